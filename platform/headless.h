@@ -1,0 +1,35 @@
+// The headless backend as tests see it: the virtual clock, the frames the
+// program presented and the script that stands in for the user.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win.h"
+
+namespace platform::headless {
+
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // one palette index per pixel, rows top down
+  RGBQUAD palette[256];
+  uint64_t number = 0;  // how many frames the window had shown
+};
+
+// The picture the main window shows now; false when nothing was presented.
+bool lastFrame(Frame* out);
+bool writeFramePng(const Frame& f, const char* path);
+
+// Script lines as in a RIDGEBACK_SCRIPT file, added at run time.
+void addScriptLine(const std::string& line);
+void clearScript();
+
+uint64_t nowMillis();
+void advance(uint32_t ms);
+
+// The message boxes shown so far, as "caption: text".
+const std::vector<std::string>& messageBoxes();
+
+}  // namespace platform::headless

@@ -1,0 +1,389 @@
+// No display, no sound device: time is virtual and moves only when the
+// program waits, input comes from a script, frames are kept for tests.
+//
+// Script lines (RIDGEBACK_SCRIPT names the file; '#' starts a comment):
+//   <time> <event> [arguments]     time in virtual ms from the start, or +ms
+//                                  after the previous timed line
+//   events: key VK | keydown VK | keyup VK | type TEXT | char C |
+//           move X Y | click X Y [right] | down X Y [right] | up X Y [right] |
+//           close | post MSG [WPARAM [LPARAM]] | shot FILE.png
+//   answer CAPTION = BUTTON        answers the next message box of that
+//                                  caption (OK, Cancel, Yes, No, Retry,
+//                                  Abort, Ignore); unanswered boxes take
+//                                  their default button
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../headless.h"
+#include "../internal.h"
+
+namespace platform {
+namespace {
+
+struct Event {
+  uint64_t timeMs;
+  std::string verb;
+  std::vector<std::string> args;
+  std::string rest;  // everything after the verb
+};
+
+struct Answer {
+  std::string caption;
+  int button;
+};
+
+int vkFromName(const std::string& n) {
+  static const struct { const char* name; int vk; } names[] = {
+      {"RETURN", VK_RETURN}, {"ENTER", VK_RETURN}, {"ESCAPE", VK_ESCAPE}, {"ESC", VK_ESCAPE}, {"SPACE", VK_SPACE},
+      {"TAB", VK_TAB}, {"BACK", VK_BACK}, {"BACKSPACE", VK_BACK}, {"UP", VK_UP}, {"DOWN", VK_DOWN}, {"LEFT", VK_LEFT},
+      {"RIGHT", VK_RIGHT}, {"HOME", VK_HOME}, {"END", VK_END}, {"PRIOR", VK_PRIOR}, {"PAGEUP", VK_PRIOR},
+      {"NEXT", VK_NEXT}, {"PAGEDOWN", VK_NEXT}, {"INSERT", VK_INSERT}, {"DELETE", VK_DELETE}, {"SHIFT", VK_SHIFT},
+      {"CONTROL", VK_CONTROL}, {"CTRL", VK_CONTROL}, {"ALT", VK_MENU}, {"MENU", VK_MENU}, {"PAUSE", VK_PAUSE},
+      {"SNAPSHOT", VK_SNAPSHOT}, {"F1", VK_F1}, {"F2", VK_F2}, {"F3", VK_F3}, {"F4", VK_F4}, {"F5", VK_F5},
+      {"F6", VK_F6}, {"F7", VK_F7}, {"F8", VK_F8}, {"F9", VK_F9}, {"F10", VK_F10}, {"F11", VK_F11}, {"F12", VK_F12},
+  };
+  std::string u = n;
+  if (u.rfind("VK_", 0) == 0) u = u.substr(3);
+  for (char& c : u) c = (char)std::toupper((unsigned char)c);
+  for (auto& e : names)
+    if (u == e.name) return e.vk;
+  if (u.size() == 1 && std::isalnum((unsigned char)u[0])) return u[0];
+  char* end = nullptr;
+  long v = std::strtol(n.c_str(), &end, 0);
+  if (end && *end == 0 && v > 0 && v < 256) return (int)v;
+  return 0;
+}
+
+int buttonFromName(const std::string& n) {
+  static const struct { const char* name; int id; } names[] = {
+      {"OK", IDOK}, {"CANCEL", IDCANCEL}, {"ABORT", IDABORT}, {"RETRY", IDRETRY},
+      {"IGNORE", IDIGNORE}, {"YES", IDYES}, {"NO", IDNO}};
+  for (auto& e : names)
+    if (strcasecmp(n.c_str(), e.name) == 0) return e.id;
+  return 0;
+}
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return std::string();
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// The buttons of a message box style, in order.
+std::vector<int> buttonsOf(UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
+class Headless : public Backend {
+ public:
+  Headless() {
+    const char* script = std::getenv("RIDGEBACK_SCRIPT");
+    if (script && *script) loadScript(script);
+    const char* dir = std::getenv("RIDGEBACK_FRAME_DIR");
+    if (dir && *dir) frameDir_ = dir;
+    const char* idle = std::getenv("RIDGEBACK_IDLE_LIMIT");
+    if (idle && *idle) idleLimitUs_ = (uint64_t)std::strtoull(idle, nullptr, 10) * 1000000ull;
+  }
+
+  const char* name() const override { return "headless"; }
+
+  void pollEvents() override { deliverDue(); }
+
+  void waitEvents(uint32_t ms) override {
+    uint64_t target = now_ + (uint64_t)(ms ? ms : 1) * 1000;
+    if (!events_.empty()) target = std::min(target, std::max(now_, events_.front().timeMs * 1000));
+    uint64_t due = nextDueMicros();
+    if (due != UINT64_MAX) target = std::min(target, std::max(due, now_));
+    if (target == now_) target = now_ + 1;  // always some progress
+    idleUs_ += target - now_;
+    now_ = target;
+    deliverDue();
+    checkIdle();
+  }
+
+  uint64_t nowMicros() override {
+    // A loop that polls the clock without waiting still sees it move.
+    now_ += 1;
+    return now_;
+  }
+
+  void sleepMs(uint32_t ms) override {
+    uint64_t end = now_ + (uint64_t)ms * 1000;
+    // Multimedia timers fire at their times while the program sleeps.
+    for (;;) {
+      uint64_t due = nextMmDueMicros();
+      if (due == UINT64_MAX || due > end) break;
+      now_ = std::max(now_, due);
+      runDueMmTimers();
+    }
+    now_ = std::max(now_, end);
+  }
+
+  void windowChanged(HWND) override {}
+  void windowDestroyed(HWND) override {}
+
+  void present(HWND) override { idleUs_ = 0; }
+  void activity() override { idleUs_ = 0; }
+
+  int messageBox(HWND, const char* text, const char* caption, UINT style) override {
+    std::fprintf(stderr, "message box: %s: %s\n", caption, text);
+    std::fflush(stderr);
+    boxes_.push_back(std::string(caption) + ": " + text);
+    std::vector<int> buttons = buttonsOf(style);
+    for (auto it = answers_.begin(); it != answers_.end(); ++it) {
+      if (strcasecmp(it->caption.c_str(), caption) != 0) continue;
+      int b = it->button;
+      answers_.erase(it);
+      if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) return b;
+      std::fprintf(stderr, "headless: the box has no such button; taking its default\n");
+      break;
+    }
+    size_t def = (style & MB_DEFMASK) >> 8;
+    return buttons[std::min(def, buttons.size() - 1)];
+  }
+
+  bool setFullScreen(HWND, bool on) override {
+    noteFullScreen(on);
+    return true;
+  }
+  void showCursor(bool) override {}
+  void warpMouse(HWND, int, int) override {}
+  void getScreenSize(int* w, int* h) override {
+    *w = 1024;
+    *h = 768;
+  }
+  void shutdown() override {}
+  bool mmTimersOnMainThread() const override { return true; }
+
+  void addLine(const std::string& raw) {
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') return;
+    std::istringstream in(line);
+    std::string first;
+    in >> first;
+    if (strcasecmp(first.c_str(), "answer") == 0) {
+      std::string rest = trim(line.substr(6));
+      size_t eq = rest.rfind('=');
+      if (eq == std::string::npos) {
+        std::fprintf(stderr, "headless: script: answer needs CAPTION = BUTTON: %s\n", line.c_str());
+        return;
+      }
+      std::string cap = trim(rest.substr(0, eq));
+      if (cap.size() >= 2 && cap.front() == '"' && cap.back() == '"') cap = cap.substr(1, cap.size() - 2);
+      int b = buttonFromName(trim(rest.substr(eq + 1)));
+      if (!b) {
+        std::fprintf(stderr, "headless: script: unknown button in: %s\n", line.c_str());
+        return;
+      }
+      answers_.push_back({cap, b});
+      return;
+    }
+    uint64_t t;
+    if (first[0] == '+')
+      t = lastTime_ + std::strtoull(first.c_str() + 1, nullptr, 10);
+    else
+      t = std::strtoull(first.c_str(), nullptr, 10);
+    lastTime_ = t;
+    Event e;
+    e.timeMs = t;
+    in >> e.verb;
+    std::getline(in, e.rest);
+    if (!e.rest.empty() && e.rest[0] == ' ') e.rest.erase(0, 1);
+    std::istringstream a(e.rest);
+    std::string arg;
+    while (a >> arg) e.args.push_back(arg);
+    // keep the queue in time order; equal times keep script order
+    auto pos = std::upper_bound(events_.begin(), events_.end(), t,
+                                [](uint64_t v, const Event& ev) { return v < ev.timeMs; });
+    events_.insert(pos, e);
+  }
+
+  void clear() {
+    events_.clear();
+    answers_.clear();
+    lastTime_ = 0;
+  }
+
+  const std::vector<std::string>& boxes() const { return boxes_; }
+  void advance(uint32_t ms) { sleepMs(ms); }
+  uint64_t millis() const { return now_ / 1000; }
+
+ private:
+  void loadScript(const char* path) {
+    std::ifstream in(path);
+    if (!in) {
+      std::fprintf(stderr, "headless: cannot read the script %s\n", path);
+      return;
+    }
+    std::string line;
+    while (std::getline(in, line)) addLine(line);
+  }
+
+  void deliverDue() {
+    while (!events_.empty() && events_.front().timeMs * 1000 <= now_) {
+      Event e = events_.front();
+      events_.pop_front();
+      run(e);
+    }
+  }
+
+  void checkIdle() {
+    if (!events_.empty() || idleLimitUs_ == 0 || idleUs_ < idleLimitUs_) return;
+    std::fprintf(stderr, "headless: the script has ended and the program has waited %llu s of virtual time "
+                 "without showing anything; stopping\n", (unsigned long long)(idleUs_ / 1000000));
+    std::exit(124);
+  }
+
+  void run(const Event& e) {
+    idleUs_ = 0;
+    HWND w = inputWindow();
+    auto num = [&](size_t i) { return i < e.args.size() ? (int)std::strtol(e.args[i].c_str(), nullptr, 0) : 0; };
+    bool right = e.args.size() > 2 && strcasecmp(e.args[2].c_str(), "right") == 0;
+    const std::string& v = e.verb;
+    if (v == "key" || v == "keydown" || v == "keyup") {
+      int vk = e.args.empty() ? 0 : vkFromName(e.args[0]);
+      if (!vk) {
+        std::fprintf(stderr, "headless: script: unknown key %s\n", e.rest.c_str());
+        return;
+      }
+      if (v != "keyup") postKey(w, true, vk, 0, false, false);
+      if (v != "keydown") postKey(w, false, vk, 0, false, false);
+    } else if (v == "type") {
+      for (char c : e.rest) typeChar(w, c);
+    } else if (v == "char") {
+      if (!e.rest.empty()) postChar(w, (unsigned char)e.rest[0]);
+    } else if (v == "move") {
+      setCursorPosFromBackend(num(0), num(1));
+      postMouse(w, WM_MOUSEMOVE, num(0), num(1));
+    } else if (v == "click" || v == "down" || v == "up") {
+      setCursorPosFromBackend(num(0), num(1));
+      postMouse(w, WM_MOUSEMOVE, num(0), num(1));
+      if (v != "up") postMouse(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, num(0), num(1));
+      if (v != "down") postMouse(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, num(0), num(1));
+    } else if (v == "close") {
+      postClose(w);
+    } else if (v == "post") {
+      PostMessageA(w, (UINT)num(0), (WPARAM)num(1), (LPARAM)num(2));
+    } else if (v == "shot") {
+      shot(w, e.rest);
+    } else {
+      std::fprintf(stderr, "headless: script: unknown event %s\n", v.c_str());
+    }
+  }
+
+  void typeChar(HWND w, char c) {
+    int vk = 0;
+    bool shift = false;
+    if (c >= 'a' && c <= 'z') vk = c - 32;
+    else if (c >= 'A' && c <= 'Z') vk = c, shift = true;
+    else if (c >= '0' && c <= '9') vk = c;
+    else if (c == ' ') vk = VK_SPACE;
+    else if (c == '.') vk = VK_OEM_PERIOD;
+    else if (c == ',') vk = VK_OEM_COMMA;
+    else if (c == '-') vk = VK_OEM_MINUS;
+    if (!vk) {  // no key for it here: the character alone
+      postChar(w, (unsigned char)c);
+      return;
+    }
+    if (shift) postKey(w, true, VK_SHIFT, 0, false, false);
+    postKey(w, true, vk, 0, false, false);
+    postKey(w, false, vk, 0, false, false);
+    if (shift) postKey(w, false, VK_SHIFT, 0, false, false);
+  }
+
+  void shot(HWND w, const std::string& name) {
+    if (!w || name.empty()) return;
+    std::string path = name;
+    if (!frameDir_.empty() && name[0] != '/') path = frameDir_ + "/" + name;
+    const Surface& s = w->surface;
+    if (!writePalettedPng(path.c_str(), s.width, s.height, s.index.data(), s.palette.data()))
+      std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
+  }
+
+  uint64_t now_ = 10000ull * 1000;  // virtual micros; the clock starts at 10 s
+  uint64_t lastTime_ = 0;
+  uint64_t idleUs_ = 0;
+  uint64_t idleLimitUs_ = 3600ull * 1000000;
+  std::deque<Event> events_;
+  std::vector<Answer> answers_;
+  std::vector<std::string> boxes_;
+  std::string frameDir_;
+};
+
+Headless* gHeadless = nullptr;
+
+Headless* headlessBackend() {
+  if (!gHeadless) {
+    backend();
+    if (!isHeadless()) return nullptr;
+  }
+  return gHeadless;
+}
+
+}  // namespace
+
+Backend* makeHeadlessBackend() {
+  gHeadless = new Headless;
+  return gHeadless;
+}
+
+}  // namespace platform
+
+namespace platform::headless {
+
+bool lastFrame(Frame* out) {
+  HWND w = firstTopLevel();
+  if (!w || !out || w->surface.frames == 0) return false;
+  const Surface& s = w->surface;
+  out->width = s.width;
+  out->height = s.height;
+  out->pixels = s.index;
+  std::copy(s.palette.begin(), s.palette.end(), out->palette);
+  out->number = s.frames;
+  return true;
+}
+
+bool writeFramePng(const Frame& f, const char* path) {
+  return writePalettedPng(path, f.width, f.height, f.pixels.data(), f.palette);
+}
+
+void addScriptLine(const std::string& line) {
+  if (auto* h = platform::headlessBackend()) h->addLine(line);
+}
+
+void clearScript() {
+  if (auto* h = platform::headlessBackend()) h->clear();
+}
+
+uint64_t nowMillis() {
+  auto* h = platform::headlessBackend();
+  return h ? h->millis() : GetTickCount();
+}
+
+void advance(uint32_t ms) {
+  if (auto* h = platform::headlessBackend()) h->advance(ms);
+}
+
+const std::vector<std::string>& messageBoxes() {
+  static const std::vector<std::string> none;
+  auto* h = platform::headlessBackend();
+  return h ? h->boxes() : none;
+}
+
+}  // namespace platform::headless

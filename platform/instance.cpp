@@ -1,0 +1,159 @@
+// One copy of the program per user: a top-level window with a title is
+// reachable from other processes through a socket in the user's runtime
+// folder, so FindWindowA finds a copy that is already running and
+// PostMessageA reaches it.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "internal.h"
+
+namespace platform {
+namespace {
+
+std::string runtimeFolder() {
+  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+  std::string dir = xdg && *xdg ? std::string(xdg) : "/tmp/ridgeback-" + std::to_string(::getuid());
+  ::mkdir(dir.c_str(), 0700);
+  return dir;
+}
+
+std::string socketPath(const std::string& cls, const std::string& title) {
+  // The title may hold anything: the name carries a hash of it.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : cls + "\n" + title) h = (h ^ (unsigned char)std::tolower(c)) * 16777619u;
+  std::string safe;
+  for (char c : cls) safe += std::isalnum((unsigned char)c) ? c : '_';
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%08x", h);
+  return runtimeFolder() + "/ridgeback-" + safe + "-" + buf + ".sock";
+}
+
+bool fillAddr(sockaddr_un* a, const std::string& path) {
+  std::memset(a, 0, sizeof *a);
+  a->sun_family = AF_UNIX;
+  if (path.size() >= sizeof a->sun_path) return false;
+  std::memcpy(a->sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+int connectTo(const std::string& path) {
+  sockaddr_un a;
+  if (!fillAddr(&a, path)) return -1;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, (sockaddr*)&a, sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+struct Record {
+  uint32_t msg;
+  uint32_t pad;
+  uint64_t wp;
+  int64_t lp;
+};
+
+}  // namespace
+
+void instanceListen(HWND wnd) {
+  std::string path = socketPath(wnd->className, wnd->title);
+  sockaddr_un a;
+  if (!fillAddr(&a, path)) return;
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return;
+  if (::bind(fd, (sockaddr*)&a, sizeof a) != 0) {
+    if (errno != EADDRINUSE) {
+      ::close(fd);
+      return;
+    }
+    int other = connectTo(path);
+    if (other >= 0) {  // a live copy holds the name
+      ::close(other);
+      ::close(fd);
+      return;
+    }
+    ::unlink(path.c_str());  // left behind by a copy that died
+    if (::bind(fd, (sockaddr*)&a, sizeof a) != 0) {
+      ::close(fd);
+      return;
+    }
+  }
+  if (::listen(fd, 8) != 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return;
+  }
+  wnd->listenFd = fd;
+  wnd->listenPath = path;
+}
+
+void instanceClose(HWND wnd) {
+  if (wnd->listenFd < 0) return;
+  ::close(wnd->listenFd);
+  ::unlink(wnd->listenPath.c_str());
+  wnd->listenFd = -1;
+}
+
+void instancePoll();
+
+HWND instanceFind(const char* className, const char* title) {
+  if (!className || !title) return nullptr;
+  std::string path = socketPath(className, title);
+  int fd = connectTo(path);
+  if (fd < 0) return nullptr;
+  ::close(fd);
+  HWND proxy = new PlatformWindow;
+  proxy->className = className;
+  proxy->title = title;
+  proxy->remote = true;
+  proxy->remotePath = path;
+  return proxy;
+}
+
+bool instancePost(HWND proxy, UINT msg, WPARAM wp, LPARAM lp) {
+  int fd = connectTo(proxy->remotePath);
+  if (fd < 0) return false;
+  Record r{msg, 0, (uint64_t)wp, (int64_t)lp};
+  bool ok = ::write(fd, &r, sizeof r) == (ssize_t)sizeof r;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace platform
+
+namespace platform {
+HWND firstTopLevel();
+}
+
+void platform::instancePoll() {
+  HWND w = firstTopLevel();
+  if (!w || w->listenFd < 0) return;
+  for (;;) {
+    int c = ::accept4(w->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) return;
+    // A sender writes one small record and closes; wait for it briefly.
+    struct timeval tv{0, 200000};
+    ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    Record r;
+    ssize_t got = 0;
+    while (got < (ssize_t)sizeof r) {
+      ssize_t n = ::read(c, (char*)&r + got, sizeof r - got);
+      if (n <= 0) break;
+      got += n;
+    }
+    ::close(c);
+    // Only the messages a second copy sends are taken from outside.
+    if (got == (ssize_t)sizeof r && r.msg >= WM_USER) PostMessageA(w, r.msg, (WPARAM)r.wp, (LPARAM)r.lp);
+  }
+}

@@ -1,0 +1,171 @@
+// Private to the platform layer: the objects behind the handles and the
+// backend interface that the SDL and headless backends implement.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "win.h"
+
+namespace platform {
+
+constexpr uint32_t kWindowMagic = 0x574e4457;  // "WDNW"
+constexpr uint32_t kDCMagic = 0x43444443;
+constexpr uint32_t kObjectMagic = 0x4a424f4f;
+
+// What a window shows: the 8-bit picture last put on it, the colours it was
+// shown with, and the same as RGB for the screen.
+struct Surface {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> index;
+  std::array<RGBQUAD, 256> palette{};
+  std::vector<uint32_t> rgb;  // 0x00RRGGBB
+  uint64_t frames = 0;
+  void resize(int w, int h);
+};
+
+}  // namespace platform
+
+struct PlatformWindow {
+  uint32_t magic = platform::kWindowMagic;
+  std::string className;
+  std::string title;
+  WNDPROC proc = nullptr;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  RECT rect{};  // screen coordinates; the client area is the whole window
+  HWND parent = nullptr;
+  HINSTANCE instance = nullptr;
+  bool visible = false;
+  bool needsPaint = false;
+  bool enabled = true;
+  intptr_t userData = 0;
+  PlatformDC* ownDC = nullptr;
+  platform::Surface surface;
+  void* native = nullptr;  // backend's window
+  // A window of another process of this program (found by FindWindowA):
+  // messages posted to it cross over the instance socket.
+  bool remote = false;
+  std::string remotePath;
+  int listenFd = -1;
+  std::string listenPath;
+};
+
+struct PlatformObject {
+  enum Kind { Bitmap, Palette, Brush, Pen, Font, Cursor, Icon, Menu };
+  uint32_t magic = platform::kObjectMagic;
+  Kind kind;
+  bool stock = false;
+  // bitmap
+  int width = 0, height = 0, bitCount = 0;
+  bool topDown = false;
+  std::vector<uint8_t> pixels;
+  std::array<RGBQUAD, 256> colors{};
+  // palette
+  std::vector<PALETTEENTRY> entries;
+  // brush, pen
+  COLORREF color = 0;
+  // cursor
+  int cursorId = 0;
+  explicit PlatformObject(Kind k) : kind(k) {}
+  int stride() const { return ((width * bitCount + 31) / 32) * 4; }
+  uint8_t* row(int y) {
+    int r = topDown ? y : height - 1 - y;
+    return pixels.data() + (size_t)r * stride();
+  }
+};
+
+struct PlatformDC {
+  uint32_t magic = platform::kDCMagic;
+  HWND wnd = nullptr;  // null for a memory DC
+  PlatformObject* bitmap = nullptr;
+  PlatformObject* palette = nullptr;
+  PlatformObject* brush = nullptr;
+  PlatformObject* pen = nullptr;
+  PlatformObject* font = nullptr;
+  PlatformObject* defaultBitmap = nullptr;
+  int mapMode = MM_TEXT;
+  bool owned = false;  // the window's own DC: ReleaseDC keeps it
+};
+
+struct PlatformModule {
+  void* handle = nullptr;
+  std::string path;
+};
+
+namespace platform {
+
+// The backend under the layer.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* name() const = 0;
+  // Native input becomes posted messages (postInput).
+  virtual void pollEvents() = 0;
+  // Waits at most ms for native input (headless: moves the clock on).
+  virtual void waitEvents(uint32_t ms) = 0;
+  virtual uint64_t nowMicros() = 0;
+  virtual void sleepMs(uint32_t ms) = 0;
+  virtual void windowChanged(HWND wnd) = 0;  // shown, hidden, moved, retitled
+  virtual void windowDestroyed(HWND wnd) = 0;
+  virtual void present(HWND wnd) = 0;  // wnd->surface has a new picture
+  virtual int messageBox(HWND owner, const char* text, const char* caption, UINT style) = 0;
+  virtual bool setFullScreen(HWND wnd, bool on) = 0;
+  virtual void showCursor(bool shown) = 0;
+  virtual void warpMouse(HWND wnd, int x, int y) = 0;
+  virtual void getScreenSize(int* w, int* h) = 0;
+  virtual void shutdown() = 0;
+  // Multimedia timers run on their own thread in real time, on the main
+  // thread in virtual time.
+  virtual bool mmTimersOnMainThread() const = 0;
+  virtual void activity() {}
+};
+
+Backend& backend();
+Backend* makeHeadlessBackend();
+Backend* makeSdlBackend();  // null when no display can be opened
+
+// Input from a backend, in client coordinates of the window it is for.
+void postKey(HWND wnd, bool down, int vk, int scan, bool extended, bool repeat);
+void postChar(HWND wnd, int ch);
+void postMouse(HWND wnd, UINT msg, int x, int y);
+void postActivate(HWND wnd, bool active);
+void postClose(HWND wnd);
+
+// The top-level window that input goes to: the focus window's top, else the
+// first visible top-level window.
+HWND inputWindow();
+HWND firstTopLevel();
+
+// Time after which nothing further is due (timers, mm timers), in micros;
+// UINT64_MAX when nothing is.
+uint64_t nextDueMicros();
+// Runs the multimedia timers that are due (virtual time).
+void runDueMmTimers();
+uint64_t nextMmDueMicros();
+void noteFullScreen(bool on);
+void setCursorPosFromBackend(int x, int y);
+// Headless: the idle clock is restarted by every input and presented frame.
+void noteActivity();
+
+// Button state kept for GetKeyState.
+void setKeyState(int vk, bool down);
+bool keyDown(int vk);
+
+bool isWindow(HWND wnd);
+void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+
+// The single-instance stand-in.
+void instanceListen(HWND wnd);
+void instanceClose(HWND wnd);
+void instancePoll();
+HWND instanceFind(const char* className, const char* title);
+bool instancePost(HWND proxy, UINT msg, WPARAM wp, LPARAM lp);
+
+// PNG of an 8-bit picture with its palette.
+bool writePalettedPng(const char* path, int width, int height, const uint8_t* pixels, const RGBQUAD* palette);
+
+}  // namespace platform

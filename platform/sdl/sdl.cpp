@@ -1,0 +1,300 @@
+// One SDL window shows the main window's picture through a streaming
+// texture, scaled to the window and full screen when asked; SDL events
+// become the window messages the program reads.
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "../internal.h"
+
+namespace platform {
+namespace {
+
+int vkFromKey(SDL_Keycode k, SDL_Scancode sc) {
+  if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return VK_NUMPAD1 + (sc - SDL_SCANCODE_KP_1);
+  switch (sc) {
+    case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
+    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+    case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDL_SCANCODE_KP_PLUS: return VK_ADD;
+    case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PERIOD: return VK_DECIMAL;
+    case SDL_SCANCODE_KP_DIVIDE: return VK_DIVIDE;
+    default: break;
+  }
+  switch (k) {
+    case SDLK_RETURN: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+  }
+  return 0;
+}
+
+class Sdl : public Backend {
+ public:
+  bool init() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+      std::fprintf(stderr, "platform: SDL: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    start_ = SDL_GetTicks64();
+    return true;
+  }
+
+  const char* name() const override { return "sdl"; }
+
+  void pollEvents() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+  }
+
+  void waitEvents(uint32_t ms) override {
+    SDL_Event e;
+    if (ms == 0) {
+      pollEvents();
+      return;
+    }
+    if (SDL_WaitEventTimeout(&e, (int)ms)) {
+      handle(e);
+      pollEvents();
+    }
+  }
+
+  uint64_t nowMicros() override {
+    return (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+  void sleepMs(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  void windowChanged(HWND w) override {
+    if (w->parent) return;
+    if (w->visible && !window_) create(w);
+    if (w != owner_ || !window_) return;
+    SDL_SetWindowTitle(window_, w->title.c_str());
+    if (w->visible)
+      SDL_ShowWindow(window_);
+    else
+      SDL_HideWindow(window_);
+    if (!fullScreen_) {
+      int cw = w->rect.right - w->rect.left, ch = w->rect.bottom - w->rect.top;
+      int cur_w, cur_h;
+      SDL_GetWindowSize(window_, &cur_w, &cur_h);
+      if (cw > 0 && ch > 0 && (cw != cur_w || ch != cur_h)) SDL_SetWindowSize(window_, cw, ch);
+    }
+  }
+
+  void windowDestroyed(HWND w) override {
+    if (w != owner_) return;
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    owner_ = nullptr;
+  }
+
+  void present(HWND w) override {
+    if (w != owner_ || !renderer_) return;
+    const Surface& s = w->surface;
+    if (s.width <= 0 || s.height <= 0) return;
+    if (!texture_ || texW_ != s.width || texH_ != s.height) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
+      texW_ = s.width;
+      texH_ = s.height;
+      SDL_RenderSetLogicalSize(renderer_, s.width, s.height);
+    }
+    SDL_UpdateTexture(texture_, nullptr, s.rgb.data(), s.width * 4);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  int messageBox(HWND, const char* text, const char* caption, UINT style) override {
+    SDL_MessageBoxButtonData buttons[3];
+    int n = 0;
+    auto add = [&](int id, const char* label) { buttons[n++] = {0, id, label}; };
+    switch (style & MB_TYPEMASK) {
+      case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, "Cancel"); break;
+      case MB_ABORTRETRYIGNORE: add(IDABORT, "Abort"); add(IDRETRY, "Retry"); add(IDIGNORE, "Ignore"); break;
+      case MB_YESNOCANCEL: add(IDYES, "Yes"); add(IDNO, "No"); add(IDCANCEL, "Cancel"); break;
+      case MB_YESNO: add(IDYES, "Yes"); add(IDNO, "No"); break;
+      case MB_RETRYCANCEL: add(IDRETRY, "Retry"); add(IDCANCEL, "Cancel"); break;
+      default: add(IDOK, "OK"); break;
+    }
+    int def = (int)((style & MB_DEFMASK) >> 8);
+    if (def >= n) def = 0;
+    buttons[def].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    for (int i = 0; i < n; ++i)
+      if (buttons[i].buttonid == IDCANCEL || buttons[i].buttonid == IDNO || n == 1)
+        buttons[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
+    if ((style & 0xF0) == MB_ICONHAND) kind = SDL_MESSAGEBOX_ERROR;
+    if ((style & 0xF0) == MB_ICONEXCLAMATION) kind = SDL_MESSAGEBOX_WARNING;
+    SDL_MessageBoxData data{kind, fullScreen_ ? nullptr : window_, caption, text, n, buttons, nullptr};
+    int hit = -1;
+    if (SDL_ShowMessageBox(&data, &hit) != 0 || hit < 0) {
+      std::fprintf(stderr, "message box: %s: %s\n", caption, text);
+      return buttons[def].buttonid;
+    }
+    return hit;
+  }
+
+  bool setFullScreen(HWND w, bool on) override {
+    if (!window_ && w && !w->parent) create(w);
+    if (!window_) return false;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    fullScreen_ = on;
+    noteFullScreen(on);
+    return true;
+  }
+
+  void showCursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+  void warpMouse(HWND w, int x, int y) override {
+    if (w == owner_ && window_ && renderer_) {
+      // Client coordinates are the picture's; the window may be scaled.
+      int ww, wh;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      int cw = texW_ ? texW_ : 640, ch = texH_ ? texH_ : 480;
+      SDL_WarpMouseInWindow(window_, x * ww / cw, y * wh / ch);
+    }
+  }
+
+  void getScreenSize(int* w, int* h) override {
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) == 0) {
+      *w = m.w;
+      *h = m.h;
+    } else {
+      *w = 1024;
+      *h = 768;
+    }
+  }
+
+  void shutdown() override {
+    if (owner_) windowDestroyed(owner_);
+    SDL_Quit();
+  }
+
+  bool mmTimersOnMainThread() const override { return false; }
+
+ private:
+  void create(HWND w) {
+    int cw = w->rect.right - w->rect.left, ch = w->rect.bottom - w->rect.top;
+    if (cw <= 0) cw = 640;
+    if (ch <= 0) ch = 480;
+    window_ = SDL_CreateWindow(w->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cw, ch,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window_) {
+      std::fprintf(stderr, "platform: SDL window: %s\n", SDL_GetError());
+      return;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    owner_ = w;
+    w->native = window_;
+  }
+
+  void handle(const SDL_Event& e) {
+    HWND w = owner_;
+    if (!w) return;
+    switch (e.type) {
+      case SDL_QUIT: postClose(w); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) postActivate(w, true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) postActivate(w, false);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present(w);
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) postClose(w);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        int vk = vkFromKey(e.key.keysym.sym, e.key.keysym.scancode);
+        if (vk)
+          postKey(w, e.type == SDL_KEYDOWN, vk, e.key.keysym.scancode & 0xff, false, e.key.repeat != 0);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        track(w, e.motion.x, e.motion.y);
+        postMouse(w, WM_MOUSEMOVE, e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        UINT msg = 0;
+        if (e.button.button == SDL_BUTTON_LEFT)
+          msg = down ? (e.button.clicks == 2 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+        else if (e.button.button == SDL_BUTTON_RIGHT)
+          msg = down ? (e.button.clicks == 2 ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+        else if (e.button.button == SDL_BUTTON_MIDDLE)
+          msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        track(w, e.button.x, e.button.y);
+        if (msg) postMouse(w, msg, e.button.x, e.button.y);
+        break;
+      }
+    }
+  }
+
+  void track(HWND w, int x, int y) { setCursorPosFromBackend(w->rect.left + x, w->rect.top + y); }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  HWND owner_ = nullptr;
+  bool fullScreen_ = false;
+  uint64_t start_ = 0;
+};
+
+}  // namespace
+
+Backend* makeSdlBackend() {
+  auto* s = new Sdl;
+  if (!s->init()) {
+    delete s;
+    return nullptr;
+  }
+  return s;
+}
+
+}  // namespace platform

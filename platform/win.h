@@ -1,0 +1,601 @@
+// The platform layer: the window-system calls the program is written
+// against, given on Linux by our own code over two backends (SDL2 and a
+// headless one for tests). Only what the program uses is here, with the
+// meaning the program relies on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- basic types ---------------------------------------------------------
+
+typedef int BOOL;
+typedef unsigned char BYTE;
+typedef uint16_t WORD;
+typedef uint32_t DWORD;
+typedef int32_t LONG;
+typedef uint32_t UINT;
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef intptr_t LRESULT;
+typedef uint16_t ATOM;
+typedef DWORD COLORREF;
+typedef char* LPSTR;
+typedef const char* LPCSTR;
+typedef void* LPVOID;
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+
+struct PlatformWindow;
+struct PlatformDC;
+struct PlatformObject;
+struct PlatformModule;
+typedef PlatformWindow* HWND;
+typedef PlatformDC* HDC;
+typedef PlatformObject* HGDIOBJ;
+typedef PlatformObject* HBITMAP;
+typedef PlatformObject* HPALETTE;
+typedef PlatformObject* HBRUSH;
+typedef PlatformObject* HFONT;
+typedef PlatformObject* HPEN;
+typedef PlatformObject* HCURSOR;
+typedef PlatformObject* HICON;
+typedef PlatformObject* HMENU;
+typedef PlatformModule* HMODULE;
+typedef PlatformModule* HINSTANCE;
+typedef void (*FARPROC)();
+
+#define LOWORD(l) ((WORD)(((uintptr_t)(l)) & 0xffff))
+#define HIWORD(l) ((WORD)((((uintptr_t)(l)) >> 16) & 0xffff))
+#define LOBYTE(w) ((BYTE)(((uintptr_t)(w)) & 0xff))
+#define HIBYTE(w) ((BYTE)((((uintptr_t)(w)) >> 8) & 0xff))
+#define MAKELONG(a, b) ((LONG)(((WORD)(((uintptr_t)(a)) & 0xffff)) | ((DWORD)((WORD)(((uintptr_t)(b)) & 0xffff))) << 16))
+#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
+#define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
+#define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
+#define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(c) ((BYTE)(c))
+#define GetGValue(c) ((BYTE)(((WORD)(c)) >> 8))
+#define GetBValue(c) ((BYTE)((c) >> 16))
+
+struct POINT { LONG x, y; };
+struct RECT { LONG left, top, right, bottom; };
+struct SIZE { LONG cx, cy; };
+
+// ---- windows and messages --------------------------------------------------
+
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef void (*TIMERPROC)(HWND, UINT, uintptr_t, DWORD);
+
+struct WNDCLASSA {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  LPCSTR lpszMenuName;
+  LPCSTR lpszClassName;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+};
+
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_MOVE 0x0003
+#define WM_SIZE 0x0005
+#define WM_ACTIVATE 0x0006
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
+#define WM_ENABLE 0x000A
+#define WM_PAINT 0x000F
+#define WM_CLOSE 0x0010
+#define WM_QUIT 0x0012
+#define WM_ERASEBKGND 0x0014
+#define WM_SHOWWINDOW 0x0018
+#define WM_ACTIVATEAPP 0x001C
+#define WM_SETCURSOR 0x0020
+#define WM_MOUSEACTIVATE 0x0021
+#define WM_DISPLAYCHANGE 0x007E
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_KEYFIRST 0x0100
+#define WM_KEYDOWN 0x0100
+#define WM_KEYUP 0x0101
+#define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
+#define WM_KEYLAST 0x0109
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define WM_SYSCOMMAND 0x0112
+#define WM_TIMER 0x0113
+#define WM_MOUSEFIRST 0x0200
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_LBUTTONUP 0x0202
+#define WM_LBUTTONDBLCLK 0x0203
+#define WM_RBUTTONDOWN 0x0204
+#define WM_RBUTTONUP 0x0205
+#define WM_RBUTTONDBLCLK 0x0206
+#define WM_MBUTTONDOWN 0x0207
+#define WM_MBUTTONUP 0x0208
+#define WM_MOUSELAST 0x0209
+#define WM_QUERYNEWPALETTE 0x030F
+#define WM_PALETTECHANGED 0x0311
+#define WM_USER 0x0400
+
+#define MK_LBUTTON 0x0001
+#define MK_RBUTTON 0x0002
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define MK_MBUTTON 0x0010
+
+#define SC_KEYMENU 0xF100
+#define SC_SCREENSAVE 0xF140
+#define SC_CLOSE 0xF060
+
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+
+#define WA_INACTIVE 0
+#define WA_ACTIVE 1
+
+// window class styles
+#define CS_VREDRAW 0x0001
+#define CS_HREDRAW 0x0002
+#define CS_DBLCLKS 0x0008
+#define CS_OWNDC 0x0020
+#define CS_BYTEALIGNCLIENT 0x1000
+#define CS_SAVEBITS 0x0800
+
+// window styles
+#define WS_OVERLAPPED 0x00000000L
+#define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_MINIMIZE 0x20000000L
+#define WS_VISIBLE 0x10000000L
+#define WS_CAPTION 0x00C00000L
+#define WS_BORDER 0x00800000L
+#define WS_DLGFRAME 0x00400000L
+#define WS_VSCROLL 0x00200000L
+#define WS_HSCROLL 0x00100000L
+#define WS_SYSMENU 0x00080000L
+#define WS_THICKFRAME 0x00040000L
+#define WS_MINIMIZEBOX 0x00020000L
+#define WS_MAXIMIZEBOX 0x00010000L
+#define WS_EX_TOPMOST 0x00000008L
+
+#define GWL_WNDPROC (-4)
+#define GWL_STYLE (-16)
+#define GWL_EXSTYLE (-20)
+#define GWL_USERDATA (-21)
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOW 5
+#define SW_RESTORE 9
+
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOACTIVATE 0x0010
+#define SWP_SHOWWINDOW 0x0040
+#define HWND_TOP ((HWND)0)
+#define HWND_TOPMOST ((HWND)(intptr_t)-1)
+#define HWND_NOTOPMOST ((HWND)(intptr_t)-2)
+
+#define SM_CXSCREEN 0
+#define SM_CYSCREEN 1
+#define SM_CXVSCROLL 2
+#define SM_CYHSCROLL 3
+#define SM_CYCAPTION 4
+#define SM_CXBORDER 5
+#define SM_CYBORDER 6
+#define SM_CXFRAME 32
+#define SM_CYFRAME 33
+#define SM_MOUSEPRESENT 19
+
+ATOM RegisterClassA(const WNDCLASSA* wc);
+BOOL UnregisterClassA(LPCSTR name, HINSTANCE inst);
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int w, int h,
+                     HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
+BOOL DestroyWindow(HWND wnd);
+BOOL IsWindow(HWND wnd);
+BOOL ShowWindow(HWND wnd, int cmd);
+BOOL IsWindowVisible(HWND wnd);
+BOOL UpdateWindow(HWND wnd);
+BOOL SetWindowPos(HWND wnd, HWND after, int x, int y, int cx, int cy, UINT flags);
+BOOL MoveWindow(HWND wnd, int x, int y, int w, int h, BOOL repaint);
+BOOL GetClientRect(HWND wnd, RECT* r);
+BOOL GetWindowRect(HWND wnd, RECT* r);
+BOOL AdjustWindowRect(RECT* r, DWORD style, BOOL menu);
+BOOL AdjustWindowRectEx(RECT* r, DWORD style, BOOL menu, DWORD exStyle);
+LONG GetWindowLongA(HWND wnd, int index);
+LONG SetWindowLongA(HWND wnd, int index, LONG value);
+// The window procedure does not fit a LONG on 64 bits: these carry it whole.
+intptr_t GetWindowLongPtrA(HWND wnd, int index);
+intptr_t SetWindowLongPtrA(HWND wnd, int index, intptr_t value);
+LRESULT CallWindowProcA(WNDPROC proc, HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT DefWindowProcA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+HWND FindWindowA(LPCSTR className, LPCSTR title);
+BOOL SetWindowTextA(HWND wnd, LPCSTR text);
+int GetWindowTextA(HWND wnd, LPSTR buf, int size);
+HWND SetFocus(HWND wnd);
+HWND GetFocus();
+HWND SetActiveWindow(HWND wnd);
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND wnd);
+BOOL BringWindowToTop(HWND wnd);
+BOOL IsIconic(HWND wnd);
+BOOL EnableWindow(HWND wnd, BOOL enable);
+BOOL InvalidateRect(HWND wnd, const RECT* r, BOOL erase);
+BOOL ValidateRect(HWND wnd, const RECT* r);
+HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps);
+BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps);
+BOOL ClientToScreen(HWND wnd, POINT* p);
+BOOL ScreenToClient(HWND wnd, POINT* p);
+int GetSystemMetrics(int index);
+
+BOOL PostMessageA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+LRESULT SendMessageA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+BOOL PeekMessageA(MSG* msg, HWND wnd, UINT first, UINT last, UINT remove);
+BOOL GetMessageA(MSG* msg, HWND wnd, UINT first, UINT last);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessageA(const MSG* msg);
+void PostQuitMessage(int code);
+BOOL WaitMessage();
+UINT RegisterWindowMessageA(LPCSTR name);
+
+// ---- timers and time -------------------------------------------------------
+
+uintptr_t SetTimer(HWND wnd, uintptr_t id, UINT ms, TIMERPROC proc);
+BOOL KillTimer(HWND wnd, uintptr_t id);
+DWORD GetTickCount();
+DWORD timeGetTime();
+void Sleep(DWORD ms);
+
+typedef UINT MMRESULT;
+typedef void (*LPTIMECALLBACK)(UINT id, UINT msg, uintptr_t user, uintptr_t dw1, uintptr_t dw2);
+#define TIME_ONESHOT 0x0000
+#define TIME_PERIODIC 0x0001
+#define TIMERR_NOERROR 0
+#define TIMERR_NOCANDO 97
+UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK proc, uintptr_t user, UINT flags);
+MMRESULT timeKillEvent(UINT id);
+MMRESULT timeBeginPeriod(UINT ms);
+MMRESULT timeEndPeriod(UINT ms);
+
+// ---- message boxes ---------------------------------------------------------
+
+#define MB_OK 0x00000000L
+#define MB_OKCANCEL 0x00000001L
+#define MB_ABORTRETRYIGNORE 0x00000002L
+#define MB_YESNOCANCEL 0x00000003L
+#define MB_YESNO 0x00000004L
+#define MB_RETRYCANCEL 0x00000005L
+#define MB_TYPEMASK 0x0000000FL
+#define MB_ICONHAND 0x00000010L
+#define MB_ICONERROR MB_ICONHAND
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONQUESTION 0x00000020L
+#define MB_ICONEXCLAMATION 0x00000030L
+#define MB_ICONWARNING MB_ICONEXCLAMATION
+#define MB_ICONASTERISK 0x00000040L
+#define MB_ICONINFORMATION MB_ICONASTERISK
+#define MB_DEFBUTTON1 0x00000000L
+#define MB_DEFBUTTON2 0x00000100L
+#define MB_DEFBUTTON3 0x00000200L
+#define MB_DEFMASK 0x00000F00L
+#define MB_APPLMODAL 0x00000000L
+#define MB_SYSTEMMODAL 0x00001000L
+#define MB_TASKMODAL 0x00002000L
+#define MB_SETFOREGROUND 0x00010000L
+#define MB_TOPMOST 0x00040000L
+
+#define IDOK 1
+#define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+BOOL MessageBeep(UINT type);
+
+// ---- modules ---------------------------------------------------------------
+
+HMODULE LoadLibraryA(LPCSTR name);
+FARPROC GetProcAddress(HMODULE mod, LPCSTR name);
+BOOL FreeLibrary(HMODULE mod);
+HMODULE GetModuleHandleA(LPCSTR name);
+DWORD GetLastError();
+void SetLastError(DWORD code);
+
+#define ERROR_SUCCESS 0
+#define ERROR_FILE_NOT_FOUND 2
+#define ERROR_PATH_NOT_FOUND 3
+#define ERROR_ACCESS_DENIED 5
+#define ERROR_INVALID_HANDLE 6
+#define ERROR_NOT_ENOUGH_MEMORY 8
+#define ERROR_BAD_FORMAT 11
+#define ERROR_MOD_NOT_FOUND 126
+#define ERROR_PROC_NOT_FOUND 127
+
+// ---- cursor and mouse ------------------------------------------------------
+
+#define IDC_ARROW ((LPCSTR)(intptr_t)32512)
+#define IDC_WAIT ((LPCSTR)(intptr_t)32514)
+#define IDI_APPLICATION ((LPCSTR)(intptr_t)32512)
+#define MAKEINTRESOURCEA(i) ((LPCSTR)(intptr_t)(WORD)(i))
+
+HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);
+HICON LoadIconA(HINSTANCE inst, LPCSTR name);
+HCURSOR SetCursor(HCURSOR cur);
+HCURSOR GetCursor();
+int ShowCursor(BOOL show);
+BOOL GetCursorPos(POINT* p);
+BOOL SetCursorPos(int x, int y);
+BOOL ClipCursor(const RECT* r);
+HWND SetCapture(HWND wnd);
+BOOL ReleaseCapture();
+HWND GetCapture();
+
+// ---- keyboard --------------------------------------------------------------
+
+#define VK_LBUTTON 0x01
+#define VK_RBUTTON 0x02
+#define VK_CANCEL 0x03
+#define VK_MBUTTON 0x04
+#define VK_BACK 0x08
+#define VK_TAB 0x09
+#define VK_CLEAR 0x0C
+#define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
+#define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_PRIOR 0x21
+#define VK_NEXT 0x22
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_SNAPSHOT 0x2C
+#define VK_INSERT 0x2D
+#define VK_DELETE 0x2E
+#define VK_HELP 0x2F
+#define VK_NUMPAD0 0x60
+#define VK_NUMPAD1 0x61
+#define VK_NUMPAD2 0x62
+#define VK_NUMPAD3 0x63
+#define VK_NUMPAD4 0x64
+#define VK_NUMPAD5 0x65
+#define VK_NUMPAD6 0x66
+#define VK_NUMPAD7 0x67
+#define VK_NUMPAD8 0x68
+#define VK_NUMPAD9 0x69
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SEPARATOR 0x6C
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
+#define VK_F1 0x70
+#define VK_F2 0x71
+#define VK_F3 0x72
+#define VK_F4 0x73
+#define VK_F5 0x74
+#define VK_F6 0x75
+#define VK_F7 0x76
+#define VK_F8 0x77
+#define VK_F9 0x78
+#define VK_F10 0x79
+#define VK_F11 0x7A
+#define VK_F12 0x7B
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
+#define VK_LSHIFT 0xA0
+#define VK_RSHIFT 0xA1
+#define VK_LCONTROL 0xA2
+#define VK_RCONTROL 0xA3
+#define VK_LMENU 0xA4
+#define VK_RMENU 0xA5
+#define VK_OEM_1 0xBA
+#define VK_OEM_PLUS 0xBB
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
+
+short GetKeyState(int vk);
+short GetAsyncKeyState(int vk);
+BOOL GetKeyboardState(BYTE* keys);
+UINT MapVirtualKeyA(UINT code, UINT type);
+
+// ---- GDI: device contexts, bitmaps, palettes ---------------------------------
+
+struct RGBQUAD {
+  BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+
+struct BITMAPINFOHEADER {
+  DWORD biSize;
+  LONG biWidth;
+  LONG biHeight;
+  WORD biPlanes;
+  WORD biBitCount;
+  DWORD biCompression;
+  DWORD biSizeImage;
+  LONG biXPelsPerMeter;
+  LONG biYPelsPerMeter;
+  DWORD biClrUsed;
+  DWORD biClrImportant;
+};
+
+struct BITMAPINFO {
+  BITMAPINFOHEADER bmiHeader;
+  RGBQUAD bmiColors[1];
+};
+
+struct PALETTEENTRY {
+  BYTE peRed, peGreen, peBlue, peFlags;
+};
+
+struct LOGPALETTE {
+  WORD palVersion;
+  WORD palNumEntries;
+  PALETTEENTRY palPalEntry[1];
+};
+
+#define BI_RGB 0
+#define DIB_RGB_COLORS 0
+#define DIB_PAL_COLORS 1
+#define PC_RESERVED 0x01
+#define PC_EXPLICIT 0x02
+#define PC_NOCOLLAPSE 0x04
+#define SYSPAL_ERROR 0
+#define SYSPAL_STATIC 1
+#define SYSPAL_NOSTATIC 2
+#define SYSPAL_NOSTATIC256 3
+#define MM_TEXT 1
+#define SRCCOPY 0x00CC0020
+#define BLACKNESS 0x00000042
+#define WHITENESS 0x00FF0062
+#define BLACK_BRUSH 4
+#define WHITE_BRUSH 0
+#define GRAY_BRUSH 2
+#define LTGRAY_BRUSH 1
+#define NULL_BRUSH 5
+#define BLACK_PEN 7
+#define WHITE_PEN 6
+#define DEFAULT_PALETTE 15
+#define COLOR_WINDOWTEXT 8
+#define COLOR_WINDOW 5
+#define COLOR_BTNFACE 15
+#define NUM_SYSCOLORS 28
+
+HDC GetDC(HWND wnd);
+int ReleaseDC(HWND wnd, HDC dc);
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD offset);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
+BOOL DeleteObject(HGDIOBJ obj);
+HGDIOBJ GetStockObject(int which);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH GetSysColorBrush(int index);
+DWORD GetSysColor(int index);
+BOOL SetSysColors(int count, const int* elements, const COLORREF* colors);
+UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
+UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
+int SetMapMode(HDC dc, int mode);
+HPALETTE CreatePalette(const LOGPALETTE* pal);
+HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL background);
+UINT RealizePalette(HDC dc);
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* entries);
+UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries);
+BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries);
+UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
+UINT SetSystemPaletteUse(HDC dc, UINT use);
+UINT GetSystemPaletteUse(HDC dc);
+BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
+int FillRect(HDC dc, const RECT* r, HBRUSH brush);
+int GetDeviceCaps(HDC dc, int index);
+#define BITSPIXEL 12
+#define PLANES 14
+#define RASTERCAPS 38
+#define RC_PALETTE 0x0100
+#define SIZEPALETTE 104
+#define HORZRES 8
+#define VERTRES 10
+
+// ---- settings files ----------------------------------------------------------
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, DWORD size, LPCSTR file);
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, int def, LPCSTR file);
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+
+// ---- files and folders -------------------------------------------------------
+
+DWORD GetCurrentDirectoryA(DWORD size, LPSTR buf);
+BOOL SetCurrentDirectoryA(LPCSTR path);
+DWORD GetModuleFileNameA(HMODULE mod, LPSTR buf, DWORD size);
+
+// ---- help --------------------------------------------------------------------
+
+#define HELP_CONTENTS 0x0003
+#define HELP_QUIT 0x0002
+#define HELP_INDEX 0x0003
+#define HELP_FINDER 0x000B
+BOOL WinHelpA(HWND wnd, LPCSTR file, UINT command, uintptr_t data);
+
+// ---- system information -------------------------------------------------------
+
+struct OSVERSIONINFOA {
+  DWORD dwOSVersionInfoSize;
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;
+  char szCSDVersion[128];
+};
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+BOOL GetVersionExA(OSVERSIONINFOA* info);
+
+// ---- what the program reaches of the platform itself ---------------------------
+
+namespace platform {
+
+// Which backend runs: "sdl" or "headless".
+const char* backendName();
+bool isHeadless();
+
+// Full-screen output stands in for the exclusive display mode: the window
+// covers the screen and shows the 640 x 480 picture scaled up.
+bool setFullScreen(HWND wnd, bool on);
+bool isFullScreen();
+
+// The folder that plays the part of the data disc, and its drive letter.
+const char* dataFolder();
+char dataDriveLetter();
+
+// Closes windows, timers and the backend; the program calls it last.
+void shutdown();
+
+}  // namespace platform

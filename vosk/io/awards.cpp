@@ -1,0 +1,3 @@
+#include "awards.h"
+
+int32_t AwardValue::InitValues() { return initialized_; }

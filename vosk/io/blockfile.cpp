@@ -1,0 +1,3 @@
+#include "blockfile.h"
+
+void BFileCleanup() {}

@@ -1,0 +1,5 @@
+// Tagged block files.
+#pragma once
+
+// Releases the block-file table (at shutdown).
+void BFileCleanup();

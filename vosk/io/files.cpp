@@ -1,0 +1,5 @@
+#include "files.h"
+
+void DOSFILE::cleanup() {}
+
+void CloseAllStreams() {}

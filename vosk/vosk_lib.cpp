@@ -1,0 +1,1 @@
+// libvosk is made of its parts (see CMakeLists.txt).

@@ -22,3 +22,22 @@ function(ridgeback_test target)
     RIDGEBACK_TEST_BIN_DIR="${CMAKE_BINARY_DIR}/tests")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "RIDGEBACK_BACKEND=headless")
 endfunction()
+
+# A fuzz target for a reader of outside input: fuzz/<name>/<name>.cpp defines
+# LLVMFuzzerTestOneInput, fuzz/<name>/corpus holds small valid and damaged
+# files. With RIDGEBACK_FUZZ the libFuzzer binary <name>_fuzz is built; in
+# every build the corpus is replayed through the same function under CTest.
+function(ridgeback_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus)
+  if(RIDGEBACK_FUZZ)
+    add_executable(${name}_fuzz ${F_SOURCES})
+    target_link_libraries(${name}_fuzz PRIVATE ${F_LIBS})
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer)
+  endif()
+  add_executable(${name}_replay ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz_replay_main.cpp)
+  target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME fuzz_replay.${name} COMMAND ${name}_replay ${corpus})
+  set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "RIDGEBACK_BACKEND=headless")
+endfunction()

@@ -165,6 +165,15 @@ void instancePoll();
 HWND instanceFind(const char* className, const char* title);
 bool instancePost(HWND proxy, UINT msg, WPARAM wp, LPARAM lp);
 
+// Joysticks the headless script plugs in ("joy N X Y BUTTONS", positions
+// 0-65535 with 32768 the centre; "joyoff N"). Null outside headless runs.
+struct ScriptedJoystick {
+  bool present = false;
+  int x = 32768, y = 32768;
+  unsigned buttons = 0;
+};
+ScriptedJoystick* scriptedJoystick(int n);
+
 // PNG of an 8-bit picture with its palette.
 bool writePalettedPng(const char* path, int width, int height, const uint8_t* pixels, const RGBQUAD* palette);
 

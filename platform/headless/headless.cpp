@@ -6,7 +6,8 @@
 //                                  after the previous timed line
 //   events: key VK | keydown VK | keyup VK | type TEXT | char C |
 //           move X Y | click X Y [right] | down X Y [right] | up X Y [right] |
-//           close | post MSG [WPARAM [LPARAM]] | shot FILE.png
+//           close | post MSG [WPARAM [LPARAM]] | shot FILE.png |
+//           joy N X Y BUTTONS | joyoff N
 //   answer CAPTION = BUTTON        answers the next message box of that
 //                                  caption (OK, Cancel, Yes, No, Retry,
 //                                  Abort, Ignore); unanswered boxes take
@@ -223,6 +224,7 @@ class Headless : public Backend {
   const std::vector<std::string>& boxes() const { return boxes_; }
   void advance(uint32_t ms) { sleepMs(ms); }
   uint64_t millis() const { return now_ / 1000; }
+  ScriptedJoystick* joystick(int n) { return n >= 0 && n < 2 ? &joysticks_[n] : nullptr; }
 
  private:
   void loadScript(const char* path) {
@@ -280,6 +282,15 @@ class Headless : public Backend {
       postClose(w);
     } else if (v == "post") {
       PostMessageA(w, (UINT)num(0), (WPARAM)num(1), (LPARAM)num(2));
+    } else if (v == "joy" || v == "joyoff") {
+      int n = num(0);
+      if (n < 0 || n > 1) return;
+      joysticks_[n].present = v == "joy";
+      if (v == "joy") {
+        joysticks_[n].x = num(1);
+        joysticks_[n].y = num(2);
+        joysticks_[n].buttons = (unsigned)num(3);
+      }
     } else if (v == "shot") {
       shot(w, e.rest);
     } else {
@@ -316,6 +327,7 @@ class Headless : public Backend {
       std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
   }
 
+  ScriptedJoystick joysticks_[2];
   uint64_t now_ = 10000ull * 1000;  // virtual micros; the clock starts at 10 s
   uint64_t lastTime_ = 0;
   uint64_t idleUs_ = 0;
@@ -337,6 +349,11 @@ Headless* headlessBackend() {
 }
 
 }  // namespace
+
+ScriptedJoystick* scriptedJoystick(int n) {
+  auto* h = headlessBackend();
+  return h ? h->joystick(n) : nullptr;
+}
 
 Backend* makeHeadlessBackend() {
   gHeadless = new Headless;

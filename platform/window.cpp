@@ -42,9 +42,11 @@ struct State {
   BYTE keys[256] = {};
 };
 
+// Never destroyed: global objects of the program may still ask about
+// windows while the program ends.
 State& st() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
 ClassInfo* findClass(const char* name) {

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "paths.h"
+#include "win.h"
+
+namespace {
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char t[] = "/tmp/ridgeback-platform-XXXXXX";
+    path = mkdtemp(t);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+  void write(const std::string& name, const std::string& text) { std::ofstream(path + "/" + name) << text; }
+  std::string read(const std::string& name) {
+    std::ifstream in(path + "/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+std::vector<UINT> seen;
+LRESULT Recorder(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  seen.push_back(msg);
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+HWND makeWindow(const char* cls) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = cls;
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, cls, "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+TEST(Profile, SectionsAndKeysWithoutCaseOtherLinesKept) {
+  TempDir d;
+  d.write("a.ini", "; settings\r\n[Overall]\r\nScreen = Window\r\nColor=8\r\n\r\n[Shell]\r\nMusic=Off\r\n");
+  std::string f = d.path + "/a.ini";
+  char buf[32];
+  EXPECT_EQ(GetPrivateProfileStringA("overall", "SCREEN", "Std", buf, sizeof buf, f.c_str()), 6u);
+  EXPECT_STREQ(buf, "Window");
+  EXPECT_EQ(GetPrivateProfileIntA("Overall", "Color", 16, f.c_str()), 8u);
+  EXPECT_EQ(GetPrivateProfileIntA("Overall", "Missing", 16, f.c_str()), 16u);
+  GetPrivateProfileStringA("Shell", "Nothing", "dflt  ", buf, sizeof buf, f.c_str());
+  EXPECT_STREQ(buf, "dflt");  // trailing blanks of a default go
+  GetPrivateProfileStringA("Overall", "Screen", "", buf, 4, f.c_str());
+  EXPECT_STREQ(buf, "Win");  // cut to the buffer
+
+  ASSERT_TRUE(WritePrivateProfileStringA("SHELL", "music", "On", f.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Shell", "SoundVol", "3", f.c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("New", "Key", "v", f.c_str()));
+  std::string text = d.read("a.ini");
+  EXPECT_NE(text.find("; settings"), std::string::npos);
+  EXPECT_NE(text.find("Color=8"), std::string::npos);
+  EXPECT_NE(text.find("Music=On"), std::string::npos);
+  EXPECT_EQ(text.find("Music=Off"), std::string::npos);
+  EXPECT_LT(text.find("SoundVol=3"), text.find("[New]"));
+  EXPECT_EQ(GetPrivateProfileIntA("new", "key", 5, f.c_str()), 0u);  // not a number
+
+  // The file is made on the first write.
+  std::string g = d.path + "/made.ini";
+  ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "-12", g.c_str()));
+  EXPECT_EQ((int)GetPrivateProfileIntA("S", "K", 0, g.c_str()), -12);
+}
+
+TEST(Paths, SeparatorsCaseAndDrives) {
+  TempDir d;
+  std::filesystem::create_directories(d.path + "/Leagues/Old");
+  d.write("Leagues/Old/NFL.LGE", "x");
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {d.path + "\\leagues\\old\\nfl.lge", d.path + "/Leagues/Old/NFL.LGE"},
+      {d.path + "/LEAGUES/old/nfl.lge", d.path + "/Leagues/Old/NFL.LGE"},
+      {d.path + "\\leagues\\new.lge", d.path + "/Leagues/new.lge"},  // a new file keeps its name
+      {"C:" + d.path + "\\Leagues", d.path + "/Leagues"},
+  };
+  for (auto& c : cases) EXPECT_EQ(platform::hostPath(c.in.c_str()), c.out) << c.in;
+  EXPECT_EQ(platform::hostPath("Q:\\x").find("/nonexistent-drive-Q"), 0u);
+  std::string data = platform::dataFolder();
+  EXPECT_EQ(platform::hostPath("D:\\ridgeback98\\msg.dat"), data + "/msg.dat");
+  EXPECT_TRUE(platform::isPlainName("team.lge"));
+  for (const char* bad : {"../x", "a/b", "a\\b", "C:x", "..", ""}) EXPECT_FALSE(platform::isPlainName(bad)) << bad;
+}
+
+TEST(Messages, QueueOrderTimersAndQuit) {
+  HWND w = makeWindow("TestQueue");
+  ASSERT_NE(w, nullptr);
+  seen.clear();
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  seen.clear();
+
+  PostMessageA(w, WM_USER + 1, 0, 0);
+  PostMessageA(w, WM_USER + 2, 0, 0);
+  ASSERT_EQ(SetTimer(w, 7, 100, nullptr), 7u);
+  DWORD start = GetTickCount();
+  int timers = 0;
+  while (timers < 3 && GetMessageA(&m, nullptr, 0, 0)) {
+    if (m.message == WM_TIMER) {
+      EXPECT_EQ(m.wParam, 7u);
+      ++timers;
+    }
+    DispatchMessageA(&m);
+  }
+  DWORD took = GetTickCount() - start;
+  EXPECT_GE(took, 300u);  // three periods of virtual time
+  EXPECT_LT(took, 400u);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (UINT)WM_USER + 1);
+  EXPECT_EQ(seen[1], (UINT)WM_USER + 2);
+  KillTimer(w, 7);
+
+  PostQuitMessage(3);
+  EXPECT_FALSE(GetMessageA(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, (UINT)WM_QUIT);
+  EXPECT_EQ(m.wParam, 3u);
+  DestroyWindow(w);
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST(Messages, ScriptedKeysBecomeKeyAndCharacterMessages) {
+  HWND w = makeWindow("TestKeys");
+  ShowWindow(w, SW_SHOW);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  uint64_t now = platform::headless::nowMillis();
+  platform::headless::addScriptLine(std::to_string(now + 50) + " type Ab");
+  platform::headless::addScriptLine(std::to_string(now + 60) + " click 10 20");
+  std::string chars;
+  std::vector<LPARAM> clicks;
+  DWORD until = GetTickCount() + 200;
+  while (GetTickCount() < until) {
+    if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) continue;
+    TranslateMessage(&m);
+    if (m.message == WM_CHAR) chars += (char)m.wParam;
+    if (m.message == WM_LBUTTONDOWN) clicks.push_back(m.lParam);
+    if (m.message == WM_KEYDOWN && m.wParam == 'A') {
+      EXPECT_EQ(m.lParam & 0x80000000, 0);
+    }
+    DispatchMessageA(&m);
+  }
+  EXPECT_EQ(chars, "Ab");
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(GET_X_LPARAM(clicks[0]), 10);
+  EXPECT_EQ(GET_Y_LPARAM(clicks[0]), 20);
+  DestroyWindow(w);
+}
+
+TEST(MessageBox, DefaultButtonAndScriptedAnswers) {
+  platform::headless::addScriptLine("answer Question = No");
+  EXPECT_EQ(MessageBoxA(nullptr, "Sure?", "Question", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxA(nullptr, "Sure?", "Question", MB_YESNO), IDYES);  // answers are used once
+  EXPECT_EQ(MessageBoxA(nullptr, "Sure?", "Other", MB_OKCANCEL | MB_DEFBUTTON2), IDCANCEL);
+  auto& boxes = platform::headless::messageBoxes();
+  ASSERT_GE(boxes.size(), 3u);
+  EXPECT_EQ(boxes.back(), "Other: Sure?");
+}
+
+namespace {
+int mmCalls;
+void MmTick(UINT, UINT, uintptr_t, uintptr_t, uintptr_t) { ++mmCalls; }
+}  // namespace
+
+TEST(Timers, MultimediaTimerFiresInVirtualTime) {
+  mmCalls = 0;
+  UINT id = timeSetEvent(100, 10, MmTick, 0, TIME_PERIODIC);
+  ASSERT_NE(id, 0u);
+  Sleep(1050);
+  EXPECT_EQ(mmCalls, 10);
+  EXPECT_EQ(timeKillEvent(id), (MMRESULT)TIMERR_NOERROR);
+  Sleep(500);
+  EXPECT_EQ(mmCalls, 10);
+}
+
+TEST(Modules, LoadErrorsCarryTheirNumbers) {
+  EXPECT_EQ(LoadLibraryA("/nonexistent/Thing.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), (DWORD)ERROR_MOD_NOT_FOUND);
+}
+
+TEST(Drawing, DibSectionBlitPresentsThroughItsColourTable) {
+  HWND w = makeWindow("TestBlit");
+  ShowWindow(w, SW_SHOW);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[256];
+  } info{};
+  info.h = {40, 640, -480, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  info.c[5] = {10, 20, 30, 0};
+  HDC win = GetDC(w);
+  HDC mem = CreateCompatibleDC(win);
+  void* bits = nullptr;
+  HBITMAP b = CreateDIBSection(mem, (BITMAPINFO*)&info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(b, nullptr);
+  SelectObject(mem, b);
+  ((uint8_t*)bits)[0] = 5;
+  ((uint8_t*)bits)[640 * 479 + 639] = 5;
+  ASSERT_TRUE(BitBlt(win, 0, 0, 640, 480, mem, 0, 0, SRCCOPY));
+  platform::headless::Frame f;
+  ASSERT_TRUE(platform::headless::lastFrame(&f));  // the first top-level window's picture
+  EXPECT_EQ(f.width, 640);
+  EXPECT_EQ(f.pixels[0], 5);
+  EXPECT_EQ(f.pixels[640 * 479 + 639], 5);
+  EXPECT_EQ(f.palette[5].rgbRed, 30);
+  DeleteDC(mem);
+  DeleteObject(b);
+  DestroyWindow(w);
+}

@@ -1,0 +1,103 @@
+// A module built only for the tests of the chain. It follows a plan file in
+// the working folder, one line per entry of any module:
+//   <module name> <next module> [setmusic=0|1] [sleep=MS] [setini=S/K/V] [wait2001[=MS]]
+// and appends what it saw to "chain.log".
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launcher/glue.h"
+#include "launcher/host.h"
+#include "launcher/ini.h"
+#include "vm/screen.h"
+#include "sound/music.h"
+#include "win.h"
+
+namespace {
+
+int entries;  // must be 0 on every fresh load of the module
+bool got2001;
+
+LRESULT WaitProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_QX_SECOND_COPY) got2001 = true;
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+int readStep() {
+  std::ifstream in("chain.step");
+  int n = 0;
+  in >> n;
+  return n;
+}
+
+void writeStep(int n) {
+  std::ofstream out("chain.step", std::ios::trunc);
+  out << n;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int QXMain() {
+  ++entries;
+  int step = readStep();
+  writeStep(step + 1);
+
+  std::vector<std::string> plan;
+  {
+    std::ifstream in("chain.plan");
+    std::string line;
+    while (std::getline(in, line))
+      if (!line.empty()) plan.push_back(line);
+  }
+  FILE* log = std::fopen("chain.log", "a");
+  if (step >= (int)plan.size()) {
+    std::fprintf(log, "%s step=%d past the end of the plan\n", CHAIN_NAME, step);
+    std::fclose(log);
+    return 0;
+  }
+  std::istringstream words(plan[step]);
+  std::string name;
+  int next = 0;
+  words >> name >> next;
+  std::fprintf(log, "%s step=%d entries=%d music=%d module=%d draw=%d full=%d%s", CHAIN_NAME, step, entries,
+               AMusic ? AMusic->GetEnable() : -1, (int)sModule, (int)iDrawType, platform::isFullScreen() ? 1 : 0,
+               name == CHAIN_NAME ? "" : " UNEXPECTED");
+  std::string opt;
+  while (words >> opt) {
+    if (opt.rfind("setmusic=", 0) == 0) {
+      AMusic->SetEnable(std::atoi(opt.c_str() + 9));
+    } else if (opt.rfind("sleep=", 0) == 0) {
+      DWORD before = GetTickCount();
+      Sleep((DWORD)std::atoi(opt.c_str() + 6));
+      std::fprintf(log, " slept=%u", (unsigned)(GetTickCount() - before));
+    } else if (opt.rfind("setini=", 0) == 0) {
+      // setini=Section/Key/Value
+      std::string v = opt.substr(7);
+      size_t a = v.find('/'), b = v.find('/', a + 1);
+      Settings.SetString(v.substr(0, a).c_str(), v.substr(a + 1, b - a - 1).c_str(), v.substr(b + 1).c_str());
+    } else if (opt.rfind("wait2001", 0) == 0) {
+      int ms = opt.size() > 9 ? std::atoi(opt.c_str() + 9) : 30000;
+      SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)WaitProc);
+      std::fprintf(log, " waiting\n");
+      std::fflush(log);
+      auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+      while (!got2001 && std::chrono::steady_clock::now() < end) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      std::fprintf(log, "%s got2001=%d", CHAIN_NAME, got2001 ? 1 : 0);
+    }
+  }
+  std::fprintf(log, "\n");
+  std::fclose(log);
+  return next;
+}

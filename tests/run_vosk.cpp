@@ -1,0 +1,122 @@
+#include "run_vosk.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace ridgeback::test {
+
+namespace fs = std::filesystem;
+
+RunFolder::RunFolder() {
+  char tmpl[] = "/tmp/ridgeback-test-XXXXXX";
+  char* made = ::mkdtemp(tmpl);
+  path_ = made ? made : "/tmp/ridgeback-test";
+  runtime_ = path_ + "/.runtime";
+  fs::create_directories(runtime_);
+  ::chmod(runtime_.c_str(), 0700);
+}
+
+RunFolder::~RunFolder() {
+  std::error_code ec;
+  if (!std::getenv("RIDGEBACK_KEEP_TEST_FOLDERS")) fs::remove_all(path_, ec);
+}
+
+void RunFolder::write(const std::string& name, const std::string& text) const {
+  std::ofstream out(file(name), std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+std::string RunFolder::read(const std::string& name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool RunFolder::exists(const std::string& name) const { return fs::exists(file(name)); }
+
+void RunFolder::copyModules(const std::string& from, const std::vector<std::string>& names) const {
+  for (auto& n : names) fs::copy_file(from + "/" + n, file(n), fs::copy_options::overwrite_existing);
+}
+
+pid_t startVosk(const RunFolder& folder, const VoskOptions& o, const std::string& errorsFile) {
+  std::string scriptPath;
+  if (!o.script.empty()) {
+    scriptPath = folder.file(".script-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+    std::ofstream(scriptPath) << o.script;
+  }
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string v(*e);
+    if (v.rfind("RIDGEBACK_", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 || v.rfind("DISPLAY=", 0) == 0)
+      continue;
+    env.push_back(v);
+  }
+  env.push_back("RIDGEBACK_BACKEND=headless");
+  env.push_back("XDG_RUNTIME_DIR=" + folder.runtime());
+  env.push_back(std::string("RIDGEBACK_DATA_DIR=") + RIDGEBACK_DATA_DIR);
+  if (!scriptPath.empty()) env.push_back("RIDGEBACK_SCRIPT=" + scriptPath);
+  for (auto& e : o.env) env.push_back(e);
+
+  std::vector<std::string> argv{std::string(RIDGEBACK_RUN_DIR) + "/vosk"};
+  for (auto& a : o.args) argv.push_back(a);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+    FILE* err = std::freopen(errorsFile.c_str(), "w", stderr);
+    (void)err;
+    std::vector<char*> av, ev;
+    for (auto& a : argv) av.push_back(const_cast<char*>(a.c_str()));
+    av.push_back(nullptr);
+    for (auto& e : env) ev.push_back(const_cast<char*>(e.c_str()));
+    ev.push_back(nullptr);
+    ::execve(av[0], av.data(), ev.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+VoskResult waitVosk(pid_t pid, const std::string& errorsFile, int timeoutSeconds) {
+  VoskResult r;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  for (;;) {
+    pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid) break;
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      r.errors = "test: vosk did not end in time\n";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) r.status = 128 + WTERMSIG(status);
+  std::ifstream in(errorsFile);
+  std::stringstream s;
+  s << in.rdbuf();
+  r.errors += s.str();
+  return r;
+}
+
+VoskResult runVosk(const RunFolder& folder, const VoskOptions& o) {
+  std::string errors = folder.file(".errors-" + std::to_string(std::rand()));
+  pid_t pid = startVosk(folder, o, errors);
+  return waitVosk(pid, errors, o.timeoutSeconds);
+}
+
+}  // namespace ridgeback::test

@@ -1,0 +1,51 @@
+// Runs the real program in a folder of its own for end-to-end tests: the
+// headless backend, a script for its input, its own runtime folder so that
+// copies started by other tests never see it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace ridgeback::test {
+
+class RunFolder {
+ public:
+  RunFolder();
+  ~RunFolder();
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  const std::string& runtime() const { return runtime_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& text) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // Copies the named shared objects (e.g. "Concourse.so") from a folder.
+  void copyModules(const std::string& from, const std::vector<std::string>& names) const;
+
+ private:
+  std::string path_;
+  std::string runtime_;
+};
+
+struct VoskResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string errors;
+};
+
+struct VoskOptions {
+  std::vector<std::string> args;
+  std::string script;  // headless input script; empty for none
+  std::vector<std::string> env;  // extra NAME=VALUE entries
+  int timeoutSeconds = 60;
+};
+
+VoskResult runVosk(const RunFolder& folder, const VoskOptions& options);
+// Starts it without waiting; finish with waitVosk.
+pid_t startVosk(const RunFolder& folder, const VoskOptions& options, const std::string& errorsFile);
+VoskResult waitVosk(pid_t pid, const std::string& errorsFile, int timeoutSeconds);
+
+}  // namespace ridgeback::test

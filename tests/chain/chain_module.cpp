@@ -17,6 +17,7 @@
 #include "launcher/glue.h"
 #include "launcher/host.h"
 #include "launcher/ini.h"
+#include "io/mono.h"
 #include "vm/screen.h"
 #include "sound/music.h"
 #include "win.h"
@@ -67,9 +68,9 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   std::string name;
   int next = 0;
   words >> name >> next;
-  std::fprintf(log, "%s step=%d entries=%d music=%d module=%d draw=%d full=%d%s", CHAIN_NAME, step, entries,
+  std::fprintf(log, "%s step=%d entries=%d music=%d module=%d draw=%d full=%d mono=%d%s", CHAIN_NAME, step, entries,
                AMusic ? AMusic->GetEnable() : -1, (int)sModule, (int)iDrawType, platform::isFullScreen() ? 1 : 0,
-               name == CHAIN_NAME ? "" : " UNEXPECTED");
+               (int)MONO::type, name == CHAIN_NAME ? "" : " UNEXPECTED");
   std::string opt;
   while (words >> opt) {
     if (opt.rfind("setmusic=", 0) == 0) {

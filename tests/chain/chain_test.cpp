@@ -79,6 +79,25 @@ TEST(ModuleChain, CommandLineChoosesTheFirstModule) {
   }
 }
 
+TEST(ModuleChain, DebugSwitchChoosesTheOutputKind) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* expect;
+  } cases[] = {
+      {{}, "mono=0"}, {{"-d2"}, "mono=2"}, {{"-d7"}, "mono=0"}, {{"/D3"}, "mono=3"}, {{"-x", "/d1"}, "mono=1"},
+  };
+  for (auto& k : cases) {
+    Chain c("Concourse 0\n");
+    VoskOptions o;
+    o.args = k.args;
+    auto r = runVosk(c.folder, o);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    auto log = c.log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find(k.expect), std::string::npos) << log[0];
+  }
+}
+
 TEST(ModuleChain, NumberOutOfRangeShowsTheFatalBoxNamingTheLastModule) {
   struct Case {
     const char* plan;

@@ -1,5 +1,547 @@
 #include "files.h"
 
-void DOSFILE::cleanup() {}
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-void CloseAllStreams() {}
+#include <cctype>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <string>
+
+#include "launcher/glue.h"
+#include "paths.h"
+#include "win.h"
+
+// ---- streams known to the host ------------------------------------------------
+
+namespace {
+
+constexpr int kPoolBuffers = 5;
+constexpr int kPoolBufferSize = 512;
+
+struct StreamInfo {
+  DOSFILE* owner = nullptr;
+  int poolIndex = -1;
+};
+
+// Never destroyed: file objects with static storage may close their
+// streams after every other static is gone.
+std::map<FILE*, StreamInfo>& streams() {
+  static auto* m = new std::map<FILE*, StreamInfo>;
+  return *m;
+}
+
+char poolBuffers[kPoolBuffers][kPoolBufferSize];
+bool poolUsed[kPoolBuffers];
+bool usePoolBuffers = true;
+
+void freePoolBuffer(int index) {
+  if (index >= 0 && index < kPoolBuffers) poolUsed[index] = false;
+}
+
+// Forgets the stream and frees its pool buffer, if it had one.
+void forget(FILE* fp) {
+  auto& m = streams();
+  auto it = m.find(fp);
+  if (it == m.end()) return;
+  freePoolBuffer(it->second.poolIndex);
+  m.erase(it);
+}
+
+}  // namespace
+
+namespace hostio {
+
+void trackStream(FILE* fp, DOSFILE* owner) {
+  if (fp) streams()[fp].owner = owner;
+}
+
+void untrackStream(FILE* fp) { forget(fp); }
+
+int pooledBuffersInUse() {
+  int n = 0;
+  for (bool u : poolUsed) n += u ? 1 : 0;
+  return n;
+}
+
+}  // namespace hostio
+
+void CloseAllStreams() {
+  auto& m = streams();
+  while (!m.empty()) {
+    auto it = m.begin();
+    FILE* fp = it->first;
+    DOSFILE* owner = it->second.owner;
+    hostio::forgetBlockStream(fp);
+    forget(fp);
+    if (owner) owner->fp = nullptr;  // the object sees itself closed
+    std::fclose(fp);
+  }
+}
+
+// ---- DOSFILE ------------------------------------------------------------------
+
+DOSFILE::~DOSFILE() { DOSFILE::close(); }
+
+bool DOSFILE::openWith(const char* path, const char* mode) {
+  close();
+  if (!path || !mode) return false;
+  fp = platform::openFile(path, mode);
+  if (fp) hostio::trackStream(fp, this);
+  return fp != nullptr;
+}
+
+bool DOSFILE::create(const char* path) { return openWith(path, "wb"); }
+bool DOSFILE::xopen(const char* path) { return openWith(path, "rb"); }
+bool DOSFILE::open(const char* path, const char* mode) { return openWith(path, mode); }
+
+void DOSFILE::close() {
+  if (!fp) return;
+  FILE* f = fp;
+  fp = nullptr;
+  hostio::forgetBlockStream(f);
+  forget(f);
+  std::fclose(f);
+}
+
+int32_t DOSFILE::size() {
+  if (!fp) return 0;
+  long cur = std::ftell(fp);
+  if (cur < 0 || std::fseek(fp, 0, SEEK_END) != 0) return 0;
+  long end = std::ftell(fp);
+  std::fseek(fp, cur, SEEK_SET);
+  return end < 0 ? 0 : (int32_t)end;
+}
+
+int32_t DOSFILE::seek(int32_t offset, int16_t whence) {
+  if (!fp) return 0;
+  int w = whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : SEEK_SET;
+  if (std::fseek(fp, offset, w) != 0) return 0;
+  long pos = std::ftell(fp);
+  return pos < 0 ? 0 : (int32_t)pos;
+}
+
+uint16_t DOSFILE::read(void* buffer, uint16_t n) {
+  if (!fp || !buffer || n == 0) return 0;
+  return std::fread(buffer, n, 1, fp) == 1 ? n : 0;
+}
+
+uint16_t DOSFILE::write(const void* buffer, uint16_t n) {
+  if (!fp || !buffer || n == 0) return 0;
+  return std::fwrite(buffer, n, 1, fp) == 1 ? n : 0;
+}
+
+int32_t DOSFILE::hugeread(void* buffer, int32_t n) {
+  int32_t done = 0;
+  auto* p = static_cast<unsigned char*>(buffer);
+  while (done < n) {
+    uint16_t piece = (uint16_t)(n - done > 16384 ? 16384 : n - done);
+    uint16_t got = read(p + done, piece);
+    done += got;
+    if (got != piece) break;
+  }
+  return done;
+}
+
+int32_t DOSFILE::hugewrite(const void* buffer, int32_t n) {
+  int32_t done = 0;
+  auto* p = static_cast<const unsigned char*>(buffer);
+  while (done < n) {
+    uint16_t piece = (uint16_t)(n - done > 16384 ? 16384 : n - done);
+    uint16_t put = write(p + done, piece);
+    done += put;
+    if (put != piece) break;
+  }
+  return done;
+}
+
+uint16_t DOSFILE::flush() {
+  if (!fp) return 0xFFFF;
+  return (uint16_t)std::fflush(fp);
+}
+
+int32_t DOSFILE::copy(DOSFILE& source, int32_t n) {
+  int32_t bufSize = 16384;
+  unsigned char* buf = nullptr;
+  while (!(buf = new (std::nothrow) unsigned char[bufSize])) {
+    bufSize /= 2;
+    if (bufSize < 128) return 0;
+  }
+  int32_t done = 0;
+  while (done < n) {
+    uint16_t piece = (uint16_t)(n - done > bufSize ? bufSize : n - done);
+    if (source.read(buf, piece) != piece) break;
+    if (write(buf, piece) != piece) break;
+    done += piece;
+  }
+  delete[] buf;
+  return done;
+}
+
+void DOSFILE::printf(const char* format, ...) {
+  char buf[256];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(buf, sizeof buf, format, ap);
+  va_end(ap);
+  size_t len = std::strlen(buf);
+  if (len) write(buf, (uint16_t)len);
+}
+
+// ---- directory search -------------------------------------------------------------
+
+namespace {
+
+struct FindState {
+  DIR* handle = nullptr;
+  std::string folder;   // host folder searched
+  std::string pattern;  // the name part of the pattern
+  std::string name;
+  uint32_t size = 0;
+  uint32_t attrib = 0;
+};
+
+FindState& findState() {
+  static auto* s = new FindState;
+  return *s;
+}
+
+// DOS wildcards, without case: "*" any run, "?" one character; a trailing
+// ".*" also matches a name without an extension.
+bool wildMatch(const char* p, const char* n) {
+  while (*p) {
+    if (*p == '*') {
+      while (*p == '*') ++p;
+      if (!*p) return true;
+      for (const char* s = n; *s; ++s)
+        if (wildMatch(p, s)) return true;
+      return wildMatch(p, n + std::strlen(n));
+    }
+    if (*p == '.' && p[1] == '*' && !p[2] && !*n) return true;
+    if (!*n) return false;
+    if (*p != '?' && std::tolower((unsigned char)*p) != std::tolower((unsigned char)*n)) return false;
+    ++p;
+    ++n;
+  }
+  return *n == 0;
+}
+
+bool nextMatch(FindState& s) {
+  while (s.handle) {
+    dirent* e = ::readdir(s.handle);
+    if (!e) {
+      ::closedir(s.handle);
+      s.handle = nullptr;
+      return false;
+    }
+    if (!wildMatch(s.pattern.c_str(), e->d_name)) continue;
+    std::string full = s.folder.empty() || s.folder.back() == '/' ? s.folder + e->d_name : s.folder + "/" + e->d_name;
+    struct stat st;
+    if (::stat(full.c_str(), &st) != 0) continue;
+    s.name = e->d_name;
+    s.size = (uint32_t)((uint64_t)st.st_size & 0xffffffffu);
+    s.attrib = S_ISDIR(st.st_mode) ? kFindAttribFolder : kFindAttribArchive;
+    if (::access(full.c_str(), W_OK) != 0) s.attrib |= kFindAttribReadOnly;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t DOSFILE::findfirst(const char* pattern, int16_t) {
+  cleanup();
+  if (!pattern || !*pattern) return 1;
+  FindState& s = findState();
+  std::string pat(pattern);
+  size_t cut = pat.find_last_of("\\/");
+  std::string folder;
+  if (cut != std::string::npos) {
+    folder = pat.substr(0, cut + 1);
+    pat = pat.substr(cut + 1);
+  } else if (pat.size() >= 2 && pat[1] == ':') {
+    folder = pat.substr(0, 2) + "\\";
+    pat = pat.substr(2);
+  }
+  s.folder = folder.empty() ? std::string(".") : platform::hostPath(folder.c_str());
+  s.pattern = pat == "*.*" ? std::string("*") : pat;
+  s.handle = ::opendir(s.folder.c_str());
+  return nextMatch(s) ? 0 : 1;
+}
+
+int32_t DOSFILE::findnext() { return nextMatch(findState()) ? 0 : 1; }
+
+const char* DOSFILE::getFindName() { return findState().name.c_str(); }
+uint32_t DOSFILE::getFindSize() { return findState().size; }
+uint32_t DOSFILE::getFindAttrib() { return findState().attrib; }
+
+void DOSFILE::cleanup() {
+  FindState& s = findState();
+  if (s.handle) {
+    ::closedir(s.handle);
+    s.handle = nullptr;
+  }
+}
+
+int DOSFILE::exists(const char* name) {
+  if (!name || !*name) return 0;
+  if (std::strpbrk(name, "*?")) return findfirst(name, 0) == 0;
+  struct stat st;
+  return ::stat(platform::hostPath(name).c_str(), &st) == 0;
+}
+
+int32_t DOSFILE::dosValidName(const char* name) {
+  static const char* const kDevices[] = {"AUX",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "CON",
+                                         "LPT1", "LPT2",   "LPT3", "LPT4", "NUL",  "PRN"};
+  if (!name) return 1;
+  for (const char* d : kDevices)
+    if (::strcasecmp(name, d) == 0) return 0;
+  return 1;
+}
+
+// ---- stream functions -------------------------------------------------------------
+
+namespace {
+
+// The standard data files that the data disc holds (lower case).
+const char* const kDataDiscFiles[] = {"calender.dat", "cities.dat", "injury.dat", "ltpl02.lgt", "ltpl08.lgt",
+                                      "ltpl10.lgt",   "ltpl12.lgt", "ltpl18.lgt", "ltpl28.lgt", "ltpl30.lgt",
+                                      "msg.dat",      "namef.dat",  "namel.dat"};
+
+FILE* openFromDataDisc(const char* path, const char* mode) {
+  std::string lower(path);
+  for (char& c : lower) c = (char)std::tolower((unsigned char)c);
+  for (const char* name : kDataDiscFiles) {
+    if (lower.find(name) == std::string::npos) continue;
+    int drive = GlueApp.GetCD();
+    if (drive < 0 || drive > 25) return nullptr;
+    // The disc is read-only: an update of a standard file never goes there.
+    if (std::strpbrk(mode, "wa+")) return nullptr;
+    char discPath[64];
+    std::snprintf(discPath, sizeof discPath, "%c:\\ridgeback98\\%s", 'A' + drive, name);
+    return platform::openFile(discPath, mode);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+FILE* my_fopen(const char* path, const char* mode) {
+  if (!path || !mode) return nullptr;
+  FILE* fp = platform::openFile(path, mode);
+  if (!fp) fp = openFromDataDisc(path, mode);
+  if (!fp) return nullptr;
+  hostio::trackStream(fp, nullptr);
+  if (usePoolBuffers) {
+    int i = 0;
+    while (i < kPoolBuffers && poolUsed[i]) ++i;
+    if (i == kPoolBuffers) FatalFileError(__FILE__, __LINE__, 0);
+    poolUsed[i] = true;
+    streams()[fp].poolIndex = i;
+    std::setvbuf(fp, poolBuffers[i], _IOFBF, kPoolBufferSize);
+  }
+  return fp;
+}
+
+int my_fclose(FILE* stream) {
+  if (!stream) return EOF;
+  hostio::forgetBlockStream(stream);
+  // The stream is gone after fclose whatever it returns, so its buffer is
+  // free again either way.
+  forget(stream);
+  return std::fclose(stream);
+}
+
+size_t my_fread(void* buffer, size_t size, size_t count, FILE* stream) {
+  if (!stream || !buffer) return 0;
+  return std::fread(buffer, (uint16_t)size, (uint16_t)count, stream);
+}
+
+size_t my_fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
+  uint16_t n = (uint16_t)count;
+  size_t written = stream && buffer ? std::fwrite(buffer, (uint16_t)size, n, stream) : 0;
+  if (written != n) FatalFileError(__FILE__, __LINE__, 1);
+  return written;
+}
+
+int my_fputc(int c, FILE* stream) {
+  int r = stream ? std::fputc(c, stream) : EOF;
+  if (r == EOF) FatalFileError(__FILE__, __LINE__, 2);
+  return r;
+}
+
+int my_fgetc(FILE* stream) { return stream ? std::fgetc(stream) : EOF; }
+
+int my_fseek(FILE* stream, long offset, int whence) {
+  if (!stream) return -1;
+  int16_t w = (int16_t)whence;
+  return std::fseek(stream, offset, w);
+}
+
+long my_ftell(FILE* stream) { return stream ? std::ftell(stream) : -1L; }
+
+void my_rewind(FILE* stream) {
+  if (stream) std::rewind(stream);
+}
+
+void setUseIOBuffFlag(int on) { usePoolBuffers = on != 0; }
+
+int16_t getShort(FILE* stream) {
+  int lo = my_fgetc(stream) & 0xff;
+  int hi = my_fgetc(stream) & 0xff;
+  return (int16_t)(uint16_t)(lo | (hi << 8));
+}
+
+int16_t getShort(AFILE& file) {
+  unsigned char lo = 0, hi = 0;
+  file.read(&lo, 1);
+  file.read(&hi, 1);
+  return (int16_t)(uint16_t)(lo | (hi << 8));
+}
+
+int16_t putShort(int16_t value, FILE* stream) {
+  if (!stream) return 0;
+  uint16_t v = (uint16_t)value;
+  if (std::fputc(v & 0xff, stream) == EOF) return 0;
+  if (std::fputc(v >> 8, stream) == EOF) return 0;
+  return 1;
+}
+
+void getString(char* buffer, FILE* stream) {
+  if (!buffer) return;
+  char* p = buffer;
+  for (;;) {
+    int c = my_fgetc(stream);
+    if (c == EOF) {
+      *p = 0;
+      return;
+    }
+    *p++ = (char)c;
+    if (c == 0) return;
+  }
+}
+
+void putString(const char* string, FILE* stream) {
+  if (!string || !stream) return;
+  std::fwrite(string, 1, std::strlen(string) + 1, stream);
+}
+
+int16_t copyFile(const char* destination, const char* source) {
+  DOSFILE src, dst;
+  if (!src.xopen(source)) return 0;
+  if (!dst.create(destination)) return 0;
+  int32_t n = src.size();
+  return dst.copy(src, n) == n ? 1 : 0;
+}
+
+int16_t copyFile(DOSFILE& destination, DOSFILE& source) {
+  if (!destination.isopen() || !source.isopen()) return 0;
+  int32_t n = source.size();
+  return destination.copy(source, n) == n ? 1 : 0;
+}
+
+int16_t copyFile(FILE* destination, FILE* source) {
+  if (!destination || !source) return 0;
+  size_t bufSize = 30720;
+  unsigned char* buf = nullptr;
+  while (!(buf = new (std::nothrow) unsigned char[bufSize])) {
+    bufSize /= 2;
+    if (bufSize == 0) return 0;
+  }
+  int16_t ok = 1;
+  for (;;) {
+    size_t got = std::fread(buf, 1, bufSize, source);
+    if (got && std::fwrite(buf, 1, got, destination) != got) {
+      ok = 0;  // a failed write is not a copy
+      break;
+    }
+    if (got < bufSize) break;
+  }
+  delete[] buf;
+  return ok;
+}
+
+char* makeFileName(char* destination, const char* folder, const char* name, const char* extension) {
+  static char buffer[512];
+  char* d = destination ? destination : buffer;
+  d[0] = 0;
+  if (folder && *folder) {
+    std::strcpy(d, folder);
+    size_t len = std::strlen(d);
+    const char* colon = std::strchr(d, ':');
+    bool bareDrive = colon && colon == d + len - 1;
+    if (d[len - 1] != '\\' && !bareDrive) std::strcat(d, "\\");
+  }
+  if (!name) return d;
+  const char* dot = std::strchr(name, '.');
+  size_t n = dot ? (size_t)(dot - name) : std::strlen(name);
+  std::strncat(d, name, n);
+  if (extension) std::strcat(d, extension);
+  return d;
+}
+
+int16_t updateFile(const char* newFile, const char* target) {
+  if (!newFile || !target) return 0;
+  // The rename replaces the old file in one step, so a failure leaves
+  // either the old file or the new one, never neither.
+  return platform::renameFile(newFile, target) == 0 ? 1 : 0;
+}
+
+// ---- drives ------------------------------------------------------------------------
+// C: is the root of the file system and the data drive names the data
+// folder. The process has one current folder; the folder last current on C:
+// is kept so that going back to C: returns to it.
+
+namespace {
+
+std::string currentFolder() {
+  char buf[4096];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+bool onDataDrive() {
+  char real[PATH_MAX];
+  if (!::realpath(platform::dataFolder(), real)) return false;
+  std::string data(real), cwd = currentFolder();
+  return cwd.compare(0, data.size(), data) == 0 && (cwd.size() == data.size() || cwd[data.size()] == '/');
+}
+
+bool dataDriveExists() {
+  struct stat st;
+  return ::stat(platform::dataFolder(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string& cDriveFolder() {
+  static auto* s = new std::string("/");
+  return *s;
+}
+
+}  // namespace
+
+int16_t change_drive(int16_t n) {
+  int data = platform::dataDriveLetter() - 'A';
+  if (n == 2) {
+    if (onDataDrive()) return ::chdir(cDriveFolder().c_str()) == 0 ? 1 : (::chdir("/") == 0 ? 1 : 0);
+    return 1;
+  }
+  if (n == data) {
+    if (!dataDriveExists()) return 0;
+    if (onDataDrive()) return 1;
+    cDriveFolder() = currentFolder();
+    return ::chdir(platform::dataFolder()) == 0 ? 1 : 0;
+  }
+  return 0;
+}
+
+int16_t num_drives() { return dataDriveExists() ? 2 : 1; }
+
+[[noreturn]] void FatalFileError(const char* sourceFile, int line, int code) {
+  std::fprintf(stderr, "%s, %d, %d\n", sourceFile ? sourceFile : "", line, code);
+  std::exit(0);
+}

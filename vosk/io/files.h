@@ -1,14 +1,157 @@
-// The host's file classes (AFILE, DOSFILE, BFILE) and stream functions.
+// The host's file classes (AFILE, DOSFILE, BFILE) and its stream functions.
+// Every module opens, reads and writes its files through these. Paths are
+// written the Windows way; platform::hostPath maps them to this machine.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
-class DOSFILE {
+// An abstract file. Slot order of the virtual operations is part of the
+// interface the modules derive from.
+class AFILE {
  public:
-  // Ends a running directory search (at shutdown).
-  static void cleanup();
+  virtual ~AFILE() {}
+  virtual unsigned char isopen() = 0;
+  virtual void close() = 0;
+  virtual int32_t size() = 0;
+  // whence: 0 from the start, 1 from the current position, 2 from the end.
+  virtual int32_t seek(int32_t offset, int16_t whence) = 0;
+  virtual uint16_t read(void* buffer, uint16_t n) = 0;
+  virtual uint16_t write(const void* buffer, uint16_t n) = 0;
+  virtual int32_t hugeread(void* buffer, int32_t n) = 0;
+  virtual int32_t hugewrite(const void* buffer, int32_t n) = 0;
+
+  int32_t tell() { return seek(0, 1); }
+  int32_t rewind() { return seek(0, 0); }
+  int eof() { return tell() >= size(); }
 };
+
+// A file over a C stream. The opening members use plain opening (no pool
+// buffer) and close an open stream first.
+class DOSFILE : public AFILE {
+ public:
+  DOSFILE() : fp(nullptr) {}
+  ~DOSFILE() override;
+  DOSFILE(const DOSFILE&) = delete;
+  DOSFILE& operator=(const DOSFILE&) = delete;
+
+  bool create(const char* path);                 // "wb"
+  bool xopen(const char* path);                  // "rb"
+  bool open(const char* path, const char* mode);  // any C-library mode
+
+  unsigned char isopen() override { return fp != nullptr; }
+  void close() override;
+  int32_t size() override;
+  int32_t seek(int32_t offset, int16_t whence) override;
+  uint16_t read(void* buffer, uint16_t n) override;
+  uint16_t write(const void* buffer, uint16_t n) override;
+  int32_t hugeread(void* buffer, int32_t n) override;
+  int32_t hugewrite(const void* buffer, int32_t n) override;
+
+  uint16_t flush();
+  // Copies n bytes from the source's current position; returns the bytes
+  // copied.
+  int32_t copy(DOSFILE& source, int32_t n);
+  void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  FILE* stream() const { return fp; }
+
+  // Directory search (one search at a time for the whole program).
+  static int32_t findfirst(const char* pattern, int16_t attributes);
+  static int32_t findnext();
+  static const char* getFindName();
+  static uint32_t getFindSize();
+  static uint32_t getFindAttrib();
+  static void cleanup();
+  static int exists(const char* name);
+  static int32_t dosValidName(const char* name);
+
+ protected:
+  bool openWith(const char* path, const char* mode);
+
+  FILE* fp;
+
+ private:
+  friend void CloseAllStreams();
+};
+
+// A block file with its own search state (the search is in blockfile.cpp).
+class BFILE : public DOSFILE {
+ public:
+  BFILE();
+  int xopen(const char* path);  // "rb"
+  int open(const char* path);   // "r+b"
+  int32_t bsize() const { return length; }
+  int32_t bfind(const char* path, int n);
+  // The search state only: each object keeps its own stream, so a saved copy
+  // never closes the file it was taken from.
+  void get_context(BFILE* other) const;
+  void set_context(const BFILE* saved);
+
+  // Search state; see blockfile.cpp.
+  int32_t ends[7];
+  char path[25];
+  int16_t depth;
+  int16_t occurrence;
+  int32_t position;
+  int32_t length;
+
+ private:
+  int setupSearch();
+  int32_t error(const BFILE* saved);
+};
+
+// Attributes of a directory search match.
+constexpr uint32_t kFindAttribReadOnly = 0x01;
+constexpr uint32_t kFindAttribFolder = 0x10;
+constexpr uint32_t kFindAttribArchive = 0x20;
+
+// Stream functions: pooled 512-byte buffers, the data-disc fallback for the
+// standard data files, and a fatal stop on failed writes.
+FILE* my_fopen(const char* path, const char* mode);
+int my_fclose(FILE* stream);
+size_t my_fread(void* buffer, size_t size, size_t count, FILE* stream);
+size_t my_fwrite(const void* buffer, size_t size, size_t count, FILE* stream);
+int my_fputc(int c, FILE* stream);
+int my_fgetc(FILE* stream);
+int my_fseek(FILE* stream, long offset, int whence);
+long my_ftell(FILE* stream);
+void my_rewind(FILE* stream);
+void setUseIOBuffFlag(int on);
+
+int16_t getShort(FILE* stream);
+int16_t getShort(AFILE& file);
+int16_t putShort(int16_t value, FILE* stream);
+void getString(char* buffer, FILE* stream);
+void putString(const char* string, FILE* stream);
+
+int16_t copyFile(const char* destination, const char* source);
+int16_t copyFile(DOSFILE& destination, DOSFILE& source);
+int16_t copyFile(FILE* destination, FILE* source);
+
+// folder + "\" + name without its extension + extension.
+char* makeFileName(char* destination, const char* folder, const char* name, const char* extension);
+// Puts the complete file newFile in place of target; 1 on success.
+int16_t updateFile(const char* newFile, const char* target);
+
+int16_t change_drive(int16_t n);  // 0 = A:
+int16_t num_drives();
+
+// Ends the program at once (exit code 0).
+[[noreturn]] void FatalFileError(const char* sourceFile, int line, int code);
 
 // Closes every stream the program opened through these classes and the
 // stream functions (before each module runs).
 void CloseAllStreams();
+
+// Bookkeeping between the file classes and the block-file table: streams
+// known to the host, so that CloseAllStreams can reach them.
+namespace hostio {
+void trackStream(FILE* fp, DOSFILE* owner);
+void untrackStream(FILE* fp);
+// The block-file table lets go of a stream that is being closed
+// (blockfile.cpp).
+void forgetBlockStream(FILE* fp);
+// Pool buffers in use.
+int pooledBuffersInUse();
+}  // namespace hostio

@@ -1,0 +1,331 @@
+#include "files.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "launcher/glue.h"
+#include "paths.h"
+#include "testdirs.h"
+#include "win.h"
+
+using iotest::hostExists;
+using iotest::readFile;
+using iotest::writeFile;
+
+namespace {
+
+class Files : public iotest::WorkDir {
+ protected:
+  void SetUp() override {
+    WorkDir::SetUp();
+    GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
+    setUseIOBuffFlag(1);
+  }
+  void TearDown() override {
+    CloseAllStreams();
+    WorkDir::TearDown();
+  }
+};
+
+TEST(MakeFileName, Cases) {
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* ext;
+    const char* want;
+  } cases[] = {
+      {"C:", "team.lge", ".bak", "C:team.bak"},
+      {"data\\", "team.lge", ".bak", "data\\team.bak"},
+      {"data\\", "team", nullptr, "data\\team"},
+      {"data", "team.lge", ".bak", "data\\team.bak"},
+      {"", "team.lge", ".pyr", "team.pyr"},
+      {nullptr, "a.b.c", ".x", "a.x"},
+      {"C:\\league", "x", ".lge", "C:\\league\\x.lge"},
+      {"C:\\lea:gue", "x", ".lge", "C:\\lea:gue\\x.lge"},
+      {"data", nullptr, ".lge", "data\\"},
+  };
+  for (const Case& c : cases) {
+    char buf[64];
+    EXPECT_STREQ(makeFileName(buf, c.folder, c.name, c.ext), c.want) << c.want;
+  }
+  char* s = makeFileName(nullptr, "a", "b", ".c");
+  EXPECT_STREQ(s, "a\\b.c");
+  EXPECT_EQ(makeFileName(nullptr, "x", "y", nullptr), s);  // one static buffer
+}
+
+TEST(DosValidName, ReservedNames) {
+  struct Case {
+    const char* name;
+    int want;
+  } cases[] = {{"com1", 0}, {"COM1", 0}, {"Com1", 0}, {"com5", 1}, {"clock$", 0}, {"nul", 0},
+               {"prn", 0},  {"lpt4", 0}, {"lpt5", 1}, {"con.txt", 1}, {"team", 1}, {"aux", 0}};
+  for (const Case& c : cases) EXPECT_EQ(DOSFILE::dosValidName(c.name), c.want) << c.name;
+}
+
+TEST_F(Files, ReadOfMoreThanRemainsIsZero) {
+  writeFile("four", "abcd");
+  DOSFILE f;
+  ASSERT_TRUE(f.xopen("four"));
+  char buf[10];
+  EXPECT_EQ(f.read(buf, 10), 0);
+  f.rewind();
+  EXPECT_EQ(f.read(buf, 4), 4);
+  EXPECT_EQ(std::memcmp(buf, "abcd", 4), 0);
+  EXPECT_TRUE(f.eof());
+  EXPECT_EQ(f.size(), 4);
+  EXPECT_EQ(f.tell(), 4);
+}
+
+TEST_F(Files, ClosedFileFails) {
+  DOSFILE f;
+  char buf[4];
+  EXPECT_FALSE(f.isopen());
+  EXPECT_EQ(f.read(buf, 4), 0);
+  EXPECT_EQ(f.write(buf, 4), 0);
+  EXPECT_EQ(f.seek(0, 0), 0);
+  EXPECT_EQ(f.size(), 0);
+  EXPECT_EQ(f.flush(), 0xFFFF);
+  EXPECT_FALSE(f.xopen("missing"));
+}
+
+TEST_F(Files, HugeTransfersInPieces) {
+  std::vector<unsigned char> data(40000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = (unsigned char)(i * 7);
+  {
+    DOSFILE f;
+    ASSERT_TRUE(f.create("big"));
+    EXPECT_EQ(f.hugewrite(data.data(), (int32_t)data.size()), 40000);
+  }
+  DOSFILE f;
+  ASSERT_TRUE(f.xopen("big"));
+  std::vector<unsigned char> back(50000);
+  EXPECT_EQ(f.hugeread(back.data(), 40000), 40000);
+  EXPECT_EQ(std::memcmp(back.data(), data.data(), data.size()), 0);
+  f.rewind();
+  // The last piece is short: only the whole pieces before it count.
+  EXPECT_EQ(f.hugeread(back.data(), 50000), 32768);
+}
+
+TEST_F(Files, ShortsAndStrings) {
+  writeFile("s", std::string("\x34\x12", 2));
+  FILE* fp = my_fopen("s", "rb");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(getShort(fp), 0x1234);
+  my_fclose(fp);
+  DOSFILE f;
+  ASSERT_TRUE(f.xopen("s"));
+  EXPECT_EQ(getShort(f), 0x1234);
+  f.close();
+
+  fp = my_fopen("t", "wb");
+  EXPECT_EQ(putShort((int16_t)0xABCD, fp), 1);
+  putString("hi", fp);
+  putString(nullptr, fp);
+  my_fputc('z', fp);
+  my_fclose(fp);
+  EXPECT_EQ(readFile("t"), std::string("\xCD\xAB" "hi\0z", 6));
+
+  fp = my_fopen("t", "rb");
+  EXPECT_EQ((uint16_t)getShort(fp), 0xABCD);
+  char buf[16];
+  getString(buf, fp);
+  EXPECT_STREQ(buf, "hi");
+  getString(buf, fp);  // the file ends before a zero: what was read, terminated
+  EXPECT_STREQ(buf, "z");
+  my_fclose(fp);
+}
+
+TEST_F(Files, PrintfWritesTextWithoutTerminator) {
+  DOSFILE f;
+  ASSERT_TRUE(f.create("p.txt"));
+  f.printf("%s %d", "week", 7);
+  f.close();
+  EXPECT_EQ(readFile("p.txt"), "week 7");
+}
+
+TEST_F(Files, SixthPooledStreamEndsTheProgram) {
+  writeFile("f", "x");
+  std::vector<FILE*> open;
+  for (int i = 0; i < 5; ++i) {
+    open.push_back(my_fopen("f", "rb"));
+    ASSERT_NE(open.back(), nullptr);
+  }
+  EXPECT_EQ(hostio::pooledBuffersInUse(), 5);
+  EXPECT_EXIT(my_fopen("f", "rb"), ::testing::ExitedWithCode(0), "");
+  // Without the pool any number may be open.
+  setUseIOBuffFlag(0);
+  FILE* extra = my_fopen("f", "rb");
+  EXPECT_NE(extra, nullptr);
+  my_fclose(extra);
+  setUseIOBuffFlag(1);
+  my_fclose(open[2]);
+  EXPECT_EQ(hostio::pooledBuffersInUse(), 4);
+  FILE* again = my_fopen("f", "rb");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(my_fgetc(again), 'x');
+  EXPECT_EQ(hostio::pooledBuffersInUse(), 5);
+  CloseAllStreams();
+  EXPECT_EQ(hostio::pooledBuffersInUse(), 0);
+}
+
+TEST_F(Files, ShortWriteEndsTheProgram) {
+  FILE* fp = my_fopen("r", "wb");
+  ASSERT_NE(fp, nullptr);
+  my_fclose(fp);
+  writeFile("r", "abc");
+  fp = my_fopen("r", "rb");  // a stream that cannot be written
+  EXPECT_EXIT(my_fwrite("abc", 1, 3, fp), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(my_fputc('a', fp), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Files, DataDiscFallback) {
+  writeFile(iotest::dataDir() + "/msg.dat", "messages");
+  writeFile(iotest::dataDir() + "/team.lge", "league");
+  // A missing standard file, in capitals, in another folder.
+  FILE* fp = my_fopen("somewhere\\MSG.DAT", "rb");
+  ASSERT_NE(fp, nullptr);
+  char buf[9] = {};
+  EXPECT_EQ(my_fread(buf, 1, 8, fp), 8u);
+  EXPECT_STREQ(buf, "messages");
+  my_fclose(fp);
+  // A league file never falls back.
+  EXPECT_EQ(my_fopen("team.lge", "rb"), nullptr);
+  // A copy in the working folder comes first.
+  writeFile("msg.dat", "local");
+  fp = my_fopen("msg.dat", "rb");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(my_fgetc(fp), 'l');
+  my_fclose(fp);
+  ::unlink("msg.dat");
+  // The disc is read-only.
+  EXPECT_EQ(my_fopen("MSG.DAT", "r+b"), nullptr);
+  // No disc known: no fallback.
+  GlueApp.SetCD(-1);
+  EXPECT_EQ(my_fopen("msg.dat", "rb"), nullptr);
+  // The disc's own folder is the data folder.
+  EXPECT_TRUE(DOSFILE::exists("D:\\ridgeback98\\msg.dat"));
+  EXPECT_TRUE(DOSFILE::exists("d:/MSG.DAT"));
+}
+
+TEST_F(Files, NamesFoundWithOtherCase) {
+  ASSERT_EQ(::mkdir("Leagues", 0777), 0);
+  writeFile("Leagues/MyTeam.LGE", "L");
+  DOSFILE f;
+  EXPECT_TRUE(f.xopen("leagues\\myteam.lge"));
+  EXPECT_TRUE(f.xopen("LEAGUES/MYTEAM.lge"));
+  f.close();
+  EXPECT_TRUE(DOSFILE::exists("leagues\\MYTEAM.LGE"));
+  EXPECT_FALSE(DOSFILE::exists("leagues\\other.lge"));
+  // A file created keeps the name as given.
+  ASSERT_TRUE(f.create("leagues\\New.pyr"));
+  f.close();
+  EXPECT_TRUE(hostExists("Leagues/New.pyr"));
+  // Drives other than C: and the data drive do not exist.
+  EXPECT_FALSE(f.xopen("E:\\x"));
+}
+
+TEST_F(Files, UpdateFileRenamesOverTheTarget) {
+  writeFile("team.lge", "old");
+  writeFile("team.xxx", "new");
+  EXPECT_EQ(updateFile("team.xxx", "team.lge"), 1);
+  EXPECT_EQ(readFile("team.lge"), "new");
+  EXPECT_FALSE(hostExists("team.xxx"));
+  // A missing new file leaves the target as it was.
+  EXPECT_EQ(updateFile("team.xxx", "team.lge"), 0);
+  EXPECT_EQ(readFile("team.lge"), "new");
+  // A target that exists with another case is the one replaced.
+  writeFile("TEAM.XXX", "newer");
+  EXPECT_EQ(updateFile("team.xxx", "TEAM.LGE"), 1);
+  EXPECT_EQ(readFile("team.lge"), "newer");
+}
+
+TEST_F(Files, CopyFile) {
+  std::string data(70000, 'q');
+  data[69999] = 'e';
+  writeFile("src", data);
+  EXPECT_EQ(copyFile("dst", "src"), 1);
+  EXPECT_EQ(readFile("dst"), data);
+  EXPECT_EQ(copyFile("dst2", "missing"), 0);
+  writeFile("empty", "");
+  EXPECT_EQ(copyFile("dst3", "empty"), 1);
+  EXPECT_EQ(readFile("dst3"), "");
+
+  DOSFILE a, b;
+  EXPECT_EQ(copyFile(a, b), 0);
+  ASSERT_TRUE(a.xopen("src"));
+  ASSERT_TRUE(b.create("dst4"));
+  EXPECT_EQ(copyFile(b, a), 1);
+  b.close();
+  EXPECT_EQ(readFile("dst4"), data);
+  a.seek(10, 0);
+  ASSERT_TRUE(b.create("dst5"));
+  EXPECT_EQ(copyFile(b, a), 0);  // fewer bytes than the size remain
+
+  FILE* s = my_fopen("src", "rb");
+  FILE* d = my_fopen("dst6", "wb");
+  EXPECT_EQ(copyFile(d, s), 1);
+  my_fclose(s);
+  my_fclose(d);
+  EXPECT_EQ(readFile("dst6"), data);
+  EXPECT_EQ(copyFile((FILE*)nullptr, (FILE*)nullptr), 0);
+}
+
+TEST_F(Files, DirectorySearch) {
+  writeFile("a.lge", "12345");
+  writeFile("B.LGE", "1");
+  writeFile("c.pyr", "1");
+  writeFile("noext", "1");
+  ASSERT_EQ(::mkdir("sub", 0777), 0);
+  std::vector<std::string> names;
+  for (int r = DOSFILE::findfirst("*.lge", 0); r == 0; r = DOSFILE::findnext()) names.push_back(DOSFILE::getFindName());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"B.LGE", "a.lge"}));
+  ASSERT_EQ(DOSFILE::findfirst("A.LGE", 0), 0);
+  EXPECT_EQ(DOSFILE::getFindSize(), 5u);
+  EXPECT_EQ(DOSFILE::getFindAttrib() & kFindAttribFolder, 0u);
+  ASSERT_EQ(DOSFILE::findfirst("su?", 16), 0);
+  EXPECT_NE(DOSFILE::getFindAttrib() & kFindAttribFolder, 0u);
+  names.clear();
+  for (int r = DOSFILE::findfirst("*.*", 0); r == 0; r = DOSFILE::findnext()) names.push_back(DOSFILE::getFindName());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "noext"), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), ".."), 1);
+  EXPECT_EQ(DOSFILE::findfirst("*.zzz", 0), 1);
+  EXPECT_NE(DOSFILE::findnext(), 0);
+  ASSERT_EQ(DOSFILE::findfirst("SUB\\..\\noext.*", 0), 0);
+  EXPECT_STREQ(DOSFILE::getFindName(), "noext");
+  EXPECT_TRUE(DOSFILE::exists("*.PYR"));
+  EXPECT_TRUE(DOSFILE::exists("c.pyr"));
+  DOSFILE::cleanup();
+  DOSFILE::cleanup();
+}
+
+TEST_F(Files, CloseAllStreamsClosesObjectsAndStreams) {
+  writeFile("f", "x");
+  DOSFILE f;
+  ASSERT_TRUE(f.xopen("f"));
+  FILE* fp = my_fopen("f", "rb");
+  ASSERT_NE(fp, nullptr);
+  CloseAllStreams();
+  EXPECT_FALSE(f.isopen());
+  EXPECT_EQ(hostio::pooledBuffersInUse(), 0);
+  f.close();  // nothing left to close
+}
+
+TEST_F(Files, Drives) {
+  EXPECT_EQ(num_drives(), 2);
+  EXPECT_EQ(change_drive(4), 0);
+  EXPECT_EQ(change_drive(0), 0);
+  EXPECT_EQ(change_drive(3), 1);
+  char buf[4096];
+  ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
+  char real[4096];
+  ASSERT_NE(::realpath(iotest::dataDir().c_str(), real), nullptr);
+  EXPECT_STREQ(buf, real);
+  EXPECT_EQ(change_drive(2), 1);
+  ASSERT_NE(::getcwd(buf, sizeof buf), nullptr);
+  ASSERT_NE(::realpath(dir_.c_str(), real), nullptr);
+  EXPECT_STREQ(buf, real);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// Test helper: each test runs in a fresh working folder, with a data folder
+// of its own standing in for the data disc.
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace iotest {
+
+// Set before anything asks for the data folder.
+inline const std::string& dataDir() {
+  static std::string* dir = [] {
+    char tmpl[] = "/tmp/rbio-data-XXXXXX";
+    auto* d = new std::string(::mkdtemp(tmpl) ? tmpl : "/tmp/rbio-data");
+    ::setenv("RIDGEBACK_DATA_DIR", d->c_str(), 1);
+    static pid_t owner = ::getpid();
+    std::atexit([] {
+      if (::getpid() != owner) return;  // a death test's child
+      std::string cmd = "rm -rf '" + dataDir() + "'";
+      if (std::system(cmd.c_str()) != 0) return;
+    });
+    return d;
+  }();
+  return *dir;
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), (std::streamsize)bytes.size());
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline bool hostExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+class WorkDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir();
+    char buf[4096];
+    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+    char tmpl[] = "/tmp/rbio-work-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    if (::chdir(old_.c_str()) != 0) return;
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    if (std::system(cmd.c_str()) != 0) return;
+  }
+  std::string dir_, old_;
+};
+
+}  // namespace iotest

@@ -12,24 +12,11 @@
 #include "headless.h"
 #include "paths.h"
 #include "win.h"
+#include "tests/temp_dir.h"
+
+using ridgeback::test::TempDir;
 
 namespace {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char t[] = "/tmp/ridgeback-platform-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-  void write(const std::string& name, const std::string& text) { std::ofstream(path + "/" + name) << text; }
-  std::string read(const std::string& name) {
-    std::ifstream in(path + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-};
 
 std::vector<UINT> seen;
 LRESULT Recorder(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -39,6 +39,16 @@ struct Chain {
   std::vector<std::string> log() const { return lines(folder.read("chain.log")); }
 };
 
+// The log of a run of a one-line plan with the given arguments.
+std::vector<std::string> runOnce(const std::string& plan, const std::vector<std::string>& args) {
+  Chain c(plan);
+  VoskOptions o;
+  o.args = args;
+  auto r = runVosk(c.folder, o);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  return c.log();
+}
+
 }  // namespace
 
 TEST(ModuleChain, FollowsTheReturnedNumbersWithFreshGlobalsEachTime) {
@@ -68,12 +78,7 @@ TEST(ModuleChain, CommandLineChoosesTheFirstModule) {
       {{"-qxedit", "-up"}, "Rosterwright"},
   };
   for (auto& k : cases) {
-    Chain c(std::string(k.first) + " 0\n");
-    VoskOptions o;
-    o.args = k.args;
-    auto r = runVosk(c.folder, o);
-    EXPECT_EQ(r.status, 0) << r.errors;
-    auto log = c.log();
+    auto log = runOnce(std::string(k.first) + " 0\n", k.args);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].rfind(k.first, 0), 0u) << log[0];
   }
@@ -87,12 +92,7 @@ TEST(ModuleChain, DebugSwitchChoosesTheOutputKind) {
       {{}, "mono=0"}, {{"-d2"}, "mono=2"}, {{"-d7"}, "mono=0"}, {{"/D3"}, "mono=3"}, {{"-x", "/d1"}, "mono=1"},
   };
   for (auto& k : cases) {
-    Chain c("Concourse 0\n");
-    VoskOptions o;
-    o.args = k.args;
-    auto r = runVosk(c.folder, o);
-    EXPECT_EQ(r.status, 0) << r.errors;
-    auto log = c.log();
+    auto log = runOnce("Concourse 0\n", k.args);
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find(k.expect), std::string::npos) << log[0];
   }

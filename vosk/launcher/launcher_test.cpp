@@ -13,24 +13,11 @@
 #include "ini.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+#include "tests/temp_dir.h"
+
+using ridgeback::test::TempDir;
 
 namespace {
-
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char t[] = "/tmp/ridgeback-launcher-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
-
-std::string slurp(const std::string& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 }  // namespace
 
@@ -73,7 +60,7 @@ TEST(Ini, DefaultsWhenMissingAndValuesWritten) {
   int neg = -5;
   ini.SetInt("Shell", "SoundVol", &neg);
   ini.SetString("overall", "Screen", "Window");
-  std::string text = slurp(d.path + "/Setup.ini");
+  std::string text = d.read("Setup.ini");
   EXPECT_NE(text.find("SoundVol=-5"), std::string::npos) << text;
 
   Ini again;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "../io/awards.h"
 #include "../io/blockfile.h"
@@ -185,7 +186,8 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* cmdLine, int) {
   if (platform::fileExists(platform::dataFolder())) GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
 
   Settings.InitializeFile("Setup.ini");
-  std::snprintf(szHelpPath, sizeof szHelpPath, "%s%s", szRunDir, "Ridgeback98.hlp");
+  std::string help = std::string(szRunDir) + "Ridgeback98.hlp";
+  std::snprintf(szHelpPath, sizeof szHelpPath, "%.*s", (int)sizeof szHelpPath - 1, help.c_str());
   av.InitValues();
   CheckWindowState();
 

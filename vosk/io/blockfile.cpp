@@ -1,9 +1,528 @@
 #include "blockfile.h"
 
-#include "files.h"
+#include <cstring>
 
-void BFileCleanup() {}
+const char L03Text[] = "L03:";
+const char C00Text[] = "C03:";
+const char D00Text[] = "D03:";
+const char T02Text[] = "T03:";
+const char R01Text[] = "R03:";
+const char S00Text[] = "S03:";
+
+namespace {
+
+constexpr int32_t kLengthMask = 0x7fffffff;
+constexpr int kMaxDepth = 24;  // characters of the path: five tags fit, a sixth does not
+
+void putLE32(unsigned char* p, uint32_t v) {
+  p[0] = (unsigned char)v;
+  p[1] = (unsigned char)(v >> 8);
+  p[2] = (unsigned char)(v >> 16);
+  p[3] = (unsigned char)(v >> 24);
+}
+
+uint32_t getLE32(const unsigned char* p) {
+  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+bool validTag(const char* tag) { return tag && std::strlen(tag) == 4; }
+
+// ---- writers -----------------------------------------------------------------------
+
+struct Writer {
+  uint16_t depth = 0;
+  int32_t start[2] = {0, 0};
+  int16_t hasSubBlocks[2] = {0, 0};
+  const void* target = nullptr;  // the file being written
+};
+
+Writer streamWriter;
+Writer fileWriter;
+
+// Length of the innermost block, as it goes into its header; 0 when it
+// cannot be closed.
+bool innermostLength(Writer& w, int32_t end, uint32_t* length) {
+  if (w.depth == 0 || end < 0) return false;
+  int32_t len = end - w.start[w.depth - 1];
+  if (len <= 0) return false;
+  *length = (uint32_t)len | (w.hasSubBlocks[w.depth - 1] ? kBlockHasSubBlocks : 0);
+  return true;
+}
+
+void startBlock(Writer& w, int32_t dataStart, const void* target) {
+  if (w.depth > 0) w.hasSubBlocks[w.depth - 1] = 1;
+  w.hasSubBlocks[w.depth] = 0;
+  w.start[w.depth] = dataStart;
+  w.target = target;
+  ++w.depth;
+}
+
+// ---- search ------------------------------------------------------------------------
+
+template <class S>
+void resetState(S& s) {
+  s.path[0] = 0;
+  s.depth = 0;
+  s.occurrence = 0;
+  s.position = 0;
+  s.length = 0;
+  for (int i = 1; i < 7; ++i) s.ends[i] = 0;
+}
+
+template <class A, class B>
+void copyState(A& to, const B& from) {
+  std::memcpy(to.ends, from.ends, sizeof to.ends);
+  std::memcpy(to.path, from.path, sizeof to.path);
+  to.depth = from.depth;
+  to.occurrence = from.occurrence;
+  to.position = from.position;
+  to.length = from.length;
+}
+
+bool validPath(const char* p) {
+  if (!p) return false;
+  size_t n = strnlen(p, 64);
+  return n > 0 && n < 64 && n % 4 == 0;
+}
+
+// The n-th block whose tag path is p; the data offset, with the stream
+// there, or -1 (the caller puts the saved state back).
+template <class S>
+int32_t search(FILE* fp, S& s, const char* p, int n) {
+  const int plen = (int)std::strlen(p);
+  const bool same = s.depth == plen && std::memcmp(s.path, p, (size_t)plen) == 0;
+  int steps;
+  auto reset = [&] {
+    resetState(s);
+    return std::fseek(fp, 0, SEEK_SET) == 0;
+  };
+  if (same) {
+    if (n == 0 && std::ftell(fp) == s.position) return s.position;
+    if (n == -1) return std::fseek(fp, s.position, SEEK_SET) == 0 ? s.position : -1;
+    if (n < -1) return -1;
+    if (s.occurrence != 0) {
+      if (n == 0) {
+        n = s.occurrence + 1;
+        steps = 1;
+      } else if (n > s.occurrence) {
+        steps = n - s.occurrence;
+      } else if (n == s.occurrence) {
+        return std::fseek(fp, s.position, SEEK_SET) == 0 ? s.position : -1;
+      } else {
+        if (!reset()) return -1;
+        steps = n;
+      }
+    } else if (n != 0) {
+      if (!reset()) return -1;
+      steps = n;
+    } else {
+      steps = 1;
+    }
+  } else if (n <= 0) {
+    n = 0;
+    steps = 1;
+  } else {
+    if (!reset()) return -1;
+    steps = n;
+  }
+
+  const int32_t fileSize = s.ends[0] & kLengthMask;
+  if (s.depth < 0 || s.depth > kMaxDepth - 4 || s.depth % 4) return -1;
+  // Past the data of the block found last.
+  if (!(s.ends[s.depth / 4] & (int32_t)kBlockHasSubBlocks)) s.position += s.length;
+  if (s.position < 0 || std::fseek(fp, s.position, SEEK_SET) != 0) return -1;
+
+  for (int k = 0; k < steps; ++k) {
+    for (;;) {
+      const int32_t levelEnd = s.ends[s.depth / 4] & kLengthMask;
+      const bool container = (s.ends[s.depth / 4] & (int32_t)kBlockHasSubBlocks) != 0;
+      if (s.position == levelEnd) {
+        if (s.depth == 0) return -1;
+        s.depth -= 4;
+        s.path[s.depth] = 0;
+        continue;
+      }
+      if (s.position > levelEnd) return -1;  // ran past its block
+      if (!container) {
+        s.position += s.length;
+        if (std::fseek(fp, s.position, SEEK_SET) != 0) return -1;
+        continue;
+      }
+      // The next header; it must lie inside the block that holds it.
+      if (levelEnd - s.position < 8) return -1;
+      if (s.depth + 4 >= kMaxDepth) return -1;
+      unsigned char h[8];
+      if (std::fread(h, 1, 8, fp) != 8) return -1;
+      std::memcpy(s.path + s.depth, h, 4);
+      s.depth += 4;
+      s.path[s.depth] = 0;
+      s.position += 8;
+      const uint32_t raw = getLE32(h + 4);
+      const int32_t len = (int32_t)(raw & kLengthMask);
+      if (len >= fileSize) return -1;
+      if (len > levelEnd - s.position) return -1;  // runs past its parent
+      s.ends[s.depth / 4] = (int32_t)((uint32_t)(s.position + len) | (raw & kBlockHasSubBlocks));
+      s.length = len;
+      if (s.depth == plen && std::memcmp(s.path, p, (size_t)plen) == 0) break;
+    }
+  }
+  s.occurrence = (int16_t)n;
+  return s.position;
+}
+
+// ---- table -----------------------------------------------------------------------------
+
+bfile slots[4];
+
+int32_t streamSize(FILE* fp) {
+  long cur = std::ftell(fp);
+  if (std::fseek(fp, 0, SEEK_END) != 0) return -1;
+  long end = std::ftell(fp);
+  std::fseek(fp, cur < 0 ? 0 : cur, SEEK_SET);
+  if (end < 0) return -1;
+  return end > kLengthMask ? kLengthMask : (int32_t)end;
+}
+
+}  // namespace
+
+int16_t open_block(const char* tag, FILE* stream) {
+  Writer& w = streamWriter;
+  if (!stream || !validTag(tag) || w.depth >= 2) return 0;
+  long pos = std::ftell(stream);
+  if (pos < 0 || pos > kLengthMask - 8) return 0;
+  if (std::fwrite(tag, 1, 4, stream) != 4 || std::fwrite("####", 1, 4, stream) != 4) return 0;
+  startBlock(w, (int32_t)pos + 8, stream);
+  return 1;
+}
+
+int16_t close_block(FILE* stream) {
+  Writer& w = streamWriter;
+  if (!stream || w.depth == 0) return 0;
+  long end = std::ftell(stream);
+  uint32_t length;
+  if (end > kLengthMask || !innermostLength(w, (int32_t)end, &length)) return 0;
+  if (std::fseek(stream, w.start[w.depth - 1] - 4, SEEK_SET) != 0) return 0;
+  unsigned char b[4];
+  putLE32(b, length);
+  bool wrote = std::fwrite(b, 1, 4, stream) == 4;
+  bool back = std::fseek(stream, end, SEEK_SET) == 0;
+  if (!wrote || !back) return 0;
+  --w.depth;
+  return 1;
+}
+
+int16_t open_block(const char* tag, AFILE* file) {
+  Writer& w = fileWriter;
+  if (!file || !file->isopen() || !validTag(tag) || w.depth >= 2) return 0;
+  char header[8];
+  std::memcpy(header, tag, 4);
+  std::memcpy(header + 4, "####", 4);
+  if (file->write(header, 8) != 8) return 0;
+  startBlock(w, file->tell(), file);
+  return 1;
+}
+
+int16_t close_block(AFILE* file) {
+  Writer& w = fileWriter;
+  if (!file || !file->isopen() || w.depth == 0) return 0;
+  int32_t end = file->tell();
+  uint32_t length;
+  if (!innermostLength(w, end, &length)) return 0;
+  int32_t at = w.start[w.depth - 1] - 4;
+  if (file->seek(at, 0) != at) return 0;
+  unsigned char b[4];
+  putLE32(b, length);
+  bool wrote = file->write(b, 4) == 4;
+  bool back = file->seek(end, 0) == end;
+  if (!wrote || !back) return 0;
+  --w.depth;
+  return 1;
+}
+
+bfile* find_fp(FILE* stream) {
+  for (int i = 3; i >= 0; --i)
+    if (slots[i].fp == stream) return &slots[i];
+  return nullptr;
+}
+
+void reset_bfile(bfile* slot) {
+  if (!slot) return;
+  resetState(*slot);
+  if (slot->fp) std::fseek(slot->fp, 0, SEEK_SET);
+}
+
+int str_eq(const char* a, const char* b, int n) {
+  if (!a || !b) return a == b;
+  for (int i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return 0;
+    if (a[i] == 0) return 1;
+  }
+  return 1;
+}
+
+int32_t bfind_error(bfile* slot, const bfile* saved) {
+  if (slot && saved) {
+    copyState(*slot, *saved);
+    if (slot->fp) std::fseek(slot->fp, slot->position, SEEK_SET);
+  }
+  return -1;
+}
+
+FILE* vm_bopen(const char* path) {
+  bfile* slot = find_fp(nullptr);
+  if (!slot) return nullptr;
+  FILE* fp = my_fopen(path, "rb");
+  if (!fp) return nullptr;
+  int32_t size = streamSize(fp);
+  if (size < 0) {
+    my_fclose(fp);
+    return nullptr;
+  }
+  std::memset(slot, 0, sizeof *slot);
+  slot->fp = fp;
+  slot->ends[0] = (int32_t)((uint32_t)size | kBlockHasSubBlocks);
+  reset_bfile(slot);
+  return fp;
+}
+
+int32_t vm_bfind(FILE* stream, const char* path, int n) {
+  bfile* slot = stream ? find_fp(stream) : nullptr;
+  if (!slot) return -1;
+  if (!validPath(path)) return -1;
+  bfile saved = *slot;
+  int32_t r = search(stream, *slot, path, n);
+  return r < 0 ? bfind_error(slot, &saved) : r;
+}
+
+int32_t vm_bsize(FILE* stream) {
+  bfile* slot = stream ? find_fp(stream) : nullptr;
+  return slot ? slot->length : -1;
+}
+
+int16_t vm_bclose(FILE* stream) {
+  bfile* slot = stream ? find_fp(stream) : nullptr;
+  if (!slot) return 0;
+  std::memset(slot, 0, sizeof *slot);
+  my_fclose(stream);
+  return 1;
+}
+
+int16_t vm_isbfile(FILE* stream) { return stream && find_fp(stream) ? 1 : 0; }
+
+bfile* vm_bfile_get(bfile* copy, FILE* stream) {
+  bfile* slot = stream ? find_fp(stream) : nullptr;
+  if (!slot || !copy) return nullptr;
+  *copy = *slot;
+  return copy;
+}
+
+int16_t vm_bfile_set(const bfile* copy) {
+  bfile* slot = copy && copy->fp ? find_fp(copy->fp) : nullptr;
+  if (!slot) return 0;
+  *slot = *copy;
+  std::fseek(slot->fp, slot->position, SEEK_SET);
+  return 1;
+}
+
+void BFileCleanup() {
+  for (bfile& s : slots) {
+    if (s.fp) my_fclose(s.fp);
+    std::memset(&s, 0, sizeof s);
+  }
+}
 
 namespace hostio {
-void forgetBlockStream(FILE*) {}
+
+void forgetBlockStream(FILE* fp) {
+  if (!fp) return;
+  if (bfile* slot = find_fp(fp)) std::memset(slot, 0, sizeof *slot);
+  // A file closed in the middle of a block leaves the writer free for the
+  // next file.
+  if (streamWriter.target == fp) streamWriter = Writer();
+}
+
 }  // namespace hostio
+
+// ---- BFILE -------------------------------------------------------------------------------
+
+BFILE::BFILE() : ends{}, path{}, depth(0), occurrence(0), position(0), length(0) {}
+
+int BFILE::setupSearch() {
+  int32_t size = streamSize(fp);
+  if (size < 0) {
+    close();
+    return 0;
+  }
+  ends[0] = (int32_t)((uint32_t)size | kBlockHasSubBlocks);
+  resetState(*this);
+  std::fseek(fp, 0, SEEK_SET);
+  return 1;
+}
+
+int BFILE::xopen(const char* p) { return DOSFILE::xopen(p) ? setupSearch() : 0; }
+
+int BFILE::open(const char* p) { return DOSFILE::open(p, "r+b") ? setupSearch() : 0; }
+
+void BFILE::get_context(BFILE* other) const {
+  if (other) copyState(*other, *this);
+}
+
+void BFILE::set_context(const BFILE* saved) {
+  if (!saved) return;
+  copyState(*this, *saved);
+  if (fp) std::fseek(fp, position, SEEK_SET);
+}
+
+int32_t BFILE::error(const BlockState& saved) {
+  copyState(*this, saved);
+  if (fp) std::fseek(fp, position, SEEK_SET);
+  return -1;
+}
+
+int32_t BFILE::bfind(const char* p, int n) {
+  if (!fp || !validPath(p)) return -1;
+  BlockState saved;
+  copyState(saved, *this);
+  int32_t r = search(fp, *this, p, n);
+  return r < 0 ? error(saved) : r;
+}
+
+// ---- BlockFile family ----------------------------------------------------------------------
+
+int16_t ReadBFile::Open(const char* path) {
+  Close();
+  stream_ = vm_bopen(path);
+  if (stream_) hostio::trackStream(stream_, &stream_);
+  return stream_ ? 1 : 0;
+}
+
+void ReadBFile::Close() {
+  if (!stream_) return;
+  vm_bclose(stream_);
+  stream_ = nullptr;
+}
+
+int32_t ReadBFile::Size() const { return stream_ ? vm_bsize(stream_) : 0; }
+
+int32_t ReadBFile::Find(const char* path, int n) { return stream_ ? vm_bfind(stream_, path, n) : -1; }
+
+int16_t ReadBFile::Read(void* buffer, int32_t size) {
+  if (!stream_ || !buffer || size <= 0) return 0;
+  return std::fread(buffer, (size_t)size, 1, stream_) == 1 ? 1 : 0;
+}
+
+LeagueReadBFile::LeagueReadBFile() { clearIndex(); }
+
+void LeagueReadBFile::clearIndex() {
+  league_ = schedule_ = -1;
+  for (int32_t& o : conferences_) o = -1;
+  for (int32_t& o : divisions_) o = -1;
+  for (int32_t& o : teams_) o = -1;
+  for (int32_t& o : rosters_) o = -1;
+  conferenceCount_ = divisionCount_ = teamCount_ = rosterCount_ = 0;
+}
+
+int16_t LeagueReadBFile::Open(const char* path) {
+  if (!ReadBFile::Open(path)) return 0;
+  clearIndex();
+  bfile* slot = find_fp(stream_);
+  const int32_t size = slot ? slot->ends[0] & kLengthMask : 0;
+  int32_t pos = 0;
+  auto append = [](int32_t* list, int16_t& count, int capacity, int32_t offset) {
+    // More blocks than the index holds are still found by the search.
+    if (count < capacity) list[count++] = offset;
+  };
+  while (size - pos > 8) {
+    unsigned char h[8];
+    if (std::fseek(stream_, pos, SEEK_SET) != 0 || std::fread(h, 1, 8, stream_) != 8) break;
+    const int32_t data = pos + 8;
+    const int32_t len = (int32_t)(getLE32(h + 4) & kLengthMask);
+    if (len > size - data) break;  // a damaged block ends the index
+    if (std::memcmp(h, L03Text, 4) == 0) {
+      if (league_ < 0) league_ = data;
+    } else if (std::memcmp(h, C00Text, 4) == 0) {
+      append(conferences_, conferenceCount_, kMaxConferences, data);
+    } else if (std::memcmp(h, D00Text, 4) == 0) {
+      append(divisions_, divisionCount_, kMaxDivisions, data);
+    } else if (std::memcmp(h, T02Text, 4) == 0) {
+      append(teams_, teamCount_, kMaxTeams, data);
+    } else if (std::memcmp(h, R01Text, 4) == 0) {
+      append(rosters_, rosterCount_, kMaxTeams, data);
+    } else if (std::memcmp(h, S00Text, 4) == 0) {
+      if (schedule_ < 0) schedule_ = data;
+    }
+    pos = data + len;
+  }
+  std::fseek(stream_, 0, SEEK_SET);
+  return 1;
+}
+
+int32_t LeagueReadBFile::Find(const char* path, int n) {
+  if (!stream_) return -1;
+  int32_t offset = -1;
+  if (n >= 1 && path) {
+    if (std::strcmp(path, L03Text) == 0) {
+      if (n == 1) offset = league_;
+    } else if (std::strcmp(path, S00Text) == 0) {
+      if (n == 1) offset = schedule_;
+    } else if (std::strcmp(path, C00Text) == 0) {
+      if (n <= conferenceCount_) offset = conferences_[n - 1];
+    } else if (std::strcmp(path, D00Text) == 0) {
+      if (n <= divisionCount_) offset = divisions_[n - 1];
+    } else if (std::strcmp(path, T02Text) == 0) {
+      if (n <= teamCount_) offset = teams_[n - 1];
+    } else if (std::strcmp(path, R01Text) == 0) {
+      if (n <= rosterCount_) offset = rosters_[n - 1];
+    }
+  }
+  if (offset >= 0 && std::fseek(stream_, offset, SEEK_SET) == 0) return offset;
+  return ReadBFile::Find(path, n);
+}
+
+WriteBFile::~WriteBFile() { WriteBFile::Close(); }
+
+int16_t WriteBFile::Open(const char* path) {
+  Close();
+  stream_ = my_fopen(path, "wb");
+  if (stream_) hostio::trackStream(stream_, &stream_);
+  openBlocks_ = 0;
+  return stream_ ? 1 : 0;
+}
+
+void WriteBFile::Close() {
+  if (!stream_) return;
+  // A file is never left with a placeholder length in it, and the writer
+  // is free for the next file.
+  while (openBlocks_ > 0 && close_block(stream_)) --openBlocks_;
+  openBlocks_ = 0;
+  my_fclose(stream_);
+  stream_ = nullptr;
+}
+
+int16_t WriteBFile::OpenBlock(const char* tag) {
+  if (!stream_) return 0;
+  int16_t r = open_block(tag, stream_);
+  if (r) ++openBlocks_;
+  return r;
+}
+
+int16_t WriteBFile::CloseBlock() {
+  if (!stream_) return 0;
+  int16_t r = close_block(stream_);
+  if (r) --openBlocks_;
+  return r;
+}
+
+int16_t WriteBFile::Write(const void* data, int32_t size) {
+  if (!stream_ || !data || size < 0) return 0;
+  // In pieces that the 16-bit write takes whole; a short write ends the
+  // program.
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    int32_t piece = size > 0x8000 ? 0x8000 : size;
+    my_fwrite(p, (size_t)piece, 1, stream_);
+    p += piece;
+    size -= piece;
+  }
+  return 1;
+}

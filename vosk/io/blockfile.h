@@ -1,5 +1,125 @@
-// Tagged block files.
+// Tagged block files: blocks of a 4-character tag, a 32-bit length (bit 31
+// set when the data is itself blocks) and the data. The writers put "####"
+// in the length and patch it when the block closes; the search finds the
+// n-th block of a tag path ("REQ:GAD:").
 #pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "files.h"
+
+// The league file's block tags.
+extern const char L03Text[];  // "L03:"
+extern const char C00Text[];  // "C03:"
+extern const char D00Text[];  // "D03:"
+extern const char T02Text[];  // "T03:"
+extern const char R01Text[];  // "R03:"
+extern const char S00Text[];  // "S03:"
+
+constexpr uint32_t kBlockHasSubBlocks = 0x80000000u;
+
+// One slot of the table of block files open for reading.
+struct bfile {
+  FILE* fp;
+  char path[25];
+  int32_t ends[7];
+  int16_t depth;
+  int16_t occurrence;
+  int32_t position;
+  int32_t length;
+};
+
+// Writers: one nesting state for C streams and one for AFILEs, at most two
+// blocks open in each.
+int16_t open_block(const char* tag, FILE* stream);
+int16_t close_block(FILE* stream);
+int16_t open_block(const char* tag, AFILE* file);
+int16_t close_block(AFILE* file);
+inline int16_t open_block(const char* tag, AFILE& file) { return open_block(tag, &file); }
+inline int16_t close_block(AFILE& file) { return close_block(&file); }
+
+// The four-slot table of block files for C streams.
+FILE* vm_bopen(const char* path);
+int32_t vm_bfind(FILE* stream, const char* path, int n);
+int32_t vm_bsize(FILE* stream);
+int16_t vm_bclose(FILE* stream);
+int16_t vm_isbfile(FILE* stream);
+bfile* vm_bfile_get(bfile* copy, FILE* stream);
+int16_t vm_bfile_set(const bfile* copy);
+bfile* find_fp(FILE* stream);
+void reset_bfile(bfile* slot);
+int str_eq(const char* a, const char* b, int n);
+int32_t bfind_error(bfile* slot, const bfile* saved);
 
 // Releases the block-file table (at shutdown).
 void BFileCleanup();
+
+class BlockFile {
+ public:
+  BlockFile() : stream_(nullptr) {}
+  virtual ~BlockFile() {}
+  BlockFile(const BlockFile&) = delete;
+  BlockFile& operator=(const BlockFile&) = delete;
+  virtual int16_t Open(const char* path) = 0;
+  virtual void Close() = 0;
+  virtual int32_t Size() const = 0;
+  FILE* GetStream() const { return stream_; }
+  int IsOpen() const { return stream_ != nullptr; }
+
+ protected:
+  FILE* stream_;
+};
+
+class ReadBFile : public BlockFile {
+ public:
+  ~ReadBFile() override { ReadBFile::Close(); }
+  int16_t Open(const char* path) override;
+  void Close() override;
+  // The length of the block found last.
+  int32_t Size() const override;
+  virtual int32_t Find(const char* path, int n);
+  int16_t Read(void* buffer, int32_t size);
+};
+
+// A league file, with an index of its top-level blocks so that the n-th
+// team or roster block is one seek away.
+class LeagueReadBFile : public ReadBFile {
+ public:
+  LeagueReadBFile();
+  int16_t Open(const char* path) override;
+  int32_t Find(const char* path, int n) override;
+
+  static constexpr int kMaxConferences = 2;
+  static constexpr int kMaxDivisions = 6;
+  static constexpr int kMaxTeams = 30;
+
+ private:
+  void clearIndex();
+  int32_t league_;
+  int32_t conferences_[kMaxConferences];
+  int16_t conferenceCount_;
+  int32_t divisions_[kMaxDivisions];
+  int16_t divisionCount_;
+  int32_t teams_[kMaxTeams];
+  int16_t teamCount_;
+  int32_t rosters_[kMaxTeams];
+  int16_t rosterCount_;
+  int32_t schedule_;
+};
+
+class WriteBFile : public BlockFile {
+ public:
+  WriteBFile() : openBlocks_(0) {}
+  ~WriteBFile() override;
+  int16_t Open(const char* path) override;
+  // Closes the blocks still open, innermost first, then the stream.
+  void Close() override;
+  int32_t Size() const override { return 0; }
+  int16_t OpenBlock(const char* tag);
+  int16_t CloseBlock();
+  int16_t Write(const void* data, int32_t size);
+
+ private:
+  int8_t openBlocks_;
+};

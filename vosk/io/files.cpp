@@ -26,7 +26,7 @@ constexpr int kPoolBuffers = 5;
 constexpr int kPoolBufferSize = 512;
 
 struct StreamInfo {
-  DOSFILE* owner = nullptr;
+  FILE** holder = nullptr;
   int poolIndex = -1;
 };
 
@@ -58,8 +58,8 @@ void forget(FILE* fp) {
 
 namespace hostio {
 
-void trackStream(FILE* fp, DOSFILE* owner) {
-  if (fp) streams()[fp].owner = owner;
+void trackStream(FILE* fp, FILE** holder) {
+  if (fp) streams()[fp].holder = holder;
 }
 
 void untrackStream(FILE* fp) { forget(fp); }
@@ -77,10 +77,10 @@ void CloseAllStreams() {
   while (!m.empty()) {
     auto it = m.begin();
     FILE* fp = it->first;
-    DOSFILE* owner = it->second.owner;
+    FILE** holder = it->second.holder;
     hostio::forgetBlockStream(fp);
     forget(fp);
-    if (owner) owner->fp = nullptr;  // the object sees itself closed
+    if (holder && *holder == fp) *holder = nullptr;  // the object sees itself closed
     std::fclose(fp);
   }
 }
@@ -93,7 +93,7 @@ bool DOSFILE::openWith(const char* path, const char* mode) {
   close();
   if (!path || !mode) return false;
   fp = platform::openFile(path, mode);
-  if (fp) hostio::trackStream(fp, this);
+  if (fp) hostio::trackStream(fp, &fp);
   return fp != nullptr;
 }
 

@@ -70,12 +70,19 @@ class DOSFILE : public AFILE {
   bool openWith(const char* path, const char* mode);
 
   FILE* fp;
-
- private:
-  friend void CloseAllStreams();
 };
 
-// A block file with its own search state (the search is in blockfile.cpp).
+// The search state of a block file (its use is in blockfile.cpp).
+struct BlockState {
+  int32_t ends[7];
+  char path[25];
+  int16_t depth;
+  int16_t occurrence;
+  int32_t position;
+  int32_t length;
+};
+
+// A block file with its own search state.
 class BFILE : public DOSFILE {
  public:
   BFILE();
@@ -88,7 +95,6 @@ class BFILE : public DOSFILE {
   void get_context(BFILE* other) const;
   void set_context(const BFILE* saved);
 
-  // Search state; see blockfile.cpp.
   int32_t ends[7];
   char path[25];
   int16_t depth;
@@ -98,7 +104,7 @@ class BFILE : public DOSFILE {
 
  private:
   int setupSearch();
-  int32_t error(const BFILE* saved);
+  int32_t error(const BlockState& saved);
 };
 
 // Attributes of a directory search match.
@@ -147,7 +153,9 @@ void CloseAllStreams();
 // Bookkeeping between the file classes and the block-file table: streams
 // known to the host, so that CloseAllStreams can reach them.
 namespace hostio {
-void trackStream(FILE* fp, DOSFILE* owner);
+// holder is where an object keeps the stream: CloseAllStreams clears it, so
+// the object sees itself closed.
+void trackStream(FILE* fp, FILE** holder);
 void untrackStream(FILE* fp);
 // The block-file table lets go of a stream that is being closed
 // (blockfile.cpp).

@@ -1,0 +1,79 @@
+// The player record file (".pyr", and the free-agent and college files of
+// the same layout): 60-byte enciphered records, the record of player id at
+// (id - 99) x 60, the two key bytes of the cipher at the start of the file.
+#pragma once
+
+#include <cstdint>
+
+#include "files.h"
+
+class Encryption {
+ public:
+  Encryption();
+  // Two new key bytes from the C library's generator.
+  void GetInit(uint8_t& key1, uint8_t& key2);
+  void GetInit(uint8_t* key1, uint8_t* key2);
+  void Init(uint8_t key1, uint8_t key2);
+  void Encrypt(void* buffer, int n) const;
+  void Decrypt(void* buffer, int n) const;
+  const uint8_t* Table() const { return table_; }
+
+ private:
+  uint8_t table_[256];
+};
+
+// Layout of the caller's 66-byte player structure (the first 66 bytes of
+// the league's player record); the two i32 fields are in host order.
+namespace playerdata {
+constexpr int kSize = 66;
+constexpr int kId = 0;            // u16
+constexpr int kFirstName = 2;     // 13
+constexpr int kLastName = 15;     // 13
+constexpr int kPeakRatings = 28;  // 8
+constexpr int kInjury = 36;       // u16
+constexpr int kInjuryText = 38;   // i8
+constexpr int kInjuryKind = 39;   // i8
+constexpr int kGroup = 40;        // i32, a byte in the file
+constexpr int kPosition = 44;     // i32, a byte in the file
+constexpr int kRatings = 48;      // 8
+constexpr int kYears = 56;
+constexpr int kHeight = 57;
+constexpr int kWeight = 58;  // u16
+constexpr int kReserved = 60;
+constexpr int kPhotoArchive = 61;
+constexpr int kPhotoCell = 62;
+constexpr int kTail = 63;  // 3
+}  // namespace playerdata
+
+class PlayerRdWr {
+ public:
+  static constexpr int kRecordSize = 60;
+  static constexpr int kFirstId = 100;
+
+  PlayerRdWr();
+  ~PlayerRdWr();
+  PlayerRdWr(const PlayerRdWr&) = delete;
+  PlayerRdWr& operator=(const PlayerRdWr&) = delete;
+
+  int16_t Open(const char* path);
+  int16_t Create(const char* path);
+  int16_t IsOpen() { return file_.isopen() ? 1 : 0; }
+  int16_t Close();
+  // The first id beyond the file.
+  int16_t GetMaxId() const { return maxId_; }
+  // 60 on success, 0 otherwise.
+  int16_t Read(int id);
+  int16_t Write();
+  void GetData(void* structure) const;
+  void SetData(const void* structure);
+
+  // The current record, deciphered.
+  const uint8_t* Record() const { return record_; }
+  uint8_t* Record() { return record_; }
+
+ private:
+  uint8_t record_[kRecordSize];
+  DOSFILE file_;
+  Encryption cipher_;
+  int16_t maxId_;
+};

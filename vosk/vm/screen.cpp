@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "../launcher/host.h"
-#include "../twoplayer/multiplayer.h"
+#include "../io/mono.h"
+#include "dib_layout.h"
+#include "vm.h"
 #include "platform/win.h"
 
 int32_t iDrawType;
+REMAPPAL remapPal;
 
 int OffscreenBuffer::Create(int16_t w, int16_t h) {
   Destroy();
@@ -96,13 +99,177 @@ void FlushSystemPalette() {
   ReleaseDC(nullptr, screen);
 }
 
-// Bitmap sections exist here: the 16-bit extension library is never needed.
-int LoadWinG() { return 1; }
-void UnloadWinG() {}
+void OffscreenBuffer::Draw(const void* dib, int16_t x, int16_t y, int16_t w, int16_t h, int16_t frame) {
+  if (!pixels_ || !dib || w <= 0 || h <= 0 || frame < 0) return;
+  BITMAPINFOHEADER bh = vmdib::header(dib);
+  if (bh.biWidth <= 0) return;
+  const unsigned char* bits = static_cast<const unsigned char*>(dib) + vmdib::pixelOffset(bh);
+  int perRow = bh.biWidth / w;
+  if (perRow < 1) perRow = 1;
+  int fx = w * (frame % perRow), fy = h * (frame / perRow);
+  // Cut the target to the buffer; touching edges still overlap.
+  int x0 = x, y0 = y, x1 = x + w, y1 = y + h;
+  if (x1 < 0 || y1 < 0 || x0 > width_ || y0 > height_) return;
+  int cx0 = x0 < 0 ? 0 : x0, cy0 = y0 < 0 ? 0 : y0;
+  int cx1 = x1 > width_ ? width_ : x1, cy1 = y1 > height_ ? height_ : y1;
+  for (int ty = cy0; ty < cy1; ++ty) {
+    const unsigned char* src = bits + (size_t)(fy + ty - y0) * bh.biWidth + fx - x0;
+    unsigned char* dst = pixels_ + (size_t)ty * width_;
+    for (int tx = cx0; tx < cx1; ++tx)
+      if (src[tx]) dst[tx] = src[tx];
+  }
+}
+
+void OffscreenBuffer::DrawDib(const void* dib, int16_t sx, int16_t sy, int16_t w, int16_t h, int16_t dx, int16_t dy) {
+  if (!pixels_ || !dib || w <= 0 || h <= 0) return;
+  BITMAPINFOHEADER bh = vmdib::header(dib);
+  const unsigned char* bits = static_cast<const unsigned char*>(dib) + vmdib::pixelOffset(bh);
+  for (int r = 0; r < h; ++r) {
+    const unsigned char* src = bits + (ptrdiff_t)(sy + r) * bh.biWidth + sx;
+    unsigned char* dst = pixels_ + (ptrdiff_t)(dy + r) * width_ + dx;
+    for (int c = 0; c < w; ++c)
+      if (src[c]) dst[c] = src[c];
+  }
+}
+
+void OffscreenBuffer::Copy(int16_t sx, int16_t sy, int16_t w, int16_t h, HDC hdc, int16_t dx, int16_t dy) {
+  if (!hdc_) return;
+  BitBlt(hdc, dx, dy, w, h, hdc_, sx, sy, SRCCOPY);
+}
+
+void OffscreenBuffer::CopyStretch(int16_t sx, int16_t sy, int16_t sw, int16_t sh, HDC hdc, int16_t dx, int16_t dy,
+                                  int16_t dw, int16_t dh) {
+  if (!hdc_) return;
+  if (dw >= 0 && dh >= 0) {
+    GrStretchBlt(hdc, dx, dy, dw, dh, hdc_, sx, sy, sw, sh);
+    return;
+  }
+  // A negative target size mirrors: the picture keeps its place from dx
+  // (dy) to dx - dw (dy - dh), its first column at the far edge. It is made in a scratch surface and copied from there.
+  int mw = dw < 0 ? -dw : dw, mh = dh < 0 ? -dh : dh;
+  if (mw == 0 || mh == 0 || sw <= 0 || sh <= 0) return;
+  HostBufferHeader info = BufferHeader;
+  info.bmiHeader.biWidth = mw;
+  info.bmiHeader.biHeight = -mh;
+  HDC tmp = CreateCompatibleDC(hdc_);
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(tmp, (const BITMAPINFO*)&info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bmp) {
+    DeleteDC(tmp);
+    return;
+  }
+  HGDIOBJ old = SelectObject(tmp, bmp);
+  unsigned char* out = static_cast<unsigned char*>(bits);
+  size_t pitch = ((size_t)mw + 3) & ~(size_t)3;
+  for (int r = 0; r < mh; ++r) {
+    int fr = sy + (int)((int64_t)(dh < 0 ? mh - 1 - r : r) * sh / mh);
+    for (int c = 0; c < mw; ++c) {
+      int fc = sx + (int)((int64_t)(dw < 0 ? mw - 1 - c : c) * sw / mw);
+      bool inside = pixels_ && fr >= 0 && fr < height_ && fc >= 0 && fc < width_;
+      out[(size_t)r * pitch + c] = inside ? pixels_[(size_t)fr * width_ + fc] : 0;
+    }
+  }
+  BitBlt(hdc, dx, dy, mw, mh, tmp, 0, 0, SRCCOPY);
+  SelectObject(tmp, old);
+  DeleteObject(bmp);
+  DeleteDC(tmp);
+}
+
+// ---- the surface's library --------------------------------------------------------
+// Bitmap sections exist on every system this runs on: the older library for
+// systems without them is never loaded.
 
 namespace {
-bool ddActive = false;
-HWND ddWindow = nullptr;
+int winGState = 1;
+}
+
+int GrDetectWinG() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  GetVersionExA(&info);
+  winGState = info.dwPlatformId == VER_PLATFORM_WIN32s ? 2 : 1;
+  return winGState;
+}
+
+int LoadWinG() { return GrDetectWinG() == 1; }
+void UnloadWinG() {}
+
+HDC GrCreateDC(HDC hdc) { return CreateCompatibleDC(hdc); }
+
+HBITMAP GrCreateBitmap(HDC hdc, const BITMAPINFO* info, void** bits) {
+  return CreateDIBSection(hdc, info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+UINT GrSetDIBColorTable(HDC hdc, UINT first, UINT count, const RGBQUAD* rgb) {
+  return SetDIBColorTable(hdc, first, count, rgb);
+}
+
+BOOL GrStretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh) {
+  return StretchBlt(dst, x, y, w, h, src, sx, sy, sw, sh, SRCCOPY);
+}
+
+BITMAPINFOHEADER* GrRecommendDIBFormat(BITMAPINFOHEADER* h) { return InitBufferHeader(h); }
+
+void ClearSystemPalette() { FlushSystemPalette(); }
+
+// ---- presenting ---------------------------------------------------------------------
+
+void grBlit(const void*) {
+  switch (iDrawType) {
+    case 0:
+      BitBlt(gdcView, (int)ulXOffset, (int)ulYOffset, 640, 480, hdcOsbBuffer, 0, 0, SRCCOPY);
+          break;
+    case 1: {
+      RECT r{0, 0, 640, 480};
+      GetClientRect(hwndApp, &r);
+      GrStretchBlt(gdcView, 0, 0, r.right, r.bottom, hdcOsbBuffer, 0, 0, 640, 480);
+          break;
+    }
+    case 2: {
+      HDC back = DDGetDC(1);
+      if (back) {
+        BitBlt(back, 0, 0, 640, 480, hdcOsbBuffer, 0, 0, SRCCOPY);
+        DDReleaseDC(back, 1);
+        DDFlipSurface();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void grBlitRect(const void*, int x, int y, int w, int h) {
+  switch (iDrawType) {
+    case 0:
+    case 1:
+      BitBlt(gdcView, x, y, w, h, hdcOsbBuffer, x, y, SRCCOPY);
+          break;
+    case 2: {
+      if (GetActiveWindow() != hwndApp) break;
+      HDC front = DDGetDC(0);
+      if (front) {
+        BitBlt(front, x, y, w, h, hdcOsbBuffer, x, y, SRCCOPY);
+        DDReleaseDC(front, 0);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void update(RECT* r) {
+  if (r)
+    grBlitRect(nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top);
+  else
+    vm_setpage(vm_dstptr, 0);
+}
+
+void vm_setpage(unsigned char*, long) { grBlit(nullptr); }
+void vm_flip(int) { grBlit(nullptr); }
+
+namespace {
 const unsigned char* cursorPicture = nullptr;
 unsigned char cursorSave[32 * 32];
 unsigned char* cursorBuffer = nullptr;
@@ -124,49 +291,6 @@ const unsigned char* defaultCursor() {
   return pic;
 }
 }  // namespace
-
-int DDActive() { return ddActive ? 1 : 0; }
-
-int DDInitialize(HWND wnd, int) {
-  ddWindow = wnd;
-  if (!platform::setFullScreen(wnd, true)) {
-    DDCleanup();
-    return 0;
-  }
-  ddActive = true;
-  return 1;
-}
-
-void DDCleanup() {
-  if (ddWindow) platform::setFullScreen(ddWindow, false);
-  ddActive = false;
-  ddWindow = nullptr;
-}
-
-long DDSetCooperative(int exclusive) {
-  if (!ddActive) return 0;
-  platform::setFullScreen(ddWindow, exclusive != 0);
-  return 0;
-}
-
-void grBlit(const void*) {
-  switch (iDrawType) {
-    case 0:
-      BitBlt(gdcView, (int)ulXOffset, (int)ulYOffset, 640, 480, hdcOsbBuffer, 0, 0, SRCCOPY);
-      break;
-    case 1: {
-      RECT r;
-      GetClientRect(hwndApp, &r);
-      StretchBlt(gdcView, 0, 0, r.right, r.bottom, hdcOsbBuffer, 0, 0, 640, 480, SRCCOPY);
-      break;
-    }
-    case 2:
-      if (ddActive) BitBlt(gdcView, 0, 0, 640, 480, hdcOsbBuffer, 0, 0, SRCCOPY);
-      break;
-    default:
-      break;
-  }
-}
 
 void SetCursorPicture(const unsigned char* picture) { cursorPicture = picture; }
 
@@ -200,18 +324,3 @@ void drawCursor(int x, int y) {
   for (int r = 0; r < h; ++r) std::memcpy(pucOsbBuffer + (size_t)(y + r) * 640 + x, cursorBuffer + r * 32, (size_t)w);
 }
 
-void WaitForMessageQueueToEmpty(int poll) {
-  if (!fExitting) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        PostQuitMessage((int)msg.wParam);
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-      if (fExitting) break;
-    }
-  }
-  if (poll && (AMultiPlayer.IsInitialized() || AMultiPlayer.IsOver())) AMultiPlayer.Poll();
-}

@@ -1,6 +1,9 @@
+// The drawing state, its reset before each module, the reset list and the
+// host allocator.
 #include <cstdlib>
 #include <cstring>
 
+#include "paths.h"
 #include "vm.h"
 
 unsigned char* vm_dstptr;
@@ -44,12 +47,17 @@ int32_t edgeOffset;
 int32_t edgeXOff;
 int32_t edgeYOff;
 int32_t scrnbase[481];
+int32_t vm_edgetable[2 + 2 * 480];
 
 namespace {
 uint64_t grndXPos, grndYPos, grndXInc, grndYInc;
 int32_t grndScreenY;
 unsigned char* grndDataPtr;
 unsigned char grndRemap;
+
+constexpr int kResetSlots = 100;
+void (*resetList[kResetSlots])();
+int resetCount = 0;
 }  // namespace
 
 uint64_t* pgrndXPos = &grndXPos;
@@ -60,7 +68,6 @@ int32_t* pgrndScreenY = &grndScreenY;
 unsigned char** pgrndDataPtr = &grndDataPtr;
 unsigned char* pgrndRemap = &grndRemap;
 
-void hookSizeBmp1(unsigned char* dst, unsigned char src) { *dst = src; }
 SizeBmpHook hookSizeBmp = hookSizeBmp1;
 
 int16_t akey;
@@ -72,8 +79,11 @@ int16_t mouse_button1;
 int16_t mouse_button2;
 
 unsigned char* vm_BackgroundBuffer(int n) {
-  static unsigned char buffers[4][307200];
-  return n >= 1 && n <= 4 ? buffers[n - 1] : nullptr;
+  // Made on first use and kept to the end of the run, as the effects expect.
+  static unsigned char* buffers[4];
+  if (n < 1 || n > 4) return nullptr;
+  if (!buffers[n - 1]) buffers[n - 1] = static_cast<unsigned char*>(std::calloc(307200, 1));
+  return buffers[n - 1];
 }
 
 void vm_ResetDrawingState(unsigned char* screen) {
@@ -99,6 +109,8 @@ void vm_ResetDrawingState(unsigned char* screen) {
   vm_fgcolor = vm_bgcolor = vm_lcolor = vm_fcolor = vm_pcolor = 0;
   std::memset(vm_mc_fgcolor, 0, sizeof vm_mc_fgcolor);
   vm_vcnt = 0;
+  std::memset(vm_xlist, 0, sizeof vm_xlist);
+  std::memset(vm_ylist, 0, sizeof vm_ylist);
   vm_txtptr = qx96_txtptr = kludgeBuffer = nullptr;
   edgeOffset = edgeXOff = edgeYOff = 0;
   for (int r = 0; r <= 480; ++r) scrnbase[r] = (r * 640) % 307200;
@@ -112,10 +124,113 @@ void vm_ResetDrawingState(unsigned char* screen) {
   hookSizeBmp = hookSizeBmp1;
 }
 
-void* vm_hmalloc(long size, long) { return size > 0 ? std::malloc((size_t)size) : nullptr; }
-void vm_hfree(void* block) {
-  if (block) std::free(block);
+int vm_init(int) { return 1; }
+
+int vm_add_reset(void (*fn)()) {
+  if (resetCount >= kResetSlots) return 0;
+  resetList[resetCount++] = fn;
+  return 1;
 }
-void vm_free(void* block) {
-  if (block) std::free(block);
+
+void vm_reset() {
+  while (resetCount > 0) {
+    void (*fn)() = resetList[--resetCount];
+    if (fn) fn();
+  }
+}
+
+void vm_setcolor(int fill, int line) {
+  vm_fcolor = fill;
+  vm_lcolor = line;
+}
+
+void full_clip() {
+  vm_clip = 1;
+  vm_lclip = 0;
+  vm_tclip = 0;
+  vm_rclip = vm_width - 1;
+  vm_bclip = vm_height - 1;
+}
+
+void full_screen() {
+  full_clip();
+  vm_fill = 1;
+}
+
+long vm_getsize(int width, int height) { return (long)width * height; }
+
+char* vm_hmalloc(long size, long) { return size > 0 ? static_cast<char*>(std::malloc((size_t)size)) : nullptr; }
+
+void vm_free(void* block) { std::free(block); }
+void vm_hfree(void* block) { std::free(block); }
+
+void* vm_load(const char* path, void* buffer) {
+  if (!path) return buffer;
+  FILE* f = platform::openFile(path, "rb");
+  if (!f) return buffer;
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  if (size < 0) {
+    std::fclose(f);
+    return buffer;
+  }
+  void* out = buffer;
+  if (!out) {
+    // One spare byte keeps an empty file from looking like a failed load.
+    out = std::malloc((size_t)size + 1);
+    if (!out) {
+      std::fclose(f);
+      return nullptr;
+    }
+  }
+  size_t got = size > 0 ? std::fread(out, 1, (size_t)size, f) : 0;
+  std::fclose(f);
+  if (got != (size_t)size && !buffer) {
+    std::free(out);
+    return nullptr;
+  }
+  return out;
+}
+
+int vm_scrnload(const char* path) {
+  if (!path) return 0;
+  FILE* f = platform::openFile(path, "rb");
+  if (!f) return 0;
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  std::fclose(f);
+  void* block = size >= 8 ? vm_load(path, nullptr) : nullptr;
+  if (!block) return 0;
+  // The first shape must be a picture that lies inside the file and fits
+  // the screen; anything else is a damaged file and draws nothing.
+  const unsigned char* p = static_cast<const unsigned char*>(block);
+  uint32_t off = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+  uint32_t w = (uint32_t)p[4] | (uint32_t)p[5] << 8, h = (uint32_t)p[6] | (uint32_t)p[7] << 8;
+  if (off == 0 || w > 640 || h > 480 || (uint64_t)off + (uint64_t)w * h > (uint64_t)size) {
+    vm_free(block);
+    return 0;
+  }
+  int32_t l = vm_lclip, t = vm_tclip, r = vm_rclip, b = vm_bclip;
+  int32_t clip = vm_clip, fill = vm_fill, fc = vm_fcolor, lc = vm_lcolor;
+  vm_lclip = 0;
+  vm_tclip = 0;
+  vm_rclip = vm_width - 1;
+  vm_bclip = vm_height - 1;
+  vm_clip = 0;
+  vm_fill = 1;
+  vm_fcolor = vm_lcolor = 0;
+  vm_rect(0, 0, vm_width, vm_height);
+  vm_draw(static_cast<const shape*>(block), 0, 0);
+  vm_lclip = l;
+  vm_tclip = t;
+  vm_rclip = r;
+  vm_bclip = b;
+  vm_clip = clip;
+  vm_fill = fill;
+  vm_fcolor = fc;
+  vm_lcolor = lc;
+  vm_free(block);
+  return 1;
 }

@@ -1,0 +1,154 @@
+#include "golden.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "launcher/host.h"
+#include "vm/screen.h"
+#include "vm/vm.h"
+
+namespace golden {
+namespace {
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<RGBQUAD> palette;  // 256 entries
+};
+
+bool updating() {
+  const char* v = std::getenv("RIDGEBACK_UPDATE_GOLDEN");
+  return v && std::strcmp(v, "1") == 0;
+}
+
+std::string goldenPath(const char* name) { return std::string(RIDGEBACK_GOLDEN_DIR) + "/" + name + ".png"; }
+
+std::string actualPath(const char* name) {
+  return std::string(RIDGEBACK_GOLDEN_OUT_DIR) + "/" + name + ".actual.png";
+}
+
+bool writePng(const std::string& path, int w, int h, const uint8_t* pixels, const RGBQUAD* palette) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  platform::headless::Frame f;
+  f.width = w;
+  f.height = h;
+  f.pixels.assign(pixels, pixels + (size_t)w * h);
+  std::memcpy(f.palette, palette, sizeof f.palette);
+  return platform::headless::writeFramePng(f, path.c_str());
+}
+
+// Reads an 8-bit palette PNG as indices and colours; an empty message means
+// success.
+std::string readPng(const std::string& path, Picture* out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "cannot be opened";
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return "is not a readable PNG";
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_uint_32 w, h;
+  int depth, type;
+  png_get_IHDR(png, info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+  png_colorp pal = nullptr;
+  int palN = 0;
+  if (type != PNG_COLOR_TYPE_PALETTE || depth != 8 || !png_get_PLTE(png, info, &pal, &palN) || w > 4096 ||
+      h > 4096) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return "is not an 8-bit palette PNG";
+  }
+  out->width = (int)w;
+  out->height = (int)h;
+  out->pixels.resize((size_t)w * h);
+  out->palette.assign(256, RGBQUAD{0, 0, 0, 0});
+  for (int i = 0; i < palN && i < 256; ++i) out->palette[i] = {pal[i].blue, pal[i].green, pal[i].red, 0};
+  std::vector<png_bytep> rows(h);
+  for (png_uint_32 y = 0; y < h; ++y) rows[y] = out->pixels.data() + (size_t)y * w;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return std::string();
+}
+
+}  // namespace
+
+::testing::AssertionResult MatchesGolden(const char* name, int width, int height, const uint8_t* pixels,
+                                         const RGBQUAD* palette) {
+  std::string gold = goldenPath(name), actual = actualPath(name);
+  if (updating()) {
+    if (!writePng(gold, width, height, pixels, palette))
+      return ::testing::AssertionFailure() << "could not write golden frame " << gold;
+    std::fprintf(stderr, "golden frame written: %s (check it by eye)\n", gold.c_str());
+    return ::testing::AssertionSuccess();
+  }
+  Picture want;
+  std::string why = readPng(gold, &want);
+  if (!why.empty()) {
+    writePng(actual, width, height, pixels, palette);
+    return ::testing::AssertionFailure() << "golden frame " << gold << " " << why << "; the frame drawn is "
+                                         << actual << " (RIDGEBACK_UPDATE_GOLDEN=1 writes the golden file)";
+  }
+  std::string diff;
+  if (want.width != width || want.height != height) {
+    diff = "size " + std::to_string(width) + " x " + std::to_string(height) + " instead of " +
+           std::to_string(want.width) + " x " + std::to_string(want.height);
+  } else {
+    size_t bad = 0, first = 0;
+    for (size_t i = 0; i < want.pixels.size(); ++i)
+      if (want.pixels[i] != pixels[i] && bad++ == 0) first = i;
+    if (bad)
+      diff = std::to_string(bad) + " pixels differ, the first at (" + std::to_string(first % width) + ", " +
+             std::to_string(first / width) + "): " + std::to_string(pixels[first]) + " instead of " +
+             std::to_string(want.pixels[first]);
+    for (int i = 0; i < 256 && diff.empty(); ++i) {
+      const RGBQUAD &a = palette[i], &b = want.palette[i];
+      if (a.rgbRed != b.rgbRed || a.rgbGreen != b.rgbGreen || a.rgbBlue != b.rgbBlue)
+        diff = "palette entry " + std::to_string(i) + " is " + std::to_string(a.rgbRed) + ", " +
+               std::to_string(a.rgbGreen) + ", " + std::to_string(a.rgbBlue) + " instead of " +
+               std::to_string(b.rgbRed) + ", " + std::to_string(b.rgbGreen) + ", " + std::to_string(b.rgbBlue);
+    }
+  }
+  if (diff.empty()) return ::testing::AssertionSuccess();
+  writePng(actual, width, height, pixels, palette);
+  return ::testing::AssertionFailure() << "frame differs from golden " << gold << ": " << diff
+                                       << "; the frame drawn is " << actual;
+}
+
+::testing::AssertionResult PresentedFrameMatches(const char* name) {
+  platform::headless::Frame f;
+  if (!platform::headless::lastFrame(&f)) return ::testing::AssertionFailure() << "no frame was presented";
+  return MatchesGolden(name, f.width, f.height, f.pixels.data(), f.palette);
+}
+
+void OpenTestScreen() {
+  static bool open = false;
+  if (!open) {
+    CreateMainWindow(nullptr, nullptr);
+    // The window goes before the platform's own state at exit, as the
+    // program's shut-down does it.
+    std::atexit([] {
+      if (hwndApp) DestroyWindow(hwndApp);
+      hwndApp = nullptr;
+    });
+    open = true;
+  }
+  sModule = 1;
+  iDrawType = 0;
+  vm_ResetDrawingState(pucOsbBuffer);
+}
+
+}  // namespace golden

@@ -1,0 +1,27 @@
+// Golden frames for tests: a frame (8-bit pixels and its 256 colours) is
+// compared with tests/golden/<name>.png. On a mismatch the frame drawn is
+// written beside the build as golden/<name>.actual.png and the failure names
+// both files. A missing golden file fails too; RIDGEBACK_UPDATE_GOLDEN=1
+// writes (or rewrites) the golden files instead, to be checked by eye.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "win.h"
+
+namespace golden {
+
+::testing::AssertionResult MatchesGolden(const char* name, int width, int height, const uint8_t* pixels,
+                                         const RGBQUAD* palette);
+
+// The picture the main window shows now (headless backend).
+::testing::AssertionResult PresentedFrameMatches(const char* name);
+
+// Creates the program's main window, palette and 640 x 480 surface once per
+// process, as the program's start-up does, and resets the drawing state
+// onto the surface (module 1 unless the test sets sModule).
+void OpenTestScreen();
+
+}  // namespace golden

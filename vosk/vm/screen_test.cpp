@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "headless.h"
+#include "launcher/host.h"
+#include "screen.h"
+#include "tests/golden/golden.h"
+#include "vm.h"
+
+namespace {
+
+const unsigned char kStatic[20][3] = {
+    {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0}, {0, 0, 128},   {128, 0, 128}, {0, 128, 128},
+    {192, 192, 192}, {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164}, {128, 128, 128},
+    {255, 0, 0},     {0, 255, 0},     {255, 255, 0},   {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+
+int staticIndex(int k) { return k < 10 ? k : 236 + k; }
+
+class Screen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    golden::OpenTestScreen();
+    ASSERT_TRUE(pucOsbBuffer);
+    // Start from the host's own palette every time.
+    SetupPaletteAgain();
+  }
+  void TearDown() override { sModule = 1; }
+
+  static void SetupPaletteAgain() {
+    for (int k = 0; k < 20; ++k) {
+      int i = staticIndex(k);
+      BufferHeader.bmiColors[i] = {kStatic[k][2], kStatic[k][1], kStatic[k][0], 0};
+      LogicalPalette.palPalEntry[i] = {kStatic[k][0], kStatic[k][1], kStatic[k][2], 0};
+    }
+    for (int i = 10; i < 246; ++i) {
+      BufferHeader.bmiColors[i] = {0, 0, 0, 0};
+      LogicalPalette.palPalEntry[i] = {0, 0, 0, 0};
+    }
+    osbMain.RealizePalette();
+  }
+
+  // 256 colour bands: 16 x 16 blocks of 40 x 30 pixels, colour = block.
+  static void drawAllColours() {
+    for (int c = 0; c < 256; ++c) {
+      vm_setcolor(c, c);
+      vm_rect((c % 16) * 40, (c / 16) * 30, 40, 30);
+    }
+  }
+
+  static std::vector<unsigned char> ramp(int scale) {
+    std::vector<unsigned char> rgb(768);
+    for (int i = 0; i < 256; ++i) {
+      rgb[3 * i] = (unsigned char)(i * scale);
+      rgb[3 * i + 1] = (unsigned char)(255 - i);
+      rgb[3 * i + 2] = 77;
+    }
+    return rgb;
+  }
+};
+
+TEST_F(Screen, ModulesChangeOnlyTheMiddleEntries) {
+  std::vector<unsigned char> rgb = ramp(1);
+  vm_setpalentries(0, 256, rgb.data(), 1, 1);
+  for (int k = 0; k < 20; ++k) {
+    int i = staticIndex(k);
+    EXPECT_EQ(LogicalPalette.palPalEntry[i].peRed, kStatic[k][0]) << i;
+    EXPECT_EQ(BufferHeader.bmiColors[i].rgbGreen, kStatic[k][1]) << i;
+  }
+  for (int i = 10; i < 246; ++i) {
+    EXPECT_EQ(LogicalPalette.palPalEntry[i].peRed, i);
+    EXPECT_EQ(LogicalPalette.palPalEntry[i].peFlags, 1);
+    EXPECT_EQ(BufferHeader.bmiColors[i].rgbRed, i);
+    EXPECT_EQ(BufferHeader.bmiColors[i].rgbGreen, 255 - i);
+  }
+  // Raw or not, outside the action game values are taken as they are.
+  vm_setpalentries(0, 256, rgb.data(), 0, 0);
+  EXPECT_EQ(LogicalPalette.palPalEntry[100].peRed, 100);
+  EXPECT_EQ(LogicalPalette.palPalEntry[0].peRed, 0);
+}
+
+TEST_F(Screen, TheActionGameSetsSixBitValues) {
+  sModule = 3;
+  std::vector<unsigned char> rgb(768);
+  for (int i = 0; i < 256; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (unsigned char)(i % 64);
+  vm_palselect(rgb.data(), 0, 0);
+  EXPECT_EQ(LogicalPalette.palPalEntry[0].peRed, 0);
+  EXPECT_EQ(LogicalPalette.palPalEntry[1].peRed, 4);
+  EXPECT_EQ(LogicalPalette.palPalEntry[63].peRed, 252);
+  EXPECT_EQ(LogicalPalette.palPalEntry[254].peRed, (254 % 64) * 4);
+  EXPECT_EQ(LogicalPalette.palPalEntry[255].peRed, 255);  // static
+  EXPECT_EQ(BufferHeader.bmiColors[5].rgbBlue, 20);
+  SetupPaletteAgain();
+  vm_palselect(rgb.data(), 1, 1);  // raw: 8-bit values into 10-245
+  EXPECT_EQ(LogicalPalette.palPalEntry[5].peRed, 128);
+  EXPECT_EQ(LogicalPalette.palPalEntry[20].peRed, 20);
+  EXPECT_EQ(LogicalPalette.palPalEntry[250].peRed, 0);
+}
+
+TEST_F(Screen, StaticColoursStayWhenAModuleSetsItsPalette) {
+  drawAllColours();
+  std::vector<unsigned char> rgb = ramp(1);
+  vm_palselect(rgb.data(), 0, 0);
+  grBlit(nullptr);
+  platform::headless::Frame f;
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  for (int k = 0; k < 20; ++k) {
+    int i = staticIndex(k);
+    EXPECT_EQ(f.palette[i].rgbRed, kStatic[k][0]) << i;
+    EXPECT_EQ(f.palette[i].rgbGreen, kStatic[k][1]) << i;
+    EXPECT_EQ(f.palette[i].rgbBlue, kStatic[k][2]) << i;
+  }
+  EXPECT_TRUE(golden::PresentedFrameMatches("palette_module_statics"));
+}
+
+TEST_F(Screen, ActionGamePaletteFrame) {
+  sModule = 3;
+  drawAllColours();
+  std::vector<unsigned char> rgb(768);
+  for (int i = 0; i < 256; ++i) {
+    rgb[3 * i] = (unsigned char)(i / 4);
+    rgb[3 * i + 1] = (unsigned char)(63 - i / 4);
+    rgb[3 * i + 2] = (unsigned char)((i * 7) % 64);
+  }
+  vm_palselect(rgb.data(), 0, 0);
+  grBlit(nullptr);
+  EXPECT_TRUE(golden::PresentedFrameMatches("palette_action_game"));
+}
+
+TEST_F(Screen, UpdateShowsTheWholeSurfaceOrOneRectangle) {
+  vm_cls(0);
+  update(nullptr);
+  vm_cls(12);
+  RECT r{100, 50, 110, 60};
+  update(&r);
+  platform::headless::Frame f;
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  int shown = 0;
+  for (int y = 0; y < f.height; ++y)
+    for (int x = 0; x < f.width; ++x)
+      if (f.pixels[(size_t)y * f.width + x] == 12) {
+        ++shown;
+        EXPECT_TRUE(x >= 100 && x < 110 && y >= 50 && y < 60) << x << "," << y;
+      }
+  EXPECT_EQ(shown, 100);
+  update(nullptr);
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_EQ(f.pixels[(size_t)300 * f.width + 300], 12);
+}
+
+TEST_F(Screen, FullScreenFlipsThroughTheBackBuffer) {
+  ASSERT_EQ(DDInitialize(hwndApp, 1), 1);
+  iDrawType = 2;
+  EXPECT_EQ(DDGetDisplayMode(), 8);
+  EXPECT_EQ(DDSetDisplayMode(0), 0);  // no 16 bits here: 8 it is
+  EXPECT_EQ(DDGetDisplayMode(), 8);
+  std::vector<unsigned char> rgb = ramp(1);
+  vm_palselect(rgb.data(), 0, 0);
+  vm_cls(77);
+  grBlit(nullptr);
+  platform::headless::Frame f;
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_EQ(f.pixels[1000], 77);
+  EXPECT_EQ(f.palette[77].rgbRed, 77);
+  EXPECT_EQ(f.palette[250].rgbGreen, 255);
+
+  // With another window in front, a rectangle update shows nothing.
+  HWND other = CreateWindowExA(0, "STATIC", "front", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetActiveWindow(other);
+  uint64_t before = f.number;
+  grBlitRect(nullptr, 0, 0, 10, 10);
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_EQ(f.number, before);
+  SetActiveWindow(hwndApp);
+  vm_cls(78);
+  grBlitRect(nullptr, 0, 0, 10, 10);
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_GT(f.number, before);
+  EXPECT_EQ(f.pixels[0], 78);
+  EXPECT_EQ(f.pixels[20], 77);  // no flip: only the rectangle
+  if (other) DestroyWindow(other);
+  iDrawType = 99;
+  DDCleanup();
+  iDrawType = 0;
+  EXPECT_EQ(DDGetDC(1), nullptr);
+  EXPECT_EQ(DDSetCooperative(1), 0);
+}
+
+TEST_F(Screen, OffscreenDrawCopiesOneFrameOfAStrip) {
+  // A strip of two 4 x 2 frames side by side, 8 bits, two colours.
+  std::vector<unsigned char> dib(40 + 8 + 16, 0);
+  BITMAPINFOHEADER h{};
+  h.biSize = 40;
+  h.biWidth = 8;
+  h.biHeight = 2;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biClrUsed = 2;
+  std::memcpy(dib.data(), &h, 40);
+  unsigned char* px = dib.data() + 48;
+  for (int i = 0; i < 16; ++i) px[i] = (unsigned char)(i % 8 < 4 ? 1 : 2);
+  px[4] = 0;  // transparent
+  vm_cls(9);
+  osbMain.Draw(dib.data(), 10, 10, 4, 2, 1);
+  EXPECT_EQ(pucOsbBuffer[10 * 640 + 10], 9);
+  EXPECT_EQ(pucOsbBuffer[10 * 640 + 11], 2);
+  EXPECT_EQ(pucOsbBuffer[11 * 640 + 13], 2);
+  EXPECT_EQ(pucOsbBuffer[12 * 640 + 10], 9);
+  osbMain.Draw(dib.data(), -2, -1, 4, 2, 0);  // cut at the buffer's edge
+  EXPECT_EQ(pucOsbBuffer[0], 1);
+  EXPECT_EQ(pucOsbBuffer[2], 9);
+  osbMain.DrawDib(dib.data(), 4, 0, 4, 2, 100, 100);
+  EXPECT_EQ(pucOsbBuffer[100 * 640 + 100], 9);
+  EXPECT_EQ(pucOsbBuffer[100 * 640 + 101], 2);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "webpage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "testutil.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(WebCommand, CutAtThePlaceholderAndPathAsOneArgument) {
+  struct Case {
+    const char* command;
+    Args want;
+  } cases[] = {
+      {"browser \"%1\" -new -x", {"browser", "/tmp/my page.htm"}},
+      {"browser %1 -new", {"browser", "/tmp/my page.htm"}},
+      {"browser -x", {"browser", "-x", "/tmp/my page.htm"}},
+      {"\"/opt/my browser/run\" --flag \"%1\"", {"/opt/my browser/run", "--flag", "/tmp/my page.htm"}},
+  };
+  for (auto& c : cases) EXPECT_EQ(WebCommandArguments(c.command, "/tmp/my page.htm"), c.want) << c.command;
+}
+
+// A stand-in for the desktop's programs: records its arguments.
+class WebPage : public leaguetest::WorkDir {
+ protected:
+  void SetUp() override {
+    WorkDir::SetUp();
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::mkdir("bin", 0755);
+    ::setenv("PATH", (dir_ + "/bin").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (dir_ + "/none").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (dir_ + "/share").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (dir_ + "/none").c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) ::unsetenv(v);
+    WorkDir::TearDown();
+  }
+  void program(const std::string& name) {
+    std::string path = dir_ + "/bin/" + name;
+    leaguetest::writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > " + dir_ + "/" + name +
+                                    ".args\n");
+    ::chmod(path.c_str(), 0755);
+  }
+  std::string argsOf(const std::string& name) {
+    std::string f = dir_ + "/" + name + ".args";
+    for (int i = 0; i < 200 && !leaguetest::exists(f); ++i) ::usleep(10000);
+    ::usleep(20000);
+    return leaguetest::readFile(f);
+  }
+  std::string oldPath_;
+};
+
+TEST_F(WebPage, OpensThroughTheDesktopOpener) {
+  program("xdg-open");
+  EXPECT_EQ(HaveWebBrowser("page.htm"), 1);
+  EXPECT_EQ(OpenWebPage("/tmp/a page; rm -rf x.htm", 1), 1);
+  EXPECT_EQ(argsOf("xdg-open"), "/tmp/a page; rm -rf x.htm|");
+}
+
+TEST_F(WebPage, FallsBackToTheRegisteredCommand) {
+  program("mybrowser");
+  ::mkdir("config", 0755);
+  ::mkdir("share", 0755);
+  ::mkdir("share/applications", 0755);
+  leaguetest::writeFile("config/mimeapps.list", "[Default Applications]\ntext/html=my.desktop;other.desktop\n");
+  leaguetest::writeFile("share/applications/my.desktop",
+                        "[Desktop Entry]\nName=My\nExec=mybrowser --new %U --extra\n");
+  char buffer[260];
+  ASSERT_EQ(RegDefaultValue(RegRoot::ClassesRoot, ".htm", buffer), 0);
+  EXPECT_STREQ(buffer, "my.desktop");
+  ASSERT_EQ(RegDefaultValue(RegRoot::ClassesRoot, "my.desktop\\shell\\open\\command", buffer), 0);
+  EXPECT_STREQ(buffer, "mybrowser --new \"%1\" --extra");
+  EXPECT_NE(RegDefaultValue(RegRoot::ClassesRoot, "none.desktop\\shell\\open\\command", buffer), 0);
+  EXPECT_NE(RegDefaultValue(RegRoot::CurrentUser, ".htm", buffer), 0);
+
+  EXPECT_EQ(HaveWebBrowser("page.htm"), 1);
+  EXPECT_EQ(OpenWebPage("/tmp/x y.htm", 1), 1);
+  EXPECT_EQ(argsOf("mybrowser"), "--new|/tmp/x y.htm|");
+}
+
+TEST_F(WebPage, NothingToOpenWith) {
+  EXPECT_EQ(HaveWebBrowser("page.htm"), 0);
+  EXPECT_EQ(OpenWebPage("/tmp/x.htm", 1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// Inside the keyed record engine: file slots, headers, caches and the tree
+// primitives that the ISAM layer and the checker share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "isam/isam.h"
+
+namespace isam {
+
+constexpr uint16_t kFileId = 129;
+constexpr int kHeaderSize = 128;
+constexpr int kNodeHead = 18;
+constexpr int kMaxMembers = 31;
+constexpr int kMaxLevels = 10;
+constexpr uint32_t kMaxOffset = 0x7FFFFFFFu;
+constexpr uint16_t kKeptModes = 0x06F4;
+constexpr uint8_t kFlagClean = 0;
+constexpr uint8_t kFlagUpdating = 255;
+constexpr uint8_t kFlagRecovered = 'R';
+constexpr uint8_t kFlagDamaged = 'c';
+
+enum FileKind : uint16_t { kData = 0, kIndex = 1 };
+
+// The 128-byte header of a data file or of one index member.
+struct Header {
+  uint32_t physEnd = 0, freeHead = 0, logEnd = 0, resAnchor = 0, reserved16 = 0, serial = 0, count = 0, root = 0;
+  uint16_t id = kFileId, nodeSize = 0, recLen = 0, extSize = 0, mode = 0, keptMode = 0, leafHighOff = 0,
+           nodeData = 0;
+  uint8_t updFlag = 0, keyType = 0, dups = 0, noReuse = 0, fillByte = 0;
+  uint16_t kind = 0, keyLen = 0, members = 0, memberNo = 0;
+  uint32_t firstLeaf = 0, headerPos = 0;
+  uint16_t option = 0, maxLeafEntries = 0;
+  uint8_t raw[kHeaderSize] = {};  // bytes this engine does not interpret stay as read
+
+  void decode(const uint8_t* b);
+  void encode(uint8_t* b) const;
+};
+
+// One file slot: a data file, an index file (its member 0) or an index member.
+struct Slot {
+  bool used = false;
+  int host = -1;          // slot of member 0 of the same file (itself for member 0 and data files)
+  Header hdr;
+  uint16_t openMode = 0;  // the mode of this opening, with the kept bits
+  std::string name;       // as the caller gave it
+  std::string path;       // on this machine
+  int fd = -1;            // -1 while closed at the platform (too many open files)
+  uint64_t lastUse = 0;
+  bool updating = false;  // update flag written as 255 during this opening
+  bool changed = false;   // any change during this opening
+
+  // Index state.
+  uint32_t curNode = 0;
+  int curEntry = -1;
+  std::vector<uint8_t> curKey;   // empty: no current key
+  std::vector<uint8_t> savedKey;
+
+  // ISAM layer.
+  bool isam = false;
+  int isamData = -1;             // for indexes: the data file's slot
+  const IndexDef* idef = nullptr;  // for indexes of an ISAM file
+  int isamIndexCount = 0;        // for data files
+  uint32_t curPos = 0;           // current record (0: none)
+  std::vector<uint8_t> curRec;
+  std::vector<uint8_t> isamKey;  // current key of an index in the ISAM sense
+  std::vector<uint8_t> isamSaved;
+  bool isamKeyValid = false, isamSavedValid = false;
+
+  bool isIndex() const { return hdr.kind == kIndex; }
+  int keyLen() const { return hdr.keyLen; }
+  bool dups() const { return hdr.dups != 0; }
+  int leafEntry() const { return dups() ? hdr.keyLen : hdr.keyLen + 4; }
+  int innerEntry() const { return hdr.keyLen + 4; }
+};
+
+struct Engine {
+  bool ready = false;
+  int buffers = 0, slots = 0, nodeSize = 0, dataBuffers = 0;
+  uint16_t profile = 0;
+  std::vector<Slot> files;
+  uint64_t clock = 0;
+  int platformOpen = 0;
+};
+
+extern Engine eng;
+
+// Sets the error code and returns it.
+int16_t fail(int16_t code);
+inline int16_t ok() { return fail(0); }
+
+// Slot checks: 0 or the code (47, 22, 26, 48).
+int16_t checkSlot(int fileno);
+int16_t checkIndex(int keyno);
+int16_t checkData(int datno);
+
+// Header and update flag.
+int16_t writeHeaders(int host);
+int16_t beginChange(int fileno);   // update flag, read-only and transaction checks
+void endChange(int fileno);        // write-through headers
+
+// Data transfers through the data pages.
+int16_t readData(int host, uint32_t off, void* buf, uint32_t len);
+int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool immediate);
+int16_t growFile(int host, uint32_t bytes, uint32_t* pos);
+uint32_t headerArea(const Slot& s);
+
+// Node buffers. getNode returns a pointer into the cache that stays valid until
+// the next node call; putNode stores a node and marks it modified.
+int16_t getNode(int keyno, uint32_t pos, const uint8_t** node);
+int16_t putNode(int keyno, uint32_t pos, const uint8_t* node);
+void dropFileBuffers(int host, bool write);
+
+// Key comparison: 0 equal, else the 1-based position of the first difference,
+// negative when a's byte is the smaller.
+int keycmp(const uint8_t* a, const uint8_t* b, int len);
+inline int cmp(const uint8_t* a, const uint8_t* b, int len) {
+  for (int i = 0; i < len; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -(i + 1) : i + 1;
+  return 0;
+}
+// 0 when every byte equals c.
+int keyallc(const uint8_t* a, int len, uint8_t c);
+// 0 for equal strings, else the position of the first difference.
+int keydiff(const uint8_t* a, const uint8_t* b, int len);
+
+// Node fields.
+inline uint32_t rd32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+inline uint16_t rd16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
+inline void wr32(uint8_t* p, uint32_t v) {
+  p[0] = (uint8_t)v;
+  p[1] = (uint8_t)(v >> 8);
+  p[2] = (uint8_t)(v >> 16);
+  p[3] = (uint8_t)(v >> 24);
+}
+inline void wr16(uint8_t* p, uint16_t v) {
+  p[0] = (uint8_t)v;
+  p[1] = (uint8_t)(v >> 8);
+}
+
+struct NodeView {
+  uint32_t right, left;
+  int count, used, member, leaf;
+};
+inline NodeView viewNode(const uint8_t* n) {
+  return {rd32(n), rd32(n + 4), rd16(n + 8), rd16(n + 10), n[16], n[17]};
+}
+constexpr uint32_t kFreeMark = 0xFFFFFFFFu;
+
+// Capacity of a leaf and an inner node of the index in entries.
+int leafCapacity(const Slot& s);
+int innerCapacity(const Slot& s);
+
+// Tree operations on key-form keys of the full key length (duplicates: with
+// the position tail). Positions returned are 0 when nothing was found.
+enum SearchMode { kEQ, kGE, kGT, kLE, kLT };
+uint32_t search(int keyno, const uint8_t* key, SearchMode mode, uint8_t* found);
+uint32_t firstKey(int keyno, uint8_t* found);
+uint32_t lastKey(int keyno, uint8_t* found);
+uint32_t nextKey(int keyno, uint8_t* found);
+uint32_t prevKey(int keyno, uint8_t* found);
+int16_t insertKey(int keyno, const uint8_t* key, uint32_t pos, int addMode);
+int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos);
+
+// The full key of the index for a caller's key and position (duplicates get
+// the position appended, most significant byte first).
+void fullKey(const Slot& s, const uint8_t* key, uint32_t pos, uint8_t* out);
+
+// Status log and the stop for broken invariants.
+void statusLog(const char* message);
+[[noreturn]] void internalError(int number);
+
+// The key an ISAM index holds for a record at pos (none: a null key).
+int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* none);
+bool isIsamKey(int keyno);
+
+// The ISAM layer's hooks into closing and shutdown.
+void isamForget(int fileno);
+void isamReset();
+
+}  // namespace isam

@@ -1,0 +1,1077 @@
+// The engine's tables, file headers, platform files, data pages and node
+// buffers, and the record calls of data files.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "isam/engine.h"
+#include "paths.h"
+
+extern "C" {
+int16_t ISAM_ERROR = 0;
+int16_t ISAM_FILE = 0;
+}
+
+namespace isam {
+
+Engine eng;
+
+int16_t fail(int16_t code) {
+  ISAM_ERROR = code;
+  return code;
+}
+
+// ---------------------------------------------------------------- headers
+
+void Header::decode(const uint8_t* b) {
+  std::memcpy(raw, b, kHeaderSize);
+  physEnd = rd32(b + 0);
+  freeHead = rd32(b + 4);
+  logEnd = rd32(b + 8);
+  resAnchor = rd32(b + 12);
+  reserved16 = rd32(b + 16);
+  serial = rd32(b + 20);
+  count = rd32(b + 24);
+  root = rd32(b + 28);
+  id = rd16(b + 40);
+  nodeSize = rd16(b + 42);
+  recLen = rd16(b + 44);
+  extSize = rd16(b + 46);
+  mode = rd16(b + 48);
+  keptMode = rd16(b + 50);
+  leafHighOff = rd16(b + 52);
+  nodeData = rd16(b + 54);
+  updFlag = b[56];
+  keyType = b[57];
+  dups = b[58];
+  noReuse = b[59];
+  fillByte = b[60];
+  kind = rd16(b + 64);
+  keyLen = rd16(b + 66);
+  members = rd16(b + 68);
+  memberNo = rd16(b + 70);
+  firstLeaf = rd32(b + 72);
+  headerPos = rd32(b + 80);
+  option = rd16(b + 92);
+  maxLeafEntries = rd16(b + 94);
+}
+
+void Header::encode(uint8_t* b) const {
+  std::memcpy(b, raw, kHeaderSize);
+  wr32(b + 0, physEnd);
+  wr32(b + 4, freeHead);
+  wr32(b + 8, logEnd);
+  wr32(b + 12, resAnchor);
+  wr32(b + 16, reserved16);
+  wr32(b + 20, serial);
+  wr32(b + 24, count);
+  wr32(b + 28, root);
+  wr16(b + 40, id);
+  wr16(b + 42, nodeSize);
+  wr16(b + 44, recLen);
+  wr16(b + 46, extSize);
+  wr16(b + 48, mode);
+  wr16(b + 50, keptMode);
+  wr16(b + 52, leafHighOff);
+  wr16(b + 54, nodeData);
+  b[56] = updFlag;
+  b[57] = keyType;
+  b[58] = dups;
+  b[59] = noReuse;
+  b[60] = fillByte;
+  wr16(b + 64, kind);
+  wr16(b + 66, keyLen);
+  wr16(b + 68, members);
+  wr16(b + 70, memberNo);
+  wr32(b + 72, firstLeaf);
+  wr32(b + 80, headerPos);
+  wr16(b + 92, option);
+  wr16(b + 94, maxLeafEntries);
+}
+
+// A fresh header: the constant bytes of a new file.
+static Header newHeader(FileKind kind) {
+  Header h;
+  std::memset(h.raw, 0, sizeof h.raw);
+  h.raw[61] = 2;
+  h.raw[62] = 1;
+  wr16(h.raw + 96, 255);
+  if (kind == kData) wr32(h.raw + 100, 1);
+  h.kind = kind;
+  return h;
+}
+
+uint32_t headerArea(const Slot& s) {
+  if (s.hdr.kind == kData) {
+    uint32_t r = s.hdr.recLen ? s.hdr.recLen : 1;
+    return (kHeaderSize + r - 1) / r * r;
+  }
+  uint32_t n = s.hdr.nodeSize ? s.hdr.nodeSize : 1;
+  uint32_t need = (uint32_t)(s.hdr.members + 1) * kHeaderSize;
+  return (need + n - 1) / n * n;
+}
+
+int leafCapacity(const Slot& s) {
+  int e = s.leafEntry();
+  if (e <= 0) return 0;
+  int bytes = s.hdr.leafHighOff / e;
+  int byCount = s.hdr.maxLeafEntries;
+  return bytes < byCount ? bytes : byCount;
+}
+
+int innerCapacity(const Slot& s) {
+  int e = s.innerEntry();
+  int bytes = (s.hdr.nodeSize - kNodeHead) / e;
+  int byCount = s.hdr.nodeSize / 4;
+  return bytes < byCount ? bytes : byCount;
+}
+
+// Geometry of an index member from its node size and key.
+static void setIndexGeometry(Header& h) {
+  int entry = h.dups ? h.keyLen : h.keyLen + 4;
+  h.nodeData = (uint16_t)(h.nodeSize - kNodeHead);
+  int high = entry > 0 ? h.nodeData / entry : 0;
+  h.leafHighOff = (uint16_t)(high * entry - h.keyLen);
+  h.maxLeafEntries = (uint16_t)(h.nodeSize / 4);
+}
+
+// ---------------------------------------------------------------- slots
+
+int16_t checkSlot(int fileno) {
+  if (!eng.ready) return fail(47);
+  if (fileno < 0 || fileno >= eng.slots) return fail(22);
+  if (!eng.files[fileno].used) return fail(26);
+  if (eng.files[fileno].isIndex() && eng.files[fileno].hdr.keyLen == 0) return fail(165);
+  return 0;
+}
+
+int16_t checkIndex(int keyno) {
+  if (int16_t e = checkSlot(keyno)) return e;
+  if (!eng.files[keyno].isIndex()) return fail(48);
+  return 0;
+}
+
+int16_t checkData(int datno) {
+  if (int16_t e = checkSlot(datno)) return e;
+  if (eng.files[datno].isIndex()) return fail(48);
+  return 0;
+}
+
+// ---------------------------------------------------------------- platform files
+
+static void closeLeastRecent();
+
+static int openPath(const std::string& path, bool readOnly) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && readOnly && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      ++eng.platformOpen;
+      return fd;
+    }
+    if (errno != EMFILE && errno != ENFILE) return -1;
+    closeLeastRecent();
+  }
+  return -1;
+}
+
+// At most this many files stay open at the platform; the rest reopen on use.
+constexpr int kMaxPlatformOpen = 500;
+
+static void closeLeastRecent() {
+  int best = -1;
+  for (int i = 0; i < eng.slots; ++i) {
+    Slot& s = eng.files[i];
+    if (!s.used || s.host != i || s.fd < 0) continue;
+    if (s.openMode & 0x0002) continue;
+    if (best < 0 || s.lastUse < eng.files[best].lastUse) best = i;
+  }
+  if (best < 0) return;
+  ::close(eng.files[best].fd);
+  eng.files[best].fd = -1;
+  --eng.platformOpen;
+}
+
+// The descriptor of a file's host, reopened when it was closed behind the caller.
+static int16_t fdOf(int host, int* fd) {
+  Slot& s = eng.files[host];
+  s.lastUse = ++eng.clock;
+  if (s.fd < 0) {
+    if (eng.platformOpen >= kMaxPlatformOpen) closeLeastRecent();
+    s.fd = openPath(s.path, (s.openMode & 0x0008) != 0);
+    if (s.fd < 0) return fail(38);
+  }
+  *fd = s.fd;
+  return 0;
+}
+
+static int16_t pwriteAll(int host, uint32_t off, const void* buf, uint32_t len) {
+  int fd;
+  if (int16_t e = fdOf(host, &fd)) return e;
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  while (len > 0) {
+    ssize_t n = ::pwrite(fd, p, len, off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(37);
+    p += n;
+    off += (uint32_t)n;
+    len -= (uint32_t)n;
+  }
+  return 0;
+}
+
+// Reads len bytes; what lies beyond the end of the file reads as 0xFF.
+static int16_t preadAll(int host, uint32_t off, void* buf, uint32_t len) {
+  int fd;
+  if (int16_t e = fdOf(host, &fd)) return e;
+  uint8_t* p = static_cast<uint8_t*>(buf);
+  while (len > 0) {
+    ssize_t n = ::pread(fd, p, len, off);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(36);
+    if (n == 0) {
+      std::memset(p, 0xFF, len);
+      return 0;
+    }
+    p += n;
+    off += (uint32_t)n;
+    len -= (uint32_t)n;
+  }
+  return 0;
+}
+
+// Flushing a file is closing and reopening it.
+static int16_t flushFile(int host) {
+  Slot& s = eng.files[host];
+  if (s.fd >= 0) {
+    if (::close(s.fd) != 0) {
+      s.fd = -1;
+      --eng.platformOpen;
+      return fail(49);
+    }
+    s.fd = -1;
+    --eng.platformOpen;
+  }
+  s.fd = openPath(s.path, (s.openMode & 0x0008) != 0);
+  if (s.fd < 0) return fail(49);
+  return 0;
+}
+
+// ---------------------------------------------------------------- caches
+
+// A set of equal-sized buffers found by (file, offset) through hash chains and
+// reused least recently used first.
+struct Cache {
+  struct Buf {
+    int host = -1;
+    uint32_t off = 0;
+    bool modified = false;
+    uint32_t dirtyLo = 0, dirtyHi = 0;  // data pages: the modified range
+    int prev = -1, next = -1;          // recency list, head = most recent
+    int hnext = -1;
+  };
+  int size = 0, pageSize = 0, chains = 1;
+  std::vector<Buf> bufs;
+  std::vector<uint8_t> mem;
+  std::vector<int> heads;
+  int mru = -1, lru = -1;
+
+  void init(int n, int page) {
+    size = n;
+    pageSize = page;
+    chains = (n + 3) / 4;
+    if (chains < 1) chains = 1;
+    bufs.assign(n, Buf());
+    mem.assign((size_t)n * page, 0xFF);
+    heads.assign(chains, -1);
+    mru = lru = -1;
+    for (int i = 0; i < n; ++i) pushFront(i);
+  }
+  void clear() {
+    bufs.clear();
+    mem.clear();
+    mem.shrink_to_fit();
+    heads.clear();
+    size = 0;
+    mru = lru = -1;
+  }
+  uint8_t* data(int i) { return &mem[(size_t)i * pageSize]; }
+  int chainOf(uint32_t off, int unit) const { return (int)((off / (uint32_t)unit) % (uint32_t)chains); }
+  void unlink(int i) {
+    Buf& b = bufs[i];
+    if (b.prev >= 0) bufs[b.prev].next = b.next; else mru = b.next;
+    if (b.next >= 0) bufs[b.next].prev = b.prev; else lru = b.prev;
+    b.prev = b.next = -1;
+  }
+  void pushFront(int i) {
+    Buf& b = bufs[i];
+    b.prev = -1;
+    b.next = mru;
+    if (mru >= 0) bufs[mru].prev = i;
+    mru = i;
+    if (lru < 0) lru = i;
+  }
+  void touch(int i) {
+    if (mru == i) return;
+    unlink(i);
+    pushFront(i);
+  }
+  int find(int host, uint32_t off, int unit) const {
+    for (int i = heads[chainOf(off, unit)]; i >= 0; i = bufs[i].hnext)
+      if (bufs[i].host == host && bufs[i].off == off) return i;
+    return -1;
+  }
+  void unhash(int i, int unit) {
+    Buf& b = bufs[i];
+    if (b.host < 0) return;
+    int* p = &heads[chainOf(b.off, unit)];
+    while (*p >= 0 && *p != i) p = &bufs[*p].hnext;
+    if (*p == i) *p = b.hnext;
+    b.hnext = -1;
+    b.host = -1;
+    b.modified = false;
+  }
+  void hash(int i, int host, uint32_t off, int unit) {
+    Buf& b = bufs[i];
+    b.host = host;
+    b.off = off;
+    int c = chainOf(off, unit);
+    b.hnext = heads[c];
+    heads[c] = i;
+  }
+};
+
+static Cache nodes;  // index nodes, unit = the file's node size
+static Cache pages;  // data pages of the engine's node size
+
+static int nodeUnit(int host) { return eng.files[host].hdr.nodeSize ? eng.files[host].hdr.nodeSize : 1; }
+
+static int16_t writeBackNode(int i) {
+  Cache::Buf& b = nodes.bufs[i];
+  if (b.host < 0 || !b.modified) return 0;
+  if (int16_t e = pwriteAll(b.host, b.off, nodes.data(i), eng.files[b.host].hdr.nodeSize)) return e;
+  b.modified = false;
+  return 0;
+}
+
+static int16_t writeBackPage(int i) {
+  Cache::Buf& b = pages.bufs[i];
+  if (b.host < 0 || !b.modified) return 0;
+  if (b.dirtyHi > b.dirtyLo)
+    if (int16_t e = pwriteAll(b.host, b.off + b.dirtyLo, pages.data(i) + b.dirtyLo, b.dirtyHi - b.dirtyLo)) return e;
+  b.modified = false;
+  b.dirtyLo = b.dirtyHi = 0;
+  return 0;
+}
+
+void dropFileBuffers(int host, bool write) {
+  for (int i = 0; i < nodes.size; ++i)
+    if (nodes.bufs[i].host == host) {
+      if (write) writeBackNode(i);
+      nodes.unhash(i, nodeUnit(host));
+    }
+  for (int i = 0; i < pages.size; ++i)
+    if (pages.bufs[i].host == host) {
+      if (write) writeBackPage(i);
+      pages.unhash(i, pages.pageSize);
+    }
+}
+
+static int16_t flushFileBuffers(int host, int16_t* first) {
+  for (int i = 0; i < nodes.size; ++i)
+    if (nodes.bufs[i].host == host && nodes.bufs[i].modified)
+      if (int16_t e = writeBackNode(i)) if (!*first) *first = e;
+  for (int i = 0; i < pages.size; ++i)
+    if (pages.bufs[i].host == host && pages.bufs[i].modified)
+      if (int16_t e = writeBackPage(i)) if (!*first) *first = e;
+  return *first;
+}
+
+// Structure of a node just read: counts and sizes that fit its buffer.
+static bool nodeSane(const Slot& s, const uint8_t* n) {
+  NodeView v = viewNode(n);
+  if (v.left == kFreeMark) return true;
+  if (v.leaf > 1) return false;
+  int entry = v.leaf ? s.leafEntry() : s.innerEntry();
+  int limit = v.leaf ? s.hdr.leafHighOff : s.hdr.nodeSize - kNodeHead;
+  if (v.used != v.count * entry || v.used > limit) return false;
+  if (!v.leaf && v.count == 0) return false;
+  return true;
+}
+
+int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
+  Slot& s = eng.files[keyno];
+  int host = s.host;
+  Slot& h = eng.files[host];
+  uint32_t ns = h.hdr.nodeSize;
+  if (pos < headerArea(h) || pos % ns != 0 || (uint64_t)pos + ns - 1 > h.hdr.logEnd) return fail(69);
+  int i = nodes.find(host, pos, ns);
+  if (i < 0) {
+    i = nodes.lru;
+    if (int16_t e = writeBackNode(i)) return e;
+    nodes.unhash(i, nodeUnit(nodes.bufs[i].host < 0 ? host : nodes.bufs[i].host));
+    if (int16_t e = preadAll(host, pos, nodes.data(i), ns)) return e;
+    nodes.hash(i, host, pos, ns);
+    const uint8_t* n = nodes.data(i);
+    if (n[16] == s.hdr.memberNo && !nodeSane(s, n)) {
+      nodes.unhash(i, ns);
+      return fail(69);
+    }
+  }
+  nodes.touch(i);
+  const uint8_t* n = nodes.data(i);
+  if (viewNode(n).left != kFreeMark && n[16] != s.hdr.memberNo) return fail(69);
+  *out = n;
+  return 0;
+}
+
+int16_t putNode(int keyno, uint32_t pos, const uint8_t* node) {
+  Slot& s = eng.files[keyno];
+  int host = s.host;
+  uint32_t ns = eng.files[host].hdr.nodeSize;
+  int i = nodes.find(host, pos, ns);
+  if (i < 0) {
+    i = nodes.lru;
+    if (int16_t e = writeBackNode(i)) return e;
+    nodes.unhash(i, nodeUnit(nodes.bufs[i].host < 0 ? host : nodes.bufs[i].host));
+    nodes.hash(i, host, pos, ns);
+  }
+  nodes.touch(i);
+  std::memcpy(nodes.data(i), node, ns);
+  nodes.bufs[i].modified = true;
+  return 0;
+}
+
+static int16_t loadPage(int host, uint32_t off, int* out) {
+  int i = pages.find(host, off, pages.pageSize);
+  if (i < 0) {
+    i = pages.lru;
+    if (int16_t e = writeBackPage(i)) return e;
+    pages.unhash(i, pages.pageSize);
+    if (int16_t e = preadAll(host, off, pages.data(i), pages.pageSize)) return e;
+    pages.hash(i, host, off, pages.pageSize);
+  }
+  pages.touch(i);
+  *out = i;
+  return 0;
+}
+
+int16_t readData(int host, uint32_t off, void* buf, uint32_t len) {
+  uint8_t* p = static_cast<uint8_t*>(buf);
+  uint32_t ps = pages.pageSize;
+  while (len > 0) {
+    uint32_t page = off / ps * ps, in = off - page, n = ps - in;
+    if (n > len) n = len;
+    int i = pages.find(host, page, ps);
+    if (i < 0 && in == 0 && n == ps) {
+      if (int16_t e = preadAll(host, off, p, n)) return e;
+    } else {
+      if (i < 0)
+        if (int16_t e = loadPage(host, page, &i)) return e;
+      pages.touch(i);
+      std::memcpy(p, pages.data(i) + in, n);
+    }
+    p += n;
+    off += n;
+    len -= n;
+  }
+  return 0;
+}
+
+int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool immediate) {
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  uint32_t ps = pages.pageSize;
+  if (immediate)
+    if (int16_t e = pwriteAll(host, off, buf, len)) return e;
+  while (len > 0) {
+    uint32_t page = off / ps * ps, in = off - page, n = ps - in;
+    if (n > len) n = len;
+    int i = pages.find(host, page, ps);
+    if (i >= 0 || !immediate) {
+      if (i < 0 && in == 0 && n == ps) {
+        if (int16_t e = pwriteAll(host, off, p, n)) return e;
+      } else {
+        if (i < 0)
+          if (int16_t e = loadPage(host, page, &i)) return e;
+        std::memcpy(pages.data(i) + in, p, n);
+        if (!immediate) {
+          Cache::Buf& b = pages.bufs[i];
+          if (!b.modified) {
+            b.dirtyLo = in;
+            b.dirtyHi = in + n;
+          } else {
+            if (in < b.dirtyLo) b.dirtyLo = in;
+            if (in + n > b.dirtyHi) b.dirtyHi = in + n;
+          }
+          b.modified = true;
+        }
+      }
+    }
+    p += n;
+    off += n;
+    len -= n;
+  }
+  return 0;
+}
+
+// Cached pages of a range that was just filled at the platform.
+static void patchPages(int host, uint32_t off, uint32_t len, uint8_t value) {
+  for (int i = 0; i < pages.size; ++i) {
+    Cache::Buf& b = pages.bufs[i];
+    if (b.host != host) continue;
+    uint32_t lo = off > b.off ? off : b.off;
+    uint64_t hi = (uint64_t)off + len < (uint64_t)b.off + pages.pageSize ? (uint64_t)off + len : (uint64_t)b.off + pages.pageSize;
+    if (hi > lo) std::memset(pages.data(i) + (lo - b.off), value, (size_t)(hi - lo));
+  }
+}
+
+// ---------------------------------------------------------------- headers on disk
+
+int16_t writeHeaders(int host) {
+  Slot& h = eng.files[host];
+  h.hdr.headerPos = 0;
+  if (h.hdr.kind == kData) {
+    uint8_t b[kHeaderSize];
+    h.hdr.encode(b);
+    return writeData(host, 0, b, kHeaderSize, true);
+  }
+  std::vector<uint8_t> all((size_t)(h.hdr.members + 1) * kHeaderSize);
+  for (int j = 0; j <= h.hdr.members; ++j) {
+    Slot& m = eng.files[host + j];
+    m.hdr.updFlag = h.hdr.updFlag;
+    m.hdr.headerPos = (uint32_t)j * kHeaderSize;
+    m.hdr.encode(&all[(size_t)j * kHeaderSize]);
+  }
+  return pwriteAll(host, 0, all.data(), (uint32_t)all.size());
+}
+
+int16_t beginChange(int fileno) {
+  Slot& s = eng.files[fileno];
+  Slot& h = eng.files[s.host];
+  if (h.openMode & 0x0008) return fail(54);
+  if (h.openMode & 0x0010) return fail(99);
+  h.changed = true;
+  if (!h.updating && !(h.openMode & 0x0040)) {
+    h.hdr.updFlag = kFlagUpdating;
+    h.updating = true;
+    if (int16_t e = writeHeaders(s.host)) return e;
+  }
+  return 0;
+}
+
+void endChange(int fileno) {
+  Slot& h = eng.files[eng.files[fileno].host];
+  if (h.openMode & 0x0040) writeHeaders(eng.files[fileno].host);
+}
+
+// ---------------------------------------------------------------- growing
+
+int16_t growFile(int host, uint32_t bytes, uint32_t* pos) {
+  Slot& s = eng.files[host];
+  Header& h = s.hdr;
+  uint64_t newLog = (uint64_t)h.logEnd + bytes;
+  if (newLog > kMaxOffset) return fail(39);
+  *pos = h.logEnd + 1;
+  if (newLog > h.physEnd) {
+    uint64_t ext = h.extSize;
+    uint64_t newPhys;
+    if (ext == 0) newPhys = newLog;
+    else if ((uint64_t)h.physEnd < ext - 1) newPhys = ext - 1;
+    else if (bytes >= ext) newPhys = newLog + ext;
+    else newPhys = (uint64_t)h.physEnd + ext;
+    if (newPhys > kMaxOffset) newPhys = newLog;
+    if (newPhys < newLog) {
+      h.physEnd = (uint32_t)newLog;
+    } else {
+      uint8_t fill[2048];
+      std::memset(fill, 0xFF, sizeof fill);
+      uint64_t at = (uint64_t)h.physEnd + 1;
+      bool good = true;
+      while (at <= newPhys) {
+        uint32_t n = (uint32_t)(newPhys - at + 1 < sizeof fill ? newPhys - at + 1 : sizeof fill);
+        if (pwriteAll(host, (uint32_t)at, fill, n) != 0) {
+          good = false;
+          ISAM_ERROR = 0;
+          break;
+        }
+        at += n;
+      }
+      if (h.kind == kData) patchPages(host, h.physEnd + 1, (uint32_t)(newPhys - h.physEnd), 0xFF);
+      h.physEnd = good ? (uint32_t)newPhys : (uint32_t)newLog;
+    }
+    h.logEnd = (uint32_t)newLog;
+    if (!(s.openMode & 0x0020))
+      if (int16_t e = flushFile(host)) return e;
+    return 0;
+  }
+  h.logEnd = (uint32_t)newLog;
+  return 0;
+}
+
+// ---------------------------------------------------------------- status log
+
+void statusLog(const char* message) {
+  FILE* f = nullptr;
+  for (int attempt = 0; attempt < 11 && !f; ++attempt) {
+    f = std::fopen("ctstatus.$$$", "a");
+    if (!f) closeLeastRecent();
+  }
+  if (!f) std::exit(0);
+  std::time_t now = std::time(nullptr);
+  const char* when = std::ctime(&now);
+  std::fprintf(f, "%s - User# %02d\t%s", when ? when : "\n", 1, message);
+  if (ISAM_ERROR != 0) std::fprintf(f, ": %d", ISAM_ERROR);
+  std::fprintf(f, "\n");
+  std::fclose(f);
+}
+
+void internalError(int number) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Unexpected internal c-tree(R) error #%d", number);
+  statusLog(text);
+  std::exit(0);
+}
+
+// ---------------------------------------------------------------- set-up
+
+static void freeEngine() {
+  nodes.clear();
+  pages.clear();
+  eng.files.clear();
+  eng.ready = false;
+  eng.buffers = eng.slots = eng.nodeSize = eng.dataBuffers = 0;
+  eng.platformOpen = 0;
+}
+
+}  // namespace isam
+
+using namespace isam;
+
+extern "C" {
+
+int16_t INTREEX(int16_t buffers, int16_t slots, int16_t sectors, int16_t dataBuffers, uint16_t profile, int16_t,
+                int16_t, int16_t) {
+  if (eng.ready) return fail(125);
+  if (sectors <= 0 || slots < 0 || buffers < 0) return fail(11);
+  if (buffers < 3) buffers = 3;  // an insertion touches up to three nodes at once
+  if (dataBuffers <= 0) dataBuffers = 100;
+  eng.buffers = buffers;
+  eng.slots = slots;
+  eng.nodeSize = sectors * 128;
+  eng.dataBuffers = dataBuffers;
+  eng.profile = profile;
+  try {
+    eng.files.assign(slots, Slot());
+    nodes.init(buffers, eng.nodeSize);
+    pages.init(dataBuffers, eng.nodeSize);
+  } catch (...) {
+    freeEngine();
+    return fail(10);
+  }
+  eng.ready = true;
+  isamReset();
+  return ok();
+}
+
+int16_t INTREE(int16_t buffers, int16_t slots, int16_t sectors) {
+  return INTREEX(buffers, slots, sectors, buffers, 0, 0, 0, 0);
+}
+
+int16_t STPUSR(void) {
+  if (!eng.ready) return fail(410);
+  // Nothing written is lost: open files are closed first.
+  for (int i = 0; i < eng.slots; ++i)
+    if (eng.files[i].used && eng.files[i].host == i) CLSFIL((int16_t)i, 0);
+  isamReset();
+  freeEngine();
+  return ok();
+}
+
+int16_t CREDATX(int16_t datno, const char* name, uint16_t recordLength, uint16_t extension, uint16_t mode, uint32_t,
+                uint32_t, const char*, const char*, uint32_t) {
+  return CREDAT(datno, name, recordLength, extension, mode);
+}
+
+int16_t CREDAT(int16_t datno, const char* name, uint16_t recordLength, uint16_t extension, uint16_t mode) {
+  if (!eng.ready) return fail(47);
+  if (datno < 0 || datno >= eng.slots) return fail(22);
+  if (eng.files[datno].used) return fail(46);
+  if (!name || !*name) return fail(130);
+  if (recordLength <= 4) return fail(21);
+  if (mode & (0x0004 | 0x0200)) return fail(53);
+  if ((mode & 0x0020) && extension == 0) extension = 0x4000;
+  std::string path = platform::hostPath(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(errno == EEXIST ? 19 : 17);
+  ++eng.platformOpen;
+  Slot& s = eng.files[datno];
+  s = Slot();
+  s.used = true;
+  s.host = datno;
+  s.name = name;
+  s.path = path;
+  s.fd = fd;
+  s.hdr = newHeader(kData);
+  s.hdr.recLen = recordLength;
+  s.hdr.extSize = extension;
+  s.hdr.mode = mode & ~0x0009;
+  s.hdr.keptMode = mode & kKeptModes;
+  s.hdr.dups = 1;
+  s.hdr.fillByte = 0;
+  uint32_t area = headerArea(s);
+  s.hdr.logEnd = s.hdr.physEnd = area - 1;
+  s.openMode = mode;
+  if ((s.openMode & 0x0009) == 0x0009) s.openMode &= ~0x0001;
+  if (s.openMode & 0x0100) s.openMode |= 0x0002;
+  std::vector<uint8_t> buf(area, 0xFF);
+  s.hdr.encode(buf.data());
+  if (pwriteAll(datno, 0, buf.data(), area) != 0) {
+    ::close(fd);
+    --eng.platformOpen;
+    ::unlink(path.c_str());
+    s = Slot();
+    return fail(17);
+  }
+  return ok();
+}
+
+int16_t CREIDXX(int16_t keyno, const char* name, int16_t keyLength, int16_t keyType, int16_t duplicates, int16_t members,
+                uint16_t extension, uint16_t mode, uint32_t, uint32_t, const char*, const char*, uint32_t) {
+  return CREIDX(keyno, name, keyLength, keyType, duplicates, members, extension, mode);
+}
+
+// Key length and type checks shared by index files and members.
+static int16_t checkKey(int16_t keyLength, int16_t keyType, int16_t duplicates) {
+  if (keyLength >= 256 || keyLength <= 0 || (duplicates && keyLength <= 4)) return fail(45);
+  if (keyType & 0x000F) return fail(52);
+  Header h;
+  h.nodeSize = (uint16_t)eng.nodeSize;
+  h.keyLen = (uint16_t)keyLength;
+  h.dups = duplicates ? 1 : 0;
+  h.members = 0;
+  setIndexGeometry(h);
+  Slot probe;
+  probe.hdr = h;
+  probe.hdr.kind = kIndex;
+  if (leafCapacity(probe) < 3 || innerCapacity(probe) < 3) return fail(20);
+  return 0;
+}
+
+int16_t CREIDX(int16_t keyno, const char* name, int16_t keyLength, int16_t keyType, int16_t duplicates, int16_t members,
+               uint16_t extension, uint16_t mode) {
+  if (!eng.ready) return fail(47);
+  if (members < 0 || members > kMaxMembers) return fail(23);
+  if (keyno < 0 || keyno + members >= eng.slots) return fail(22);
+  for (int j = 0; j <= members; ++j)
+    if (eng.files[keyno + j].used) return fail(46);
+  if (!name || !*name) return fail(130);
+  if (int16_t e = checkKey(keyLength, keyType, duplicates)) return e;
+  if (mode & (0x0010 | 0x0020 | 0x0004 | 0x0200)) return fail(53);
+  std::string path = platform::hostPath(name);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return fail(errno == EEXIST ? 18 : 16);
+  ++eng.platformOpen;
+  Slot& s = eng.files[keyno];
+  s = Slot();
+  s.used = true;
+  s.host = keyno;
+  s.name = name;
+  s.path = path;
+  s.fd = fd;
+  s.hdr = newHeader(kIndex);
+  s.hdr.nodeSize = (uint16_t)eng.nodeSize;
+  s.hdr.extSize = extension;
+  s.hdr.mode = mode & ~0x0009;
+  s.hdr.keptMode = mode & kKeptModes;
+  s.hdr.keyLen = (uint16_t)keyLength;
+  s.hdr.keyType = (uint8_t)keyType;
+  s.hdr.dups = duplicates ? 1 : 0;
+  s.hdr.noReuse = (keyType & 0x10) ? 1 : 0;
+  s.hdr.fillByte = 32;
+  s.hdr.members = (uint16_t)members;
+  setIndexGeometry(s.hdr);
+  uint32_t area = headerArea(s);
+  s.hdr.logEnd = s.hdr.physEnd = area - 1;
+  s.openMode = mode;
+  if ((s.openMode & 0x0009) == 0x0009) s.openMode &= ~0x0001;
+  if (s.openMode & 0x0100) s.openMode |= 0x0002;
+  for (int j = 1; j <= members; ++j) {
+    Slot& m = eng.files[keyno + j];
+    m = Slot();
+    m.used = true;
+    m.host = keyno;
+    m.name = name;
+    m.hdr = s.hdr;
+    m.hdr.physEnd = m.hdr.logEnd = m.hdr.freeHead = 0;
+    m.hdr.members = 0;
+    m.hdr.memberNo = (uint16_t)j;
+    m.hdr.keyLen = 0;  // until CREMEM defines it
+  }
+  std::vector<uint8_t> buf(area, 0xFF);
+  if (pwriteAll(keyno, 0, buf.data(), area) != 0 || writeHeaders(keyno) != 0) {
+    ::close(fd);
+    --eng.platformOpen;
+    ::unlink(path.c_str());
+    for (int j = 0; j <= members; ++j) eng.files[keyno + j] = Slot();
+    return fail(16);
+  }
+  return ok();
+}
+
+int16_t CREMEM(int16_t keyno, int16_t keyLength, int16_t keyType, int16_t duplicates, int16_t member) {
+  if (!eng.ready) return fail(47);
+  if (keyno < 0 || keyno >= eng.slots) return fail(22);
+  if (member < 1 || member > kMaxMembers || keyno - member < 0) return fail(23);
+  Slot& h = eng.files[keyno - member];
+  Slot& m = eng.files[keyno];
+  if (!h.used || !h.isIndex() || h.host != keyno - member || h.hdr.members < member) return fail(23);
+  if (!m.used || m.host != keyno - member || m.hdr.keyLen != 0) return fail(46);
+  if (int16_t e = checkKey(keyLength, keyType, duplicates)) return e;
+  m.hdr.keyLen = (uint16_t)keyLength;
+  m.hdr.keyType = (uint8_t)keyType;
+  m.hdr.dups = duplicates ? 1 : 0;
+  m.hdr.noReuse = (keyType & 0x10) ? 1 : 0;
+  m.hdr.fillByte = 32;
+  setIndexGeometry(m.hdr);
+  if (int16_t e = writeHeaders(keyno - member)) return e;
+  return ok();
+}
+
+int16_t OPNFILX(int16_t fileno, const char* name, uint16_t mode, const char*) { return OPNFIL(fileno, name, mode); }
+
+int16_t OPNFIL(int16_t fileno, const char* name, uint16_t mode) {
+  if (!eng.ready) return fail(47);
+  if (fileno < 0 || fileno >= eng.slots) return fail(22);
+  if (eng.files[fileno].used) return fail(46);
+  if (!name || !*name) return fail(130);
+  std::string path = platform::hostPath(name);
+  int fd = openPath(path, (mode & 0x0008) != 0);
+  if (fd < 0) return fail(12);
+  auto refuse = [&](int16_t code) {
+    ::close(fd);
+    --eng.platformOpen;
+    return fail(code);
+  };
+  uint8_t b[kHeaderSize];
+  ssize_t n = ::pread(fd, b, kHeaderSize, 0);
+  if (n != kHeaderSize) return refuse(13);
+  Header h;
+  h.decode(b);
+  if (h.kind > 2 || h.option > 6 || (h.kind == kData && h.members != 0)) return refuse(13);
+  if (h.nodeSize > eng.nodeSize) return refuse(40);
+  if (h.id != kFileId) return refuse(43);
+  if (h.keyLen >= 256) return refuse(45);
+  if (h.updFlag == kFlagDamaged) return refuse(15);
+  if (h.members > kMaxMembers) return refuse(23);
+  uint16_t eff = (uint16_t)(mode | (h.keptMode & kKeptModes));
+  if (h.kind == 2 || (h.keptMode & (0x0004 | 0x0200)) || ((eff & 0x0030) && !(eff & 0x0008))) return refuse(53);
+  // Geometry this engine relies on; a file that breaks it is damaged.
+  Slot s;
+  s.hdr = h;
+  if (h.kind == kData) {
+    if (h.recLen <= 4) return refuse(13);
+  } else {
+    if (h.nodeSize < 128 || h.nodeSize % 128 != 0 || h.keyLen == 0 || (h.dups && h.keyLen <= 4)) return refuse(13);
+    Header g = h;
+    setIndexGeometry(g);
+    if (g.leafHighOff != h.leafHighOff || leafCapacity(s) < 3 || innerCapacity(s) < 3) return refuse(13);
+    if ((h.logEnd + 1) % h.nodeSize != 0) return refuse(13);
+  }
+  if (h.logEnd < headerArea(s) - 1 || h.physEnd < h.logEnd) return refuse(13);
+  if (fileno + h.members >= eng.slots) return refuse(22);
+  for (int j = 1; j <= h.members; ++j)
+    if (eng.files[fileno + j].used) return refuse(46);
+  std::vector<Header> mem(h.members + 1);
+  mem[0] = h;
+  for (int j = 1; j <= h.members; ++j) {
+    if (::pread(fd, b, kHeaderSize, (off_t)j * kHeaderSize) != kHeaderSize) return refuse(13);
+    Header& m = mem[j];
+    m.decode(b);
+    if (m.id != kFileId) return refuse(43);
+    if (m.kind != kIndex || m.memberNo != j || m.nodeSize != h.nodeSize || m.keyLen >= 256) return refuse(13);
+    if (m.keyLen) {
+      Slot ms;
+      ms.hdr = m;
+      Header g = m;
+      setIndexGeometry(g);
+      if ((m.dups && m.keyLen <= 4) || g.leafHighOff != m.leafHighOff || leafCapacity(ms) < 3 ||
+          innerCapacity(ms) < 3)
+        return refuse(13);
+    }
+  }
+  if (h.updFlag != kFlagClean && !(mode & 0x4000)) return refuse(14);
+  for (int j = 0; j <= h.members; ++j) {
+    Slot& t = eng.files[fileno + j];
+    t = Slot();
+    t.used = true;
+    t.host = fileno;
+    t.name = name;
+    t.hdr = mem[j];
+  }
+  Slot& t = eng.files[fileno];
+  t.path = path;
+  t.fd = fd;
+  t.lastUse = ++eng.clock;
+  t.openMode = eff & ~0x6000;
+  if ((t.openMode & 0x0009) == 0x0009) t.openMode &= ~0x0001;
+  if (t.openMode & 0x0100) t.openMode |= 0x0002;
+  t.hdr.mode = (uint16_t)(t.openMode & ~0x0009);
+  if (t.hdr.updFlag != kFlagClean) {
+    t.hdr.updFlag = kFlagRecovered;
+    if (!(t.openMode & 0x0008) && writeHeaders(fileno) != 0) {
+      ISAM_ERROR = 0;  // the mark is advice; the file is open either way
+    }
+  }
+  for (int j = 1; j <= h.members; ++j) eng.files[fileno + j].hdr.updFlag = t.hdr.updFlag;
+  return ok();
+}
+
+int16_t CLSFIL(int16_t fileno, uint16_t) {
+  if (!eng.ready) return fail(47);
+  if (fileno < 0 || fileno >= eng.slots) return fail(22);
+  Slot& s = eng.files[fileno];
+  if (!s.used) return fail(26);
+  if (s.host != fileno) return fail(23);
+  int16_t first = 0;
+  flushFileBuffers(fileno, &first);
+  if (s.updating || (s.changed && s.hdr.updFlag == kFlagUpdating)) {
+    s.hdr.updFlag = kFlagClean;
+    if (int16_t e = writeHeaders(fileno)) if (!first) first = e;
+  }
+  if (first) {
+    // What could not be written stays unwritten; the file keeps its update
+    // flag so that its next opening reports it.
+    ISAM_ERROR = 0;
+  }
+  dropFileBuffers(fileno, false);
+  int members = s.isIndex() ? s.hdr.members : 0;
+  if (s.fd >= 0) {
+    int r = ::close(s.fd);
+    --eng.platformOpen;
+    s.fd = -1;
+    if (r != 0 && !first) first = 24;
+  }
+  for (int j = 0; j <= members; ++j) {
+    isamForget(fileno + j);
+    eng.files[fileno + j] = Slot();
+  }
+  return fail(first);
+}
+
+int16_t DELFIL(int16_t fileno) {
+  if (!eng.ready) return fail(47);
+  if (fileno < 0 || fileno >= eng.slots) return fail(22);
+  Slot& s = eng.files[fileno];
+  if (!s.used) return fail(26);
+  if (s.host != fileno) return fail(23);
+  if (s.openMode & (0x0001 | 0x0008)) return fail(56);
+  std::string path = s.path;
+  if (int16_t e = CLSFIL(fileno, 0)) return e;
+  if (::unlink(path.c_str()) != 0) return fail(55);
+  return ok();
+}
+
+// ---------------------------------------------------------------- records
+
+static int16_t checkPosition(const Slot& s, int32_t position) {
+  if (position == 0) return fail(29);
+  uint32_t pos = (uint32_t)position;
+  uint32_t area = headerArea(s);
+  if (position < 0 || pos < area || (pos - area) % s.hdr.recLen != 0 ||
+      (uint64_t)pos + s.hdr.recLen - 1 > s.hdr.logEnd)
+    return fail(30);
+  return 0;
+}
+
+int32_t NEWREC(int16_t datno) {
+  if (checkData(datno)) return 0;
+  Slot& s = eng.files[datno];
+  if (beginChange(datno)) return 0;
+  if (s.hdr.serial + 1 == 0) {
+    fail(44);
+    return 0;
+  }
+  uint32_t pos;
+  if (s.hdr.freeHead == 0) {
+    if (growFile(datno, s.hdr.recLen, &pos)) return 0;
+  } else {
+    pos = s.hdr.freeHead;
+    if (checkPosition(s, (int32_t)pos)) {
+      fail(31);
+      return 0;
+    }
+    uint8_t b[5];
+    if (readData(datno, pos, b, 5)) return 0;
+    if (b[0] != 0xFF) {
+      fail(31);
+      return 0;
+    }
+    s.hdr.freeHead = rd32(b + 1);
+  }
+  ++s.hdr.serial;
+  ++s.hdr.count;
+  if (writeHeaders(datno)) return 0;
+  ok();
+  return (int32_t)pos;
+}
+
+int16_t RETREC(int16_t datno, int32_t position) {
+  if (int16_t e = checkData(datno)) return e;
+  Slot& s = eng.files[datno];
+  if (int16_t e = checkPosition(s, position)) return e;
+  uint32_t pos = (uint32_t)position;
+  if (pos == s.hdr.freeHead) return fail(32);
+  uint8_t b[5];
+  if (int16_t e = readData(datno, pos, b, 1)) return e;
+  if (b[0] == 0xFF) return fail(32);  // returning it twice would loop the chain
+  if (int16_t e = beginChange(datno)) return e;
+  b[0] = 0xFF;
+  wr32(b + 1, s.hdr.freeHead);
+  if (int16_t e = writeData(datno, pos, b, 5, false)) return e;
+  s.hdr.freeHead = pos;
+  if (s.hdr.count) --s.hdr.count;
+  if (int16_t e = writeHeaders(datno)) return e;
+  return ok();
+}
+
+int16_t REDREC(int16_t datno, int32_t position, void* buffer) {
+  if (int16_t e = checkData(datno)) return e;
+  if (!buffer) return fail(33);
+  Slot& s = eng.files[datno];
+  if (int16_t e = checkPosition(s, position)) return e;
+  if (int16_t e = readData(datno, (uint32_t)position, buffer, s.hdr.recLen)) return e;
+  return ok();
+}
+
+int16_t WRTREC(int16_t datno, int32_t position, void* buffer) {
+  if (int16_t e = checkData(datno)) return e;
+  if (!buffer) return fail(33);
+  Slot& s = eng.files[datno];
+  if (int16_t e = checkPosition(s, position)) return e;
+  if (int16_t e = beginChange(datno)) return e;
+  if (int16_t e = writeData(datno, (uint32_t)position, buffer, s.hdr.recLen, false)) return e;
+  endChange(datno);
+  return ok();
+}
+
+int32_t DATENT(int16_t datno) {
+  if (checkData(datno)) return 0;
+  ok();
+  return (int32_t)eng.files[datno].hdr.count;
+}
+
+int16_t LOKREC(int16_t, int16_t, int32_t) { return ok(); }
+
+int32_t SERIALNUM(int16_t datno) {
+  if (checkData(datno)) return 0;
+  ok();
+  return (int32_t)eng.files[datno].hdr.serial;
+}
+
+}  // extern "C"

@@ -1,0 +1,776 @@
+// The index tree: searches, insertion with splits, deletion without
+// rebalancing, and the key calls built on them.
+#include <cstring>
+#include <vector>
+
+#include "isam/engine.h"
+
+namespace isam {
+
+int keycmp(const uint8_t* a, const uint8_t* b, int len) { return cmp(a, b, len); }
+
+int keyallc(const uint8_t* a, int len, uint8_t c) {
+  for (int i = 0; i < len; ++i)
+    if (a[i] != c) return 1;
+  return 0;
+}
+
+int keydiff(const uint8_t* a, const uint8_t* b, int len) {
+  for (int i = 0; i < len; ++i)
+    if (a[i] != b[i]) return i + 1;
+  return 0;
+}
+
+void fullKey(const Slot& s, const uint8_t* key, uint32_t pos, uint8_t* out) {
+  int kl = s.keyLen();
+  if (s.dups()) {
+    std::memmove(out, key, kl - 4);
+    out[kl - 4] = (uint8_t)(pos >> 24);
+    out[kl - 3] = (uint8_t)(pos >> 16);
+    out[kl - 2] = (uint8_t)(pos >> 8);
+    out[kl - 1] = (uint8_t)pos;
+  } else if (out != key) {
+    std::memcpy(out, key, kl);
+  }
+}
+
+namespace {
+
+// A node copied out of the cache, with room for one entry more than fits.
+struct Node {
+  std::vector<uint8_t> b;
+  std::vector<uint8_t> high;  // a leaf's high key, kept apart while entries overflow
+  uint32_t pos = 0;
+  int kl = 0, esize = 0, ns = 0, ho = 0;
+  bool dups = false;
+
+  void load(const Slot& s, uint32_t p, const uint8_t* src) {
+    pos = p;
+    kl = s.keyLen();
+    dups = s.dups();
+    ns = eng.files[s.host].hdr.nodeSize;
+    ho = kNodeHead + s.hdr.leafHighOff;
+    b.assign(src, src + ns);
+    b.resize(ns + 260, 0);
+    esize = leaf() ? s.leafEntry() : s.innerEntry();
+    if (leaf()) high.assign(src + ho, src + ho + kl);
+    else high.clear();
+  }
+  void fresh(const Slot& s, uint32_t p, bool isLeaf) {
+    pos = p;
+    kl = s.keyLen();
+    dups = s.dups();
+    ns = eng.files[s.host].hdr.nodeSize;
+    ho = kNodeHead + s.hdr.leafHighOff;
+    b.assign(ns + 260, 0);
+    b[16] = (uint8_t)s.hdr.memberNo;
+    b[17] = isLeaf ? 1 : 0;
+    esize = isLeaf ? s.leafEntry() : s.innerEntry();
+    high.assign(isLeaf ? kl : 0, 0xFF);
+  }
+  bool leaf() const { return b[17] == 1; }
+  uint32_t right() const { return rd32(&b[0]); }
+  uint32_t left() const { return rd32(&b[4]); }
+  void setRight(uint32_t v) { wr32(&b[0], v); }
+  void setLeft(uint32_t v) { wr32(&b[4], v); }
+  int count() const { return rd16(&b[8]); }
+  void setCount(int n) {
+    wr16(&b[8], (uint16_t)n);
+    wr16(&b[10], (uint16_t)(n * esize));
+  }
+  uint8_t* entry(int i) { return &b[kNodeHead + i * esize]; }
+  const uint8_t* entry(int i) const { return &b[kNodeHead + i * esize]; }
+  const uint8_t* key(int i) const { return (leaf() && dups) ? entry(i) : entry(i) + 4; }
+  uint8_t* key(int i) { return (leaf() && dups) ? entry(i) : entry(i) + 4; }
+  uint32_t ptr(int i) const {
+    if (leaf() && dups) {
+      const uint8_t* k = entry(i) + kl - 4;
+      return (uint32_t)k[0] << 24 | k[1] << 16 | k[2] << 8 | k[3];
+    }
+    return rd32(entry(i));
+  }
+  void setPtr(int i, uint32_t v) { wr32(entry(i), v); }
+  void insertAt(int i, const uint8_t* e) {
+    int n = count();
+    std::memmove(entry(i + 1), entry(i), (size_t)(n - i) * esize);
+    std::memcpy(entry(i), e, esize);
+    setCount(n + 1);
+  }
+  void removeAt(int i) {
+    int n = count();
+    std::memmove(entry(i), entry(i + 1), (size_t)(n - i - 1) * esize);
+    std::memset(entry(n - 1), 0, esize);
+    setCount(n - 1);
+  }
+};
+
+int nodeSizeOf(int keyno) { return eng.files[eng.files[keyno].host].hdr.nodeSize; }
+uint32_t highOffset(int keyno) { return kNodeHead + eng.files[keyno].hdr.leafHighOff; }
+
+// The most node steps any walk may take: every node of the file once, and a few more.
+uint32_t stepLimit(int keyno) {
+  const Slot& h = eng.files[eng.files[keyno].host];
+  return h.hdr.logEnd / h.hdr.nodeSize + 4;
+}
+
+int16_t fetch(int keyno, uint32_t pos, Node& n) {
+  const uint8_t* p;
+  if (int16_t e = getNode(keyno, pos, &p)) return e;
+  if (rd32(p + 4) == kFreeMark) return fail(69);  // a freed node inside the tree
+  n.load(eng.files[keyno], pos, p);
+  return 0;
+}
+
+// Writes a node that fits: entries, the cleared rest, and a leaf's high key.
+int16_t store(int keyno, const Node& n) {
+  std::vector<uint8_t> out(n.b.begin(), n.b.begin() + n.ns);
+  size_t end = kNodeHead + (size_t)n.count() * n.esize;
+  if (end < (size_t)n.ns) std::memset(&out[end], 0, n.ns - end);
+  if (n.leaf()) std::memcpy(&out[n.ho], n.high.data(), n.kl);
+  return putNode(keyno, n.pos, out.data());
+}
+
+// Key comparisons against a node's entries without copying it.
+struct Ref {
+  const uint8_t* p;
+  int kl, esize;
+  bool leaf, dups;
+  int count() const { return rd16(p + 8); }
+  const uint8_t* key(int i) const {
+    const uint8_t* e = p + kNodeHead + i * esize;
+    return (leaf && dups) ? e : e + 4;
+  }
+  uint32_t ptr(int i) const {
+    const uint8_t* e = p + kNodeHead + i * esize;
+    if (leaf && dups) {
+      const uint8_t* k = e + kl - 4;
+      return (uint32_t)k[0] << 24 | k[1] << 16 | k[2] << 8 | k[3];
+    }
+    return rd32(e);
+  }
+};
+
+Ref refOf(int keyno, const uint8_t* p) {
+  const Slot& s = eng.files[keyno];
+  bool leaf = p[17] == 1;
+  return {p, s.keyLen(), leaf ? s.leafEntry() : s.innerEntry(), leaf, s.dups()};
+}
+
+// First entry whose key is not below key: halving while more than three
+// remain, then a linear scan.
+int lowerBound(const Ref& r, const uint8_t* key) {
+  int lo = 0, hi = r.count();
+  while (hi - lo > 3) {
+    int mid = (lo + hi) / 2;
+    if (cmp(r.key(mid), key, r.kl) < 0) lo = mid + 1;
+    else hi = mid;
+  }
+  while (lo < hi && cmp(r.key(lo), key, r.kl) < 0) ++lo;
+  return lo;
+}
+
+struct PathStep {
+  uint32_t pos;
+  int entry;
+};
+
+// Descends to the leaf that holds key or would hold it. Inner nodes passed go
+// to path. On return *leaf is the leaf and *index the first entry not below key.
+int16_t descend(int keyno, const uint8_t* key, std::vector<PathStep>* path, uint32_t* leaf, int* index) {
+  const Slot& s = eng.files[keyno];
+  uint32_t pos = s.hdr.root;
+  uint32_t steps = 0, limit = stepLimit(keyno);
+  int levels = 0;
+  int kl = s.keyLen();
+  while (true) {
+    if (++steps > limit) return fail(69);
+    const uint8_t* p;
+    if (int16_t e = getNode(keyno, pos, &p)) return e;
+    if (rd32(p + 4) == kFreeMark) return fail(69);
+    Ref r = refOf(keyno, p);
+    int n = r.count();
+    if (!r.leaf) {
+      if (cmp(key, r.key(n - 1), kl) > 0) {
+        uint32_t right = rd32(p);
+        if (right == 0) return fail(69);
+        pos = right;
+        continue;
+      }
+      int i = lowerBound(r, key);
+      if (path) path->push_back({pos, i});
+      if (++levels > kMaxLevels) return fail(69);
+      pos = r.ptr(i);
+      continue;
+    }
+    const uint8_t* high = p + highOffset(keyno);
+    uint32_t right = rd32(p);
+    if (cmp(key, high, kl) > 0 && right != 0) {
+      pos = right;
+      continue;
+    }
+    *leaf = pos;
+    *index = lowerBound(r, key);
+    return 0;
+  }
+}
+
+// The entry at or after (pos, i) along the leaf level, skipping empty leaves.
+int16_t forward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex) {
+  uint32_t steps = 0, limit = stepLimit(keyno);
+  while (pos != 0) {
+    if (++steps > limit) return fail(69);
+    const uint8_t* p;
+    if (int16_t e = getNode(keyno, pos, &p)) return e;
+    if (rd32(p + 4) == kFreeMark || p[17] != 1) return fail(69);
+    if (i < rd16(p + 8)) {
+      *outPos = pos;
+      *outIndex = i;
+      return 0;
+    }
+    pos = rd32(p);
+    i = 0;
+  }
+  *outPos = 0;
+  return 0;
+}
+
+// The entry before (pos, i) along the leaf level (i may be the count).
+int16_t backward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex) {
+  uint32_t steps = 0, limit = stepLimit(keyno);
+  while (true) {
+    if (++steps > limit) return fail(69);
+    if (i > 0) {
+      *outPos = pos;
+      *outIndex = i - 1;
+      return 0;
+    }
+    const uint8_t* p;
+    if (int16_t e = getNode(keyno, pos, &p)) return e;
+    uint32_t left = rd32(p + 4);
+    if (left == 0) {
+      *outPos = 0;
+      return 0;
+    }
+    const uint8_t* q;
+    if (int16_t e = getNode(keyno, left, &q)) return e;
+    if (rd32(q + 4) == kFreeMark || q[17] != 1) return fail(69);
+    if (rd32(q) != pos) return fail(34);
+    pos = left;
+    i = rd16(q + 8);
+  }
+}
+
+// Copies the entry's key out and makes it the member's current position.
+uint32_t pick(int keyno, uint32_t pos, int i, uint8_t* found) {
+  Slot& s = eng.files[keyno];
+  const uint8_t* p;
+  if (getNode(keyno, pos, &p)) return 0;
+  Ref r = refOf(keyno, p);
+  const uint8_t* k = r.key(i);
+  uint32_t rec = r.ptr(i);
+  s.curNode = pos;
+  s.curEntry = i;
+  s.curKey.assign(k, k + s.keyLen());
+  if (found) std::memcpy(found, k, s.keyLen());
+  ok();
+  return rec;
+}
+
+}  // namespace
+
+uint32_t search(int keyno, const uint8_t* key, SearchMode mode, uint8_t* found) {
+  Slot& s = eng.files[keyno];
+  ok();
+  if (s.hdr.root == 0) return 0;
+  uint32_t leaf;
+  int i;
+  if (descend(keyno, key, nullptr, &leaf, &i)) return 0;
+  const uint8_t* p;
+  if (getNode(keyno, leaf, &p)) return 0;
+  Ref r = refOf(keyno, p);
+  int n = r.count();
+  bool exact = i < n && cmp(r.key(i), key, s.keyLen()) == 0;
+  uint32_t pos = 0;
+  int at = 0;
+  switch (mode) {
+    case kEQ:
+      if (!exact) return 0;
+      pos = leaf;
+      at = i;
+      break;
+    case kGE:
+    case kGT:
+      if (forward(keyno, leaf, exact && mode == kGT ? i + 1 : i, &pos, &at)) return 0;
+      break;
+    case kLE:
+      if (exact) {
+        pos = leaf;
+        at = i;
+      } else if (backward(keyno, leaf, i, &pos, &at)) {
+        return 0;
+      }
+      break;
+    case kLT:
+      if (backward(keyno, leaf, i, &pos, &at)) return 0;
+      break;
+  }
+  if (pos == 0) return 0;
+  return pick(keyno, pos, at, found);
+}
+
+uint32_t firstKey(int keyno, uint8_t* found) {
+  Slot& s = eng.files[keyno];
+  ok();
+  uint32_t pos = s.hdr.root;
+  if (pos == 0) return 0;
+  for (int levels = 0;; ++levels) {
+    if (levels > kMaxLevels) {
+      fail(69);
+      return 0;
+    }
+    const uint8_t* p;
+    if (getNode(keyno, pos, &p)) return 0;
+    if (rd32(p + 4) == kFreeMark) {
+      fail(69);
+      return 0;
+    }
+    if (p[17] == 1) break;
+    pos = refOf(keyno, p).ptr(0);
+  }
+  int at;
+  if (forward(keyno, pos, 0, &pos, &at) || pos == 0) return 0;
+  return pick(keyno, pos, at, found);
+}
+
+uint32_t lastKey(int keyno, uint8_t* found) {
+  Slot& s = eng.files[keyno];
+  ok();
+  uint32_t pos = s.hdr.root;
+  if (pos == 0) return 0;
+  uint32_t steps = 0, limit = stepLimit(keyno);
+  int levels = 0;
+  int n = 0;
+  while (true) {
+    if (++steps > limit || levels > kMaxLevels) {
+      fail(69);
+      return 0;
+    }
+    const uint8_t* p;
+    if (getNode(keyno, pos, &p)) return 0;
+    if (rd32(p + 4) == kFreeMark) {
+      fail(69);
+      return 0;
+    }
+    if (rd32(p) != 0) {  // the last child lies at the right end of the level
+      pos = rd32(p);
+      continue;
+    }
+    Ref r = refOf(keyno, p);
+    n = r.count();
+    if (r.leaf) break;
+    pos = r.ptr(n - 1);
+    ++levels;
+  }
+  int at;
+  if (backward(keyno, pos, n, &pos, &at) || pos == 0) return 0;
+  return pick(keyno, pos, at, found);
+}
+
+// Whether the member's current node still holds its current key at its entry.
+static bool currentHolds(int keyno) {
+  Slot& s = eng.files[keyno];
+  if (s.curNode == 0 || s.curEntry < 0) return false;
+  const uint8_t* p;
+  if (getNode(keyno, s.curNode, &p)) {
+    ok();
+    return false;
+  }
+  if (rd32(p + 4) == kFreeMark || p[17] != 1) return false;
+  Ref r = refOf(keyno, p);
+  if (s.curEntry >= r.count()) return false;
+  return cmp(r.key(s.curEntry), s.curKey.data(), s.keyLen()) == 0;
+}
+
+uint32_t nextKey(int keyno, uint8_t* found) {
+  Slot& s = eng.files[keyno];
+  if (s.curKey.empty()) {
+    fail(100);
+    return 0;
+  }
+  if (!currentHolds(keyno)) {
+    std::vector<uint8_t> k = s.curKey;
+    return search(keyno, k.data(), kGT, found);
+  }
+  uint32_t pos;
+  int at;
+  if (forward(keyno, s.curNode, s.curEntry + 1, &pos, &at)) return 0;
+  ok();
+  if (pos == 0) return 0;
+  return pick(keyno, pos, at, found);
+}
+
+uint32_t prevKey(int keyno, uint8_t* found) {
+  Slot& s = eng.files[keyno];
+  if (s.curKey.empty()) {
+    fail(100);
+    return 0;
+  }
+  if (!currentHolds(keyno)) {
+    std::vector<uint8_t> k = s.curKey;
+    return search(keyno, k.data(), kLT, found);
+  }
+  uint32_t pos;
+  int at;
+  if (backward(keyno, s.curNode, s.curEntry, &pos, &at)) return 0;
+  ok();
+  if (pos == 0) return 0;
+  return pick(keyno, pos, at, found);
+}
+
+// ---------------------------------------------------------------- node space
+
+namespace {
+
+int16_t allocNode(int keyno, uint32_t* pos) {
+  Slot& s = eng.files[keyno];
+  Slot& h = eng.files[s.host];
+  if (h.hdr.freeHead != 0 && !s.hdr.noReuse) {
+    const uint8_t* p;
+    uint32_t head = h.hdr.freeHead;
+    if (getNode(keyno, head, &p)) return fail(25);
+    if (rd32(p + 4) != kFreeMark) return fail(25);
+    h.hdr.freeHead = rd32(p);
+    *pos = head;
+    return 0;
+  }
+  if (int16_t e = growFile(s.host, h.hdr.nodeSize, pos)) return e;
+  return 0;
+}
+
+int16_t freeNode(int keyno, uint32_t pos) {
+  Slot& s = eng.files[keyno];
+  Slot& h = eng.files[s.host];
+  std::vector<uint8_t> b(h.hdr.nodeSize, 0);
+  wr32(&b[0], h.hdr.freeHead);
+  wr32(&b[4], kFreeMark);
+  b[16] = (uint8_t)s.hdr.memberNo;
+  if (int16_t e = putNode(keyno, pos, b.data())) return e;
+  h.hdr.freeHead = pos;
+  return 0;
+}
+
+int splitPoint(int n, int addMode) {
+  int s;
+  if (addMode == 1) s = 6 * n / 7;
+  else if (addMode == 2) s = n / 7 + 1;
+  else s = (n + 1) / 2;
+  if (s < 1) s = 1;
+  if (s > n - 1) s = n - 1;
+  return s;
+}
+
+bool fits(int keyno, const Node& n) {
+  const Slot& s = eng.files[keyno];
+  int used = n.count() * n.esize;
+  if (n.leaf()) return used <= s.hdr.leafHighOff && n.count() <= s.hdr.maxLeafEntries;
+  return used <= nodeSizeOf(keyno) - kNodeHead && n.count() <= nodeSizeOf(keyno) / 4;
+}
+
+// The entry of parent that points at child, looking right along the level
+// when the parent has split away from the path.
+int16_t findChild(int keyno, Node& parent, uint32_t child, int hint, int* index) {
+  uint32_t steps = 0, limit = stepLimit(keyno);
+  while (true) {
+    if (hint >= 0 && hint < parent.count() && parent.ptr(hint) == child) {
+      *index = hint;
+      return 0;
+    }
+    for (int i = 0; i < parent.count(); ++i)
+      if (parent.ptr(i) == child) {
+        *index = i;
+        return 0;
+      }
+    if (parent.right() == 0 || ++steps > limit) return fail(69);
+    if (int16_t e = fetch(keyno, parent.right(), parent)) return e;
+    hint = -1;
+  }
+}
+
+void setRoot(int keyno, uint32_t pos) {
+  Slot& s = eng.files[keyno];
+  s.hdr.root = pos;
+  writeHeaders(s.host);
+}
+
+// Writes node n, splitting it when it overflowed, and carries the split up
+// the path.
+int16_t settle(int keyno, Node& n, std::vector<PathStep>& path, int addMode) {
+  const Slot& s = eng.files[keyno];
+  int kl = s.keyLen();
+  while (true) {
+    if (fits(keyno, n)) return store(keyno, n);
+    int total = n.count();
+    int sp = splitPoint(total, addMode);
+    uint32_t np;
+    if (int16_t e = allocNode(keyno, &np)) return e;
+    Node y;
+    y.fresh(s, np, n.leaf());
+    std::memcpy(y.entry(0), n.entry(sp), (size_t)(total - sp) * n.esize);
+    y.setCount(total - sp);
+    std::memset(n.entry(sp), 0, (size_t)(total - sp) * n.esize);
+    n.setCount(sp);
+    y.setRight(n.right());
+    n.setRight(np);
+    std::vector<uint8_t> sep(n.key(sp - 1), n.key(sp - 1) + kl);
+    if (n.leaf()) {
+      y.high = n.high;
+      n.high = sep;
+      y.setLeft(n.pos);
+      if (y.right() != 0) {
+        Node r;
+        if (int16_t e = fetch(keyno, y.right(), r)) return e;
+        r.setLeft(np);
+        if (int16_t e = store(keyno, r)) return e;
+      }
+    }
+    if (int16_t e = store(keyno, n)) return e;
+    if (int16_t e = store(keyno, y)) return e;
+    std::vector<uint8_t> e(s.innerEntry());
+    wr32(e.data(), n.pos);
+    std::memcpy(e.data() + 4, sep.data(), kl);
+    if (path.empty()) {
+      uint32_t rp;
+      if (int16_t err = allocNode(keyno, &rp)) return err;
+      Node root;
+      root.fresh(s, rp, false);
+      root.insertAt(0, e.data());
+      std::vector<uint8_t> e2(s.innerEntry(), 0xFF);
+      wr32(e2.data(), np);
+      root.insertAt(1, e2.data());
+      if (int16_t err = store(keyno, root)) return err;
+      setRoot(keyno, rp);
+      return 0;
+    }
+    PathStep up = path.back();
+    path.pop_back();
+    Node parent;
+    if (int16_t err = fetch(keyno, up.pos, parent)) return err;
+    int j;
+    if (int16_t err = findChild(keyno, parent, n.pos, up.entry, &j)) return err;
+    parent.setPtr(j, np);
+    parent.insertAt(j, e.data());
+    n = parent;
+  }
+}
+
+// The node on the left of pos at the level whose leftmost node is reached by
+// `depth` first-child steps from the root.
+int16_t leftNeighbour(int keyno, int depth, uint32_t pos, Node& out) {
+  uint32_t at = eng.files[keyno].hdr.root;
+  Node n;
+  for (int d = 0; d < depth; ++d) {
+    if (int16_t e = fetch(keyno, at, n)) return e;
+    if (n.leaf()) return fail(69);
+    at = n.ptr(0);
+  }
+  uint32_t steps = 0, limit = stepLimit(keyno);
+  while (at != 0 && at != pos) {
+    if (++steps > limit) return fail(69);
+    if (int16_t e = fetch(keyno, at, n)) return e;
+    if (n.right() == pos) {
+      out = n;
+      return 0;
+    }
+    at = n.right();
+  }
+  return fail(69);
+}
+
+// Removes the entry for child from the inner node at path[d] and carries the
+// change upwards.
+int16_t removeFromInner(int keyno, std::vector<PathStep>& path, int d, uint32_t child) {
+  Slot& s = eng.files[keyno];
+  Node p;
+  if (int16_t e = fetch(keyno, path[d].pos, p)) return e;
+  int j;
+  if (int16_t e = findChild(keyno, p, child, path[d].entry, &j)) return e;
+  int n = p.count();
+  if (p.pos == s.hdr.root && n < 3 && j == 0) {
+    uint32_t rest = n > 1 ? p.ptr(1) : 0;
+    if (int16_t e = freeNode(keyno, p.pos)) return e;
+    setRoot(keyno, rest);
+    return 0;
+  }
+  bool wasLast = j == n - 1;
+  p.removeAt(j);
+  if (p.count() == 0) {
+    if (d == 0) {
+      if (int16_t e = freeNode(keyno, p.pos)) return e;
+      setRoot(keyno, 0);
+      return 0;
+    }
+    Node l;
+    if (int16_t e = leftNeighbour(keyno, d, p.pos, l)) return e;
+    l.setRight(p.right());
+    if (int16_t e = store(keyno, l)) return e;
+    if (int16_t e = freeNode(keyno, p.pos)) return e;
+    return removeFromInner(keyno, path, d - 1, p.pos);
+  }
+  int kl = s.keyLen();
+  if (wasLast && p.right() == 0) std::memset(p.key(p.count() - 1), 0xFF, kl);  // the level keeps its top key
+  if (int16_t e = store(keyno, p)) return e;
+  if (!wasLast) return 0;
+  std::vector<uint8_t> last(p.key(p.count() - 1), p.key(p.count() - 1) + kl);
+  uint32_t below = p.pos;
+  for (int u = d - 1; u >= 0; --u) {
+    Node q;
+    if (int16_t e = fetch(keyno, path[u].pos, q)) return e;
+    int k;
+    if (int16_t e = findChild(keyno, q, below, path[u].entry, &k)) return e;
+    std::memcpy(q.key(k), last.data(), kl);
+    if (int16_t e = store(keyno, q)) return e;
+    if (k != q.count() - 1) break;
+    below = q.pos;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int16_t insertKey(int keyno, const uint8_t* key, uint32_t pos, int addMode) {
+  Slot& s = eng.files[keyno];
+  if (pos == 0) return fail(28);
+  if (int16_t e = beginChange(keyno)) return e;
+  int kl = s.keyLen();
+  std::vector<uint8_t> full(kl);
+  fullKey(s, key, pos, full.data());
+  std::vector<uint8_t> e(s.leafEntry());
+  if (s.dups()) {
+    std::memcpy(e.data(), full.data(), kl);
+  } else {
+    wr32(e.data(), pos);
+    std::memcpy(e.data() + 4, full.data(), kl);
+  }
+  if (s.hdr.root == 0) {
+    uint32_t np;
+    if (int16_t err = allocNode(keyno, &np)) return err;
+    Node n;
+    n.fresh(s, np, true);
+    n.insertAt(0, e.data());
+    if (int16_t err = store(keyno, n)) return err;
+    s.hdr.firstLeaf = np;
+    ++s.hdr.count;
+    setRoot(keyno, np);
+    endChange(keyno);
+    return ok();
+  }
+  std::vector<PathStep> path;
+  uint32_t leaf;
+  int i;
+  if (int16_t err = descend(keyno, full.data(), &path, &leaf, &i)) return err;
+  Node n;
+  if (int16_t err = fetch(keyno, leaf, n)) return err;
+  if (i < n.count() && cmp(n.key(i), full.data(), kl) == 0) return fail(2);
+  n.insertAt(i, e.data());
+  if (int16_t err = settle(keyno, n, path, addMode)) return err;
+  ++s.hdr.count;
+  endChange(keyno);
+  return ok();
+}
+
+int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
+  Slot& s = eng.files[keyno];
+  if (int16_t e = beginChange(keyno)) return e;
+  int kl = s.keyLen();
+  std::vector<uint8_t> full(kl);
+  fullKey(s, key, pos, full.data());
+  if (s.hdr.root == 0) return fail(4);
+  std::vector<PathStep> path;
+  uint32_t leaf;
+  int i;
+  if (int16_t e = descend(keyno, full.data(), &path, &leaf, &i)) return e;
+  Node n;
+  if (int16_t e = fetch(keyno, leaf, n)) return e;
+  if (i >= n.count() || cmp(n.key(i), full.data(), kl) != 0) return fail(4);
+  if (n.ptr(i) != pos) return fail(3);
+  n.removeAt(i);
+  if (n.count() == 0 && n.left() != 0 && n.right() != 0 && !s.hdr.noReuse && !path.empty()) {
+    Node l, r;
+    if (int16_t e = fetch(keyno, n.left(), l)) return e;
+    if (int16_t e = fetch(keyno, n.right(), r)) return e;
+    l.setRight(r.pos);
+    r.setLeft(l.pos);
+    if (int16_t e = store(keyno, l)) return e;
+    if (int16_t e = store(keyno, r)) return e;
+    if (int16_t e = freeNode(keyno, n.pos)) return e;
+    if (int16_t e = removeFromInner(keyno, path, (int)path.size() - 1, n.pos)) return e;
+  } else {
+    if (int16_t e = store(keyno, n)) return e;
+  }
+  if (s.hdr.count) --s.hdr.count;
+  endChange(keyno);
+  return ok();
+}
+
+}  // namespace isam
+
+using namespace isam;
+
+extern "C" {
+
+int16_t ADDKEY(int16_t keyno, void* key, int32_t position, int16_t addMode) {
+  if (int16_t e = checkIndex(keyno)) return e;
+  if (!key) return fail(33);
+  return insertKey(keyno, static_cast<uint8_t*>(key), (uint32_t)position, addMode);
+}
+
+int16_t DELCHK(int16_t keyno, void* key, int32_t position) {
+  if (int16_t e = checkIndex(keyno)) return e;
+  if (!key) return fail(33);
+  return deleteKey(keyno, static_cast<uint8_t*>(key), (uint32_t)position);
+}
+
+int16_t DELBLD(int16_t keyno, void* key) {
+  if (int16_t e = checkIndex(keyno)) return e;
+  if (!key) return fail(33);
+  if (eng.files[keyno].dups()) return fail(5);
+  uint32_t pos = search(keyno, static_cast<uint8_t*>(key), kEQ, nullptr);
+  if (pos == 0) return ISAM_ERROR ? ISAM_ERROR : fail(4);
+  return deleteKey(keyno, static_cast<uint8_t*>(key), pos);
+}
+
+int32_t IDXENT(int16_t keyno) {
+  if (checkIndex(keyno)) return 0;
+  ok();
+  return (int32_t)eng.files[keyno].hdr.count;
+}
+
+static int32_t keySearch(int16_t keyno, void* target, void* idxval, SearchMode mode) {
+  if (checkIndex(keyno)) return 0;
+  if (!target) return fail(33), 0;
+  std::vector<uint8_t> found(eng.files[keyno].keyLen());
+  uint32_t pos = search(keyno, static_cast<uint8_t*>(target), mode, found.data());
+  if (pos && idxval) std::memcpy(idxval, found.data(), found.size());
+  return (int32_t)pos;
+}
+
+int32_t EQLKEY(int16_t keyno, void* target) { return keySearch(keyno, target, nullptr, kEQ); }
+int32_t GTEKEY(int16_t keyno, void* target, void* idxval) { return keySearch(keyno, target, idxval, kGE); }
+int32_t GTKEY(int16_t keyno, void* target, void* idxval) { return keySearch(keyno, target, idxval, kGT); }
+int32_t LTEKEY(int16_t keyno, void* target, void* idxval) { return keySearch(keyno, target, idxval, kLE); }
+int32_t LTKEY(int16_t keyno, void* target, void* idxval) { return keySearch(keyno, target, idxval, kLT); }
+
+static int32_t walk(int16_t keyno, void* idxval, uint32_t (*step)(int, uint8_t*)) {
+  if (checkIndex(keyno)) return 0;
+  std::vector<uint8_t> found(eng.files[keyno].keyLen());
+  uint32_t pos = step(keyno, found.data());
+  if (pos && idxval) std::memcpy(idxval, found.data(), found.size());
+  return (int32_t)pos;
+}
+
+int32_t FRSKEY(int16_t keyno, void* idxval) { return walk(keyno, idxval, firstKey); }
+int32_t LSTKEY(int16_t keyno, void* idxval) { return walk(keyno, idxval, lastKey); }
+int32_t NXTKEY(int16_t keyno, void* idxval) { return walk(keyno, idxval, nextKey); }
+int32_t PRVKEY(int16_t keyno, void* idxval) { return walk(keyno, idxval, prevKey); }
+
+}  // extern "C"

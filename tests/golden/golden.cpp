@@ -151,4 +151,20 @@ void OpenTestScreen() {
   vm_ResetDrawingState(pucOsbBuffer);
 }
 
+void UseTestPalette() {
+  unsigned char rgb[768] = {};
+  for (int i = 10; i < 246; ++i) {
+    int hue = (i - 10) % 12, shade = (i - 10) / 12;  // 12 hues, 20 shades
+    static const unsigned char base[12][3] = {{255, 0, 0},   {255, 128, 0}, {255, 255, 0}, {128, 255, 0},
+                                              {0, 255, 0},   {0, 255, 128}, {0, 255, 255}, {0, 128, 255},
+                                              {0, 0, 255},   {128, 0, 255}, {255, 0, 255}, {255, 0, 128}};
+    for (int k = 0; k < 3; ++k) rgb[3 * i + k] = (unsigned char)(base[hue][k] * (20 - shade) / 20);
+  }
+  for (int i = 208; i <= 215; ++i) rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = (unsigned char)(80 + (i - 208) * 25);
+  int16_t keep = sModule;
+  sModule = 1;
+  vm_palselect(rgb, 0, 1);
+  sModule = keep;
+}
+
 }  // namespace golden

@@ -24,4 +24,9 @@ namespace golden {
 // onto the surface (module 1 unless the test sets sModule).
 void OpenTestScreen();
 
+// Loads a fixed test palette into entries 10-245 (distinct hues, bright to
+// dark in steps of 12, grey ramp 208-215) and realises it; the static
+// colours stay. Golden pictures drawn with it are easy to read by eye.
+void UseTestPalette();
+
 }  // namespace golden

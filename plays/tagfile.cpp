@@ -144,16 +144,35 @@ char* TagFile::CopyPath(char* destination) const {
   return destination;
 }
 
-char* TagFile::BaseName(char* destination, int keepExtension, int maxLength) const {
-  if (!path || maxLength < 0) return nullptr;
-  const char* sep = LastSeparator(path);
-  const char* name = sep ? sep + 1 : path;
+static size_t BaseNameLength(const char* p, const char** start, int keepExtension, int maxLength) {
+  const char* sep = LastSeparator(p);
+  const char* name = sep ? sep + 1 : p;
   size_t len = std::strlen(name);
   if (!keepExtension) {
     const char* dot = std::strrchr(name, '.');
     if (dot && dot > name) len = (size_t)(dot - name);
   }
   if (len > (size_t)maxLength) len = (size_t)maxLength;
+  *start = name;
+  return len;
+}
+
+void PathBaseName(const char* p, char* destination, int keepExtension, int maxLength) {
+  if (!destination) return;
+  if (!p || maxLength < 0) {
+    if (maxLength >= 0) destination[0] = 0;
+    return;
+  }
+  const char* name = nullptr;
+  size_t len = BaseNameLength(p, &name, keepExtension, maxLength);
+  std::memcpy(destination, name, len);
+  destination[len] = 0;
+}
+
+char* TagFile::BaseName(char* destination, int keepExtension, int maxLength) const {
+  if (!path || maxLength < 0) return nullptr;
+  const char* name = nullptr;
+  size_t len = BaseNameLength(path, &name, keepExtension, maxLength);
   if (!destination) {
     destination = new (std::nothrow) char[len + 1];
     if (!destination) return nullptr;

@@ -100,6 +100,10 @@ class TagWriter : public TagFile {
   bool failed = false;
 };
 
+// The name after the last separator of path, as TagFile::BaseName cuts it;
+// destination holds maxLength + 1 bytes.
+void PathBaseName(const char* path, char* destination, int keepExtension, int maxLength);
+
 // True when at least one file matches the path, which may hold * and ?
 // in its last component.
 bool FileExists(const char* path);

@@ -1,0 +1,68 @@
+// The play editor's record of one player of its club: what the field view,
+// the logic texts and the roster listing show of him, loaded from the
+// league's player file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class TagReader;
+
+class TeamPlayer {
+ public:
+  static constexpr int kPrintFieldsSize = 68;
+
+  uint16_t id = 0;
+  uint16_t injuryDays = 0;
+  // Injury description number, injury kind, position group, position code.
+  std::array<uint8_t, 4> statusBytes{};
+  // Rating order: acceleration, agility, discipline, endurance, hands,
+  // intelligence, speed, strength.
+  std::array<uint8_t, 8> peakRatings{};
+  std::array<uint8_t, 8> currentRatings{};
+  uint8_t years = 0;
+  uint8_t group = 0;
+  uint8_t position = 0;  // 0-14, QB ... P
+  std::string firstName;
+  std::string lastName;
+  std::string label;  // "WR2"
+  // Position glyph and depth digits in the editor's label font, zero-ended.
+  std::array<uint8_t, 4> glyphLabel{};
+  uint8_t number = 0;
+  int32_t positionCode = 0;  // the play's position code
+  uint16_t depth = 0;
+  std::array<char, kPrintFieldsSize> printFields{};
+
+  // Reads player id from an open player file; number is his jersey.
+  int Load(TagReader& playerFile, uint16_t id, uint8_t number);
+  void ClearNames();
+  void SetPosition(int32_t positionCode, uint16_t depth);
+};
+
+// Abbreviation and label-font glyph of a league position code 0-14; "" and
+// 0 for others.
+const char* PositionAbbreviation(int position);
+uint8_t PositionGlyph(int position);
+
+class Play;
+
+// The editor's roster of its club: up to 46 players with their play
+// position codes and depth numbers.
+class EditorRoster {
+ public:
+  static constexpr int kCapacity = 46;
+
+  EditorRoster() = default;
+  ~EditorRoster() = default;
+  EditorRoster(const EditorRoster&) = delete;
+  EditorRoster& operator=(const EditorRoster&) = delete;
+
+  int count = 0;
+  TeamPlayer players[kCapacity];
+};
+
+// A player of the roster not yet used by the play, by position code and
+// depth number, falling back to related positions; ends the editor when
+// none is left.
+TeamPlayer* FindTeamPlayer(EditorRoster& roster, int32_t positionCode, int depth, const Play& play);

@@ -13,6 +13,8 @@ constexpr UINT WM_QX_PRACTICE = WM_USER + 2002;      // the play editor leaves f
 
 class OffscreenBuffer;
 class Music;
+class playCD;
+struct WAVEINFO;
 
 extern "C++" {
 extern HWND hwndApp;
@@ -68,10 +70,10 @@ extern int32_t lStateTimer;
 extern int iTopMenuId;
 extern int iSubMenuId;
 extern bool firstTimeInShell;
-extern int trackPlaying;
+extern playCD* trackPlaying;
 extern Music* AMusic;
 extern int iMaxWaves;
-extern void* pWaveInfo;
+extern WAVEINFO* pWaveInfo;
 extern unsigned long ulXOffset;
 extern unsigned long ulYOffset;
 extern char szHelpPath[260];

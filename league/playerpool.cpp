@@ -1,0 +1,364 @@
+#include "playerpool.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "fatal.h"
+#include "io/files.h"
+#include "paths.h"
+#include "random.h"
+
+namespace {
+
+constexpr int kFreeAgentFileMessage = 24;
+constexpr int kCollegeFileMessage = 23;
+constexpr int kIdRun = 32;
+
+const uint8_t* sortWeights = nullptr;
+
+int CompareByRating(void* a, void* b, int32_t) {
+  RosPlayer* x = static_cast<RosPlayer*>(a);
+  RosPlayer* y = static_cast<RosPlayer*>(b);
+  int32_t wx = x->GetOverall(sortWeights), wy = y->GetOverall(sortWeights);
+  if (wx != wy) return wx < wy;
+  return x->GetOverall(nullptr) < y->GetOverall(nullptr);
+}
+
+// Writes the pool file through a temporary name that then replaces it.
+void SavePool(PlayerPool& pool, const char* folder, const char* leagueName, const char* ext, int message) {
+  char path[520];
+  makeFileName(path, folder, leagueName, ext);
+  std::string tmp = std::string(path, std::strlen(path) - 4) + ".xxx";
+  {
+    WriteBFile f;
+    if (!f.Open(tmp.c_str())) FatalError("Plyrpool", __LINE__, message);
+    pool.WriteBlock(f);
+    f.Close();
+  }
+  if (!updateFile(tmp.c_str(), path)) FatalError("Plyrpool", __LINE__, message);
+  pool.SetChanged(false);
+}
+
+void ReadPool(PlayerPool& pool, const char* folder, const char* leagueName, const char* ext, PlayerRdWr& players,
+              bool* refused) {
+  char path[520];
+  makeFileName(path, folder, leagueName, ext);
+  ReadBFile f;
+  if (!f.Open(path)) return;
+  if (pool.ReadBlock(f, players) < 0) *refused = true;
+  pool.SetChanged(false);
+}
+
+}  // namespace
+
+// ---- the common pool ----------------------------------------------------------
+
+PlayerPool::PlayerPool(int16_t nodeCapacity) : GenList<RosPlayer>(nodeCapacity, 0) {}
+
+PlayerPool::~PlayerPool() { Clear(); }
+
+void PlayerPool::Clear() {
+  start();
+  while (size() > 0) delete linkout();
+}
+
+int16_t PlayerPool::Add(RosPlayer* player) {
+  if (!player || player->GetId() < PlayerRdWr::kFirstId) return size();
+  if (Find(player->GetId())) return size();
+  end();
+  if (linkin(player) == kListOk) changed_ = 1;
+  return size();
+}
+
+void PlayerPool::AddMany(RosPlayer** players, int16_t count) {
+  end();
+  for (int i = 0; i < count; ++i) linkin(players[i]);
+  if (count != 0) changed_ = 1;
+}
+
+int16_t PlayerPool::Remove(RosPlayer* player) {
+  changed_ = 1;
+  if (start() != kListOk) return size();
+  do {
+    if (get() == player) {
+      linkout();
+      break;
+    }
+  } while (fwd() == kListOk);
+  return size();
+}
+
+RosPlayer* PlayerPool::Find(uint16_t id) {
+  zDLCursor c;
+  c.init(this, 0);
+  if (c.start() != kListOk) return nullptr;
+  do {
+    RosPlayer* p = static_cast<RosPlayer*>(c.get());
+    if (p && p->GetId() == id) return p;
+  } while (c.fwd() == kListOk);
+  return nullptr;
+}
+
+void PlayerPool::MoveAllTo(GenList<RosPlayer>* list) {
+  start();
+  while (size() > 0) {
+    RosPlayer* p = linkout();
+    list->end();
+    list->linkin(p);
+  }
+  changed_ = 1;
+}
+
+int16_t PlayerPool::WriteBackAll(PlayerRdWr& file) {
+  zDLCursor c;
+  c.init(this, 0);
+  if (c.start() == kListOk) {
+    do {
+      static_cast<RosPlayer*>(c.get())->WriteBack(file);
+    } while (c.fwd() == kListOk);
+  }
+  return size();
+}
+
+void PlayerPool::WriteBlock(WriteBFile& file) {
+  file.OpenBlock("PPD:");
+  uint16_t n = (uint16_t)size();
+  uint8_t head[2] = {(uint8_t)n, (uint8_t)(n >> 8)};
+  file.Write(head, 2);
+  zDLCursor c;
+  c.init(this, 0);
+  uint8_t run[kIdRun * 2];
+  int inRun = 0;
+  if (c.start() == kListOk) {
+    do {
+      uint16_t id = static_cast<RosPlayer*>(c.get())->GetId();
+      run[inRun * 2] = (uint8_t)id;
+      run[inRun * 2 + 1] = (uint8_t)(id >> 8);
+      if (++inRun == kIdRun) {
+        file.Write(run, inRun * 2);
+        inRun = 0;
+      }
+    } while (c.fwd() == kListOk);
+  }
+  if (inRun) file.Write(run, inRun * 2);
+  file.CloseBlock();
+}
+
+int16_t PlayerPool::ReadBlock(ReadBFile& file, PlayerRdWr& players) {
+  if (file.Find("PPD:", 1) < 0) return 0;
+  int32_t length = file.Size();
+  uint8_t head[2];
+  if (length < 2 || !file.Read(head, 2)) return -1;
+  int count = head[0] | head[1] << 8;
+  // A count that runs past the block, or past what the pool can hold, would
+  // read ids that are not there: the file is refused.
+  if (2 + 2 * count > length) return -1;
+  if (poolSize_ > 0 && count > poolSize_ - size()) return -1;
+  int16_t read = 0;
+  end();
+  for (int done = 0; done < count;) {
+    int n = count - done < kIdRun ? count - done : kIdRun;
+    uint8_t run[kIdRun * 2];
+    if (!file.Read(run, n * 2)) return read;
+    for (int i = 0; i < n; ++i) {
+      uint16_t id = (uint16_t)(run[i * 2] | run[i * 2 + 1] << 8);
+      if (id < PlayerRdWr::kFirstId || id >= (uint16_t)players.GetMaxId()) continue;
+      RosPlayer* p = new RosPlayer(players, id);
+      if (linkin(p) != kListOk) {
+        delete p;
+        return read;
+      }
+      ++read;
+    }
+    done += n;
+  }
+  return read;
+}
+
+int16_t CountPlayersAtPosition(GenList<RosPlayer>* list, int32_t code, GenList<RosPlayer>* out) {
+  int16_t n = 0;
+  zDLCursor c;
+  c.init(list, 0);
+  if (c.start() != kListOk) return 0;
+  do {
+    RosPlayer* p = static_cast<RosPlayer*>(c.get());
+    if (p->GetPositionGroup() == code || p->GetPosition() == code) {
+      ++n;
+      if (out) {
+        out->end();
+        out->linkin(p);
+      }
+    }
+  } while (c.fwd() == kListOk);
+  return n;
+}
+
+void SortPlayersByRating(GenList<RosPlayer>* list) { SortPlayersByWeightedRating(list, kDefaultPositionWeights); }
+
+void SortPlayersByWeightedRating(GenList<RosPlayer>* list, const uint8_t* weights) {
+  sortWeights = weights;
+  ListShellSort(list, 0, CompareByRating);
+}
+
+// ---- free agents --------------------------------------------------------------
+
+FreeAgentPool::FreeAgentPool() : PlayerPool(kFreeAgentCapacity) {}
+
+FreeAgentPool::FreeAgentPool(const char* folder, const char* leagueName, PlayerRdWr& players)
+    : PlayerPool(kFreeAgentCapacity) {
+  ReadPool(*this, folder, leagueName, ".pyf", players, &refused_);
+}
+
+void FreeAgentPool::Save(const char* folder, const char* leagueName) {
+  if (!changed_) return;
+  SavePool(*this, folder, leagueName, ".pyf", kFreeAgentFileMessage);
+}
+
+void FreeAgentPool::Delete(const char* folder, const char* leagueName) {
+  Clear();
+  char path[520];
+  makeFileName(path, folder, leagueName, ".pyf");
+  platform::removeFile(path);
+}
+
+int16_t FreeAgentPool::Add(RosPlayer* player) {
+  if (player && player->GetPositionGroup() == -1) {
+    delete player;
+    return size();
+  }
+  return PlayerPool::Add(player);
+}
+
+RosPlayer* FreeAgentPool::CreatePlayer(int32_t code, uint16_t id, const char* first, const char* last) {
+  RosPlayer* p = new RosPlayer();
+  p->Generate(code, id, first, last, -1);
+  p->ScaleRatings(60, 60);
+  if (code < 15) p->SetPosition(code);
+  PlayerPool::Add(p);
+  return p;
+}
+
+void FreeAgentPool::AgePlayers() {
+  zDLCursor c;
+  c.init(this, 0);
+  if (c.start() != kListOk) return;
+  do {
+    static_cast<RosPlayer*>(c.get())->AddSeason();
+  } while (c.fwd() == kListOk);
+}
+
+void FreeAgentPool::RetirePlayers() {
+  if (start() == kListOk) {
+    while (size() > 0) {
+      RosPlayer* p = get();
+      if (p->WillRetire()) {
+        int16_t pos = curPos();
+        int16_t before = size();
+        delete linkout();
+        // linkout leaves the next player current, or the previous one when
+        // the last was removed.
+        if (pos == before) break;
+        continue;
+      }
+      if (fwd() != kListOk) break;
+    }
+  }
+  changed_ = 1;
+}
+
+void FreeAgentPool::TrainPlayers() {
+  zDLCursor c;
+  c.init(this, 0);
+  if (c.start() != kListOk) return;
+  do {
+    uint8_t d[kRatingCount];
+    for (int i = 0; i < kRatingCount; ++i) {
+      int v = 5;
+      int p = RandomPercent();
+      if (p >= 36)
+        v += RandomRange(1, 20);
+      else if (p < 20)
+        v -= RandomRange(1, 3);
+      if (v < 0) v = 0;
+      if (v > 99) v = 99;
+      d[i] = (uint8_t)v;
+    }
+    static_cast<RosPlayer*>(c.get())->Train(d);
+  } while (c.fwd() == kListOk);
+}
+
+// ---- college pool -------------------------------------------------------------
+
+CollegePool::CollegePool() : PlayerPool(0) {}
+
+CollegePool::CollegePool(const char* folder, const char* leagueName, PlayerRdWr& players) : PlayerPool(0) {
+  ReadPool(*this, folder, leagueName, ".pyc", players, &refused_);
+}
+
+void CollegePool::Save(const char* folder, const char* leagueName) {
+  if (!changed_) return;
+  SavePool(*this, folder, leagueName, ".pyc", kCollegeFileMessage);
+}
+
+uint16_t CollegePool::Generate(NamePool& names, int32_t code, int16_t count, uint16_t firstId, int32_t emphasised) {
+  changed_ = 1;
+  uint16_t id = firstId;
+  for (int i = 0; i < count; ++i) {
+    char first[13] = "", last[13] = "";
+    names.Next(first, last);
+    RosPlayer* p = new RosPlayer();
+    p->Generate(code, id, first, last, emphasised);
+    end();
+    if (linkin(p) != kListOk) delete p;
+    ++id;
+  }
+  return id;
+}
+
+// ---- names --------------------------------------------------------------------
+
+NamePool::NamePool() : arena_(kNameArenaSize) {
+  Load("namef.dat", first_);
+  Load("namel.dat", last_);
+  Advance(first_, RandomAbs() % 2500);
+  Advance(last_, RandomAbs() % 2500);
+}
+
+NamePool::~NamePool() = default;
+
+void NamePool::Load(const char* name, Cursor& c) {
+  c = Cursor();
+  FILE* f = my_fopen(name, "rb");
+  if (!f) return;
+  long length = 0;
+  if (my_fseek(f, 0, SEEK_END) == 0) length = my_ftell(f);
+  my_fseek(f, 0, SEEK_SET);
+  if (length > 0 && length <= 0xFFFF) {
+    char* buffer = static_cast<char*>(arena_.Alloc((uint16_t)length));
+    if (buffer && my_fread(buffer, 1, (size_t)length, f) == (size_t)length) c = {buffer, buffer + length, buffer};
+  }
+  my_fclose(f);
+}
+
+void NamePool::Advance(Cursor& c, int32_t k) {
+  if (!c.start || c.start == c.end) return;
+  for (int32_t i = 0; i < k; ++i) {
+    while (c.current < c.end && *c.current) ++c.current;
+    if (c.current < c.end) ++c.current;  // the terminator
+    if (c.current >= c.end) c.current = c.start;
+  }
+}
+
+int16_t NamePool::Next(char* first, char* last) {
+  if (!first_.start || !last_.start) return 0;
+  for (auto [cursor, out] : {std::pair<Cursor*, char*>{&first_, first}, {&last_, last}}) {
+    Advance(*cursor, RandomAbs() % 300 + 100);
+    int i = 0;
+    for (const char* p = cursor->current; p < cursor->end && *p && i < 12; ++p) out[i++] = *p;
+    out[i] = 0;
+  }
+  return 1;
+}

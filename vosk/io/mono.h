@@ -1,6 +1,8 @@
 // Debug output, as the command line's "-d" digit selects: 1 the debug
-// display and 3 the debugger (both written to standard error here), 2 a
-// console (the terminal's standard output).
+// display, 2 a console, 3 the debugger. This machine has neither a debug
+// display nor a debugger channel: their lines go to standard error (the
+// display's as records with their row and column); the console is the
+// terminal's standard output.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +26,25 @@ class MONO {
   void print(int32_t column, int32_t row, const char* text) { PutString(row, column, text); }
   void clear(int32_t fill);
 
+  int32_t CursorRow() const { return curRow_; }
+
   static int fhDevice;
   static MonoType type;
 
+  // The display driver's control codes and its record.
+  static constexpr int kDeviceClear = 5;
+  static constexpr int kDeviceWrite = 7;
+  static constexpr int kDeviceLastRow = 25;  // the line form wraps after it
+  struct DeviceRecord {
+    int16_t row;
+    int16_t column;
+    int16_t length;  // at most 80
+    char text[82];
+  };
+
  private:
   void line(const char* text);
+  void deviceControl(int code, const void* data, int size);
 
   int32_t curColumn_, curRow_;
   int32_t homeColumn_, homeRow_;

@@ -301,3 +301,31 @@ TEST(Scramblers, ProfilePassword) {
 }
 
 }  // namespace
+
+namespace {
+
+// The seed player file of the fuzz corpus is enciphered by a separate
+// encoder written from the same constants: reading it checks them.
+TEST_F(PlayerFile, ReadsAFileMadeElsewhere) {
+  std::string corpus = std::string(RIDGEBACK_SOURCE_DIR) + "/fuzz/playerfile/corpus/league.pyr";
+  writeFile("l.pyr", readFile(corpus));
+  PlayerRdWr p;
+  ASSERT_EQ(p.Open("l.pyr"), 1);
+  EXPECT_EQ(p.GetMaxId(), 104);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(p.Read(100 + i), 60);
+    uint8_t s[66];
+    p.GetData(s);
+    EXPECT_EQ(s[0] | (s[1] << 8), 100 + i);
+    EXPECT_EQ(std::string((char*)s + playerdata::kFirstName), "First" + std::to_string(i));
+    EXPECT_EQ(std::string((char*)s + playerdata::kLastName), "Last" + std::to_string(i));
+    int32_t group, position;
+    std::memcpy(&group, s + playerdata::kGroup, 4);
+    std::memcpy(&position, s + playerdata::kPosition, 4);
+    EXPECT_EQ(group, 16);
+    EXPECT_EQ(position, i);
+    EXPECT_EQ(s[playerdata::kHeight], 74);
+  }
+}
+
+}  // namespace

@@ -144,6 +144,30 @@ void mixVoice(Device& d, Voice& v, int32_t* acc, int frames) {
   noteCrossings(d, v, startByte, bytePos(v), wrapped);
 }
 
+// Moves a voice on by frames without mixing it: what a clocked device does
+// when nobody listens. The positions come out as mixing would leave them.
+void advanceVoice(Device& d, Voice& v, uint64_t frames) {
+  if (!v.playing || v.frames == 0) return;
+  DWORD rate = v.frequency ? v.frequency : v.format.nSamplesPerSec;
+  uint64_t step = ((uint64_t)rate << 16) / (uint64_t)kMixRate;
+  if (step == 0) step = 1;
+  uint64_t end = (uint64_t)v.frames << 16;
+  DWORD startByte = bytePos(v);
+  uint64_t to = v.pos + step * frames;
+  if (to < end) {
+    v.pos = to;
+    noteCrossings(d, v, startByte, bytePos(v), false);
+  } else if (v.looping) {
+    v.pos = to % end;
+    noteCrossings(d, v, startByte, bytePos(v), true);
+  } else {
+    noteCrossings(d, v, startByte, v.frames * v.format.nBlockAlign, false);
+    v.playing = false;
+    v.pos = 0;
+    noteStop(d, v);
+  }
+}
+
 void record(const int16_t* out, int frames) {
   std::lock_guard<std::mutex> lk(gRecordLock);
   if (gRecording) gRecorded.insert(gRecorded.end(), out, out + 2 * frames);
@@ -151,7 +175,8 @@ void record(const int16_t* out, int frames) {
 
 // Mixes frames into out (interleaved stereo); the device lock is held.
 void mixLocked(Device& d, int16_t* out, int frames) {
-  std::vector<int32_t> acc((size_t)frames * 2, 0);
+  thread_local std::vector<int32_t> acc;
+  acc.assign((size_t)frames * 2, 0);
   for (Voice* v : d.voices) mixVoice(d, *v, acc.data(), frames);
   for (size_t i = 0; i < acc.size(); ++i) out[i] = (int16_t)std::clamp(acc[i], -32768, 32767);
   record(out, frames);
@@ -172,12 +197,6 @@ void sdlCallback(void* user, Uint8* stream, int len) {
   fireAll(fired);
 }
 
-bool anyPlaying(const Device& d) {
-  for (const Voice* v : d.voices)
-    if (v->playing) return true;
-  return false;
-}
-
 // Clocked mode: brings the mix up to now. The device lock is held.
 void catchUpLocked(Device& d) {
   if (d.sdl) return;
@@ -191,7 +210,8 @@ void catchUpLocked(Device& d) {
     std::lock_guard<std::mutex> lk(gRecordLock);
     recording = gRecording;
   }
-  if (!recording && !anyPlaying(d)) {
+  if (!recording) {
+    for (Voice* v : d.voices) advanceVoice(d, *v, todo);
     d.mixed = target;
     return;
   }

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "plays/editor_hooks.h"
 #include "plays/play.h"
-#include "plays/tagfile.h"
+#include "io/files.h"
+#include "plays/record_decoder.h"
 
 namespace {
 
@@ -37,6 +39,57 @@ const char* PositionAbbreviation(int position) {
 }
 
 uint8_t PositionGlyph(int position) { return position >= 0 && position < 15 ? kPositions[position].glyph : 0; }
+
+int TeamPlayer::Load(DOSFILE& file, uint16_t playerId, uint8_t jersey) {
+  constexpr int kRecord = 60;
+  uint8_t keys[2];
+  if (playerId < 100 || !file.isopen() || file.seek(0, 0) != 0 || file.read(keys, 2) != 2) return 0;
+  const int32_t at = (int32_t)(playerId - 99) * kRecord;
+  uint8_t rec[kRecord] = {};
+  if (file.seek(at, 0) != at || file.read(rec, kRecord) != kRecord) return 0;
+  {
+    RecordDecoder decoder;
+    decoder.Build(keys[0], keys[1]);
+    decoder.Decode(rec, kRecord);
+  }
+  auto text = [&](int offset) {
+    size_t n = 0;
+    while (n < 13 && rec[offset + n]) ++n;
+    return std::string(reinterpret_cast<const char*>(rec + offset), n);
+  };
+  id = (uint16_t)(rec[0] | rec[1] << 8);
+  injuryDays = (uint16_t)(rec[36] | rec[37] << 8);
+  for (int i = 0; i < 4; ++i) statusBytes[(size_t)i] = rec[38 + i];
+  for (int i = 0; i < 8; ++i) {
+    peakRatings[(size_t)i] = rec[28 + i];
+    currentRatings[(size_t)i] = rec[42 + i];
+  }
+  years = rec[50];
+  group = rec[40];
+  position = rec[41];
+  firstName = text(2);
+  lastName = text(15);
+  label = PositionAbbreviation(position);
+  glyphLabel = {};
+  glyphLabel[0] = PositionGlyph(position);
+  number = jersey;
+
+  printFields = {};
+  PutField(printFields, 0, 6, label);
+  PutField(printFields, 6, 9, std::to_string(number));
+  PutField(printFields, 9, 36, firstName + " " + lastName);
+  // Columns: speed, acceleration, agility, strength, hands, endurance,
+  // intelligence, discipline; an injury lowers the first six.
+  static const int kOrder[8] = {6, 0, 1, 7, 4, 3, 5, 2};
+  int f = 10;
+  if (injuryDays > 0) f = injuryDays <= 150 ? 9 : injuryDays <= 300 ? 6 : injuryDays <= 450 ? 3 : 0;
+  for (int k = 0; k < 8; ++k) {
+    int r = currentRatings[(size_t)kOrder[k]];
+    if (k < 6 && f != 10) r = r * f / 10;
+    PutField(printFields, 36 + 4 * k, 36 + 4 * k + 4, std::to_string(r));
+  }
+  return 1;
+}
 
 void TeamPlayer::ClearNames() {
   firstName.clear();

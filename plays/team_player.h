@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class TagReader;
+class DOSFILE;
 
 class TeamPlayer {
  public:
@@ -35,7 +35,8 @@ class TeamPlayer {
   std::array<char, kPrintFieldsSize> printFields{};
 
   // Reads player id from an open player file; number is his jersey.
-  int Load(TagReader& playerFile, uint16_t id, uint8_t number);
+  // 0 when the file does not hold his whole record (nothing is kept).
+  int Load(DOSFILE& playerFile, uint16_t id, uint8_t number);
   void ClearNames();
   void SetPosition(int32_t positionCode, uint16_t depth);
 };

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "formula30.inc"
+
+namespace {
+
+struct Block {
+  std::string tag;
+  std::vector<uint8_t> data;
+};
+
+std::vector<Block> readBlocks(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<Block> out;
+  size_t pos = 0;
+  while (pos + 8 <= b.size()) {
+    uint32_t n = b[pos + 4] | b[pos + 5] << 8 | b[pos + 6] << 16 | (uint32_t)b[pos + 7] << 24;
+    EXPECT_LE(pos + 8 + n, b.size());
+    out.push_back({std::string((char*)&b[pos], 4), std::vector<uint8_t>(b.begin() + pos + 8, b.begin() + pos + 8 + n)});
+    pos += 8 + n;
+  }
+  EXPECT_EQ(pos, b.size());
+  return out;
+}
+
+}  // namespace
+
+TEST(ScheduleTemplates, EveryLeagueSizeHasItsSeasonsAndPlayoffs) {
+  auto blocks = readBlocks(std::string(RIDGEBACK_RUN_DIR) + "/stpl.dat");
+  std::vector<Block> sct, spt;
+  for (auto& b : blocks) (b.tag == "SCT:" ? sct : spt).push_back(b);
+  ASSERT_EQ(sct.size(), 10u);
+  ASSERT_EQ(spt.size(), 6u);
+  const int teams[10] = {8, 10, 12, 18, 28, 28, 28, 30, 30, 30};
+  for (int i = 0; i < 10; ++i) {
+    const auto& d = sct[i].data;
+    int R = d[0], P = d[1], G = d[2];
+    ASSERT_EQ(d.size(), 3u + 2u * G * R) << i;
+    EXPECT_LE(R + P, 22);
+    EXPECT_EQ(G, teams[i] / 2);
+    std::vector<int> games(teams[i] + 1, 0);
+    for (int w = 0; w < R; ++w) {
+      std::set<int> busy;
+      for (int g = 0; g < G; ++g) {
+        int away = d[3 + 2 * (w * G + g)], home = d[4 + 2 * (w * G + g)];
+        if (!home) continue;
+        EXPECT_TRUE(busy.insert(home).second && busy.insert(away).second);
+        ++games[home];
+        ++games[away];
+      }
+    }
+    for (int t = 2; t <= teams[i]; ++t) EXPECT_EQ(games[t], games[1]) << "template " << i + 1;
+  }
+  // the play-off plan of the 30-team league: four rounds of 4, 4, 2 and 1 games
+  const auto& p = spt[5].data;
+  ASSERT_EQ(p.size(), 3u + 2u * 11);
+  EXPECT_EQ(p[0], 4);
+  EXPECT_EQ(p[1], 3);
+  EXPECT_EQ(p[2], 3);
+  EXPECT_EQ(p[3], 0x83);  // third division winner of the first conference
+  EXPECT_EQ(p[4], 0x23);  // against its third wild card
+}
+
+TEST(ScheduleTemplates, FormulaPatternOneOpensWithTheFixedWeek) {
+  // (3,3)-(1,2) and the last game (4,2)-(4,0)
+  EXPECT_EQ(kFormulaPatterns[0][0][0][0], 3 * 5 + 3);
+  EXPECT_EQ(kFormulaPatterns[0][0][0][1], 1 * 5 + 2);
+  EXPECT_EQ(kFormulaPatterns[0][0][14][0], 4 * 5 + 2);
+  EXPECT_EQ(kFormulaPatterns[0][0][14][1], 4 * 5 + 0);
+  EXPECT_EQ(kFormulaPatterns[0][6][12][0], 255);  // week 7 has 12 games
+}
+
+TEST(ScheduleTemplates, DamagedSourcesAreRefused) {
+  std::string tool = std::string(RIDGEBACK_TEST_BIN_DIR) + "/../tools/schedules/schedules";
+  std::string dir = std::string(RIDGEBACK_TEST_BIN_DIR);
+  std::string bad = dir + "/bad-stpl.txt";
+  {
+    // the shipped source with one slot playing twice in the first week
+    std::ifstream in(std::string(RIDGEBACK_SOURCE_DIR) + "/data/schedules/stpl.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find("week  1: 1-8 7-2");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 16, "week  1: 1-8 7-1");
+    std::ofstream(bad) << text;
+  }
+  std::string cmd = tool + " " + bad + " " + RIDGEBACK_SOURCE_DIR + "/data/schedules/formula30.txt " + dir +
+                    "/bad.dat " + dir + "/bad.inc 2>/dev/null";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+  std::ifstream out(dir + "/bad.dat");
+  EXPECT_FALSE(out.good());  // nothing written
+}

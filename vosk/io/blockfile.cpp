@@ -129,8 +129,17 @@ int32_t search(FILE* fp, S& s, const char* p, int n) {
   const int32_t fileSize = s.ends[0] & kLengthMask;
   if (s.depth < 0 || s.depth > kMaxDepth - 4 || s.depth % 4) return -1;
   // Past the data of the block found last.
-  if (!(s.ends[s.depth / 4] & (int32_t)kBlockHasSubBlocks)) s.position += s.length;
-  if (s.position < 0 || std::fseek(fp, s.position, SEEK_SET) != 0) return -1;
+  auto skipData = [&] {
+    int64_t next = (int64_t)s.position + s.length;
+    if (next < 0 || next > fileSize) return false;
+    s.position = (int32_t)next;
+    return std::fseek(fp, s.position, SEEK_SET) == 0;
+  };
+  if (!(s.ends[s.depth / 4] & (int32_t)kBlockHasSubBlocks)) {
+    if (!skipData()) return -1;
+  } else if (s.position < 0 || std::fseek(fp, s.position, SEEK_SET) != 0) {
+    return -1;
+  }
 
   for (int k = 0; k < steps; ++k) {
     for (;;) {
@@ -144,8 +153,7 @@ int32_t search(FILE* fp, S& s, const char* p, int n) {
       }
       if (s.position > levelEnd) return -1;  // ran past its block
       if (!container) {
-        s.position += s.length;
-        if (std::fseek(fp, s.position, SEEK_SET) != 0) return -1;
+        if (!skipData()) return -1;
         continue;
       }
       // The next header; it must lie inside the block that holds it.

@@ -189,7 +189,9 @@ TEST_P(Blocks, DamagedFilesFailAndKeepTheState) {
     writeFile("f", c.bytes);
     auto s = make();
     ASSERT_TRUE(s->open("f")) << c.what;
-    if (c.bytes.size() > 9) EXPECT_EQ(s->find("AAA:", 1), 8) << c.what;
+    if (c.bytes.size() > 9) {
+      EXPECT_EQ(s->find("AAA:", 1), 8) << c.what;
+    }
     std::string before = s->state();
     long at = s->tell();
     EXPECT_EQ(s->find(c.path, 1), -1) << c.what;

@@ -113,7 +113,8 @@ constexpr uint32_t kFindAttribFolder = 0x10;
 constexpr uint32_t kFindAttribArchive = 0x20;
 
 // Stream functions: pooled 512-byte buffers, the data-disc fallback for the
-// standard data files, and a fatal stop on failed writes.
+// standard data files, and a fatal stop on failed writes. A stream from
+// my_fopen is closed with my_fclose (or CloseAllStreams), never fclose.
 FILE* my_fopen(const char* path, const char* mode);
 int my_fclose(FILE* stream);
 size_t my_fread(void* buffer, size_t size, size_t count, FILE* stream);

@@ -151,6 +151,17 @@ void OpenTestScreen() {
   vm_ResetDrawingState(pucOsbBuffer);
 }
 
+HWND MakeOtherWindow(int x, int y, int w, int h) {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "RidgebackTestWindow";
+    registered = RegisterClassA(&wc) != 0;
+  }
+  return CreateWindowExA(0, "RidgebackTestWindow", "test", 0, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+}
+
 void UseTestPalette() {
   unsigned char rgb[768] = {};
   for (int i = 10; i < 246; ++i) {

@@ -29,4 +29,8 @@ void OpenTestScreen();
 // colours stay. Golden pictures drawn with it are easy to read by eye.
 void UseTestPalette();
 
+// A plain top-level window other than the main one (for focus and
+// foreground cases), of a class registered on first use.
+HWND MakeOtherWindow(int x, int y, int w, int h);
+
 }  // namespace golden

@@ -150,6 +150,9 @@ void* DibReadBitmapInfo(FILE* f) {
   h.biSize = 40;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN || !validBits(h.biBitCount)) return nullptr;
   if (h.biCompression > vmdib::kBitFields) return nullptr;
+  if ((h.biCompression == vmdib::kRle8 && h.biBitCount != 8) || (h.biCompression == vmdib::kRle4 && h.biBitCount != 4) ||
+      (h.biCompression == vmdib::kBitFields && h.biBitCount != 16 && h.biBitCount != 32))
+    return nullptr;
   if ((uint64_t)h.biWidth * (uint64_t)(h.biHeight < 0 ? -(int64_t)h.biHeight : h.biHeight) > kMaxImage) return nullptr;
   if (h.biSizeImage == 0) h.biSizeImage = (DWORD)imageBytes(h);
   if (h.biClrUsed == 0 && h.biBitCount <= 8) h.biClrUsed = 1u << h.biBitCount;
@@ -259,7 +262,8 @@ int DibSetUsage(void* dib, HPALETTE pal, int usage) {
   if (!dib) return 0;
   BITMAPINFOHEADER h = header(dib);
   uint32_t n = vmdib::colorCount(h);
-  if (h.biCompression == vmdib::kBitFields && n == 3) return 1;
+  // Bit fields carry masks, not a colour table.
+  if (h.biCompression == vmdib::kBitFields) return 1;
   if (n > 256) n = 256;
   unsigned char* table = static_cast<unsigned char*>(dib) + h.biSize;
   if (usage == DIB_PAL_COLORS) {

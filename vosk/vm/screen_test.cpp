@@ -166,7 +166,8 @@ TEST_F(Screen, FullScreenFlipsThroughTheBackBuffer) {
   EXPECT_EQ(f.palette[250].rgbGreen, 255);
 
   // With another window in front, a rectangle update shows nothing.
-  HWND other = CreateWindowExA(0, "STATIC", "front", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND other = golden::MakeOtherWindow(0, 0, 10, 10);
+  ASSERT_TRUE(other);
   SetActiveWindow(other);
   uint64_t before = f.number;
   grBlitRect(nullptr, 0, 0, 10, 10);

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "launcher/host.h"
+#include "screen.h"
+#include "tests/golden/golden.h"
+#include "twoplayer/multiplayer.h"
+#include "vm.h"
+
+namespace {
+
+class Input : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    golden::OpenTestScreen();
+    while (vm_getkey()) {
+    }
+    vm_setkey(VK_SHIFT, 0x8000);
+    iMultiPlayerType = MP_NONE;
+  }
+  void TearDown() override { iMultiPlayerType = MP_NONE; }
+  static short scan(int vk) { return (short)((MapVirtualKeyA((UINT)vk, 0) & 0xFF) << 8); }
+};
+
+TEST_F(Input, ShiftIsKeptWithTheKey) {
+  vm_setkey(VK_SHIFT, 0);
+  EXPECT_EQ(vm_setkey('A', 0), 0);
+  vm_setkey(VK_SHIFT, 0x8000);
+  vm_setkey('B', 0);
+  short s = -1;
+  EXPECT_EQ(vm_getkey(&s), scan('A'));
+  EXPECT_EQ(s, 0x100);
+  EXPECT_EQ(vm_getkey(&s), scan('B'));
+  EXPECT_EQ(s, 0);
+  s = 7;
+  EXPECT_EQ(vm_getkey(&s), 0);
+  EXPECT_EQ(s, 7);
+}
+
+TEST_F(Input, ReleasesAreIgnored) {
+  vm_setkey('C', 0x8000 | 0x4000);
+  EXPECT_EQ(vm_getkeys(), 0);
+  vm_setkey('C', 0);
+  EXPECT_EQ(vm_getkeys(), scan('C'));
+}
+
+TEST_F(Input, PunctuationKeysHaveTheirOwnCodes) {
+  struct Case {
+    int vk;
+    short code;
+  } cases[] = {{188, 0x6800}, {189, 0x6900}, {190, 0x6A00}};
+  for (const Case& c : cases) {
+    vm_setkey(c.vk, 0);
+    short s;
+    EXPECT_EQ(vm_getkey(&s), c.code) << c.vk;
+  }
+}
+
+TEST_F(Input, AFullRingReadsAsEmpty) {
+  for (int i = 0; i < 63; ++i) vm_setkey('A' + i % 26, 0);
+  int n = 0;
+  while (vm_getkey()) ++n;
+  EXPECT_EQ(n, 63);
+  for (int i = 0; i < 64; ++i) vm_setkey('A', 0);
+  EXPECT_EQ(vm_getkey(), 0);
+}
+
+TEST_F(Input, KeyStatusNeedsTheFocus) {
+  SetFocus(hwndApp);
+  SendMessageA(hwndApp, WM_KEYDOWN, 'K', 0);
+  MSG m{hwndApp, WM_KEYDOWN, 'K', 0, 0, {0, 0}};
+  TranslateMessage(&m);
+  short held = vm_keystatus((int)MapVirtualKeyA('K', 0));
+  HWND other = golden::MakeOtherWindow(0, 0, 10, 10);
+  ASSERT_TRUE(other);
+  SetFocus(other);
+  EXPECT_EQ(vm_keystatus((int)MapVirtualKeyA('K', 0)), 0);
+  SetFocus(hwndApp);
+  EXPECT_EQ(vm_keystatus((int)MapVirtualKeyA('K', 0)), held);
+  if (other) DestroyWindow(other);
+}
+
+TEST_F(Input, HelpOnlyOutsideATwoPlayerGame) {
+  fSWCursorOn = 1;
+  fCursorOn = 0;
+  iMultiPlayerType = MP_NETWORK;
+  vm_setkey(VK_F1, 0);
+  EXPECT_EQ(fSWCursorOn, 1);  // nothing left the screen for help
+  EXPECT_EQ(vm_getkey(), scan(VK_F1));
+  iMultiPlayerType = MP_NONE;
+  vm_setkey(VK_F1, 0);
+  EXPECT_EQ(fSWCursorOn, 0);  // the program made way for the help window
+  EXPECT_EQ(fCursorOn, 1);
+  vm_getkey();
+}
+
+TEST_F(Input, Mouse) {
+  mouse_x = 12;
+  mouse_y = 34;
+  mouse_button1 = 1;
+  mouse_button2 = 0;
+  short x = 0, y = 0;
+  EXPECT_EQ(vm_get_mouse(&x, nullptr), 1);
+  EXPECT_EQ(x, 12);
+  EXPECT_EQ(vm_mouse_x, 12);
+  EXPECT_EQ(vm_mouse_y, 34);
+  EXPECT_EQ(vm_get_mouse(nullptr, &y), 1);
+  EXPECT_EQ(y, 34);
+  EXPECT_EQ(vm_mouse_button(0), 1);
+  EXPECT_EQ(vm_mouse_button(1), 0);
+  EXPECT_EQ(vm_define_mouse_area(0, 0, 10, 10), 0);
+  vm_havemouse = 1;
+  EXPECT_EQ(vm_define_mouse_area(0, 0, 10, 10), 1);
+  EXPECT_EQ(vm_reset_mouse(), 1);
+  EXPECT_EQ(vm_havemouse, 0);
+  EXPECT_EQ(vm_mouse_x, 0);
+  EXPECT_EQ(vm_set_mouse(5, 6), 1);
+  POINT p, c{5, 6};
+  GetCursorPos(&p);
+  ClientToScreen(hwndApp, &c);
+  EXPECT_EQ(p.x, c.x);
+  EXPECT_EQ(p.y, c.y);
+}
+
+TEST_F(Input, Centring) {
+  HWND parent = golden::MakeOtherWindow(100, 100, 400, 300);
+  HWND child = golden::MakeOtherWindow(0, 0, 100, 50);
+  ASSERT_TRUE(parent && child);
+  CenterInWindow(child, parent, 0);
+  RECT r;
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, 250);
+  EXPECT_EQ(r.top, 225);
+  EXPECT_EQ(r.right - r.left, 100);
+  CenterWindow(child);
+  GetWindowRect(child, &r);
+  EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 100) / 2);
+  EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 50) / 2);
+  SetActiveWindow(child);
+  TakeControl();
+  EXPECT_EQ(GetActiveWindow(), hwndApp);
+  DestroyWindow(child);
+  DestroyWindow(parent);
+}
+
+}  // namespace

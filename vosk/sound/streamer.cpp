@@ -203,6 +203,9 @@ bool WaveStreamer::anyPlayingLocked() const {
 
 UINT WaveStreamer::stopLocked(int ch) {
   Channel& c = ch_[ch];
+  // A stopped channel is not paused: otherwise the next file played on it
+  // would wait, silent, for a resume that nothing sends.
+  c.paused = 0;
   if (c.state) {
     c.state = 0;
     if (c.buffer) {

@@ -135,6 +135,20 @@ TEST_F(Streamer, PauseResumeAndVolume) {
   EXPECT_EQ(s_.GetVolume(2), -3906);
 }
 
+TEST_F(Streamer, AStoppedChannelIsNoLongerPaused) {
+  std::string f = file("p.wav", std::vector<int16_t>(22050 * 4, 300));
+  ASSERT_EQ(s_.OpenDevice(nullptr), 1);
+  ASSERT_EQ(s_.Play(f.c_str(), 0, 0, 0), 1);
+  s_.Pause(0);
+  s_.Stop(0);
+  EXPECT_EQ(s_.Status(0), 2);
+  record();
+  ASSERT_EQ(s_.Play(f.c_str(), 0, 0, 0), 1);
+  EXPECT_EQ(s_.Status(0), 0);
+  Sleep(200);
+  EXPECT_EQ(left(platform::sound::recordedSamples()).back(), 300);
+}
+
 TEST_F(Streamer, PlayingAgainReplacesTheChannelsFile) {
   std::string a = file("a.wav", std::vector<int16_t>(22050 * 4, 100));
   std::string b = file("b.wav", std::vector<int16_t>(22050 * 4, 200));

@@ -66,17 +66,24 @@ TEST_F(Input, AFullRingReadsAsEmpty) {
 
 TEST_F(Input, KeyStatusNeedsTheFocus) {
   SetFocus(hwndApp);
-  SendMessageA(hwndApp, WM_KEYDOWN, 'K', 0);
-  MSG m{hwndApp, WM_KEYDOWN, 'K', 0, 0, {0, 0}};
-  TranslateMessage(&m);
-  short held = vm_keystatus((int)MapVirtualKeyA('K', 0));
+  // The key goes down when its message is taken from the queue.
+  PostMessageA(hwndApp, WM_KEYDOWN, 'K', 0);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  int k = (int)MapVirtualKeyA('K', 0);
+  EXPECT_EQ(vm_keystatus(k), (short)0x8000);
   HWND other = golden::MakeOtherWindow(0, 0, 10, 10);
   ASSERT_TRUE(other);
   SetFocus(other);
-  EXPECT_EQ(vm_keystatus((int)MapVirtualKeyA('K', 0)), 0);
+  EXPECT_EQ(vm_keystatus(k), 0);
   SetFocus(hwndApp);
-  EXPECT_EQ(vm_keystatus((int)MapVirtualKeyA('K', 0)), held);
-  if (other) DestroyWindow(other);
+  EXPECT_EQ(vm_keystatus(k), (short)0x8000);
+  PostMessageA(hwndApp, WM_KEYUP, 'K', 0);
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  EXPECT_EQ(vm_keystatus(k), 0);
+  DestroyWindow(other);
 }
 
 TEST_F(Input, HelpOnlyOutsideATwoPlayerGame) {

@@ -29,7 +29,7 @@ int OffscreenBuffer::Create(int16_t w, int16_t h) {
   pixels_ = (unsigned char*)bits;
   width_ = (uint16_t)w;
   height_ = (uint16_t)h;
-  std::memset(pixels_, 0, (size_t)width_ * height_);
+  std::memset(pixels_, 0, GetPitch() * height_);
   return 1;
 }
 
@@ -58,7 +58,7 @@ int OffscreenBuffer::Resize(int32_t w, int32_t h) {
   pixels_ = (unsigned char*)bits;
   width_ = (uint16_t)w;
   height_ = (uint16_t)h;
-  std::memset(pixels_, 0, (size_t)width_ * height_);
+  std::memset(pixels_, 0, GetPitch() * height_);
   return 1;
 }
 
@@ -68,7 +68,7 @@ void OffscreenBuffer::RealizePalette() {
 
 void OffscreenBuffer::Fill(int16_t x, int16_t y, int16_t w, int16_t h, unsigned char c) {
   if (!pixels_) return;
-  for (int r = 0; r < h; ++r) std::memset(pixels_ + (size_t)(y + r) * width_ + x, c, (size_t)w);
+  for (int r = 0; r < h; ++r) std::memset(pixels_ + (size_t)(y + r) * GetPitch() + x, c, (size_t)w);
 }
 
 BITMAPINFOHEADER* InitBufferHeader(BITMAPINFOHEADER* h) {
@@ -114,7 +114,7 @@ void OffscreenBuffer::Draw(const void* dib, int16_t x, int16_t y, int16_t w, int
   int cx1 = x1 > width_ ? width_ : x1, cy1 = y1 > height_ ? height_ : y1;
   for (int ty = cy0; ty < cy1; ++ty) {
     const unsigned char* src = bits + (size_t)(fy + ty - y0) * bh.biWidth + fx - x0;
-    unsigned char* dst = pixels_ + (size_t)ty * width_;
+    unsigned char* dst = pixels_ + (size_t)ty * GetPitch();
     for (int tx = cx0; tx < cx1; ++tx)
       if (src[tx]) dst[tx] = src[tx];
   }
@@ -126,7 +126,7 @@ void OffscreenBuffer::DrawDib(const void* dib, int16_t sx, int16_t sy, int16_t w
   const unsigned char* bits = static_cast<const unsigned char*>(dib) + vmdib::pixelOffset(bh);
   for (int r = 0; r < h; ++r) {
     const unsigned char* src = bits + (ptrdiff_t)(sy + r) * bh.biWidth + sx;
-    unsigned char* dst = pixels_ + (ptrdiff_t)(dy + r) * width_ + dx;
+    unsigned char* dst = pixels_ + (ptrdiff_t)(dy + r) * (ptrdiff_t)GetPitch() + dx;
     for (int c = 0; c < w; ++c)
       if (src[c]) dst[c] = src[c];
   }
@@ -166,7 +166,7 @@ void OffscreenBuffer::CopyStretch(int16_t sx, int16_t sy, int16_t sw, int16_t sh
     for (int c = 0; c < mw; ++c) {
       int fc = sx + (int)((int64_t)(dw < 0 ? mw - 1 - c : c) * sw / mw);
       bool inside = pixels_ && fr >= 0 && fr < height_ && fc >= 0 && fc < width_;
-      out[(size_t)r * pitch + c] = inside ? pixels_[(size_t)fr * width_ + fc] : 0;
+      out[(size_t)r * pitch + c] = inside ? pixels_[(size_t)fr * GetPitch() + fc] : 0;
     }
   }
   BitBlt(hdc, dx, dy, mw, mh, tmp, 0, 0, SRCCOPY);

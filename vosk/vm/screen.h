@@ -3,6 +3,7 @@
 // palettes that colour it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "win.h"
@@ -35,6 +36,8 @@ class OffscreenBuffer {
   uint16_t GetWidth() const { return width_; }
   uint16_t GetHeight() const { return height_; }
   unsigned char* GetPixels() const { return pixels_; }
+  // Bytes from one row of the section to the next (rows are 4-byte aligned).
+  size_t GetPitch() const { return ((size_t)width_ + 3) & ~(size_t)3; }
 
  private:
   HDC hdc_ = nullptr;

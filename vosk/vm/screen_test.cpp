@@ -101,7 +101,8 @@ TEST_F(Screen, TheActionGameSetsSixBitValues) {
 TEST_F(Screen, StaticColoursStayWhenAModuleSetsItsPalette) {
   drawAllColours();
   std::vector<unsigned char> rgb = ramp(1);
-  vm_palselect(rgb.data(), 0, 0);
+  vm_setpalentries(0, 256, rgb.data(), 1, 1);  // the whole table offered
+  vm_realizepalette();
   grBlit(nullptr);
   platform::headless::Frame f;
   ASSERT_TRUE(platform::headless::lastFrame(&f));
@@ -214,6 +215,21 @@ TEST_F(Screen, OffscreenDrawCopiesOneFrameOfAStrip) {
   osbMain.DrawDib(dib.data(), 4, 0, 4, 2, 100, 100);
   EXPECT_EQ(pucOsbBuffer[100 * 640 + 100], 9);
   EXPECT_EQ(pucOsbBuffer[100 * 640 + 101], 2);
+}
+
+TEST_F(Screen, StretchedCopyMirrors) {
+  OffscreenBuffer other(8, 2);
+  ASSERT_TRUE(other.GetPixels());
+  for (int x = 0; x < 4; ++x) pucOsbBuffer[x] = (unsigned char)(x + 1);
+  osbMain.CopyStretch(0, 0, 4, 1, other.GetHdc(), 0, 0, -4, 1);
+  EXPECT_EQ(other.GetPixels()[0], 4);
+  EXPECT_EQ(other.GetPixels()[3], 1);
+  osbMain.CopyStretch(0, 0, 4, 1, other.GetHdc(), 0, 1, 8, 1);  // stretched twice as wide
+  EXPECT_EQ(other.GetPixels()[8 + 1], 1);
+  EXPECT_EQ(other.GetPixels()[8 + 7], 4);
+  osbMain.Copy(1, 0, 2, 1, other.GetHdc(), 6, 0);
+  EXPECT_EQ(other.GetPixels()[6], 2);
+  EXPECT_EQ(other.GetPixels()[7], 3);
 }
 
 }  // namespace

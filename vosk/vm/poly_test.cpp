@@ -298,7 +298,9 @@ TEST_F(Poly, GoldenClippingAtEverySide) {
   poly({320, 40, 580, 240, 320, 440, 60, 240});  // crosses all four edges
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x)
-      if (x < 120 || x > 519 || y < 90 || y > 389) ASSERT_EQ(at(x, y), 0) << x << "," << y;
+      if (x < 120 || x > 519 || y < 90 || y > 389) {
+        ASSERT_EQ(at(x, y), 0) << x << "," << y;
+      }
   // Corners of the clip window lie outside the diamond; edges inside.
   EXPECT_EQ(at(120, 240), kGreen);
   EXPECT_EQ(at(519, 240), kGreen);

@@ -241,6 +241,11 @@ std::vector<uint8_t> EncodePlayPayload(const Play& play, PlayPayloadKind kind) {
 void DecodePlayPayload(const uint8_t* data, size_t size, PlayPayloadKind kind, Play& play) {
   play.snapper = play.markedPlayer2 = play.markedPlayer3 = kNoPlayer;
   if (play.playerCount) play.ClearPlayers();
+  for (auto& pair : play.chain)
+    for (LogicBox*& b : pair) {
+      delete b;
+      b = nullptr;
+    }
   if (kind == PlayPayloadKind::kPlay) {
     play.typeBits = data[kTypeBits];
     play.specialKind = data[kSpecialKind];

@@ -20,6 +20,10 @@ constexpr size_t kSpecialKind = 23;
 constexpr size_t kDisplayBits = 24;
 constexpr size_t kHeader = 25;
 constexpr size_t kOldHeader = 24;     // payloads without the display byte
+// Marks in the high byte of a record's slot word (its low byte is the depth
+// number). The editor keeps the second and third marks without using them;
+// the action game reads them as the player who takes the snap and the
+// kicker.
 constexpr uint16_t kMarkSnapper = 0x0100;
 constexpr uint16_t kMarkPlayer2 = 0x0200;
 constexpr uint16_t kMarkPlayer3 = 0x0400;

@@ -216,6 +216,17 @@ bool CheckPlayPayload(const uint8_t* data, size_t size, PlayPayloadKind kind) {
   return in.ok;
 }
 
+bool PlayPayloadTypeBytes(const uint8_t* data, size_t size, uint8_t* typeBits, uint8_t* specialKind,
+                          uint8_t* displayBits) {
+  if (!data || size < kOldHeader) return false;
+  const bool old = HeaderSize(data) == kOldHeader;
+  if (!old && size < kHeader) return false;
+  if (typeBits) *typeBits = data[kTypeBits];
+  if (specialKind) *specialKind = data[kSpecialKind];
+  if (displayBits) *displayBits = old ? data[kTypeBits] : data[kDisplayBits];
+  return true;
+}
+
 std::vector<uint8_t> EncodePlayPayload(const Play& play, PlayPayloadKind kind) {
   Out out;
   for (size_t i = 0; i < kOffsetTable; ++i) out.U8(0);

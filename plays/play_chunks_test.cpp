@@ -128,6 +128,18 @@ TEST_F(PlayFileTest, HandBuiltPlayRoundTripsByteForByte) {
 }
 
 TEST_F(PlayFileTest, OldHeaderReadsWithDisplayBitsFromTypeBits) {
+  auto old = HandPayload(true);
+  old[22] = 0x2B;
+  uint8_t t = 0, k = 9, d = 0;
+  ASSERT_TRUE(PlayPayloadTypeBytes(old.data(), old.size(), &t, &k, &d));
+  EXPECT_EQ(t, 0x2B);
+  EXPECT_EQ(k, 0);
+  EXPECT_EQ(d, 0x2B);  // byte 24 is player 0's record here
+  auto cur = HandPayload(false);
+  cur[24] = 0xFF;
+  ASSERT_TRUE(PlayPayloadTypeBytes(cur.data(), cur.size(), &t, &k, &d));
+  EXPECT_EQ(d, 0xFF);
+  EXPECT_FALSE(PlayPayloadTypeBytes(cur.data(), 23, &t, &k, &d));
   WriteBytes(At("old.ply"), AsFile(HandPayload(true)));
   Play p;
   ASSERT_EQ(ReadPlayFile(At("old.ply").c_str(), &p), 1);

@@ -38,6 +38,12 @@ int ValueKind(uint16_t command, uint16_t value1);
 // it, no box holds more than 40 commands and every value kind is 0-2.
 bool CheckPlayPayload(const uint8_t* data, size_t size, PlayPayloadKind kind);
 
+// The type bytes of a play payload: byte 22, 23 and the display byte 24,
+// which payloads with the old 24-byte header lack (their display byte is the
+// type byte). False when the payload is too short to hold them.
+bool PlayPayloadTypeBytes(const uint8_t* data, size_t size, uint8_t* typeBits, uint8_t* specialKind,
+                          uint8_t* displayBits);
+
 // Payload bytes of a play (field units on disk).
 std::vector<uint8_t> EncodePlayPayload(const Play& play, PlayPayloadKind kind);
 // Fills the play from a payload already checked with CheckPlayPayload:

@@ -139,5 +139,5 @@ TeamPlayer* FindTeamPlayer(EditorRoster& roster, int32_t code, int depth, const 
     if (TeamPlayer* tp = first([&](const TeamPlayer& t) { return (t.positionCode & alternative) != 0; })) return tp;
   const int32_t wide = (code & 0x18F0) ? 208 : 1792;
   if (TeamPlayer* tp = first([&](const TeamPlayer& t) { return (t.positionCode & wide) != 0; })) return tp;
-  EditorAssertFailed(__FILE__, __LINE__, "Couldn't find an appropriate player.");
+  EditorAssertFailed("Roster", __LINE__, "Couldn't find an appropriate player.");
 }

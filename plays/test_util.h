@@ -14,10 +14,28 @@
 
 namespace plays_test {
 
+inline std::vector<std::string>* ScratchList() {
+  static std::vector<std::string> list;
+  return &list;
+}
+
+// A fresh folder for this test process, removed when the process ends.
 inline std::string ScratchDir(const std::string& name) {
+  static const bool registered = [] {
+    ScratchList();  // made first, so it outlives the clean-up below
+    std::atexit([] {
+      for (const std::string& d : *ScratchList()) {
+        std::string cmd = "rm -rf '" + d + "'";
+        if (std::system(cmd.c_str()) != 0) continue;
+      }
+    });
+    return true;
+  }();
+  (void)registered;
   std::string dir = std::string(RIDGEBACK_TEST_BIN_DIR) + "/plays_scratch_" + name + "_" + std::to_string(::getpid());
   std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
   if (std::system(cmd.c_str()) != 0) return std::string();
+  ScratchList()->push_back(dir);
   return dir;
 }
 

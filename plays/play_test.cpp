@@ -333,3 +333,32 @@ TEST(PlayTest, WizardFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayTest, SlotsAndSelection) {
+  Play p;
+  plays_test::StandardOffense(p);
+  TeamPlayer tp;
+  tp.position = 3;
+  tp.SetPosition(kPosTE, 2);
+  EXPECT_EQ(p.UsesTeamPlayer(&tp), 0);
+  p.SetSlot(5, &tp);
+  EXPECT_EQ(p.UsesTeamPlayer(&tp), 1);
+  EXPECT_EQ(p.slot[5].positionCode, kPosTE);
+  EXPECT_EQ(p.slot[5].slotTag, 2);
+  CurrentPhase = kAfterSnap;
+  p.chain[5][kAfterSnap]->x = 310;
+  p.SelectPlayer(5);
+  EXPECT_EQ(CurrentPlayer, 5);
+  EXPECT_EQ(CurrentTeamPlayer, &tp);
+  EXPECT_EQ(CurrentSpot.x, 310);
+  EXPECT_EQ(CurrentPositionCode, kPosTE);
+  p.playerCount = 5;  // only the first playerCount slots count
+  EXPECT_EQ(p.UsesTeamPlayer(&tp), 0);
+  p.playerCount = 11;
+  CurrentPhase = kBeforeSnap;
+  CurrentTeamPlayer = nullptr;
+}
+
+}  // namespace

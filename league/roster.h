@@ -1,0 +1,137 @@
+// A team's roster: 63 numbered slots in twelve sections (the depth chart by
+// position group, reserves, inactive list, injured reserve), each with a
+// player id, the player loaded for it and a uniform number. Stored
+// scrambled in the league file as an "R03:" block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "io/blockfile.h"
+#include "io/lists.h"
+#include "io/playerfile.h"
+#include "player.h"
+#include "pools.h"
+
+class PlayerPool;
+
+constexpr int kRosterSlots = 63;
+constexpr int kRosterSections = 12;
+constexpr int kSectionReserves = 9;
+constexpr int kSectionInactive = 10;
+constexpr int kSectionInjured = 11;
+constexpr int kSectionNone = 12;
+constexpr int kFirstReserveSlot = 34;
+constexpr int kFirstInactiveSlot = 46;
+constexpr int kFirstInjuredSlot = 53;
+constexpr int kRosterBlockBytes = 325;
+constexpr int kRosterRecordPool = 121;
+
+struct RosterSlot {
+  uint16_t id;
+  RosPlayer* player;
+  uint8_t number;
+};
+
+struct RosterData {
+  uint16_t teamId;
+  RosterSlot slots[kRosterSlots];
+  uint8_t needRanks[10];
+  uint8_t training[8][8];
+  uint8_t weights[kWeightTableSize];
+  RosPlayer* cached;
+};
+
+// Sections: first slot and size.
+int SectionFirstSlot(int section);
+int RosterSectionSize(int section);
+int SectionOfSlot(int slot);
+// A depth section's group (-1 for the other sections).
+int32_t SectionPositionGroup(int section);
+// A position or group code's depth section, 12 for none.
+int SectionForPosition(int32_t code);
+const char* SectionStatusLetter(int section);
+void DropUnplacedPlayers(GenList<RosPlayer>* list, int status);
+void DropInjuredReserve(GenList<RosPlayer>* list);
+void SetSortWeights(const uint8_t entry[4]);
+const uint8_t* GetSortWeights();
+
+class Roster {
+ public:
+  Roster(ReadBFile& file, int16_t teamNumber);
+  Roster();
+  ~Roster();
+  Roster(const Roster&) = delete;
+  Roster& operator=(const Roster&) = delete;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+  static void CreatePools(PoolAlloc* handlePool);
+  static void DestroyPools();
+
+  // 1 when the block was found and read.
+  int16_t ReadBlock(ReadBFile& file, int16_t teamNumber);
+  void WriteBlock(WriteBFile& file);
+  int16_t LoadPlayers(PlayerRdWr* file);
+  void SavePlayers(PlayerRdWr& file);
+  void ReleasePlayers();
+  void LoadFromLeague(const char* folder, const char* leagueName, int16_t teamNumber, uint16_t newTeamId);
+  void ReloadLayout(ReadBFile& file, int16_t teamNumber);
+  uint16_t RenumberPlayers(PlayerRdWr& file, uint16_t firstId);
+  uint16_t BuildFromList(GenList<RosPlayer>* list, uint16_t firstId, uint16_t teamId);
+  uint16_t BuildFromPositionLists(GenList<RosPlayer>* lists[15], uint16_t firstId, uint16_t teamId);
+  void TakeAllPlayers(PlayerPool& pool);
+
+  RosPlayer* GetPlayer(uint16_t id);
+  uint8_t GetNumber(uint16_t id) const;
+  void SetNumber(uint16_t id, uint8_t number);
+  int16_t CollectAll(GenList<RosPlayer>* list, int withEmpty, int withInjured);
+  int16_t CollectSection(GenList<RosPlayer>* list, int32_t code, int section, int withPlaceholders);
+  int16_t CollectPosition(GenList<RosPlayer>* list, int32_t code, int phDepth, int phReserves, int phInactive,
+                          int withInjured, int phInjured);
+  int16_t CollectPositions(GenList<RosPlayer>* list, const int32_t* codes);
+  int16_t CollectUnit(GenList<RosPlayer>* list, int unit, int flag);
+  int16_t CollectHealthyByPosition(GenList<RosPlayer>* lists[15]);
+  void CountHealthyByPosition(int16_t counters[15]);
+  int16_t GetDepth(RosPlayer* player);
+  int16_t IsComplete() const;
+  int16_t CountInjuredReserve() const;
+  RosPlayer* GetOpenInjuredReserveSlot();
+  RosPlayer* FindOpenSlot(RosPlayer* player);
+  int16_t CanTakePlayers(const uint16_t* ids, int start, Roster* from);
+  uint8_t* GetRatingWeights() { return d_->weights; }
+
+  void SortPlayers(GenList<RosPlayer>* list, int key);
+  int16_t SwapPlayers(RosPlayer* a, RosPlayer* b);
+  int16_t SwapSlots(int a, int b);
+  int16_t MoveInList(GenList<RosPlayer>* list, int16_t from, int16_t to);
+  int16_t SetLayout(const uint16_t depth[34], const uint16_t reserves[12], const uint16_t inactive[7]);
+
+  uint16_t CheckNumber(int32_t group, int number, uint16_t id) const;
+  uint16_t PickNumber(RosPlayer* player, uint16_t id) const;
+
+  uint8_t* GetTrainingRow(int row);
+  void SetTrainingRow(int row, const uint8_t values[8]);
+  int16_t TrainingIsComplete() const;
+  void SetDefaultTraining();
+  void ApplyTraining();
+
+  void AgePlayers();
+  void ClearInjuries(int force);
+  void RecoverInjuries();
+
+  uint16_t GetTeamId() const { return d_->teamId; }
+  void SetTeamId(uint16_t id) { d_->teamId = id; }
+  bool PlayersLoaded() const { return d_->slots[0].player != nullptr; }
+  RosterData* Data() { return d_; }
+  const RosterData* Data() const { return d_; }
+  // The slot holding the player object, -1 when none.
+  int SlotOf(const RosPlayer* player) const;
+
+ private:
+  void CheckDepthChart();
+  void FillPlaceholders();
+  RosPlayer* TakeCopy(RosPlayer* source, int slot, uint16_t id);
+
+  RosterData* d_;
+};

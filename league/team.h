@@ -1,0 +1,235 @@
+// A club of the league: identity, who runs it, home city and stadium, its
+// eight plan and profile names, draft settings, season record and roster.
+// Stored as the scrambled "T03:" block of the league file (built from
+// "TMT:" blocks of a league template) and one record of the ".lg2" file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "gameplan.h"
+#include "io/blockfile.h"
+#include "io/playerfile.h"
+#include "roster.h"
+
+constexpr int kTeamBlockBytes = 171;
+constexpr int kTeamTemplateBytes = 124;
+constexpr int kTeamFileRecordBytes = 4193;
+constexpr int kTeamDataPool = 121;
+constexpr int kTeamHandlePool = 242;
+constexpr int kRosterSourcePool = 32;
+constexpr uint16_t kStaleStandings = 0xFFFF;
+
+// Standings kinds, in their order.
+enum StandingsKind {
+  kWins, kLosses, kTies, kPointsFor, kPointsAgainst, kStreak, kHomeWins, kHomeLosses, kHomeTies, kAwayWins,
+  kAwayLosses, kAwayTies, kDivisionWins, kDivisionLosses, kDivisionTies, kConferenceWins, kConferenceLosses,
+  kConferenceTies, kStandingsKinds
+};
+
+struct RosterSource {
+  uint16_t sourceTeamId;
+  char path[260];
+  char file[261];
+};
+
+// Offsets in the stored part of the record (the "T03:" block less its id).
+namespace teamblock {
+constexpr int kConference = 0, kDivision = 1, kReserved = 2, kCityNumber = 3, kStadiumType = 4, kControl = 5,
+              kPlayCalling = 6, kArcade = 7, kRosterLocked = 8, kColors = 9, kDraftSettings = 42, kCity = 54,
+              kNickname = 71, kAbbreviation = 88, kInfoText = 93, kCoach = 110, kPassword = 135, kLogoArea = 144,
+              kDraftProfile = 161, kSize = 170;
+}
+
+struct TeamData {
+  GamePlan plans[8];
+  uint8_t jersey;
+  uint32_t numberColor0;
+  uint32_t numberColor1;
+  uint8_t id;
+  int8_t passValid;
+  uint16_t savedControl;
+  RosterSource* rosterSource;
+  Roster* roster;
+  uint8_t block[teamblock::kSize];
+  uint16_t standings[kStandingsKinds];
+  uint8_t rosterBorrowed;
+};
+
+class Team {
+ public:
+  Team(const char* teamFile, ReadBFile& league, int16_t n, int templateFlag);
+  Team(const char* teamFile, ReadBFile& league, int16_t n);
+  Team(const Team& other);
+  ~Team();
+  Team& operator=(const Team&) = delete;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+  static void CreatePools();
+  static void DestroyPools();
+  static int16_t RecordsInUse();
+
+  // 0 when read; -1 when there is no such block or it is too short.
+  int16_t ReadBlock(const char* teamFile, ReadBFile& league, int16_t n);
+  void Write(const char* teamFile, WriteBFile& file);
+  void WriteRosterBlock(WriteBFile& file);
+  void ReadTeamFileRecord(const char* path);
+  void WriteTeamFileRecord(const char* path);
+  void SetDefaultPlans();
+  void ReadRosterBlock(ReadBFile& league);
+
+  void Assign(const Team& other);
+  int16_t Differs(const Team& other) const;
+  void CopyFrom(const char* folder, const char* file, const Team& source, int mode);
+  void CopyPlans(const Team& source);
+  void SetRosterSource(const char* folder, const char* file, uint16_t sourceTeamId);
+  void SetRosterSourceFromLeague(ReadBFile& source, const char* sourceFolder, const char* sourceFile);
+  uint16_t TakeRosterFromSource(PlayerRdWr& players, uint16_t nextId, const char* leagueFolder,
+                                const char* leagueFile, int skipBooks);
+  void CopyRecordBooks(const char* destFolder, const char* destFile, const char* sourceFolder,
+                       const char* sourceFile, uint16_t sourceId, char letter);
+  int16_t RosterSourceIs(const char* folder, const char* file) const;
+  const RosterSource* GetRosterSource() const { return d_->rosterSource; }
+
+  uint8_t GetConference() const { return d_->block[teamblock::kConference]; }
+  uint8_t GetDivision() const { return d_->block[teamblock::kDivision]; }
+  uint8_t GetCityNumber() const { return d_->block[teamblock::kCityNumber]; }
+  void SetCityNumber(uint8_t n) { d_->block[teamblock::kCityNumber] = n; }
+  uint8_t GetStadiumType() const { return d_->block[teamblock::kStadiumType]; }
+  void SetStadiumType(uint8_t t) { d_->block[teamblock::kStadiumType] = t; }
+  uint8_t GetControl() const { return d_->block[teamblock::kControl]; }
+  void SetControl(uint8_t c) { d_->block[teamblock::kControl] = c; }
+  uint16_t GetSavedControl() const { return d_->savedControl; }
+  void SetSavedControl(uint16_t c) { d_->savedControl = c; }
+  uint8_t GetPlayCallingMode() const { return d_->block[teamblock::kPlayCalling]; }
+  void SetPlayCallingMode(uint8_t m) { d_->block[teamblock::kPlayCalling] = m; }
+  uint8_t GetArcadeMode() const { return d_->block[teamblock::kArcade]; }
+  void SetArcadeMode(uint8_t m) { d_->block[teamblock::kArcade] = m; }
+  uint8_t GetRosterLocked() const { return d_->block[teamblock::kRosterLocked]; }
+  void SetRosterLocked(uint8_t l) { d_->block[teamblock::kRosterLocked] = l; }
+  int32_t GetPassValid() const { return d_->passValid; }
+  void SetPassValid(int8_t v) { d_->passValid = v; }
+  uint8_t GetId() const { return d_->id; }
+  Roster* GetRoster() const { return d_->roster; }
+  uint8_t GetLogo() const { return d_->block[teamblock::kLogoArea]; }
+  void ClearLogo() { d_->block[teamblock::kLogoArea] = 0; }
+  void SetRunningNumber(uint8_t n) {
+    d_->block[teamblock::kLogoArea + 1] = 190;
+    d_->block[teamblock::kLogoArea + 2] = n;
+  }
+  const uint8_t* GetLogoArea() const { return d_->block + teamblock::kLogoArea; }
+
+  const char* GetCity() const { return Text(teamblock::kCity); }
+  void SetCity(const char* s) { SetText(teamblock::kCity, 17, s); }
+  const char* GetNickname() const { return Text(teamblock::kNickname); }
+  void SetNickname(const char* s) { SetText(teamblock::kNickname, 17, s); }
+  const char* GetAbbreviation() const { return Text(teamblock::kAbbreviation); }
+  void SetAbbreviation(const char* s) { SetText(teamblock::kAbbreviation, 5, s); }
+  const char* GetInfoText() const { return Text(teamblock::kInfoText); }
+  void SetInfoText(const char* s) { SetText(teamblock::kInfoText, 17, s); }
+  const char* GetCoach() const { return Text(teamblock::kCoach); }
+  void SetCoach(const char* s) { SetText(teamblock::kCoach, 25, s); }
+  const char* GetPassword() const { return Text(teamblock::kPassword); }
+  void SetPassword(const char* s) { SetText(teamblock::kPassword, 9, s); }
+  void GetDraftProfile(char out[9]) const;
+  void SetDraftProfile(const char* s) { SetText(teamblock::kDraftProfile, 9, s); }
+
+  // Colour n (0-10): 3 bytes.
+  void GetColor(int n, uint8_t out[3]) const;
+  void SetColor(int n, const uint8_t in[3]);
+#define TEAM_COLOR(n)                                         \
+  void GetColor##n(uint8_t out[3]) const { GetColor(n, out); } \
+  void SetColor##n(const uint8_t in[3]) { SetColor(n, in); }
+  TEAM_COLOR(0) TEAM_COLOR(1) TEAM_COLOR(2) TEAM_COLOR(3) TEAM_COLOR(4) TEAM_COLOR(5) TEAM_COLOR(6) TEAM_COLOR(7)
+  TEAM_COLOR(8) TEAM_COLOR(9) TEAM_COLOR(10)
+#undef TEAM_COLOR
+
+  // The four groups in the order A, B, C, D (stored B, A, D, C).
+  void GetDraftSettings(uint8_t a[3], uint8_t b[3], uint8_t c[3], uint8_t d[3]) const;
+  void SetDraftSettings(const uint8_t a[3], const uint8_t b[3], const uint8_t c[3], const uint8_t d[3]);
+
+  uint8_t GetJersey() const { return d_->jersey; }
+  void SetJersey(uint8_t j) { d_->jersey = j; }
+  uint32_t GetNumberColor0() const { return d_->numberColor0; }
+  void SetNumberColor0(uint32_t c) { d_->numberColor0 = c; }
+  uint32_t GetNumberColor1() const { return d_->numberColor1; }
+  void SetNumberColor1(uint32_t c) { d_->numberColor1 = c; }
+
+  uint16_t GetStanding(int kind) const { return kind >= 0 && kind < kStandingsKinds ? d_->standings[kind] : 0; }
+  uint16_t GetWins() const { return d_->standings[kWins]; }
+  uint16_t GetLosses() const { return d_->standings[kLosses]; }
+  uint16_t GetTies() const { return d_->standings[kTies]; }
+  uint16_t GetPointsFor() const { return d_->standings[kPointsFor]; }
+  uint16_t GetPointsAgainst() const { return d_->standings[kPointsAgainst]; }
+  uint16_t GetStreak() const { return d_->standings[kStreak]; }
+  uint16_t GetHomeWins() const { return d_->standings[kHomeWins]; }
+  uint16_t GetHomeLosses() const { return d_->standings[kHomeLosses]; }
+  uint16_t GetHomeTies() const { return d_->standings[kHomeTies]; }
+  uint16_t GetAwayWins() const { return d_->standings[kAwayWins]; }
+  uint16_t GetAwayLosses() const { return d_->standings[kAwayLosses]; }
+  uint16_t GetAwayTies() const { return d_->standings[kAwayTies]; }
+  uint16_t GetDivisionWins() const { return d_->standings[kDivisionWins]; }
+  uint16_t GetDivisionLosses() const { return d_->standings[kDivisionLosses]; }
+  uint16_t GetDivisionTies() const { return d_->standings[kDivisionTies]; }
+  uint16_t GetConferenceWins() const { return d_->standings[kConferenceWins]; }
+  uint16_t GetConferenceLosses() const { return d_->standings[kConferenceLosses]; }
+  uint16_t GetConferenceTies() const { return d_->standings[kConferenceTies]; }
+  void SetWins(uint16_t w) { d_->standings[kWins] = w; }
+  void SetStreak(uint16_t s) { d_->standings[kStreak] = s; }
+
+  // Fills the standings from the schedule when they are stale.
+  template <class Schedule>
+  void ComputeStandings(Schedule& schedule) {
+    if (d_->standings[kWins] != kStaleStandings) return;
+    for (int kind = 0; kind < kStandingsKinds; ++kind)
+      d_->standings[kind] = (uint16_t)schedule.CountForTeam(kind, GetId());
+  }
+  int32_t GetWinPercentage() const;
+
+  GamePlan* GetPlans() { return d_->plans; }
+  GamePlan* GetOffenseProfile1() { return &d_->plans[0]; }
+  GamePlan* GetOffensePlan1() { return &d_->plans[1]; }
+  GamePlan* GetDefenseProfile1() { return &d_->plans[2]; }
+  GamePlan* GetDefensePlan1() { return &d_->plans[3]; }
+  GamePlan* GetOffenseProfile2() { return &d_->plans[4]; }
+  GamePlan* GetOffensePlan2() { return &d_->plans[5]; }
+  GamePlan* GetDefenseProfile2() { return &d_->plans[6]; }
+  GamePlan* GetDefensePlan2() { return &d_->plans[7]; }
+
+  // Forwarded to the roster.
+  uint8_t* GetTrainingRow(int n) { return d_->roster ? d_->roster->GetTrainingRow(n) : nullptr; }
+  void SetTrainingRow(int n, const uint8_t values[8]) {
+    if (d_->roster) d_->roster->SetTrainingRow(n, values);
+  }
+  int16_t TrainingIsComplete() const { return d_->roster ? d_->roster->TrainingIsComplete() : 0; }
+  Roster* LoadRosterPlayers(PlayerRdWr* file);
+  void ReleaseRosterPlayers() {
+    if (d_->roster) d_->roster->ReleasePlayers();
+  }
+  uint16_t BuildRosterFromPositionLists(GenList<RosPlayer>* lists[15], uint16_t firstId);
+  uint16_t BuildRosterFromList(GenList<RosPlayer>* list, uint16_t firstId);
+  void ApplyTraining() {
+    if (d_->roster) d_->roster->ApplyTraining();
+  }
+  RosPlayer* GetPlayer(uint16_t id) { return d_->roster ? d_->roster->GetPlayer(id) : nullptr; }
+  uint8_t* GetRatingWeights() { return d_->roster ? d_->roster->GetRatingWeights() : nullptr; }
+  int16_t RosterIsComplete() const { return d_->roster ? d_->roster->IsComplete() : 0; }
+  void RecoverInjuries() {
+    if (d_->roster) d_->roster->RecoverInjuries();
+  }
+  void ClearInjuries(int force) {
+    if (d_->roster) d_->roster->ClearInjuries(force);
+  }
+
+  TeamData* Data() { return d_; }
+  const TeamData* Data() const { return d_; }
+
+ private:
+  const char* Text(int at) const { return reinterpret_cast<const char*>(d_->block + at); }
+  void SetText(int at, int width, const char* s);
+  void TakeRecord();
+  void ReadTemplate(const uint8_t b[kTeamTemplateBytes]);
+
+  TeamData* d_;
+};

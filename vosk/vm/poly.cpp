@@ -165,15 +165,23 @@ void fewVertices(int n) {
     vm_line(vm_xlist[0], vm_ylist[0], vm_xlist[1], vm_ylist[1]);
 }
 
-template <typename Pixel>
-void eachSpan(const int32_t* list, Pixel pixel) {
+// Fills every span of a list. Spans longer than 8 pixels are written as
+// aligned groups of four bytes between byte-wise ends; `group(x, y)` gives
+// the four pattern bytes of an aligned x, which equal pixel(x..x+3, y).
+template <typename Pixel, typename Group>
+void eachSpan(const int32_t* list, Pixel pixel, Group group) {
   if (!list) return;
   int y = list[0], count = list[1];
   for (int i = 0; i < count; ++i, ++y) {
     int left = list[2 + 2 * i], right = list[3 + 2 * i];
     if (right < left) continue;
     unsigned char* row = rowOf(y);
-    for (int x = left; x <= right; ++x) row[x] = pixel(x, y);
+    int x = left;
+    if (right - left + 1 > 8) {
+      for (; x & 3; ++x) row[x] = pixel(x, y);
+      for (; x + 3 <= right; x += 4) std::memcpy(row + x, group(x, y), 4);
+    }
+    for (; x <= right; ++x) row[x] = pixel(x, y);
   }
 }
 
@@ -247,21 +255,28 @@ void vm_poly_rast_clipped() {
 void hook_EdgeDither16(const int32_t* list) {
   const unsigned char* src = qx96_txtptr;
   if (!src) return;
-  eachSpan(list, [src](int x, int y) { return src[((y + 1) & 15) * 16 + x]; });
+  eachSpan(
+      list, [src](int x, int y) { return src[((y + 1) & 15) * 16 + x]; },
+      [src](int x, int y) { return src + ((y + 1) & 15) * 16 + x; });
 }
 
 void hook_EdgeDither8(const int32_t* list) {
   if (!vm_txtptr) return;
   const unsigned char* plane = vm_txtptr + edgeOffset + (edgeXOff & 3) * 16;
   int yo = edgeYOff;
-  eachSpan(list, [plane, yo](int x, int y) { return plane[((y - yo) & 3) * 4 + (x & 3)]; });
+  eachSpan(
+      list, [plane, yo](int x, int y) { return plane[((y - yo) & 3) * 4 + (x & 3)]; },
+      [plane, yo](int, int y) { return plane + ((y - yo) & 3) * 4; });
 }
 
 void hook_EdgePattern8(const int32_t* list) {
   if (!vm_txtptr) return;
   const unsigned char* plane = vm_txtptr + 4 * edgeOffset + (edgeXOff & 3) * 512;
   int xo = edgeXOff - (edgeXOff & 3), yo = edgeYOff;
-  eachSpan(list, [plane, xo, yo](int x, int y) { return plane[((y - yo) & 15) * 32 + ((x - xo) & 31)]; });
+  // xo is a multiple of 4, so an aligned x starts a group of the plane's row.
+  eachSpan(
+      list, [plane, xo, yo](int x, int y) { return plane[((y - yo) & 15) * 32 + ((x - xo) & 31)]; },
+      [plane, xo, yo](int x, int y) { return plane + ((y - yo) & 15) * 32 + ((x - xo) & 31); });
 }
 
 void txDraw(const __txData* t) {

@@ -181,6 +181,42 @@ TEST_F(Poly, DitherAndPatternFillers) {
   edgeXOff = edgeYOff = 0;
 }
 
+TEST_F(Poly, LongSpansFollowThePixelRule) {
+  std::vector<unsigned char> tex(65536);
+  for (size_t i = 0; i < tex.size(); ++i) tex[i] = (unsigned char)(i * 37 + (i >> 7));
+  vm_txtptr = qx96_txtptr = tex.data();
+  int32_t list[2 + 2 * 6] = {100, 6, 3, 50, 0, 639, 7, 16, 1, 9, 12, 12, 5, 4};
+  for (int xo = 0; xo < 8; ++xo) {
+    edgeXOff = 30 + xo;
+    edgeYOff = 7 - xo;
+    edgeOffset = xo;
+    for (int filler = 0; filler < 3; ++filler) {
+      vm_cls(0);
+      if (filler == 0) hook_EdgeDither8(list);
+      if (filler == 1) hook_EdgePattern8(list);
+      if (filler == 2) hook_EdgeDither16(list);
+      for (int i = 0; i < 6; ++i) {
+        int y = 100 + i, l = list[2 + 2 * i], r = list[3 + 2 * i];
+        for (int x = 0; x < 640; ++x) {
+          int want = 0;
+          if (x >= l && x <= r) {
+            if (filler == 0)
+              want = tex[edgeOffset + (edgeXOff % 4) * 16 + ((y - edgeYOff) & 3) * 4 + (x % 4)];
+            else if (filler == 1)
+              want = tex[4 * edgeOffset + (edgeXOff % 4) * 512 + ((y - edgeYOff) & 15) * 32 +
+                         ((x - (edgeXOff - edgeXOff % 4)) & 31)];
+            else
+              want = tex[((y + 1) % 16) * 16 + x];
+          }
+          ASSERT_EQ(at(x, y), want) << filler << " " << xo << " " << x << "," << y;
+        }
+      }
+    }
+  }
+  vm_txtptr = qx96_txtptr = nullptr;
+  edgeXOff = edgeYOff = edgeOffset = 0;
+}
+
 TEST_F(Poly, RowFillers) {
   gradientSky(3, kBlue);
   EXPECT_EQ(at(639, 2), kBlue);

@@ -1,1 +1,299 @@
+#include "plays/coaching_profile.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "io/ciphers.h"
+#include "plays/game_plan.h"
+#include "plays/tagfile.h"
+#include "plays/test_util.h"
+
+namespace {
+
+TEST(SituationNumbers, EncodeDecodeIsABijection) {
+  std::set<int> seen;
+  for (int m = 0; m < 5; ++m)
+    for (int d = 0; d < 4; ++d)
+      for (int y = 0; y < 4; ++y)
+        for (int z = 0; z < 5; ++z)
+          for (int s = 0; s < 7; ++s) {
+            SituationBands b;
+            b.Set(m, d, y, z, s);
+            ASSERT_LT(b.number, kSituations);
+            if (y >= 2 && z == 0) {
+              SituationBands one;
+              one.Set(m, d, y, 1, s);
+              EXPECT_EQ(b.number, one.number);  // inside the 5 counts as zone 1
+              continue;
+            }
+            EXPECT_TRUE(seen.insert(b.number).second) << b.number;
+            SituationBands back;
+            back.Decode(b.number);
+            EXPECT_EQ(back.Encode(), b.number);
+            EXPECT_EQ(back.minutesBand, m);
+            EXPECT_EQ(back.downBand, d);
+            EXPECT_EQ(back.yardsBand, y);
+            EXPECT_EQ(back.fieldZone, z);
+            EXPECT_EQ(back.spreadBand, s);
+          }
+  EXPECT_EQ(seen.size(), (size_t)kSituations);
+  for (int n = 0; n < kSituations; ++n) {
+    SituationBands b;
+    b.Decode(n);
+    EXPECT_FALSE(b.yardsBand >= 2 && b.fieldZone == 0);
+  }
+}
+
+TEST(SituationNumbers, KnownValues) {
+  SituationBands b;
+  b.Set(0, 0, 2, 0, 0);
+  EXPECT_EQ(b.number, 70);
+  b.Set(0, 0, 2, 1, 0);
+  EXPECT_EQ(b.number, 70);
+  b.Set(0, 0, 3, 0, 0);
+  EXPECT_EQ(b.number, 98);
+  b.Set(0, 0, 3, 1, 0);
+  EXPECT_EQ(b.number, 98);
+  b.Set(4, 3, 3, 4, 6);
+  EXPECT_EQ(b.number, 2519);
+  b.Decode(70);
+  EXPECT_EQ(b.yardsBand, 2);
+  EXPECT_EQ(b.fieldZone, 1);
+  b.Decode(2519);
+  EXPECT_EQ(b.minutesBand, 4);
+  EXPECT_EQ(b.spreadBand, 6);
+  b.Decode(99999);  // clamped
+  EXPECT_EQ(b.number, 2519);
+  // Third and 12 at the own 3, second quarter, 45 seconds left, down by 2.
+  b.Set(3, 2, 3, 4, 4);
+  EXPECT_EQ(b.number, 1887);
+  PatBands p;
+  p.Set(3, 14);
+  EXPECT_EQ(p.number, 59);
+  p.Decode(59);
+  EXPECT_EQ(p.minutesBand, 3);
+  EXPECT_EQ(p.spreadBand, 14);
+}
+
+TEST(ProfileCategories, OfPlayType) {
+  EXPECT_EQ(CategoryOfPlayType(0x23), 9);   // offence long pass right
+  EXPECT_EQ(CategoryOfPlayType(0x22), 7);   // the same against it
+  EXPECT_EQ(CategoryOfPlayType(0x02), 13);  // defence short pass
+  EXPECT_EQ(CategoryOfPlayType(0x31), 0);
+  EXPECT_EQ(CategoryOfPlayType(0x0F), 6);
+  EXPECT_EQ(CategoryOfPlayType(0x05), 2);
+  EXPECT_EQ(CategoryOfPlayType(0x1B), 11);
+  EXPECT_EQ(CategoryOfPlayType(0x19), 3);
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(CategoryOfPlayType((uint8_t)(kCategoryPlayType[n] | 1)), n) << n;
+}
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = plays_test::ScratchDir("profile");
+    SetEditorDataFolder(dir.c_str());
+    StockRef r;
+    r.kind = 6;
+    r.typeBits = r.displayBits = 0x09;
+    r.SetName("DIVE");
+    ASSERT_EQ(WriteStockMapFile((dir + "/STOCK98.MAP").c_str(), &r, 1), 1);
+    ReplaceStockMap("STOCK98.MAP");
+  }
+  void TearDown() override {
+    delete EditorStockMap;
+    EditorStockMap = nullptr;
+    SetEditorDataFolder(nullptr);
+  }
+  std::string dir;
+};
+
+TEST_F(ProfileFileTest, RoundTripsByteForByteWithTheSideInTheSize) {
+  struct Case {
+    int side;
+    bool plan;
+    const char* password;
+    size_t mod4;
+  };
+  const Case cases[] = {{1, false, "", 0}, {0, false, "", 1}, {1, true, "", 2}, {0, true, "secret", 3},
+                        {1, false, "0123456789abcdef0123456789ABCDEF", 0}};
+  for (const Case& c : cases) {
+    CoachingProfile p;
+    p.side = (uint8_t)c.side;
+    p.fgRange = 41;
+    p.audibles = 0;
+    p.subPairs[3] = {55, 90};
+    p.Situation(1887)[0] = kCatRandomLong;
+    p.Situation(1887)[1] = 7 | kStopClockBit;
+    p.PatSituation(59)[0] = kCatGoalLinePass;
+    p.SetPassword(c.password);
+    GamePlanData plan;
+    plan.New(c.side);
+    if (c.plan) {
+      StockRef r;
+      CurrentStockMap().FindRef("DIVE", &r);
+      PlanSlot s;
+      std::memset(s.bytes, 0, sizeof s.bytes);
+      s.SetStock(r);
+      plan.SetSlot(&s, 0);
+      p.Situation(5)[0] = kSlotChoice + 0;
+    }
+    p.CountSpecificPlays();
+    std::string a = dir + "/A.PRF", b = dir + "/B.PRF";
+    ASSERT_EQ(WriteProfileFile(a.c_str(), p, c.plan ? &plan : nullptr), 1);
+    std::vector<uint8_t> bytes = plays_test::ReadBytes(a);
+    EXPECT_EQ(bytes.size() % 4, c.mod4) << c.side << c.plan;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "F95:");
+    bool embedded = false;
+    EXPECT_EQ(ProfileFileSide(a.c_str(), &embedded), c.side);
+    EXPECT_EQ(embedded, c.plan);
+    // The game's fixed offsets in "F95:".
+    EXPECT_EQ(bytes[8 + kF95RangeAt], 41);
+    EXPECT_EQ(bytes[8 + kF95SituationsAt + 6 * 1887], kCatRandomLong);
+    EXPECT_EQ(bytes[8 + kF95PatAt + 6 * 59], kCatGoalLinePass);
+    // The password is never stored in the clear.
+    if (*c.password) {
+      EXPECT_EQ(std::search(bytes.begin(), bytes.end(), c.password, c.password + std::strlen(c.password)), bytes.end());
+    }
+
+    CoachingProfile back;
+    GamePlanData backPlan;
+    ASSERT_EQ(ReadProfileFile(a.c_str(), back, c.side, &backPlan), 1);
+    EXPECT_STREQ(back.password, c.password);
+    EXPECT_EQ(back.audibles, 0u);
+    EXPECT_EQ(back.fgRange, 41);
+    EXPECT_EQ(back.subPairs[3].outPercent, 55);
+    EXPECT_EQ(back.embeddedPlan, c.plan ? 2 : 0);
+    EXPECT_EQ(backPlan.loaded, c.plan ? 1 : 0);
+    EXPECT_EQ(back.fileName, "A");
+    ASSERT_EQ(WriteProfileFile(b.c_str(), back, c.plan ? &backPlan : nullptr), 1);
+    EXPECT_EQ(plays_test::ReadBytes(b), bytes) << c.side << c.plan << c.password;
+  }
+}
+
+TEST_F(ProfileFileTest, ShortChunksAreNotErrors) {
+  CoachingProfile p;
+  std::string a = dir + "/P.PRF";
+  ASSERT_EQ(WriteProfileFile(a.c_str(), p, nullptr), 1);
+  std::vector<uint8_t> bytes = plays_test::ReadBytes(a);
+  // "I95:" without a password is 10 bytes; the reader tries 33 more.
+  size_t i95 = 8 + kF95Size;
+  EXPECT_EQ(std::string(bytes.begin() + i95, bytes.begin() + i95 + 4), "I95:");
+  EXPECT_EQ(bytes[i95 + 4], 10);
+  CoachingProfile back;
+  back.SetPassword("stale");
+  ASSERT_EQ(ReadProfileFile(a.c_str(), back, 1, nullptr), 1);
+  EXPECT_EQ(back.password[0], 0);
+  // A cut "F95:" keeps the fields it does not reach.
+  CoachingProfile cut;
+  std::vector<uint8_t> payload(100, 0);
+  cut.fgRange = 44;
+  cut.DecodeF95(payload.data(), payload.size(), 0);
+  EXPECT_EQ(cut.fgRange, 44);
+  EXPECT_EQ(cut.side, 0);
+  EXPECT_EQ(cut.loaded, 1);
+  // An audibles word other than 0 or 1 reads as 1.
+  std::string f = p.EncodeF95();
+  f[kF95AudiblesAt] = 7;
+  cut.DecodeF95(reinterpret_cast<const uint8_t*>(f.data()), f.size(), 1);
+  EXPECT_EQ(cut.audibles, 1u);
+}
+
+TEST(Profiles, EditingOperations) {
+  CoachingProfile p;
+  EXPECT_EQ(p.Situation(0)[0], 0);
+  EXPECT_EQ(p.Situation(0)[1], 1);
+  EXPECT_EQ(p.PatSituation(0)[0], kCatFieldGoal);
+  ProfileEdit e = {{{kSlotChoice + 4, 3}, {kCatPunt, 20}, {kCatRunMiddle, 2}}, 1};
+  p.StoreSituation(e, 100);
+  EXPECT_EQ(p.specificPlays, 1);
+  EXPECT_EQ(p.Situation(100)[1], 3 | kStopClockBit);
+  EXPECT_EQ(p.Situation(100)[3], 20 & 15);
+  p.StoreSituation(e, 3000);  // ignored
+  EXPECT_EQ(p.specificPlays, 1);
+  SituationBands b;
+  b.Decode(100);
+  ProfileEdit out;
+  p.LoadSituation(b, &out);
+  EXPECT_EQ(out.choice[0].play, kSlotChoice + 4);
+  EXPECT_EQ(out.stopClock, 1);
+  // Generalising toward an empty slot gives category 0 and keeps the weight.
+  GamePlanData plan;
+  p.Generalize(plan, 65535);
+  EXPECT_EQ(p.Situation(100)[0], 0);
+  EXPECT_EQ(p.Situation(100)[1], 3 | kStopClockBit);
+  EXPECT_EQ(p.specificPlays, 0);
+  // Copy to every other situation of the first minutes band and first down.
+  uint16_t minutes[5] = {1, 0, 0, 0, 0}, downs[4] = {1, 0, 0, 0}, yards[4] = {1, 1, 1, 1}, zones[5] = {1, 1, 1, 1, 1},
+           spreads[7] = {1, 1, 1, 1, 1, 1, 1}, what[2] = {1, 0};
+  SituationBands src;
+  src.Set(0, 0, 0, 0, 0);
+  p.StoreSituation(e, src.number);
+  int n = p.CopySituation(src.number, minutes, downs, yards, zones, spreads, what);
+  EXPECT_EQ(n, 125);
+  EXPECT_EQ(p.Situation(125)[0], kSlotChoice + 4);
+  EXPECT_EQ(p.Situation(125)[1] & kStopClockBit, 0);  // the clock flag stays the target's
+  EXPECT_EQ(p.specificPlays, 126);
+  p.SaveUndo();
+  p.Situation(0)[0] = 9;
+  p.RestoreUndo(true);
+  EXPECT_EQ(p.Situation(0)[0], kSlotChoice + 4);
+  p.RestoreUndo(false);
+}
+
+// ---- the shipped profiles, read the way the action game reads them ----
+
+TEST(ShippedProfiles, EveryProfileReadsAsTheGameReadsIt) {
+  std::vector<std::pair<std::string, int>> files = {{"OFF1.PRF", 1}, {"OFF2.PRF", 1}, {"DEF1.PRF", 0}, {"DEF2.PRF", 0}};
+  for (const char* side : {"OFF", "DEF"})
+    for (char lean : {'P', 'R'})
+      for (char letter : {'A', 'B', 'C'})
+        for (int half = 1; half <= 2; ++half)
+          files.push_back({std::string("STOCK/") + side + lean + letter + std::to_string(half) + ".PRF", side[0] == 'O'});
+  EXPECT_EQ(files.size(), 28u);
+  for (const auto& [rel, side] : files) {
+    std::string path = std::string(RIDGEBACK_DATA_DIR) + "/" + rel;
+    std::vector<uint8_t> bytes = plays_test::ReadBytes(path);
+    ASSERT_GE(bytes.size(), 8 + kF95Size) << rel;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "F95:") << rel;
+    EXPECT_EQ(bytes.size() % 2 == 0 ? 1 : 0, side) << rel;
+    TagReader r(path.c_str());
+    ASSERT_EQ(r.FindChunk("F95:"), 1);
+    std::vector<uint8_t> f(r.ChunkLength());
+    ASSERT_EQ(r.Read(f.data(), (int32_t)f.size()), (int16_t)f.size());
+    ASSERT_GE(f.size(), kF95Size);
+    int fg = f[kF95RangeAt];
+    int band = std::clamp(50 - fg, 0, 45);
+    EXPECT_GE(fg, 5) << rel;
+    EXPECT_LE(fg, 50) << rel;
+    EXPECT_GE(band, 0);
+    for (int n = 0; n < kSituations + kPatSituations; ++n) {
+      const uint8_t* e = n < kSituations ? &f[32 + 6 * n] : &f[kF95PatAt + 6 * (n - kSituations)];
+      int sum = (e[1] & 15) + (e[3] & 15) + (e[5] & 15);
+      ASSERT_GT(sum, 0) << rel << " situation " << n;
+      for (int c = 0; c < 3; ++c) {
+        if ((e[2 * c + 1] & 15) == 0) continue;
+        ASSERT_LE(e[2 * c], 26) << rel << " situation " << n;
+        if (!side) {
+          EXPECT_NE(e[2 * c], kCatRunClock) << rel << ": a defence may never call the clock play";
+          EXPECT_TRUE(e[2 * c] <= 7 || e[2 * c] == 10 || e[2 * c] == 13 || (e[2 * c] >= 16 && e[2 * c] <= 21)) << rel;
+        }
+      }
+    }
+    ASSERT_EQ(r.FindChunk("I95:"), 1);
+    uint8_t i95[10];
+    ASSERT_EQ(r.Read(i95, 10), 10);
+    EXPECT_EQ(i95[0], side);
+    uint32_t flag = i95[6] | (i95[7] << 8) | (i95[8] << 16) | ((uint32_t)i95[9] << 24);
+    EXPECT_LE(flag, 1u);
+    CoachingProfile p;
+    ASSERT_EQ(ReadProfileFile(path.c_str(), p, side, nullptr), 1);
+    EXPECT_EQ(p.side, side);
+  }
+}
+
+}  // namespace

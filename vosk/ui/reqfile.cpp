@@ -255,7 +255,9 @@ int CReqFile::writeTo(const char* path) {
 
 int CReqFile::load_tags(const char* path, tag_struct* list) {
   if (!isopen()) return 0;
-  if (bfind(path, 0) < 0 && bfind(path, -1) < 0) return 0;
+  // Onward from here, then the block found last, then from the start: a
+  // second requester loaded from the same file finds the lists again.
+  if (bfind(path, 0) < 0 && bfind(path, -1) < 0 && bfind(path, 1) < 0) return 0;
   if (!takeBlock()) return 0;
   int count = get_short();
   if (count < 0) count = 0;

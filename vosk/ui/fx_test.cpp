@@ -1,0 +1,186 @@
+// Transition effects: frame sizes and places, the slide's end, multi-cell
+// series, twinkles without glints and the blocking timer.
+#include "fx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "golden/golden.h"
+#include "launcher/host.h"
+#include "requester.h"
+#include "uitest_archive.h"
+#include "vm/vm.h"
+
+namespace {
+
+// The bounding box of the pixels of one colour on the screen.
+RECT boxOf(int colour) {
+  RECT r{640, 480, -1, -1};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (vm_dstptr[y * 640 + x] == colour) {
+        if (x < r.left) r.left = x;
+        if (y < r.top) r.top = y;
+        if (x > r.right) r.right = x;
+        if (y > r.bottom) r.bottom = y;
+      }
+  return r;
+}
+
+class Effects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    golden::OpenTestScreen();
+    dir = uitest::useArchiveFolder("fx_test");
+    keepFx = fReqFXOn;
+    fReqFXOn = 1;
+    std::memset(vm_dstptr, 3, 640 * 480);
+    CFX::prepareBkgnd(1, nullptr);
+    uitest::ArchiveBuilder a;
+    a.cell("PANEL", 256, 128, 77);
+    a.cell("ANIM05", 10, 10, 50);
+    a.cell("ANIM06", 10, 10, 51);
+    a.cell("ANIM07", 10, 10, 52);
+    a.cell("ANIM09", 10, 10, 53);
+    a.write(dir, "FX");
+    bmp.SetFilename("FX");
+    bmp.SetCellName("PANEL");
+    ASSERT_TRUE(bmp.LoadCell(0));
+  }
+  void TearDown() override { fReqFXOn = keepFx; }
+  std::string dir;
+  CBOABitmap bmp;
+  int keepFx = 1;
+};
+
+TEST_F(Effects, ZoomInGrowsInEightFramesToItsPlace) {
+  CFXZoom z(&bmp, 0, 320, 240, 100, 80, 1);
+  int widths[8], n = 0, more = 1;
+  while (more && n < 20) {
+    more = z.Step(nullptr);
+    RECT b = boxOf(77);
+    widths[n < 8 ? n : 7] = b.right - b.left + 1;
+    ++n;
+    if (!more) {
+      EXPECT_EQ(b.left, 100);
+      EXPECT_EQ(b.top, 80);
+    }
+  }
+  EXPECT_EQ(n, 8);
+  EXPECT_EQ(widths[0], 2);    // 256 / 128
+  EXPECT_EQ(widths[3], 16);   // 256 / 16
+  EXPECT_EQ(widths[7], 256);  // full size
+  EXPECT_EQ(z.Step(nullptr), 0);
+}
+
+TEST_F(Effects, ZoomWithEffectsOffDrawsOneFullFrame) {
+  fReqFXOn = 0;
+  CFXZoom z(&bmp, 0, 320, 240, 100, 80, 1);
+  EXPECT_EQ(z.Step(nullptr), 0);
+  RECT b = boxOf(77);
+  EXPECT_EQ(b.left, 100);
+  EXPECT_EQ(b.right - b.left + 1, 256);
+}
+
+TEST_F(Effects, ZoomOutShrinksTowardsItsEnd) {
+  CFXZoom z(&bmp, 1, 100, 80, 320, 240, 1);
+  int n = 0;
+  while (z.Step(nullptr)) ++n;
+  EXPECT_EQ(n + 1, 8);
+  RECT b = boxOf(77);
+  EXPECT_EQ(b.right - b.left + 1, 2);
+}
+
+TEST_F(Effects, SpinInTakesTenFramesAndSpinOutEndsWithASliver) {
+  EXPECT_EQ(CFXSpinY::cosTable(0), 1024);
+  EXPECT_EQ(CFXSpinY::cosTable(63), 19);
+  CFXSpinY in(&bmp, 0, 100, 80, 100, 80, 1);
+  int frames = 0;
+  while (in.Step(nullptr)) ++frames;
+  EXPECT_EQ(frames, 10);
+  RECT full = boxOf(77);
+  EXPECT_EQ(full.right - full.left + 1, 256);
+  CFXSpinY out(&bmp, 1, 100, 80, 100, 80, 1);
+  frames = 0;
+  while (out.Step(nullptr)) ++frames;
+  EXPECT_EQ(frames, 9);
+  RECT sliver = boxOf(77);
+  EXPECT_EQ(sliver.right - sliver.left + 1, 256 * 7 / 1024);
+}
+
+TEST_F(Effects, SlideStopsExactlyAtItsEndAndRestoresBehindIt) {
+  CFXSlide s(&bmp, 640, 0, 200, 0, 1, 2);
+  int steps = 0;
+  RECT r;
+  while (s.Step(&r)) {
+    ++steps;
+    EXPECT_EQ(s.getCurX(), 640 - 2 * steps);
+  }
+  EXPECT_EQ(s.getCurX(), 200);
+  EXPECT_EQ(steps, 219);
+  RECT b = boxOf(77);
+  EXPECT_EQ(b.left, 200);
+  EXPECT_EQ(b.right, 455);
+  EXPECT_EQ(vm_dstptr[10 * 640 + 460], 3);  // the strip left behind is background again
+}
+
+TEST_F(Effects, SlideFromLeftOfTheScreenShowsTheRightPartFirst) {
+  CFXSlide s(&bmp, -250, 0, 0, 0, 1, 2);
+  s.Step(nullptr);
+  RECT b = boxOf(77);
+  EXPECT_EQ(b.left, 0);
+  EXPECT_EQ(b.right, 256 - 248 - 1);
+}
+
+TEST_F(Effects, MultiCellSeriesStopsAtTheFirstMissingNumber) {
+  CBOABitmap first;
+  first.SetFilename("FX");
+  first.SetCellName("ANIM05");
+  ASSERT_TRUE(first.LoadCell(0));
+  CFXAnimate a(&first, 1, 1, -1, -1);
+  EXPECT_EQ(a.getCellCount(), 3);
+  int frames = 0;
+  while (a.Step(nullptr)) ++frames;
+  EXPECT_EQ(frames, 2);
+}
+
+TEST_F(Effects, TwinkleWithoutGlintsNeverDraws) {
+  CRequester r;
+  CGadget* g = add_boolean(&r);
+  (void)g;
+  CFXTwinkle t(&r, &bmp, 1);
+  EXPECT_EQ(t.getGlintCount(), 0);
+  std::memset(vm_dstptr, 3, 640 * 480);
+  for (int i = 0; i < 50; ++i) {
+    RECT u;
+    EXPECT_EQ(t.Step(&u), 1);
+  }
+  EXPECT_EQ(boxOf(77).right, -1);
+}
+
+TEST_F(Effects, BlockingTimerWhoseEffectsFinishAtOnceTicksOnce) {
+  fReqFXOn = 0;
+  auto* z = new CFXZoom(&bmp, 0, 0, 0, 10, 10, 1);
+  CFXTimer t(50, 0x01 | 0x20);
+  t.addEffect(z);
+  DWORD before = GetTickCount();
+  t.Start();
+  EXPECT_TRUE(t.isStopped());
+  EXPECT_LT(GetTickCount() - before, 100u);
+  EXPECT_EQ(z->getStepValue(), 0);
+}
+
+TEST_F(Effects, BackgroundBuffersKeepWhatWasSaved) {
+  std::memset(vm_dstptr, 9, 640 * 480);
+  RECT part{10, 10, 20, 20};
+  CFX::prepareBkgnd(3, &part);
+  EXPECT_EQ(vm_backptr3[15 * 640 + 15], 9);
+  std::memset(vm_dstptr, 4, 640 * 480);
+  CFX::blitBkgnd(3, &part);
+  EXPECT_EQ(vm_dstptr[15 * 640 + 15], 9);
+  EXPECT_EQ(vm_dstptr[25 * 640 + 25], 4);
+  EXPECT_EQ(CFX::getBkgndRect(3)->left, 10);
+}
+
+}  // namespace

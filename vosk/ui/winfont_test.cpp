@@ -1,0 +1,129 @@
+// Font slots: clamping, widths with the character extra, the shadow pass,
+// colours, the 259-character cut and clipping to the rectangle.
+#include "winfont.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "golden/golden.h"
+#include "launcher/host.h"
+#include "vm/vm.h"
+
+namespace {
+
+class Fonts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    golden::OpenTestScreen();
+    std::snprintf(szRunDir, sizeof szRunDir, "%s/", RIDGEBACK_DATA_DIR);
+    std::memset(pucOsbBuffer, 3, 640 * 480);
+  }
+  int count(int colour, const RECT& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (pucOsbBuffer[y * 640 + x] == colour) ++n;
+    return n;
+  }
+  int countAll(int colour) { return count(colour, RECT{0, 0, 640, 480}); }
+};
+
+TEST_F(Fonts, SlotNumbersAreClamped) {
+  EXPECT_EQ(CWinFont::getFont(-3), CWinFont::getFont(0));
+  EXPECT_EQ(CWinFont::getFont(40), CWinFont::getFont(17));
+  EXPECT_NE(CWinFont::getFont(1), CWinFont::getFont(0));
+}
+
+TEST_F(Fonts, HeightsFollowTheSlots) {
+  EXPECT_NEAR(CWinFont::getFontHeight(0), 16, 1);
+  EXPECT_NEAR(CWinFont::getFontHeight(4), 42, 1);
+  EXPECT_NEAR(vm_fontheight(10), 12, 1);
+}
+
+TEST_F(Fonts, WidthsAddTheCharacterExtraPerCharacter) {
+  EXPECT_EQ(CWinFont::getStrWidth(0, ""), 0);
+  EXPECT_EQ(CWinFont::getStrWidth(0, nullptr), 0);
+  EXPECT_EQ(CWinFont::getCharWidth(0, 0), 0);
+  int a = CWinFont::getCharWidth(0, 'A');
+  int aa = CWinFont::getStrWidth(0, "AA");
+  EXPECT_GT(a, 2);
+  EXPECT_EQ(aa, 2 * a);
+  // Slot 16 is slot 1's face with one pixel less between characters.
+  EXPECT_EQ(CWinFont::getStrWidth(1, "WWWW") - CWinFont::getStrWidth(16, "WWWW"), 4);
+  // The fixed-pitch face gives every character one width.
+  EXPECT_EQ(CWinFont::getCharWidth(10, 'i'), CWinFont::getCharWidth(10, 'W'));
+}
+
+TEST_F(Fonts, ShadowedSlotsDrawTwice) {
+  RECT r{10, 10, 300, 40};
+  int before = CWinFont::drawPasses();
+  CWinFont::drawTextRect(&r, 7, 200, 0, "Shadow", 0);
+  EXPECT_EQ(CWinFont::drawPasses() - before, 2);
+  EXPECT_GT(countAll(0), 0);
+  EXPECT_GT(countAll(200), 0);
+  std::memset(pucOsbBuffer, 3, 640 * 480);
+  before = CWinFont::drawPasses();
+  CWinFont::drawTextRect(&r, 6, 200, 0, "Plain", 0);
+  EXPECT_EQ(CWinFont::drawPasses() - before, 1);
+  EXPECT_EQ(countAll(0), 0);
+}
+
+TEST_F(Fonts, HighColoursDrawAsThosePaletteEntries) {
+  RECT r{10, 10, 300, 40};
+  CWinFont::drawTextRect(&r, 6, 250, 0, "Green", 0);
+  EXPECT_GT(countAll(250), 0);
+  EXPECT_EQ(countAll(14), 0);
+  CWinFont::drawTextRect(&r, 6, 245, 0, "Green", 0);
+  EXPECT_GT(countAll(245), 0);
+}
+
+TEST_F(Fonts, TextStaysInsideItsRectangle) {
+  RECT r{100, 100, 140, 120};
+  CWinFont::drawTextRect(&r, 4, 200, 0, "A very long line of text", 0);
+  int inside = count(200, r);
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(countAll(200), inside);
+}
+
+TEST_F(Fonts, LongTextIsCutTo259Characters) {
+  // The first 259 characters are '.', the rest 'W': no 'W' is drawn.
+  std::string text(259, '.');
+  text += std::string(41, 'W');
+  RECT r{0, 0, 639, 40};
+  CWinFont::drawTextRect(&r, 10, 200, 0, text.c_str(), kDtLeft);
+  int dots = countAll(200);
+  std::memset(pucOsbBuffer, 3, 640 * 480);
+  CWinFont::drawTextRect(&r, 10, 200, 0, std::string(259, '.').c_str(), kDtLeft);
+  EXPECT_EQ(countAll(200), dots);
+}
+
+TEST_F(Fonts, CapitalsAndCentring) {
+  EXPECT_EQ(CWinFont::getStrWidth(0, "ABC"), CWinFont::getStrWidth(0, "ABC"));
+  RECT r{0, 0, 200, 30};
+  CWinFont::drawTextRect(&r, 6, 200, 1, "abc", kDtCenter | kDtSingleLine | kDtVCenter);
+  int lower = countAll(200);
+  std::memset(pucOsbBuffer, 3, 640 * 480);
+  CWinFont::drawTextRect(&r, 6, 200, 0, "ABC", kDtCenter | kDtSingleLine | kDtVCenter);
+  EXPECT_EQ(countAll(200), lower);
+}
+
+TEST_F(Fonts, FaceFilesComeFromTheBuild) {
+  EXPECT_NE(std::string(CWinFont::faceFile(0)).find("ClearG.ttf"), std::string::npos);
+  EXPECT_NE(std::string(CWinFont::faceFile(2)).find("AvianB.ttf"), std::string::npos);
+  EXPECT_NE(std::string(CWinFont::faceFile(10)).find("letrg.ttf"), std::string::npos);
+}
+
+TEST_F(Fonts, PointerShapesSwitchOnceAndFindTheirPictures) {
+  ASSERT_NE(cursorImage(0), nullptr);
+  ASSERT_NE(cursorImage(2), nullptr);
+  cursorActive(-1, -1);
+  EXPECT_EQ(currentCursorShape(), 2);
+  EXPECT_EQ(currentCursorOffset(), -10);
+  cursorPoint(-1, -1);
+  EXPECT_EQ(currentCursorShape(), 0);
+  EXPECT_EQ(currentCursorOffset(), 0);
+}
+
+}  // namespace

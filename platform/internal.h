@@ -151,6 +151,9 @@ void setCursorPosFromBackend(int x, int y);
 // Headless: the idle clock is restarted by every input and presented frame.
 void noteActivity();
 
+// The scan code (set 1) of a virtual key; false for keys without one.
+bool scanCodeOf(int vk, int* scan, bool* extended);
+
 // Button state kept for GetKeyState.
 void setKeyState(int vk, bool down);
 bool keyDown(int vk);

@@ -139,6 +139,7 @@ TEST(Messages, ScriptedKeysBecomeKeyAndCharacterMessages) {
     if (m.message == WM_LBUTTONDOWN) clicks.push_back(m.lParam);
     if (m.message == WM_KEYDOWN && m.wParam == 'A') {
       EXPECT_EQ(m.lParam & 0x80000000, 0);
+      EXPECT_EQ((m.lParam >> 16) & 0xff, 0x1E);  // the key's scan code
     }
     DispatchMessageA(&m);
   }
@@ -207,4 +208,16 @@ TEST(Drawing, DibSectionBlitPresentsThroughItsColourTable) {
   DeleteDC(mem);
   DeleteObject(b);
   DestroyWindow(w);
+}
+
+TEST(Keyboard, ScanCodesOfVirtualKeys) {
+  struct Case {
+    UINT vk, scan;
+  } cases[] = {{VK_ESCAPE, 1}, {VK_RETURN, 0x1C}, {'A', 0x1E}, {VK_SPACE, 0x39}, {VK_F1, 0x3B}, {VK_F12, 0x58},
+               {VK_UP, 0x48}, {VK_NUMPAD8, 0x48}, {VK_OEM_COMMA, 0x33}};
+  for (auto& c : cases) EXPECT_EQ(MapVirtualKeyA(c.vk, 0), c.scan) << c.vk;
+  EXPECT_EQ(MapVirtualKeyA(0x01, 1), (UINT)VK_ESCAPE);
+  EXPECT_EQ(MapVirtualKeyA(0x48, 1), (UINT)VK_NUMPAD8);
+  EXPECT_EQ(MapVirtualKeyA('Q', 2), (UINT)'Q');
+  EXPECT_EQ(MapVirtualKeyA(0x07, 0), 0u);  // no key
 }

@@ -167,6 +167,13 @@ uint64_t nextDueMicros() {
 void postKey(HWND wnd, bool down, int vk, int scan, bool extended, bool repeat) {
   if (!wnd) return;
   HWND target = st().focus && isWindow(st().focus) ? st().focus : wnd;
+  // Key messages carry the keyboard's own scan code, whatever the backend saw.
+  int code = 0;
+  bool ext = false;
+  if (scanCodeOf(vk, &code, &ext)) {
+    scan = code;
+    extended = extended || ext;
+  }
   LPARAM lp = 1 | ((LPARAM)(scan & 0xff) << 16) | (extended ? (1L << 24) : 0);
   if (down) {
     if (repeat) lp |= 1L << 30;
@@ -724,7 +731,6 @@ BOOL GetKeyboardState(BYTE* keys) {
   return TRUE;
 }
 
-UINT MapVirtualKeyA(UINT code, UINT) { return code; }
 
 HWND SetCapture(HWND wnd) {
   HWND old = st().capture;

@@ -251,7 +251,7 @@ class Sdl : public Backend {
       case SDL_KEYUP: {
         int vk = vkFromKey(e.key.keysym.sym, e.key.keysym.scancode);
         if (vk)
-          postKey(w, e.type == SDL_KEYDOWN, vk, e.key.keysym.scancode & 0xff, false, e.key.repeat != 0);
+          postKey(w, e.type == SDL_KEYDOWN, vk, 0, false, e.key.repeat != 0);
         break;
       }
       case SDL_MOUSEMOTION:

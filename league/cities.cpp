@@ -111,7 +111,8 @@ int32_t CityRecord::DrawTemperature() {
   }
   int low = ranges_[band][0], high = ranges_[band][1];
   int32_t r = RandomAbs();
-  temperature_ = (int8_t)(high == low ? low : low + r % (high - low));
+  // A band whose high is not above its low gives its low.
+  temperature_ = (int8_t)(high <= low ? low : low + r % (high - low));
   return temperature_;
 }
 
@@ -139,6 +140,7 @@ int32_t CityRecord::DrawWind() {
   int32_t r = RandomAbs();
   int w = windBase_ + r % 17 - 8;
   if (w < 0) w = 0;
+  if (w > 127) w = 127;  // the drawn wind is a signed byte
   wind_ = (int8_t)w;
   return wind_;
 }

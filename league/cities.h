@@ -43,7 +43,7 @@ class CityRecord {
   char name_[17] = {};  // 16 bytes in the file, kept terminated here
   uint8_t monthRow_ = 0;
   uint8_t bands_[7][5][2] = {};  // "CTL:" per climate letter A-G
-  uint8_t ranges_[5][2] = {};    // "CTR:"
+  int8_t ranges_[5][2] = {};     // "CTR:", degrees
   uint8_t months_[5][10] = {};
   uint8_t windBase_ = 0;
   int8_t temperature_ = 0;

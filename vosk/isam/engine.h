@@ -49,6 +49,7 @@ struct Slot {
   std::string path;       // on this machine
   int fd = -1;            // -1 while closed at the platform (too many open files)
   uint64_t lastUse = 0;
+  uint64_t extent = 0;    // bytes of the file that may hold more than 0xFF fill
   bool updating = false;  // update flag written as 255 during this opening
   bool changed = false;   // any change during this opening
 
@@ -106,6 +107,11 @@ int16_t readData(int host, uint32_t off, void* buf, uint32_t len);
 int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool immediate);
 int16_t growFile(int host, uint32_t bytes, uint32_t* pos);
 uint32_t headerArea(const Slot& s);
+// The end of what a walk over the file can meet: the logical end, or the
+// bytes really there when a damaged header claims more.
+uint64_t usedEnd(int fileno);
+// The most node steps a walk of an index may take.
+uint32_t nodeLimit(int keyno);
 
 // Node buffers. getNode returns a pointer into the cache that stays valid until
 // the next node call; putNode stores a node and marks it modified.

@@ -45,7 +45,7 @@ int16_t rightmostLeaf(int keyno, uint32_t* out) {
   uint32_t pos = eng.files[keyno].hdr.root;
   const Slot& s = eng.files[keyno];
   std::vector<uint8_t> n;
-  uint32_t steps = 0, limit = s.hdr.count + eng.files[s.host].hdr.logEnd / eng.files[s.host].hdr.nodeSize + 4;
+  uint32_t steps = 0, limit = nodeLimit(keyno);
   while (true) {
     if (++steps > limit) return fail(69);
     if (int16_t e = nodeAt(keyno, pos, n)) return e;
@@ -141,7 +141,7 @@ int16_t buildInner(int keyno) {
   Slot& s = eng.files[keyno];
   if (s.hdr.root == 0) return 0;
   int kl = s.keyLen(), ns = eng.files[s.host].hdr.nodeSize;
-  uint32_t limit = eng.files[s.host].hdr.logEnd / ns + 4;
+  uint32_t limit = nodeLimit(keyno);
   std::vector<uint8_t> n;
   // The inner nodes of every level, then the leaves.
   std::vector<uint32_t> inner;
@@ -259,10 +259,7 @@ int16_t readRes(int datno, uint32_t pos, Res* r, std::vector<uint8_t>* data = nu
   return 0;
 }
 
-uint32_t chainLimit(int datno) {
-  const Slot& d = eng.files[datno];
-  return d.hdr.logEnd / d.hdr.recLen + 2;
-}
+uint32_t chainLimit(int datno) { return (uint32_t)(usedEnd(datno) / eng.files[datno].hdr.recLen) + 2; }
 
 // Every resource record in chain order, the anchor first.
 int16_t chain(int datno, std::vector<Res>* out) {
@@ -338,6 +335,14 @@ int16_t savePoint = 0;
 }  // namespace
 
 namespace isam {
+
+void resetExtras() {
+  loadingKey = -1;
+  loadLeaf = 0;
+  loadLast.clear();
+  tranOpen = false;
+  savePoint = 0;
+}
 
 bool resourceExtent(int datno, uint32_t pos, uint32_t* bytes) {
   Slot& d = eng.files[datno];

@@ -117,6 +117,17 @@ uint32_t headerArea(const Slot& s) {
   return (need + n - 1) / n * n;
 }
 
+uint64_t usedEnd(int fileno) {
+  const Slot& h = eng.files[eng.files[fileno].host];
+  uint64_t end = (uint64_t)h.hdr.logEnd + 1;
+  return end < h.extent ? end : h.extent;
+}
+
+uint32_t nodeLimit(int keyno) {
+  const Slot& h = eng.files[eng.files[keyno].host];
+  return (uint32_t)(usedEnd(keyno) / (h.hdr.nodeSize ? h.hdr.nodeSize : 1)) + 4;
+}
+
 int leafCapacity(const Slot& s) {
   int e = s.leafEntry();
   if (e <= 0) return 0;
@@ -212,7 +223,7 @@ static int16_t fdOf(int host, int* fd) {
 }
 
 static int16_t pwriteAll(int host, uint32_t off, const void* buf, uint32_t len) {
-  int fd;
+  int fd = -1;
   if (int16_t e = fdOf(host, &fd)) return e;
   const uint8_t* p = static_cast<const uint8_t*>(buf);
   while (len > 0) {
@@ -228,7 +239,7 @@ static int16_t pwriteAll(int host, uint32_t off, const void* buf, uint32_t len) 
 
 // Reads len bytes; what lies beyond the end of the file reads as 0xFF.
 static int16_t preadAll(int host, uint32_t off, void* buf, uint32_t len) {
-  int fd;
+  int fd = -1;
   if (int16_t e = fdOf(host, &fd)) return e;
   uint8_t* p = static_cast<uint8_t*>(buf);
   while (len > 0) {
@@ -606,11 +617,13 @@ int16_t growFile(int host, uint32_t bytes, uint32_t* pos) {
       h.physEnd = good ? (uint32_t)newPhys : (uint32_t)newLog;
     }
     h.logEnd = (uint32_t)newLog;
+    if (s.extent < newLog + 1) s.extent = newLog + 1;
     if (!(s.openMode & 0x0020))
       if (int16_t e = flushFile(host)) return e;
     return 0;
   }
   h.logEnd = (uint32_t)newLog;
+  if (s.extent < newLog + 1) s.extent = newLog + 1;
   return 0;
 }
 
@@ -640,7 +653,10 @@ void internalError(int number) {
 
 // ---------------------------------------------------------------- set-up
 
+void resetExtras();
+
 static void freeEngine() {
+  resetExtras();
   nodes.clear();
   pages.clear();
   eng.files.clear();
@@ -659,7 +675,7 @@ int16_t INTREEX(int16_t buffers, int16_t slots, int16_t sectors, int16_t dataBuf
                 int16_t, int16_t) {
   if (eng.ready) return fail(125);
   if (sectors <= 0 || slots < 0 || buffers < 0) return fail(11);
-  if (buffers < 3) buffers = 3;  // an insertion touches up to three nodes at once
+  if (buffers < 1) buffers = 1;  // nodes are copied out while an operation works on several
   if (dataBuffers <= 0) dataBuffers = 100;
   eng.buffers = buffers;
   eng.slots = slots;
@@ -726,6 +742,7 @@ int16_t CREDAT(int16_t datno, const char* name, uint16_t recordLength, uint16_t 
   s.hdr.fillByte = 0;
   uint32_t area = headerArea(s);
   s.hdr.logEnd = s.hdr.physEnd = area - 1;
+  s.extent = area;
   s.openMode = mode;
   if ((s.openMode & 0x0009) == 0x0009) s.openMode &= ~0x0001;
   if (s.openMode & 0x0100) s.openMode |= 0x0002;
@@ -798,6 +815,7 @@ int16_t CREIDX(int16_t keyno, const char* name, int16_t keyLength, int16_t keyTy
   setIndexGeometry(s.hdr);
   uint32_t area = headerArea(s);
   s.hdr.logEnd = s.hdr.physEnd = area - 1;
+  s.extent = area;
   s.openMode = mode;
   if ((s.openMode & 0x0009) == 0x0009) s.openMode &= ~0x0001;
   if (s.openMode & 0x0100) s.openMode |= 0x0002;
@@ -917,6 +935,8 @@ int16_t OPNFIL(int16_t fileno, const char* name, uint16_t mode) {
   Slot& t = eng.files[fileno];
   t.path = path;
   t.fd = fd;
+  struct stat st;
+  t.extent = ::fstat(fd, &st) == 0 && st.st_size > 0 ? (uint64_t)st.st_size : 0;
   t.lastUse = ++eng.clock;
   t.openMode = eff & ~0x6000;
   if ((t.openMode & 0x0009) == 0x0009) t.openMode &= ~0x0001;
@@ -940,14 +960,13 @@ int16_t CLSFIL(int16_t fileno, uint16_t) {
   if (s.host != fileno) return fail(23);
   int16_t first = 0;
   flushFileBuffers(fileno, &first);
-  if (s.updating || (s.changed && s.hdr.updFlag == kFlagUpdating)) {
+  // A file whose changes did not all reach the disk keeps its update flag, so
+  // that its next opening reports it.
+  if (!first && (s.updating || (s.changed && s.hdr.updFlag == kFlagUpdating))) {
     s.hdr.updFlag = kFlagClean;
-    if (int16_t e = writeHeaders(fileno)) if (!first) first = e;
-  }
-  if (first) {
-    // What could not be written stays unwritten; the file keeps its update
-    // flag so that its next opening reports it.
-    ISAM_ERROR = 0;
+    if (int16_t e = writeHeaders(fileno)) first = e;
+  } else if (first) {
+    writeHeaders(fileno);  // the counts as far as they go, flag still set
   }
   dropFileBuffers(fileno, false);
   int members = s.isIndex() ? s.hdr.members : 0;

@@ -626,7 +626,8 @@ int16_t LTEREC(int16_t keyno, void* target, void* record) { return targetSearch(
 static int16_t physicalStep(int16_t datno, uint32_t pos, int dir, void* record) {
   Slot& d = eng.files[datno];
   uint32_t first = headerArea(d), rl = d.hdr.recLen;
-  uint32_t slots = d.hdr.logEnd + 1 > first ? (d.hdr.logEnd + 1 - first) / rl : 0;
+  uint64_t end = usedEnd(datno);
+  uint32_t slots = end > first ? (uint32_t)((end - first) / rl) : 0;
   if (slots == 0) return isamFail(101, datno);
   uint64_t lastStart = first + (uint64_t)(slots - 1) * rl;
   int64_t at;

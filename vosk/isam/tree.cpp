@@ -108,10 +108,7 @@ int nodeSizeOf(int keyno) { return eng.files[eng.files[keyno].host].hdr.nodeSize
 uint32_t highOffset(int keyno) { return kNodeHead + eng.files[keyno].hdr.leafHighOff; }
 
 // The most node steps any walk may take: every node of the file once, and a few more.
-uint32_t stepLimit(int keyno) {
-  const Slot& h = eng.files[eng.files[keyno].host];
-  return h.hdr.logEnd / h.hdr.nodeSize + 4;
-}
+uint32_t stepLimit(int keyno) { return nodeLimit(keyno); }
 
 int16_t fetch(int keyno, uint32_t pos, Node& n) {
   const uint8_t* p;

@@ -10,6 +10,8 @@
 #include "io/files.h"
 #include "playerpool.h"
 
+static_assert(kRosterBlockMultiplier % 2 == 1, "an odd multiplier changes every stored byte with the team id");
+
 namespace {
 
 constexpr int kOtherLeagueMessage = 14;

@@ -237,7 +237,7 @@ void CoachingProfile::DecodeI95(const uint8_t* p, size_t n) {
   if (n >= 3) specificPlays = Get16(p + 1);
   if (n >= 4) fgRange = p[3];
   if (n >= 6) embeddedPlan = Get16(p + 4);
-  if (n >= 10) audibles = Get32(p + 6);
+  if (n >= 10) audibles = Get32(p + 6) > 1 ? 1 : Get32(p + 6);
   if (n >= kI95Size + kPasswordSize) {
     std::memcpy(password, p + kI95Size, kPasswordSize);
     UnscrambleProfilePassword(reinterpret_cast<uint8_t*>(password), kPasswordScrambledSize);

@@ -1,5 +1,7 @@
 #include "plays/game_plan.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -220,6 +222,10 @@ int GamePlanData::WriteSlots(TagWriter& writer) {
 
 bool ReadPlayFileType(const char* path, uint8_t out[3]) {
   if (!path || !*path) return false;
+  // A name from a plan file may point anywhere: only plain files are read
+  // (a device or a pipe could keep the chunk search going for ever).
+  struct stat st;
+  if (::stat(platform::hostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   TagReader reader;
   if (!reader.Open(path) || !reader.FindChunk("P95:")) return false;
   if (reader.ChunkLength() < 25) return false;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlanFileSide(path.c_str());
   for (int side = 0; side < 2; ++side) {
     GamePlanData* plan = new GamePlanData();
-    ReadPlanFile(path.c_str(), *plan, side, 1);
+    if (ReadPlanFile(path.c_str(), *plan, side, 1)) check(plan->offense == side);
     int stock = 0, custom = 0, special = 0;
     for (int16_t s = 0; s < kRegularSlots; ++s) {
       if (!plan->IsSlotFilled(s)) continue;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(plan->stockCount == stock && plan->customCount == custom && plan->playCount == stock + custom);
     check(plan->specialCount == special);
     std::string again = folder() + "/AGAIN.PLN";
-    if (WritePlanFile(again.c_str(), *plan)) check(PlanFileSide(again.c_str()) == side);
+    if (WritePlanFile(again.c_str(), *plan)) check(PlanFileSide(again.c_str()) == plan->offense);
     delete plan;
   }
   delete EditorStockMap;

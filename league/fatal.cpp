@@ -67,8 +67,13 @@ void StringBreakLines(char* string) {
 }
 
 void FatalError(const char* sourceFile, int line, int code) {
+  // A stop raised while shutting down for another goes straight on to the
+  // report.
+  static bool stopping = false;
+  bool first = !stopping;
+  stopping = true;
   setUseIOBuffFlag(0);
-  if (ModuleShutdownHook) ModuleShutdownHook(sourceFile != nullptr || code == 0 ? 1 : 0);
+  if (first && ModuleShutdownHook) ModuleShutdownHook(sourceFile != nullptr || code == 0 ? 1 : 0);
   if (StartFolder[0]) {
     std::string folder = platform::hostPath(StartFolder);
     if (chdir(folder.c_str()) != 0) mono.printf("cannot return to %s\n", StartFolder);

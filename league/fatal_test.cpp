@@ -109,6 +109,49 @@ TEST_F(FatalErrorDeath, ReportsSourceLineAndMessageText) {
   ModuleShutdownHook = nullptr;
 }
 
+// A main window, as the program has one.
+HWND MakeMainWindow() {
+  static WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "FatalTestMain";
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, "FatalTestMain", "main", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+}
+
+// With a main window the report also goes to a message box.
+TEST_F(FatalErrorDeath, MessageBoxWhenTheWindowExists) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        hwndApp = MakeMainWindow();
+        if (!hwndApp) std::abort();
+        FatalError("Team", 12, 14);
+      },
+      ::testing::ExitedWithCode(0), "message box: AssertVm: Team:12 \\(The league that this team");
+  EXPECT_EXIT(
+      {
+        hwndApp = MakeMainWindow();
+        if (!hwndApp) std::abort();
+        FatalError(nullptr, 12, 6);
+      },
+      ::testing::ExitedWithCode(6), "message box: AssertVm: exit\\(6\\)");
+}
+
+void FailingShutdown(int) { FatalError("Shutdown", 1, 0); }
+
+// A stop raised by the shut-down itself does not shut down again.
+TEST_F(FatalErrorDeath, StopDuringShutdownStillReports) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ModuleShutdownHook = FailingShutdown;
+  EXPECT_EXIT(
+      {
+        ::dup2(2, 1);
+        FatalError("Outer", 5, 0);
+      },
+      ::testing::ExitedWithCode(0), "Shutdown:1 \\(\\)\nEND");
+  ModuleShutdownHook = nullptr;
+}
+
 TEST_F(FatalErrorDeath, ShutdownFlagIsZeroForACodeWithoutSource) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   ModuleShutdownHook = RecordShutdown;

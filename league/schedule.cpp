@@ -5,6 +5,7 @@
 
 #include "fatal.h"
 #include "schedule_templates.h"
+#include "team.h"
 
 namespace {
 
@@ -370,4 +371,37 @@ int32_t Schedule::TieBreakNumber(uint8_t a, uint8_t b, int kind) {
 uint8_t Schedule::CompareTeams(uint8_t a, uint8_t b, int kind) {
   const int32_t n = TieBreakNumber(a, b, kind);
   return n > 0 ? a : n < 0 ? b : 0;
+}
+
+int16_t Schedule::GetDraftOrderTeams(uint8_t* order, GenList<Team>* teams) {
+  if (!order || !teams) return 0;
+  uint8_t ids[32];
+  int n = 0;
+  zDLCursor c;
+  c.init(teams, 0);
+  for (int16_t r = c.start(); r == kListOk && n < 32; r = c.fwd())
+    if (Team* t = static_cast<Team*>(c.get())) ids[n++] = t->GetId();
+  // The final: the last week's first game; on equal points side 1 is the
+  // champion.
+  const int last = TotalWeeks() - 1;
+  if (last >= 0 && record_->weeks[last].count > 0) {
+    const ScheduleGame& finalGame = record_->weeks[last].games[0];
+    const bool homeWon = finalGame.points0 > finalGame.points1;
+    const uint8_t champion = homeWon ? finalGame.team0 : finalGame.team1;
+    const uint8_t runnerUp = homeWon ? finalGame.team1 : finalGame.team0;
+    auto toFront = [&](uint8_t id) {
+      for (int i = 0; i < n; ++i) {
+        if (ids[i] != id) continue;
+        for (int j = i; j > 0; --j) ids[j] = ids[j - 1];
+        ids[0] = id;
+        return;
+      }
+    };
+    if (!finalGame.open) {
+      toFront(runnerUp);
+      toFront(champion);
+    }
+  }
+  for (int i = 0; i < n; ++i) order[i] = ids[i];
+  return (int16_t)n;
 }

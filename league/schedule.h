@@ -111,6 +111,10 @@ class Schedule {
   uint16_t CountWeekForTeam(int kind, uint8_t id, int week);
   uint16_t CountForTeam(int kind, uint8_t id);
   uint8_t CompareTeams(uint8_t a, uint8_t b, int kind);
+  // The ids of the standings-sorted list with the final's runner-up and
+  // then its champion moved to the front (the list itself keeps its
+  // order); returns how many were written, at most 32.
+  int16_t GetDraftOrderTeams(uint8_t* order, GenList<Team>* teams);
 
   ScheduleRecord* Record() { return record_; }
   const ScheduleRecord* Record() const { return record_; }

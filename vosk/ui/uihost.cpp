@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "launcher/host.h"
+#include "sound/waves.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
 
@@ -56,6 +57,6 @@ void uiClearScreen(int colour) {
   if (vm_dstptr) vm_cls(colour);
 }
 
-void uiSound(int) {}
+void uiSound(int wave) { PlayWave((uint16_t)wave, 0); }
 
 void uiScreenshot() { camera(); }

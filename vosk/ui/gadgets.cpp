@@ -1126,7 +1126,20 @@ void CListGadget::drawRow(int row) {
   int vis = row - m_top;
   if ((vis + 1) * m_rowH > m_height) return;
   RECT rel{0, vis * m_rowH, m_rowW, (vis + 1) * m_rowH};
-  if (!(m_attr & kAttrNoBackground)) drawBkgnd(0, 0, &rel);
+  // A row drawn alone gets back what lies under it: the list's own image
+  // where it has one, else the requester's background.
+  if (m_partial && !(m_attr & kAttrNoBackground)) {
+    int x, y;
+    getDrawPos(x, y);
+    CBOABitmap* own = getBitmap(0);
+    if (own && own->HasPixels()) {
+      RECT part{getWindowX() + rel.left - x, getWindowY() + rel.top - y, getWindowX() + rel.right - x,
+                getWindowY() + rel.bottom - y};
+      own->Draw(x + part.left, y + part.top, &part);
+    } else {
+      drawBkgnd(0, 0, &rel);
+    }
+  }
   const char* text = m_getText(this, row, m_items[(size_t)row]);
   if (!text) return;
   int colour = isDisabled() ? 7 : row == m_sel ? m_selColor : row == m_roll ? 254 : m_unselColor;

@@ -5,6 +5,7 @@
 
 #include "blocks.h"
 #include "fatal.h"
+#include "io/mono.h"
 
 namespace {
 
@@ -68,11 +69,13 @@ bool ReadGroup(ReadBFile& file, const char* tag, int16_t number, int countAt, in
   if (length < 0) return false;
   uint8_t head[kGroupHeadBytes];
   if (length < kGroupHeadBytes || !file.Read(head, kGroupHeadBytes)) {
+    mono.printf("%s block %d refused: shorter than its head\n", tag, (int)number);
     *damaged = true;
     return false;
   }
   int n = (int8_t)head[countAt];
   if (n < 0 || n > maxCount || length < kGroupHeadBytes + n || (n > 0 && !file.Read(children, n))) {
+    mono.printf("%s block %d refused: %d children, at most %d fit\n", tag, (int)number, n, maxCount);
     *damaged = true;
     return false;
   }

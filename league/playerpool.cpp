@@ -8,6 +8,7 @@
 
 #include "fatal.h"
 #include "io/files.h"
+#include "io/mono.h"
 #include "paths.h"
 #include "random.h"
 
@@ -155,8 +156,10 @@ int16_t PlayerPool::ReadBlock(ReadBFile& file, PlayerRdWr& players) {
   int count = head[0] | head[1] << 8;
   // A count that runs past the block, or past what the pool can hold, would
   // read ids that are not there: the file is refused.
-  if (2 + 2 * count > length) return -1;
-  if (poolSize_ > 0 && count > poolSize_ - size()) return -1;
+  if (2 + 2 * count > length || (poolSize_ > 0 && count > poolSize_ - size())) {
+    mono.printf("PPD: block refused: %d players, room for %d\n", count, poolSize_ > 0 ? poolSize_ - size() : (length - 2) / 2);
+    return -1;
+  }
   int16_t read = 0;
   end();
   for (int done = 0; done < count;) {

@@ -372,3 +372,114 @@ TEST_F(Rosters, RenumberAndInjuries) {
 }
 
 }  // namespace
+
+namespace {
+
+class RosterLayouts : public Rosters {};
+
+TEST_F(RosterLayouts, ReloadMovesLoadedPlayersToTheirNewSlots) {
+  Roster r;
+  r.SetTeamId(1);
+  RosPlayer* a = put(r, 0, kPosQB, 100);
+  RosPlayer* b = put(r, 1, kPosQB, 101);
+  RosPlayer* c = put(r, 34, kPosWR, 102);
+  fill(r);
+  // The stored layout has the two quarterbacks swapped and the receiver gone.
+  Roster stored;
+  stored.SetTeamId(1);
+  stored.Data()->slots[0].id = 101;
+  stored.Data()->slots[1].id = 100;
+  writeRosters("re.lge", {&stored});
+  LeagueReadBFile in;
+  ASSERT_EQ(in.Open("re.lge"), 1);
+  (void)c;
+  r.ReloadLayout(in, 1);
+  EXPECT_EQ(r.Data()->slots[0].player, b);
+  EXPECT_EQ(r.Data()->slots[1].player, a);
+  EXPECT_EQ(r.Data()->slots[34].id, 0);
+  for (int i = 0; i < kRosterSlots; ++i) {
+    ASSERT_NE(r.Data()->slots[i].player, nullptr) << i;
+    if (r.Data()->slots[i].id == 0) {
+      EXPECT_EQ(r.Data()->slots[i].player->GetId(), 0) << i;
+    }
+  }
+  EXPECT_EQ(RosPlayer::RecordsInUse(), kRosterSlots);
+}
+
+TEST_F(RosterLayouts, MoveInListSwapsNeighbours) {
+  Roster r;
+  put(r, 5, kPosWR, 100);
+  put(r, 6, kPosWR, 101);
+  put(r, 7, kPosWR, 102);
+  put(r, 0, kPosQB, 103);
+  fill(r);
+  GenList<RosPlayer> list(0, 0);
+  r.CollectSection(&list, -1, 2, 0);
+  ASSERT_EQ(list.size(), 3);
+  EXPECT_EQ(r.MoveInList(&list, 2, 0), 1);
+  uint16_t want[] = {102, 100, 101};
+  list.start();
+  for (int i = 0; i < 3; ++i, list.fwd()) EXPECT_EQ(list.get()->GetId(), want[i]);
+  EXPECT_EQ(r.Data()->slots[5].id, 102);
+  // A quarterback cannot be moved among the receivers.
+  GenList<RosPlayer> mixed(0, 0);
+  r.CollectSection(&mixed, -1, 0, 0);
+  r.CollectSection(&mixed, -1, 2, 0);
+  EXPECT_EQ(r.MoveInList(&mixed, 0, 1), 0);
+  EXPECT_EQ(r.Data()->slots[0].id, 103);
+}
+
+TEST_F(RosterLayouts, DropsAndHealthyLists) {
+  Roster r;
+  r.SetTeamId(9);
+  put(r, 0, kPosQB, 100);
+  RosPlayer* hurt = put(r, 1, kPosQB, 101, 50);
+  put(r, 55, kPosQB, 102);
+  fill(r);
+  leaguetest::scriptDraws({0});
+  hurt->Injure(1, 200);
+  GenList<RosPlayer> all(0, 0);
+  r.CollectAll(&all, 1, 1);
+  EXPECT_EQ(all.size(), 63);
+  DropInjuredReserve(&all);
+  EXPECT_EQ(all.size(), 53);
+  DropUnplacedPlayers(&all, kSectionReserves);
+  EXPECT_EQ(all.size(), 53 - 12);
+  DropUnplacedPlayers(&all, -1);
+  EXPECT_EQ(all.size(), 2);
+  std::unique_ptr<GenList<RosPlayer>> qbs = std::make_unique<GenList<RosPlayer>>(0, 0);
+  GenList<RosPlayer>* lists[15] = {};
+  lists[kPosQB] = qbs.get();
+  EXPECT_EQ(r.CollectHealthyByPosition(lists), 1);  // 101 is hurt, 102 on injured reserve
+  qbs->start();
+  EXPECT_EQ(qbs->get()->GetId(), 100);
+  EXPECT_EQ(qbs->get()->GetRosterStatus(), 9);
+  uint8_t entry[4] = {0x10, 0, 0, 0};  // agility only
+  SetSortWeights(entry);
+  EXPECT_EQ(WeightOf(GetSortWeights(), kPosK, kAgility), 1);
+  EXPECT_EQ(WeightOf(GetSortWeights(), kPosK, kStrength), 0);
+}
+
+TEST_F(RosterLayouts, SaveChecksTheChartAndWritesBack) {
+  PlayerRdWr file;
+  ASSERT_EQ(file.Create("s.pyr"), 1);
+  Roster r;
+  RosPlayer* p = put(r, 2, kPosQB, 100);  // a quarterback among the backs
+  fill(r);
+  r.SavePlayers(file);
+  EXPECT_EQ(r.SlotOf(p), 34);
+  EXPECT_FALSE(p->IsChanged());
+  EXPECT_EQ(file.GetMaxId(), 101);
+  // No reserve or inactive room and nobody of the group to trade places
+  // with: the player leaves the roster.
+  Roster full;
+  for (int i = kFirstReserveSlot; i < kFirstInjuredSlot; ++i) put(full, i, kPosK, (uint16_t)(200 + i));
+  RosPlayer* q = put(full, 0, kPosWR, 300);
+  fill(full);
+  full.SavePlayers(file);
+  EXPECT_EQ(full.Data()->slots[0].id, 0);
+  EXPECT_EQ(q->GetId(), 0);
+  EXPECT_EQ(q->GetPositionGroup(), -1);
+}
+
+}  // namespace

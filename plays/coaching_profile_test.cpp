@@ -293,6 +293,33 @@ TEST(ShippedProfiles, EveryProfileReadsAsTheGameReadsIt) {
     CoachingProfile p;
     ASSERT_EQ(ReadProfileFile(path.c_str(), p, side, nullptr), 1);
     EXPECT_EQ(p.side, side);
+    // What any coach would call: the heaviest choice of a few situations.
+    auto top = [&](int m, int d, int y, int z, int s) {
+      SituationBands b;
+      b.Set(m, d, y, z, s);
+      const uint8_t* e = p.Situation(b.number);
+      int best = 0;
+      for (int c = 1; c < 3; ++c)
+        if ((e[2 * c + 1] & 15) > (e[2 * best + 1] & 15)) best = c;
+      return (int)e[2 * best];
+    };
+    EXPECT_EQ(top(0, 3, 3, 3, 3), kCatPunt) << rel << ": fourth and long in his own end";
+    EXPECT_EQ(top(0, 3, 2, 1, 3), kCatFieldGoal) << rel << ": fourth down in range";
+    if (side) {
+      EXPECT_EQ(top(4, 0, 2, 2, 0), kCatRunClock) << rel << ": ahead with seconds left";
+      int gl = top(0, 0, 0, 0, 3);
+      EXPECT_TRUE(gl == kCatGoalLineRun || gl == kCatGoalLinePass) << rel << ": first and goal at the 2";
+      int third = top(0, 2, 3, 2, 3);
+      EXPECT_TRUE(third == kCatRandomMedium || third == kCatRandomLong) << rel << ": third and long";
+      SituationBands late;
+      late.Set(3, 0, 2, 2, 5);
+      EXPECT_TRUE(p.Situation(late.number)[1] & kStopClockBit) << rel << ": behind in the last minute";
+    } else {
+      int third = top(0, 2, 3, 2, 3);
+      EXPECT_TRUE(third == kCatLongLeft || third == kCatMediumLeft) << rel << ": third and long";
+      int shortYards = top(0, 2, 0, 2, 3);
+      EXPECT_TRUE(shortYards <= 4) << rel << ": third and one";
+    }
   }
 }
 

@@ -1,0 +1,73 @@
+// Golden frames of the compiled sample screen in each state of its gadgets.
+#include <gtest/gtest.h>
+
+#include "golden/golden.h"
+#include "harness.h"
+#include "launcher/host.h"
+
+using harness::RequesterHarness;
+
+namespace {
+
+class SampleFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h = std::make_unique<RequesterHarness>();
+    ASSERT_TRUE(h->load(2990));
+    std::vector<std::string> rows;
+    for (int i = 1; i <= 20; ++i) rows.push_back("Row " + std::to_string(i));
+    h->fillList(40, rows);
+    h->fillList(52, {"Low", "Medium", "High", "Highest"});
+    h->gadget(52)->Hide();
+    h->drawAll();
+  }
+  ::testing::AssertionResult matches(const char* name) {
+    return golden::MatchesGolden((std::string("../requester_harness/golden/") + name).c_str(), 640, 480,
+                                 h->pixels(), h->palette());
+  }
+  std::unique_ptr<RequesterHarness> h;
+};
+
+TEST_F(SampleFrames, Normal) { EXPECT_TRUE(matches("sample_normal")); }
+
+TEST_F(SampleFrames, ButtonLitUnderTheMouse) {
+  POINT c = h->gadget(2)->getWindowCenter();
+  h->mouseMove(c.x, c.y);
+  EXPECT_TRUE(matches("sample_button_lit"));
+}
+
+TEST_F(SampleFrames, ButtonPressed) {
+  POINT c = h->gadget(2)->getWindowCenter();
+  h->mouseMove(c.x, c.y);
+  h->mouseDown(c.x, c.y);
+  EXPECT_TRUE(matches("sample_button_pressed"));
+}
+
+TEST_F(SampleFrames, ControlsSet) {
+  h->press(21);
+  h->press(25);
+  h->moveSlider(30, 6);
+  h->pickRow(40, 3);
+  h->press(10);
+  h->type("kickoff");
+  h->mouseMove(630, 470);
+  EXPECT_TRUE(matches("sample_controls_set"));
+}
+
+TEST_F(SampleFrames, DisabledButton) {
+  h->gadget(3)->Enable(0, 0);
+  h->drawAll();
+  EXPECT_TRUE(matches("sample_button_disabled"));
+}
+
+TEST_F(SampleFrames, ComboOpen) {
+  h->press(51);
+  EXPECT_TRUE(matches("sample_combo_open"));
+}
+
+TEST_F(SampleFrames, PopupOnTop) {
+  h->load(2991, 3);
+  EXPECT_TRUE(matches("sample_popup"));
+}
+
+}  // namespace

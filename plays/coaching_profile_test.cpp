@@ -256,7 +256,7 @@ TEST(ShippedProfiles, EveryProfileReadsAsTheGameReadsIt) {
           files.push_back({std::string("STOCK/") + side + lean + letter + std::to_string(half) + ".PRF", side[0] == 'O'});
   EXPECT_EQ(files.size(), 28u);
   for (const auto& [rel, side] : files) {
-    std::string path = std::string(RIDGEBACK_DATA_DIR) + "/" + rel;
+    std::string path = std::string(RIDGEBACK_RUN_DIR) + "/" + rel;
     std::vector<uint8_t> bytes = plays_test::ReadBytes(path);
     ASSERT_GE(bytes.size(), 8 + kF95Size) << rel;
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "F95:") << rel;

@@ -308,7 +308,7 @@ void ReadLikeTheGame(const std::string& path, int side, GameSlotCheck& out) {
   stock = stock.substr(0, stock.find('.')) + ".dat";
   out.stockFile = stock;
   std::string upper = stock.substr(0, stock.size() - 3) + "DAT";
-  std::vector<uint8_t> library = plays_test::ReadBytes(std::string(RIDGEBACK_DATA_DIR) + "/" + upper);
+  std::vector<uint8_t> library = plays_test::ReadBytes(std::string(RIDGEBACK_RUN_DIR) + "/" + upper);
   ASSERT_FALSE(library.empty()) << upper;
   for (int i = 0; i < 86; ++i) {
     uint16_t off = Get16(&g[4 + 2 * i]);
@@ -338,7 +338,7 @@ TEST(ShippedPlans, EveryPlanReadsAsTheGameReadsIt) {
   EXPECT_EQ(plans.size(), 50u);
   for (const auto& [rel, side] : plans) {
     GameSlotCheck check;
-    ReadLikeTheGame(std::string(RIDGEBACK_DATA_DIR) + "/" + rel, side, check);
+    ReadLikeTheGame(std::string(RIDGEBACK_RUN_DIR) + "/" + rel, side, check);
     if (HasFatalFailure()) return;
     EXPECT_EQ(check.stockFile, "STOCK98.dat");
     for (int i = 0; i < 64; ++i) EXPECT_LT(check.classes[i], 253) << rel << " regular slot " << i;
@@ -348,9 +348,9 @@ TEST(ShippedPlans, EveryPlanReadsAsTheGameReadsIt) {
       EXPECT_EQ(check.classes[85], 27) << rel;
     }
     // The editor's reader agrees.
-    SetEditorDataFolder(RIDGEBACK_DATA_DIR);
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
     GamePlanData plan;
-    EXPECT_EQ(ReadPlanFile((std::string(RIDGEBACK_DATA_DIR) + "/" + rel).c_str(), plan, side, 1), 1);
+    EXPECT_EQ(ReadPlanFile((std::string(RIDGEBACK_RUN_DIR) + "/" + rel).c_str(), plan, side, 1), 1);
     EXPECT_EQ(plan.playCount, 64) << rel;
     EXPECT_TRUE(UsingNewStockMap());
   }

@@ -16,7 +16,7 @@ namespace {
 class PlanEditingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetEditorDataFolder(RIDGEBACK_DATA_DIR);
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
     ReplaceStockMap("STOCK98.MAP");
     SetPlanEditorHooks(PlanEditorHooks());
     DisplayMode = 0;
@@ -75,7 +75,7 @@ TEST_F(PlanEditingTest, QuickPlanPlacesOnlyWhatTheMapHas) {
 
 TEST_F(PlanEditingTest, QuickPlanTakesCustomPlaysFirst) {
   std::string dir = plays_test::ScratchDir("quick");
-  std::system(("cp '" RIDGEBACK_DATA_DIR "/STOCK98.MAP' '" + dir + "/' && mkdir -p '" + dir + "/Custom/Sub'").c_str());
+  std::system(("cp '" RIDGEBACK_RUN_DIR "/STOCK98.MAP' '" + dir + "/' && mkdir -p '" + dir + "/Custom/Sub'").c_str());
   SetEditorDataFolder(dir.c_str());
   ReplaceStockMap("STOCK98.MAP");
   auto play = [&](const std::string& rel, uint8_t type) {

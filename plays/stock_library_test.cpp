@@ -145,10 +145,10 @@ TEST_F(StockLibraryTest, TeamMapsMakePlansReadOnly) {
 
 // ---- the shipped library ----
 
-std::string DataFile(const char* name) { return std::string(RIDGEBACK_DATA_DIR) + "/" + name; }
+std::string DataFile(const char* name) { return std::string(RIDGEBACK_RUN_DIR) + "/" + name; }
 
 TEST(ShippedStockLibrary, ListsEveryQuickPlanCategoryWithThreePlaysOrMore) {
-  SetEditorDataFolder(RIDGEBACK_DATA_DIR);
+  SetEditorDataFolder(RIDGEBACK_RUN_DIR);
   StockMap map("STOCK98.MAP");
   ASSERT_GT(map.count, 0);
   std::map<int, std::vector<std::string>> byKind;
@@ -167,7 +167,7 @@ TEST(ShippedStockLibrary, ListsEveryQuickPlanCategoryWithThreePlaysOrMore) {
 
 TEST(ShippedStockLibrary, EveryEntryPointsAtASoundPayloadOfItsType) {
   for (auto [mapName, dataName] : {std::pair{"STOCK98.MAP", "STOCK98.DAT"}, {"STOCK.MAP", "STOCK.DAT"}}) {
-    SetEditorDataFolder(RIDGEBACK_DATA_DIR);
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
     StockMap map(mapName);
     std::vector<uint8_t> data = plays_test::ReadBytes(DataFile(dataName));
     ASSERT_FALSE(data.empty()) << dataName;

@@ -1,0 +1,216 @@
+#include "statfile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "fatal.h"
+#include "paths.h"
+#include "win.h"
+
+StatLeague* StatCurrentLeague = nullptr;
+
+namespace {
+
+int16_t openCount = 0;
+
+[[noreturn]] void StatFatal(int line) { FatalError("Statfile", line, kStatFatalCode); }
+
+}  // namespace
+
+int16_t StatfilesOpen() { return openCount; }
+
+int16_t MakeStatKey(uint8_t* key, int16_t type, int16_t id) {
+  key[0] = (uint8_t)((uint16_t)type >> 8);
+  key[1] = (uint8_t)((uint16_t)type & 0xFF);
+  if (id == 0) return 2;
+  key[2] = (uint8_t)((uint16_t)id >> 8);
+  key[3] = (uint8_t)((uint16_t)id & 0xFF);
+  return 4;
+}
+
+Statfile::Statfile(const char* folder, const char* name, int16_t) : mode_(0), kept_{}, open_(0) {
+  makeFileName(name_, folder, name ? name : "", nullptr);
+  segments_[0] = SegmentDef{0, 2, 1};
+  segments_[1] = SegmentDef{2, 2, 1};
+  index_ = IndexDef{4, 0, 0, 0, 0, 2, segments_, "", nullptr, nullptr, nullptr};
+  def_ = FileDef{name_, 0, kStatRecordSize, 4096, 1, 1, 4096, 1, &index_, "", "", -1};
+  if (openCount == 0) {
+    CLISAM();
+    if (INTISAM(6, kStatSlots, 4) != 0) StatFatal(__LINE__);
+    if (CreateFile() != 0) StatFatal(__LINE__);
+  } else {
+    // Every database takes its data slot and the index slot after it.
+    int16_t r = -1;
+    for (int16_t n = 0; n <= kStatSlots - 2 && r != 0; ++n) {
+      def_.dataFileNumber = n;
+      r = CreateFile();
+    }
+    if (r != 0) StatFatal(__LINE__);
+  }
+  open_ = 1;
+  ++openCount;
+}
+
+Statfile::~Statfile() {
+  if (!open_) return;
+  open_ = 0;
+  if (--openCount == 0)
+    CLISAM();
+  else
+    CLIFIL(&def_);
+}
+
+int16_t Statfile::CreateFile() {
+  int16_t r = CREIFIL(&def_);
+  while (r == 0) {
+    CLIFIL(&def_);
+    r = CREIFIL(&def_);
+  }
+  if (r == 19) return OpenFile();
+  return r;
+}
+
+int16_t Statfile::OpenFile() {
+  int16_t r = OPNIFIL(&def_);
+  if (r == 0 || r == 82) return r;
+  // A pair that cannot be opened holds a league's whole history: keep it
+  // under another name and start empty only once it is safe.
+  KeepDamagedPair();
+  if (CREIFIL(&def_) != 0) StatFatal(__LINE__);
+  return 0;
+}
+
+void Statfile::KeepDamagedPair() {
+  char dat[320], idx[320], keptDat[340], keptIdx[340], base[320];
+  std::snprintf(dat, sizeof dat, "%s.dat", name_);
+  std::snprintf(idx, sizeof idx, "%s.idx", name_);
+  int n = 1;
+  for (; n < 1000; ++n) {
+    std::snprintf(base, sizeof base, "%s_kept%d", name_, n);
+    std::snprintf(keptDat, sizeof keptDat, "%s.dat", base);
+    std::snprintf(keptIdx, sizeof keptIdx, "%s.idx", base);
+    if (!platform::fileExists(keptDat) && !platform::fileExists(keptIdx)) break;
+  }
+  if (n == 1000) StatFatal(__LINE__);
+  bool hadDat = platform::fileExists(dat), hadIdx = platform::fileExists(idx);
+  if (hadDat && platform::renameFile(dat, keptDat) != 0) StatFatal(__LINE__);
+  if (hadIdx && platform::renameFile(idx, keptIdx) != 0) StatFatal(__LINE__);
+  std::strncpy(kept_, base, sizeof kept_ - 1);
+  kept_[sizeof kept_ - 1] = 0;
+  char text[1200];
+  std::snprintf(text, sizeof text,
+                "The statistics files of this league could not be opened.\n"
+                "They have been kept as:\n%s%s%s%s\n"
+                "The league starts again with empty statistics.",
+                hadDat ? keptDat : "", hadDat ? "\n" : "", hadIdx ? keptIdx : "", hadIdx ? "\n" : "");
+  MessageBoxA(nullptr, text, "Statistics", MB_OK | MB_ICONEXCLAMATION);
+}
+
+int16_t Statfile::Add(Statistic& statistic, int16_t type, int16_t id) {
+  uint8_t key[4], record[kStatRecordSize] = {};
+  MakeStatKey(key, type, id);
+  if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) {
+    statistic.Accumulate(record);
+    return RWTREC(def_.dataFileNumber, record);
+  }
+  std::memset(record, 0, sizeof record);
+  statistic.SetKeysAndToRecord(record, type, id);
+  return ADDREC(def_.dataFileNumber, record);
+}
+
+Statistic* Statfile::GetStatistic(int16_t type, int16_t id) {
+  if (id == 0) return nullptr;
+  uint8_t record[kStatRecordSize];
+  if (!GetRecord(type, id, record)) return nullptr;
+  Statistic* s = NewStatistic(type);
+  if (s) s->FromRecord(record);
+  return s;
+}
+
+int16_t Statfile::GetRecord(int16_t type, int16_t id, uint8_t* record) {
+  std::memset(record, 0, kStatRecordSize);
+  if (id == 0) return 0;
+  uint8_t key[4];
+  MakeStatKey(key, type, id);
+  if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) return 1;
+  std::memset(record, 0, kStatRecordSize);
+  return 0;
+}
+
+int32_t Statfile::ReadStatList(GenList<Statistic>* list, int16_t type, int16_t id) {
+  uint8_t key[4], record[kStatRecordSize];
+  int16_t length = MakeStatKey(key, type, id);
+  int16_t keyno = def_.dataFileNumber + 1;
+  int32_t count = 0;
+  for (int16_t r = FRSSET(keyno, key, record, length); r == 0; r = NXTSET(keyno, record)) {
+    if (!list) return 1;
+    ++count;
+    if (Statistic* s = NewStatistic(StatRecordWord(record, 0))) {
+      s->FromRecord(record);
+      list->end();
+      list->linkin(s);
+    }
+  }
+  return count;
+}
+
+void Statfile::DeleteRange(int16_t type, int16_t id) {
+  uint8_t key[4], record[kStatRecordSize];
+  int16_t length = MakeStatKey(key, type, id);
+  int16_t keyno = def_.dataFileNumber + 1;
+  for (int16_t r = FRSSET(keyno, key, record, length); r == 0; r = NXTSET(keyno, record)) {
+    if (DELREC(def_.dataFileNumber) != 0) break;
+  }
+}
+
+void Statfile::ClearSpan(int16_t span) {
+  auto range = [this](int from, int to, int skip) {
+    for (int t = from; t <= to; ++t)
+      if (t != skip) DeleteRange((int16_t)t, 0);
+  };
+  switch (span) {
+    case 0:
+      range(0, 17, -1);
+      range(96, 113, -1);
+      range(164, 181, -1);
+      break;
+    case 1:
+      // The all-pro and coach-of-the-year records outlast the season.
+      range(32, 49, 47);
+      range(130, 147, -1);
+      range(198, 215, -1);
+      break;
+    case 2: range(64, 81, -1); break;
+    default: break;
+  }
+}
+
+int16_t StatTypeForSpan(int16_t type, int16_t span) {
+  if (type < 82) return (int16_t)(type % 32 + 32 * span);
+  if (type >= 216 || span >= 2 || span < 0) return -1;
+  if (type < 148) return (int16_t)((type - 96) % 34 + 96 + 34 * span);
+  return (int16_t)((type - 96) % 34 + 164 + 34 * span);
+}
+
+int CompareStatistics(void* a, void* b, int32_t sortCode) {
+  const Statistic* x = static_cast<const Statistic*>(a);
+  const Statistic* y = static_cast<const Statistic*>(b);
+  if (sortCode < 32) {
+    return (uint16_t)x->GetField(sortCode) < (uint16_t)y->GetField(sortCode) ? 1 : 0;
+  }
+  static const int kBy32[] = {1, 3, 0};
+  static const int kByMore[] = {1, 3, 4, 0};
+  const int* fields = sortCode == 32 ? kBy32 : kByMore;
+  int count = sortCode == 32 ? 3 : 4;
+  for (int i = 0; i < count; ++i) {
+    int16_t p = x->GetField(fields[i]), q = y->GetField(fields[i]);
+    if (p != q) return p < q ? 1 : 0;
+  }
+  return 0;
+}
+
+void SortStatistics(GenList<Statistic>* list, int16_t sortCode) { ListShellSort(list, sortCode, CompareStatistics); }
+
+int CompareAwardPoints(void* a, void* b, int32_t) {
+  return static_cast<const Statistic*>(a)->GetField(2) < static_cast<const Statistic*>(b)->GetField(2) ? 1 : 0;
+}

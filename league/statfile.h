@@ -1,0 +1,122 @@
+// A league's statistics database: one keyed record file pair of 20-byte
+// records (type, id, eight values), found by the 4-byte key type-high,
+// type-low, id-high, id-low.
+#pragma once
+
+#include <cstdint>
+
+#include "io/lists.h"
+#include "isam/isam.h"
+#include "statistic.h"
+
+class RosPlayer;
+
+// Type codes of the spans (player 0-81; team 96-215).
+enum : int16_t {
+  kStatSpanWeek = 0,
+  kStatSpanSeason = 1,
+  kStatSpanCareer = 2,
+};
+
+// Engine slots: every open database takes two (data and index). The front
+// end holds at most four leagues at once, each with its own database.
+constexpr int16_t kStatMaxOpen = 4;
+constexpr int16_t kStatSlots = 2 * kStatMaxOpen;
+// The fatal-error message code of a database that cannot be had.
+constexpr int kStatFatalCode = 27;
+
+// A team of the league as the awards see it.
+struct StatTeamRecord {
+  int8_t id;
+  int16_t wins;
+  int16_t losses;
+  int16_t pointsFor;
+  int16_t pointsAgainst;
+};
+
+// What the intake and the awards ask of the loaded league, its teams,
+// rosters and schedule.
+class StatLeague {
+ public:
+  virtual ~StatLeague() = default;
+  virtual int16_t TeamConference(int8_t teamId) = 0;
+  // The team's roster is loaded and the player looked up on it.
+  virtual RosPlayer* RosterPlayer(int8_t teamId, uint16_t playerId) = 0;
+  virtual void LoadAllRosters() = 0;
+  virtual RosPlayer* FindPlayer(uint16_t playerId) = 0;
+  virtual int16_t ConferenceCount() = 0;
+  virtual int16_t SeasonsPlayed() = 0;
+  virtual int16_t YearCreated() = 0;
+  virtual int16_t SizeIndex() = 0;
+  virtual int16_t CurrentWeek() = 0;
+  virtual int16_t GamesInWeek(int16_t week) = 0;
+  virtual int16_t PlayedGamesInWeek() = 0;
+  virtual int16_t RegularSeasonWeeks() = 0;
+  virtual void ComputeRecords() = 0;
+  virtual int16_t TeamCount() = 0;
+  virtual StatTeamRecord TeamAt(int16_t index) = 0;
+  virtual int TeamHasPlayer(int8_t teamId, uint16_t playerId) = 0;
+};
+
+// The loaded league (null when none is): the awards run only with one.
+extern StatLeague* StatCurrentLeague;
+
+int16_t MakeStatKey(uint8_t* key, int16_t type, int16_t id);
+int16_t StatTypeForSpan(int16_t type, int16_t span);
+void SortStatistics(GenList<Statistic>* list, int16_t sortCode);
+int CompareStatistics(void* a, void* b, int32_t sortCode);
+int CompareAwardPoints(void* a, void* b, int32_t key);
+
+class Statfile {
+ public:
+  Statfile(const char* folder, const char* name, int16_t unused = 0);
+  ~Statfile();
+  Statfile(const Statfile&) = delete;
+  Statfile& operator=(const Statfile&) = delete;
+
+  int16_t Add(Statistic& statistic, int16_t type, int16_t id);
+  Statistic* GetStatistic(int16_t type, int16_t id);
+  int16_t GetRecord(int16_t type, int16_t id, uint8_t* record);
+  int32_t ReadStatList(GenList<Statistic>* list, int16_t type, int16_t id);
+  void DeleteRange(int16_t type, int16_t id);
+  void ClearSpan(int16_t span);
+
+  // Game statistics intake and awards (game_statistics.cpp). The stream
+  // is the "GDO:" payload after its first three bytes. The number of
+  // periods, or -1 when the stream is damaged (nothing is then added).
+  int16_t ReadGameStatistics(AFILE& stream, int8_t team0, int8_t* score0, int8_t team1, int8_t* score1, int16_t mode,
+                             int8_t slot);
+  int16_t ConsiderForHallOfFame(uint16_t playerId);
+  void ChoosePlayerOfGame();
+  void ChoosePlayerOfWeek();
+  void GiveAnnualAwards();
+  void ElectHallOfFame();
+
+  // Award points (award_points.cpp).
+  void AddLineAwardPoints(int side, Statistic& statistic, int16_t kind, uint16_t playerId);
+  void AddTeamAwardPoints(int side);
+  void AddAwardRecord(StatisticHOF& award, uint16_t playerId, int16_t conference);
+
+  int16_t GetMode() const { return mode_; }
+  void SetMode(int16_t mode) { mode_ = mode; }
+  int16_t FileNumber() const { return def_.dataFileNumber; }
+  // The names the damaged pair was kept under at open ("" when none).
+  const char* KeptName() const { return kept_; }
+
+ private:
+  int16_t CreateFile();
+  int16_t OpenFile();
+  void KeepDamagedPair();
+  void AddBonus(uint16_t playerId, int16_t bonus, int careerOnly);
+
+  int16_t mode_;
+  char name_[300];
+  char kept_[300];
+  SegmentDef segments_[2];
+  IndexDef index_;
+  FileDef def_;
+  int open_;
+};
+
+// Open databases of the module.
+int16_t StatfilesOpen();

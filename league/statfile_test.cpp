@@ -1,0 +1,216 @@
+#include "statfile.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "headless.h"
+#include "testutil.h"
+
+namespace {
+
+using leaguetest::exists;
+
+class StatfileTest : public leaguetest::WorkDir {};
+
+StatisticRush Rush(int a, int y, int l, int t) {
+  StatisticRush s;
+  s.value[0] = (int16_t)a;
+  s.value[1] = (int16_t)y;
+  s.value[2] = (int16_t)l;
+  s.value[3] = (int16_t)t;
+  return s;
+}
+
+TEST_F(StatfileTest, AddingTheSameKeyTwiceCombines) {
+  Statfile db(".", "lg");
+  auto a = Rush(2, 5, 9, 1), b = Rush(3, 12, 7, 0);
+  EXPECT_EQ(db.Add(a, 2, 500), 0);
+  EXPECT_EQ(db.Add(b, 2, 500), 0);
+  uint8_t rec[kStatRecordSize];
+  ASSERT_EQ(db.GetRecord(2, 500, rec), 1);
+  EXPECT_EQ(StatRecordWord(rec, 0), 2);
+  EXPECT_EQ(StatRecordWord(rec, 1), 500);
+  EXPECT_EQ(StatRecordValue(rec, 0), 5);
+  EXPECT_EQ(StatRecordValue(rec, 1), 17);
+  EXPECT_EQ(StatRecordValue(rec, 2), 9);
+  EXPECT_EQ(StatRecordValue(rec, 3), 1);
+  EXPECT_EQ(db.ReadStatList(nullptr, 2, 0), 1);
+  GenList<Statistic> list(0, 1);
+  EXPECT_EQ(db.ReadStatList(&list, 2, 0), 1);
+  std::unique_ptr<Statistic> s(db.GetStatistic(2, 500));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->GetField(1), 17);
+  EXPECT_EQ(db.GetStatistic(2, 0), nullptr);
+  EXPECT_EQ(db.GetStatistic(2, 501), nullptr);
+  EXPECT_EQ(db.GetRecord(2, 0, rec), 0);
+}
+
+TEST_F(StatfileTest, RecordsSurviveClosingAndOpening) {
+  {
+    Statfile db(".", "lg");
+    auto a = Rush(1, 2, 3, 4);
+    db.Add(a, 34, 7);
+  }
+  EXPECT_EQ(StatfilesOpen(), 0);
+  EXPECT_TRUE(exists("lg.dat"));
+  EXPECT_TRUE(exists("lg.idx"));
+  Statfile db(".", "lg");
+  uint8_t rec[kStatRecordSize];
+  ASSERT_EQ(db.GetRecord(34, 7, rec), 1);
+  EXPECT_EQ(StatRecordValue(rec, 3), 4);
+  EXPECT_STREQ(db.KeptName(), "");
+}
+
+TEST_F(StatfileTest, ListsInIdOrderAndDeletesByType) {
+  Statfile db(".", "lg");
+  for (int id : {300, 100, 200}) {
+    auto a = Rush(id, 0, 0, 0);
+    db.Add(a, 3, (int16_t)id);
+  }
+  for (int t : {2, 4}) {
+    auto a = Rush(1, 0, 0, 0);
+    db.Add(a, (int16_t)t, 100);
+  }
+  GenList<Statistic> list(0, 1);
+  ASSERT_EQ(db.ReadStatList(&list, 3, 0), 3);
+  std::vector<int> ids;
+  for (int16_t r = list.start(); r == 0; r = list.fwd()) ids.push_back(list.get()->id);
+  EXPECT_EQ(ids, (std::vector<int>{100, 200, 300}));
+  EXPECT_EQ(db.ReadStatList(nullptr, 3, 200), 1);
+  db.DeleteRange(3, 0);
+  EXPECT_EQ(db.ReadStatList(nullptr, 3, 0), 0);
+  EXPECT_EQ(db.ReadStatList(nullptr, 2, 0), 1);
+  EXPECT_EQ(db.ReadStatList(nullptr, 4, 0), 1);
+}
+
+TEST_F(StatfileTest, ClearingTheSeasonKeepsAllProRecords) {
+  Statfile db(".", "lg");
+  auto a = Rush(1, 0, 0, 0);
+  for (int t : {2, 34, 46, 47, 49, 66, 98, 132, 200, 215}) db.Add(a, (int16_t)t, 9);
+  db.ClearSpan(1);
+  std::vector<int> left;
+  for (int t : {2, 34, 46, 47, 49, 66, 98, 132, 200, 215})
+    if (db.ReadStatList(nullptr, (int16_t)t, 0)) left.push_back(t);
+  EXPECT_EQ(left, (std::vector<int>{2, 47, 66, 98}));
+  db.ClearSpan(0);
+  db.ClearSpan(7);
+  EXPECT_EQ(db.ReadStatList(nullptr, 2, 0), 0);
+  EXPECT_EQ(db.ReadStatList(nullptr, 98, 0), 0);
+  db.ClearSpan(2);
+  EXPECT_EQ(db.ReadStatList(nullptr, 66, 0), 0);
+  EXPECT_EQ(db.ReadStatList(nullptr, 47, 0), 1);
+}
+
+TEST(StatTypeForSpan, Table) {
+  struct Case {
+    int type, span, expected;
+  };
+  const Case cases[] = {
+      {2, 1, 34},    {2, 0, 2},     {34, 2, 66},  {78, 0, 14},  {81, 1, 49},  {100, 1, 134}, {134, 0, 100},
+      {181, 1, 215}, {164, 1, 198}, {215, 0, 181}, {164, 2, -1}, {100, 2, -1}, {216, 0, -1},  {147, 0, 113},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StatTypeForSpan((int16_t)c.type, (int16_t)c.span), c.expected) << c.type << " span " << c.span;
+}
+
+TEST(MakeStatKey, HighByteFirst) {
+  uint8_t key[4] = {};
+  EXPECT_EQ(MakeStatKey(key, 0x0102, 0x0304), 4);
+  EXPECT_EQ(key[0], 1);
+  EXPECT_EQ(key[1], 2);
+  EXPECT_EQ(key[2], 3);
+  EXPECT_EQ(key[3], 4);
+  EXPECT_EQ(MakeStatKey(key, 5, 0), 2);
+}
+
+TEST(SortStatistics, Codes) {
+  auto make = [](int id, int f0, int f1, int f3, int f4) {
+    auto* s = new Statistic;
+    s->id = (int16_t)id;
+    s->value[0] = (int16_t)f0;
+    s->value[1] = (int16_t)f1;
+    s->value[3] = (int16_t)f3;
+    s->value[4] = (int16_t)f4;
+    return s;
+  };
+  auto order = [](GenList<Statistic>& list) {
+    std::vector<int> ids;
+    for (int16_t r = list.start(); r == 0; r = list.fwd()) ids.push_back(list.get()->id);
+    return ids;
+  };
+  {
+    GenList<Statistic> list(0, 1);
+    list.linkin(make(1, 9, 5, 5, 1));
+    list.linkin(make(2, 1, 5, 5, 7));
+    list.linkin(make(3, 0, 6, 0, 0));
+    SortStatistics(&list, 33);
+    EXPECT_EQ(order(list), (std::vector<int>{3, 2, 1}));  // field 4 before field 0
+    SortStatistics(&list, 32);
+    EXPECT_EQ(order(list), (std::vector<int>{3, 1, 2}));  // field 0 when 1 and 3 tie
+  }
+  {
+    GenList<Statistic> list(0, 1);
+    list.linkin(make(1, 5, 0, 0, 0));
+    list.linkin(make(2, -1, 0, 0, 0));  // 65535 unsigned
+    list.linkin(make(3, 7, 0, 0, 0));
+    SortStatistics(&list, 0);
+    EXPECT_EQ(order(list), (std::vector<int>{2, 3, 1}));
+  }
+}
+
+// A pair that cannot be opened is kept under another name, the user is
+// told, and the league goes on with empty statistics.
+TEST_F(StatfileTest, DamagedPairIsKeptNotDeleted) {
+  {
+    Statfile db(".", "lg");
+    auto a = Rush(1, 2, 3, 4);
+    db.Add(a, 34, 7);
+  }
+  std::string dat = leaguetest::readFile("lg.dat");
+  leaguetest::writeFile("lg.idx", "not an index");
+  size_t boxes = platform::headless::messageBoxes().size();
+  {
+    Statfile db(".", "lg");
+    EXPECT_STREQ(db.KeptName(), ".\\lg_kept1");
+    uint8_t rec[kStatRecordSize];
+    EXPECT_EQ(db.GetRecord(34, 7, rec), 0);
+    auto a = Rush(1, 0, 0, 0);
+    EXPECT_EQ(db.Add(a, 2, 1), 0);
+  }
+  ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1);
+  const std::string& box = platform::headless::messageBoxes().back();
+  EXPECT_NE(box.find("lg_kept1.dat"), std::string::npos) << box;
+  EXPECT_NE(box.find("lg_kept1.idx"), std::string::npos) << box;
+  EXPECT_EQ(leaguetest::readFile("lg_kept1.dat"), dat);
+  EXPECT_EQ(leaguetest::readFile("lg_kept1.idx"), "not an index");
+  // A second failure does not overwrite the first kept pair.
+  leaguetest::writeFile("lg.idx", "again");
+  { Statfile db(".", "lg"); EXPECT_STREQ(db.KeptName(), ".\\lg_kept2"); }
+  EXPECT_EQ(leaguetest::readFile("lg_kept1.idx"), "not an index");
+  EXPECT_EQ(leaguetest::readFile("lg_kept2.idx"), "again");
+}
+
+TEST_F(StatfileTest, FourLeaguesOpenAtOnce) {
+  std::vector<std::unique_ptr<Statfile>> dbs;
+  for (int i = 0; i < kStatMaxOpen; ++i) {
+    std::string name = "lg" + std::to_string(i);
+    dbs.emplace_back(new Statfile(".", name.c_str()));
+    auto a = Rush(i + 1, 0, 0, 0);
+    EXPECT_EQ(dbs.back()->Add(a, 2, 10), 0);
+  }
+  EXPECT_EQ(StatfilesOpen(), kStatMaxOpen);
+  for (int i = 0; i < kStatMaxOpen; ++i) {
+    uint8_t rec[kStatRecordSize];
+    ASSERT_EQ(dbs[i]->GetRecord(2, 10, rec), 1);
+    EXPECT_EQ(StatRecordValue(rec, 0), i + 1);
+  }
+  // Closing one in the middle frees its slots for the next.
+  dbs[1].reset();
+  dbs[1].reset(new Statfile(".", "again"));
+  EXPECT_EQ(dbs[1]->FileNumber(), 2);
+  dbs.clear();
+  EXPECT_EQ(StatfilesOpen(), 0);
+}
+
+}  // namespace

@@ -248,7 +248,13 @@ CRequester* build(const json& src, const std::string& where, Problems& p, bool c
           s->setKnobHeight(num(g, "knobHeight", 0));
           break;
         }
-        case kKindList: break;
+        case kKindList: {
+          // Rows as the loader sizes them: the gadget's width, the font's height.
+          auto* l = static_cast<CListGadget*>(gad);
+          l->setItemWidth(l->getWidth());
+          l->calcItemSize();
+          break;
+        }
         default:
           if (g.contains("text")) {
             std::string t = g["text"].get<std::string>();

@@ -9,6 +9,9 @@
 #include "golden/golden.h"
 #include "launcher/host.h"
 #include "reqjson.h"
+#include "winfont.h"
+
+#include <cstring>
 
 using nlohmann::json;
 
@@ -178,6 +181,100 @@ TEST_F(Dispatch, NumberFormats) {
   EXPECT_STREQ(buf, "3:05");
   a->setNumber(0);
   EXPECT_EQ(numGadToString(a, buf), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class Gadgets : public Dispatch {
+ protected:
+  void typeInto(CEditGadget* e, const char* text) {
+    e->Select(1);
+    for (const char* p = text; *p; ++p) {
+      CKeyboardEvent k(kEvChar, *p, 1);
+      k.Handle();
+    }
+  }
+};
+
+TEST_F(Gadgets, TelephoneFieldsTakeDigitsAndTheirMarks) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [{"number": 2, "kind": "edit", "style": 2, "max": 30, "width": 300, "height": 20}]})");
+  auto* e = static_cast<CEditGadget*>(r->findAnyGadget(2));
+  typeInto(e, "(555) 12-3.4x*");
+  EXPECT_STREQ(e->getString(nullptr), "(555) 12-3.4");
+}
+
+TEST_F(Gadgets, FileNameAndPasswordFields) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 2, "kind": "edit", "style": 4, "max": 30, "width": 300, "height": 20},
+      {"number": 3, "kind": "edit", "style": 1, "max": 30, "y": 30, "width": 300, "height": 20}]})");
+  auto* f = static_cast<CEditGadget*>(r->findAnyGadget(2));
+  typeInto(f, "my_file.v2 x");
+  EXPECT_STREQ(f->getString(nullptr), "my_filev2x");
+  f->Select(0);
+  auto* p = static_cast<CEditGadget*>(r->findAnyGadget(3));
+  typeInto(p, "abc");
+  EXPECT_EQ(p->textWidth(0, 3), CWinFont::getStrWidth(0, "***"));
+}
+
+TEST_F(Gadgets, VisibleWidthLimitsWhatFits) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 2, "kind": "edit", "max": 100, "width": 60, "height": 20, "attributes": ["visibleWidth"]}]})");
+  auto* e = static_cast<CEditGadget*>(r->findAnyGadget(2));
+  typeInto(e, "wwwwwwwwwwwwwwwwwwww");
+  int n = (int)std::strlen(e->getString(nullptr));
+  EXPECT_GT(n, 0);
+  EXPECT_LT(n, 20);
+  EXPECT_LE(CWinFont::getStrWidth(0, e->getString(nullptr)), 60 - 6);
+}
+
+TEST_F(Gadgets, ChainedListsTakeTheSameRowUnlessIndependent) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 2, "kind": "list", "x": 0, "y": 0, "width": 100, "height": 160, "chain": 3},
+      {"number": 3, "kind": "list", "x": 110, "y": 0, "width": 100, "height": 160, "chain": 4},
+      {"number": 4, "kind": "list", "x": 220, "y": 0, "width": 100, "height": 160, "attributes": ["independent"], "chain": 2}]})");
+  static const char* rows[] = {"a", "b", "c", "d"};
+  for (int n = 2; n <= 4; ++n) {
+    auto* l = static_cast<CListGadget*>(r->findAnyGadget((int16_t)n));
+    l->setGetFunc([](CListGadget*, int, void* item) { return static_cast<const char*>(item); });
+    for (const char* s : rows) l->Add((void*)s);
+  }
+  auto* c = static_cast<CListGadget*>(r->findAnyGadget(4));
+  c->setCurSel(1);
+  auto* a = static_cast<CListGadget*>(r->findAnyGadget(2));
+  int y = a->getWindowY() + 2 * a->getItemHeight() + 1;
+  click(a->getWindowX() + 5, y);
+  EXPECT_EQ(a->getCurSel(), 2);
+  EXPECT_EQ(static_cast<CListGadget*>(r->findAnyGadget(3))->getCurSel(), 2);
+  EXPECT_EQ(c->getCurSel(), -1);
+  EXPECT_EQ(g_got, std::vector<int>{2});
+}
+
+TEST_F(Gadgets, SliderWithoutRangeKeepsItsKnobAtTheStart) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 4, "kind": "knob", "x": 20, "width": 10, "height": 12, "chain": 5},
+      {"number": 5, "kind": "arrow", "direction": 0, "width": 12, "height": 12, "chain": 6},
+      {"number": 6, "kind": "arrow", "direction": 1, "x": 150, "width": 12, "height": 12, "chain": 7},
+      {"number": 7, "kind": "slider", "width": 162, "height": 12, "attributes": ["horizontal"], "range": 0, "chain": 4}]})");
+  auto* s = static_cast<CSliderGadget*>(r->findAnyGadget(7));
+  ASSERT_TRUE(s->isWired());
+  EXPECT_EQ(s->setPos(5), 0);
+  s->fixKnobPos();
+  EXPECT_EQ(s->getKnob()->getX(), s->getKnobMin());
+  click(156, 6);
+  EXPECT_EQ(s->getPos(), 0);
+  EXPECT_TRUE(g_got.empty());
+}
+
+TEST_F(Gadgets, SliderWithABrokenChainIsLeftUnwired) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 5, "kind": "arrow", "direction": 0, "width": 12, "height": 12, "chain": 7},
+      {"number": 7, "kind": "slider", "x": 20, "width": 162, "height": 12, "range": 9, "chain": 5}]})");
+  auto* s = static_cast<CSliderGadget*>(r->findAnyGadget(7));
+  EXPECT_FALSE(s->isWired());
+  click(6, 6);
+  EXPECT_EQ(s->getPos(), 0);
 }
 
 }  // namespace

@@ -437,6 +437,8 @@ int CoachingProfile::InfoLines(std::string out[5]) const {
 int WriteProfileFile(const char* path, CoachingProfile& profile, GamePlanData* plan) {
   if (!path || !*path) return 0;
   bool embed = plan && plan->loaded;
+  // Choices that name plan slots mean nothing without the plan.
+  if (profile.CountSpecificPlays() > 0 && !embed) return 0;
   std::string temp = std::string(path) + ".$$$";
   {
     TagWriter writer;

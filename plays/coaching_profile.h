@@ -174,7 +174,8 @@ extern CoachingProfile* EditorProfile;
 void SetProfileUndoControl(void (*control)(bool available));
 
 // A whole ".PRF" file: "F95:", the plan when given ("G95:" and "S98:"),
-// "I95:" and the padding that gives the side by size. 1 or 0.
+// "I95:" and the padding that gives the side by size. 1 or 0 (also for a
+// profile that names plan slots when no loaded plan is given).
 int WriteProfileFile(const char* path, CoachingProfile& profile, GamePlanData* plan);
 // Reads "I95:" and "F95:" for the side wanted; with plan given, also an
 // embedded "G95:" into it (plan->loaded tells). 1 or 0.

@@ -175,6 +175,18 @@ TEST_F(ProfileFileTest, RoundTripsByteForByteWithTheSideInTheSize) {
   }
 }
 
+TEST_F(ProfileFileTest, SlotChoicesNeedTheirPlan) {
+  CoachingProfile p;
+  p.Situation(7)[0] = kSlotChoice + 2;
+  EXPECT_EQ(WriteProfileFile((dir + "/S.PRF").c_str(), p, nullptr), 0);
+  GamePlanData plan;
+  plan.New(1);
+  EXPECT_EQ(WriteProfileFile((dir + "/S.PRF").c_str(), p, &plan), 1);
+  bool embedded = false;
+  EXPECT_EQ(ProfileFileSide((dir + "/S.PRF").c_str(), &embedded), 1);
+  EXPECT_TRUE(embedded);
+}
+
 TEST_F(ProfileFileTest, ShortChunksAreNotErrors) {
   CoachingProfile p;
   std::string a = dir + "/P.PRF";

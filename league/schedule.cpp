@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "blocks.h"
 #include "fatal.h"
 #include "schedule_templates.h"
 #include "team.h"
@@ -53,8 +54,8 @@ void Schedule::Clear() {
 
 int16_t Schedule::ReadBlock(ReadBFile& file) {
   damaged_ = false;
-  if (file.Find(S00Text, 1) < 0) return 0;
-  const int32_t size = file.Size();
+  const int32_t size = FindBlock(file, S00Text, 1);
+  if (size < 0) return 0;
   // The whole block is read and checked before anything is taken from it,
   // so a damaged block leaves an empty schedule, never a half-filled one.
   if (size < kBlockHead || size > kBlockHead + kScheduleWeeks * (1 + kWeekGames * kGameBytes)) {

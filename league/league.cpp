@@ -1,0 +1,432 @@
+#include "league.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "blocks.h"
+#include "fatal.h"
+#include "io/files.h"
+#include "paths.h"
+#include "pools.h"
+
+League* CurrentLeague = nullptr;
+LeagueFirstSaveFn LeagueFirstSaveWork = nullptr;
+
+namespace {
+
+PoolAlloc* leagueObjects = nullptr;
+PoolAlloc* leagueRecords = nullptr;
+
+LeagueData* TakeRecord() {
+  if (!leagueRecords) FatalError("League", __LINE__, 0);
+  void* p = leagueRecords->Alloc();
+  if (!p) FatalError("League", __LINE__, 0);
+  std::memset(p, 0, sizeof(LeagueData));
+  return static_cast<LeagueData*>(p);
+}
+
+// Copies at most width - 1 characters and terminates.
+void CopyText(char* to, const char* from, size_t width) {
+  std::memset(to, 0, width);
+  if (from) std::strncpy(to, from, width - 1);
+}
+
+// The extensions of a league's files that deleting the league removes.
+const char* const kLeagueExtensions[] = {".dat", ".idx", ".dft", ".trn", ".tmn", ".lgc", ".lge",
+                                         ".rst", ".pyc", ".pyf", ".pyr", ".lg2", ".set"};
+
+// The names in a folder (host path) that are base followed by an
+// extension; the base compared without case, as names are found.
+std::vector<std::string> FilesOfBase(const char* folder, const char* base) {
+  std::vector<std::string> out;
+  const std::string host = platform::hostPath(folder && *folder ? folder : ".");
+  DIR* d = ::opendir(host.c_str());
+  if (!d) return out;
+  const size_t n = std::strlen(base);
+  while (dirent* e = ::readdir(d)) {
+    const char* name = e->d_name;
+    if (std::strlen(name) > n && ::strncasecmp(name, base, n) == 0 && name[n] == '.' && !std::strchr(name + n + 1, '.'))
+      out.push_back(host + "/" + name);
+  }
+  ::closedir(d);
+  return out;
+}
+
+}  // namespace
+
+// ---- pools and construction ------------------------------------------------------------
+
+void League::CreatePools() {
+  if (!leagueObjects) leagueObjects = new PoolAlloc((uint16_t)sizeof(League), 4);
+  if (!leagueRecords) leagueRecords = new PoolAlloc((uint16_t)sizeof(LeagueData), 4);
+  if (!leagueObjects->HasBlock() || !leagueRecords->HasBlock()) FatalError("League", __LINE__, 0);
+  Conference::CreatePools();
+  Division::CreatePools();
+  Team::CreatePools();
+  RosPlayer::CreatePools();
+}
+
+void League::DestroyPools() {
+  delete leagueObjects;
+  leagueObjects = nullptr;
+  delete leagueRecords;
+  leagueRecords = nullptr;
+  Division::DestroyPools();
+  Conference::DestroyPools();
+  Team::DestroyPools();
+  RosPlayer::DestroyPools();
+}
+
+void* League::operator new(size_t size) {
+  if (!leagueObjects || size != leagueObjects->ElementSize()) FatalError("League", __LINE__, 0);
+  void* p = leagueObjects->Alloc();
+  if (!p) FatalError("League", __LINE__, 0);
+  std::memset(p, 0, size);
+  return p;
+}
+
+void League::operator delete(void* p) {
+  if (p && leagueObjects) leagueObjects->Free(p);
+}
+
+League::League() : conferences_(kMaxLeagueConferences, 0), teams_(kMaxLeagueTeams, 0) {
+  d_ = TakeRecord();
+  d_->stage = 9;
+  d_->qtrLength = 2;
+  d_->groundRules = kRuleFatigue | kRuleFumbles | kRuleInjuries | kRuleInterceptions | kRulePenalties | kRuleClock40;
+  d_->firstSave = 1;
+  d_->saveEnabled = 1;
+}
+
+League::League(const char* baseName, int level) : conferences_(kMaxLeagueConferences, 0), teams_(kMaxLeagueTeams, 0) {
+  d_ = TakeRecord();
+  char folder[260] = {};
+  if (!::getcwd(folder, sizeof folder)) folder[0] = 0;
+  ReadLeague(folder, baseName, level);
+}
+
+League::League(const char* folder, const char* baseName, int level)
+    : conferences_(kMaxLeagueConferences, 0), teams_(kMaxLeagueTeams, 0) {
+  d_ = TakeRecord();
+  ReadLeague(folder, baseName, level);
+}
+
+void League::DestroyContents() {
+  ClosePlayerFile();
+  if (conferences_.size() > 0) {
+    while (conferences_.size() > 0) {
+      conferences_.start();
+      delete conferences_.linkout();
+    }
+  } else {
+    while (teams_.size() > 0) {
+      teams_.start();
+      delete teams_.linkout();
+    }
+  }
+  teams_.cleanup();
+  conferences_.cleanup();
+  FreeChampions();
+  delete d_->schedule;
+  d_->schedule = nullptr;
+  FreePoolPositionLists();
+  FreePlayerPool(0);
+  FreePlayerPool(1);
+}
+
+League::~League() {
+  DestroyContents();
+  if (leagueRecords) leagueRecords->Free(d_);
+  d_ = nullptr;
+}
+
+void League::ClearState() {
+  // Whatever an earlier read left goes first.
+  DestroyContents();
+  std::memset(d_, 0, sizeof *d_);
+  for (auto& l : positionLists_) l = nullptr;
+  std::memset(leagueNameBuffer_, 0, sizeof leagueNameBuffer_);
+  std::memset(trophyNameBuffer_, 0, sizeof trophyNameBuffer_);
+  std::memset(path_, 0, sizeof path_);
+  std::memset(fileName_, 0, sizeof fileName_);
+  d_->saveEnabled = 1;
+}
+
+// ---- the header -------------------------------------------------------------------------
+
+void League::UnpackHeader(const uint8_t* h) {
+  d_->sizeIndex = (int8_t)h[0];
+  d_->conferenceCount = h[1];
+  d_->leagueType = (int8_t)h[2];
+  d_->stage = h[3];
+  d_->reserved4 = (int8_t)h[4];
+  d_->builtInTeams = (int8_t)h[5];
+  d_->reserved6 = (uint16_t)(h[6] | h[7] << 8);
+  d_->nextPlayerId = (uint16_t)(h[8] | h[9] << 8);
+  d_->yearCreated = (uint16_t)(h[10] | h[11] << 8);
+  d_->seasonsPlayed = h[12];
+  d_->qtrLength = (int8_t)h[13];
+  d_->groundRules = h[14] & 0x7F;
+  std::memcpy(d_->leagueName, h + 15, 25);
+  d_->leagueName[24] = 0;
+  std::memcpy(d_->trophyName, h + 40, 25);
+  d_->trophyName[24] = 0;
+  std::memcpy(d_->reserved65, h + 65, 17);
+}
+
+void League::PackHeader(uint8_t* h) const {
+  h[0] = (uint8_t)d_->sizeIndex;
+  h[1] = d_->conferenceCount;
+  h[2] = (uint8_t)d_->leagueType;
+  h[3] = d_->stage;
+  h[4] = (uint8_t)d_->reserved4;
+  h[5] = (uint8_t)d_->builtInTeams;
+  h[6] = (uint8_t)(d_->reserved6 & 0xFF);
+  h[7] = (uint8_t)(d_->reserved6 >> 8);
+  h[8] = (uint8_t)(d_->nextPlayerId & 0xFF);
+  h[9] = (uint8_t)(d_->nextPlayerId >> 8);
+  h[10] = (uint8_t)(d_->yearCreated & 0xFF);
+  h[11] = (uint8_t)(d_->yearCreated >> 8);
+  h[12] = d_->seasonsPlayed;
+  h[13] = (uint8_t)d_->qtrLength;
+  h[14] = d_->groundRules & 0x7F;
+  std::memcpy(h + 15, d_->leagueName, 25);
+  std::memcpy(h + 40, d_->trophyName, 25);
+  std::memcpy(h + 65, d_->reserved65, 17);
+}
+
+const char* League::GetLeagueName() {
+  std::memcpy(leagueNameBuffer_, d_->leagueName, 25);
+  leagueNameBuffer_[24] = 0;
+  return leagueNameBuffer_;
+}
+
+void League::SetLeagueName(const char* name) { CopyText(d_->leagueName, name, 24); }
+
+const char* League::GetTrophyName() {
+  std::memcpy(trophyNameBuffer_, d_->trophyName, 25);
+  trophyNameBuffer_[24] = 0;
+  return trophyNameBuffer_;
+}
+
+void League::SetTrophyName(const char* name) { CopyText(d_->trophyName, name, 24); }
+
+void League::SetPath(const char* path) {
+  CopyText(path_, path, sizeof path_);
+  CopyText(d_->path, path, sizeof d_->path);
+}
+
+void League::SetFileName(const char* name) {
+  CopyText(fileName_, name, sizeof fileName_);
+  CopyText(d_->fileName, name, sizeof d_->fileName);
+}
+
+bool League::IsFile(const char* folder, const char* name) const {
+  return folder && name && ::strcasecmp(folder, path_) == 0 && ::strcasecmp(name, fileName_) == 0;
+}
+
+Calender* League::GetCalender() { return &ModuleCalender; }
+
+void League::FileName(char* out, const char* extension) const { makeFileName(out, path_, fileName_, extension); }
+
+// ---- reading ------------------------------------------------------------------------------
+
+int16_t League::ReadLeagueChecked(const char* folder, const char* name, int level) {
+  ClearState();
+  SetPath(folder);
+  char base[256] = {};
+  CopyText(base, name, sizeof base);
+  if (char* dot = std::strchr(base, '.')) *dot = 0;
+  SetFileName(base);
+
+  char path[600], teamFile[600];
+  FileName(path, ".lge");
+  FileName(teamFile, ".lg2");
+  LeagueReadBFile file;
+  if (!file.Open(path)) return 12;
+  const int32_t size = FindBlock(file, L03Text, 1);
+  if (size < 0) return 44;
+  uint8_t block[kLeagueHeaderBytes + kMaxLeagueConferences + kLeagueTrailerBytes];
+  if (size < kLeagueHeaderBytes || !file.Read(block, kLeagueHeaderBytes)) return 44;
+  UnpackHeader(block);
+  d_->firstSave = 0;
+  // A league has at most two conferences, and the block must hold their
+  // numbers and the trailer.
+  const int n = d_->conferenceCount;
+  if (n > kMaxLeagueConferences || size < kLeagueHeaderBytes + n + kLeagueTrailerBytes ||
+      !file.Read(block + kLeagueHeaderBytes, n + kLeagueTrailerBytes))
+    return 44;
+  std::memcpy(d_->conferenceNumbers, block + kLeagueHeaderBytes, (size_t)n);
+  const uint8_t* trailer = block + kLeagueHeaderBytes + n;
+  std::memcpy(d_->trailer, trailer, 3);
+  d_->trailerValue = (uint32_t)trailer[3] | (uint32_t)trailer[4] << 8 | (uint32_t)trailer[5] << 16 |
+                     (uint32_t)trailer[6] << 24;
+
+  int16_t result = 0;
+  if (level == 1 || level == 4) {
+    for (int i = 0; i < n; ++i) {
+      Conference* c = new Conference(teamFile, file, d_->conferenceNumbers[i], 0);
+      conferences_.end();
+      conferences_.linkin(c);
+      if (c->IsDamaged()) result = 13;
+    }
+    if (level == 1 && d_->leagueType != 2) {
+      d_->schedule = new Schedule(this, file);
+      if (d_->schedule->IsDamaged() && !result) result = 19;
+    }
+    file.Close();
+    GetTeams(nullptr);
+  } else if (level == 2 || level == 3) {
+    for (int id = 1; teams_.size() < kMaxLeagueTeams; ++id) {
+      Team* t = new Team(teamFile, file, (int16_t)id, 0);
+      if (t->GetId() == 0) {
+        delete t;
+        break;
+      }
+      teams_.end();
+      teams_.linkin(t);
+    }
+    file.Close();
+  } else {
+    file.Close();
+  }
+  d_->collegePool = nullptr;
+  d_->freeAgents = nullptr;
+  if (d_->stage == 15) d_->scheduleTemplate = -1;
+  if (result) return result;
+  if (level == 1) {
+    PlayerRdWr* players = new PlayerRdWr;
+    d_->playerFile = players;
+    char pyr[600];
+    FileName(pyr, ".pyr");
+    if (!players->Open(pyr)) return 11;
+  }
+  return 0;
+}
+
+void League::ReadLeague(const char* folder, const char* name, int level) {
+  const int16_t code = ReadLeagueChecked(folder, name, level);
+  if (code) FatalError("League", __LINE__, code);
+}
+
+// ---- writing ------------------------------------------------------------------------------
+
+void League::WriteLeague(const char* name) {
+  if (!d_->saveEnabled) return;
+  // A league read without its conferences or its schedule would lose them.
+  if (conferences_.size() != d_->conferenceCount || (d_->leagueType != 2 && !d_->schedule)) return;
+  if (d_->firstSave) {
+    d_->firstSave = 0;
+    if (LeagueFirstSaveWork) LeagueFirstSaveWork(*this);
+  }
+  if (!fileName_[0] && name) {
+    std::string withExtension = std::string(name) + ".lge";
+    SetFileName(withExtension.c_str());
+  }
+  char temp[600], target[600], teamFile[600];
+  makeFileName(temp, path_, name, ".xxx");
+  makeFileName(target, path_, name, ".lge");
+  makeFileName(teamFile, path_, name, ".lg2");
+
+  {
+    WriteBFile out;
+    if (!out.Open(temp)) return;
+    uint8_t block[kLeagueHeaderBytes + kMaxLeagueConferences + kLeagueTrailerBytes];
+    PackHeader(block);
+    int n = 0;
+    zDLCursor c;
+    c.init(&conferences_, 0);
+    for (int16_t r = c.start(); r == kListOk && n < kMaxLeagueConferences; r = c.fwd())
+      block[kLeagueHeaderBytes + n++] = static_cast<Conference*>(c.get())->GetNumber();
+    uint8_t* trailer = block + kLeagueHeaderBytes + n;
+    std::memcpy(trailer, d_->trailer, 3);
+    for (int i = 0; i < 4; ++i) trailer[3 + i] = (uint8_t)(d_->trailerValue >> (8 * i));
+    out.OpenBlock(L03Text);
+    out.Write(block, kLeagueHeaderBytes + n + kLeagueTrailerBytes);
+    out.CloseBlock();
+    for (int16_t r = c.start(); r == kListOk; r = c.fwd()) static_cast<Conference*>(c.get())->Write(teamFile, out);
+    if (d_->leagueType != 2 && d_->schedule) d_->schedule->WriteBlock(out);
+    out.Close();
+  }
+  updateFile(temp, target);
+}
+
+void League::Save() { WriteLeague(fileName_); }
+
+// ---- files ------------------------------------------------------------------------------
+
+int16_t League::DeleteFiles() {
+  if (d_->firstSave) {
+    zDLCursor c;
+    c.init(&teams_, 0);
+    for (int16_t r = c.start(); r == kListOk; r = c.fwd())
+      if (static_cast<Team*>(c.get())->RosterSourceIs(path_, fileName_)) return 0;
+  }
+  char base[256];
+  CopyText(base, fileName_, sizeof base);
+  if (char* dot = std::strchr(base, '.')) *dot = 0;
+  for (const std::string& f : FilesOfBase(path_, base)) {
+    const char* ext = std::strrchr(f.c_str(), '.');
+    for (const char* known : kLeagueExtensions)
+      if (ext && ::strcasecmp(ext, known) == 0) ::unlink(f.c_str());
+  }
+  char books[600];
+  makeFileName(books, path_, "BOOKS", nullptr);
+  for (const std::string& f : FilesOfBase(books, base)) ::unlink(f.c_str());
+  // The league's game tapes.
+  for (const std::string& f : FilesOfBase("TAPES\\GAME", base)) ::unlink(f.c_str());
+  return 1;
+}
+
+bool League::HasGameTapes() const {
+  char base[256];
+  CopyText(base, fileName_, sizeof base);
+  if (char* dot = std::strchr(base, '.')) *dot = 0;
+  return !FilesOfBase("TAPES\\GAME", base).empty();
+}
+
+void League::ClosePlayerFile() {
+  if (!d_ || !d_->playerFile) return;
+  d_->playerFile->Close();
+  delete d_->playerFile;
+  d_->playerFile = nullptr;
+}
+
+bool LeagueExists(const char* folder, const char* name) {
+  if (!name || !*name) return false;
+  char path[600];
+  makeFileName(path, folder, name, ".lge");
+  return DOSFILE::exists(path) != 0;
+}
+
+bool IsLeagueFile(const char* path) {
+  FILE* f = path ? my_fopen(path, "rb") : nullptr;
+  if (!f) return false;
+  uint8_t head[9];
+  const bool ok = std::fread(head, 1, sizeof head, f) == sizeof head;
+  my_fclose(f);
+  return ok && std::memcmp(head, L03Text, 4) == 0 && head[8] != 6;
+}
+
+Team* LoadTeamFromLeague(const char* folder, const char* name, int id) {
+  if (id == 0) return nullptr;
+  char path[600], teamFile[600];
+  makeFileName(path, folder, name, ".lge");
+  makeFileName(teamFile, folder, name, ".lg2");
+  LeagueReadBFile file;
+  if (!file.Open(path)) FatalError("League", __LINE__, 12);
+  if (file.Find(L03Text, 1) < 0) FatalError("League", __LINE__, 44);
+  Team* t = new Team(teamFile, file, (int16_t)id);
+  file.Close();
+  if (t->GetId() == 0) {
+    delete t;
+    return nullptr;
+  }
+  return t;
+}

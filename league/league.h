@@ -1,0 +1,241 @@
+// The root of the league model: the league's header data, its conferences
+// and teams, its schedule, its player pools and its open player file, read
+// from and written to the league file ".lge" and its family of files.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "calender.h"
+#include "conference.h"
+#include "draft_order.h"
+#include "io/blockfile.h"
+#include "io/lists.h"
+#include "io/playerfile.h"
+#include "playerpool.h"
+#include "schedule.h"
+#include "team.h"
+
+class Trade;
+class Statfile;
+
+constexpr int kLeagueHeaderBytes = 82;
+constexpr int kLeagueTrailerBytes = 7;
+constexpr int kMaxLeagueConferences = 2;
+constexpr int kMaxLeagueTeams = 30;
+constexpr int kPoolPositionLists = 9;
+
+// Ground-rule bits of the header.
+enum : uint8_t {
+  kRuleFatigue = 0x01, kRuleFumbles = 0x02, kRuleInjuries = 0x04, kRuleInterceptions = 0x08,
+  kRulePenalties = 0x10, kRuleClock40 = 0x20, kRuleFastSim = 0x40
+};
+
+struct LeagueData {
+  int32_t sizeIndex;
+  uint8_t conferenceCount;
+  int32_t leagueType;
+  uint8_t stage;
+  int32_t reserved4;
+  int8_t builtInTeams;
+  uint16_t reserved6;
+  uint16_t nextPlayerId;
+  uint16_t yearCreated;
+  uint8_t seasonsPlayed;
+  int32_t qtrLength;
+  uint8_t groundRules;
+  char leagueName[25];
+  char trophyName[25];
+  uint8_t reserved65[17];
+  uint8_t trailer[3];  // the third is the "No Retirement" flag
+  uint32_t trailerValue;
+  // The conference numbers the "L03:" block lists.
+  uint8_t conferenceNumbers[kMaxLeagueConferences];
+  PlayerRdWr* playerFile;
+  uint8_t firstSave;
+  uint8_t saveEnabled;
+  Conference* currentConference;
+  Schedule* schedule;
+  CollegePool* collegePool;
+  FreeAgentPool* freeAgents;
+  GenList<Trade>* trades;
+  Statfile* statfile;
+  ChampionList* champions;
+  int32_t scheduleTemplate;
+  uint8_t* tradeBudget;
+  uint8_t weeklyUpdatesDone;
+  char path[260];
+  char fileName[256];
+};
+
+class League;
+// The first-save work of a new league, run by WriteLeague while the
+// first-save flag is set (the new-league code installs it).
+using LeagueFirstSaveFn = void (*)(League& league);
+extern LeagueFirstSaveFn LeagueFirstSaveWork;
+
+class League : public ScheduleTeams {
+ public:
+  League();
+  League(const char* baseName, int level);
+  League(const char* folder, const char* baseName, int level);
+  virtual ~League();
+  League(const League&) = delete;
+  League& operator=(const League&) = delete;
+
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+  static void CreatePools();
+  static void DestroyPools();
+
+  void ReadLeague(const char* folder, const char* name, int level);
+  // ReadLeague without the stop: 0 when read, else the message code the
+  // stop would show (12 no file, 44 no league block, 13 a damaged team,
+  // 19 a damaged schedule, 11 no player file).
+  int16_t ReadLeagueChecked(const char* folder, const char* name, int level);
+  void WriteLeague(const char* name);
+  void Save();
+  int16_t DeleteFiles();
+  void ClosePlayerFile();
+
+  // ---- header ----
+  int32_t GetSizeIndex() const { return d_->sizeIndex; }
+  void SetSizeIndex(int32_t n) { d_->sizeIndex = n; }
+  bool IsLargeLeague() const { return d_->sizeIndex == 4 || d_->sizeIndex == 5; }
+  uint8_t GetConferenceCount() const { return d_->conferenceCount; }
+  int32_t GetLeagueType() const { return d_->leagueType; }
+  void SetLeagueType(int32_t t) { d_->leagueType = t; }
+  uint8_t GetStage() const { return d_->stage; }
+  uint16_t GetYearCreated() const { return d_->yearCreated; }
+  uint8_t GetSeasonsPlayed() const { return d_->seasonsPlayed; }
+  int32_t GetQtrLength() const { return d_->qtrLength; }
+  void SetQtrLength(int32_t code) {
+    if (code >= 0 && code <= 2) d_->qtrLength = code;
+  }
+  void StoreQtrLength(int32_t code) { d_->qtrLength = code; }
+  int GetFatigue() const { return Rule(kRuleFatigue); }
+  int GetFumbles() const { return Rule(kRuleFumbles); }
+  int GetInjuries() const { return Rule(kRuleInjuries); }
+  int GetInterceptions() const { return Rule(kRuleInterceptions); }
+  int GetPenalties() const { return Rule(kRulePenalties); }
+  int GetClock40() const { return Rule(kRuleClock40); }
+  int GetFastSim() const { return Rule(kRuleFastSim); }
+  void SetFatigue(int on) { SetRule(kRuleFatigue, on); }
+  void SetFumbles(int on) { SetRule(kRuleFumbles, on); }
+  void SetInjuries(int on) { SetRule(kRuleInjuries, on); }
+  void SetInterceptions(int on) { SetRule(kRuleInterceptions, on); }
+  void SetPenalties(int on) { SetRule(kRulePenalties, on); }
+  void SetClock40(int on) { SetRule(kRuleClock40, on); }
+  void SetFastSim(int on) { SetRule(kRuleFastSim, on); }
+  int8_t GetBuiltInTeams() const { return d_->builtInTeams; }
+  void SetBuiltInTeams(int8_t flag) {
+    if (d_->builtInTeams) d_->builtInTeams = flag;
+  }
+  uint8_t GetNoRetirement() const { return d_->trailer[2]; }
+  void SetNoRetirement(uint8_t flag) { d_->trailer[2] = flag; }
+  const char* GetLeagueName();
+  void SetLeagueName(const char* name);
+  const char* GetTrophyName();
+  void SetTrophyName(const char* name);
+  const char* GetPath() const { return path_; }
+  void SetPath(const char* path);
+  const char* GetFileName() const { return fileName_; }
+  void SetFileName(const char* name);
+  bool IsFile(const char* folder, const char* name) const;
+  Calender* GetCalender();
+  Schedule* GetSchedule() const { return d_->schedule; }
+  LeagueData* Data() { return d_; }
+  const LeagueData* Data() const { return d_; }
+
+  // ---- teams ----
+  int16_t GetTeams(GenList<Team>* list);
+  int16_t GetConferenceTeams(GenList<Team>* list, int conference);
+  int16_t GetDivisionTeams(GenList<Team>* list, int conference, int division);
+  int16_t GetTeamsNeedingReplacements(GenList<Team>* list);
+  int16_t GetTeamsWithTrainingLeft(GenList<Team>* list);
+  Conference* GetConference(int n);
+  Division* GetDivision(int conference, int division);
+  Team* GetTeam(int id);
+  void SortTeams(GenList<Team>* list, int mode);
+  void ComputeRecords(int markStale);
+  void CopyTeamFrom(Team* team, const Team& source);
+  void ReloadTeamRoster(Team* team);
+  void NewSchedule();
+  void ResetSchedule(int32_t templateNumber);
+  GenList<Conference>& Conferences() { return conferences_; }
+  GenList<Team>& TeamList() { return teams_; }
+
+  // ---- players and rosters ----
+  Roster* LoadRoster(Team* team);
+  void LoadAllRosters();
+  void ReleaseRoster(Team* team);
+  void ReleaseTeamRoster(int id);
+  void ReleaseAllRosters();
+  void SavePlayers();
+  RosPlayer* LoadPlayer(uint16_t id);
+  RosPlayer* FindPlayer(uint16_t id, int load);
+  // Null when the free-agent pool is not loaded or already holds as many
+  // players as it can.
+  RosPlayer* CreatePoolPlayer(int32_t code, int index);
+  void SaveRosters();
+  Roster* LoadSavedRoster(Team* team);
+  void FreeSavedRoster(Roster* roster);
+  PlayerRdWr* GetPlayerFile() const { return d_->playerFile; }
+
+  // ---- pools ----
+  PlayerPool* GetPlayerPool(int kind, int buildLists);
+  void FreePlayerPool(int kind);
+  GenList<RosPlayer>* GetPoolPositionList(int index) const {
+    return index >= 0 && index < kPoolPositionLists ? positionLists_[index] : nullptr;
+  }
+  GenList<RosPlayer>** GetPoolPositionLists() { return positionLists_; }
+  void FreePoolPositionLists();
+
+  // ---- side files ----
+  DraftOrder* LoadDraftOrder();
+  void SaveDraftOrder(DraftOrder* order);
+  void DeleteTrades();
+  ChampionList* GetChampions();
+  void FreeChampions();
+  bool HasGameTapes() const;
+
+  // ---- what the schedule asks of its league ----
+  Team* ScheduleTeam(uint8_t id) override { return GetTeam(id); }
+  int TeamGroup(uint8_t id, uint8_t* conference, uint8_t* division) override;
+  int32_t TeamNetPoints(uint8_t id) override;
+  void RecomputeStandings(uint8_t id, Schedule& schedule) override;
+  int ScheduleConferenceCount() override { return conferences_.size(); }
+  int ConferenceStandings(int conference, uint8_t* ids, int capacity) override;
+
+  // Fills the header from its 82 bytes, and packs it back.
+  void UnpackHeader(const uint8_t* bytes);
+  void PackHeader(uint8_t* bytes) const;
+
+ private:
+  int Rule(uint8_t bit) const { return (d_->groundRules & bit) ? 1 : 0; }
+  void SetRule(uint8_t bit, int on) { d_->groundRules = (uint8_t)((d_->groundRules & ~bit) | ((on & 1) ? bit : 0)); }
+  void ClearState();
+  void DestroyContents();
+  void OpenPlayerFile();
+  void BuildPositionLists(PlayerPool* pool);
+  void FileName(char* out, const char* extension) const;
+
+  LeagueData* d_ = nullptr;
+  GenList<Conference> conferences_;
+  GenList<Team> teams_;
+  GenList<RosPlayer>* positionLists_[kPoolPositionLists] = {};
+  char leagueNameBuffer_[25] = {};
+  char trophyNameBuffer_[25] = {};
+  char path_[260] = {};
+  char fileName_[256] = {};
+};
+
+// The module's current league.
+extern League* CurrentLeague;
+
+bool LeagueExists(const char* folder, const char* name);
+bool IsLeagueFile(const char* path);
+Team* LoadTeamFromLeague(const char* folder, const char* name, int id);
+// Finds the element and unlinks it; the element, or a non-null non-element
+// value when the list ends first.
+void* UnlinkFromList(zDList* list, void* element);

@@ -1,0 +1,453 @@
+#include "league.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "league_maker.h"
+#include "random.h"
+
+namespace {
+
+using leaguetest::block;
+using leaguetest::exists;
+using leaguetest::LeagueSpec;
+using leaguetest::readFile;
+using leaguetest::writeFile;
+
+class LeagueTest : public leaguetest::LeagueFixture {
+ protected:
+  std::string dir() const { return dir_; }
+};
+
+// Everything a league holds that its files carry, compared field by field.
+void expectSameLeague(League& a, League& b, int level) {
+  const LeagueData& x = *a.Data();
+  const LeagueData& y = *b.Data();
+  EXPECT_EQ(x.sizeIndex, y.sizeIndex);
+  EXPECT_EQ(x.conferenceCount, y.conferenceCount);
+  EXPECT_EQ(x.leagueType, y.leagueType);
+  EXPECT_EQ(x.stage, y.stage);
+  EXPECT_EQ(x.reserved4, y.reserved4);
+  EXPECT_EQ(x.builtInTeams, y.builtInTeams);
+  EXPECT_EQ(x.reserved6, y.reserved6);
+  EXPECT_EQ(x.nextPlayerId, y.nextPlayerId);
+  EXPECT_EQ(x.yearCreated, y.yearCreated);
+  EXPECT_EQ(x.seasonsPlayed, y.seasonsPlayed);
+  EXPECT_EQ(x.qtrLength, y.qtrLength);
+  EXPECT_EQ(x.groundRules, y.groundRules);
+  EXPECT_STREQ(a.GetLeagueName(), b.GetLeagueName());
+  EXPECT_STREQ(a.GetTrophyName(), b.GetTrophyName());
+  EXPECT_EQ(std::memcmp(x.reserved65, y.reserved65, 17), 0);
+  EXPECT_EQ(std::memcmp(x.trailer, y.trailer, 3), 0);
+  EXPECT_EQ(x.trailerValue, y.trailerValue);
+  EXPECT_EQ(a.Conferences().size(), b.Conferences().size());
+  for (int c = 0; c < a.Conferences().size(); ++c) {
+    Conference* ca = a.GetConference(c);
+    Conference* cb = b.GetConference(c);
+    ASSERT_TRUE(ca && cb);
+    EXPECT_EQ(std::memcmp(ca->Data()->head, cb->Data()->head, kGroupHeadBytes), 0);
+    ASSERT_EQ(ca->GetDivisionCount(), cb->GetDivisionCount());
+    for (int d = 0; d < ca->GetDivisionCount(); ++d)
+      EXPECT_EQ(std::memcmp(ca->GetDivision(d)->Data()->head, cb->GetDivision(d)->Data()->head, kGroupHeadBytes), 0);
+  }
+  ASSERT_EQ(a.TeamList().size(), b.TeamList().size());
+  for (int id = 1; id <= a.TeamList().size(); ++id) {
+    Team* ta = a.GetTeam(id);
+    Team* tb = b.GetTeam(id);
+    ASSERT_TRUE(ta && tb) << id;
+    EXPECT_EQ(std::memcmp(ta->Data()->block, tb->Data()->block, teamblock::kSize), 0) << id;
+    EXPECT_EQ(ta->Differs(*tb), 0) << id;
+    if (ta->GetRoster() && tb->GetRoster()) {
+      const RosterData* ra = ta->GetRoster()->Data();
+      const RosterData* rb = tb->GetRoster()->Data();
+      EXPECT_EQ(ra->teamId, rb->teamId);
+      for (int s = 0; s < kRosterSlots; ++s) EXPECT_EQ(ra->slots[s].id, rb->slots[s].id);
+      EXPECT_EQ(std::memcmp(ra->training, rb->training, sizeof ra->training), 0);
+      EXPECT_EQ(std::memcmp(ra->needRanks, rb->needRanks, sizeof ra->needRanks), 0);
+    }
+  }
+  ASSERT_EQ(a.GetSchedule() != nullptr, b.GetSchedule() != nullptr) << "level " << level;
+  if (a.GetSchedule()) {
+    Schedule& sa = *a.GetSchedule();
+    Schedule& sb = *b.GetSchedule();
+    EXPECT_EQ(sa.GetInfo(0, 0), sb.GetInfo(0, 0));
+    EXPECT_EQ(sa.GetInfo(2, 0), sb.GetInfo(2, 0));
+    EXPECT_EQ(sa.GetInfo(4, 0), sb.GetInfo(4, 0));
+    for (int w = 0; w < sa.GetInfo(0, 0); ++w) {
+      ASSERT_EQ(sa.GetInfo(1, w), sb.GetInfo(1, w));
+      EXPECT_EQ(std::memcmp(sa.Record()->weeks[w].games, sb.Record()->weeks[w].games, 6u * sa.GetInfo(1, w)), 0);
+    }
+  }
+}
+
+TEST_F(LeagueTest, ANewLeagueStartsWithItsDefaults) {
+  League l;
+  EXPECT_EQ(l.GetStage(), 9);
+  EXPECT_EQ(l.GetQtrLength(), 2);
+  EXPECT_EQ(l.GetFatigue(), 1);
+  EXPECT_EQ(l.GetFumbles(), 1);
+  EXPECT_EQ(l.GetInjuries(), 1);
+  EXPECT_EQ(l.GetInterceptions(), 1);
+  EXPECT_EQ(l.GetPenalties(), 1);
+  EXPECT_EQ(l.GetClock40(), 1);
+  EXPECT_EQ(l.GetFastSim(), 0);
+  EXPECT_EQ(l.Data()->firstSave, 1);
+  EXPECT_EQ(l.Data()->saveEnabled, 1);
+  EXPECT_EQ(l.GetSchedule(), nullptr);
+  EXPECT_EQ(l.GetSizeIndex(), 0);
+  l.SetQtrLength(3);
+  EXPECT_EQ(l.GetQtrLength(), 2);
+  l.SetQtrLength(0);
+  EXPECT_EQ(l.GetQtrLength(), 0);
+  l.StoreQtrLength(7);
+  EXPECT_EQ(l.GetQtrLength(), 7);
+  l.SetFastSim(3);
+  EXPECT_EQ(l.GetFastSim(), 1);
+  l.SetFatigue(2);
+  EXPECT_EQ(l.GetFatigue(), 0);
+  l.SetLeagueName("A league name of thirty chars");
+  EXPECT_STREQ(l.GetLeagueName(), "A league name of thirty");
+  l.SetTrophyName("Exactly twenty-three ch");
+  EXPECT_STREQ(l.GetTrophyName(), "Exactly twenty-three ch");
+  // The built-in-teams flag, once cleared, stays clear.
+  l.Data()->builtInTeams = 1;
+  l.SetBuiltInTeams(0);
+  EXPECT_EQ(l.GetBuiltInTeams(), 0);
+  l.SetBuiltInTeams(1);
+  EXPECT_EQ(l.GetBuiltInTeams(), 0);
+  l.SetSizeIndex(4);
+  EXPECT_TRUE(l.IsLargeLeague());
+  l.SetSizeIndex(3);
+  EXPECT_FALSE(l.IsLargeLeague());
+}
+
+TEST_F(LeagueTest, ALeagueReadAtLevelZeroHasOnlyItsHeader) {
+  LeagueSpec spec;
+  spec.sizeIndex = 3;
+  spec.yearCreated = 1999;
+  spec.seasons = 4;
+  leaguetest::writeLeague(dir(), "zero", spec);
+  League l(dir().c_str(), "zero", 0);
+  EXPECT_EQ(l.GetSizeIndex(), 3);
+  EXPECT_EQ(l.GetConferenceCount(), 2);
+  EXPECT_EQ(l.GetYearCreated(), 1999);
+  EXPECT_EQ(l.GetSeasonsPlayed(), 4);
+  EXPECT_EQ(l.GetQtrLength(), 1);
+  EXPECT_EQ(l.Conferences().size(), 0);
+  EXPECT_EQ(l.TeamList().size(), 0);
+  EXPECT_EQ(l.GetSchedule(), nullptr);
+  EXPECT_EQ(l.GetConference(0), nullptr);
+  EXPECT_EQ(l.Data()->firstSave, 0);
+  EXPECT_EQ(l.Data()->saveEnabled, 1);
+  EXPECT_EQ(l.GetPlayerFile(), nullptr);
+}
+
+TEST_F(LeagueTest, LevelTwoReadsAFlatListOfTeamsInIdOrder) {
+  LeagueSpec spec;
+  spec.sizeIndex = 1;
+  leaguetest::writeLeague(dir(), "two", spec);
+  for (int level : {2, 3}) {
+    League l(dir().c_str(), "two", level);
+    EXPECT_EQ(l.Conferences().size(), 0);
+    EXPECT_EQ(l.GetConference(0), nullptr);
+    EXPECT_EQ(l.GetSchedule(), nullptr);
+    ASSERT_EQ(l.TeamList().size(), 10);
+    zDLCursor c;
+    c.init(&l.TeamList(), 0);
+    int id = 1;
+    for (int16_t r = c.start(); r == kListOk; r = c.fwd()) EXPECT_EQ(static_cast<Team*>(c.get())->GetId(), id++);
+    EXPECT_EQ(l.GetTeams(nullptr), 10);
+  }
+}
+
+TEST_F(LeagueTest, LevelsOneAndFourReadTheTree) {
+  LeagueSpec spec;
+  spec.sizeIndex = 4;
+  leaguetest::writeLeague(dir(), "tree", spec);
+  League one(dir().c_str(), "tree", 1);
+  EXPECT_EQ(one.Conferences().size(), 2);
+  EXPECT_EQ(one.GetTeams(nullptr), 28);
+  ASSERT_NE(one.GetSchedule(), nullptr);
+  EXPECT_EQ(one.GetSchedule()->GetInfo(0, 0), 2);
+  EXPECT_NE(one.GetPlayerFile(), nullptr);
+  EXPECT_EQ(one.GetDivision(1, 2)->GetTeamCount(), 4);
+  EXPECT_EQ(one.GetDivision(1, 3), nullptr);
+  EXPECT_EQ(one.GetDivision(2, 0), nullptr);
+  EXPECT_EQ(one.GetConference(-1), nullptr);
+  EXPECT_EQ(one.GetTeam(28)->GetConference(), 1);
+  EXPECT_EQ(one.GetTeam(29), nullptr);
+  League four(dir().c_str(), "tree", 4);
+  EXPECT_EQ(four.GetTeams(nullptr), 28);
+  EXPECT_EQ(four.GetSchedule(), nullptr);
+  EXPECT_EQ(four.GetPlayerFile(), nullptr);
+}
+
+TEST_F(LeagueTest, AGeneratedLeagueSurvivesASaveAtEveryLevel) {
+  for (int size = 0; size < 6; ++size) {
+    SCOPED_TRACE(size);
+    LeagueSpec spec;
+    spec.sizeIndex = size;
+    spec.seed = 40 + (uint32_t)size;
+    const std::string base = "gen" + std::to_string(size);
+    leaguetest::writeLeague(dir(), base, spec);
+    const std::string original = readFile(dir() + "/" + base + ".lge");
+    {
+      League l(dir().c_str(), base.c_str(), 1);
+      // A new season's schedule, some results, and changed header fields.
+      useTemplates();
+      SeedRandom(size + 1);
+      l.ResetSchedule(0);
+      Schedule* s = l.GetSchedule();
+      for (int g = 0; g < s->GetInfo(1, 0); ++g) s->SetResult(0, g, (uint8_t)(g * 3), (uint8_t)(20 - g), (uint8_t)(g & 1));
+      s->FindCurrentWeek();
+      l.SetLeagueName("Renamed");
+      l.SetNoRetirement(1);
+      l.Save();
+      EXPECT_FALSE(exists(dir() + "/" + base + ".xxx"));
+      EXPECT_NE(readFile(dir() + "/" + base + ".lge"), original);
+      for (int level : {0, 1, 2, 3, 4, 7}) {
+        SCOPED_TRACE(level);
+        League back(dir().c_str(), base.c_str(), level);
+        EXPECT_STREQ(back.GetLeagueName(), "Renamed");
+        EXPECT_EQ(back.GetNoRetirement(), 1);
+        if (level == 1) {
+          expectSameLeague(l, back, level);
+        } else {
+          // Header fields whatever the level.
+          EXPECT_EQ(back.GetSizeIndex(), size);
+          EXPECT_EQ(std::memcmp(back.Data()->reserved65, l.Data()->reserved65, 17), 0);
+          EXPECT_EQ(back.Data()->trailerValue, l.Data()->trailerValue);
+          EXPECT_EQ(back.Data()->reserved4, l.Data()->reserved4);
+          EXPECT_EQ(back.GetSchedule(), nullptr);
+          if (level == 2 || level == 4) EXPECT_EQ(back.TeamList().size(), l.TeamList().size());
+        }
+      }
+    }
+    // Read and written again, the file does not change.
+    const std::string saved = readFile(dir() + "/" + base + ".lge");
+    {
+      League again(dir().c_str(), base.c_str(), 1);
+      again.Save();
+    }
+    EXPECT_EQ(readFile(dir() + "/" + base + ".lge"), saved);
+  }
+}
+
+TEST_F(LeagueTest, ReservedHeaderAndTrailerBytesSurviveReadAndWrite) {
+  LeagueSpec spec;
+  spec.sizeIndex = 0;
+  spec.seed = 7;
+  leaguetest::writeLeague(dir(), "res", spec);
+  const std::string before = readFile(dir() + "/res.lge");
+  {
+    League l(dir().c_str(), "res", 1);
+    l.Save();
+  }
+  const std::string after = readFile(dir() + "/res.lge");
+  // The "L03:" block is byte for byte the same (bit 7 of the rules byte is
+  // written clear, as the maker leaves it).
+  const size_t n = 8 + kLeagueHeaderBytes + 2 + kLeagueTrailerBytes;
+  EXPECT_EQ(after.substr(0, n), before.substr(0, n));
+}
+
+TEST_F(LeagueTest, SavingIsSkippedWhileDisabledAndForPartReads) {
+  LeagueSpec spec;
+  leaguetest::writeLeague(dir(), "keep", spec);
+  const std::string original = readFile(dir() + "/keep.lge");
+  {
+    League l(dir().c_str(), "keep", 1);
+    l.SetLeagueName("Changed");
+    l.Data()->saveEnabled = 0;
+    l.Save();
+  }
+  EXPECT_EQ(readFile(dir() + "/keep.lge"), original);
+  // Read without its conferences or schedule, a league would lose them.
+  for (int level : {0, 2, 4}) {
+    League l(dir().c_str(), "keep", level);
+    l.SetLeagueName("Changed");
+    l.Save();
+    EXPECT_EQ(readFile(dir() + "/keep.lge"), original) << level;
+  }
+}
+
+TEST_F(LeagueTest, ABaseNameGivenWithItsExtensionIsStoredWithout) {
+  LeagueSpec spec;
+  leaguetest::writeLeague(dir(), "named", spec);
+  League l(dir().c_str(), "named.lge", 0);
+  EXPECT_STREQ(l.GetFileName(), "named");
+  EXPECT_STREQ(l.Data()->fileName, "named");
+  EXPECT_STREQ(l.GetPath(), dir().c_str());
+  EXPECT_TRUE(l.IsFile(dir().c_str(), "NAMED"));
+  EXPECT_FALSE(l.IsFile(dir().c_str(), "other"));
+  EXPECT_TRUE(LeagueExists(dir().c_str(), "named"));
+  EXPECT_FALSE(LeagueExists(dir().c_str(), "unnamed"));
+}
+
+TEST_F(LeagueTest, AnAllStarLeagueHasNoSchedule) {
+  LeagueSpec spec;
+  spec.sizeIndex = 6;
+  spec.type = 2;
+  leaguetest::writeLeague(dir(), "stars", spec);
+  {
+    League l(dir().c_str(), "stars", 1);
+    EXPECT_EQ(l.GetSchedule(), nullptr);
+    EXPECT_EQ(l.GetTeams(nullptr), 2);
+    l.SetLeagueName("All Stars");
+    l.Save();
+  }
+  EXPECT_EQ(readFile(dir() + "/stars.lge").find("S03:"), std::string::npos);
+  for (int level : {0, 1, 2, 4}) {
+    League l(dir().c_str(), "stars", level);
+    EXPECT_EQ(l.GetSchedule(), nullptr);
+    EXPECT_STREQ(l.GetLeagueName(), "All Stars");
+  }
+  // The choosers never offer it.
+  EXPECT_FALSE(IsLeagueFile((dir() + "/stars.lge").c_str()));
+  leaguetest::writeLeague(dir(), "plain", LeagueSpec());
+  EXPECT_TRUE(IsLeagueFile((dir() + "/plain.lge").c_str()));
+  writeFile("short.lge", "L03:");
+  EXPECT_FALSE(IsLeagueFile("short.lge"));
+  EXPECT_FALSE(IsLeagueFile("nothing.lge"));
+}
+
+TEST_F(LeagueTest, DamagedOrMissingFilesAreReportedByCode) {
+  LeagueSpec spec;
+  const std::string good = leaguetest::makeLeagueFile(spec);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool playerFile;
+    int level;
+    int code;
+  } cases[] = {
+      {"noleague", block("C03:", std::string(29, '\0')), true, 0, 44},
+      {"short", block("L03:", std::string(40, '\0')), true, 0, 44},
+      // Three conferences do not fit a league.
+      {"three", block("L03:", std::string(1, '\0') + std::string(1, '\3') + std::string(80 + 3 + 7, '\0')), true, 0, 44},
+      // The block lists two conferences but stops after the first number.
+      {"cut", block("L03:", std::string(1, '\0') + std::string(1, '\2') + std::string(81, '\0')), true, 0, 44},
+      {"nopyr", good, false, 1, 11},
+      {"ok", good, true, 1, 0},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir() + "/" + c.name + ".lge", c.bytes);
+    if (c.playerFile) {
+      PlayerRdWr p;
+      p.Create((dir() + "/" + c.name + ".pyr").c_str());
+    }
+    League* l = new League;
+    EXPECT_EQ(l->ReadLeagueChecked(dir().c_str(), c.name, c.level), c.code) << c.name;
+    delete l;
+  }
+  League* l = new League;
+  EXPECT_EQ(l->ReadLeagueChecked(dir().c_str(), "absent", 0), 12);
+  delete l;
+  EXPECT_EXIT(League(dir().c_str(), "absent", 0), ::testing::ExitedWithCode(0), "");
+  // A damaged schedule block is refused with its own code.
+  std::string damaged = good;
+  const size_t at = damaged.find("S03:");
+  ASSERT_NE(at, std::string::npos);
+  damaged[at + 8] = 40;  // 40 regular weeks
+  writeFile(dir() + "/sched.lge", damaged);
+  PlayerRdWr p;
+  p.Create((dir() + "/sched.pyr").c_str());
+  l = new League;
+  EXPECT_EQ(l->ReadLeagueChecked(dir().c_str(), "sched", 1), 19);
+  delete l;
+}
+
+TEST_F(LeagueTest, AFailedTemporaryFileLeavesTheLeagueAlone) {
+  leaguetest::writeLeague(dir(), "safe", LeagueSpec());
+  const std::string original = readFile(dir() + "/safe.lge");
+  ASSERT_EQ(::mkdir((dir() + "/safe.xxx").c_str(), 0755), 0);
+  {
+    League l(dir().c_str(), "safe", 1);
+    l.SetLeagueName("Lost");
+    l.Save();
+  }
+  EXPECT_EQ(readFile(dir() + "/safe.lge"), original);
+}
+
+TEST_F(LeagueTest, DeletingALeagueRemovesItsThirteenKindsOfFile) {
+  leaguetest::writeLeague(dir(), "gone", LeagueSpec());
+  const char* const doomed[] = {"gone.dat", "gone.idx", "gone.dft", "gone.trn", "gone.tmn", "gone.lgc", "gone.rst",
+                                "gone.pyc", "gone.pyf", "gone.lg2", "gone.set", "GONE.DAT", "gone.Trn"};
+  for (const char* f : doomed) writeFile(dir() + "/" + f, "x");
+  const char* const kept[] = {"gone.txt", "gone.bak", "gonex.lge", "other.lge", "gone.lge.old"};
+  for (const char* f : kept) writeFile(dir() + "/" + f, "x");
+  ASSERT_EQ(::mkdir((dir() + "/BOOKS").c_str(), 0755), 0);
+  writeFile(dir() + "/BOOKS/gone.F01", "book");
+  writeFile(dir() + "/BOOKS/gone.M07", "book");
+  writeFile(dir() + "/BOOKS/other.F01", "book");
+  ASSERT_EQ(::mkdir("TAPES", 0755), 0);
+  ASSERT_EQ(::mkdir("TAPES/GAME", 0755), 0);
+  writeFile("TAPES/GAME/gone.001", "tape");
+  writeFile("TAPES/GAME/other.001", "tape");
+  League l(dir().c_str(), "gone", 1);
+  EXPECT_TRUE(l.HasGameTapes());
+  EXPECT_EQ(l.DeleteFiles(), 1);
+  for (const char* f : doomed) EXPECT_FALSE(exists(dir() + "/" + f)) << f;
+  EXPECT_FALSE(exists(dir() + "/gone.lge"));
+  EXPECT_FALSE(exists(dir() + "/gone.pyr"));
+  for (const char* f : kept) EXPECT_TRUE(exists(dir() + "/" + f)) << f;
+  EXPECT_FALSE(exists(dir() + "/BOOKS/gone.F01"));
+  EXPECT_FALSE(exists(dir() + "/BOOKS/gone.M07"));
+  EXPECT_TRUE(exists(dir() + "/BOOKS/other.F01"));
+  EXPECT_FALSE(exists("TAPES/GAME/gone.001"));
+  EXPECT_TRUE(exists("TAPES/GAME/other.001"));
+  EXPECT_FALSE(l.HasGameTapes());
+}
+
+TEST_F(LeagueTest, ANewLeagueWhoseTeamsCopyFromItselfIsNotDeleted) {
+  leaguetest::writeLeague(dir(), "self", LeagueSpec());
+  League l(dir().c_str(), "self", 1);
+  l.GetTeam(3)->SetRosterSource(dir().c_str(), "self.lge", 3);
+  l.Data()->firstSave = 1;
+  EXPECT_EQ(l.DeleteFiles(), 0);
+  EXPECT_TRUE(exists(dir() + "/self.lge"));
+  l.Data()->firstSave = 0;
+  EXPECT_EQ(l.DeleteFiles(), 1);
+  EXPECT_FALSE(exists(dir() + "/self.lge"));
+}
+
+TEST_F(LeagueTest, OneTeamFromTheFile) {
+  leaguetest::writeLeague(dir(), "one", LeagueSpec());
+  EXPECT_EQ(LoadTeamFromLeague(dir().c_str(), "one", 0), nullptr);
+  EXPECT_EQ(LoadTeamFromLeague(dir().c_str(), "one", 9), nullptr);
+  Team* t = LoadTeamFromLeague(dir().c_str(), "one", 5);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetId(), 5);
+  EXPECT_STREQ(t->GetCity(), "City 95");
+  EXPECT_EQ(t->GetRoster(), nullptr);
+  delete t;
+}
+
+TEST_F(LeagueTest, TheFirstSaveRunsTheNewLeagueWork) {
+  static int runs = 0;
+  runs = 0;
+  LeagueFirstSaveWork = [](League& l) {
+    ++runs;
+    EXPECT_EQ(l.Data()->firstSave, 0);
+  };
+  leaguetest::writeLeague(dir(), "first", LeagueSpec());
+  {
+    League l(dir().c_str(), "first", 1);
+    l.Data()->firstSave = 1;
+    l.Save();
+    l.Save();
+  }
+  LeagueFirstSaveWork = nullptr;
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(LeagueTest, AFifthLeagueIsTooMany) {
+  League* held[4];
+  for (auto& h : held) h = new League;
+  EXPECT_EXIT(new League, ::testing::ExitedWithCode(0), "");
+  for (auto& h : held) delete h;
+}
+
+}  // namespace

@@ -195,6 +195,20 @@ static int openPath(const std::string& path, bool readOnly) {
 // At most this many files stay open at the platform; the rest reopen on use.
 constexpr int kMaxPlatformOpen = 500;
 
+// Creates a file that must not exist yet; -1 with errno otherwise.
+static int createPath(const std::string& path) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ++eng.platformOpen;
+      return fd;
+    }
+    if (errno != EMFILE && errno != ENFILE) return -1;
+    closeLeastRecent();
+  }
+  return -1;
+}
+
 static void closeLeastRecent() {
   int best = -1;
   for (int i = 0; i < eng.slots; ++i) {
@@ -723,9 +737,8 @@ int16_t CREDAT(int16_t datno, const char* name, uint16_t recordLength, uint16_t 
   if (mode & (0x0004 | 0x0200)) return fail(53);
   if ((mode & 0x0020) && extension == 0) extension = 0x4000;
   std::string path = platform::hostPath(name);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = createPath(path);
   if (fd < 0) return fail(errno == EEXIST ? 19 : 17);
-  ++eng.platformOpen;
   Slot& s = eng.files[datno];
   s = Slot();
   s.used = true;
@@ -791,9 +804,8 @@ int16_t CREIDX(int16_t keyno, const char* name, int16_t keyLength, int16_t keyTy
   if (int16_t e = checkKey(keyLength, keyType, duplicates)) return e;
   if (mode & (0x0010 | 0x0020 | 0x0004 | 0x0200)) return fail(53);
   std::string path = platform::hostPath(name);
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = createPath(path);
   if (fd < 0) return fail(errno == EEXIST ? 18 : 16);
-  ++eng.platformOpen;
   Slot& s = eng.files[keyno];
   s = Slot();
   s.used = true;

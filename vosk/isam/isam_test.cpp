@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <string>
 
 #include "isam/engine.h"
 #include "isam/isam_fixture.h"
@@ -260,6 +261,43 @@ TEST_F(Isam, SegmentModesOrderKeys) {
     std::remove("modes.dat");
     std::remove("modes.idx");
   }
+}
+
+// Bit 0x20 sends each byte through the index's collating table.
+TEST_F(Isam, AlternateCollatingTable) {
+  ASSERT_EQ(INTISAM(6, 4, 4), 0);
+  unsigned char table[256];
+  for (int i = 0; i < 256; ++i) table[i] = (unsigned char)i;
+  for (int c = 'a'; c <= 'z'; ++c) table[c] = (unsigned char)('z' - (c - 'a'));  // letters backwards
+  SegmentDef seg{2, 1, 0x20};
+  IndexDef idx{1, 0, 0, 0, 0, 1, &seg, nullptr, nullptr, table, nullptr};
+  FileDef def{"alt", 0, 20, 0, 0, 1, 0, 0, &idx, "", "", 0};
+  ASSERT_EQ(CREIFIL(&def), 0);
+  for (char c : {'b', 'y', 'm', 'a'}) {
+    std::vector<uint8_t> r(20, 0);
+    r[2] = (uint8_t)c;
+    ASSERT_EQ(ADDREC(0, r.data()), 0);
+  }
+  std::string order;
+  std::vector<uint8_t> rec(20);
+  for (int16_t e = FRSREC(1, rec.data()); e == 0; e = NXTREC(1, rec.data())) order += (char)rec[2];
+  EXPECT_EQ(order, "ymba");
+}
+
+TEST_F(Isam, DataFileGrowsByItsExtension) {
+  ASSERT_EQ(INTISAM(6, 4, 4), 0);
+  StatDb db;
+  ASSERT_EQ(CREIFIL(&db.def), 0);
+  for (uint16_t id = 1; id <= 197; ++id) {
+    auto r = statRecord(1, id);
+    ASSERT_EQ(ADDREC(0, r.data()), 0);
+  }
+  EXPECT_EQ(GETFIL(0, 10), 140 + 197 * 20);
+  EXPECT_EQ(GETFIL(0, 11), 4096);
+  auto r = statRecord(1, 198);  // ends at 4099: one extension more
+  ASSERT_EQ(ADDREC(0, r.data()), 0);
+  EXPECT_EQ(GETFIL(0, 11), 8192);
+  EXPECT_EQ(readFile("stats.dat").size(), 8192u);
 }
 
 TEST_F(Isam, SegmentModesThatAreRefused) {
@@ -538,6 +576,10 @@ TEST_F(Isam, FileModes) {
   EXPECT_EQ(u32(idx, 24), 1u);
   EXPECT_NE(u32(idx, 28), 0u);
   EXPECT_EQ(readFile("stats.dat")[56], 0);
+  // A data file made for logged transactions takes no change.
+  ASSERT_EQ(CREDAT(3, "logged.dat", 20, 0, 0x0010), 0);
+  EXPECT_EQ(NEWREC(3), 0);
+  EXPECT_EQ(ISAM_ERROR, 99);
   EXPECT_EQ(CREISAM("x"), 43);
   EXPECT_EQ(OPNISAM("x"), 43);
 }

@@ -154,6 +154,47 @@ TEST_F(Tree, EmptiedLeafBetweenNeighboursIsFreedAndReused) {
   expectSound();
 }
 
+// Deleting a wide middle range empties whole inner nodes: they are freed,
+// their left neighbours take over their links, and their parents lose them.
+TEST_F(Tree, EmptiedInnerNodesLeaveTheTree) {
+  make();
+  for (uint32_t v = 1; v <= 12000; ++v) add(v);
+  isam::TreeReport before = isam::checkTree(1);
+  ASSERT_TRUE(before.ok) << before.problem;
+  ASSERT_GE(before.depth, 3u);
+  for (uint32_t v = 1500; v <= 11000; ++v) {
+    auto k = key(v);
+    ASSERT_EQ(DELCHK(1, k.data(), (int32_t)(140 + 20 * v)), 0) << v;
+    if (v % 500 == 0) {
+      isam::TreeReport r = isam::checkTree(1);
+      ASSERT_TRUE(r.ok) << v << ": " << r.problem;
+    }
+  }
+  isam::TreeReport after = isam::checkTree(1);
+  ASSERT_TRUE(after.ok) << after.problem;
+  EXPECT_LT(after.inner, before.inner);
+  EXPECT_GT(after.freeNodes, 300u);
+  uint8_t f[4];
+  ASSERT_EQ(GTEKEY(1, key(1500).data(), f), 140 + 20 * 11001);
+  ASSERT_EQ(LTKEY(1, key(11001).data(), f), 140 + 20 * 1499);
+  int n = 0;
+  for (int32_t p = FRSKEY(1, f); p; p = NXTKEY(1, f)) ++n;
+  EXPECT_EQ(n, 12000 - 9501);
+  // Everything but the two ends, then the freed nodes come back into use.
+  for (uint32_t v = 2; v <= 11999; ++v) {
+    if (v >= 1500 && v <= 11000) continue;
+    auto k = key(v);
+    ASSERT_EQ(DELCHK(1, k.data(), (int32_t)(140 + 20 * v)), 0) << v;
+  }
+  expectSound();
+  EXPECT_EQ(IDXENT(1), 2);
+  uint32_t freeBefore = isam::checkTree(1).freeNodes;
+  for (uint32_t v = 5000; v <= 7000; ++v) add(v);
+  expectSound();
+  EXPECT_LT(isam::checkTree(1).freeNodes, freeBefore);
+  EXPECT_EQ(IDXENT(1), 2003);
+}
+
 TEST_F(Tree, NoReuseKeepsEmptiedLeaves) {
   make(0x10);
   for (uint32_t v = 1; v <= 92; ++v) add(v);

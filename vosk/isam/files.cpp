@@ -443,15 +443,11 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
     nodes.unhash(i, nodeUnit(nodes.bufs[i].host < 0 ? host : nodes.bufs[i].host));
     if (int16_t e = preadAll(host, pos, nodes.data(i), ns)) return e;
     nodes.hash(i, host, pos, ns);
-    const uint8_t* n = nodes.data(i);
-    if (n[16] == s.hdr.memberNo && !nodeSane(s, n)) {
-      nodes.unhash(i, ns);
-      return fail(69);
-    }
   }
   nodes.touch(i);
+  // Checked on every use: a node read for one member may be asked for by another.
   const uint8_t* n = nodes.data(i);
-  if (viewNode(n).left != kFreeMark && n[16] != s.hdr.memberNo) return fail(69);
+  if (viewNode(n).left != kFreeMark && (n[16] != s.hdr.memberNo || !nodeSane(s, n))) return fail(69);
   *out = n;
   return 0;
 }
@@ -894,6 +890,7 @@ int16_t OPNFIL(int16_t fileno, const char* name, uint16_t mode) {
   Header h;
   h.decode(b);
   if (h.kind > 2 || h.option > 6 || (h.kind == kData && h.members != 0)) return refuse(13);
+  if (h.kind == kIndex && h.memberNo != 0) return refuse(13);
   if (h.nodeSize > eng.nodeSize) return refuse(40);
   if (h.id != kFileId) return refuse(43);
   if (h.keyLen >= 256) return refuse(45);

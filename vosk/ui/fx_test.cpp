@@ -184,3 +184,48 @@ TEST_F(Effects, BackgroundBuffersKeepWhatWasSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+// An effect that counts its steps and finishes after three.
+class Counter : public CFX {
+ public:
+  int Step(RECT* r) override {
+    ++steps;
+    if (r) *r = RECT{0, 0, 0, 0};
+    return steps < 3;
+  }
+  int steps = 0;
+};
+
+TEST(EffectTimer, WindowTimerStepsFromTheMessageLoopUntilStopped) {
+  golden::OpenTestScreen();
+  auto* timer = new CFXTimer(50, 0x10);
+  Counter c;
+  timer->addEffect(&c);
+  timer->Start();
+  EXPECT_EQ(CFXTimer::registered(), 1);
+  MSG msg;
+  for (int i = 0; i < 40 && c.steps < 3; ++i) {
+    Sleep(20);
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  // Finished with option 0x10: the timer deleted itself and left its slot.
+  EXPECT_EQ(c.steps, 3);
+  EXPECT_EQ(CFXTimer::registered(), 0);
+}
+
+TEST(EffectTimer, DisabledEffectsAreNotStepped) {
+  CFXTimer t(10, 0);
+  Counter a, b;
+  b.Disable();
+  t.addEffect(&a);
+  t.addEffect(&b);
+  t.Tick();
+  EXPECT_EQ(a.steps, 1);
+  EXPECT_EQ(b.steps, 0);
+  t.removeEffect(&a);
+  EXPECT_EQ(t.count(), 1);
+}
+
+}  // namespace

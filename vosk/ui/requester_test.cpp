@@ -278,3 +278,49 @@ TEST_F(Gadgets, SliderWithABrokenChainIsLeftUnwired) {
 }
 
 }  // namespace
+
+#include "uitest_archive.h"
+
+namespace {
+
+class Palettes : public Dispatch {};
+
+TEST_F(Palettes, RangeZeroFallsBackToTheFoundRangeAndGadgetPalettesAreTakenIn) {
+  std::string dir = uitest::useArchiveFolder("palettes");
+  uitest::ArchiveBuilder a;
+  auto& bg = a.cell("BACK", 64, 48, 12);
+  bg.ownPalette = true;
+  for (int i = 0; i < 256; ++i) bg.pal[i] = {250, 0, 250};
+  for (int i = 30; i < 40; ++i) bg.pal[i] = {1, 2, 3};
+  // Eleven gadget cells, each with its own colour at entry 100 + k.
+  for (int k = 0; k < 11; ++k) {
+    auto& c = a.cell("G" + std::to_string(k), 4, 4, 9);
+    c.x = 4 * k;
+    c.ownPalette = true;
+    for (int i = 0; i < 256; ++i) c.pal[i] = {250, 0, 250};
+    c.pal[100 + k] = {(unsigned char)(10 + k), 0, 0};
+  }
+  a.write(dir, "PAL");
+  json src = json::parse(R"({"number": 1, "background": {"archive": "PAL", "cell": "BACK"}, "gadgets": []})");
+  for (int k = 0; k < 11; ++k)
+    src["gadgets"].push_back({{"number", k + 1}, {"x", 4 * k}, {"width", 4}, {"height", 4}, {"cellPosition", true},
+                              {"images", {{"normal", {{"archive", "PAL"}, {"cell", "G" + std::to_string(k)}}}, {"pressed", "none"}}}});
+  reqjson::Problems p;
+  CRequester* r = reqjson::build(src, "pal", p, true);
+  ASSERT_TRUE(p.errors.empty()) << p.errors[0];
+  SetHeadRequester(r);
+  std::memset(CRequester::getPalette(), 0, 768);
+  CRequester::setPaletteEntries(r->getBkgndBitmap());
+  EXPECT_EQ(CRequester::getPalette()[30].g, 2);
+  EXPECT_EQ(CRequester::getPalette()[29].r, 0);
+  std::memset(CRequester::getPalette(), 0, 768);
+  DrawAllRequesters(nullptr, 1);
+  // Every gadget drawn brings its own entries into the palette.
+  int merged = 0;
+  for (int k = 0; k < 11; ++k)
+    if (CRequester::getPalette()[100 + k].r == 10 + k) ++merged;
+  EXPECT_EQ(merged, 11);
+  delete r;
+}
+
+}  // namespace

@@ -133,6 +133,7 @@ void League::DestroyContents() {
   teams_.cleanup();
   conferences_.cleanup();
   FreeChampions();
+  CloseStatfile();
   delete d_->schedule;
   d_->schedule = nullptr;
   FreePoolPositionLists();

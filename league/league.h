@@ -162,6 +162,8 @@ class League : public ScheduleTeams {
   void ReloadTeamRoster(Team* team);
   void NewSchedule();
   void ResetSchedule(int32_t templateNumber);
+  Statfile* OpenStatfile(int16_t mode);
+  void CloseStatfile();
   GenList<Conference>& Conferences() { return conferences_; }
   GenList<Team>& TeamList() { return teams_; }
 

@@ -9,6 +9,7 @@
 #include "league.h"
 #include "paths.h"
 #include "roster.h"
+#include "statfile.h"
 
 namespace {
 
@@ -221,6 +222,16 @@ void League::NewSchedule() {
 void League::ResetSchedule(int32_t templateNumber) {
   if (!d_->schedule) NewSchedule();
   d_->schedule->Generate(templateNumber, d_->sizeIndex);
+}
+
+Statfile* League::OpenStatfile(int16_t mode) {
+  if (!d_->statfile) d_->statfile = new Statfile(path_, fileName_, mode);
+  return d_->statfile;
+}
+
+void League::CloseStatfile() {
+  delete d_->statfile;
+  d_->statfile = nullptr;
 }
 
 // ---- what the schedule asks --------------------------------------------------------------

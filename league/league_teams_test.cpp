@@ -9,6 +9,7 @@
 #include "random.h"
 #include "roster.h"
 #include "schedule_templates.h"
+#include "statfile.h"
 
 namespace {
 
@@ -265,6 +266,18 @@ TEST_F(LeagueTeamsTest, ChampionsAndDraftOrderFiles) {
   l->DeleteTrades();
   EXPECT_FALSE(exists(dir_ + "/lt.trn"));
   delete l;
+}
+
+TEST_F(LeagueTeamsTest, TheStatisticsDatabaseIsOpenedOnceAndKept) {
+  League* l = open(0);
+  Statfile* f = l->OpenStatfile(0);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(l->OpenStatfile(0), f);
+  l->CloseStatfile();
+  EXPECT_EQ(l->Data()->statfile, nullptr);
+  l->OpenStatfile(0);
+  delete l;  // closes it
+  EXPECT_TRUE(exists(dir_ + "/lt.dat") || exists(dir_ + "/LT.DAT") || exists(dir_ + "/lt.idx"));
 }
 
 TEST_F(LeagueTeamsTest, ASeasonOfEverySize) {

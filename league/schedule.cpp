@@ -89,8 +89,8 @@ int16_t Schedule::ReadBlock(ReadBFile& file) {
   Clear();
   record_->regularWeeks = (uint8_t)regular;
   record_->playoffWeeks = (uint8_t)playoff;
-  currentWeek_ = (int8_t)bytes[2];
-  if (currentWeek_ >= regular + playoff) currentWeek_ = -1;
+  // 255, or any week the schedule does not have, is no current week.
+  currentWeek_ = bytes[2] < regular + playoff ? (int8_t)bytes[2] : (int8_t)-1;
   at = kBlockHead;
   for (int w = 0; w < regular + playoff; ++w) {
     ScheduleWeek& week = record_->weeks[w];

@@ -150,6 +150,15 @@ TEST_F(ScheduleTest, ReadsAndWritesTheBlockFieldByField) {
   delete s;
 }
 
+TEST_F(ScheduleTest, ACurrentWeekOutsideTheScheduleIsNone) {
+  for (int current : {3, 130, 254, 255}) {
+    Schedule* s = load(scheduleBlock(2, 0, current, {week({game(1, 3, 2, 0)}), week({game(2, 3, 1, 0)})}), nullptr);
+    EXPECT_FALSE(s->IsDamaged());
+    EXPECT_EQ(s->GetInfo(2, 0), -1) << current;
+    delete s;
+  }
+}
+
 TEST_F(ScheduleTest, AMissingBlockLeavesTheScheduleEmpty) {
   Schedule* s = load(block("L03:", "x"), nullptr);
   EXPECT_FALSE(s->IsDamaged());

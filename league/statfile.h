@@ -10,6 +10,7 @@
 #include "statistic.h"
 
 class RosPlayer;
+struct GameStatistics;
 
 // Type codes of the spans (player 0-81; team 96-215).
 enum : int16_t {
@@ -86,6 +87,9 @@ class Statfile {
   // periods, or -1 when the stream is damaged (nothing is then added).
   int16_t ReadGameStatistics(AFILE& stream, int8_t team0, int8_t* score0, int8_t team1, int8_t* score1, int16_t mode,
                              int8_t slot);
+  int16_t ReadGameScores(const GameStatistics& game, int8_t team0, int8_t* score0, int8_t team1, int8_t* score1,
+                         int16_t mode);
+  void ReadTeamStatistics(const GameStatistics& game, int8_t team0, int8_t team1, int16_t mode);
   int16_t ConsiderForHallOfFame(uint16_t playerId);
   void ChoosePlayerOfGame();
   void ChoosePlayerOfWeek();
@@ -107,6 +111,7 @@ class Statfile {
   int16_t CreateFile();
   int16_t OpenFile();
   void KeepDamagedPair();
+  // A bonus to a player's award points: types 14, 46 and 78, or 78 alone.
   void AddBonus(uint16_t playerId, int16_t bonus, int careerOnly);
 
   int16_t mode_;

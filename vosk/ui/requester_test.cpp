@@ -324,3 +324,38 @@ TEST_F(Palettes, RangeZeroFallsBackToTheFoundRangeAndGadgetPalettesAreTakenIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dispatch, RingAndBackgroundOperations) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 2, "text": "a", "images": {"normal": {"archive": "ART", "cell": "GLINT_01"}, "pressed": "none"}},
+      {"number": 3, "text": "b"}, {"number": 4, "text": "c"}]})");
+  EXPECT_EQ(r->findAnyGadget("GLINT_%02d", 1), r->findAnyGadget(2));
+  EXPECT_EQ(r->findAnyGadget("GLINT_%02d", 2), nullptr);
+  CGadget* g3 = r->findAnyGadget(3);
+  CRequester::setActiveGadget(g3);
+  EXPECT_EQ(r->deleteGadget(g3, 1), g3);
+  EXPECT_EQ(CRequester::getActiveGadget(), nullptr);
+  EXPECT_EQ(r->findAnyGadget(3), nullptr);
+  r->addGadget(g3);
+  EXPECT_EQ(r->getGadgets(), g3);
+  r->hideGadget(4);
+  EXPECT_EQ(r->findGadget(4), nullptr);
+  EXPECT_NE(r->findAnyGadget(4), nullptr);
+  EXPECT_EQ(r->compareBkgndBitmap(nullptr), 0);
+  auto* b = new CBOABitmap();
+  b->SetFilename("ART");
+  b->SetCellName("BACK");
+  r->setBkgndBitmap(b, 1);
+  EXPECT_EQ(r->getBkgndBitmap(), b);
+  CBOABitmap same;
+  same.SetFilename("art");
+  same.SetCellName("back");
+  EXPECT_EQ(r->compareBkgndBitmap(&same), 0);
+  r->setBkgndBitmap(nullptr, 1);
+  EXPECT_EQ(r->getBkgndBitmap(), nullptr);
+  EXPECT_EQ(r->compareBkgndBitmap(&same), 1);
+}
+
+}  // namespace

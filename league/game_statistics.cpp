@@ -1,11 +1,16 @@
 #include "game_statistics.h"
 
 #include <cstring>
+#include <memory>
 
 #include "award_points.h"
 #include "fatal.h"
 #include "io/awards.h"
 #include "io/lists.h"
+#include "league.h"
+#include "roster.h"
+#include "schedule.h"
+#include "team.h"
 #include "player.h"
 #include "statfile.h"
 
@@ -469,4 +474,73 @@ void Statfile::ElectHallOfFame() {
     --quota;
     candidates.erase(candidates.begin() + (long)best);
   }
+}
+
+// ---- the loaded league -----------------------------------------------------
+
+int16_t LeagueStatView::TeamConference(int8_t teamId) {
+  Team* t = league_.GetTeam(teamId);
+  return t ? t->GetConference() : 0;
+}
+
+RosPlayer* LeagueStatView::RosterPlayer(int8_t teamId, uint16_t playerId) {
+  Team* t = league_.GetTeam(teamId);
+  Roster* r = t ? league_.LoadRoster(t) : nullptr;
+  return r ? r->GetPlayer(playerId) : nullptr;
+}
+
+void LeagueStatView::LoadAllRosters() { league_.LoadAllRosters(); }
+RosPlayer* LeagueStatView::FindPlayer(uint16_t playerId) { return league_.FindPlayer(playerId, 0); }
+int16_t LeagueStatView::ConferenceCount() { return league_.GetConferenceCount(); }
+int16_t LeagueStatView::SeasonsPlayed() { return league_.GetSeasonsPlayed(); }
+int16_t LeagueStatView::YearCreated() { return (int16_t)league_.GetYearCreated(); }
+int16_t LeagueStatView::SizeIndex() { return (int16_t)league_.GetSizeIndex(); }
+
+int16_t LeagueStatView::CurrentWeek() {
+  Schedule* s = league_.GetSchedule();
+  return s ? (int16_t)s->GetInfo(2, 0) : -1;
+}
+
+int16_t LeagueStatView::GamesInWeek(int16_t week) {
+  Schedule* s = league_.GetSchedule();
+  return s ? (int16_t)s->GetInfo(1, week) : 0;
+}
+
+int16_t LeagueStatView::PlayedGamesInWeek() {
+  Schedule* s = league_.GetSchedule();
+  return s ? s->CountPlayedGames() : 0;
+}
+
+int16_t LeagueStatView::RegularSeasonWeeks() {
+  Schedule* s = league_.GetSchedule();
+  return s ? (int16_t)s->GetInfo(3, 0) : 0;
+}
+
+void LeagueStatView::ComputeRecords() {
+  league_.ComputeRecords(1);
+  teams_.clear();
+  GenList<Team> list(0, 0);
+  league_.GetTeams(&list);
+  for (int16_t r = list.start(); r == kListOk; r = list.fwd()) teams_.push_back(list.get());
+}
+
+int16_t LeagueStatView::TeamCount() { return (int16_t)teams_.size(); }
+
+StatTeamRecord LeagueStatView::TeamAt(int16_t index) {
+  if (index < 0 || (size_t)index >= teams_.size()) return StatTeamRecord{0, 0, 0, 0, 0};
+  Team* t = teams_[(size_t)index];
+  return StatTeamRecord{(int8_t)t->GetId(), (int16_t)t->GetWins(), (int16_t)t->GetLosses(),
+                        (int16_t)t->GetPointsFor(), (int16_t)t->GetPointsAgainst()};
+}
+
+int LeagueStatView::TeamHasPlayer(int8_t teamId, uint16_t playerId) {
+  Team* t = league_.GetTeam(teamId);
+  return t && t->GetPlayer(playerId) ? 1 : 0;
+}
+
+void SetStatisticsLeague(League* league) {
+  static std::unique_ptr<LeagueStatView> view;
+  StatCurrentLeague = nullptr;
+  view.reset(league ? new LeagueStatView(*league) : nullptr);
+  StatCurrentLeague = view.get();
 }

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "io/files.h"
+#include "statfile.h"
+
+class League;
+class Team;
 
 constexpr int kGameLineKinds = 16;
 constexpr int kGameListSize = 100;
@@ -59,3 +63,33 @@ extern GameIntakeState GameIntake;
 
 // Puts a player into a side's game list unless he is there; 100 at most.
 void AddToGameList(int side, uint16_t playerId);
+
+// A loaded league as the intake and the awards see it: its teams, rosters,
+// standings and schedule.
+class LeagueStatView : public StatLeague {
+ public:
+  explicit LeagueStatView(League& league) : league_(league) {}
+  int16_t TeamConference(int8_t teamId) override;
+  RosPlayer* RosterPlayer(int8_t teamId, uint16_t playerId) override;
+  void LoadAllRosters() override;
+  RosPlayer* FindPlayer(uint16_t playerId) override;
+  int16_t ConferenceCount() override;
+  int16_t SeasonsPlayed() override;
+  int16_t YearCreated() override;
+  int16_t SizeIndex() override;
+  int16_t CurrentWeek() override;
+  int16_t GamesInWeek(int16_t week) override;
+  int16_t PlayedGamesInWeek() override;
+  int16_t RegularSeasonWeeks() override;
+  void ComputeRecords() override;
+  int16_t TeamCount() override;
+  StatTeamRecord TeamAt(int16_t index) override;
+  int TeamHasPlayer(int8_t teamId, uint16_t playerId) override;
+
+ private:
+  League& league_;
+  std::vector<Team*> teams_;
+};
+
+// The league the awards work with (null: none is loaded).
+void SetStatisticsLeague(League* league);

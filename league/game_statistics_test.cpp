@@ -528,3 +528,46 @@ TEST_F(Intake, GoldenGame) {
 }
 
 }  // namespace
+
+// ---- over a real league ---------------------------------------------------
+
+#include "league.h"
+#include "league_maker.h"
+
+namespace {
+
+class IntakeOverLeague : public leaguetest::LeagueFixture {};
+
+TEST_F(IntakeOverLeague, ConferencesAndRostersComeFromTheLeague) {
+  UseShippedAwards();
+  leaguetest::LeagueSpec spec;
+  leaguetest::writeLeague(dir_, "lg", spec);
+  League* l = new League(dir_.c_str(), "lg", 1);
+  ASSERT_GE(l->GetConferenceCount(), 1);
+  int8_t last = 0;
+  GenList<Team> teams(0, 0);
+  l->GetTeams(&teams);
+  teams.end();
+  last = (int8_t)teams.get()->GetId();
+  int16_t lastConference = teams.get()->GetConference();
+  SetStatisticsLeague(l);
+  ASSERT_NE(StatCurrentLeague, nullptr);
+  EXPECT_EQ(StatCurrentLeague->TeamConference(1), 0);
+  EXPECT_EQ(StatCurrentLeague->TeamConference(last), lastConference);
+  Statfile* db = l->OpenStatfile(0);
+  Game g({7}, {3});
+  g.add(0, Line(4321, 0, {3, 10, 6, 0})).add(1, Line(4322, 0, {2, 5, 4, 0}));
+  EXPECT_EQ(Enter(*db, g, 1, last), 4);
+  // Nobody of these lines is on a roster: award records of 0 with the
+  // conference of the player's team, and the team's own statistics.
+  EXPECT_EQ(Values(*db, 14, 4321, 3), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(Values(*db, 14, 4322, 3), (std::vector<int>{0, lastConference, 0}));
+  EXPECT_EQ(Values(*db, 132, 1), (std::vector<int>{3, 10, 6, 0}));
+  EXPECT_EQ(Values(*db, 200, last), (std::vector<int>{3, 10, 6, 0}));
+  EXPECT_TRUE(Values(*db, 15, 1).empty());
+  SetStatisticsLeague(nullptr);
+  EXPECT_EQ(StatCurrentLeague, nullptr);
+  delete l;
+}
+
+}  // namespace

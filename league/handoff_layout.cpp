@@ -373,11 +373,45 @@ bool ReadEdi(const uint8_t* data, size_t size, EdiBlock* out, std::string* error
 
 // ---- blocks of a file -------------------------------------------------------------
 
+namespace {
+
+// Whether the top-level blocks of the stream follow one another to its
+// end; a block that runs past the end hides every block behind it.
+bool ChainIntact(FILE* f) {
+  long keep = std::ftell(f);
+  long end = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
+  long at = 0;
+  bool intact = end >= 0;
+  while (intact && at < end) {
+    uint8_t h[8];
+    if (end - at < 8 || std::fseek(f, at, SEEK_SET) != 0 || std::fread(h, 1, 8, f) != 8) {
+      intact = false;
+      break;
+    }
+    uint32_t length = ((uint32_t)h[4] | (uint32_t)h[5] << 8 | (uint32_t)h[6] << 16 | (uint32_t)h[7] << 24) & 0x7FFFFFFFu;
+    if ((long)length > end - at - 8) intact = false;
+    at += 8 + (long)length;
+  }
+  if (keep >= 0) std::fseek(f, keep, SEEK_SET);
+  return intact;
+}
+
+int NotFound(FILE* f, const char* tag, std::string* error) {
+  if (f && !ChainIntact(f)) {
+    if (error) *error = std::string("the file is damaged: a block runs past its end before ") + tag + " was found";
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int ReadBlockPayload(ReadBFile& file, const char* tag, int n, std::vector<uint8_t>* out, std::string* error) {
   FILE* f = file.GetStream();
   if (!f) return 0;
   int32_t at = file.Find(tag, n);
-  if (at < 0) return 0;
+  if (at < 0) return NotFound(f, tag, error);
   int32_t length = file.Size();
   long end = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
@@ -400,7 +434,7 @@ int ReadBlockPayload(BFILE& file, const char* tag, int n, std::vector<uint8_t>* 
                      int32_t* atOut) {
   if (!file.isopen()) return 0;
   int32_t at = file.bfind(tag, n);
-  if (at < 0) return 0;
+  if (at < 0) return NotFound(file.stream(), tag, error);
   int32_t length = file.bsize();
   int32_t end = file.size();
   if (length < 0 || end < 0 || length > end - at || file.seek(at, 0) != at) {

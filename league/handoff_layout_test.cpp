@@ -340,8 +340,17 @@ TEST_F(HandoffFile, BlocksOfAQueueAreFoundByNumber) {
   }
   std::vector<uint8_t> bytes;
   std::string error;
+  // Blocks behind the damaged one cannot be told from blocks that are not
+  // there: the file is reported damaged.
+  EXPECT_EQ(ReadBlockPayload(r, kGdiTag, 4, &bytes, &error), -1);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(ReadBlockPayload(r, kLdiTag, 1, &bytes, &error), -1);
+  r.Close();
+  leaguetest::writeFile("whole.in", file.substr(0, file.size() - 10));
+  ASSERT_TRUE(r.Open("whole.in"));
   EXPECT_EQ(ReadBlockPayload(r, kGdiTag, 4, &bytes, &error), 0);
   EXPECT_EQ(ReadBlockPayload(r, kLdiTag, 1, &bytes, &error), 0);
+  EXPECT_EQ(ReadBlockPayload(r, kGdiTag, 3, &bytes, &error), 1) << "found again after a miss";
   r.Close();
 
   BFILE b;

@@ -1,0 +1,47 @@
+// Taking a played game's results in: the game read back from "game.org",
+// its "GDO:" block from "game.out" (score, statistics, injuries), the
+// rotation of the game files into backups, the suspended-game folders and
+// the merge of a remote commissioner's week files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "handoff_layout.h"
+#include "io/lists.h"
+
+class League;
+class Statfile;
+class Team;
+
+// The working files of a game in progress, in the order they are moved.
+constexpr int kSuspendedFileCount = 8;
+extern const char* const kSuspendedFiles[kSuspendedFileCount];
+constexpr int kSuspendedFolderLimit = 128;
+
+// One entry per suspended game: the visible summary, and behind its
+// terminator a blank and the folder name.
+class SuspendedList : public StringList {
+ public:
+  void AddEntry(const char* label, const char* roadCity, const char* homeCity, const char* folder);
+  const char* FolderName(int index) const;
+};
+
+// The result of game n of game.out into CurrentGame and the league: the
+// number of periods played, 0 when there is no n-th block or it was
+// refused as damaged (then nothing changed; ResultsError says why).
+int32_t ReadGameOut(int n, Statfile* statistics, int mode);
+const std::string& ResultsError();
+int32_t CountGameOutBlocks();
+int32_t RotateGameFiles(int check);
+// 1 when the game files went into a new folder; 0 when no folder could be
+// made (the files then stay where they are).
+int32_t SuspendGame();
+SuspendedList* ListSuspendedGames(const char* exhibitionLabel, const char* leagueLabel);
+void DeleteSuspendedFolder(const char* folder);
+int32_t MergeRemoteResults();
+void DeleteRemoteFiles();
+
+// A game's injuries into the league: the players are looked up on the two
+// teams; career-ending injuries go into the team news and the player file.
+void ApplyInjuries(League* league, int count, const handoff::GdoInjury* list, int week, Team* home, Team* road);

@@ -558,6 +558,46 @@ TEST_F(ScheduleTest, SeedsWalkTheStandings) {
   }
 }
 
+TEST_F(ScheduleTest, TemplateEntriesThatNameNoTwoSlotsAreSkipped) {
+  // An 8-team template of one week with G = 4: a good game, a game with one
+  // slot 0, a game naming slot 9, and an empty entry; then a play-off plan
+  // whose second game names seeds with no place (0x80, 0x20).
+  auto entry = [](int home, int away) { return std::string{(char)away, (char)home}; };
+  std::string sct = std::string{1, 1, 4} + entry(1, 5) + entry(2, 0) + entry(9, 3) + entry(0, 0);
+  std::string spt = std::string{1, 1, 1} + std::string{(char)0x81, (char)0x21};
+  std::string file = block("SCT:", sct) + block("SPT:", spt);
+  writeFile("stpl.dat", file);
+  TableLeague l = layoutLeague(0);
+  Schedule s(&l);
+  l.schedule = &s;
+  SeedRandom(3);
+  s.Generate(0, 0);
+  ASSERT_EQ(s.GetInfo(3, 0), 1);
+  ASSERT_EQ(s.GetInfo(1, 0), 1);
+  s.SelectGame(0, 0);
+  EXPECT_GE(s.GetGameSide(0, 0), 1);
+  EXPECT_LE(s.GetGameSide(0, 0), 4);
+  EXPECT_GE(s.GetGameSide(0, 1), 5);
+  // One play-off week of one game.
+  ASSERT_EQ(s.GetInfo(4, 0), 1);
+  EXPECT_EQ(s.GetInfo(1, 1), 1);
+  s.SetResult(0, 0, 10, 0, 0);
+  s.BuildPlayoffWeek(0);
+  s.SelectGame(1, 0);
+  EXPECT_NE(s.GetGameSide(0, 0), kNoTeam);
+  EXPECT_NE(s.GetGameSide(0, 1), kNoTeam);
+
+  // Codes naming no place leave their sides undecided.
+  spt = std::string{1, 1, 1} + std::string{(char)0x80, (char)0x20};
+  writeFile("stpl.dat", block("SCT:", sct) + block("SPT:", spt));
+  s.Generate(0, 0);
+  s.SetResult(0, 0, 10, 0, 0);
+  s.BuildPlayoffWeek(0);
+  s.SelectGame(1, 0);
+  EXPECT_EQ(s.GetGameSide(0, 0), kNoTeam);
+  EXPECT_EQ(s.GetGameSide(0, 1), kNoTeam);
+}
+
 TEST_F(ScheduleTest, AMissingTemplateFileIsFatal) {
   TableLeague l = layoutLeague(0);
   Schedule s(&l);

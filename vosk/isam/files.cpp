@@ -684,7 +684,8 @@ extern "C" {
 int16_t INTREEX(int16_t buffers, int16_t slots, int16_t sectors, int16_t dataBuffers, uint16_t profile, int16_t,
                 int16_t, int16_t) {
   if (eng.ready) return fail(125);
-  if (sectors <= 0 || slots < 0 || buffers < 0) return fail(11);
+  // Node sizes are kept in 16-bit header fields.
+  if (sectors <= 0 || sectors > 511 || slots < 0 || buffers < 0) return fail(11);
   if (buffers < 1) buffers = 1;  // nodes are copied out while an operation works on several
   if (dataBuffers <= 0) dataBuffers = 100;
   eng.buffers = buffers;

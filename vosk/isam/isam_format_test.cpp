@@ -168,6 +168,7 @@ TEST_F(Format, CreateRefusals) {
 TEST_F(Format, InitialisationArguments) {
   EXPECT_EQ(INTREE(6, 4, 0), 11);
   EXPECT_EQ(INTREE(6, -1, 4), 11);
+  EXPECT_EQ(INTREE(6, 4, 512), 11);  // a node of 65536 bytes does not fit its header field
   EXPECT_EQ(INTISAM(6, 51, 4), 104);
   EXPECT_EQ(STPUSR(), 410);
   EXPECT_EQ(CLISAM(), 0);

@@ -257,6 +257,22 @@ TEST_F(Tree, KeySearchesAcrossLeaves) {
   EXPECT_EQ(EQLKEY(1, t.data()), 0);
 }
 
+TEST_F(Tree, BackwardStepOverABrokenLink) {
+  make();
+  for (uint32_t v = 1; v <= 61; ++v) add(v);  // leaves 512 and 1024
+  ASSERT_EQ(CLSFIL(1, 0), 0);
+  auto b = readFile("t.idx");
+  for (int i = 0; i < 4; ++i) b[512 + i] = 0;  // the left leaf no longer points right
+  writeFile("t.idx", b);
+  ASSERT_EQ(OPNFIL(1, "t.idx", 0), 0);
+  uint8_t f[4];
+  ASSERT_NE(GTEKEY(1, key(32).data(), f), 0);
+  EXPECT_EQ(PRVKEY(1, f), 0);
+  EXPECT_EQ(ISAM_ERROR, 34);
+  isam::TreeReport r = isam::checkTree(1);
+  EXPECT_FALSE(r.ok);
+}
+
 TEST_F(Tree, NodeOfAnotherMemberIsRefused) {
   ASSERT_EQ(INTREE(6, 4, 4), 0);
   ASSERT_EQ(CREIDX(0, "m.idx", 4, 0, 0, 1, 0, 0), 0);

@@ -8,6 +8,7 @@
 #include "io/ciphers.h"
 #include "io/files.h"
 #include "launcher/host.h"
+#include "paths.h"
 #include "random.h"
 #include "win.h"
 
@@ -483,16 +484,19 @@ int32_t CreateSchedule(const char* leaguePath) {
     return 0;
   }
 
-  FILE* f = my_fopen(league.c_str(), "r+b");
+  // The new block goes into a copy that then takes the league file's
+  // place, so the league file is never half written.
+  const std::string temp = base + ".xxx";
+  FILE* f = CopyWhole(league, temp) ? my_fopen(temp.c_str(), "r+b") : nullptr;
   if (!f) {
+    platform::removeFile(temp.c_str());
     Complain("ERROR:  Can't open .LGE file for modifying.");
     return 0;
   }
   bool ok = std::fseek(f, schedulePayload, SEEK_SET) == 0 && std::fwrite(out, 1, (size_t)n, f) == (size_t)n;
   if (my_fclose(f) != 0) ok = false;
-  if (!ok) {
-    // Never leave a half-written league: the copy goes back.
-    CopyWhole(backup, league);
+  if (!ok || !updateFile(temp.c_str(), league.c_str())) {
+    platform::removeFile(temp.c_str());
     Complain("ERROR:  Schedule not created.");
     return 0;
   }

@@ -692,6 +692,8 @@ TEST_F(FormulaTest, RewritesExactlyTheScheduleBlock) {
     ASSERT_EQ(CreateSchedule("my.leagues/a.lge"), 1);
     EXPECT_TRUE(boxesSince(before).empty());
     EXPECT_EQ(readFile("my.leagues/a.BAK"), original);
+    EXPECT_FALSE(leaguetest::exists("my.leagues/a.xxx"));
+    EXPECT_FALSE(leaguetest::exists("my.leagues/a.LGE"));  // the file kept its own name
     const std::string now = readFile("my.leagues/a.lge");
     ASSERT_EQ(now.size(), original.size());
     const size_t at = schedulePayload(original);

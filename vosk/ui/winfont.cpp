@@ -402,8 +402,14 @@ const unsigned char* cursorImage(int shape) {
 
 void reloadCursorImages() { loadImages(); }
 
+// The software cursor is drawn where the mouse was last seen; the window
+// procedures keep that position.
 int isCursorInRect(const RECT* r) {
   if (!r) return 0;
+  if (mouse_x >= 1 && mouse_y >= 1) {
+    g_lastX = mouse_x < 640 - 5 ? mouse_x : 640 - 5;
+    g_lastY = mouse_y < 480 - 5 ? mouse_y : 480 - 5;
+  }
   RECT c{g_lastX, g_lastY, g_lastX + 32, g_lastY + 32};
   return c.left < r->right && r->left < c.right && c.top < r->bottom && r->top < c.bottom;
 }

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "io/files.h"
@@ -31,6 +33,13 @@ const std::string& folder() {
     players.Create((d + "/x.pyr").c_str());
     players.Close();
     League::CreatePools();
+    // A plain copy: the string is gone by the time exit handlers run.
+    static char made[64];
+    std::snprintf(made, sizeof made, "%s", d.c_str());
+    std::atexit([] {
+      std::error_code ignored;
+      if (std::strncmp(made, "/tmp/rbfuzz-lge-", 16) == 0) std::filesystem::remove_all(made, ignored);
+    });
     return d;
   }();
   return dir;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,14 +15,20 @@
 
 namespace {
 
-const std::string& scratch(const char* what) {
-  static std::string paths[2];
-  std::string& p = paths[what[0] == 'o'];
-  if (p.empty()) {
-    char tmpl[] = "/tmp/rbfuzz-sched-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd >= 0) ::close(fd);
-    p = tmpl;
+// Two scratch files of this process, removed when it ends.
+const char* scratch(const char* what) {
+  static char paths[2][64];
+  char* p = paths[what[0] == 'o'];
+  if (!*p) {
+    std::snprintf(p, 64, "/tmp/rbfuzz-sched-%d-%s", (int)::getpid(), what);
+    static bool cleanup = [] {
+      std::atexit([] {
+        for (const char* q : paths)
+          if (*q) std::remove(q);
+      });
+      return true;
+    }();
+    (void)cleanup;
   }
   return p;
 }
@@ -49,8 +56,8 @@ class AnyLeague : public ScheduleTeams {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  const std::string& in = scratch("in");
-  FILE* f = std::fopen(in.c_str(), "wb");
+  const char* in = scratch("in");
+  FILE* f = std::fopen(in, "wb");
   if (!f) return 0;
   if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
@@ -58,12 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   AnyLeague league;
   LeagueReadBFile file;
-  if (!file.Open(in.c_str())) return 0;
+  if (!file.Open(in)) return 0;
   Schedule s(&league, file);
   int16_t read = 0;
   {
     LeagueReadBFile again;
-    if (again.Open(in.c_str())) {
+    if (again.Open(in)) {
       Schedule t(&league, again);
       read = t.IsDamaged() ? -1 : t.GetInfo(0, 0) > 0 ? 1 : 0;
     }
@@ -85,16 +92,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A schedule that was read writes back to the very block it came from.
   if (read == 1) {
-    const std::string& out = scratch("out");
+    const char* out = scratch("out");
     {
       WriteBFile w;
-      if (!w.Open(out.c_str())) return 0;
+      if (!w.Open(out)) return 0;
       s.ResetCurrentWeek();
       check(s.WriteBlock(w) == 1);
       w.Close();
     }
     LeagueReadBFile back;
-    check(back.Open(out.c_str()));
+    check(back.Open(out));
     Schedule t(&league, back);
     check(!t.IsDamaged() && t.GetInfo(0, 0) == weeks);
     for (int w = 0; w < weeks; ++w) {

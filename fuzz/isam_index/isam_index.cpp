@@ -2,6 +2,7 @@
 // its members: searches, walks, estimates, additions and deletions. Damage
 // must end in error codes, never in a crash, a hang or a read outside a buffer.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,11 @@ std::string folder() {
     char tmpl[] = "/tmp/isam-fuzz-XXXXXX";
     char* d = mkdtemp(tmpl);
     dir = d ? d : "/tmp";
+    if (d)
+      std::atexit([] {
+        std::remove((dir + "/fz.idx").c_str());
+        ::rmdir(dir.c_str());
+      });
   }
   return dir;
 }

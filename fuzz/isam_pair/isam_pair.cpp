@@ -3,6 +3,7 @@
 // is opened, searched, walked, checked and changed; damage must end in error
 // codes, never in a crash, a hang or a read outside a buffer.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,12 @@ std::string folder() {
     char tmpl[] = "/tmp/isam-fuzz-XXXXXX";
     char* d = mkdtemp(tmpl);
     dir = d ? d : "/tmp";
+    if (d)
+      std::atexit([] {
+        std::remove((dir + "/fz.dat").c_str());
+        std::remove((dir + "/fz.idx").c_str());
+        ::rmdir(dir.c_str());
+      });
   }
   return dir;
 }

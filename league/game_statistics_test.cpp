@@ -402,6 +402,20 @@ TEST_F(Intake, DamagedStreamAddsNothing) {
   EXPECT_EQ(ParseGameStatistics(badIn, &parsed), kGameStatsBadKind);
 }
 
+// A line kind outside 0-15 stops the program, before anything is entered.
+TEST_F(Intake, UnknownLineKindIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Game g({7}, {});
+  g.add(0, Line(101, 0, {3, 10, 6, 0})).add(0, Line(102, 0, {1, 1, 1, 0}));
+  g.block.team[0].lines[1].kind = 31;
+  EXPECT_EXIT(
+      {
+        Statfile db(".", "lg");
+        Enter(db, g, 1, 2);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Intake, NobodyWithPointsStillLooksForThePlayerOfTheWeek) {
   WriteAwards(dir_, {{"AwardBonuses", {{"PlayerOfTheWeekBonus", 5}}}});
   FakeLeague& lg = League({{101, 1, kPosQB, 3}});

@@ -26,6 +26,7 @@ bool writeFramePng(const Frame& f, const char* path);
 void addScriptLine(const std::string& line);
 void clearScript();
 
+// Virtual milliseconds since the start, the clock script times count on.
 uint64_t nowMillis();
 void advance(uint32_t ms);
 

@@ -108,7 +108,7 @@ class Headless : public Backend {
 
   void waitEvents(uint32_t ms) override {
     uint64_t target = now_ + (uint64_t)(ms ? ms : 1) * 1000;
-    if (!events_.empty()) target = std::min(target, std::max(now_, events_.front().timeMs * 1000));
+    if (!events_.empty()) target = std::min(target, std::max(now_, start_ + events_.front().timeMs * 1000));
     uint64_t due = nextDueMicros();
     if (due != UINT64_MAX) target = std::min(target, std::max(due, now_));
     if (target == now_) target = now_ + 1;  // always some progress
@@ -223,7 +223,7 @@ class Headless : public Backend {
 
   const std::vector<std::string>& boxes() const { return boxes_; }
   void advance(uint32_t ms) { sleepMs(ms); }
-  uint64_t millis() const { return now_ / 1000; }
+  uint64_t millis() const { return (now_ - start_) / 1000; }
   ScriptedJoystick* joystick(int n) { return n >= 0 && n < 2 ? &joysticks_[n] : nullptr; }
 
  private:
@@ -238,7 +238,7 @@ class Headless : public Backend {
   }
 
   void deliverDue() {
-    while (!events_.empty() && events_.front().timeMs * 1000 <= now_) {
+    while (!events_.empty() && start_ + events_.front().timeMs * 1000 <= now_) {
       Event e = events_.front();
       events_.pop_front();
       run(e);
@@ -328,7 +328,10 @@ class Headless : public Backend {
   }
 
   ScriptedJoystick joysticks_[2];
-  uint64_t now_ = 10000ull * 1000;  // virtual micros; the clock starts at 10 s
+  // Virtual micros. The tick count starts at 10 s; script times count from
+  // the start.
+  uint64_t start_ = 10000ull * 1000;
+  uint64_t now_ = start_;
   uint64_t lastTime_ = 0;
   uint64_t idleUs_ = 0;
   uint64_t idleLimitUs_ = 3600ull * 1000000;

@@ -24,9 +24,8 @@ std::string run(const std::string& script) {
 }
 
 TEST(ReqView, GadgetsAnswerTheMouseAndKeys) {
-  // The virtual clock starts at 10 s.
   std::string out = run(
-      "10500 click 300 173\n"   // Hard
+      "500 click 300 173\n"   // Hard
       "+100 click 250 93\n"     // the name field
       "+100 type Lee\n"
       "+100 key RETURN\n"

@@ -13,6 +13,7 @@
 #include "ini.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+#include "headless.h"
 #include "tests/temp_dir.h"
 
 using ridgeback::test::TempDir;
@@ -134,4 +135,30 @@ TEST(Display, MainWindowPaletteKeepsTheStaticColours) {
   EXPECT_EQ(fSWCursorOn, 1);
   doMouseOverAppCheck();
   EXPECT_EQ(fSWCursorOn, 0);
+}
+
+TEST(Display, CursorPictureStandsAtItsOffset) {
+  if (!hwndApp) {
+    ASSERT_EQ(CreateMainWindow(nullptr, nullptr), 1);
+  }
+  iDrawType = 0;
+  fExitting = 0;
+  fSWCursorOn = 1;
+  std::memset(pucOsbBuffer, 0, 640 * 480);
+  static unsigned char pic[32 * 32];
+  std::memset(pic, 6, sizeof pic);
+  pic[0] = 200;  // the picture's top-left pixel only
+  SetCursorPicture(pic);
+  SetCursorOffset(-10, 0);
+  drawCursor(100, 100);
+  platform::headless::Frame f;
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_EQ(f.pixels[100 * 640 + 90], 200);
+  EXPECT_EQ(f.pixels[100 * 640 + 100], 0);
+  EXPECT_EQ(pucOsbBuffer[100 * 640 + 90], 0);  // the buffer is left as it was
+  drawCursor(3, 50);  // partly off the left edge
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_EQ(f.pixels[50 * 640], 0);
+  SetCursorOffset(0, 0);
+  SetCursorPicture(nullptr);
 }

@@ -324,7 +324,7 @@ CFXMultiBitmap::CFXMultiBitmap(CBOABitmap* bitmap, int bkgnd) : m_cur(0), m_unio
     while (len >= 2 && std::isdigit((unsigned char)name[len - 1]) && std::isdigit((unsigned char)name[len - 2])) {
       int n = (name[len - 2] - '0') * 10 + (name[len - 1] - '0') + 1;
       if (n > 99) break;
-      char digits[4];
+      char digits[8];
       std::snprintf(digits, sizeof digits, "%02d", n);
       name[len - 2] = digits[0];
       name[len - 1] = digits[1];

@@ -380,6 +380,7 @@ void switchTo(int shape, int x, int y) {
   }
   g_shape = shape;
   g_offset = kShapes[shape].offset;
+  SetCursorOffset(g_offset, 0);
   if (x >= 1 && y >= 1) {
     g_lastX = x < 640 - 5 ? x : 640 - 5;
     g_lastY = y < 480 - 5 ? y : 480 - 5;

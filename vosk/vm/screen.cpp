@@ -294,6 +294,15 @@ const unsigned char* defaultCursor() {
 
 void SetCursorPicture(const unsigned char* picture) { cursorPicture = picture; }
 
+namespace {
+int cursorDX = 0, cursorDY = 0;
+}  // namespace
+
+void SetCursorOffset(int dx, int dy) {
+  cursorDX = dx;
+  cursorDY = dy;
+}
+
 void drawCursor(int x, int y) {
   if (fExitting || !fSWCursorOn || !pucOsbBuffer) return;
   if (!cursorBuffer) cursorBuffer = cursorSave;
@@ -314,13 +323,23 @@ void drawCursor(int x, int y) {
     y = cursorY;
   }
   const unsigned char* pic = cursorPicture ? cursorPicture : defaultCursor();
-  int w = 640 - x < 32 ? 640 - x : 32;
-  int h = 480 - y < 32 ? 480 - y : 32;
-  for (int r = 0; r < h; ++r) std::memcpy(cursorBuffer + r * 32, pucOsbBuffer + (size_t)(y + r) * 640 + x, (size_t)w);
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c)
-      if (pic[r * 32 + c] != 6) pucOsbBuffer[(size_t)(y + r) * 640 + x + c] = pic[r * 32 + c];
+  // The picture's own offset (the glove points left of its box), cut to the screen.
+  int px = x + cursorDX, py = y + cursorDY;
+  int c0 = px < 0 ? -px : 0, r0 = py < 0 ? -py : 0;
+  int w = 640 - px < 32 ? 640 - px : 32;
+  int h = 480 - py < 32 ? 480 - py : 32;
+  if (w <= c0 || h <= r0) {
+    grBlit(nullptr);
+    return;
+  }
+  size_t span = (size_t)(w - c0);
+  for (int r = r0; r < h; ++r)
+    std::memcpy(cursorBuffer + r * 32 + c0, pucOsbBuffer + (size_t)(py + r) * 640 + px + c0, span);
+  for (int r = r0; r < h; ++r)
+    for (int c = c0; c < w; ++c)
+      if (pic[r * 32 + c] != 6) pucOsbBuffer[(size_t)(py + r) * 640 + px + c] = pic[r * 32 + c];
   grBlit(nullptr);
-  for (int r = 0; r < h; ++r) std::memcpy(pucOsbBuffer + (size_t)(y + r) * 640 + x, cursorBuffer + r * 32, (size_t)w);
+  for (int r = r0; r < h; ++r)
+    std::memcpy(pucOsbBuffer + (size_t)(py + r) * 640 + px + c0, cursorBuffer + r * 32 + c0, span);
 }
 

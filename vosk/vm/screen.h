@@ -114,4 +114,6 @@ int DDActive();
 void drawCursor(int x, int y);
 // The 32 x 32 software cursor picture (colour 6 is transparent).
 void SetCursorPicture(const unsigned char* picture32x32);
+// Where the picture stands against the pointer's position (the glove's -10).
+void SetCursorOffset(int dx, int dy);
 void WaitForMessageQueueToEmpty(int poll);

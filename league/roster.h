@@ -14,6 +14,8 @@
 #include "pools.h"
 
 class PlayerPool;
+class TeamNews;
+class TradeOfferList;
 
 constexpr int kRosterSlots = 63;
 constexpr int kRosterSections = 12;
@@ -127,6 +129,34 @@ class Roster {
   const RosterData* Data() const { return d_; }
   // The slot holding the player object, -1 when none.
   int SlotOf(const RosPlayer* player) const;
+
+  // The computer's roster work (roster_management.cpp).
+  void Arrange();
+  int32_t Rearrange(int mode);
+  RosPlayer* PlacePlayer(RosPlayer* player, RosPlayer* target, int arrange);
+  int16_t MakeRoom(RosPlayer* player);
+  void CompactSection(int32_t group);
+  RosPlayer* WeakestSlot(int32_t group, int anyGroup);
+  RosPlayer* WeakestReserveSlot(int32_t group);
+  int32_t FillFromPool(GenList<RosPlayer>* lists[9], int mode);
+  int32_t PickFromPool(GenList<RosPlayer>* lists[9], int section, int force, int ignoreCaps);
+  RosPlayer* GetReleaseCandidate(int flag);
+  void ClearCachedSlot() { d_->cached = nullptr; }
+  int16_t RetireForSeason(TeamNews* news);
+  int32_t EvaluateTrade(RosPlayer* const incoming[3], RosPlayer* const outgoing[3]);
+  int16_t FindTradeTarget(RosPlayer** out, const int32_t sections[3], RosPlayer* const wanted[3]);
+  int16_t ProposeTrades(TradeOfferList* offers, const int32_t* sections, RosPlayer* const wanted[3], int check);
+  void AdjustNeedRanks(const int32_t values[7]);
+  int16_t IsUpgrade(RosPlayer* player);
+  int16_t IsIrreplaceable(RosPlayer* player);
+  int16_t ActivateAndRelease();
+  int32_t OfferTradeForNeeds();
+  void MoveInjuredToReserve();
+  void MoveToSlot(RosPlayer* target, RosPlayer* player);
+  void GetNeedWeights(int32_t weights[10]) const;
+  int16_t GroupCount(int32_t group) const;
+  static void SetInjuredReserveThreshold(int32_t weeks);
+  static int32_t GetInjuredReserveThreshold();
 
  private:
   void CheckDepthChart();

@@ -24,12 +24,12 @@ const std::vector<int32_t> kSectionPositions[9] = {{kPosQB}, {kPosFB, kPosHB}, {
 // pool transactions the way the league's routine does.
 class Host : public RosterLeague {
  public:
-  Host() {
+  Host() : saved(CurrentRosterLeague) {
     for (auto& l : lists) l = new GenList<RosPlayer>(0, 0);
     CurrentRosterLeague = this;
   }
   ~Host() {
-    CurrentRosterLeague = nullptr;
+    CurrentRosterLeague = saved;
     for (auto& l : lists) delete l;
     for (RosPlayer* p : pool) delete p;
   }
@@ -105,6 +105,7 @@ class Host : public RosterLeague {
     RosPlayer* first;
     int32_t w0, w1;
   };
+  RosterLeague* saved;
   std::map<uint16_t, Roster*> rosters;
   GenList<RosPlayer>* lists[9];
   std::vector<RosPlayer*> pool;
@@ -481,12 +482,16 @@ TEST_F(Management, ProposeTradesAddsOneAndMultiPlayerOffers) {
 // Seeded random rosters: some sparse, some over the caps, some with
 // injuries. The computer's fill always completes them, its trims and
 // signings always end, and no step leaves an illegal depth chart.
-TEST_F(Management, FillAndTrimFiveHundredRandomRosters) {
+class RandomRosters : public Management, public ::testing::WithParamInterface<int> {};
+
+// Five slices of 100, so that the runs go side by side.
+TEST_P(RandomRosters, FillAndTrimFiveHundredRandomRosters) {
   Host host;
-  SeedRandom(1998);
+  const int slice = GetParam();
+  SeedRandom(1998 + slice);
   for (int s = 0; s < 9; ++s)
     for (int k = 0; k < 6; ++k) host.CreatePoolPlayer(s);
-  for (int n = 0; n < 500; ++n) {
+  for (int n = slice * 100; n < slice * 100 + 100; ++n) {
     auto r = make((uint16_t)(n % 30 + 1));
     host.rosters[r->GetTeamId()] = r.get();
     uint16_t id = (uint16_t)(100 + n * 70);
@@ -528,5 +533,7 @@ TEST_F(Management, FillAndTrimFiveHundredRandomRosters) {
   }
   EXPECT_GT(host.created, 54);
 }
+
+INSTANTIATE_TEST_SUITE_P(Slices, RandomRosters, ::testing::Range(0, 5));
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -542,6 +543,95 @@ TEST_F(Intake, GoldenGame) {
 }
 
 }  // namespace
+
+// ---- seasons with the shipped award values --------------------------------
+
+// Four teams play four-week seasons: every game has its player of the game,
+// every week its player of the week, every season its honours, and over the
+// years the hall of fame fills.
+TEST_F(Intake, ShippedValuesGiveEveryHonourOverSeasons) {
+  UseShippedAwards();
+  // One rookie; the quarterbacks of teams 1 and 3 came with 15 years.
+  auto Years = [](int t, int n) -> uint8_t { return n == 1 && t == 3 ? 0 : n == 0 && (t == 1 || t == 3) ? 15 : 3; };
+  const int32_t kPositions[12] = {kPosQB, kPosHB, kPosWR, kPosTE, kPosC, kPosG, kPosDE, kPosLB, kPosCB, kPosS, kPosK, kPosP};
+  std::vector<FakePlayer> players;
+  for (int t = 1; t <= 4; ++t)
+    for (int n = 0; n < 12; ++n) players.push_back({(uint16_t)(t * 100 + n), (int8_t)t, kPositions[n], Years(t, n)});
+  FakeLeague& lg = League(players);
+  lg.conference = {{1, 0}, {2, 0}, {3, 1}, {4, 1}};
+  // Points of a career longer than the league's seasons are weighed up.
+  lg.regularWeeks = 4;
+  lg.gamesInWeek = 2;
+  lg.seasonsPlayed = 0;
+  Statfile db(".", "seasons");
+  const int kPairs[4][2][2] = {{{1, 2}, {3, 4}}, {{1, 3}, {2, 4}}, {{4, 1}, {2, 3}}, {{2, 1}, {4, 3}}};
+  std::set<uint16_t> retired;
+  auto lines = [&](Game& g, int side, int team, int week) {
+    auto id = [&](int n) { return (uint16_t)(team * 100 + n); };
+    auto add = [&](int n, uint16_t kind, std::vector<int16_t> v) {
+      if (!retired.count(id(n))) g.add(side, Line(id(n), kind, v));
+    };
+    int16_t f = (int16_t)(team + week);
+    add(0, 1, {30, (int16_t)(150 + 20 * f), 35, (int16_t)(f % 3), 18, (int16_t)(f % 2), 2, 10});
+    add(1, 0, {18, (int16_t)(60 + 10 * f), 22, (int16_t)(f % 2), 0, 0, 0, 0});
+    add(2, 2, {6, (int16_t)(50 + 8 * f), 30, (int16_t)(f % 2), 0, 0, 0, 0});
+    add(3, 2, {3, 30, 15, 0});
+    add(4, 8, {0});
+    add(6, 6, {(int16_t)(f % 3)});
+    add(7, 8, {(int16_t)(6 + f % 4)});
+    add(8, 3, {(int16_t)(f % 2), 12, 12, 0});
+    add(9, 8, {5});
+    add(10, 13, {45, 1 | 1 << 8, 0, 1 | 2 << 8, 0, 0});
+    add(11, 9, {5, 220, 55, 0, 0, 0, 0, 0});
+  };
+  int inducted = 0;
+  for (int season = 0; season < 9; ++season) {
+    SCOPED_TRACE("season " + std::to_string(season));
+    lg.seasonsPlayed = (int16_t)season;
+    db.ClearSpan(1);
+    for (int week = 0; week < 4; ++week) {
+      db.ClearSpan(0);
+      lg.week = (int16_t)week;
+      for (int game = 0; game < 2; ++game) {
+        lg.playedInWeek = (int16_t)game;
+        int home = kPairs[week][game][0], road = kPairs[week][game][1];
+        Game g({(uint8_t)(7 + 3 * ((home + week) % 3)), 7}, {7, (uint8_t)(3 * ((road + season) % 3))});
+        lines(g, 0, home, week);
+        lines(g, 1, road, week);
+        Enter(db, g, (int8_t)home, (int8_t)road, 0, (int8_t)game);
+        EXPECT_FALSE(Values(db, 15, game + 1).empty()) << "no player of game " << game << " of week " << week;
+      }
+      EXPECT_FALSE(Values(db, 15, 99).empty()) << "no player of week " << week;
+    }
+    int year = (season + 2024) % 100;
+    for (int code : {90, 91, 92, 93, 94})
+      EXPECT_FALSE(Values(db, 79, year << 8 | code).empty()) << code;
+    if (season == 0) {
+      EXPECT_EQ(Values(db, 79, year << 8 | 99, 2), (std::vector<int>{0, 301}));
+    }
+    std::map<int, std::vector<int>> allPro = RecordsOf(db, 47, 2);
+    EXPECT_TRUE(allPro.count(4096));
+    EXPECT_TRUE(allPro.count(0 << 8 | 0 << 4 | (kPosQB + 1)));
+    EXPECT_TRUE(allPro.count(0 << 8 | 1 << 4 | (kPosQB + 1)));
+    EXPECT_FALSE(allPro.count(0 << 8 | 0 << 4 | (kPosDT + 1)));
+    // After the third season the veteran quarterbacks retire.
+    if (season == 2) {
+      for (uint16_t qb : {100, 300}) {
+        EXPECT_EQ(db.ConsiderForHallOfFame(qb), 1);
+        EXPECT_FALSE(Values(db, 80, qb).empty()) << qb << " not eligible";
+        retired.insert(qb);
+      }
+    }
+    for (auto& [id, v] : RecordsOf(db, 80, 4)) {
+      if (v[3] != 0) ++inducted;
+    }
+  }
+  EXPECT_GT(inducted, 0);
+  std::map<int, std::vector<int>> hall = RecordsOf(db, 80, 4);
+  int members = 0;
+  for (auto& [id, v] : hall) members += v[3] != 0;
+  EXPECT_GE(members, 1);
+}
 
 // ---- over a real league ---------------------------------------------------
 

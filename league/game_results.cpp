@@ -1,0 +1,411 @@
+#include "game_results.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "fatal.h"
+#include "game_setup.h"
+#include "io/blockfile.h"
+#include "io/files.h"
+#include "io/mono.h"
+#include "league.h"
+#include "paths.h"
+#include "player.h"
+#include "playerpool.h"
+#include "statfile.h"
+#include "team.h"
+#include "team_news.h"
+
+const char* const kSuspendedFiles[kSuspendedFileCount] = {"game.in",  "game.in2", "game.org",  "game.out",
+                                                          "game.sav", "game.set", "stats.out", "tapes.dat"};
+
+namespace {
+
+std::string& LastError() {
+  static std::string s;
+  return s;
+}
+
+bool Exists(const char* name) { return platform::fileExists(name); }
+
+std::string CurrentFolder() {
+  char buf[4096];
+  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string(".");
+}
+
+bool EnterFolder(const std::string& folder) { return ::chdir(platform::hostPath(folder.c_str()).c_str()) == 0; }
+
+void LeaveFolder(const std::string& back) {
+  if (::chdir(back.c_str()) != 0) mono.printf("cannot return to %s\n", back.c_str());
+}
+
+// The names a search finds, taken whole before anything acts on them (the
+// host has one search at a time).
+std::vector<std::string> FindNames(const char* pattern, bool folders) {
+  std::vector<std::string> names;
+  for (int32_t r = DOSFILE::findfirst(pattern, 0); r == 0; r = DOSFILE::findnext()) {
+    bool isFolder = (DOSFILE::getFindAttrib() & kFindAttribFolder) != 0;
+    std::string name = DOSFILE::getFindName();
+    if (isFolder == folders && name != "." && name != "..") names.push_back(name);
+  }
+  DOSFILE::cleanup();
+  return names;
+}
+
+int32_t CopyReplacing(const char* destination, const char* source) {
+  std::string temp = std::string(destination) + ".xxx";
+  if (!copyFile(temp.c_str(), source)) {
+    platform::removeFile(temp.c_str());
+    return 0;
+  }
+  return updateFile(temp.c_str(), destination) ? 1 : 0;
+}
+
+// Appends the whole of source to the open destination.
+bool AppendFile(FILE* destination, const char* source) {
+  FILE* in = my_fopen(source, "rb");
+  if (!in) return false;
+  bool ok = copyFile(destination, in) != 0;
+  my_fclose(in);
+  return ok;
+}
+
+}  // namespace
+
+const std::string& ResultsError() { return LastError(); }
+
+// ---- suspended list ------------------------------------------------------------------
+
+void SuspendedList::AddEntry(const char* label, const char* roadCity, const char* homeCity, const char* folder) {
+  std::string text = std::string(label) + ": " + roadCity + " at " + homeCity + " " + folder;
+  char* entry = Add(text.c_str());
+  if (!entry) return;
+  // The summary ends before the blank and the folder name.
+  size_t cut = std::strlen(entry) - std::strlen(folder) - 1;
+  entry[cut] = 0;
+}
+
+const char* SuspendedList::FolderName(int index) const {
+  if (index < 0 || index >= Size()) return nullptr;
+  const char* entry = Get(index);
+  return entry ? entry + std::strlen(entry) + 1 : nullptr;
+}
+
+// ---- results -------------------------------------------------------------------------
+
+int32_t CountGameOutBlocks() {
+  BFILE file;
+  if (!file.xopen("game.out")) return 1;
+  int32_t n = 1;
+  while (file.bfind(handoff::kGdoTag, n) >= 0) ++n;
+  file.close();
+  return n;
+}
+
+int32_t ReadGameOut(int n, Statfile* statistics, int mode) {
+  Game& game = *CurrentGame;
+  LastError().clear();
+  BFILE& out = game.OutReader();
+  if (!out.isopen() && !out.xopen("game.out")) FatalError("Game", __LINE__, 4);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  int32_t at = 0;
+  int found = handoff::ReadBlockPayload(out, handoff::kGdoTag, n, &bytes, &error, &at);
+  handoff::GdoBlock block;
+  if (found > 0 && !handoff::ReadGdo(bytes.data(), bytes.size(), &block, &error)) found = -1;
+  if (found < 0) {
+    LastError() = "game.out: " + error;
+    mono.printf("%s\n", LastError().c_str());
+    return 0;
+  }
+  if (found == 0) return 0;
+
+  Team* home = game.GetTeam(0);
+  Team* road = game.GetTeam(1);
+  int32_t periods = block.periods;
+  if (statistics) {
+    // The intake reads the block from its period byte on.
+    out.seek(at + handoff::kGdoPeriods, 0);
+    periods = statistics->ReadGameStatistics(out, home ? (int8_t)home->GetId() : 0, game.ScoreField(0),
+                                             road ? (int8_t)road->GetId() : 0, game.ScoreField(1), (int16_t)mode,
+                                             (int8_t)game.GetGameNumber());
+    if (periods < 0) {
+      LastError() = "game.out: the statistics of the result block are damaged";
+      mono.printf("%s\n", LastError().c_str());
+      return 0;
+    }
+  } else {
+    *game.ScoreField(0) = (int8_t)handoff::GdoTotalPoints(block, 0);
+    *game.ScoreField(1) = (int8_t)handoff::GdoTotalPoints(block, 1);
+  }
+  // The action game lists both teams' injuries in one list; the fast
+  // simulation writes one list per team. Both are taken in.
+  std::vector<handoff::GdoInjury> injuries;
+  for (const std::vector<handoff::GdoInjury>& list : block.injuryLists)
+    injuries.insert(injuries.end(), list.begin(), list.end());
+  if (CurrentLeague)
+    ApplyInjuries(CurrentLeague, (int)injuries.size(), injuries.data(), game.GetWeek(), home, road);
+  return periods;
+}
+
+void ApplyInjuries(League* league, int count, const handoff::GdoInjury* list, int week, Team* home, Team* road) {
+  if (!league) return;
+  TeamNews news(league->GetPath(), league->GetFileName(), 0);
+  for (int i = 0; i < count; ++i) {
+    uint16_t id = list[i].playerId;
+    uint16_t time = list[i].time;
+    Team* team = home;
+    RosPlayer* player = home ? home->GetPlayer(id) : nullptr;
+    if (!player && road) {
+      team = road;
+      player = road->GetPlayer(id);
+    }
+    if (!player) continue;
+    if (time == handoff::kCareerEndingInjury && league->GetLeagueType() == 1) time = 4999;
+    player->Injure((int8_t)week, time);
+    if (time == handoff::kCareerEndingInjury) {
+      news.AddCareerEndingInjury(team->GetId(), id);
+      if (!league->Data()->freeAgents) league->GetPlayerPool(2, 1);
+      if (PlayerRdWr* file = league->GetPlayerFile()) player->WriteBack(*file);
+    }
+  }
+  news.Save(league->GetPath(), league->GetFileName());
+  if (FreeAgentPool* pool = league->Data()->freeAgents) {
+    pool->Save(league->GetPath(), league->GetFileName());
+    league->FreePlayerPool(2);
+    league->FreePoolPositionLists();
+  }
+}
+
+// ---- reading games back ------------------------------------------------------------------
+
+int32_t Game::ReadGameSummary(int n, char* homeCity, char* roadCity) {
+  if (n == 0) n = CountGameOutBlocks();
+  Kept kept = Keep();
+  int32_t result = -1;
+  // A folder without its game copy has nothing to show.
+  if (orgReader_.IsOpen() || Exists("game.org")) {
+    scanning_ = 1;
+    result = LoadGameIn(n, 0, homeCity, roadCity) == 0 ? leagueGameType_ : -1;
+    orgReader_.Close();
+    scanning_ = 0;
+  }
+  PutBack(kept);
+  return result;
+}
+
+int32_t Game::LoadPlayedGame(int n, Team** home, Team** road) {
+  if (n != 0 && LoadGameIn(n, 1, nullptr, nullptr) == 0) {
+    if (home) *home = sides_[0].team;
+    if (road) *road = sides_[1].team;
+    return 1;
+  }
+  CloseReaders();
+  GameInProgress = 0;
+  RotateGameFiles(1);
+  if (home) *home = nullptr;
+  if (road) *road = nullptr;
+  return 0;
+}
+
+bool Game::LoadGameFromFile(const char* path) {
+  orgReader_.Close();
+  if (!path || !CopyReplacing("game.org", path)) return false;
+  return LoadGameIn(1, 1, nullptr, nullptr) == 0;
+}
+
+// ---- rotation ----------------------------------------------------------------------------
+
+int32_t RotateGameFiles(int check) {
+  Game& game = *CurrentGame;
+  bool saved = Exists("game.sav");
+  if (saved) CopyReplacing("gamesav.bak", "game.sav");
+  bool remote = false;
+  if (check == 0 && saved && Exists("game.org")) {
+    game.SetScanning(1);
+    game.LoadGameIn(1, 0, nullptr, nullptr);
+    game.SetScanning(0);
+    game.OrgReader().Close();
+    if (game.GetInputDevice(0) != kInputRemote && game.GetInputDevice(1) != kInputRemote) {
+      GameInProgress = 1;
+      return 1;
+    }
+    remote = true;
+  }
+  if (GameInProgress && (check != 0 || remote) && Exists("game.org")) {
+    game.LoadGameIn(1, 0, nullptr, nullptr);
+  }
+  game.CloseReaders();
+  platform::removeFile("game.in");
+  static const char* const kPairs[3][2] = {{"game.org", "game.bki"}, {"game.out", "game.bko"}, {"game.sav", "game.bks"}};
+  for (const auto& pair : kPairs) {
+    platform::removeFile(pair[1]);
+    platform::renameFile(pair[0], pair[1]);
+  }
+  GameInProgress = 0;
+  return 0;
+}
+
+// ---- suspended games -----------------------------------------------------------------------
+
+int32_t SuspendGame() {
+  if (CurrentGame) CurrentGame->CloseReaders();
+  char folder[16] = {};
+  bool made = false;
+  for (int i = 0; i < kSuspendedFolderLimit && !made; ++i) {
+    std::snprintf(folder, sizeof folder, "GAME%.4d", i);
+    made = ::mkdir(platform::hostPath(folder).c_str(), 0777) == 0;
+  }
+  if (!made) {
+    LastError() = "no folder for the suspended game could be made";
+    mono.printf("%s\n", LastError().c_str());
+    return 0;
+  }
+  for (const char* name : kSuspendedFiles) {
+    if (!Exists(name)) continue;
+    std::string to = std::string(folder) + "\\" + name;
+    if (!copyFile(to.c_str(), name)) FatalError("Game", __LINE__, 5);
+    platform::removeFile(name);
+  }
+  GameInProgress = 0;
+  return 1;
+}
+
+void DeleteSuspendedFolder(const char* folder) {
+  if (!folder || !platform::isPlainName(folder)) return;
+  std::string pattern = std::string(folder) + "\\*.*";
+  for (const std::string& name : FindNames(pattern.c_str(), false))
+    platform::removeFile((std::string(folder) + "\\" + name).c_str());
+  ::rmdir(platform::hostPath(folder).c_str());
+}
+
+SuspendedList* ListSuspendedGames(const char* exhibitionLabel, const char* leagueLabel) {
+  Game& game = *CurrentGame;
+  game.OrgReader().Close();
+  SuspendedList* list = new SuspendedList;
+  std::string back = CurrentFolder();
+  for (const std::string& folder : FindNames("GAME0???", true)) {
+    char home[17] = {}, road[17] = {};
+    int32_t type = -1;
+    if (EnterFolder(folder)) {
+      type = game.ReadGameSummary(0, home, road);
+      game.OutReader().close();
+      LeaveFolder(back);
+    }
+    if (type >= 0) list->AddEntry(type == 0 ? exhibitionLabel : leagueLabel, road, home, folder.c_str());
+    else DeleteSuspendedFolder(folder.c_str());
+  }
+  return list;
+}
+
+SuspendedList* Game::GetSuspendedList(const char* exhibitionLabel, const char* leagueLabel) {
+  if (!suspended_) suspended_ = ListSuspendedGames(exhibitionLabel, leagueLabel);
+  return suspended_;
+}
+
+const char* Game::GetSuspendedFolderName(SuspendedList* list, int index) {
+  return list ? list->FolderName(index) : nullptr;
+}
+
+int32_t Game::RestoreSuspendedGame(int index) {
+  const char* kept = GetSuspendedFolderName(suspended_, index);
+  if (!kept) return 0;
+  std::string folder = kept;
+  CloseReaders();
+  bool failed = false;
+  for (const char* name : kSuspendedFiles) {
+    std::string from = folder + "\\" + name;
+    if (!Exists(from.c_str())) continue;
+    if (!copyFile(name, from.c_str())) failed = true;
+    platform::removeFile(from.c_str());
+  }
+  DeleteSuspendedFolder(folder.c_str());
+  if (failed) FatalError("Game", __LINE__, 5);
+  return 1;
+}
+
+int32_t Game::ReadSuspendedSite(int index) {
+  if (!GetSuspendedFolderName(suspended_, index)) return 0;
+  ReadBFile file;
+  if (!file.Open("game.org")) return 1;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  handoff::StdBlock site;
+  if (handoff::ReadBlockPayload(file, handoff::kStdTag, 1, &bytes, &error) > 0 &&
+      handoff::ReadStd(bytes.data(), bytes.size(), &site, &error)) {
+    SiteStadiumValue = (int16_t)site.stadiumValue;
+    SiteHomeLogo = site.homeLogo;
+    SiteHomeTeamId = site.homeTeamId;
+  }
+  file.Close();
+  return 1;
+}
+
+void Game::FindSuspendedLeagueGames(League* league) {
+  orgReader_.Close();
+  Kept kept = Keep();
+  for (int8_t& f : suspendedFolders_) f = -1;
+  SuspendedList* list = ListSuspendedGames("E", "L");
+  std::string back = CurrentFolder();
+  for (int i = 0; i < list->Size(); ++i) {
+    const char* folder = list->FolderName(i);
+    if (!folder || !EnterFolder(folder)) continue;
+    // Only a look: an exhibition's league is neither read nor deleted.
+    scanning_ = 1;
+    for (int n = 1; n <= kWeekGameSlots && Exists("game.org"); ++n) {
+      if (LoadGameIn(n, 0, nullptr, nullptr) != 0 || leagueGameType_ != kRegularSeasonGame || !league ||
+          !league->IsFile(scratchPath_, scratchName_))
+        break;
+      if (gameNumber_ >= 0 && gameNumber_ < kWeekGameSlots) suspendedFolders_[gameNumber_] = (int8_t)i;
+    }
+    scanning_ = 0;
+    orgReader_.Close();
+    LeaveFolder(back);
+  }
+  PutBack(kept);
+  delete list;
+}
+
+int32_t Game::GetSuspendedFolder(int week, int gameNumber) const {
+  if (week != week_ || gameNumber < 0 || gameNumber >= kWeekGameSlots) return -1;
+  return suspendedFolders_[gameNumber];
+}
+
+// ---- remote commissioner ------------------------------------------------------------------
+
+int32_t MergeRemoteResults() {
+  FILE* org = my_fopen("game.org", "wb");
+  FILE* out = my_fopen("game.out", "wb");
+  if (!org || !out) {
+    if (org) my_fclose(org);
+    if (out) my_fclose(out);
+    return 0;
+  }
+  int opened = 0;
+  bool failed = false;
+  for (const std::string& result : FindNames("game*.out", false)) {
+    if (result.size() < 5 || result[4] == '.') continue;
+    if (!platform::isPlainName(result.c_str())) continue;
+    ++opened;
+    std::string game = result.substr(0, result.find('.') + 1) + "in";
+    if (!Exists(game.c_str()) || !AppendFile(org, game.c_str()) || !AppendFile(out, result.c_str())) {
+      failed = true;
+      break;
+    }
+  }
+  my_fclose(org);
+  my_fclose(out);
+  return opened > 0 && !failed ? 1 : 0;
+}
+
+void DeleteRemoteFiles() {
+  // The week files only: "game.in" itself is the live queue and stays.
+  for (const std::string& name : FindNames("game*.in", false))
+    if (name.size() > 4 && name[4] != '.') platform::removeFile(name.c_str());
+  for (const std::string& name : FindNames("game*.out", false)) platform::removeFile(name.c_str());
+  platform::removeFile("game.org");
+}

@@ -1,0 +1,408 @@
+#include "game_results.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game_setup.h"
+#include "game_statistics.h"
+#include "handoff_layout.h"
+#include "io/playerfile.h"
+#include "league.h"
+#include "league_maker.h"
+#include "statfile.h"
+#include "statistic.h"
+#include "team_news.h"
+
+namespace {
+
+using leaguetest::exists;
+using leaguetest::LeagueSpec;
+using leaguetest::readFile;
+using leaguetest::writeFile;
+
+// Players 100-104 on team 1, 105-109 on team 2.
+void WriteLeagueWithPlayers(const std::string& folder, const char* name, int type) {
+  LeagueSpec spec;
+  spec.type = type;
+  leaguetest::writeLeague(folder, name, spec);
+  {
+    PlayerRdWr players;
+    ASSERT_TRUE(players.Open((folder + "/" + name + ".pyr").c_str()));
+    for (int id = 100; id < 110; ++id) {
+      std::memset(players.Record(), 0, PlayerRdWr::kRecordSize);
+      players.Record()[0] = (uint8_t)id;
+      players.Record()[1] = 0;
+      ASSERT_TRUE(players.Write());
+    }
+    players.Close();
+  }
+  League l(folder.c_str(), name, 1);
+  for (int t = 0; t < 2; ++t) {
+    Roster* r = l.GetTeam(t + 1)->GetRoster();
+    for (int s = 0; s < 5; ++s) r->Data()->slots[s].id = (uint16_t)(100 + 5 * t + s);
+  }
+  l.Save();
+}
+
+handoff::GdoBlock SampleResult(std::vector<std::vector<handoff::GdoInjury>> injuries) {
+  handoff::GdoBlock b;
+  b.periods = 4;
+  const uint8_t points[2][5] = {{7, 3, 7, 7, 0}, {0, 10, 0, 7, 0}};
+  std::memcpy(b.points, points, sizeof points);
+  b.firstTotal = 24;
+  b.secondTotal = 17;
+  handoff::GdoLine rush;
+  rush.playerId = 100;
+  rush.kind = 0;
+  rush.values[0] = 12;
+  rush.values[1] = 87;
+  rush.values[2] = 21;
+  rush.values[3] = 1;
+  b.team[0].lines.push_back(rush);
+  handoff::GdoLine tackle;
+  tackle.playerId = 106;
+  tackle.kind = 8;
+  tackle.values[0] = 7;
+  b.team[1].lines.push_back(tackle);
+  b.injuryLists = std::move(injuries);
+  return b;
+}
+
+std::string Block(const char* tag, const std::vector<uint8_t>& payload) {
+  return leaguetest::block(tag, std::string(payload.begin(), payload.end()));
+}
+
+class GameResults : public leaguetest::LeagueFixture {
+ protected:
+  void SetUp() override {
+    LeagueFixture::SetUp();
+    GameInProgress = 0;
+    CurrentGame = new Game;
+  }
+  void TearDown() override {
+    SetStatisticsLeague(nullptr);
+    delete CurrentGame;
+    CurrentGame = nullptr;
+    delete CurrentLeague;
+    CurrentLeague = nullptr;
+    LeagueFixture::TearDown();
+  }
+
+  // game.org with the given games of league LG: each {home, road, type};
+  // written by a record of its own as the front end writes them.
+  void WriteGames(const std::vector<std::vector<int>>& games) {
+    League* league = new League(dir_.c_str(), "LG", 1);
+    {
+      Game g;
+      int number = 0;
+      for (const std::vector<int>& game : games) {
+        for (int side = 0; side < 2; ++side) {
+          g.SetLeague(side, league);
+          g.SetTeam(side, league->GetTeam(game[side]));
+          g.SetInputDevice(side, game.size() > 3 ? game[3] : kInputComputer);
+        }
+        g.SetLeagueGameType(game[2]);
+        g.SetWeek(1);
+        g.SetGameNumber((int8_t)number++);
+        g.SetGameSim(2);
+        g.WriteGameIn(0);
+      }
+    }
+    delete league;
+  }
+
+  int8_t InjuryOf(uint16_t id) {
+    for (int t = 1; t <= 2; ++t)
+      if (RosPlayer* p = CurrentLeague->GetTeam(t)->GetPlayer(id)) return (int8_t)(p->GetInjuryTime() != 0);
+    return -1;
+  }
+  uint16_t InjuryTime(uint16_t id) {
+    for (int t = 1; t <= 2; ++t)
+      if (RosPlayer* p = CurrentLeague->GetTeam(t)->GetPlayer(id)) return p->GetInjuryTime();
+    return 0;
+  }
+  bool HasStatistics(Statfile& db, int id) {
+    uint8_t rec[kStatRecordSize];
+    for (int t = 0; t < 216; ++t)
+      if (db.GetRecord((int16_t)t, (int16_t)id, rec)) return true;
+    return false;
+  }
+};
+
+TEST_F(GameResults, AResultIsTakenIntoTheLeague) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{1, 2, kRegularSeasonGame}});
+  writeFile("game.out", Block("GDO:", handoff::WriteGdo(SampleResult({{{101, 5}, {106, 9999}, {555, 3}}}))));
+  ASSERT_TRUE(exists("game.org"));
+
+  Team* home = nullptr;
+  Team* road = nullptr;
+  ASSERT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
+  ASSERT_NE(CurrentLeague, nullptr);
+  ASSERT_TRUE(home && road);
+  EXPECT_EQ(home->GetId(), 1);
+  EXPECT_EQ(road->GetId(), 2);
+  CurrentLeague->LoadAllRosters();
+  SetStatisticsLeague(CurrentLeague);
+  Statfile* db = CurrentLeague->OpenStatfile(0);
+  ASSERT_NE(db, nullptr);
+
+  EXPECT_EQ(ReadGameOut(1, db, 0), 4);
+  EXPECT_EQ(CurrentGame->GetScore(0), 24);
+  EXPECT_EQ(CurrentGame->GetScore(1), 17);
+  EXPECT_TRUE(HasStatistics(*db, 100));
+  EXPECT_TRUE(HasStatistics(*db, 106));
+  EXPECT_EQ(InjuryTime(101), 5);
+  EXPECT_EQ(InjuryTime(106), 9999);
+  EXPECT_EQ(InjuryTime(102), 0);
+  // The career-ending injury is news and the pool went again.
+  TeamNewsRecords news;
+  ASSERT_TRUE(ReadTeamNewsFile(dir_.c_str(), "LG", &news));
+  ASSERT_EQ(news.injuries.size(), 1u);
+  EXPECT_EQ(news.injuries[0].team, 2);
+  EXPECT_EQ(news.injuries[0].id, 106);
+  EXPECT_EQ(CurrentLeague->Data()->freeAgents, nullptr);
+  EXPECT_EQ(CurrentLeague->GetPoolPositionList(0), nullptr);
+  // The career-ending injury went to the player file at once.
+  RosPlayer stored(*CurrentLeague->GetPlayerFile(), 106);
+  EXPECT_EQ(stored.GetInjuryTime(), 9999);
+
+  // The schedule result from the scores.
+  ASSERT_NE(CurrentLeague->GetSchedule(), nullptr);
+  CurrentLeague->GetSchedule()->SetResult(CurrentGame->GetWeek(), CurrentGame->GetGameNumber(),
+                                          (uint8_t)CurrentGame->GetScore(0), (uint8_t)CurrentGame->GetScore(1), 0);
+  CurrentLeague->ComputeRecords(1);
+  EXPECT_GE(home->GetWins(), 1);
+
+  EXPECT_EQ(ReadGameOut(2, db, 0), 0) << "no second result";
+  EXPECT_EQ(CountGameOutBlocks(), 2);
+}
+
+TEST_F(GameResults, ASingleSeasonLeagueHasNoCareerEndingInjuries) {
+  WriteLeagueWithPlayers(dir_, "LG", 1);
+  WriteGames({{1, 2, kRegularSeasonGame}});
+  // The fast simulation's two lists: both are taken in.
+  writeFile("game.out", Block("GDO:", handoff::WriteGdo(SampleResult({{{101, 9999}}, {{107, 4}}}))));
+  Team* home = nullptr;
+  Team* road = nullptr;
+  ASSERT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
+  CurrentLeague->LoadAllRosters();
+  EXPECT_EQ(ReadGameOut(1, nullptr, 0), 4);
+  EXPECT_EQ(CurrentGame->GetScore(0), 24);
+  EXPECT_EQ(InjuryTime(101), 4999);
+  EXPECT_EQ(InjuryTime(107), 4);
+  TeamNewsRecords news;
+  ReadTeamNewsFile(dir_.c_str(), "LG", &news);
+  EXPECT_TRUE(news.injuries.empty());
+  EXPECT_EQ(CurrentLeague->Data()->freeAgents, nullptr) << "the pool was never loaded";
+}
+
+TEST_F(GameResults, ADamagedResultChangesNothing) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{1, 2, kRegularSeasonGame}});
+  std::vector<uint8_t> good = handoff::WriteGdo(SampleResult({{{101, 5}}}));
+  std::vector<uint8_t> cut(good.begin(), good.end() - 3);
+  std::vector<uint8_t> badKind = good;
+  badKind[handoff::kGdoTeams + 2 * handoff::kGdoTeamWords + 6] = 16;
+  std::vector<std::vector<uint8_t>> cases = {cut, badKind};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    writeFile("game.out", Block("GDO:", cases[i]));
+    CurrentGame->CloseReaders();
+    Team* home = nullptr;
+    Team* road = nullptr;
+    ASSERT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
+    CurrentLeague->LoadAllRosters();
+    Statfile* db = CurrentLeague->OpenStatfile(0);
+    EXPECT_EQ(ReadGameOut(1, db, 0), 0) << i;
+    EXPECT_FALSE(ResultsError().empty()) << i;
+    EXPECT_EQ(CurrentGame->GetScore(0), 0) << i;
+    EXPECT_EQ(InjuryTime(101), 0) << i;
+    EXPECT_FALSE(HasStatistics(*db, 100)) << i;
+  }
+}
+
+TEST_F(GameResults, AMissingResultFileEndsTheModule) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ReadGameOut(1, nullptr, 0), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(GameResults, RotationKeepsAGameThatCanBeContinued) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{1, 2, kRegularSeasonGame, kInputJoystick1}});
+  writeFile("game.in", readFile("game.org"));
+  writeFile("game.sav", "saved");
+  writeFile("game.out", "out");
+  EXPECT_EQ(RotateGameFiles(0), 1);
+  EXPECT_EQ(GameInProgress, 1);
+  EXPECT_TRUE(exists("game.in"));
+  EXPECT_TRUE(exists("game.org"));
+  EXPECT_EQ(readFile("gamesav.bak"), "saved");
+
+  // Forced: everything goes to its backup.
+  std::string org = readFile("game.org");
+  EXPECT_EQ(RotateGameFiles(1), 0);
+  EXPECT_EQ(GameInProgress, 0);
+  EXPECT_FALSE(exists("game.in"));
+  EXPECT_FALSE(exists("game.org"));
+  EXPECT_FALSE(exists("game.out"));
+  EXPECT_FALSE(exists("game.sav"));
+  EXPECT_EQ(readFile("game.bki"), org);
+  EXPECT_EQ(readFile("game.bko"), "out");
+  EXPECT_EQ(readFile("game.bks"), "saved");
+}
+
+TEST_F(GameResults, RotationMovesAGameWithARemoteSideAtOnce) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{1, 2, kRegularSeasonGame, kInputRemote}});
+  writeFile("game.sav", "saved");
+  writeFile("game.bki", "older");
+  EXPECT_EQ(RotateGameFiles(0), 0);
+  EXPECT_EQ(GameInProgress, 0);
+  EXPECT_FALSE(exists("game.org"));
+  EXPECT_NE(readFile("game.bki"), "older");
+  EXPECT_EQ(readFile("game.bks"), "saved");
+  // Without game.sav nothing is kept either.
+  WriteGames({{1, 2, kRegularSeasonGame, kInputJoystick1}});
+  EXPECT_EQ(RotateGameFiles(0), 0);
+  EXPECT_FALSE(exists("game.org"));
+}
+
+TEST_F(GameResults, SuspendListAndRestore) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  // An exhibition of teams 3 and 4 in progress.
+  WriteGames({{3, 4, kNotLeagueGame}});
+  writeFile("game.in", readFile("game.org"));
+  writeFile("game.sav", "saved");
+  writeFile("stats.out", "stats");
+  GameInProgress = 1;
+  ASSERT_EQ(SuspendGame(), 1);
+  EXPECT_EQ(GameInProgress, 0);
+  EXPECT_FALSE(exists("game.in"));
+  EXPECT_FALSE(exists("game.sav"));
+  EXPECT_TRUE(exists("GAME0000/game.org"));
+  EXPECT_TRUE(exists("GAME0000/stats.out"));
+  EXPECT_FALSE(exists("GAME0000/game.out"));
+
+  // A league game suspended second.
+  WriteGames({{5, 6, kRegularSeasonGame}, {7, 8, kRegularSeasonGame}});
+  writeFile("game.sav", "second");
+  ASSERT_EQ(SuspendGame(), 1);
+  EXPECT_TRUE(exists("GAME0001/game.sav"));
+  // A folder whose only game has its result is dropped from the list.
+  ::mkdir("GAME0002", 0777);
+  writeFile("GAME0002/game.org", readFile("GAME0000/game.org"));
+  writeFile("GAME0002/game.out", Block("GDO:", handoff::WriteGdo(SampleResult({}))));
+
+  League league(dir_.c_str(), "LG", 2);
+  SuspendedList* list = CurrentGame->GetSuspendedList("Exb", "Lge");
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(CurrentGame->GetSuspendedList("x", "y"), list) << "built once";
+  ASSERT_EQ(list->Size(), 2);
+  EXPECT_FALSE(exists("GAME0002"));
+  std::vector<std::string> texts, folders;
+  for (int i = 0; i < list->Size(); ++i) {
+    texts.push_back(list->Get(i));
+    folders.push_back(Game::GetSuspendedFolderName(list, i));
+  }
+  int exb = folders[0] == "GAME0000" ? 0 : 1;
+  EXPECT_EQ(folders[exb], "GAME0000");
+  EXPECT_EQ(folders[1 - exb], "GAME0001");
+  EXPECT_EQ(texts[exb], std::string("Exb: ") + league.GetTeam(4)->GetCity() + " at " + league.GetTeam(3)->GetCity());
+  EXPECT_EQ(texts[1 - exb], std::string("Lge: ") + league.GetTeam(6)->GetCity() + " at " + league.GetTeam(5)->GetCity());
+  EXPECT_EQ(Game::GetSuspendedFolderName(list, 2), nullptr);
+  EXPECT_EQ(Game::GetSuspendedFolderName(list, -1), nullptr);
+
+  // The league's suspended games by game number, for the week read last.
+  CurrentGame->FindSuspendedLeagueGames(&league);
+  EXPECT_EQ(CurrentGame->GetSuspendedFolder(1, 0), 1 - exb);
+  EXPECT_EQ(CurrentGame->GetSuspendedFolder(1, 1), 1 - exb);
+  EXPECT_EQ(CurrentGame->GetSuspendedFolder(1, 2), -1);
+  EXPECT_EQ(CurrentGame->GetSuspendedFolder(1, 15), -1);
+  EXPECT_EQ(CurrentGame->GetSuspendedFolder(2, 0), -1) << "another week";
+
+  // Restoring brings the files back and removes the folder.
+  EXPECT_EQ(CurrentGame->RestoreSuspendedGame(exb), 1);
+  EXPECT_FALSE(exists("GAME0000"));
+  EXPECT_EQ(readFile("game.sav"), "saved");
+  EXPECT_EQ(readFile("stats.out"), "stats");
+  EXPECT_TRUE(exists("game.in"));
+  SiteStadiumValue = -1;
+  EXPECT_EQ(CurrentGame->ReadSuspendedSite(exb), 1);
+  EXPECT_EQ(SiteHomeTeamId, 3);
+  EXPECT_EQ(CurrentGame->RestoreSuspendedGame(5), 0);
+  EXPECT_EQ(CurrentGame->ReadSuspendedSite(5), 0);
+  CurrentGame->FreeSuspendedList();
+}
+
+TEST_F(GameResults, AllFolderNumbersTakenLeavesTheFiles) {
+  for (int i = 0; i < kSuspendedFolderLimit; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "GAME%.4d", i);
+    ::mkdir(name, 0777);
+  }
+  writeFile("game.sav", "saved");
+  EXPECT_EQ(SuspendGame(), 0);
+  EXPECT_TRUE(exists("game.sav"));
+  EXPECT_FALSE(ResultsError().empty());
+}
+
+TEST_F(GameResults, CountingResults) {
+  EXPECT_EQ(CountGameOutBlocks(), 1);
+  std::string two = Block("GDO:", handoff::WriteGdo(SampleResult({}))) + Block("GDO:", handoff::WriteGdo(SampleResult({})));
+  writeFile("game.out", two);
+  EXPECT_EQ(CountGameOutBlocks(), 3);
+}
+
+TEST_F(GameResults, RemoteWeekFilesAreMergedAndTheLiveQueueStays) {
+  writeFile("GAME0101.in", "in-a");
+  writeFile("GAME0101.out", "out-a");
+  writeFile("GAME0102.in", "in-b");
+  writeFile("GAME0102.out", "out-b");
+  writeFile("game.in", "live queue");
+  EXPECT_EQ(MergeRemoteResults(), 1);
+  std::string org = readFile("game.org"), out = readFile("game.out");
+  EXPECT_TRUE(org == "in-ain-b" || org == "in-bin-a") << org;
+  EXPECT_EQ(out.size(), 10u);
+  EXPECT_EQ(org.substr(3, 1) == "a", out.substr(4, 1) == "a") << "the pairs stay in step";
+
+  DeleteRemoteFiles();
+  EXPECT_FALSE(exists("GAME0101.in"));
+  EXPECT_FALSE(exists("GAME0102.out"));
+  EXPECT_FALSE(exists("game.org"));
+  EXPECT_FALSE(exists("game.out"));
+  EXPECT_TRUE(exists("game.in")) << "the live queue is not a week file";
+
+  EXPECT_EQ(MergeRemoteResults(), 0) << "nothing to merge";
+  writeFile("GAME0103.out", "lonely");
+  EXPECT_EQ(MergeRemoteResults(), 0) << "a result without its game";
+}
+
+TEST_F(GameResults, ReplayingAGameFromAFile) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{2, 1, kRegularSeasonGame}});
+  writeFile("saved.gam", readFile("game.org"));
+  std::remove("game.org");
+  EXPECT_TRUE(CurrentGame->LoadGameFromFile("saved.gam"));
+  ASSERT_NE(CurrentGame->GetTeam(0), nullptr);
+  EXPECT_EQ(CurrentGame->GetTeam(0)->GetId(), 2);
+  EXPECT_FALSE(CurrentGame->LoadGameFromFile("missing.gam"));
+}
+
+TEST_F(GameResults, NoGameToLoadRotatesTheFiles) {
+  writeFile("game.org", "");
+  writeFile("game.in", "x");
+  GameInProgress = 1;
+  Team* home = reinterpret_cast<Team*>(1);
+  Team* road = reinterpret_cast<Team*>(1);
+  EXPECT_EQ(CurrentGame->LoadPlayedGame(0, &home, &road), 0);
+  EXPECT_EQ(home, nullptr);
+  EXPECT_EQ(road, nullptr);
+  EXPECT_EQ(GameInProgress, 0);
+  EXPECT_FALSE(exists("game.in"));
+  EXPECT_TRUE(exists("game.bki"));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// Module 7, the statistics update that follows every league game: takes the
+// results of the games of game.in (read back from game.org) in from
+// game.out into the league files and the statistics database, then hands
+// over to the league front end.
+#include <cstdint>
+
+#include "io/files.h"
+#include "io/mono.h"
+#include "league/game_results.h"
+#include "league/game_setup.h"
+#include "league/game_statistics.h"
+#include "league/league.h"
+#include "league/schedule.h"
+#include "league/statfile.h"
+#include "paths.h"
+
+namespace {
+
+// Stores a game's score in the schedule; a game already played keeps its
+// first result.
+void RecordResult(League& league, const Game& game, int periods) {
+  Schedule* schedule = league.GetSchedule();
+  if (!schedule) return;
+  schedule->SetResult(game.GetWeek(), game.GetGameNumber(), (uint8_t)game.GetScore(0), (uint8_t)game.GetScore(1),
+                      periods > 4 ? 1 : 0);
+  schedule->FindCurrentWeek();
+  league.ComputeRecords(1);
+}
+
+void TakeInPlayedGames() {
+  if (!platform::fileExists("game.org")) return;
+  BackupGameIn(1);
+  Statfile* statistics = nullptr;
+  League* league = nullptr;
+  Team* home = nullptr;
+  Team* road = nullptr;
+  for (int n = 1; CurrentGame->LoadPlayedGame(n, &home, &road); ++n) {
+    // Only league games have results to take in.
+    if (CurrentGame->GetLeagueGameType() == kNotLeagueGame || !CurrentLeague) continue;
+    if (n == 1 || league != CurrentLeague) {
+      league = CurrentLeague;
+      SetStatisticsLeague(league);
+      statistics = league->OpenStatfile(1);
+      Schedule* schedule = league->GetSchedule();
+      if (schedule) schedule->FindCurrentWeek();
+      // The first result of a week starts the week's statistics afresh.
+      if (schedule && schedule->CountPlayedGames() == 0) {
+        statistics->ClearSpan(0);
+        league->SaveRosters();
+      }
+      league->LoadAllRosters();
+    }
+    Schedule* schedule = league->GetSchedule();
+    int playoffs = schedule && schedule->GetInfo(2, 0) >= schedule->GetInfo(3, 0) ? 1 : 0;
+    int32_t periods = ReadGameOut(n, statistics, playoffs);
+    if (periods > 0) RecordResult(*league, *CurrentGame, periods);
+    else mono.printf("Tallyman: no result for game %d: %s\n", n, ResultsError().c_str());
+  }
+  // LoadPlayedGame has closed and rotated the game files.
+  if (league && league == CurrentLeague) {
+    league->CloseStatfile();
+    league->SavePlayers();
+    league->Save();
+  }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int QXMain() {
+  League::CreatePools();
+  CurrentGame = new Game;
+  TakeInPlayedGames();
+  SetStatisticsLeague(nullptr);
+  delete CurrentGame;
+  CurrentGame = nullptr;
+  delete CurrentLeague;
+  CurrentLeague = nullptr;
+  League::DestroyPools();
+  CloseAllStreams();
+  return 1;
+}

@@ -201,6 +201,30 @@ class League : public ScheduleTeams {
   void FreeChampions();
   bool HasGameTapes() const;
 
+  // ---- trades and transactions (trades.cpp) ----
+  // The league's trade list read from ".trn" (the caller deletes it).
+  GenList<Trade>* LoadTrades();
+  int32_t DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, const uint16_t ids1[3], int32_t mode);
+  int32_t CheckTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, const uint16_t ids1[3], int32_t mode);
+  void RunComputerTransactions(void (*progress)(const char* city));
+  int32_t OfferComputerTrades(uint16_t teamId, RosPlayer* const offered[4], const int32_t sections[2]);
+
+  // ---- season stages (season_stages.cpp) ----
+  int16_t DoStage(int stage);
+  void StartWeekGame(Team* home, Team* road);
+  void RecordGameResult(int week, int game, uint8_t points0, uint8_t points1, uint8_t overtime);
+  int16_t CompleteCpuRosters();
+  void FillAllRosters();
+  void CutRostersToFreeAgency(int draftOrder, void (*progress)(const char* city));
+  void DeleteGameTapes();
+  void ResetWeeklyNews();
+
+  // ---- player population (new_league.cpp) ----
+  void CountPlayersByPosition(int16_t counts[15]);
+  void FillFreeAgentPool(const int16_t counts[15]);
+  void MoveCollegeToFreeAgents();
+  void GenerateCollegePool(const int16_t counts[15]);
+
   // ---- what the schedule asks of its league ----
   Team* ScheduleTeam(uint8_t id) override { return GetTeam(id); }
   int TeamGroup(uint8_t id, uint8_t* conference, uint8_t* division) override;
@@ -221,6 +245,12 @@ class League : public ScheduleTeams {
   void OpenPlayerFile();
   void BuildPositionLists(PlayerPool* pool);
   void FileName(char* out, const char* extension) const;
+  // Parts of the season stages.
+  bool NewSeasonRosterCheck();
+  void StoreStatisticRanks(Statfile& stats);
+  void NumberTeamsForSchedule();
+  void EndOfSeason();
+  void FillRosterFromPool(Team* team);
 
   LeagueData* d_ = nullptr;
   GenList<Conference> conferences_;
@@ -231,6 +261,10 @@ class League : public ScheduleTeams {
   char path_[260] = {};
   char fileName_[256] = {};
 };
+
+// The population target of a size index at place n of the position order
+// (QB, HB, FB, TE, WR, C, T, G, DE, DT, LB, CB, S, K, P).
+int32_t PopulationTarget(int32_t sizeIndex, int position);
 
 // The module's current league.
 extern League* CurrentLeague;

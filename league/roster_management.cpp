@@ -4,11 +4,45 @@
 #include <vector>
 
 #include "fatal.h"
+#include "league.h"
 #include "random.h"
+#include "statistic.h"
 #include "team_news.h"
 #include "trades.h"
 
-RosterLeague* CurrentRosterLeague = nullptr;
+namespace {
+
+League* workLeague = nullptr;
+
+League* WorkLeague() { return workLeague ? workLeague : CurrentLeague; }
+
+// The league's side of the roster work, over the working league.
+class LeagueRosterWork : public RosterLeague {
+ public:
+  int32_t DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, const uint16_t ids1[3],
+                  int32_t mode) override {
+    League* league = WorkLeague();
+    return league ? league->DoTrade(team0, ids0, team1, ids1, mode) : mode;
+  }
+  RosPlayer* CreatePoolPlayer(int32_t section) override {
+    League* league = WorkLeague();
+    return league ? league->CreatePoolPlayer(SectionPositionGroup(section), section) : nullptr;
+  }
+  int32_t OfferComputerTrades(uint16_t teamId, RosPlayer* const offered[4], const int32_t sections[2]) override {
+    League* league = WorkLeague();
+    return league ? league->OfferComputerTrades(teamId, offered, sections) : 0;
+  }
+  void FreeStatistic(Statistic* statistic) override { delete statistic; }
+};
+
+LeagueRosterWork leagueRosterWork;
+
+}  // namespace
+
+RosterLeague* CurrentRosterLeague = &leagueRosterWork;
+
+RosterWorkScope::RosterWorkScope(League* league) : saved_(workLeague) { workLeague = league; }
+RosterWorkScope::~RosterWorkScope() { workLeague = saved_; }
 
 namespace {
 

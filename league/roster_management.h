@@ -34,8 +34,23 @@ class RosterLeague {
   ~RosterLeague() = default;
 };
 
-// The league whose rosters the computer works on (set by the league).
+// The league whose rosters the computer works on: by default the module's
+// current league.
 extern RosterLeague* CurrentRosterLeague;
+
+class League;
+// While it lives, the computer's roster work talks to this league instead
+// of the current one.
+class RosterWorkScope {
+ public:
+  explicit RosterWorkScope(League* league);
+  ~RosterWorkScope();
+  RosterWorkScope(const RosterWorkScope&) = delete;
+  RosterWorkScope& operator=(const RosterWorkScope&) = delete;
+
+ private:
+  League* saved_;
+};
 
 // Caps of a group's players (depth section, reserves and inactive list)
 // and retirement ages by depth section.

@@ -5,12 +5,51 @@
 #include <new>
 
 #include "fatal.h"
+#include "league.h"
+#include "statfile.h"
+#include "statistic.h"
 #include "io/files.h"
 #include "paths.h"
 #include "schedule.h"
 #include "team.h"
 
-TeamNewsLeague* CurrentNewsLeague = nullptr;
+namespace {
+
+class LeagueNews : public TeamNewsLeague {
+ public:
+  League* Target() const { return league ? league : CurrentLeague; }
+  GenList<Trade>* NewsTrades() override { return Target() ? Target()->LoadTrades() : new TradeList(); }
+  Schedule* NewsSchedule() override { return Target() ? Target()->GetSchedule() : nullptr; }
+  int NewsSeasonStage() override { return Target() ? Target()->GetStage() : 0; }
+  PlayerRdWr* NewsPlayerFile() override {
+    if (!Target()) return nullptr;
+    Target()->LoadRoster(nullptr);  // opens the player file
+    return Target()->GetPlayerFile();
+  }
+  const char* NewsTeamAbbreviation(uint8_t team) override {
+    Team* t = Target() ? Target()->GetTeam(team) : nullptr;
+    return t ? t->GetAbbreviation() : "";
+  }
+  Statistic* NewsRetirement(uint16_t id) override {
+    Statfile* stats = Target() ? Target()->OpenStatfile(0) : nullptr;
+    if (!stats) return nullptr;
+    stats->ConsiderForHallOfFame(id);
+    return stats->GetStatistic(80, (int16_t)id);
+  }
+  League* league = nullptr;
+};
+
+LeagueNews currentLeagueNews;
+LeagueNews boundLeagueNews;
+
+}  // namespace
+
+TeamNewsLeague* CurrentNewsLeague = &currentLeagueNews;
+
+TeamNewsLeague* NewsOfLeague(League* league) {
+  boundLeagueNews.league = league;
+  return &boundLeagueNews;
+}
 
 namespace {
 

@@ -41,8 +41,11 @@ class TeamNewsLeague {
   ~TeamNewsLeague() = default;
 };
 
-// The module's current league for the news (set by the league front end).
+// The news's view of a league; by default the module's current league.
 extern TeamNewsLeague* CurrentNewsLeague;
+class League;
+// A view of the given league (one at a time: the next call rebinds it).
+TeamNewsLeague* NewsOfLeague(League* league);
 
 struct CEIDiskData {
   int8_t team;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "fatal.h"
+#include "league.h"
+#include "roster_management.h"
 #include "io/files.h"
 #include "paths.h"
 
@@ -453,4 +455,303 @@ void FreeTradePlayers(GenList<RosPlayer>* players) {
     RosPlayer* p = players->linkout();
     if (players->ownsItems()) delete p;
   }
+}
+
+// ---- the league's transactions ------------------------------------------------------
+
+namespace {
+
+Roster* RosterOf(League& league, Team* team) { return team ? league.LoadRoster(team) : nullptr; }
+
+// The section whose pool list a player belongs to.
+int PoolSection(const RosPlayer* p) { return SectionForPosition(p->GetPositionGroup()); }
+
+void UnlinkPlayer(GenList<RosPlayer>* list, RosPlayer* p) {
+  if (list && p) UnlinkFromList(list, p);
+}
+
+}  // namespace
+
+GenList<Trade>* League::LoadTrades() { return new TradeList(path_, fileName_); }
+
+int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, const uint16_t ids1[3], int32_t mode) {
+  static const uint16_t none[3] = {0, 0, 0};
+  if (!ids0) ids0 = none;
+  if (!ids1) ids1 = none;
+  if (team0 < 1 || team1 == 0) {
+    const bool wasLoaded = d_->freeAgents != nullptr;
+    FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
+    Team* team = nullptr;
+    RosPlayer* outgoing = nullptr;
+    RosPlayer* incoming = nullptr;
+    uint16_t released = 0;
+    bool recorded = false;
+    GenList<Trade>* kept = d_->trades;
+    GenList<Trade>* list = kept ? kept : LoadTrades();
+    if (team0 < 1) {
+      team = GetTeam(team1);
+      Roster* r = RosterOf(*this, team);
+      released = ids1[0];
+      if (r && ids1[0]) outgoing = r->GetPlayer(ids1[0]);
+      if (team0 < 0 && ids0[0]) {
+        PlayerPool* college = GetPlayerPool(0, 0);
+        incoming = college ? college->Find(ids0[0]) : nullptr;
+        if (incoming) college->Remove(incoming);
+      } else if (team0 == 0 && ids0[0] && agents) {
+        incoming = agents->Find(ids0[0]);
+        if (incoming) agents->Remove(incoming);
+      }
+    } else {
+      team = GetTeam(team0);
+      Roster* r = RosterOf(*this, team);
+      released = ids0[0];
+      if (r && ids0[0]) outgoing = r->GetPlayer(ids0[0]);
+      if (agents && ids1[0]) {
+        incoming = agents->Find(ids1[0]);
+        if (incoming) {
+          agents->Remove(incoming);
+          int s = PoolSection(incoming);
+          if (s < kPoolPositionLists) UnlinkPlayer(positionLists_[s], incoming);
+        }
+      }
+      if (d_->stage > 6) {
+        AddTrade(list, (uint8_t)team0, ids0, (uint8_t)team1, ids1, mode);
+        recorded = true;
+      }
+    }
+    if (team && team->GetRoster() && (incoming || outgoing)) {
+      Roster* r = team->GetRoster();
+      RosPlayer* gone = r->PlacePlayer(incoming, outgoing, team->GetRosterLocked() ? 0 : 1);
+      Save();
+      if (team0 < 0 && d_->collegePool) d_->collegePool->Save(path_, fileName_);
+      if (gone) {
+        if (gone->GetInjuryTime() != 0) {
+          gone->ClearInjury(1);
+          if (d_->playerFile && d_->playerFile->IsOpen()) gone->WriteBack(*d_->playerFile);
+        }
+        int16_t before = agents ? agents->size() : 0;
+        if (agents && agents->Add(gone) != before) {
+          if (d_->saveEnabled) agents->Save(path_, fileName_);
+          int s = PoolSection(gone);
+          if (team0 >= 0 && s < kPoolPositionLists && positionLists_[s]) {
+            positionLists_[s]->end();
+            if (positionLists_[s]->linkin(gone) == kListOk) SortPlayersByRating(positionLists_[s]);
+          }
+        } else {
+          // No pool to take him (none, or full): he stays in the player
+          // file only.
+          if (d_->playerFile && d_->playerFile->IsOpen()) gone->WriteBack(*d_->playerFile);
+          delete gone;
+        }
+      }
+    }
+    if (!wasLoaded) FreePlayerPool(1);
+    // The trades of the player who left the roster are the ones to cancel:
+    // in a signing by team 1 that is his side's id, not the pool player's.
+    bool changed = CancelTradesWithPlayer(list, released) != 0;
+    if ((changed || recorded) && !kept) SaveTradeList(list, path_, fileName_);
+    if (!kept) delete list;
+    return mode;
+  }
+
+  GenList<Trade>* kept = d_->trades;
+  GenList<Trade>* list = kept ? kept : LoadTrades();
+  Team* t0 = GetTeam(team0);
+  Team* t1 = GetTeam(team1);
+  RosPlayer* p0[3] = {nullptr, nullptr, nullptr};
+  RosPlayer* p1[3] = {nullptr, nullptr, nullptr};
+  if (mode >= 0 && mode <= 2 && t0 && t1) {
+    Roster* r0 = RosterOf(*this, t0);
+    Roster* r1 = RosterOf(*this, t1);
+    for (int k = 0; k < 3; ++k) {
+      if (r0 && ids0[k]) p0[k] = r0->GetPlayer(ids0[k]);
+      if (r1 && ids1[k]) p1[k] = r1->GetPlayer(ids1[k]);
+    }
+  }
+  int32_t result = mode;
+  bool judged = false;
+  if (mode == kTradeProposed && t1 && t1->GetRoster()) {
+    int32_t judgement = t1->GetRosterLocked() ? 0 : t1->GetRoster()->EvaluateTrade(p0, p1);
+    if (judgement == kTradeAccepted || judgement == kTradeRejected) {
+      GenList<Trade>* saved = d_->trades;
+      d_->trades = list;
+      result = DoTrade(team0, ids0, team1, ids1, judgement);
+      d_->trades = saved;
+      judged = true;
+    }
+  } else if (mode == kTradeAccepted && t0 && t1 && t0->GetRoster() && t1->GetRoster()) {
+    for (int k = 0; k < 3; ++k) {
+      if (!p0[k] && !p1[k]) continue;
+      RosPlayer* placed0 = t0->GetRoster()->PlacePlayer(p1[k], p0[k], t0->GetRosterLocked() ? 0 : 1);
+      (void)placed0;
+      RosPlayer* placed1 = t1->GetRoster()->PlacePlayer(p0[k], p1[k], t1->GetRosterLocked() ? 0 : 1);
+      (void)placed1;
+      Save();
+    }
+  }
+  if (!judged) {
+    AddTrade(list, (uint8_t)team0, ids0, (uint8_t)team1, ids1, mode);
+    if (d_->saveEnabled) SaveTradeList(list, path_, fileName_);
+  } else if (!kept && d_->saveEnabled) {
+    SaveTradeList(list, path_, fileName_);
+  }
+  if (!kept) delete list;
+  return result;
+}
+
+int32_t League::CheckTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, const uint16_t ids1[3],
+                           int32_t mode) {
+  Team* t0 = GetTeam(team0);
+  Team* t1 = GetTeam(team1);
+  if (!t0 || !t1) return 0;
+  Roster* r0 = RosterOf(*this, t0);
+  Roster* r1 = RosterOf(*this, t1);
+  if (!r0 || !r1) return 0;
+  auto reserveOrInactive = [](RosPlayer* p) {
+    return p && (p->GetRosterStatus() == kSectionReserves || p->GetRosterStatus() == kSectionInactive);
+  };
+  auto sameGroup = [](RosPlayer* a, RosPlayer* b) { return a->GetPositionGroup() == b->GetPositionGroup(); };
+  int32_t result = mode;
+  if (mode == 1) {
+    if (t1->GetRosterLocked()) return 0;
+    for (int k = 0; k < 3; ++k) {
+      if (!ids0[k] || !ids1[k]) continue;
+      RosPlayer* a = r0->GetPlayer(ids0[k]);
+      RosPlayer* b = r1->GetPlayer(ids1[k]);
+      if (!a || !b) return 0;
+      if (sameGroup(a, b) || reserveOrInactive(a) || r0->FindOpenSlot(b)) result = 0;
+    }
+    return result;
+  }
+  if (mode != 2) return result;
+  for (int k = 0; k < 3; ++k) {
+    if (ids0[k] && ids1[k]) {
+      RosPlayer* a = r0->GetPlayer(ids0[k]);
+      RosPlayer* b = r1->GetPlayer(ids1[k]);
+      if (!a || !b) return 0;
+      if (sameGroup(a, b)) {
+        result = 0;
+        continue;
+      }
+      bool aAway = reserveOrInactive(r0->GetPlayer(ids0[k]));
+      if (t0->GetRosterLocked() && !aAway && !r0->FindOpenSlot(b)) continue;
+      bool bAway = reserveOrInactive(r1->GetPlayer(ids1[k]));
+      result = (bAway || r1->FindOpenSlot(a)) ? 0 : 1;
+    } else if (ids0[k]) {
+      return r1->CanTakePlayers(ids0, k, r0) ? result : 3;
+    } else if (ids1[k]) {
+      return t0->GetRosterLocked() && !r0->CanTakePlayers(ids1, k, r1) ? 4 : result;
+    }
+  }
+  return result;
+}
+
+void League::RunComputerTransactions(void (*progress)(const char* city)) {
+  GetPlayerPool(1, 1);
+  d_->saveEnabled = 0;
+  GenList<Team> order(0, 0);
+  GetTeams(&order);
+  SortTeams(&order, 1);
+  Schedule* schedule = d_->schedule;
+  int32_t regular = schedule ? schedule->GetInfo(3, 0) : 0;
+  int32_t week = schedule ? schedule->FindCurrentWeek() : -1;
+  int32_t left = regular - week;
+  Roster::SetInjuredReserveThreshold(left < 0 ? 0 : left);
+
+  std::vector<Team*> teams;
+  if (order.start() == kListOk)
+    for (int i = 0, n = order.size(); i < n; ++i) {
+      teams.push_back(order.get());
+      order.fwd();
+    }
+  for (auto it = teams.rbegin(); it != teams.rend(); ++it) {
+    Team* team = *it;
+    if (progress) progress(team->GetCity());
+    Roster* r = LoadRoster(team);
+    if (!r || team->GetRosterLocked()) continue;
+    r->Rearrange(2);
+    // Each signing fills a need for good; the bound only guards a choice
+    // that would keep naming a list.
+    for (int guard = 0; guard < kRosterSlots; ++guard) {
+      int32_t s = r->FillFromPool(positionLists_, 2);
+      if (s < 0 || s >= kPoolPositionLists || !positionLists_[s] || positionLists_[s]->start() != kListOk) break;
+      RosPlayer* best = positionLists_[s]->linkout();
+      RosPlayer* release = r->GetReleaseCandidate(1);
+      uint16_t in[3] = {best->GetId(), 0, 0};
+      uint16_t out[3] = {release ? release->GetId() : (uint16_t)0, 0, 0};
+      DoTrade(0, in, (int16_t)team->GetId(), out, 1);
+      r->ClearCachedSlot();
+    }
+  }
+  FreePoolPositionLists();
+
+  if (schedule && week <= regular / 2) {
+    d_->trades = LoadTrades();
+    ClearTradeList(d_->trades);
+    if (week < regular / 2 && GetNoRetirement() == 0) {
+      d_->tradeBudget = new uint8_t[kTeamDataPool];
+      std::memset(d_->tradeBudget, 1, kTeamDataPool);
+      for (auto it = teams.rbegin(); it != teams.rend(); ++it) {
+        Team* team = *it;
+        if (progress) progress(team->GetCity());
+        Roster* r = LoadRoster(team);
+        if (r && d_->tradeBudget[team->GetId() - 1] != 0 && !team->GetRosterLocked()) r->Rearrange(1);
+      }
+      delete[] d_->tradeBudget;
+      d_->tradeBudget = nullptr;
+    }
+    SaveTradeList(d_->trades, path_, fileName_);
+    delete d_->trades;
+    d_->trades = nullptr;
+  }
+  d_->saveEnabled = 1;
+  Save();
+  if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
+  FreePlayerPool(1);
+  ReleaseAllRosters();
+}
+
+int32_t League::OfferComputerTrades(uint16_t teamId, RosPlayer* const offered[4], const int32_t sections[2]) {
+  uint8_t* budget = d_->tradeBudget;
+  Team* self = GetTeam(teamId);
+  if (!budget || !self || teamId < 1) return 0;
+  int32_t made = 0;
+  bool used[4] = {};
+  std::vector<Team*> others;
+  if (teams_.start() == kListOk)
+    for (int i = 0, n = teams_.size(); i < n; ++i) {
+      if (teams_.get() != self) others.push_back(teams_.get());
+      teams_.fwd();
+    }
+  for (int w = 0; w < 2; ++w) {
+    if (sections[w] < 0) continue;
+    for (int k = 0; k < 4; ++k) {
+      if (budget[teamId - 1] == 0) return made;
+      RosPlayer* p = offered[k];
+      if (!p || used[k]) continue;
+      for (Team* t : others) {
+        if (budget[teamId - 1] == 0) return made;
+        if (budget[t->GetId() - 1] == 0) continue;
+        Roster* r = LoadRoster(t);
+        if (!r) continue;
+        RosPlayer* q = nullptr;
+        const int32_t want[3] = {sections[w], -1, -1};
+        RosPlayer* const wanted[3] = {p, nullptr, nullptr};
+        if (!r->FindTradeTarget(&q, want, wanted) || !q) continue;
+        uint16_t pid[3] = {p->GetId(), 0, 0};
+        uint16_t qid[3] = {q->GetId(), 0, 0};
+        int32_t answer = t->GetRosterLocked() ? DoTrade((int16_t)teamId, pid, (int16_t)t->GetId(), qid, 0)
+                                              : DoTrade((int16_t)t->GetId(), qid, (int16_t)teamId, pid, 0);
+        if (answer == kTradeRejected) continue;
+        if (answer == kTradeAccepted) {
+          --budget[t->GetId() - 1];
+          --budget[teamId - 1];
+          ++made;
+        }
+        used[k] = true;
+        break;
+      }
+    }
+  }
+  return made;
 }

@@ -1,0 +1,109 @@
+// The player population a league works with: counting roster players per
+// position, filling the free-agent pool up to its targets, and the college
+// class of each new season.
+#include <cstring>
+
+#include "league.h"
+#include "random.h"
+
+namespace {
+
+// QB, HB, FB, TE, WR, C, T, G, DE, DT, LB, CB, S, K, P.
+constexpr int32_t kPopulationOrder[15] = {kPosQB, kPosHB, kPosFB, kPosTE, kPosWR, kPosC,  kPosT, kPosG,
+                                          kPosDE, kPosDT, kPosLB, kPosCB, kPosS,  kPosK, kPosP};
+
+constexpr int16_t kPopulationTargets[7][15] = {
+    {32, 33, 22, 27, 63, 30, 30, 30, 38, 38, 85, 47, 47, 13, 13},
+    {40, 42, 28, 33, 79, 37, 37, 37, 47, 47, 106, 59, 59, 16, 16},
+    {48, 50, 33, 40, 95, 45, 45, 45, 67, 57, 127, 71, 71, 19, 19},
+    {72, 75, 50, 60, 142, 68, 68, 68, 85, 85, 191, 106, 106, 29, 29},
+    {112, 117, 78, 94, 220, 106, 106, 106, 133, 133, 297, 164, 164, 45, 45},
+    {120, 126, 84, 101, 136, 114, 114, 114, 142, 142, 318, 176, 176, 48, 48},
+    {0, 0, 3, 3, 2, 2, 3, 2, 3, 3, 3, 3, 3, 3, 3},
+};
+
+constexpr int16_t kShortfallThresholds[7] = {36, 36, 36, 48, 84, 90, 0};
+
+constexpr uint8_t kCollegeRows[12][15] = {
+    {3, 3, 2, 2, 3, 2, 3, 3, 3, 3, 3, 3, 3, 1, 1}, {3, 3, 2, 2, 3, 2, 3, 3, 3, 3, 3, 3, 3, 1, 1},
+    {3, 3, 2, 2, 3, 2, 3, 3, 3, 3, 3, 3, 3, 1, 1}, {3, 3, 2, 2, 4, 2, 3, 3, 3, 3, 3, 3, 3, 2, 1},
+    {3, 3, 2, 2, 4, 2, 3, 3, 3, 3, 3, 3, 3, 2, 1}, {4, 4, 3, 3, 4, 3, 4, 4, 4, 4, 4, 4, 4, 2, 2},
+    {4, 4, 3, 3, 4, 3, 4, 4, 4, 4, 4, 4, 4, 2, 2}, {4, 4, 3, 3, 5, 3, 4, 4, 4, 4, 4, 4, 4, 2, 2},
+    {4, 4, 3, 3, 5, 3, 4, 4, 4, 4, 4, 4, 4, 2, 2}, {5, 5, 4, 4, 5, 4, 5, 5, 5, 5, 5, 5, 5, 2, 2},
+    {5, 5, 4, 4, 6, 4, 5, 5, 5, 5, 5, 5, 5, 3, 2}, {6, 6, 5, 5, 6, 5, 6, 6, 6, 6, 6, 6, 6, 3, 3},
+};
+
+int SizeRow(int32_t sizeIndex) { return sizeIndex >= 0 && sizeIndex < 7 ? sizeIndex : 0; }
+
+}  // namespace
+
+int32_t PopulationTarget(int32_t sizeIndex, int position) {
+  return position >= 0 && position < 15 ? kPopulationTargets[SizeRow(sizeIndex)][position] : 0;
+}
+
+void League::CountPlayersByPosition(int16_t counts[15]) {
+  for (int i = 0; i < 15; ++i) counts[i] = 0;
+  if (teams_.start() != kListOk) return;
+  for (int t = 0, n = teams_.size(); t < n; ++t) {
+    Team* team = teams_.get();
+    if (Roster* r = LoadRoster(team)) {
+      for (int i = 0; i < 15; ++i) counts[i] = (int16_t)(counts[i] + r->CollectPosition(nullptr, kPopulationOrder[i], 0, 0, 0, 0, 0));
+      team->ReleaseRosterPlayers();
+    }
+    teams_.fwd();
+  }
+}
+
+void League::MoveCollegeToFreeAgents() {
+  PlayerPool* college = GetPlayerPool(0, 0);
+  FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
+  if (!college || !agents) return;
+  college->start();
+  while (college->size() > 0) {
+    RosPlayer* p = college->linkout();
+    int16_t before = agents->size();
+    // A full pool cannot take him: he stays in the player file only.
+    if (agents->Add(p) == before) delete p;
+  }
+  college->SetChanged(true);
+}
+
+void League::FillFreeAgentPool(const int16_t counts[15]) {
+  FreePlayerPool(0);
+  FreePlayerPool(1);
+  d_->collegePool = new CollegePool();
+  d_->freeAgents = new FreeAgentPool();
+  NamePool names;
+  for (int i = 0; i < 15; ++i) {
+    int n = PopulationTarget(d_->sizeIndex, i) - counts[i];
+    if (n <= 0) continue;
+    d_->nextPlayerId = d_->collegePool->Generate(names, kPopulationOrder[i], (int16_t)n, d_->nextPlayerId, -1);
+  }
+  MoveCollegeToFreeAgents();
+  d_->freeAgents->Save(path_, fileName_);
+}
+
+void League::GenerateCollegePool(const int16_t counts[15]) {
+  NamePool names;
+  FreePlayerPool(0);
+  d_->collegePool = new CollegePool();
+  // The draws are taken as magnitudes: the generator's values are signed,
+  // and a negative remainder would index outside the tables.
+  int32_t favoured = kPopulationOrder[RandomAbs() % 15];
+  int row = (int)(RandomAbs() % 11);
+  int32_t shortfall[15], sum = 0;
+  for (int i = 0; i < 15; ++i) {
+    shortfall[i] = PopulationTarget(d_->sizeIndex, i) - counts[i];
+    if (shortfall[i] < 0) shortfall[i] = 0;
+    sum += shortfall[i];
+  }
+  if (sum < kShortfallThresholds[SizeRow(d_->sizeIndex)]) ++row;
+  for (int i = 0; i < 15; ++i) {
+    int n = shortfall[i] + 3 * kCollegeRows[row][i];
+    d_->nextPlayerId = d_->collegePool->Generate(names, kPopulationOrder[i], (int16_t)n, d_->nextPlayerId, favoured);
+  }
+  d_->collegePool->Save(path_, fileName_);
+  LoadRoster(nullptr);
+  if (d_->playerFile && d_->playerFile->IsOpen()) d_->collegePool->WriteBackAll(*d_->playerFile);
+  FreePlayerPool(0);
+}

@@ -1,0 +1,461 @@
+// The season as a small state machine in the header's stage byte: the
+// handler of each requested stage with its guard, the new season with its
+// retirements, roster check, draft order, college pool and schedule, the
+// weekly steps of a league game, the recording of results, and the
+// completion of the computer's rosters.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "io/files.h"
+#include "league.h"
+#include "paths.h"
+#include "roster_management.h"
+#include "schedule_templates.h"
+#include "statfile.h"
+#include "statistic.h"
+#include "team_news.h"
+#include "trades.h"
+
+namespace {
+
+std::vector<Team*> TeamsOf(GenList<Team>& list) {
+  std::vector<Team*> out;
+  if (list.start() != kListOk) return out;
+  for (int i = 0, n = list.size(); i < n; ++i) {
+    out.push_back(list.get());
+    list.fwd();
+  }
+  return out;
+}
+
+// Team::UpdateRoster kind 0: a locked team refuses.
+int32_t RearrangeTeam(League& league, Team* team, int mode) {
+  Roster* r = league.LoadRoster(team);
+  if (!r || team->GetRosterLocked()) return 0;
+  return r->Rearrange(mode);
+}
+
+template <class F>
+void forTeams(League& league, F work) {
+  for (Team* t : TeamsOf(league.TeamList())) work(t);
+}
+
+constexpr int16_t kRankTypes[7] = {133, 132, 200, 201, 141, 131, 136};
+constexpr int kRankFields[7] = {1, 1, 1, 1, 0, 1, 1};
+
+}  // namespace
+
+int16_t League::DoStage(int stage) {
+  RosterWorkScope scope(this);
+  const uint8_t before = d_->stage;
+  switch (stage) {
+    case 0: {
+      if (d_->stage < 13) break;
+      if (d_->stage == 13) {
+        ++d_->seasonsPlayed;
+        if (d_->leagueType == 0) {
+          FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
+          if (agents) {
+            agents->AgePlayers();
+            agents->RetirePlayers();
+          }
+          forTeams(*this, [&](Team* t) {
+            if (Roster* r = LoadRoster(t)) r->AgePlayers();
+          });
+          SavePlayers();
+          if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
+          FreePlayerPool(1);
+          {
+            TeamNews news(path_, fileName_, 0, NewsOfLeague(this));
+            DeleteTeamNewsFile(path_, fileName_);
+            forTeams(*this, [&](Team* t) {
+              if (Roster* r = LoadRoster(t)) r->RetireForSeason(&news);
+            });
+            news.Save(path_, fileName_);
+          }
+          SavePlayers();
+          ReleaseAllRosters();
+          Save();
+        }
+      }
+      if (d_->stage != 15) {
+        bool ok = NewSeasonRosterCheck();
+        d_->scheduleTemplate = -1;
+        if (!ok) {
+          d_->stage = 14;
+          break;
+        }
+      }
+      if (d_->sizeIndex == 4) d_->scheduleTemplate = 0;
+      if (d_->sizeIndex > 3 && d_->sizeIndex != 5 && d_->scheduleTemplate == -1) {
+        d_->stage = 15;
+        break;
+      }
+      if (d_->leagueType == 0) {
+        ComputeRecords(0);
+        GenList<Team> sorted(0, 0);
+        GetTeams(&sorted);
+        SortTeams(&sorted, 1);
+        DraftOrder order;
+        order.Build(&sorted, d_->schedule);
+        SaveDraftOrder(&order);
+      }
+      d_->stage = 0;
+      if (d_->sizeIndex == 5) d_->scheduleTemplate = 0;
+      bool rebuilt = false;
+      if (d_->sizeIndex == 5 && d_->seasonsPlayed > 0) {
+        NumberTeamsForSchedule();
+        char path[600];
+        FileName(path, ".lge");
+        if (CreateSchedule(path) == 1) {
+          char folder[260], name[256];
+          std::snprintf(folder, sizeof folder, "%s", path_);
+          std::snprintf(name, sizeof name, "%s", fileName_);
+          ReadLeague(folder, name, 1);
+          rebuilt = true;
+        }
+      }
+      if (!rebuilt) ResetSchedule(d_->scheduleTemplate);
+      ComputeRecords(1);
+      if (Statfile* stats = OpenStatfile(0)) {
+        if (d_->leagueType == 0) StoreStatisticRanks(*stats);
+        stats->ClearSpan(0);
+        DeleteGameTapes();
+        if (d_->leagueType == 1) {
+          stats->ClearSpan(1);
+          stats->ClearSpan(2);
+        }
+        CloseStatfile();
+      }
+      break;
+    }
+    case 1:
+      if (d_->stage == 0 || d_->stage == 2) d_->stage = 1;
+      break;
+    case 2:
+      if (d_->stage == 1) d_->stage = 2;
+      break;
+    case 3:
+      if (d_->stage == 1) {
+        d_->stage = 3;
+        GetPlayerPool(0, 0);
+        GetPlayerPool(1, 0);
+        MoveCollegeToFreeAgents();
+        d_->collegePool->Save(path_, fileName_);
+        d_->freeAgents->Save(path_, fileName_);
+      }
+      break;
+    case 4:
+      if (d_->stage < 6) d_->stage = 4;
+      break;
+    case 5:
+      if (d_->stage == 4) d_->stage = 5;
+      break;
+    case 6:
+      if (d_->stage == 4) d_->stage = 6;
+      break;
+    case 7: {
+      if (d_->stage < 6) break;
+      bool complete = true;
+      forTeams(*this, [&](Team* t) {
+        Roster* r = LoadRoster(t);
+        if (r && !t->GetRosterLocked()) r->SetDefaultTraining();
+      });
+      forTeams(*this, [&](Team* t) {
+        if (!t->TrainingIsComplete()) complete = false;
+      });
+      if (complete) d_->stage = 7;
+      break;
+    }
+    case 8:
+      if (d_->stage != 7) break;
+      d_->stage = 8;
+      if (Statfile* stats = OpenStatfile(0)) {
+        stats->ClearSpan(1);
+        CloseStatfile();
+      }
+      forTeams(*this, [&](Team* t) {
+        LoadRoster(t);
+        t->ApplyTraining();
+      });
+      SavePlayers();
+      ReleaseAllRosters();
+      if (d_->freeAgents) {
+        d_->freeAgents->TrainPlayers();
+        d_->freeAgents->Save(path_, fileName_);
+      }
+      break;
+    case 9:
+      d_->stage = 9;
+      if (d_->schedule) d_->schedule->FindCurrentWeek();
+      break;
+    case 10:
+      d_->stage = 10;
+      break;
+    case 11:
+      d_->stage = 11;
+      break;
+    case 12:
+      d_->stage = 12;
+      if (d_->schedule) d_->schedule->BuildPlayoffWeek(d_->sizeIndex);
+      break;
+    case 13:
+      EndOfSeason();
+      break;
+    default:
+      break;
+  }
+  if (d_->stage != before) Save();
+  return d_->stage == stage ? 1 : 0;
+}
+
+bool League::NewSeasonRosterCheck() {
+  const bool wasLoaded = d_->freeAgents != nullptr;
+  GetPlayerPool(1, 0);
+  d_->saveEnabled = 0;
+  bool changed = false, ok = true;
+  forTeams(*this, [&](Team* t) {
+    Roster* r = LoadRoster(t);
+    if (!r) return;
+    if (RearrangeTeam(*this, t, 0)) changed = true;
+    if (r->CountInjuredReserve() != 0) ok = false;
+  });
+  d_->saveEnabled = 1;
+  if (changed) Save();
+  if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
+  if (ok && d_->leagueType == 0) {
+    char path[600];
+    FileName(path, ".pyf");
+    platform::removeFile(path);
+    int16_t counts[15];
+    CountPlayersByPosition(counts);
+    GenerateCollegePool(counts);
+    SavePlayers();
+    ClosePlayerFile();
+    LoadRoster(nullptr);
+  }
+  if (!wasLoaded) FreePlayerPool(1);
+  ReleaseAllRosters();
+  return ok;
+}
+
+void League::StoreStatisticRanks(Statfile& stats) {
+  std::vector<Team*> teams = TeamsOf(teams_);
+  const size_t n = teams.size();
+  std::vector<std::vector<int32_t>> values(n, std::vector<int32_t>(7, 0));
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 7; ++k) {
+      Statistic* s = stats.GetStatistic(kRankTypes[k], (int16_t)teams[i]->GetId());
+      values[i][(size_t)k] = s ? s->GetField(kRankFields[k]) : 0;
+      delete s;
+    }
+  std::vector<std::vector<int32_t>> places(n, std::vector<int32_t>(7, 0));
+  for (int k = 0; k < 7; ++k) {
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    // Highest first; equal values keep the list order.
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = i; j > 0 && values[order[j]][(size_t)k] > values[order[j - 1]][(size_t)k]; --j)
+        std::swap(order[j], order[j - 1]);
+    for (size_t place = 0; place < n; ++place) places[order[place]][(size_t)k] = (int32_t)place;
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Roster* r = LoadRoster(teams[i]);
+    if (r) r->AdjustNeedRanks(places[i].data());
+  }
+}
+
+void League::NumberTeamsForSchedule() {
+  ComputeRecords(0);
+  uint8_t running = 1;
+  for (int c = 0; c < 2; ++c)
+    for (int d = 0; d < 3; ++d) {
+      GenList<Team> division(0, 0);
+      GetDivisionTeams(&division, c, d);
+      SortTeams(&division, 1);
+      for (Team* t : TeamsOf(division)) t->SetRunningNumber(running++);
+    }
+  Save();
+}
+
+void League::EndOfSeason() {
+  d_->stage = 13;
+  Schedule* s = d_->schedule;
+  if (s) {
+    int last = s->GetInfo(0, 0) - 1;
+    if (s->SelectGame(last, 0)) {
+      int p0 = s->GetGameSide(1, 0), p1 = s->GetGameSide(1, 1);
+      int champion = p0 > p1 ? 0 : 1;
+      Team* c = s->GetGameTeam(champion);
+      Team* r = s->GetGameTeam(1 - champion);
+      ChampionHistory::Append(path_, fileName_, c ? c->GetCity() : "", (uint8_t)(champion ? p1 : p0),
+                              r ? r->GetCity() : "", (uint8_t)(champion ? p0 : p1));
+      FreeChampions();
+    }
+  }
+  LoadAllRosters();
+  forTeams(*this, [&](Team* t) { t->ClearInjuries(d_->leagueType == 1 ? 1 : 0); });
+  SavePlayers();
+  ReleaseAllRosters();
+}
+
+void League::RecordGameResult(int week, int game, uint8_t points0, uint8_t points1, uint8_t overtime) {
+  Schedule* s = d_->schedule;
+  if (!s) return;
+  int32_t before = s->FindCurrentWeek();
+  s->SetResult(week, game, points0, points1, overtime);
+  int32_t now = s->FindCurrentWeek();
+  if (now < 0) {
+    RosterWorkScope scope(this);
+    EndOfSeason();
+    return;
+  }
+  if (now != before) {
+    ComputeRecords(0);
+    if (now >= s->GetInfo(3, 0)) {
+      d_->stage = 12;
+      s->BuildPlayoffWeek(d_->sizeIndex);
+    }
+  }
+}
+
+void League::StartWeekGame(Team* home, Team* road) {
+  if (d_->stage < 10) DoStage(10);
+  Schedule* s = d_->schedule;
+  if (!s) return;
+  int32_t week = s->FindCurrentWeek();
+  bool anyResult = false;
+  for (int g = 0, n = s->GetInfo(1, week); g < n; ++g)
+    if (s->SelectGame(week, g) && !s->GetGameFlag(1)) anyResult = true;
+  if (!d_->weeklyUpdatesDone && !anyResult && week >= 0) {
+    d_->weeklyUpdatesDone = 1;
+    DeleteGameTapes();
+    ResetWeeklyNews();
+    forTeams(*this, [&](Team* t) {
+      if (s->FindTeamGame(t->GetId(), week) != kNoGame) return;
+      LoadRoster(t);
+      t->RecoverInjuries();
+    });
+  }
+  const bool twice = s->GetInfo(3, 0) == 17 && week == s->GetInfo(0, 0) - 1;
+  for (Team* t : {home, road}) {
+    if (!t) continue;
+    LoadRoster(t);
+    t->RecoverInjuries();
+    if (twice) t->RecoverInjuries();
+  }
+}
+
+void League::FillRosterFromPool(Team* team) {
+  Roster* r = LoadRoster(team);
+  if (!r) return;
+  // Each pass signs one player into an open slot (making a pool player
+  // when there is none); the bound guards a choice the pool never meets.
+  for (int guard = 0; guard < kRosterSlots && !r->IsComplete(); ++guard) {
+    int32_t s = team->GetRosterLocked() ? -1 : r->FillFromPool(positionLists_, 3);
+    if (s < 0 || s >= kPoolPositionLists || !positionLists_[s] || positionLists_[s]->start() != kListOk) break;
+    RosPlayer* best = positionLists_[s]->linkout();
+    RosPlayer* release = r->GetReleaseCandidate(1);
+    uint16_t in[3] = {best->GetId(), 0, 0};
+    uint16_t out[3] = {release ? release->GetId() : (uint16_t)0, 0, 0};
+    DoTrade(0, in, (int16_t)team->GetId(), out, 1);
+    r->ClearCachedSlot();
+  }
+  team->ReleaseRosterPlayers();
+}
+
+int16_t League::CompleteCpuRosters() {
+  if (d_->stage < 9 || d_->stage > 12) return 1;
+  RosterWorkScope scope(this);
+  int16_t result = 1;
+  GenList<Team> order(0, 0);
+  GetTeams(&order);
+  if (d_->stage < 12) SortTeams(&order, 1);
+  Schedule* s = d_->schedule;
+  int32_t week = s ? s->FindCurrentWeek() : -1;
+  if (week >= 0) {
+    std::vector<Team*> teams = TeamsOf(order);
+    for (auto it = teams.rbegin(); it != teams.rend(); ++it) {
+      Team* t = *it;
+      uint16_t g = s->FindTeamGame(t->GetId(), week);
+      if (g == kNoGame || !s->SelectGame(week, g) || !s->GetGameFlag(1)) continue;
+      LoadRoster(t);
+      if (t->RosterIsComplete()) continue;
+      if (t->GetRosterLocked()) {
+        result = 0;
+        continue;
+      }
+      GetPlayerPool(1, 1);
+      FillRosterFromPool(t);
+    }
+  }
+  if (d_->freeAgents) {
+    d_->freeAgents->Save(path_, fileName_);
+    FreePoolPositionLists();
+    FreePlayerPool(1);
+  }
+  return result;
+}
+
+void League::FillAllRosters() {
+  RosterWorkScope scope(this);
+  GetPlayerPool(1, 1);
+  GenList<Team> order(0, 0);
+  GetTeams(&order);
+  SortTeams(&order, 1);
+  std::vector<Team*> teams = TeamsOf(order);
+  for (auto it = teams.rbegin(); it != teams.rend(); ++it) {
+    Team* t = *it;
+    uint8_t locked = t->GetRosterLocked();
+    t->SetRosterLocked(0);
+    LoadRoster(t);
+    if (!t->RosterIsComplete()) FillRosterFromPool(t);
+    t->SetRosterLocked(locked);
+  }
+  FreePoolPositionLists();
+  if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
+  FreePlayerPool(1);
+  Save();
+}
+
+void League::CutRostersToFreeAgency(int draftOrder, void (*progress)(const char* city)) {
+  FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
+  if (!agents) return;
+  forTeams(*this, [&](Team* t) {
+    Roster* r = LoadRoster(t);
+    if (progress) progress(t->GetCity());
+    if (r) r->TakeAllPlayers(*agents);
+  });
+  agents->Save(path_, fileName_);
+  FreePoolPositionLists();
+  FreePlayerPool(1);
+  if (d_->schedule) d_->schedule->ResetCurrentWeek();
+  d_->stage = 4;
+  Save();
+  ReleaseAllRosters();
+  if (draftOrder) {
+    GenList<Team> teams(0, 0);
+    GetTeams(&teams);
+    DraftOrder order;
+    order.Build(&teams, nullptr);
+    order.Reset();
+    SaveDraftOrder(&order);
+  }
+}
+
+void League::DeleteGameTapes() {
+  // Every file of the league's base name in "TAPES\GAME".
+  char pattern[600];
+  std::snprintf(pattern, sizeof pattern, "TAPES\\GAME\\%s.*", fileName_);
+  std::vector<std::string> names;
+  for (int32_t r = DOSFILE::findfirst(pattern, 0); r == 0; r = DOSFILE::findnext())
+    names.push_back(DOSFILE::getFindName());
+  for (const std::string& n : names) {
+    if (!platform::isPlainName(n.c_str())) continue;
+    std::string path = std::string("TAPES\\GAME\\") + n;
+    platform::removeFile(path.c_str());
+  }
+}
+
+void League::ResetWeeklyNews() { DeleteTeamNewsFile(path_, fileName_); }

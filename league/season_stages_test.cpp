@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "league.h"
+#include "league_maker.h"
+#include "trades.h"
+
+namespace {
+
+using leaguetest::LeagueSpec;
+
+class Stages : public leaguetest::LeagueFixture {
+ protected:
+  void make(int stage, int type = 1) {
+    useTemplates();
+    LeagueSpec spec;
+    spec.sizeIndex = 0;
+    spec.type = type;
+    spec.stage = stage;
+    leaguetest::writeLeague(dir_, "LG", spec);
+  }
+  int stageOnFile() {
+    League back(dir_.c_str(), "LG", 1);
+    return back.GetStage();
+  }
+};
+
+// Which requests each stage takes: the stage after the request, and
+// whether the request returned that it now holds.
+TEST_F(Stages, RequestTable) {
+  struct Case {
+    int from, request, after, result;
+  } cases[] = {
+      {12, 0, 12, 0}, {0, 1, 1, 1},  {2, 1, 1, 1},  {3, 1, 3, 0},  {0, 2, 0, 0},  {1, 2, 2, 1},
+      {1, 3, 3, 1},   {2, 3, 2, 0},  {5, 4, 4, 1},  {7, 4, 7, 0},  {6, 4, 6, 0},  {0, 4, 4, 1},
+      {4, 5, 5, 1},   {3, 5, 3, 0},  {4, 6, 6, 1},  {5, 6, 5, 0},  {7, 8, 8, 1},  {6, 8, 6, 0},
+      {3, 9, 9, 1},   {13, 9, 9, 1}, {9, 10, 10, 1}, {2, 11, 11, 1}, {5, 7, 5, 0}, {9, 0, 9, 0},
+      {9, 14, 9, 0},  {9, -1, 9, 0},
+  };
+  for (const Case& c : cases) {
+    make(c.from);
+    {
+      League l(dir_.c_str(), "LG", 1);
+      ASSERT_EQ(l.GetStage(), c.from);
+      EXPECT_EQ(l.DoStage(c.request), c.result) << c.from << " -> " << c.request;
+      EXPECT_EQ(l.GetStage(), c.after) << c.from << " -> " << c.request;
+    }
+    // A changed stage byte was saved.
+    EXPECT_EQ(stageOnFile(), c.after) << c.from << " -> " << c.request;
+  }
+}
+
+TEST_F(Stages, ResultsOpenThePlayoffsAndEndTheSeason) {
+  make(9);
+  League l(dir_.c_str(), "LG", 1);
+  Schedule* s = l.GetSchedule();
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->FindCurrentWeek(), 1);
+  // The last open week: a tie in the final makes side 1 champion.
+  int games = s->GetInfo(1, 1);
+  for (int g = 0; g < games; ++g) l.RecordGameResult(1, g, 10, 10, 1);
+  EXPECT_EQ(l.GetStage(), 13);
+  l.Save();
+  std::string champions = leaguetest::readFile(dir_ + "/LG.lgc");
+  ASSERT_FALSE(champions.empty());
+  Team* side1 = l.GetTeam(1);  // the fixture's first game of week 1 has team 2 at home, team 1 away
+  ASSERT_NE(side1, nullptr);
+  EXPECT_NE(champions.find(side1->GetCity()), std::string::npos);
+  League back(dir_.c_str(), "LG", 1);
+  EXPECT_EQ(back.GetStage(), 13);
+}
+
+TEST_F(Stages, SigningAfterTrainingCampIsRecorded) {
+  make(9);
+  League l(dir_.c_str(), "LG", 1);
+  // No players: the signing of nobody for nobody still goes through the
+  // routine and records the transaction in stage 7 and later only.
+  uint16_t none[3] = {0, 0, 0};
+  l.Data()->stage = 6;
+  l.DoTrade(1, none, 0, none, 1);
+  TradeList early(dir_.c_str(), "LG");
+  EXPECT_EQ(early.size(), 0);
+  uint16_t a[3] = {150, 0, 0}, b[3] = {0, 0, 0};
+  l.Data()->stage = 7;
+  l.DoTrade(1, a, 0, b, 1);
+  TradeList later(dir_.c_str(), "LG");
+  ASSERT_EQ(later.size(), 1);
+  later.start();
+  EXPECT_EQ(later.get()->GetTeam(1), 0);
+}
+
+TEST_F(Stages, ProposingToAUsersTeamRecordsAProposal) {
+  make(9);
+  League l(dir_.c_str(), "LG", 1);
+  l.GetTeam(2)->SetRosterLocked(1);
+  uint16_t a[3] = {120, 0, 0}, b[3] = {130, 0, 0};
+  EXPECT_EQ(l.DoTrade(1, a, 2, b, 0), 0);
+  TradeList list(dir_.c_str(), "LG");
+  EXPECT_EQ(list.size(), 1);
+  l.DoTrade(1, a, 2, b, 0);  // again: nothing added
+  TradeList again(dir_.c_str(), "LG");
+  EXPECT_EQ(again.size(), 1);
+  l.DoTrade(1, a, 2, b, 3);  // withdrawn
+  TradeList gone(dir_.c_str(), "LG");
+  EXPECT_EQ(gone.size(), 0);
+}
+
+TEST_F(Stages, CareerPoolSigningCancelsTheReleasedPlayersTrades) {
+  make(9);
+  League l(dir_.c_str(), "LG", 1);
+  // A pending trade led by player 300 of team 1, and one by the pool player
+  // 400 on side 1 of another.
+  TradeList list;
+  uint16_t p300[3] = {300}, p301[3] = {301}, p400[3] = {400}, p500[3] = {500};
+  AddTrade(&list, 1, p300, 2, p301, 0);
+  AddTrade(&list, 3, p500, 4, p400, 0);
+  SaveTradeList(&list, dir_.c_str(), "LG");
+  // Team 1 signs pool player 400 and releases player 300 (the form the
+  // computer's signings use: team 0 is the pool).
+  l.DoTrade(0, p400, 1, p300, 1);
+  TradeList after(dir_.c_str(), "LG");
+  ASSERT_EQ(after.size(), 1);  // 300's proposal is gone
+  after.start();
+  EXPECT_EQ(after.get()->GetTeam(0), 3);
+  EXPECT_EQ(after.get()->GetState(), kTradeProposed);  // 400's trade is not his to cancel
+}
+
+TEST_F(Stages, SingleSeasonLeagueStartsANewSeason) {
+  make(9);
+  {
+    League l(dir_.c_str(), "LG", 1);
+    Schedule* s = l.GetSchedule();
+    for (int g = 0; g < s->GetInfo(1, 1); ++g) l.RecordGameResult(1, g, 21, 7, 0);
+    ASSERT_EQ(l.GetStage(), 13);
+    l.Save();
+  }
+  League l(dir_.c_str(), "LG", 1);
+  uint8_t seasons = l.GetSeasonsPlayed();
+  EXPECT_EQ(l.DoStage(0), 1);
+  EXPECT_EQ(l.GetSeasonsPlayed(), (uint8_t)(seasons + 1));
+  League back(dir_.c_str(), "LG", 1);
+  EXPECT_EQ(back.GetStage(), 0);
+  EXPECT_EQ(back.GetSeasonsPlayed(), l.GetSeasonsPlayed());
+  EXPECT_EQ(l.DoStage(1), 1);
+  EXPECT_EQ(l.DoStage(3), 1);
+  EXPECT_EQ(l.DoStage(4), 1);
+  EXPECT_EQ(l.DoStage(6), 1);
+  EXPECT_EQ(l.DoStage(9), 1);
+}
+
+}  // namespace

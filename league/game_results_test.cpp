@@ -13,6 +13,8 @@
 #include "league.h"
 #include "league_maker.h"
 #include "statfile.h"
+#include "playerpool.h"
+#include "roster_management.h"
 #include "statistic.h"
 #include "team_news.h"
 
@@ -179,6 +181,53 @@ TEST_F(GameResults, AResultIsTakenIntoTheLeague) {
 
   EXPECT_EQ(ReadGameOut(2, db, 0), 0) << "no second result";
   EXPECT_EQ(CountGameOutBlocks(), 2);
+}
+
+// Records the league's transactions; makes a free agent for any section.
+class Signings : public RosterLeague {
+ public:
+  int32_t DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, const uint16_t ids1[3],
+                  int32_t mode) override {
+    trades.push_back({team0, (int)ids0[0], team1, (int)ids1[0], mode});
+    return mode;
+  }
+  RosPlayer* CreatePoolPlayer(int32_t section) override {
+    PlayerPool* pool = CurrentLeague->GetPlayerPool(2, 1);
+    GenList<RosPlayer>* list = CurrentLeague->GetPoolPositionList(section);
+    if (!pool || !list) return nullptr;
+    RosPlayer* p = new RosPlayer();
+    p->SetId((uint16_t)(600 + made++));
+    p->SetPositionGroup(SectionPositionGroup(section));
+    pool->Add(p);
+    list->end();
+    list->linkin(p);
+    return p;
+  }
+  int32_t OfferComputerTrades(uint16_t, RosPlayer* const[4], const int32_t[2]) override { return 0; }
+  void FreeStatistic(Statistic*) override {}
+  std::vector<std::vector<int>> trades;
+  int made = 0;
+};
+
+TEST_F(GameResults, APlayerLostForGoodIsReplacedFromTheFreeAgents) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{1, 2, kRegularSeasonGame}});
+  writeFile("game.out", Block("GDO:", handoff::WriteGdo(SampleResult({{{107, 9999}, {102, 3}}}))));
+  Team* home = nullptr;
+  Team* road = nullptr;
+  ASSERT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
+  CurrentLeague->LoadAllRosters();
+  Signings league;
+  RosterLeague* saved = CurrentRosterLeague;
+  CurrentRosterLeague = &league;
+  EXPECT_EQ(ReadGameOut(1, nullptr, 0), 4);
+  CurrentRosterLeague = saved;
+  ASSERT_EQ(league.trades.size(), 1u) << "one career-ending injury, one signing";
+  EXPECT_EQ(league.trades[0][0], 0) << "from the free agents";
+  EXPECT_EQ(league.trades[0][1], 600);
+  EXPECT_EQ(league.trades[0][2], 2) << "for the injured player's team";
+  EXPECT_EQ(league.trades[0][4], 1) << "accepted and carried out";
+  EXPECT_EQ(CurrentLeague->Data()->freeAgents, nullptr);
 }
 
 TEST_F(GameResults, ASingleSeasonLeagueHasNoCareerEndingInjuries) {

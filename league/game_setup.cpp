@@ -296,7 +296,10 @@ int32_t Game::WriteGameIn(int mode) {
   my_fclose(f);
   if (!ok) FatalError("Game", __LINE__, 5);
 
-  if (leagueGameType_ != kNotLeagueGame && gameSim_ != 2 && mode == 1 && CurrentLeague) CurrentLeague->DeleteTrades();
+  if (leagueGameType_ != kNotLeagueGame && gameSim_ != 2 && mode != 2 && CurrentLeague) {
+    CurrentLeague->StartWeekGame(sides_[0].team, sides_[1].team);
+    if (mode == 1) CurrentLeague->DeleteTrades();
+  }
   written_ = 1;
   return 1;
 }

@@ -328,6 +328,24 @@ TEST_F(GameSetup, ModeOneWritesTheWeekFileAndNeedsALeagueGame) {
       ::testing::ExitedWithCode(0), "");
 }
 
+TEST_F(GameSetup, WritingALeagueGameStartsItInTheLeague) {
+  ASSERT_LT(CurrentLeague->GetStage(), 10);
+  Game g;
+  FillLeagueGame(g, 1, 0);
+  g.SetGameSim(2);
+  g.WriteGameIn(0);
+  EXPECT_LT(CurrentLeague->GetStage(), 10) << "gameSim 2 does not start the game";
+  g.SetGameSim(1);
+  g.WriteGameIn(2);
+  EXPECT_LT(CurrentLeague->GetStage(), 10) << "nor does mode 2";
+  g.SetLeagueGameType(kNotLeagueGame);
+  g.WriteGameIn(0);
+  EXPECT_LT(CurrentLeague->GetStage(), 10) << "nor an exhibition";
+  g.SetLeagueGameType(kRegularSeasonGame);
+  g.WriteGameIn(0);
+  EXPECT_GE(CurrentLeague->GetStage(), 10) << "the season is under way";
+}
+
 TEST_F(GameSetup, ModeTwoWithTheModemGivesBothSidesToTheComputer) {
   Game g;
   FillLeagueGame(g, 1, 3);

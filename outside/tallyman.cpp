@@ -16,15 +16,11 @@
 
 namespace {
 
-// Stores a game's score in the schedule; a game already played keeps its
-// first result.
+// Stores a game's score in the schedule (a game already played keeps its
+// first result); the play-offs and the season's end follow from it.
 void RecordResult(League& league, const Game& game, int periods) {
-  Schedule* schedule = league.GetSchedule();
-  if (!schedule) return;
-  schedule->SetResult(game.GetWeek(), game.GetGameNumber(), (uint8_t)game.GetScore(0), (uint8_t)game.GetScore(1),
-                      periods > 4 ? 1 : 0);
-  schedule->FindCurrentWeek();
-  league.ComputeRecords(1);
+  league.RecordGameResult(game.GetWeek(), game.GetGameNumber(), (uint8_t)game.GetScore(0),
+                          (uint8_t)game.GetScore(1), periods > 4 ? 1 : 0);
 }
 
 void TakeInPlayedGames() {

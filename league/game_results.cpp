@@ -108,8 +108,9 @@ int32_t CountGameOutBlocks() {
 }
 
 int32_t ReadGameOut(int n, Statfile* statistics, int mode) {
-  Game& game = *CurrentGame;
   LastError().clear();
+  if (!CurrentGame) return 0;
+  Game& game = *CurrentGame;
   BFILE& out = game.OutReader();
   if (!out.isopen() && !out.xopen("game.out")) FatalError("Game", __LINE__, 4);
   std::vector<uint8_t> bytes;
@@ -244,6 +245,7 @@ bool Game::LoadGameFromFile(const char* path) {
 // ---- rotation ----------------------------------------------------------------------------
 
 int32_t RotateGameFiles(int check) {
+  if (!CurrentGame) return 0;
   Game& game = *CurrentGame;
   bool saved = Exists("game.sav");
   if (saved) CopyReplacing("gamesav.bak", "game.sav");
@@ -306,8 +308,9 @@ void DeleteSuspendedFolder(const char* folder) {
   ::rmdir(platform::hostPath(folder).c_str());
 }
 
-SuspendedList* ListSuspendedGames(const char* exhibitionLabel, const char* leagueLabel) {
-  Game& game = *CurrentGame;
+namespace {
+
+SuspendedList* ListSuspendedGamesFor(Game& game, const char* exhibitionLabel, const char* leagueLabel) {
   game.OrgReader().Close();
   SuspendedList* list = new SuspendedList;
   std::string back = CurrentFolder();
@@ -325,8 +328,15 @@ SuspendedList* ListSuspendedGames(const char* exhibitionLabel, const char* leagu
   return list;
 }
 
+}  // namespace
+
+SuspendedList* ListSuspendedGames(const char* exhibitionLabel, const char* leagueLabel) {
+  if (!CurrentGame) return new SuspendedList;
+  return ListSuspendedGamesFor(*CurrentGame, exhibitionLabel, leagueLabel);
+}
+
 SuspendedList* Game::GetSuspendedList(const char* exhibitionLabel, const char* leagueLabel) {
-  if (!suspended_) suspended_ = ListSuspendedGames(exhibitionLabel, leagueLabel);
+  if (!suspended_) suspended_ = ListSuspendedGamesFor(*this, exhibitionLabel, leagueLabel);
   return suspended_;
 }
 
@@ -372,7 +382,7 @@ void Game::FindSuspendedLeagueGames(League* league) {
   orgReader_.Close();
   Kept kept = Keep();
   for (int8_t& f : suspendedFolders_) f = -1;
-  SuspendedList* list = ListSuspendedGames("E", "L");
+  SuspendedList* list = ListSuspendedGamesFor(*this, "E", "L");
   std::string back = CurrentFolder();
   for (int i = 0; i < list->Size(); ++i) {
     const char* folder = list->FolderName(i);

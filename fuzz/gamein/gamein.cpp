@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// The scratch file of this process, removed when it ends.
 const std::string& scratch() {
   static std::string p;
   if (p.empty()) {
@@ -25,6 +27,7 @@ const std::string& scratch() {
     int fd = ::mkstemp(tmpl);
     if (fd >= 0) ::close(fd);
     p = tmpl;
+    std::atexit([] { std::remove(p.c_str()); });
   }
   return p;
 }

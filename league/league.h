@@ -266,6 +266,10 @@ class League : public ScheduleTeams {
 // (QB, HB, FB, TE, WR, C, T, G, DE, DT, LB, CB, S, K, P).
 int32_t PopulationTarget(int32_t sizeIndex, int position);
 
+// Makes the working league "HARBOR" from the default league when the run
+// folder has none; 1 when it exists or was made.
+int16_t EnsureDefaultLeague();
+
 // The module's current league.
 extern League* CurrentLeague;
 

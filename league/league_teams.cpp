@@ -408,7 +408,11 @@ PlayerPool* League::GetPlayerPool(int kind, int buildLists) {
 void League::BuildPositionLists(PlayerPool* pool) {
   for (int i = 0; i < kPoolPositionLists; ++i) {
     const int16_t count = CountPlayersAtPosition(pool, kPoolListCodes[i], nullptr);
-    auto* list = new GenList<RosPlayer>((int16_t)(count * 105 / 100), 0);
+    // Nodes from the heap: players released into the pool are linked in
+    // later, and a fixed block sized to the pool's count has no room for
+    // them (a short list would drop them without notice).
+    (void)count;
+    auto* list = new GenList<RosPlayer>(0, 0);
     CountPlayersAtPosition(pool, kPoolListCodes[i], list);
     SortPlayersByRating(list);
     positionLists_[i] = list;

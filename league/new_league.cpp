@@ -2,8 +2,12 @@
 // position, filling the free-agent pool up to its targets, and the college
 // class of each new season.
 #include <cstring>
+#include <string>
 
+#include "fatal.h"
+#include "io/files.h"
 #include "league.h"
+#include "paths.h"
 #include "random.h"
 
 namespace {
@@ -106,4 +110,20 @@ void League::GenerateCollegePool(const int16_t counts[15]) {
   LoadRoster(nullptr);
   if (d_->playerFile && d_->playerFile->IsOpen()) d_->collegePool->WriteBackAll(*d_->playerFile);
   FreePlayerPool(0);
+}
+
+int16_t EnsureDefaultLeague() {
+  if (platform::fileExists("HARBOR.lge")) return 1;
+  // The side file ".lg2" (plans, jerseys and number colours) goes with the
+  // others; a default league without one leaves the working league to its
+  // readers' defaults.
+  static const char* const required[4] = {".lge", ".lgc", ".pyr", ".pyf"};
+  for (const char* ext : required) {
+    std::string from = std::string("_DEFAULT") + (ext[1] == 'l' && ext[3] == 'e' ? ".LGE" : ext);
+    std::string to = std::string("HARBOR") + ext;
+    if (!copyFile(to.c_str(), from.c_str())) FatalError("NewLeague", __LINE__, 34);
+  }
+  if (platform::fileExists("_DEFAULT.lg2") && !copyFile("HARBOR.lg2", "_DEFAULT.lg2"))
+    FatalError("NewLeague", __LINE__, 34);
+  return 1;
 }

@@ -150,3 +150,42 @@ TEST_F(Stages, SingleSeasonLeagueStartsANewSeason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Stages, DefaultLeagueCopyTakesItsSideFiles) {
+  make(9);
+  for (const char* ext : {".lge", ".pyr"}) {
+    std::string bytes = leaguetest::readFile(dir_ + "/LG" + ext);
+    leaguetest::writeFile(dir_ + "/_DEFAULT" + (std::string(ext) == ".lge" ? ".LGE" : ext), bytes);
+  }
+  leaguetest::writeFile(dir_ + "/_DEFAULT.lgc", "1996 A 1, B 0\n");
+  leaguetest::writeFile(dir_ + "/_DEFAULT.pyf", "PPD:");
+  leaguetest::writeFile(dir_ + "/_DEFAULT.lg2", std::string(40, 'x'));
+  EXPECT_EQ(EnsureDefaultLeague(), 1);
+  for (const char* ext : {".lge", ".lgc", ".pyr", ".pyf", ".lg2"})
+    EXPECT_TRUE(leaguetest::exists(dir_ + "/HARBOR" + ext)) << ext;
+  EXPECT_EQ(leaguetest::readFile(dir_ + "/HARBOR.lg2"), std::string(40, 'x'));
+  // A second start leaves the working league alone.
+  leaguetest::writeFile(dir_ + "/HARBOR.lgc", "kept");
+  EXPECT_EQ(EnsureDefaultLeague(), 1);
+  EXPECT_EQ(leaguetest::readFile(dir_ + "/HARBOR.lgc"), "kept");
+}
+
+TEST_F(Stages, PoolListsTakeReleasedPlayersBeyondTheirCount) {
+  make(9);
+  League l(dir_.c_str(), "LG", 1);
+  ASSERT_NE(l.GetPlayerPool(1, 1), nullptr);
+  GenList<RosPlayer>* kickers = l.GetPoolPositionList(7);
+  ASSERT_NE(kickers, nullptr);
+  std::vector<RosPlayer> released(5);
+  for (RosPlayer& p : released) {
+    kickers->end();
+    EXPECT_EQ(kickers->linkin(&p), kListOk);
+  }
+  EXPECT_EQ(kickers->size(), 5);
+  kickers->cleanup(0);
+  l.FreePlayerPool(1);
+}
+
+}  // namespace

@@ -162,7 +162,7 @@ TEST_F(LeagueTeamsTest, PlayersFromRostersPoolsAndTheFile) {
   delete l;
 }
 
-TEST_F(LeagueTeamsTest, PoolPositionListsHaveRoomForFivePercentMore) {
+TEST_F(LeagueTeamsTest, PoolPositionListsTakePlayersLinkedLater) {
   League* l = open(0);
   FreeAgentPool* pool = static_cast<FreeAgentPool*>(l->GetPlayerPool(1, 0));
   uint16_t id = 200;
@@ -184,15 +184,13 @@ TEST_F(LeagueTeamsTest, PoolPositionListsHaveRoomForFivePercentMore) {
     EXPECT_LE(qbs->get()->GetOverall(kDefaultPositionWeights), last);
     last = qbs->get()->GetOverall(kDefaultPositionWeights);
   } while (qbs->fwd() == kListOk);
-  // Room for 42: two more fit, a third does not.
+  // Players released into the pool are linked in later: none is dropped.
   RosPlayer extra[3];
   qbs->end();
-  EXPECT_EQ(qbs->linkin(&extra[0]), kListOk);
-  EXPECT_EQ(qbs->linkin(&extra[1]), kListOk);
-  EXPECT_NE(qbs->linkin(&extra[2]), kListOk);
-  for (int i = 0; i < 2; ++i) UnlinkFromList(qbs, &extra[i]);
+  for (RosPlayer& p : extra) EXPECT_EQ(qbs->linkin(&p), kListOk);
+  EXPECT_EQ(qbs->size(), 43);
+  for (RosPlayer& p : extra) UnlinkFromList(qbs, &p);
   EXPECT_EQ(qbs->size(), 40);
-  EXPECT_NE(UnlinkFromList(qbs, &extra[2]), nullptr);
   l->FreePoolPositionLists();
   EXPECT_EQ(l->GetPoolPositionList(0), nullptr);
   delete l;

@@ -189,3 +189,59 @@ TEST_F(Stages, PoolListsTakeReleasedPlayersBeyondTheirCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Stages, CareerLeagueNewSeasonMakesACollegeClassAndRunsToTheSeason) {
+  make(13, 0);
+  League l(dir_.c_str(), "LG", 1);
+  const uint16_t firstId = l.Data()->nextPlayerId;
+  SeedRandom(77);
+  EXPECT_EQ(l.DoStage(0), 1);
+  EXPECT_TRUE(leaguetest::exists(dir_ + "/LG.pyc"));
+  EXPECT_TRUE(leaguetest::exists(dir_ + "/LG.dft"));
+  // At least the population targets of the 8-team size, all new.
+  int32_t targets = 0;
+  for (int i = 0; i < 15; ++i) targets += PopulationTarget(0, i);
+  EXPECT_GE(l.Data()->nextPlayerId - firstId, targets);
+  {
+    League back(dir_.c_str(), "LG", 1);
+    EXPECT_EQ(back.GetStage(), 0);
+    EXPECT_EQ(back.Data()->nextPlayerId, l.Data()->nextPlayerId);
+    PlayerPool* college = back.GetPlayerPool(0, 0);
+    ASSERT_NE(college, nullptr);
+    EXPECT_EQ(college->size(), l.Data()->nextPlayerId - firstId);
+  }
+  EXPECT_EQ(l.DoStage(1), 1);
+  EXPECT_EQ(l.DoStage(3), 1);  // the undrafted class become free agents
+  {
+    League back(dir_.c_str(), "LG", 1);
+    EXPECT_EQ(back.GetStage(), 3);
+    EXPECT_EQ(back.GetPlayerPool(1, 0)->size(), l.Data()->nextPlayerId - firstId);
+    EXPECT_EQ(back.GetPlayerPool(0, 0)->size(), 0);
+  }
+  l.FreePlayerPool(0);
+  l.FreePlayerPool(1);
+  EXPECT_EQ(l.DoStage(4), 1);
+  EXPECT_EQ(l.DoStage(6), 1);
+  // The computer fills every roster from the free agents.
+  l.FillAllRosters();
+  for (int id = 1; id <= 8; ++id) {
+    Roster* r = l.LoadRoster(l.GetTeam(id));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->IsComplete()) << id;
+  }
+  l.ReleaseAllRosters();
+  l.DoStage(7);
+  if (l.GetStage() == 7) EXPECT_EQ(l.DoStage(8), 1);
+  EXPECT_EQ(l.DoStage(9), 1);
+  League back(dir_.c_str(), "LG", 1);
+  EXPECT_EQ(back.GetStage(), 9);
+  for (int id = 1; id <= 8; ++id) {
+    Roster* r = back.LoadRoster(back.GetTeam(id));
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->IsComplete()) << id;
+  }
+}
+
+}  // namespace

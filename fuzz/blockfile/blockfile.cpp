@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "fuzz/fuzz_support.h"
 #include <vector>
 
 #include "io/blockfile.h"
@@ -14,19 +16,9 @@
 
 namespace {
 
-const std::string& scratch() {
-  static std::string path = [] {
-    char tmpl[] = "/tmp/rbfuzz-block-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd >= 0) ::close(fd);
-    return std::string(tmpl);
-  }();
-  return path;
-}
+const std::string& scratch() { return fuzz::scratchFile("block"); }
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::check;
 
 const char* const kPaths[] = {"AAA:", "BBB:", "AAA:BBB:", "AAA:BBB:CCC:", "CCC:", "L03:", "T03:", "R03:",
                               "S03:", "C03:", "D03:", "REQ:GAD:", "REQ:", "GDI:", "AAA:AAA:AAA:AAA:AAA:"};
@@ -46,10 +38,7 @@ void readFound(ReadBFile& r, int32_t offset, int32_t fileSize) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   const std::string& path = scratch();
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!fuzz::writeInput(path, data, size)) return 0;
   setUseIOBuffFlag(1);
 
   // The operations come from the bytes as well, so that the fuzzer steers

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "fuzz/fuzz_support.h"
 #include <vector>
 
 #include "io/blockfile.h"
@@ -14,31 +16,15 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::check;
 
-// The scratch file of this process, removed when it ends.
-const std::string& scratch() {
-  static std::string p;
-  if (p.empty()) {
-    char tmpl[] = "/tmp/rbfuzz-editorin-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd >= 0) ::close(fd);
-    p = tmpl;
-    std::atexit([] { std::remove(p.c_str()); });
-  }
-  return p;
-}
+const std::string& scratch() { return fuzz::scratchFile("editorin"); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
-  FILE* f = std::fopen(scratch().c_str(), "wb");
-  if (!f) return 0;
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!fuzz::writeInput(scratch(), data, size)) return 0;
   setUseIOBuffFlag(1);
   ReadBFile file;
   if (!file.Open(scratch().c_str())) return 0;

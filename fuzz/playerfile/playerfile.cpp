@@ -7,34 +7,23 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
+
 #include "io/files.h"
 #include "io/playerfile.h"
 
 namespace {
 
-const std::string& scratch() {
-  static std::string path = [] {
-    char tmpl[] = "/tmp/rbfuzz-player-XXXXXX";
-    int fd = ::mkstemp(tmpl);
-    if (fd >= 0) ::close(fd);
-    return std::string(tmpl);
-  }();
-  return path;
-}
+const std::string& scratch() { return fuzz::scratchFile("player"); }
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   const std::string& path = scratch();
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!fuzz::writeInput(path, data, size)) return 0;
 
   PlayerRdWr p;
   check(p.Open(path.c_str()) == 1);

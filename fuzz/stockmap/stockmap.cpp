@@ -6,34 +6,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "fuzz/fuzz_support.h"
 #include <vector>
 
 #include "plays/stock_library.h"
 
 namespace {
 
-const std::string& folder() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/rbfuzz-stockmap-XXXXXX";
-    const char* made = ::mkdtemp(tmpl);
-    return std::string(made ? made : "/tmp");
-  }();
-  return dir;
-}
+const std::string& folder() { return fuzz::scratchFolder("stockmap"); }
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 16) return 0;
   std::string path = folder() + "/FUZZ.MAP";
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return 0;
-  if (size) std::fwrite(data, 1, size, out);
-  std::fclose(out);
+  if (!fuzz::writeInput(path, data, size)) return 0;
   SetEditorDataFolder(folder().c_str());
   StockMap* map = new StockMap("FUZZ.MAP");
   check(map->count >= 0 && map->count <= StockMap::kCapacity);

@@ -14,6 +14,7 @@
 #include "io/files.h"
 #include "paths.h"
 #include "pools.h"
+#include "team_news.h"
 
 League* CurrentLeague = nullptr;
 LeagueFirstSaveFn LeagueFirstSaveWork = nullptr;
@@ -380,8 +381,8 @@ int16_t League::DeleteFiles() {
   char books[600];
   makeFileName(books, path_, "BOOKS", nullptr);
   for (const std::string& f : FilesOfBase(books, base)) ::unlink(f.c_str());
-  // The league's game tapes.
-  for (const std::string& f : FilesOfBase("TAPES\\GAME", base)) ::unlink(f.c_str());
+  DeleteGameTapes();
+  DeleteTeamNewsFile(path_, fileName_);
   return 1;
 }
 

@@ -18,6 +18,7 @@
 
 class Trade;
 class Statfile;
+class TeamNews;
 
 constexpr int kLeagueHeaderBytes = 82;
 constexpr int kLeagueTrailerBytes = 7;
@@ -159,6 +160,7 @@ class League : public ScheduleTeams {
   void SortTeams(GenList<Team>* list, int mode);
   void ComputeRecords(int markStale);
   void CopyTeamFrom(Team* team, const Team& source);
+  void ArrangeAllRosters(int flag);
   void ReloadTeamRoster(Team* team);
   void NewSchedule();
   void ResetSchedule(int32_t templateNumber);
@@ -197,6 +199,9 @@ class League : public ScheduleTeams {
   DraftOrder* LoadDraftOrder();
   void SaveDraftOrder(DraftOrder* order);
   void DeleteTrades();
+  int16_t CountTrades(int32_t state);
+  void RejectOpenTrades();
+  TeamNews* ReadTeamNews(uint8_t team);
   ChampionList* GetChampions();
   void FreeChampions();
   bool HasGameTapes() const;

@@ -10,6 +10,8 @@
 #include "paths.h"
 #include "roster.h"
 #include "statfile.h"
+#include "team_news.h"
+#include "trades.h"
 
 namespace {
 
@@ -212,6 +214,16 @@ void League::ReloadTeamRoster(Team* team) {
   if (!file.Open(path)) FatalError("League", __LINE__, 12);
   if (file.Find(L03Text, 1) < 0) FatalError("League", __LINE__, 44);
   team->ReadRosterBlock(file);
+}
+
+void League::ArrangeAllRosters(int flag) {
+  if (flag) return;
+  ForEachTeam(teams_, [&](Team* t) {
+    Roster* r = LoadRoster(t);
+    // A locked roster is left as its owner set it.
+    if (r && !t->GetRosterLocked()) r->Rearrange(3);
+    ReleaseRoster(t);
+  });
 }
 
 void League::NewSchedule() {
@@ -447,11 +459,28 @@ void League::SaveDraftOrder(DraftOrder* order) {
   if (order) order->Save(path_, fileName_);
 }
 
-void League::DeleteTrades() {
-  char path[600];
-  FileName(path, ".trn");
-  std::remove(platform::hostPath(path).c_str());
+void League::DeleteTrades() { DeleteTradeFile(path_, fileName_); }
+
+int16_t League::CountTrades(int32_t state) {
+  // The list a trade pass keeps open is the record while it runs.
+  GenList<Trade>* list = d_->trades ? d_->trades : LoadTrades();
+  const int16_t n = SelectTrades(list, nullptr, state, 0);
+  if (list != d_->trades) delete list;
+  return n;
 }
+
+void League::RejectOpenTrades() {
+  if (d_->trades) {
+    RejectProposedTrades(d_->trades);
+    return;
+  }
+  GenList<Trade>* list = LoadTrades();
+  RejectProposedTrades(list);
+  if (d_->saveEnabled) SaveTradeList(list, path_, fileName_);
+  delete list;
+}
+
+TeamNews* League::ReadTeamNews(uint8_t team) { return new TeamNews(path_, fileName_, team); }
 
 ChampionList* League::GetChampions() {
   if (!d_->champions) d_->champions = ChampionHistory::Load(path_, fileName_, d_->yearCreated);

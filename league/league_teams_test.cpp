@@ -10,6 +10,8 @@
 #include "roster.h"
 #include "schedule_templates.h"
 #include "statfile.h"
+#include "team_news.h"
+#include "trades.h"
 
 namespace {
 
@@ -276,6 +278,49 @@ TEST_F(LeagueTeamsTest, TheStatisticsDatabaseIsOpenedOnceAndKept) {
   l->OpenStatfile(0);
   delete l;  // closes it
   EXPECT_TRUE(exists(dir_ + "/lt.dat") || exists(dir_ + "/LT.DAT") || exists(dir_ + "/lt.idx"));
+}
+
+TEST_F(LeagueTeamsTest, RecordedTradesCountedAndRejected) {
+  League* l = open(0);
+  l->Data()->stage = 9;
+  GenList<Trade>* list = l->LoadTrades();
+  const uint16_t a[3] = {101, 0, 0}, b[3] = {102, 103, 0};
+  AddTrade(list, 1, a, 2, b, kTradeProposed);
+  AddTrade(list, 3, b, 4, a, kTradeProposed);
+  AddTrade(list, 5, a, 6, b, kTradeAccepted);
+  SaveTradeList(list, dir_.c_str(), "lt");
+  delete list;
+  EXPECT_EQ(l->CountTrades(kTradeProposed), 2);
+  EXPECT_EQ(l->CountTrades(kTradeAccepted), 1);
+  EXPECT_EQ(l->CountTrades(kTradeRejected), 0);
+  // While saving is off the file keeps them.
+  const std::string before = readFile(dir_ + "/lt.trn");
+  l->Data()->saveEnabled = 0;
+  l->RejectOpenTrades();
+  EXPECT_EQ(readFile(dir_ + "/lt.trn"), before);
+  l->Data()->saveEnabled = 1;
+  l->RejectOpenTrades();
+  EXPECT_EQ(l->CountTrades(kTradeProposed), 0);
+  EXPECT_EQ(l->CountTrades(kTradeRejected), 2);
+  EXPECT_EQ(l->CountTrades(kTradeAccepted), 1);
+  l->DeleteTrades();
+  EXPECT_EQ(l->CountTrades(kTradeAccepted), 0);
+  // No news file: no lines.
+  TeamNews* news = l->ReadTeamNews(1);
+  ASSERT_NE(news, nullptr);
+  EXPECT_EQ(news->GetItemCount(), 0);
+  delete news;
+  delete l;
+}
+
+TEST_F(LeagueTeamsTest, ArrangingAllRostersReleasesTheirPlayers) {
+  League* l = open(0);
+  l->ArrangeAllRosters(1);
+  EXPECT_FALSE(l->GetTeam(1)->GetRoster()->PlayersLoaded());
+  l->GetTeam(2)->SetRosterLocked(1);
+  l->ArrangeAllRosters(0);
+  for (int id = 1; id <= 8; ++id) EXPECT_FALSE(l->GetTeam(id)->GetRoster()->PlayersLoaded()) << id;
+  delete l;
 }
 
 TEST_F(LeagueTeamsTest, ASeasonOfEverySize) {

@@ -103,6 +103,7 @@ League::League() : conferences_(kMaxLeagueConferences, 0), teams_(kMaxLeagueTeam
   d_->groundRules = kRuleFatigue | kRuleFumbles | kRuleInjuries | kRuleInterceptions | kRulePenalties | kRuleClock40;
   d_->firstSave = 1;
   d_->saveEnabled = 1;
+  whole_ = true;
 }
 
 League::League(const char* baseName, int level) : conferences_(kMaxLeagueConferences, 0), teams_(kMaxLeagueTeams, 0) {
@@ -241,6 +242,7 @@ void League::FileName(char* out, const char* extension) const { makeFileName(out
 
 int16_t League::ReadLeagueChecked(const char* folder, const char* name, int level) {
   ClearState();
+  whole_ = level == 1;
   SetPath(folder);
   char base[256] = {};
   CopyText(base, name, sizeof base);
@@ -321,8 +323,7 @@ void League::ReadLeague(const char* folder, const char* name, int level) {
 
 void League::WriteLeague(const char* name) {
   if (!d_->saveEnabled) return;
-  // A league read without its conferences or its schedule would lose them.
-  if (conferences_.size() != d_->conferenceCount || (d_->leagueType != 2 && !d_->schedule)) return;
+  if (!whole_) return;
   if (d_->firstSave) {
     d_->firstSave = 0;
     if (LeagueFirstSaveWork) LeagueFirstSaveWork(*this);

@@ -265,6 +265,9 @@ class League : public ScheduleTeams {
   char trophyNameBuffer_[25] = {};
   char path_[260] = {};
   char fileName_[256] = {};
+  // Made in memory or read at level 1: only such a league is written, since
+  // one read in part would lose what it did not read.
+  bool whole_ = false;
 };
 
 // The population target of a size index at place n of the position order

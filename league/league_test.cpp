@@ -264,8 +264,8 @@ TEST_F(LeagueTest, SavingIsSkippedWhileDisabledAndForPartReads) {
     l.Save();
   }
   EXPECT_EQ(readFile(dir() + "/keep.lge"), original);
-  // Read without its conferences or schedule, a league would lose them.
-  for (int level : {0, 2, 4}) {
+  // Read in part, a league would lose what it did not read.
+  for (int level : {0, 2, 3, 4}) {
     League l(dir().c_str(), "keep", level);
     l.SetLeagueName("Changed");
     l.Save();
@@ -423,6 +423,21 @@ TEST_F(LeagueTest, OneTeamFromTheFile) {
   EXPECT_STREQ(t->GetCity(), "City 95");
   EXPECT_EQ(t->GetRoster(), nullptr);
   delete t;
+}
+
+TEST_F(LeagueTest, ALeagueMadeInMemoryIsWrittenWithoutASchedule) {
+  leaguetest::writeLeague(dir(), "src", LeagueSpec());
+  {
+    League l;
+    l.SetPath(dir().c_str());
+    l.Data()->firstSave = 0;
+    l.SetLeagueName("Fresh");
+    l.WriteLeague("fresh");
+  }
+  EXPECT_STREQ(League(dir().c_str(), "fresh", 0).GetLeagueName(), "Fresh");
+  const std::string bytes = readFile(dir() + "/fresh.lge");
+  EXPECT_EQ(bytes.substr(0, 4), "L03:");
+  EXPECT_EQ(bytes.size(), 8u + kLeagueHeaderBytes + kLeagueTrailerBytes);
 }
 
 TEST_F(LeagueTest, TheFirstSaveRunsTheNewLeagueWork) {

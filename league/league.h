@@ -229,6 +229,8 @@ class League : public ScheduleTeams {
   void FillFreeAgentPool(const int16_t counts[15]);
   void MoveCollegeToFreeAgents();
   void GenerateCollegePool(const int16_t counts[15]);
+  // ---- new leagues (new_league.cpp) ----
+  void SetRosterSourcesFromDefault();
 
   // ---- what the schedule asks of its league ----
   Team* ScheduleTeam(uint8_t id) override { return GetTeam(id); }
@@ -273,6 +275,12 @@ class League : public ScheduleTeams {
 // The population target of a size index at place n of the position order
 // (QB, HB, FB, TE, WR, C, T, G, DE, DT, LB, CB, S, K, P).
 int32_t PopulationTarget(int32_t sizeIndex, int position);
+
+// Teams of a size index (8, 10, 12, 18, 28, 30, 2).
+int32_t TeamsForSize(int32_t sizeIndex);
+// Fills a league made without arguments, its size index set, from the
+// template of its size ("ltplNN.lgt").
+void NewLeagueFromTemplate(League& league);
 
 // Makes the working league "HARBOR" from the default league when the run
 // folder has none; 1 when it exists or was made.

@@ -2,6 +2,7 @@
 // position, filling the free-agent pool up to its targets, and the college
 // class of each new season.
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "fatal.h"
@@ -9,6 +10,7 @@
 #include "league.h"
 #include "paths.h"
 #include "random.h"
+#include "blocks.h"
 
 namespace {
 
@@ -126,4 +128,58 @@ int16_t EnsureDefaultLeague() {
   if (platform::fileExists("_DEFAULT.lg2") && !copyFile("HARBOR.lg2", "_DEFAULT.lg2"))
     FatalError("NewLeague", __LINE__, 34);
   return 1;
+}
+
+namespace {
+
+constexpr int kTeamsBySize[7] = {8, 10, 12, 18, 28, 30, 2};
+constexpr int kTemplateMessage = 10;
+
+}  // namespace
+
+int32_t TeamsForSize(int32_t sizeIndex) { return kTeamsBySize[SizeRow(sizeIndex)]; }
+
+void NewLeagueFromTemplate(League& league) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char name[16];
+  std::snprintf(name, sizeof name, "ltpl%02d.lgt", TeamsForSize(league.GetSizeIndex()));
+  ReadBFile file;
+  if (!file.Open(name)) FatalError("NewLeague", __LINE__, kTemplateMessage);
+  int32_t size = FindBlock(file, "LGT:", 1);
+  uint8_t count = 0;
+  if (size < 1 || !file.Read(&count, 1)) FatalError("NewLeague", __LINE__, kTemplateMessage);
+  uint8_t numbers[kMaxLeagueConferences];
+  // A template names at most the conferences a league can hold.
+  if (count < 1 || count > kMaxLeagueConferences || size < 1 + count || !file.Read(numbers, count))
+    FatalError("NewLeague", __LINE__, kTemplateMessage);
+  league.Data()->conferenceCount = count;
+  for (int i = 0; i < count; ++i) {
+    league.Data()->conferenceNumbers[i] = numbers[i];
+    Conference* c = new Conference("", file, numbers[i], 1);
+    if (c->IsDamaged()) FatalError("NewLeague", __LINE__, kTemplateMessage);
+    league.Conferences().end();
+    league.Conferences().linkin(c);
+  }
+  file.Close();
+  league.Data()->reserved4 = 0;
+  league.Data()->yearCreated = (uint16_t)(local.tm_year + 1900);
+  league.SetLeagueName("New League");
+  league.GetTeams(nullptr);
+  league.SetRosterSourcesFromDefault();
+  if (league.IsLargeLeague()) {
+    League source(".", "ROSTA97.LGE", 0);
+    league.SetTrophyName(source.GetTrophyName());
+  }
+}
+
+void League::SetRosterSourcesFromDefault() {
+  const char* source = IsLargeLeague() ? "ROSTA97" : "_DEFAULT";
+  char path[600];
+  makeFileName(path, ".", source, ".LGE");
+  LeagueReadBFile file;
+  if (!file.Open(path)) FatalError("NewLeague", __LINE__, kTemplateMessage);
+  for (int id = 1; id <= TeamsForSize(d_->sizeIndex); ++id)
+    if (Team* t = GetTeam(id)) t->SetRosterSourceFromLeague(file, ".", source);
 }

@@ -245,3 +245,41 @@ TEST_F(Stages, CareerLeagueNewSeasonMakesACollegeClassAndRunsToTheSeason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every shipped template reads into a league of its size, with the
+// conference layout the schedule templates assume.
+TEST_F(Stages, ShippedTemplatesMakeNewLeagues) {
+  useTemplates();
+  for (int size : {3, 5}) {
+    LeagueSpec spec;
+    spec.sizeIndex = size;
+    leaguetest::writeLeague(dir_, size == 3 ? "_DEFAULT" : "ROSTA97", spec);
+  }
+  std::rename((dir_ + "/_DEFAULT.lge").c_str(), (dir_ + "/_DEFAULT.LGE").c_str());
+  std::rename((dir_ + "/ROSTA97.lge").c_str(), (dir_ + "/ROSTA97.LGE").c_str());
+  for (int size = 0; size < 7; ++size) {
+    League l;
+    l.SetSizeIndex(size);
+    NewLeagueFromTemplate(l);
+    EXPECT_EQ(l.TeamList().size(), TeamsForSize(size)) << size;
+    EXPECT_EQ(l.GetConferenceCount(), leaguetest::conferenceCount(size)) << size;
+    EXPECT_STREQ(l.GetLeagueName(), "New League");
+    const std::vector<int>& divisions = leaguetest::divisionSizes(size);
+    int d = 0;
+    for (int c = 0; c < l.GetConferenceCount(); ++c)
+      for (int k = 0; k < l.GetConference(c)->GetDivisionCount(); ++k, ++d)
+        EXPECT_EQ(l.GetConference(c)->GetDivision(k)->GetTeamCount(), divisions[(size_t)d]) << size;
+    EXPECT_EQ(d, (int)divisions.size());
+    for (int id = 1; id <= TeamsForSize(size); ++id) {
+      Team* t = l.GetTeam(id);
+      ASSERT_NE(t, nullptr);
+      EXPECT_GT(t->GetLogo(), 0);
+      EXPECT_NE(t->GetRosterSource(), nullptr);
+    }
+    if (size == 4 || size == 5) EXPECT_STRNE(l.GetTrophyName(), "");
+  }
+}
+
+}  // namespace

@@ -231,6 +231,9 @@ class League : public ScheduleTeams {
   void GenerateCollegePool(const int16_t counts[15]);
   // ---- new leagues (new_league.cpp) ----
   void SetRosterSourcesFromDefault();
+  void InitialiseNewLeague();
+  void AssignDefaultDraftProfiles();
+  void CreatePlayerFile();
 
   // ---- what the schedule asks of its league ----
   Team* ScheduleTeam(uint8_t id) override { return GetTeam(id); }

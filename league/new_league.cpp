@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "fatal.h"
 #include "io/files.h"
@@ -11,6 +12,7 @@
 #include "paths.h"
 #include "random.h"
 #include "blocks.h"
+#include "draft_order.h"
 
 namespace {
 
@@ -38,6 +40,16 @@ constexpr uint8_t kCollegeRows[12][15] = {
     {4, 4, 3, 3, 5, 3, 4, 4, 4, 4, 4, 4, 4, 2, 2}, {5, 5, 4, 4, 5, 4, 5, 5, 5, 5, 5, 5, 5, 2, 2},
     {5, 5, 4, 4, 6, 4, 5, 5, 5, 5, 5, 5, 5, 3, 2}, {6, 6, 5, 5, 6, 5, 6, 6, 6, 6, 6, 6, 6, 3, 3},
 };
+
+std::vector<Team*> TeamVector(GenList<Team>& list) {
+  std::vector<Team*> out;
+  if (list.start() != kListOk) return out;
+  for (int i = 0, n = list.size(); i < n; ++i) {
+    out.push_back(list.get());
+    list.fwd();
+  }
+  return out;
+}
 
 int SizeRow(int32_t sizeIndex) { return sizeIndex >= 0 && sizeIndex < 7 ? sizeIndex : 0; }
 
@@ -183,3 +195,55 @@ void League::SetRosterSourcesFromDefault() {
   for (int id = 1; id <= TeamsForSize(d_->sizeIndex); ++id)
     if (Team* t = GetTeam(id)) t->SetRosterSourceFromLeague(file, ".", source);
 }
+
+void League::AssignDefaultDraftProfiles() {
+  for (Team* t : TeamVector(teams_)) {
+    char name[9];
+    t->GetDraftProfile(name);
+    if (name[0]) continue;
+    PickDefaultDraftProfileName(name);
+    t->SetDraftProfile(name);
+  }
+}
+
+void League::CreatePlayerFile() {
+  char path[600];
+  FileName(path, ".pyr");
+  {
+    PlayerRdWr players;
+    if (!players.Create(path)) FatalError("NewLeague", __LINE__, 25);
+    d_->nextPlayerId = PlayerRdWr::kFirstId;
+    for (Team* t : TeamVector(teams_))
+      d_->nextPlayerId = t->TakeRosterFromSource(players, d_->nextPlayerId, path_, fileName_, d_->leagueType == 2);
+    bool allLogos = true;
+    for (Team* t : TeamVector(teams_))
+      if (t->GetLogo() == 0) allLogos = false;
+    d_->builtInTeams = allLogos ? 1 : 0;
+    if (!allLogos)
+      for (Team* t : TeamVector(teams_)) t->ClearLogo();
+    players.Close();
+  }
+}
+
+void League::InitialiseNewLeague() {
+  AssignDefaultDraftProfiles();
+  CreatePlayerFile();
+  LoadRoster(nullptr);
+  SavePlayers();
+  int16_t counts[15];
+  CountPlayersByPosition(counts);
+  ReleaseAllRosters();
+  FillFreeAgentPool(counts);
+  SavePlayers();
+  FreePlayerPool(1);
+}
+
+namespace {
+
+// A new league does its first-save work when it is first written.
+const bool firstSaveInstalled = [] {
+  LeagueFirstSaveWork = [](League& league) { league.InitialiseNewLeague(); };
+  return true;
+}();
+
+}  // namespace

@@ -283,3 +283,38 @@ TEST_F(Stages, ShippedTemplatesMakeNewLeagues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Stages, ANewLeagueIsCompletedAtItsFirstSave) {
+  useTemplates();
+  LeagueSpec spec;
+  spec.sizeIndex = 3;
+  leaguetest::writeLeague(dir_, "_DEFAULT", spec);
+  std::rename((dir_ + "/_DEFAULT.lge").c_str(), (dir_ + "/_DEFAULT.LGE").c_str());
+  {
+    League l;
+    l.SetSizeIndex(0);
+    NewLeagueFromTemplate(l);
+    l.SetPath(dir_.c_str());
+    l.SetFileName("FRESH.lge");
+    l.Data()->firstSave = 1;
+    l.WriteLeague("FRESH");
+  }
+  ASSERT_TRUE(leaguetest::exists(dir_ + "/FRESH.pyr"));
+  ASSERT_TRUE(leaguetest::exists(dir_ + "/FRESH.pyf"));
+  League back(dir_.c_str(), "FRESH", 1);
+  EXPECT_EQ(back.TeamList().size(), 8);
+  PlayerPool* agents = back.GetPlayerPool(1, 0);
+  ASSERT_NE(agents, nullptr);
+  int32_t targets = 0;
+  for (int i = 0; i < 15; ++i) targets += PopulationTarget(0, i);
+  EXPECT_EQ(agents->size(), targets);  // the source rosters are empty
+  for (int id = 1; id <= 8; ++id) {
+    char profile[9];
+    back.GetTeam(id)->GetDraftProfile(profile);
+    EXPECT_EQ(std::string(profile).substr(0, 7), "DEFAULT");
+  }
+}
+
+}  // namespace

@@ -284,6 +284,9 @@ int32_t TeamsForSize(int32_t sizeIndex);
 // Fills a league made without arguments, its size index set, from the
 // template of its size ("ltplNN.lgt").
 void NewLeagueFromTemplate(League& league);
+// The template part alone: conferences, divisions and teams, the year and
+// the name (the tools that build the shipped leagues start from it).
+void ReadLeagueTemplate(League& league);
 
 // Makes the working league "HARBOR" from the default league when the run
 // folder has none; 1 when it exists or was made.

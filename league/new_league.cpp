@@ -152,6 +152,15 @@ constexpr int kTemplateMessage = 10;
 int32_t TeamsForSize(int32_t sizeIndex) { return kTeamsBySize[SizeRow(sizeIndex)]; }
 
 void NewLeagueFromTemplate(League& league) {
+  ReadLeagueTemplate(league);
+  league.SetRosterSourcesFromDefault();
+  if (league.IsLargeLeague()) {
+    League source(".", "ROSTA97.LGE", 0);
+    league.SetTrophyName(source.GetTrophyName());
+  }
+}
+
+void ReadLeagueTemplate(League& league) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -179,11 +188,6 @@ void NewLeagueFromTemplate(League& league) {
   league.Data()->yearCreated = (uint16_t)(local.tm_year + 1900);
   league.SetLeagueName("New League");
   league.GetTeams(nullptr);
-  league.SetRosterSourcesFromDefault();
-  if (league.IsLargeLeague()) {
-    League source(".", "ROSTA97.LGE", 0);
-    league.SetTrophyName(source.GetTrophyName());
-  }
 }
 
 void League::SetRosterSourcesFromDefault() {

@@ -4,6 +4,7 @@
 
 #include "league.h"
 #include "league_maker.h"
+#include "team_news.h"
 #include "trades.h"
 
 namespace {
@@ -315,6 +316,86 @@ TEST_F(Stages, ANewLeagueIsCompletedAtItsFirstSave) {
     back.GetTeam(id)->GetDraftProfile(profile);
     EXPECT_EQ(std::string(profile).substr(0, 7), "DEFAULT");
   }
+}
+
+}  // namespace
+
+namespace {
+
+class Shipped : public leaguetest::LeagueFixture {
+ protected:
+  void copyShipped() {
+    useTemplates();
+    for (const char* base : {"_DEFAULT", "ROSTA97"})
+      for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"})
+        leaguetest::writeFile(dir_ + "/" + base + ext,
+                              leaguetest::readFile(std::string(RIDGEBACK_RUN_DIR) + "/" + base + ext));
+  }
+};
+
+TEST_F(Shipped, LeaguesLoadAtEveryLevelWithCompleteRosters) {
+  copyShipped();
+  for (auto [base, teams] : {std::pair<const char*, int>{"_DEFAULT", 18}, {"ROSTA97", 30}}) {
+    for (int level = 0; level <= 4; ++level) {
+      League l;
+      EXPECT_EQ(l.ReadLeagueChecked(dir_.c_str(), base, level), 0) << base << " level " << level;
+    }
+    League l(dir_.c_str(), base, 1);
+    ASSERT_EQ(l.TeamList().size(), teams) << base;
+    EXPECT_GT(l.GetSchedule()->GetInfo(0, 0), 0);
+    EXPECT_STRNE(l.GetTrophyName(), "");
+    for (int id = 1; id <= teams; ++id) {
+      Team* t = l.GetTeam(id);
+      Roster* r = l.LoadRoster(t);
+      ASSERT_NE(r, nullptr);
+      EXPECT_TRUE(r->IsComplete()) << base << " team " << id;
+      for (int slot = 0; slot < kFirstReserveSlot; ++slot) {
+        RosPlayer* p = r->Data()->slots[slot].player;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->GetPositionGroup(), SectionPositionGroup(SectionOfSlot(slot))) << base << " " << id << " " << slot;
+      }
+      EXPECT_GT(t->GetLogo(), 0);
+    }
+    EXPECT_GT(l.GetPlayerPool(1, 0)->size(), 0);
+  }
+  // The quick-start defaults are teams of the full league.
+  League full(dir_.c_str(), "ROSTA97", 1);
+  EXPECT_NE(full.GetTeam(4), nullptr);
+  EXPECT_NE(full.GetTeam(23), nullptr);
+}
+
+TEST_F(Shipped, AWholeSeasonOnTheDefaultLeague) {
+  copyShipped();
+  ASSERT_EQ(EnsureDefaultLeague(), 1);
+  SeedRandom(4);
+  {
+    League l(dir_.c_str(), "HARBOR", 1);
+    Schedule* s = l.GetSchedule();
+    int guard = 0;
+    for (int32_t week = s->FindCurrentWeek(); week >= 0 && guard < 40; week = s->FindCurrentWeek(), ++guard) {
+      for (int g = 0, n = s->GetInfo(1, week); g < n; ++g) {
+        if (!s->SelectGame(week, g) || !s->GetGameFlag(1)) continue;
+        l.StartWeekGame(s->GetGameTeam(0), s->GetGameTeam(1));
+        l.RecordGameResult(week, g, (uint8_t)RandomRange(0, 45), (uint8_t)RandomRange(0, 45), 0);
+      }
+      l.Save();
+      League back(dir_.c_str(), "HARBOR", 1);
+      EXPECT_EQ(back.GetStage(), l.GetStage());
+      EXPECT_EQ(back.GetSchedule()->FindCurrentWeek(), s->FindCurrentWeek());
+    }
+    EXPECT_EQ(l.GetStage(), 13);
+  }
+  EXPECT_FALSE(leaguetest::readFile(dir_ + "/HARBOR.lgc").empty());
+  League l(dir_.c_str(), "HARBOR", 1);
+  const uint16_t before = l.Data()->nextPlayerId;
+  EXPECT_EQ(l.DoStage(0), 1);
+  EXPECT_GT(l.Data()->nextPlayerId, before);  // a new college class
+  TeamNewsRecords news;
+  ASSERT_TRUE(ReadTeamNewsFile(dir_.c_str(), "HARBOR", &news));
+  EXPECT_GE(news.retirements.size(), 18u * 4);  // each team retires at least four
+  League back(dir_.c_str(), "HARBOR", 1);
+  EXPECT_EQ(back.GetStage(), 0);
+  EXPECT_EQ(back.GetSeasonsPlayed(), l.GetSeasonsPlayed());
 }
 
 }  // namespace

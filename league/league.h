@@ -234,6 +234,9 @@ class League : public ScheduleTeams {
   void InitialiseNewLeague();
   void AssignDefaultDraftProfiles();
   void CreatePlayerFile();
+  League* CreateProBowlLeague(const char* folder, const char* name);
+  void NameAllStarLeague(League& source);
+  int16_t SelectAllStars(League& source, class RatingFormulas& formulas, class Equation& evaluator);
 
   // ---- what the schedule asks of its league ----
   Team* ScheduleTeam(uint8_t id) override { return GetTeam(id); }

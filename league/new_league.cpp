@@ -13,6 +13,10 @@
 #include "random.h"
 #include "blocks.h"
 #include "draft_order.h"
+#include "paths.h"
+#include "rating_formulas.h"
+#include "statfile.h"
+#include "statistic.h"
 
 namespace {
 
@@ -47,6 +51,16 @@ std::vector<Team*> TeamVector(GenList<Team>& list) {
   for (int i = 0, n = list.size(); i < n; ++i) {
     out.push_back(list.get());
     list.fwd();
+  }
+  return out;
+}
+
+std::vector<RosPlayer*> TeamVectorOf(GenList<RosPlayer>* list) {
+  std::vector<RosPlayer*> out;
+  if (!list || list->start() != kListOk) return out;
+  for (int i = 0, n = list->size(); i < n; ++i) {
+    out.push_back(list->get());
+    list->fwd();
   }
   return out;
 }
@@ -251,3 +265,147 @@ const bool firstSaveInstalled = [] {
 }();
 
 }  // namespace
+
+// ---- all-star leagues ----------------------------------------------------------------
+
+namespace {
+
+// All-pro selections per position code (34 per team).
+constexpr int kAllStarCounts[15] = {2, 2, 1, 2, 3, 2, 3, 1, 4, 0, 5, 4, 3, 1, 1};
+
+Equation* rankingEvaluator = nullptr;
+
+int CompareByScore(void* a, void* b, int32_t) {
+  auto* x = static_cast<RosPlayer*>(a);
+  auto* y = static_cast<RosPlayer*>(b);
+  if (x->GetFormulaScore() != y->GetFormulaScore()) return x->GetFormulaScore() < y->GetFormulaScore();
+  return x->GetOverall(nullptr) < y->GetOverall(nullptr);
+}
+
+}  // namespace
+
+void League::NameAllStarLeague(League& source) {
+  char name[32];
+  for (int n = 0; n < 10000; ++n) {
+    std::snprintf(name, sizeof name, "ASG%04d.LGE", n);
+    if (!platform::fileExists(name)) break;
+  }
+  SetPath(".");
+  SetFileName(name);
+  const char* first = nullptr;
+  const char* second = nullptr;
+  if (source.GetConferenceCount() < 2) {
+    Division* d0 = source.GetDivision(0, 0);
+    Division* d1 = source.GetDivision(0, 1);
+    first = d0 ? d0->GetName() : "";
+    second = d1 ? d1->GetName() : "";
+  } else {
+    first = source.GetConference(0)->GetName();
+    second = source.GetConference(1)->GetName();
+  }
+  if (Team* t = GetTeam(1)) t->SetCity(first);
+  if (Team* t = GetTeam(2)) t->SetCity(second);
+}
+
+int16_t League::SelectAllStars(League& source, RatingFormulas& formulas, Equation& evaluator) {
+  bool ok = true;
+  Statfile* stats = source.OpenStatfile(0);
+  GenList<Statistic> selections(0, 1);
+  int32_t selected = stats ? stats->ReadStatList(&selections, 47, 0) : 0;
+  if (selected > 0 && d_->conferenceCount == 2) {
+    char path[600];
+    makeFileName(path, source.GetPath(), source.GetFileName(), ".pyr");
+    PlayerRdWr players;
+    ok = players.Open(path) != 0;
+    d_->nextPlayerId = PlayerRdWr::kFirstId;
+    for (int c = 0; c < 2 && ok; ++c) {
+      GenList<RosPlayer> list(0, 1);
+      for (int p = 0; p < 15; ++p)
+        for (int k = 0; k < kAllStarCounts[p]; ++k) {
+          Statistic* s = stats->GetStatistic(47, (int16_t)((k * 16 + c) * 16 + p + 1));
+          uint16_t id = s ? (uint16_t)s->GetField(1) : 0;
+          delete s;
+          if (id < PlayerRdWr::kFirstId || id >= (uint16_t)players.GetMaxId()) continue;
+          list.end();
+          list.linkin(new RosPlayer(players, id));
+        }
+      Team* t = GetTeam(c + 1);
+      d_->nextPlayerId = t ? t->BuildRosterFromList(&list, d_->nextPlayerId) : 0;
+      if (d_->nextPlayerId == 0) ok = false;
+    }
+    players.Close();
+  } else {
+    GenList<Team> teams(0, 0);
+    source.GetTeams(&teams);
+    source.SortTeams(&teams, 0);
+    std::vector<Team*> all = TeamVector(teams);
+    const size_t half = all.size() / 2;
+    d_->nextPlayerId = PlayerRdWr::kFirstId;
+    evaluator.SetStatfile(stats);
+    for (int t = 0; t < 2 && ok; ++t) {
+      int16_t counts[15] = {};
+      std::vector<Team*> part(all.begin() + (t ? (long)half : 0), t ? all.end() : all.begin() + (long)half);
+      for (Team* team : part)
+        if (Roster* r = source.LoadRoster(team)) r->CountHealthyByPosition(counts);
+      GenList<RosPlayer>* lists[15];
+      for (int p = 0; p < 15; ++p) lists[p] = new GenList<RosPlayer>((int16_t)(counts[p] + 1), 0);
+      for (Team* team : part)
+        if (Roster* r = source.LoadRoster(team)) r->CollectHealthyByPosition(lists);
+      for (int p = 0; p < 15; ++p) {
+        const char* formula = formulas.GetFormula(p);
+        evaluator.SetFormula(formula ? formula : "");
+        for (RosPlayer* q : TeamVectorOf(lists[p])) {
+          double score = 0;
+          int16_t at = 0;
+          if (evaluator.Evaluate(q, (int16_t)q->GetRosterStatus(), &score, &at) != 0) score = 0;
+          q->SetFormulaScore(score);
+        }
+        rankingEvaluator = &evaluator;
+        ListShellSort(lists[p], 0, CompareByScore);
+        rankingEvaluator = nullptr;
+      }
+      Team* team = GetTeam(t + 1);
+      d_->nextPlayerId = team ? team->BuildRosterFromPositionLists(lists, d_->nextPlayerId) : 0;
+      if (d_->nextPlayerId == 0) ok = false;
+      for (auto* l : lists) delete l;
+    }
+    evaluator.SetStatfile(nullptr);
+  }
+  source.CloseStatfile();
+  source.ReleaseAllRosters();
+  if (ok) {
+    char path[600];
+    FileName(path, ".pyr");
+    {
+      PlayerRdWr players;
+      if (!players.Create(path)) FatalError("NewLeague", __LINE__, 25);
+      for (Team* t : TeamVector(teams_))
+        if (Roster* r = t->GetRoster()) r->SavePlayers(players);
+      players.Close();
+    }
+    for (Team* t : TeamVector(teams_))
+      if (Roster* r = t->GetRoster()) r->Rearrange(3);
+  }
+  ReleaseAllRosters();
+  return ok ? 1 : 0;
+}
+
+League* League::CreateProBowlLeague(const char* folder, const char* name) {
+  League* star = new League();
+  star->SetSizeIndex(6);
+  star->SetLeagueType(2);
+  star->Data()->firstSave = 0;
+  NewLeagueFromTemplate(*star);
+  star->SetLeagueName("Pro Bowl");
+  if (Team* t = star->GetTeam(1)) t->SetCityNumber(55);
+  star->NameAllStarLeague(*this);
+  RatingFormulas formulas;
+  formulas.Load(folder, name);
+  Equation evaluator("");
+  if (!star->SelectAllStars(*this, formulas, evaluator)) {
+    delete star;
+    return nullptr;
+  }
+  star->Save();
+  return star;
+}

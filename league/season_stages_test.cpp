@@ -399,3 +399,32 @@ TEST_F(Shipped, AWholeSeasonOnTheDefaultLeague) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Shipped, AllStarLeaguesFromTheDefaultLeague) {
+  copyShipped();
+  League source(dir_.c_str(), "_DEFAULT", 1);
+  for (int n = 0; n < 2; ++n) {
+    League* star = source.CreateProBowlLeague(RIDGEBACK_RUN_DIR, "_default.ras");
+    ASSERT_NE(star, nullptr);
+    EXPECT_STREQ(star->GetFileName(), n == 0 ? "ASG0000.LGE" : "ASG0001.LGE");
+    EXPECT_EQ(star->GetLeagueType(), 2);
+    EXPECT_STREQ(star->GetLeagueName(), "Pro Bowl");
+    ASSERT_EQ(star->TeamList().size(), 2);
+    // The city field holds 16 characters of the conference names.
+    EXPECT_EQ(std::string(star->GetTeam(1)->GetCity()), std::string(source.GetConference(0)->GetName()).substr(0, 16));
+    EXPECT_EQ(std::string(star->GetTeam(2)->GetCity()), std::string(source.GetConference(1)->GetName()).substr(0, 16));
+    EXPECT_EQ(star->GetTeam(1)->GetCityNumber(), 55);
+    delete star;
+    std::string base = n == 0 ? "ASG0000" : "ASG0001";
+    League back(dir_.c_str(), base.c_str(), 1);
+    for (int id = 1; id <= 2; ++id) {
+      Roster* r = back.LoadRoster(back.GetTeam(id));
+      ASSERT_NE(r, nullptr);
+      EXPECT_TRUE(r->IsComplete()) << base << " team " << id;
+    }
+  }
+}
+
+}  // namespace

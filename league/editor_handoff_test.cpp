@@ -14,7 +14,7 @@
 
 namespace {
 
-using leaguetest::LeagueSpec;
+using leaguetest::LeagueShape;
 using leaguetest::readFile;
 using leaguetest::writeFile;
 
@@ -22,8 +22,8 @@ class EditorHandoff : public leaguetest::LeagueFixture {
  protected:
   void SetUp() override {
     LeagueFixture::SetUp();
-    LeagueSpec spec;
-    leaguetest::writeLeague(dir_, "MYLEAGUE", spec);
+    LeagueShape shape;
+    leaguetest::writeLeague(dir_, "MYLEAGUE", shape);
     CurrentLeague = new League(dir_.c_str(), "MYLEAGUE", 1);
     CurrentTeam = nullptr;
   }
@@ -144,8 +144,8 @@ TEST_F(EditorHandoff, RatingsEditorFileRoundTrip) {
 }
 
 TEST_F(EditorHandoff, ALongBaseNameIsNotWrittenIntoTheRatingsFile) {
-  LeagueSpec spec;
-  leaguetest::writeLeague(dir_, "NINECHARS", spec);
+  LeagueShape shape;
+  leaguetest::writeLeague(dir_, "NINECHARS", shape);
   League longName(dir_.c_str(), "NINECHARS", 0);
   Plyredit p;
   EXPECT_EQ(p.Write(&longName, 1), 0);

@@ -21,15 +21,15 @@
 namespace {
 
 using leaguetest::exists;
-using leaguetest::LeagueSpec;
+using leaguetest::LeagueShape;
 using leaguetest::readFile;
 using leaguetest::writeFile;
 
 // Players 100-104 on team 1, 105-109 on team 2.
 void WriteLeagueWithPlayers(const std::string& folder, const char* name, int type) {
-  LeagueSpec spec;
-  spec.type = type;
-  leaguetest::writeLeague(folder, name, spec);
+  LeagueShape shape;
+  shape.type = type;
+  leaguetest::writeLeague(folder, name, shape);
   {
     PlayerRdWr players;
     ASSERT_TRUE(players.Open((folder + "/" + name + ".pyr").c_str()));

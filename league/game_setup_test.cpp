@@ -15,7 +15,7 @@
 
 namespace {
 
-using leaguetest::LeagueSpec;
+using leaguetest::LeagueShape;
 using leaguetest::readFile;
 using leaguetest::writeFile;
 
@@ -26,8 +26,8 @@ class GameSetup : public leaguetest::LeagueFixture {
     SiteStadiumValue = 0;
     SiteHomeLogo = SiteHomeTeamId = 0;
     RemoteSettings = RemoteSettingsRecord{};
-    LeagueSpec spec;
-    leaguetest::writeLeague(dir_, "LG", spec);
+    LeagueShape shape;
+    leaguetest::writeLeague(dir_, "LG", shape);
     CurrentLeague = new League(dir_.c_str(), "LG", 1);
   }
   void TearDown() override {

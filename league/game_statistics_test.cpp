@@ -644,8 +644,8 @@ class IntakeOverLeague : public leaguetest::LeagueFixture {};
 
 TEST_F(IntakeOverLeague, ConferencesAndRostersComeFromTheLeague) {
   UseShippedAwards();
-  leaguetest::LeagueSpec spec;
-  leaguetest::writeLeague(dir_, "lg", spec);
+  leaguetest::LeagueShape shape;
+  leaguetest::writeLeague(dir_, "lg", shape);
   League* l = new League(dir_.c_str(), "lg", 1);
   ASSERT_GE(l->GetConferenceCount(), 1);
   int8_t last = 0;

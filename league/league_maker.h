@@ -21,7 +21,7 @@ inline const std::vector<int>& divisionSizes(int sizeIndex) {
 }
 inline int conferenceCount(int sizeIndex) { return sizeIndex == 1 || sizeIndex == 2 ? 1 : 2; }
 
-struct LeagueSpec {
+struct LeagueShape {
   int sizeIndex = 0;
   int type = 0;  // career
   int stage = 9;
@@ -51,23 +51,23 @@ class Bytes {
 
 // A league file: "L03:", the conference, division, team and roster
 // blocks, and a schedule block of one played and one open week.
-inline std::string makeLeagueFile(const LeagueSpec& spec) {
-  Bytes rnd(spec.seed);
-  const std::vector<int>& divisions = divisionSizes(spec.sizeIndex);
-  const int conferences = conferenceCount(spec.sizeIndex);
+inline std::string makeLeagueFile(const LeagueShape& shape) {
+  Bytes rnd(shape.seed);
+  const std::vector<int>& divisions = divisionSizes(shape.sizeIndex);
+  const int conferences = conferenceCount(shape.sizeIndex);
   const int perConference = (int)divisions.size() / conferences;
 
   std::string header(kLeagueHeaderBytes, '\0');
   for (auto& c : header) c = (char)rnd.next();
-  header[0] = (char)spec.sizeIndex;
+  header[0] = (char)shape.sizeIndex;
   header[1] = (char)conferences;
-  header[2] = (char)spec.type;
-  header[3] = (char)spec.stage;
+  header[2] = (char)shape.type;
+  header[3] = (char)shape.stage;
   header[8] = 100;
   header[9] = 0;
-  header[10] = (char)(spec.yearCreated & 0xff);
-  header[11] = (char)(spec.yearCreated >> 8);
-  header[12] = (char)spec.seasons;
+  header[10] = (char)(shape.yearCreated & 0xff);
+  header[11] = (char)(shape.yearCreated >> 8);
+  header[12] = (char)shape.seasons;
   header[13] = 1;
   header[14] = (char)(header[14] & 0x7f);
   const std::string name = "League " + rnd.text(5), trophy = "Cup " + rnd.text(6);
@@ -119,7 +119,7 @@ inline std::string makeLeagueFile(const LeagueSpec& spec) {
         text(teamblock::kCoach, 25, rnd.text(12));
         text(teamblock::kPassword, 9, rnd.text(6));
         text(teamblock::kDraftProfile, 9, "DEFAULT" + std::to_string(id % 10));
-        s[teamblock::kLogoArea + 1] = spec.ranked ? 190 : 255;
+        s[teamblock::kLogoArea + 1] = shape.ranked ? 190 : 255;
         s[teamblock::kLogoArea + 2] = (uint8_t)id;
         s[teamblock::kLogoArea + 16] = 0;
         ScrambleTeamBlock(b, kTeamBlockBytes);
@@ -134,7 +134,7 @@ inline std::string makeLeagueFile(const LeagueSpec& spec) {
     }
   }
   const int teams = id - 1;
-  if (spec.withSchedule && spec.type != 2) {
+  if (shape.withSchedule && shape.type != 2) {
     std::string s{2, 0, 1};
     s += (char)(teams / 2);
     for (int g = 0; g < teams / 2; ++g) s += std::string{(char)(2 * g + 1), 21, (char)(2 * g + 2), 14, 0, 0};
@@ -147,8 +147,8 @@ inline std::string makeLeagueFile(const LeagueSpec& spec) {
 }
 
 // Writes the league file and an empty player file beside it.
-inline void writeLeague(const std::string& folder, const std::string& base, const LeagueSpec& spec) {
-  writeFile(folder + "/" + base + ".lge", makeLeagueFile(spec));
+inline void writeLeague(const std::string& folder, const std::string& base, const LeagueShape& shape) {
+  writeFile(folder + "/" + base + ".lge", makeLeagueFile(shape));
   PlayerRdWr players;
   players.Create((folder + "/" + base + ".pyr").c_str());
   players.Close();

@@ -16,7 +16,7 @@
 namespace {
 
 using leaguetest::exists;
-using leaguetest::LeagueSpec;
+using leaguetest::LeagueShape;
 using leaguetest::readFile;
 using leaguetest::writeFile;
 
@@ -57,10 +57,10 @@ std::vector<int> sortedIds(League& l, const std::vector<int>& ids, int mode) {
 class LeagueTeamsTest : public leaguetest::LeagueFixture {
  protected:
   League* open(int sizeIndex, const char* base = "lt", uint32_t seed = 1) {
-    LeagueSpec spec;
-    spec.sizeIndex = sizeIndex;
-    spec.seed = seed;
-    leaguetest::writeLeague(dir_, base, spec);
+    LeagueShape shape;
+    shape.sizeIndex = sizeIndex;
+    shape.seed = seed;
+    leaguetest::writeLeague(dir_, base, shape);
     return new League(dir_.c_str(), base, 1);
   }
 };

@@ -13,7 +13,7 @@ namespace {
 
 using leaguetest::block;
 using leaguetest::exists;
-using leaguetest::LeagueSpec;
+using leaguetest::LeagueShape;
 using leaguetest::readFile;
 using leaguetest::writeFile;
 
@@ -125,11 +125,11 @@ TEST_F(LeagueTest, ANewLeagueStartsWithItsDefaults) {
 }
 
 TEST_F(LeagueTest, ALeagueReadAtLevelZeroHasOnlyItsHeader) {
-  LeagueSpec spec;
-  spec.sizeIndex = 3;
-  spec.yearCreated = 1999;
-  spec.seasons = 4;
-  leaguetest::writeLeague(dir(), "zero", spec);
+  LeagueShape shape;
+  shape.sizeIndex = 3;
+  shape.yearCreated = 1999;
+  shape.seasons = 4;
+  leaguetest::writeLeague(dir(), "zero", shape);
   League l(dir().c_str(), "zero", 0);
   EXPECT_EQ(l.GetSizeIndex(), 3);
   EXPECT_EQ(l.GetConferenceCount(), 2);
@@ -146,9 +146,9 @@ TEST_F(LeagueTest, ALeagueReadAtLevelZeroHasOnlyItsHeader) {
 }
 
 TEST_F(LeagueTest, LevelTwoReadsAFlatListOfTeamsInIdOrder) {
-  LeagueSpec spec;
-  spec.sizeIndex = 1;
-  leaguetest::writeLeague(dir(), "two", spec);
+  LeagueShape shape;
+  shape.sizeIndex = 1;
+  leaguetest::writeLeague(dir(), "two", shape);
   for (int level : {2, 3}) {
     League l(dir().c_str(), "two", level);
     EXPECT_EQ(l.Conferences().size(), 0);
@@ -164,9 +164,9 @@ TEST_F(LeagueTest, LevelTwoReadsAFlatListOfTeamsInIdOrder) {
 }
 
 TEST_F(LeagueTest, LevelsOneAndFourReadTheTree) {
-  LeagueSpec spec;
-  spec.sizeIndex = 4;
-  leaguetest::writeLeague(dir(), "tree", spec);
+  LeagueShape shape;
+  shape.sizeIndex = 4;
+  leaguetest::writeLeague(dir(), "tree", shape);
   League one(dir().c_str(), "tree", 1);
   EXPECT_EQ(one.Conferences().size(), 2);
   EXPECT_EQ(one.GetTeams(nullptr), 28);
@@ -188,11 +188,11 @@ TEST_F(LeagueTest, LevelsOneAndFourReadTheTree) {
 TEST_F(LeagueTest, AGeneratedLeagueSurvivesASaveAtEveryLevel) {
   for (int size = 0; size < 6; ++size) {
     SCOPED_TRACE(size);
-    LeagueSpec spec;
-    spec.sizeIndex = size;
-    spec.seed = 40 + (uint32_t)size;
+    LeagueShape shape;
+    shape.sizeIndex = size;
+    shape.seed = 40 + (uint32_t)size;
     const std::string base = "gen" + std::to_string(size);
-    leaguetest::writeLeague(dir(), base, spec);
+    leaguetest::writeLeague(dir(), base, shape);
     const std::string original = readFile(dir() + "/" + base + ".lge");
     {
       League l(dir().c_str(), base.c_str(), 1);
@@ -237,10 +237,10 @@ TEST_F(LeagueTest, AGeneratedLeagueSurvivesASaveAtEveryLevel) {
 }
 
 TEST_F(LeagueTest, ReservedHeaderAndTrailerBytesSurviveReadAndWrite) {
-  LeagueSpec spec;
-  spec.sizeIndex = 0;
-  spec.seed = 7;
-  leaguetest::writeLeague(dir(), "res", spec);
+  LeagueShape shape;
+  shape.sizeIndex = 0;
+  shape.seed = 7;
+  leaguetest::writeLeague(dir(), "res", shape);
   const std::string before = readFile(dir() + "/res.lge");
   {
     League l(dir().c_str(), "res", 1);
@@ -254,8 +254,8 @@ TEST_F(LeagueTest, ReservedHeaderAndTrailerBytesSurviveReadAndWrite) {
 }
 
 TEST_F(LeagueTest, SavingIsSkippedWhileDisabledAndForPartReads) {
-  LeagueSpec spec;
-  leaguetest::writeLeague(dir(), "keep", spec);
+  LeagueShape shape;
+  leaguetest::writeLeague(dir(), "keep", shape);
   const std::string original = readFile(dir() + "/keep.lge");
   {
     League l(dir().c_str(), "keep", 1);
@@ -274,8 +274,8 @@ TEST_F(LeagueTest, SavingIsSkippedWhileDisabledAndForPartReads) {
 }
 
 TEST_F(LeagueTest, ABaseNameGivenWithItsExtensionIsStoredWithout) {
-  LeagueSpec spec;
-  leaguetest::writeLeague(dir(), "named", spec);
+  LeagueShape shape;
+  leaguetest::writeLeague(dir(), "named", shape);
   League l(dir().c_str(), "named.lge", 0);
   EXPECT_STREQ(l.GetFileName(), "named");
   EXPECT_STREQ(l.Data()->fileName, "named");
@@ -287,10 +287,10 @@ TEST_F(LeagueTest, ABaseNameGivenWithItsExtensionIsStoredWithout) {
 }
 
 TEST_F(LeagueTest, AnAllStarLeagueHasNoSchedule) {
-  LeagueSpec spec;
-  spec.sizeIndex = 6;
-  spec.type = 2;
-  leaguetest::writeLeague(dir(), "stars", spec);
+  LeagueShape shape;
+  shape.sizeIndex = 6;
+  shape.type = 2;
+  leaguetest::writeLeague(dir(), "stars", shape);
   {
     League l(dir().c_str(), "stars", 1);
     EXPECT_EQ(l.GetSchedule(), nullptr);
@@ -306,7 +306,7 @@ TEST_F(LeagueTest, AnAllStarLeagueHasNoSchedule) {
   }
   // The choosers never offer it.
   EXPECT_FALSE(IsLeagueFile((dir() + "/stars.lge").c_str()));
-  leaguetest::writeLeague(dir(), "plain", LeagueSpec());
+  leaguetest::writeLeague(dir(), "plain", LeagueShape());
   EXPECT_TRUE(IsLeagueFile((dir() + "/plain.lge").c_str()));
   writeFile("short.lge", "L03:");
   EXPECT_FALSE(IsLeagueFile("short.lge"));
@@ -314,8 +314,8 @@ TEST_F(LeagueTest, AnAllStarLeagueHasNoSchedule) {
 }
 
 TEST_F(LeagueTest, DamagedOrMissingFilesAreReportedByCode) {
-  LeagueSpec spec;
-  const std::string good = leaguetest::makeLeagueFile(spec);
+  LeagueShape shape;
+  const std::string good = leaguetest::makeLeagueFile(shape);
   struct Case {
     const char* name;
     std::string bytes;
@@ -360,7 +360,7 @@ TEST_F(LeagueTest, DamagedOrMissingFilesAreReportedByCode) {
 }
 
 TEST_F(LeagueTest, AFailedTemporaryFileLeavesTheLeagueAlone) {
-  leaguetest::writeLeague(dir(), "safe", LeagueSpec());
+  leaguetest::writeLeague(dir(), "safe", LeagueShape());
   const std::string original = readFile(dir() + "/safe.lge");
   ASSERT_EQ(::mkdir((dir() + "/safe.xxx").c_str(), 0755), 0);
   {
@@ -372,7 +372,7 @@ TEST_F(LeagueTest, AFailedTemporaryFileLeavesTheLeagueAlone) {
 }
 
 TEST_F(LeagueTest, DeletingALeagueRemovesItsThirteenKindsOfFile) {
-  leaguetest::writeLeague(dir(), "gone", LeagueSpec());
+  leaguetest::writeLeague(dir(), "gone", LeagueShape());
   const char* const doomed[] = {"gone.dat", "gone.idx", "gone.dft", "gone.trn", "gone.tmn", "gone.lgc", "gone.rst",
                                 "gone.pyc", "gone.pyf", "gone.lg2", "gone.set", "GONE.DAT", "gone.Trn"};
   for (const char* f : doomed) writeFile(dir() + "/" + f, "x");
@@ -402,7 +402,7 @@ TEST_F(LeagueTest, DeletingALeagueRemovesItsThirteenKindsOfFile) {
 }
 
 TEST_F(LeagueTest, ANewLeagueWhoseTeamsCopyFromItselfIsNotDeleted) {
-  leaguetest::writeLeague(dir(), "self", LeagueSpec());
+  leaguetest::writeLeague(dir(), "self", LeagueShape());
   League l(dir().c_str(), "self", 1);
   l.GetTeam(3)->SetRosterSource(dir().c_str(), "self.lge", 3);
   l.Data()->firstSave = 1;
@@ -414,7 +414,7 @@ TEST_F(LeagueTest, ANewLeagueWhoseTeamsCopyFromItselfIsNotDeleted) {
 }
 
 TEST_F(LeagueTest, OneTeamFromTheFile) {
-  leaguetest::writeLeague(dir(), "one", LeagueSpec());
+  leaguetest::writeLeague(dir(), "one", LeagueShape());
   EXPECT_EQ(LoadTeamFromLeague(dir().c_str(), "one", 0), nullptr);
   EXPECT_EQ(LoadTeamFromLeague(dir().c_str(), "one", 9), nullptr);
   Team* t = LoadTeamFromLeague(dir().c_str(), "one", 5);
@@ -426,7 +426,7 @@ TEST_F(LeagueTest, OneTeamFromTheFile) {
 }
 
 TEST_F(LeagueTest, ALeagueMadeInMemoryIsWrittenWithoutASchedule) {
-  leaguetest::writeLeague(dir(), "src", LeagueSpec());
+  leaguetest::writeLeague(dir(), "src", LeagueShape());
   {
     League l;
     l.SetPath(dir().c_str());
@@ -447,7 +447,7 @@ TEST_F(LeagueTest, TheFirstSaveRunsTheNewLeagueWork) {
     ++runs;
     EXPECT_EQ(l.Data()->firstSave, 0);
   };
-  leaguetest::writeLeague(dir(), "first", LeagueSpec());
+  leaguetest::writeLeague(dir(), "first", LeagueShape());
   {
     League l(dir().c_str(), "first", 1);
     l.Data()->firstSave = 1;

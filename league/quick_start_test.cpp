@@ -9,7 +9,7 @@
 
 namespace {
 
-using leaguetest::LeagueSpec;
+using leaguetest::LeagueShape;
 using leaguetest::readFile;
 using leaguetest::writeFile;
 
@@ -29,9 +29,9 @@ class QuickStartTest : public leaguetest::LeagueFixture {
   }
   // The full-size default league's name in the working folder.
   void WriteDefault(int sizeIndex) {
-    LeagueSpec spec;
-    spec.sizeIndex = sizeIndex;
-    leaguetest::writeLeague(dir_, "ROSTA97", spec);
+    LeagueShape shape;
+    shape.sizeIndex = sizeIndex;
+    leaguetest::writeLeague(dir_, "ROSTA97", shape);
   }
   // Gives team id a complete roster on disk.
   void CompleteRoster(const char* name, int id) {
@@ -195,9 +195,9 @@ TEST_F(QuickStartTest, TheExhibitionFileLastsOneTrip) {
 
 TEST_F(QuickStartTest, ASlotOffersOnlyTeamsWithCompleteRostersByCity) {
   WriteDefault(0);
-  LeagueSpec spec;
-  spec.seed = 5;
-  leaguetest::writeLeague(dir_, "OTHER", spec);
+  LeagueShape shape;
+  shape.seed = 5;
+  leaguetest::writeLeague(dir_, "OTHER", shape);
   CompleteRoster("OTHER", 3);
   CompleteRoster("OTHER", 7);
   CompleteRoster("OTHER", 2);
@@ -224,9 +224,9 @@ TEST_F(QuickStartTest, ASlotOffersOnlyTeamsWithCompleteRostersByCity) {
 
 TEST_F(QuickStartTest, ChangingTheLeague) {
   WriteDefault(0);
-  LeagueSpec spec;
-  spec.seed = 9;
-  leaguetest::writeLeague(dir_, "OTHER", spec);
+  LeagueShape shape;
+  shape.seed = 9;
+  leaguetest::writeLeague(dir_, "OTHER", shape);
   QuickStart qs;
   League* before = CurrentLeague;
   qs.ChangeLeague(dir_.c_str(), "");

@@ -9,17 +9,17 @@
 
 namespace {
 
-using leaguetest::LeagueSpec;
+using leaguetest::LeagueShape;
 
 class Stages : public leaguetest::LeagueFixture {
  protected:
   void make(int stage, int type = 1) {
     useTemplates();
-    LeagueSpec spec;
-    spec.sizeIndex = 0;
-    spec.type = type;
-    spec.stage = stage;
-    leaguetest::writeLeague(dir_, "LG", spec);
+    LeagueShape shape;
+    shape.sizeIndex = 0;
+    shape.type = type;
+    shape.stage = stage;
+    leaguetest::writeLeague(dir_, "LG", shape);
   }
   int stageOnFile() {
     League back(dir_.c_str(), "LG", 1);
@@ -254,9 +254,9 @@ namespace {
 TEST_F(Stages, ShippedTemplatesMakeNewLeagues) {
   useTemplates();
   for (int size : {3, 5}) {
-    LeagueSpec spec;
-    spec.sizeIndex = size;
-    leaguetest::writeLeague(dir_, size == 3 ? "_DEFAULT" : "ROSTA97", spec);
+    LeagueShape shape;
+    shape.sizeIndex = size;
+    leaguetest::writeLeague(dir_, size == 3 ? "_DEFAULT" : "ROSTA97", shape);
   }
   std::rename((dir_ + "/_DEFAULT.lge").c_str(), (dir_ + "/_DEFAULT.LGE").c_str());
   std::rename((dir_ + "/ROSTA97.lge").c_str(), (dir_ + "/ROSTA97.LGE").c_str());
@@ -289,9 +289,9 @@ namespace {
 
 TEST_F(Stages, ANewLeagueIsCompletedAtItsFirstSave) {
   useTemplates();
-  LeagueSpec spec;
-  spec.sizeIndex = 3;
-  leaguetest::writeLeague(dir_, "_DEFAULT", spec);
+  LeagueShape shape;
+  shape.sizeIndex = 3;
+  leaguetest::writeLeague(dir_, "_DEFAULT", shape);
   std::rename((dir_ + "/_DEFAULT.lge").c_str(), (dir_ + "/_DEFAULT.LGE").c_str());
   {
     League l;

@@ -67,8 +67,8 @@ std::string Block(const std::vector<uint8_t>& payload) {
 // The league of the run folder: players 100-104 on team 1, 105-109 on
 // team 2; week 0 played (1 beat 2, 3 beat 4), week 1 open.
 void MakeLeague(const std::string& folder) {
-  leaguetest::LeagueSpec spec;
-  leaguetest::writeLeague(folder, "LG", spec);
+  leaguetest::LeagueShape shape;
+  leaguetest::writeLeague(folder, "LG", shape);
   PlayerRdWr players;
   ASSERT_TRUE(players.Open((folder + "/LG.pyr").c_str()));
   for (int id = 100; id < 110; ++id) {

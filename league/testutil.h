@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/temp_dir.h"
+
 #include "io/files.h"
 #include "launcher/glue.h"
 #include "random.h"
@@ -30,20 +32,9 @@ inline void useBuildData() {
   GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
 }
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), (std::streamsize)bytes.size());
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline bool exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
+using ridgeback::test::readFile;
+using ridgeback::test::writeFile;
+inline bool exists(const std::string& path) { return ridgeback::test::pathExists(path); }
 
 // Little-endian pieces of a test file.
 inline std::string u16(int v) { return std::string{(char)(v & 0xFF), (char)((v >> 8) & 0xFF)}; }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/temp_dir.h"
+
 namespace iotest {
 
 // Set before anything asks for the data folder.
@@ -31,20 +33,9 @@ inline const std::string& dataDir() {
   return *dir;
 }
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), (std::streamsize)bytes.size());
-}
-
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-inline bool hostExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
+using ridgeback::test::readFile;
+using ridgeback::test::writeFile;
+inline bool hostExists(const std::string& path) { return ridgeback::test::pathExists(path); }
 
 class WorkDir : public ::testing::Test {
  protected:

@@ -725,6 +725,19 @@ int16_t CREDATX(int16_t datno, const char* name, uint16_t recordLength, uint16_t
   return CREDAT(datno, name, recordLength, extension, mode);
 }
 
+// A new file's slot, freshly made, with the header of its kind.
+static Slot& startSlot(int16_t no, const char* name, const std::string& path, int fd, FileKind kind) {
+  Slot& s = eng.files[no];
+  s = Slot();
+  s.used = true;
+  s.host = no;
+  s.name = name;
+  s.path = path;
+  s.fd = fd;
+  s.hdr = newHeader(kind);
+  return s;
+}
+
 int16_t CREDAT(int16_t datno, const char* name, uint16_t recordLength, uint16_t extension, uint16_t mode) {
   if (!eng.ready) return fail(47);
   if (datno < 0 || datno >= eng.slots) return fail(22);
@@ -736,14 +749,7 @@ int16_t CREDAT(int16_t datno, const char* name, uint16_t recordLength, uint16_t 
   std::string path = platform::hostPath(name);
   int fd = createPath(path);
   if (fd < 0) return fail(errno == EEXIST ? 19 : 17);
-  Slot& s = eng.files[datno];
-  s = Slot();
-  s.used = true;
-  s.host = datno;
-  s.name = name;
-  s.path = path;
-  s.fd = fd;
-  s.hdr = newHeader(kData);
+  Slot& s = startSlot(datno, name, path, fd, kData);
   s.hdr.recLen = recordLength;
   s.hdr.extSize = extension;
   s.hdr.mode = mode & ~0x0009;
@@ -803,14 +809,7 @@ int16_t CREIDX(int16_t keyno, const char* name, int16_t keyLength, int16_t keyTy
   std::string path = platform::hostPath(name);
   int fd = createPath(path);
   if (fd < 0) return fail(errno == EEXIST ? 18 : 16);
-  Slot& s = eng.files[keyno];
-  s = Slot();
-  s.used = true;
-  s.host = keyno;
-  s.name = name;
-  s.path = path;
-  s.fd = fd;
-  s.hdr = newHeader(kIndex);
+  Slot& s = startSlot(keyno, name, path, fd, kIndex);
   s.hdr.nodeSize = (uint16_t)eng.nodeSize;
   s.hdr.extSize = extension;
   s.hdr.mode = mode & ~0x0009;

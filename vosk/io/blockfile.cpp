@@ -12,7 +12,7 @@ const char S00Text[] = "S03:";
 namespace {
 
 constexpr int32_t kLengthMask = 0x7fffffff;
-constexpr int kMaxDepth = 24;  // characters of the path: five tags fit, a sixth does not
+constexpr int kHostMaxTags = 5;  // the host's readers: five tags fit, a sixth does not
 
 void putLE32(unsigned char* p, uint32_t v) {
   p[0] = (unsigned char)v;
@@ -85,20 +85,46 @@ bool validPath(const char* p) {
   return n > 0 && n < 64 && n % 4 == 0;
 }
 
-// The n-th block whose tag path is p; the data offset, with the stream
-// there, or -1 (the caller puts the saved state back).
+// A C stream seen as an AFILE, for the walk; it does not own the stream.
+class StreamView : public AFILE {
+ public:
+  explicit StreamView(FILE* fp) : fp_(fp) {}
+  unsigned char isopen() override { return fp_ != nullptr; }
+  void close() override {}
+  int32_t size() override { return 0; }
+  int32_t seek(int32_t offset, int16_t whence) override {
+    int w = whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : SEEK_SET;
+    if (std::fseek(fp_, offset, w) != 0) return -1;
+    long pos = std::ftell(fp_);
+    return pos < 0 || pos > kLengthMask ? -1 : (int32_t)pos;
+  }
+  uint16_t read(void* buffer, uint16_t n) override { return (uint16_t)std::fread(buffer, 1, n, fp_); }
+  uint16_t write(const void*, uint16_t) override { return 0; }
+  int32_t hugeread(void*, int32_t) override { return 0; }
+  int32_t hugewrite(const void*, int32_t) override { return 0; }
+
+ private:
+  FILE* fp_;
+};
+
+bool seekTo(AFILE& f, int32_t pos) { return pos >= 0 && f.seek(pos, 0) == pos; }
+
+// The n-th block whose tag path is p, walking containers depth-first; the
+// data offset, with the file there, or -1 (the caller puts the saved state
+// back). maxTags is the deepest nesting the reader accepts.
 template <class S>
-int32_t search(FILE* fp, S& s, const char* p, int n) {
+int32_t walk(AFILE& f, S& s, const char* p, int n, int maxTags) {
   const int plen = (int)std::strlen(p);
+  const int maxDepth = 4 * maxTags;
   const bool same = s.depth == plen && std::memcmp(s.path, p, (size_t)plen) == 0;
   int steps;
   auto reset = [&] {
     resetState(s);
-    return std::fseek(fp, 0, SEEK_SET) == 0;
+    return seekTo(f, 0);
   };
   if (same) {
-    if (n == 0 && std::ftell(fp) == s.position) return s.position;
-    if (n == -1) return std::fseek(fp, s.position, SEEK_SET) == 0 ? s.position : -1;
+    if (n == 0 && f.tell() == s.position) return s.position;
+    if (n == -1) return seekTo(f, s.position) ? s.position : -1;
     if (n < -1) return -1;
     if (s.occurrence != 0) {
       if (n == 0) {
@@ -107,7 +133,7 @@ int32_t search(FILE* fp, S& s, const char* p, int n) {
       } else if (n > s.occurrence) {
         steps = n - s.occurrence;
       } else if (n == s.occurrence) {
-        return std::fseek(fp, s.position, SEEK_SET) == 0 ? s.position : -1;
+        return seekTo(f, s.position) ? s.position : -1;
       } else {
         if (!reset()) return -1;
         steps = n;
@@ -127,17 +153,17 @@ int32_t search(FILE* fp, S& s, const char* p, int n) {
   }
 
   const int32_t fileSize = s.ends[0] & kLengthMask;
-  if (s.depth < 0 || s.depth > kMaxDepth - 4 || s.depth % 4) return -1;
+  if (s.depth < 0 || s.depth > maxDepth || s.depth % 4) return -1;
   // Past the data of the block found last.
   auto skipData = [&] {
     int64_t next = (int64_t)s.position + s.length;
     if (next < 0 || next > fileSize) return false;
     s.position = (int32_t)next;
-    return std::fseek(fp, s.position, SEEK_SET) == 0;
+    return seekTo(f, s.position);
   };
   if (!(s.ends[s.depth / 4] & (int32_t)kBlockHasSubBlocks)) {
     if (!skipData()) return -1;
-  } else if (s.position < 0 || std::fseek(fp, s.position, SEEK_SET) != 0) {
+  } else if (!seekTo(f, s.position)) {
     return -1;
   }
 
@@ -158,9 +184,9 @@ int32_t search(FILE* fp, S& s, const char* p, int n) {
       }
       // The next header; it must lie inside the block that holds it.
       if (levelEnd - s.position < 8) return -1;
-      if (s.depth + 4 >= kMaxDepth) return -1;
+      if (s.depth + 4 > maxDepth) return -1;
       unsigned char h[8];
-      if (std::fread(h, 1, 8, fp) != 8) return -1;
+      if (f.read(h, 8) != 8) return -1;
       std::memcpy(s.path + s.depth, h, 4);
       s.depth += 4;
       s.path[s.depth] = 0;
@@ -177,6 +203,33 @@ int32_t search(FILE* fp, S& s, const char* p, int n) {
   s.occurrence = (int16_t)n;
   return s.position;
 }
+
+// The walk with the state saved first and put back (with the file at its
+// position) when nothing is found.
+template <class S>
+int32_t search(AFILE& f, S& s, const char* p, int n, int maxTags) {
+  if (!validPath(p)) return -1;
+  S saved = s;
+  int32_t r = walk(f, s, p, n, maxTags);
+  if (r >= 0) return r;
+  s = saved;
+  seekTo(f, s.position);
+  return -1;
+}
+
+}  // namespace
+
+int32_t BlockSearch(AFILE& file, BlockState& state, const char* path, int n, int maxTags) {
+  if (maxTags < 1 || maxTags > kBlockMaxTags) return -1;
+  return search(file, state, path, n, maxTags);
+}
+
+void BlockSearchStart(BlockState& state, int32_t fileSize) {
+  state.ends[0] = (int32_t)((uint32_t)(fileSize < 0 ? 0 : fileSize) | kBlockHasSubBlocks);
+  resetState(state);
+}
+
+namespace {
 
 // ---- table -----------------------------------------------------------------------------
 
@@ -296,10 +349,8 @@ FILE* vm_bopen(const char* path) {
 int32_t vm_bfind(FILE* stream, const char* path, int n) {
   bfile* slot = stream ? find_fp(stream) : nullptr;
   if (!slot) return -1;
-  if (!validPath(path)) return -1;
-  bfile saved = *slot;
-  int32_t r = search(stream, *slot, path, n);
-  return r < 0 ? bfind_error(slot, &saved) : r;
+  StreamView view(stream);
+  return search(view, *slot, path, n, kHostMaxTags);
 }
 
 int32_t vm_bsize(FILE* stream) {
@@ -388,11 +439,12 @@ int32_t BFILE::error(const BlockState& saved) {
 }
 
 int32_t BFILE::bfind(const char* p, int n) {
-  if (!fp || !validPath(p)) return -1;
-  BlockState saved;
-  copyState(saved, *this);
-  int32_t r = search(fp, *this, p, n);
-  return r < 0 ? error(saved) : r;
+  if (!fp) return -1;
+  BlockState state;
+  copyState(state, *this);
+  int32_t r = search(*this, state, p, n, kHostMaxTags);
+  copyState(*this, state);
+  return r;
 }
 
 // ---- BlockFile family ----------------------------------------------------------------------

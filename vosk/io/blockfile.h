@@ -18,6 +18,20 @@ extern const char R01Text[];  // "R03:"
 extern const char S00Text[];  // "S03:"
 
 constexpr uint32_t kBlockHasSubBlocks = 0x80000000u;
+// The deepest nesting any reader's search state holds (seven end offsets:
+// the file and six blocks).
+constexpr int kBlockMaxTags = 6;
+
+// The tag-path search that every block-file reader shares, over any AFILE
+// (a C stream, a disk file, an archive member): the n-th block whose whole
+// path of tags from the top equals path (n >= 1 from the start, 0 the next,
+// -1 the current one again). Returns the block's data offset with the file
+// there, or -1 with the state and the file's position as they were. A
+// nesting deeper than maxTags, a length not below the file size or one
+// that runs past its parent block is a damaged file.
+int32_t BlockSearch(AFILE& file, BlockState& state, const char* path, int n, int maxTags);
+// A fresh search state for a file of fileSize bytes.
+void BlockSearchStart(BlockState& state, int32_t fileSize);
 
 // One slot of the table of block files open for reading.
 struct bfile {

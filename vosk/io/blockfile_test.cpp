@@ -216,6 +216,46 @@ TEST_P(Blocks, BlockOfBlocksIsEnteredAndLeft) {
 
 INSTANTIATE_TEST_SUITE_P(BothForms, Blocks, ::testing::Values(0, 1));
 
+// The walk itself, over any AFILE: the reader says how deep it goes (the
+// host's five tags, the action game's six).
+class SharedWalk : public iotest::WorkDir {
+ protected:
+  void TearDown() override {
+    CloseAllStreams();
+    WorkDir::TearDown();
+  }
+};
+
+TEST_F(SharedWalk, DepthIsTheReadersAndFailuresKeepTheState) {
+  std::string six = leaf("FFF:", "z");
+  for (const char* t : {"EEE:", "DDD:", "CCC:", "BBB:", "AAA:"}) six = node(t, six);
+  writeFile("f", six + leaf("OK!:", "y"));
+  DOSFILE f;
+  ASSERT_TRUE(f.xopen("f"));
+  const char* path = "AAA:BBB:CCC:DDD:EEE:FFF:";
+  // Six levels: found by the reader that goes six deep; for the one that
+  // stops at five the file is damaged, whatever is looked for in it.
+  for (const char* p : {path, "OK!:"}) {
+    BlockState s;
+    BlockSearchStart(s, f.size());
+    EXPECT_EQ(BlockSearch(f, s, "AAA:", 1, 5), 8);
+    std::string before = stateBytes(s);
+    EXPECT_EQ(BlockSearch(f, s, p, 1, 5), -1) << p;
+    EXPECT_EQ(stateBytes(s), before) << p;
+    EXPECT_EQ(f.tell(), 8) << p;
+  }
+  BlockState deep;
+  BlockSearchStart(deep, f.size());
+  EXPECT_EQ(BlockSearch(f, deep, path, 1, 6), 48);
+  EXPECT_EQ(f.tell(), 48);
+  EXPECT_EQ(deep.length, 1);
+  EXPECT_EQ(BlockSearch(f, deep, "OK!:", 0, 6), 57);
+  BlockState s;
+  BlockSearchStart(s, f.size());
+  EXPECT_EQ(BlockSearch(f, s, "AAA:", 1, 0), -1);  // no reader takes less than a tag
+  EXPECT_EQ(BlockSearch(f, s, "AAA:", 1, kBlockMaxTags + 1), -1);
+}
+
 class Writers : public iotest::WorkDir {
  protected:
   void TearDown() override {

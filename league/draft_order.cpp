@@ -35,7 +35,7 @@ bool WriteReplacing(const char* path, Body body) {
     WriteBFile out;
     if (!out.Open(temp)) return false;
     ok = body(out);
-    out.Close();
+    ok = out.Close() != 0 && ok;
   }
   if (ok) ok = updateFile(temp, path) != 0;
   if (!ok) std::remove(temp);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "blocks.h"
 #include "fatal.h"
 #include "io/files.h"
+#include "io/mono.h"
 #include "paths.h"
 #include "pools.h"
 #include "team_news.h"
@@ -57,6 +59,13 @@ std::vector<std::string> FilesOfBase(const char* folder, const char* base) {
   }
   ::closedir(d);
   return out;
+}
+
+// Removes a file left by an interrupted write; folders stay.
+void RemoveStaleFile(const char* path) {
+  struct stat st;
+  const std::string host = platform::hostPath(path);
+  if (::lstat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(host.c_str());
 }
 
 }  // namespace
@@ -321,9 +330,9 @@ void League::ReadLeague(const char* folder, const char* name, int level) {
 
 // ---- writing ------------------------------------------------------------------------------
 
-void League::WriteLeague(const char* name) {
-  if (!d_->saveEnabled) return;
-  if (!whole_) return;
+int16_t League::WriteLeague(const char* name) {
+  if (!d_->saveEnabled) return 0;
+  if (!whole_) return 0;
   if (d_->firstSave) {
     d_->firstSave = 0;
     if (LeagueFirstSaveWork) LeagueFirstSaveWork(*this);
@@ -337,9 +346,13 @@ void League::WriteLeague(const char* name) {
   makeFileName(target, path_, name, ".lge");
   makeFileName(teamFile, path_, name, ".lg2");
 
+  // What an interrupted save left goes first (a file only: anything else by
+  // that name makes the save fail below).
+  RemoveStaleFile(temp);
+  bool whole = false;
   {
     WriteBFile out;
-    if (!out.Open(temp)) return;
+    if (!out.Open(temp)) return 0;
     uint8_t block[kLeagueHeaderBytes + kMaxLeagueConferences + kLeagueTrailerBytes];
     PackHeader(block);
     int n = 0;
@@ -355,12 +368,18 @@ void League::WriteLeague(const char* name) {
     out.CloseBlock();
     for (int16_t r = c.start(); r == kListOk; r = c.fwd()) static_cast<Conference*>(c.get())->Write(teamFile, out);
     if (d_->leagueType != 2 && d_->schedule) d_->schedule->WriteBlock(out);
-    out.Close();
+    whole = out.Close() != 0;
   }
-  updateFile(temp, target);
+  // A file that is not whole never takes the good league's place.
+  if (!whole || !updateFile(temp, target)) {
+    mono.printf("%s: the league could not be written; the old file is kept\n", target);
+    platform::removeFile(temp);
+    return 0;
+  }
+  return 1;
 }
 
-void League::Save() { WriteLeague(fileName_); }
+int16_t League::Save() { return WriteLeague(fileName_); }
 
 // ---- files ------------------------------------------------------------------------------
 

@@ -94,8 +94,11 @@ class League : public ScheduleTeams {
   // stop would show (12 no file, 44 no league block, 13 a damaged team,
   // 19 a damaged schedule, 11 no player file).
   int16_t ReadLeagueChecked(const char* folder, const char* name, int level);
-  void WriteLeague(const char* name);
-  void Save();
+  // 1 when the league file was written and put in place; 0 when nothing
+  // was written (saving off, a league not read whole) or the new file was
+  // not whole, in which case the old file stays as it was.
+  int16_t WriteLeague(const char* name);
+  int16_t Save();
   int16_t DeleteFiles();
   void ClosePlayerFile();
 

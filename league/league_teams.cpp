@@ -364,13 +364,17 @@ void League::SaveRosters() {
   char path[600], temp[620];
   FileName(path, ".rst");
   std::snprintf(temp, sizeof temp, "%s.tmp", path);
+  bool whole;
   {
     WriteBFile out;
     if (!out.Open(temp)) FatalError("League", __LINE__, 12);
     ForEachTeam(teams_, [&](Team* t) { t->WriteRosterBlock(out); });
-    out.Close();
+    whole = out.Close() != 0;
   }
-  if (!updateFile(temp, path)) FatalError("League", __LINE__, 12);
+  if (!whole || !updateFile(temp, path)) {
+    platform::removeFile(temp);
+    FatalError("League", __LINE__, 12);
+  }
 }
 
 Roster* League::LoadSavedRoster(Team* team) {

@@ -33,13 +33,18 @@ void SavePool(PlayerPool& pool, const char* folder, const char* leagueName, cons
   char path[520];
   makeFileName(path, folder, leagueName, ext);
   std::string tmp = std::string(path, std::strlen(path) - 4) + ".xxx";
+  bool whole;
   {
     WriteBFile f;
     if (!f.Open(tmp.c_str())) FatalError("Plyrpool", __LINE__, message);
     pool.WriteBlock(f);
-    f.Close();
+    whole = f.Close() != 0;
   }
-  if (!updateFile(tmp.c_str(), path)) FatalError("Plyrpool", __LINE__, message);
+  // A pool file that is not whole never replaces the one on disk.
+  if (!whole || !updateFile(tmp.c_str(), path)) {
+    platform::removeFile(tmp.c_str());
+    FatalError("Plyrpool", __LINE__, message);
+  }
   pool.SetChanged(false);
 }
 

@@ -197,13 +197,14 @@ void SaveTradeList(GenList<Trade>* list, const char* folder, const char* leagueN
   char path[520];
   TradeFileName(path, folder, leagueName);
   std::string tmp = std::string(path, std::strlen(path) - 4) + ".xxt";
+  bool whole;
   {
     WriteBFile f;
     if (!f.Open(tmp.c_str())) return;
     WriteTradeBlock(list, f);
-    f.Close();
+    whole = f.Close() != 0;
   }
-  if (!updateFile(tmp.c_str(), path)) platform::removeFile(tmp.c_str());
+  if (!whole || !updateFile(tmp.c_str(), path)) platform::removeFile(tmp.c_str());
 }
 
 void DeleteTradeFile(const char* folder, const char* leagueName) {

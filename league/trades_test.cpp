@@ -105,6 +105,23 @@ TEST_F(Trades, FileRoundTripAndDamagedFiles) {
   EXPECT_FALSE(leaguetest::exists("LG.trn"));
 }
 
+// A trade file that could not be written whole (the disk is full) never
+// replaces the one there was.
+TEST_F(Trades, AFileNotWrittenWholeKeepsTheOldOne) {
+  if (!leaguetest::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TradeList list;
+  uint16_t a[3] = {100, 0, 0}, b[3] = {200, 0, 0};
+  AddTrade(&list, 1, a, 2, b, kTradeProposed);
+  SaveTradeList(&list, ".", "LG");
+  const std::string good = leaguetest::readFile("LG.trn");
+  ASSERT_FALSE(good.empty());
+  AddTrade(&list, 3, b, 4, a, kTradeProposed);
+  ASSERT_EQ(::symlink("/dev/full", "LG.xxt"), 0);
+  SaveTradeList(&list, ".", "LG");
+  EXPECT_EQ(leaguetest::readFile("LG.trn"), good);
+  ::unlink("LG.xxt");
+}
+
 // The recording rules, one row per situation: the trades recorded before,
 // the new transaction and what the list holds afterwards.
 TEST(TradeRecording, Table) {

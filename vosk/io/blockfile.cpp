@@ -249,6 +249,8 @@ int32_t streamSize(FILE* fp) {
 int16_t open_block(const char* tag, FILE* stream) {
   Writer& w = streamWriter;
   if (!stream || !validTag(tag) || w.depth >= 2) return 0;
+  // One file at a time: blocks still open in another file keep the writer.
+  if (w.depth > 0 && w.target != stream) return 0;
   long pos = std::ftell(stream);
   if (pos < 0 || pos > kLengthMask - 8) return 0;
   if (std::fwrite(tag, 1, 4, stream) != 4 || std::fwrite("####", 1, 4, stream) != 4) return 0;
@@ -258,7 +260,7 @@ int16_t open_block(const char* tag, FILE* stream) {
 
 int16_t close_block(FILE* stream) {
   Writer& w = streamWriter;
-  if (!stream || w.depth == 0) return 0;
+  if (!stream || w.depth == 0 || w.target != stream) return 0;
   long end = std::ftell(stream);
   uint32_t length;
   if (end > kLengthMask || !innermostLength(w, (int32_t)end, &length)) return 0;
@@ -275,6 +277,7 @@ int16_t close_block(FILE* stream) {
 int16_t open_block(const char* tag, AFILE* file) {
   Writer& w = fileWriter;
   if (!file || !file->isopen() || !validTag(tag) || w.depth >= 2) return 0;
+  if (w.depth > 0 && w.target != file) return 0;
   char header[8];
   std::memcpy(header, tag, 4);
   std::memcpy(header + 4, "####", 4);
@@ -285,7 +288,7 @@ int16_t open_block(const char* tag, AFILE* file) {
 
 int16_t close_block(AFILE* file) {
   Writer& w = fileWriter;
-  if (!file || !file->isopen() || w.depth == 0) return 0;
+  if (!file || !file->isopen() || w.depth == 0 || w.target != file) return 0;
   int32_t end = file->tell();
   uint32_t length;
   if (!innermostLength(w, end, &length)) return 0;
@@ -400,6 +403,10 @@ void forgetBlockStream(FILE* fp) {
   if (streamWriter.target == fp) streamWriter = Writer();
 }
 
+void forgetBlockFile(const AFILE* file) {
+  if (file && fileWriter.target == file) fileWriter = Writer();
+}
+
 }  // namespace hostio
 
 // ---- BFILE -------------------------------------------------------------------------------
@@ -456,10 +463,11 @@ int16_t ReadBFile::Open(const char* path) {
   return stream_ ? 1 : 0;
 }
 
-void ReadBFile::Close() {
-  if (!stream_) return;
+int16_t ReadBFile::Close() {
+  if (!stream_) return 1;
   vm_bclose(stream_);
   stream_ = nullptr;
+  return 1;
 }
 
 int32_t ReadBFile::Size() const { return stream_ ? vm_bsize(stream_) : 0; }
@@ -546,30 +554,46 @@ int16_t WriteBFile::Open(const char* path) {
   stream_ = my_fopen(path, "wb");
   if (stream_) hostio::trackStream(stream_, &stream_);
   openBlocks_ = 0;
+  failed_ = 0;
   return stream_ ? 1 : 0;
 }
 
-void WriteBFile::Close() {
-  if (!stream_) return;
-  // A file is never left with a placeholder length in it, and the writer
-  // is free for the next file.
-  while (openBlocks_ > 0 && close_block(stream_)) --openBlocks_;
+int16_t WriteBFile::Close() {
+  if (!stream_) return 1;
+  // The blocks still open are closed; one that cannot be (an empty block)
+  // leaves its placeholder length, and the file is reported as not whole.
+  while (openBlocks_ > 0) {
+    if (!close_block(stream_)) {
+      failed_ = 1;
+      break;
+    }
+    --openBlocks_;
+  }
   openBlocks_ = 0;
-  my_fclose(stream_);
+  if (std::fflush(stream_) != 0 || std::ferror(stream_)) failed_ = 1;
+  // Closing lets go of the writer's state, whatever was left open.
+  if (my_fclose(stream_) != 0) failed_ = 1;
   stream_ = nullptr;
+  return failed_ ? 0 : 1;
 }
 
 int16_t WriteBFile::OpenBlock(const char* tag) {
   if (!stream_) return 0;
   int16_t r = open_block(tag, stream_);
-  if (r) ++openBlocks_;
+  if (r)
+    ++openBlocks_;
+  else
+    failed_ = 1;
   return r;
 }
 
 int16_t WriteBFile::CloseBlock() {
   if (!stream_) return 0;
   int16_t r = close_block(stream_);
-  if (r) --openBlocks_;
+  if (r)
+    --openBlocks_;
+  else
+    failed_ = 1;
   return r;
 }
 

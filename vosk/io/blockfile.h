@@ -76,7 +76,9 @@ class BlockFile {
   BlockFile(const BlockFile&) = delete;
   BlockFile& operator=(const BlockFile&) = delete;
   virtual int16_t Open(const char* path) = 0;
-  virtual void Close() = 0;
+  // 1 when the file was closed whole (for a writer: every block closed and
+  // every byte written), 0 when it was not.
+  virtual int16_t Close() = 0;
   virtual int32_t Size() const = 0;
   FILE* GetStream() const { return stream_; }
   int IsOpen() const { return stream_ != nullptr; }
@@ -89,7 +91,7 @@ class ReadBFile : public BlockFile {
  public:
   ~ReadBFile() override { ReadBFile::Close(); }
   int16_t Open(const char* path) override;
-  void Close() override;
+  int16_t Close() override;
   // The length of the block found last.
   int32_t Size() const override;
   virtual int32_t Find(const char* path, int n);
@@ -124,16 +126,22 @@ class LeagueReadBFile : public ReadBFile {
 
 class WriteBFile : public BlockFile {
  public:
-  WriteBFile() : openBlocks_(0) {}
+  WriteBFile() : openBlocks_(0), failed_(0) {}
   ~WriteBFile() override;
   int16_t Open(const char* path) override;
-  // Closes the blocks still open, innermost first, then the stream.
-  void Close() override;
+  // Closes the blocks still open, innermost first, then the stream. 0 when a
+  // block could not be opened or closed (an empty block cannot be closed),
+  // or the stream did not close: the file is then not whole, and the caller
+  // keeps the file it was to replace.
+  int16_t Close() override;
   int32_t Size() const override { return 0; }
   int16_t OpenBlock(const char* tag);
   int16_t CloseBlock();
   int16_t Write(const void* data, int32_t size);
+  // Whether anything written since Open failed.
+  bool Failed() const { return failed_ != 0; }
 
  private:
   int8_t openBlocks_;
+  uint8_t failed_;
 };

@@ -334,6 +334,79 @@ TEST_F(Writers, WriteBFileClosesWhatIsOpen) {
   EXPECT_EQ(readFile("w3"), node("AAA:", leaf("BBB:", "q")));
 }
 
+// A writer that cannot close a block says so: the file is not whole, and
+// its caller keeps the file it was to replace.
+TEST_F(Writers, CloseReportsAFileThatIsNotWhole) {
+  struct Case {
+    const char* what;
+    std::function<void(WriteBFile&)> body;
+    bool failedBeforeClose;
+    int16_t whole;
+  } cases[] = {
+      {"closed blocks", [](WriteBFile& w) { w.OpenBlock("AAA:"), w.Write("x", 1), w.CloseBlock(); }, false, 1},
+      {"open blocks with data", [](WriteBFile& w) { w.OpenBlock("AAA:"), w.OpenBlock("BBB:"), w.Write("x", 1); }, false, 1},
+      {"an empty block left open", [](WriteBFile& w) { w.OpenBlock("AAA:"); }, false, 0},
+      {"an empty inner block", [](WriteBFile& w) { w.OpenBlock("AAA:"), w.Write("x", 1), w.OpenBlock("BBB:"); }, false, 0},
+      {"an empty block closed", [](WriteBFile& w) { w.OpenBlock("AAA:"), w.CloseBlock(), w.Write("x", 1); }, true, 0},
+      {"a third level",
+       [](WriteBFile& w) { w.OpenBlock("AAA:"), w.OpenBlock("BBB:"), w.OpenBlock("CCC:"), w.Write("x", 1); }, true, 0},
+      {"a bad tag", [](WriteBFile& w) { w.OpenBlock("AAAA:"); }, true, 0},
+  };
+  for (const Case& c : cases) {
+    WriteBFile w;
+    ASSERT_EQ(w.Open("w"), 1);
+    c.body(w);
+    EXPECT_EQ(w.Failed(), c.failedBeforeClose) << c.what;
+    EXPECT_EQ(w.Close(), c.whole) << c.what;
+    EXPECT_EQ(w.Close(), 1) << c.what;  // nothing open any more
+    // The next file is written whole whatever the last one left.
+    ASSERT_EQ(w.Open("w2"), 1);
+    EXPECT_EQ(w.OpenBlock("ZZZ:"), 1) << c.what;
+    EXPECT_EQ(w.Write("z", 1), 1);
+    EXPECT_EQ(w.Close(), 1) << c.what;
+    EXPECT_EQ(readFile("w2"), leaf("ZZZ:", "z")) << c.what;
+  }
+}
+
+// The file form of the writer belongs to one file at a time and lets go of
+// it when the file closes or goes: the next file's blocks never patch the
+// lengths of another file.
+TEST_F(Writers, FileFormIsReleasedWhenItsFileCloses) {
+  for (int how = 0; how < 3; ++how) {
+    {
+      auto first = std::make_unique<DOSFILE>();
+      ASSERT_TRUE(first->create("w1"));
+      EXPECT_EQ(open_block("AAA:", *first), 1);
+      first->write("a", 1);
+      EXPECT_EQ(open_block("BBB:", *first), 1);
+      // Another file cannot use the writer while the first holds blocks.
+      DOSFILE other;
+      ASSERT_TRUE(other.create("w0"));
+      EXPECT_EQ(open_block("CCC:", other), 0);
+      EXPECT_EQ(close_block(other), 0);
+      if (how == 0) first->close();
+      if (how == 1) first.reset();
+      // how 2: the first closes with its blocks and stays open
+      if (how == 2) {
+        first->write("b", 1);
+        EXPECT_EQ(close_block(*first), 1);
+        EXPECT_EQ(close_block(*first), 1);
+        first->close();
+      }
+    }
+    DOSFILE second;
+    ASSERT_TRUE(second.create("w2"));
+    EXPECT_EQ(open_block("DDD:", second), 1) << how;
+    EXPECT_EQ(open_block("EEE:", second), 1) << how;
+    second.write("xyz", 3);
+    EXPECT_EQ(close_block(second), 1) << how;
+    EXPECT_EQ(close_block(second), 1) << how;
+    EXPECT_EQ(close_block(second), 0) << how;  // nothing of another file is left to close
+    second.close();
+    EXPECT_EQ(readFile("w2"), node("DDD:", leaf("EEE:", "xyz"))) << how;
+  }
+}
+
 class Table : public Writers {};
 
 TEST_F(Table, FourSlots) {

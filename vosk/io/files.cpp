@@ -102,6 +102,7 @@ bool DOSFILE::xopen(const char* path) { return openWith(path, "rb"); }
 bool DOSFILE::open(const char* path, const char* mode) { return openWith(path, mode); }
 
 void DOSFILE::close() {
+  hostio::forgetBlockFile(this);
   if (!fp) return;
   FILE* f = fp;
   fp = nullptr;
@@ -469,6 +470,17 @@ int16_t copyFile(FILE* destination, FILE* source) {
 
 char* makeFileName(char* destination, const char* folder, const char* name, const char* extension) {
   static char buffer[512];
+  if (!destination) {
+    // The module's own buffer takes no more than it holds: folder,
+    // separator, name and extension must fit with the terminator.
+    size_t n = folder ? std::strlen(folder) + 1 : 0;
+    if (name) {
+      const char* dot = std::strchr(name, '.');
+      n += dot ? (size_t)(dot - name) : std::strlen(name);
+      if (extension) n += std::strlen(extension);
+    }
+    if (n >= sizeof buffer) return nullptr;
+  }
   char* d = destination ? destination : buffer;
   d[0] = 0;
   if (folder && *folder) {

@@ -8,9 +8,14 @@
 
 // An abstract file. Slot order of the virtual operations is part of the
 // interface the modules derive from.
+class AFILE;
+namespace hostio {
+void forgetBlockFile(const AFILE* file);
+}
+
 class AFILE {
  public:
-  virtual ~AFILE() {}
+  virtual ~AFILE() { hostio::forgetBlockFile(this); }
   virtual unsigned char isopen() = 0;
   virtual void close() = 0;
   virtual int32_t size() = 0;
@@ -136,7 +141,9 @@ int16_t copyFile(const char* destination, const char* source);
 int16_t copyFile(DOSFILE& destination, DOSFILE& source);
 int16_t copyFile(FILE* destination, FILE* source);
 
-// folder + "\" + name without its extension + extension.
+// folder + "\" + name without its extension + extension. A null
+// destination means the module's own buffer of 512 bytes: a result that
+// does not fit there gives null.
 char* makeFileName(char* destination, const char* folder, const char* name, const char* extension);
 // Puts the complete file newFile in place of target; 1 on success.
 int16_t updateFile(const char* newFile, const char* target);
@@ -161,6 +168,9 @@ void untrackStream(FILE* fp);
 // The block-file table lets go of a stream that is being closed
 // (blockfile.cpp).
 void forgetBlockStream(FILE* fp);
+// The AFILE form of the block writer lets go of a file that is closed or
+// destroyed, so that the next file's blocks never patch its lengths.
+void forgetBlockFile(const AFILE* file);
 // Pool buffers in use.
 int pooledBuffersInUse();
 }  // namespace hostio

@@ -52,6 +52,25 @@ TEST(MakeFileName, Cases) {
   char* s = makeFileName(nullptr, "a", "b", ".c");
   EXPECT_STREQ(s, "a\\b.c");
   EXPECT_EQ(makeFileName(nullptr, "x", "y", nullptr), s);  // one static buffer
+  // The module's buffer holds 511 characters and the terminator; a longer
+  // result is refused, and what the buffer held stays.
+  const std::string folder(400, 'f');
+  struct Long {
+    size_t name, ext;
+    bool fits;
+  } longs[] = {{106, 4, true}, {107, 4, false}, {110, 0, true}, {111, 0, false}, {1000, 4, false}};
+  for (const Long& l : longs) {
+    std::string name(l.name, 'n');
+    std::string ext = l.ext ? std::string(".") + std::string(l.ext - 1, 'e') : std::string();
+    char* r = makeFileName(nullptr, folder.c_str(), (name + ".old").c_str(), l.ext ? ext.c_str() : nullptr);
+    if (l.fits) {
+      ASSERT_NE(r, nullptr) << l.name;
+      EXPECT_EQ(std::string(r), folder + "\\" + name + ext);
+    } else {
+      EXPECT_EQ(r, nullptr) << l.name;
+    }
+  }
+  EXPECT_EQ(makeFileName(nullptr, std::string(600, 'f').c_str(), nullptr, nullptr), nullptr);
 }
 
 TEST(DosValidName, ReservedNames) {

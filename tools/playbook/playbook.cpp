@@ -1,7 +1,8 @@
 // playbook: compiles the playbook sources (data/plays) into the stock play
 // libraries, and builds the shipped game plans and coaching profiles.
 //   playbook SOURCE_FOLDER DATA_FOLDER
-// Fails when a play does not classify into the category it is filed under.
+// Fails when a play does not classify into the category it is filed under,
+// or breaks a rule of the game (football_lint.h), naming file and line.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "football_lint.h"
 #include "playbook_source.h"
 #include "plays/coaching_profile.h"
 #include "plays/game_plan.h"
@@ -37,18 +39,25 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// Compiles one play or formation; what the football lint finds goes to
+// lint as "file:line: text".
 Entry Compile(const Book& book, const Formation& f, const std::vector<Located>& lines, const std::string& name, int kind,
-              int special, bool isFormation, bool mirror = false) {
+              int special, bool isFormation, std::vector<std::string>& lint, bool mirror = false) {
   if (name.empty() || name.size() > kStockNameSize) throw std::runtime_error(name + ": a stock name has 1 to 8 characters");
   for (char c : name)
     if (!std::isupper((unsigned char)c) && !std::isdigit((unsigned char)c))
       throw std::runtime_error(name + ": stock names are upper-case letters and digits");
   Play play;
-  BuildPlay(book, f, lines, !isFormation, name, play);
+  PlayOrigins origins;
+  BuildPlay(book, f, lines, !isFormation, name, play, &origins);
   if (mirror) {
     play.typeBits = f.offence ? 1 : 0;  // the snapper keeps his spot on offence
     play.Flip();
   }
+  // A fault of a formation shows in every play of it: name it once.
+  static std::set<std::string> seen;
+  for (const LintFault& fault : LintPlay(play, f, origins, special, name))
+    if (seen.insert(fault.where + fault.what).second) lint.push_back(fault.where + ": " + fault.play + ": " + fault.what);
   uint8_t type;
   if (isFormation) {
     type = CategoryToType(f.offence ? 0 : 1);
@@ -378,7 +387,7 @@ int main(int argc, char** argv) {
     };
     for (const std::string& fname : book.formationOrder) {
       const Formation& f = book.formations.at(fname);
-      add(fname, f.where, [&] { return Compile(book, f, {}, fname, f.offence ? 0 : 1, 0, true); });
+      add(fname, f.where, [&] { return Compile(book, f, {}, fname, f.offence ? 0 : 1, 0, true, faults); });
     }
     for (const PlaySource& ps : book.plays) {
       auto fit = book.formations.find(ps.formation);
@@ -412,7 +421,8 @@ int main(int argc, char** argv) {
         lines = &src->lines;
       }
       add(ps.name, ps.where, [&] {
-        return Compile(book, f, *lines, ps.name, kind, kind == 2 || kind == 19 ? ps.special : 0, false, !ps.mirrorOf.empty());
+        return Compile(book, f, *lines, ps.name, kind, kind == 2 || kind == 19 ? ps.special : 0, false, faults,
+                       !ps.mirrorOf.empty());
       });
     }
     // The special plays plans fall back to, and the clock plays.

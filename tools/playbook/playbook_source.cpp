@@ -312,6 +312,8 @@ Book ReadBook(const std::string& folder) {
       if (w[0] == "end" && w.size() == 1) {
         if (state == kFormation) {
           if (book.formations.count(form.name)) Fail(where, "formation " + form.name + " defined twice");
+          if (form.players.size() != (size_t)kPlayers)
+            Fail(where, "formation " + form.name + " has " + std::to_string(form.players.size()) + " players, not 11");
           book.formations[form.name] = form;
           book.formationOrder.push_back(form.name);
         } else if (state == kSnippet) {
@@ -326,6 +328,8 @@ Book ReadBook(const std::string& folder) {
       if (state == kFormation && line.find(':') == std::string::npos) {
         FormationPlayer p;
         if (w.size() < 3) Fail(where, "REF POS [DEPTH] X,Y [marks]");
+        if (form.players.size() == (size_t)kPlayers) Fail(where, "formation " + form.name + " has more than 11 players");
+        p.where = where;
         p.ref = w[0];
         p.code = PositionCode(w[1], where);
         size_t i = 2;
@@ -352,7 +356,6 @@ Book ReadBook(const std::string& folder) {
     if (state != kNone) Fail(file.filename().string(), "block not closed with end");
   }
   for (auto& [name, f] : book.formations) {
-    if (f.players.size() != (size_t)kPlayers) Fail(f.where, "formation " + name + " has " + std::to_string(f.players.size()) + " players");
     std::map<int32_t, int> seen;
     std::set<std::string> refs;
     for (FormationPlayer& p : f.players) {
@@ -366,11 +369,13 @@ Book ReadBook(const std::string& folder) {
 }
 
 void BuildPlay(const Book& book, const Formation& f, const std::vector<Located>& lines, bool needLogic,
-               const std::string& name, Play& play) {
+               const std::string& name, Play& play, PlayOrigins* origins) {
   std::map<std::string, int> refs;
   for (int i = 0; i < kPlayers; ++i) refs[f.players[i].ref] = i;
   std::vector<Point> spots;
   for (const FormationPlayer& p : f.players) spots.push_back({p.x, p.y});
+  PlayOrigins at;
+  for (int i = 0; i < kPlayers; ++i) at.spot[i] = f.players[i].where;
   std::map<int, Located> before, after;
   std::function<void(const std::vector<Located>&, int)> apply = [&](const std::vector<Located>& ls, int depth) {
     if (depth > 8) Fail(name, "snippets include each other too deeply");
@@ -384,6 +389,8 @@ void BuildPlay(const Book& book, const Formation& f, const std::vector<Located>&
       if (w[0] == "spot") {
         if (w.size() != 3 || !refs.count(w[1])) Fail(l.where, "spot REF X,Y");
         spots[refs[w[1]]] = ParsePoint(w[2], {0, 0}, l.where);
+        at.spot[refs[w[1]]] = l.where;
+        at.spotInPlay[refs[w[1]]] = true;
         continue;
       }
       size_t colon = l.text.find(':');
@@ -413,11 +420,15 @@ void BuildPlay(const Book& book, const Formation& f, const std::vector<Located>&
     const FormationPlayer& p = f.players[i];
     bool lineman = p.code == kPosDE || p.code == kPosDT;
     ChainBuilder b(spots[i]);
-    if (before.count(i)) CompileCommands(before[i].text, b, refs, lineman, before[i].where);
+    if (before.count(i)) {
+      CompileCommands(before[i].text, b, refs, lineman, before[i].where);
+      at.before[i] = before[i].where;
+    }
     ChainBuilder a(b.boxes.back().spot);
-    if (after.count(i))
+    if (after.count(i)) {
       CompileCommands(after[i].text, a, refs, lineman, after[i].where);
-    else if (needLogic)
+      at.after[i] = after[i].where;
+    } else if (needLogic)
       Fail(name, "player " + p.ref + " has no logic after the snap");
     play.slot[i].positionCode = p.code;
     play.slot[i].slotTag = (uint16_t)p.depth;
@@ -428,6 +439,7 @@ void BuildPlay(const Book& book, const Formation& f, const std::vector<Located>&
     if (p.kicker) play.markedPlayer3 = (uint16_t)i;
   }
   play.playerCount = kPlayers;
+  if (origins) *origins = at;
 }
 
 }  // namespace playbook

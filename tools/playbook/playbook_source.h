@@ -22,6 +22,7 @@ struct FormationPlayer {
   int depth = 0;
   int x = 0, y = 0;  // field units from the ball
   bool snapper = false, taker = false, kicker = false;
+  std::string where;  // file:line of the player's line
 };
 
 struct Formation {
@@ -49,6 +50,15 @@ struct Book {
   std::vector<PlaySource> plays;
 };
 
+// Where each player of a built play got his spot and his logic (file:line;
+// empty when he has no logic of that phase), for faults found afterwards.
+struct PlayOrigins {
+  std::string spot[kPlayers];
+  bool spotInPlay[kPlayers] = {};  // moved by the play's own "spot" line
+  std::string before[kPlayers];
+  std::string after[kPlayers];
+};
+
 // Reads every *.play file under the folder (sorted by path). Throws
 // std::runtime_error naming the file and line of a fault.
 Book ReadBook(const std::string& folder);
@@ -56,7 +66,7 @@ Book ReadBook(const std::string& folder);
 // Builds the play (11 players, both chains) from its formation; with
 // needLogic every player must have after-snap logic. Throws on a fault.
 void BuildPlay(const Book& book, const Formation& formation, const std::vector<Located>& lines, bool needLogic,
-               const std::string& name, Play& play);
+               const std::string& name, Play& play, PlayOrigins* origins = nullptr);
 
 // Stock category of a source category word; -1 for "special" and
 // "formation", -2 for an unknown word.

@@ -1,5 +1,6 @@
 // The playbook tool on small source folders: a play filed under the wrong
-// category, or a source fault, fails the build with the place named.
+// category, a play that breaks a rule of the game, or a source fault, fails
+// the build with the place named.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -78,6 +79,61 @@ TEST_F(PlaybookToolTest, SourceFaultsNameTheirPlace) {
     EXPECT_NE(r.status, 0) << c.source;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
+}
+
+// A dive from the I formation, complete but for the line under test.
+const char* const kDive =
+    "  include DRIVE\n  include STALK\n  Y: block left\n"
+    "  QB: move @0,-1; handoff 0.5,-4.5 HB\n  FB: lead @1,5.5\n"
+    "  HB: move 0.5,-5; run inside; move @0.5,5; move @0,10\nend\n";
+
+TEST_F(PlaybookToolTest, TheFootballLintNamesTheLineOfTheFault) {
+  struct Case {
+    std::string source;
+    const char* message;
+  };
+  const Case cases[] = {
+      // The tight end set back off the line: six men left on it.
+      {std::string("play SIXLINE runmid IFORM\n  spot Y 5.4,-2.5\n") + kDive,
+       "extra.play:2: SIXLINE: 6 men on the line (7 needed; Y is off it)"},
+      // The same by a shift before the snap.
+      {std::string("play SIXSHIFT runmid IFORM\n  before Y: move @0,-1\n") + kDive,
+       "extra.play:2: SIXSHIFT: 6 men on the line at the snap (7 needed; Y is off it)"},
+      // The split end in motion: the flanker, he and three backs behind six.
+      {std::string("play FIVEBACK runmid IFORM\n  before X: motion\n") + kDive,
+       "extra.play:2: FIVEBACK: 6 men on the line at the snap (7 needed; X is off it)"},
+      // The fullback on the quarterback's spot.
+      {std::string("play ONESPOT runmid IFORM\n  spot FB 0,-3.2\n") + kDive, "extra.play:2: ONESPOT: FB stands on QB"},
+      // The tight end covered by the split end put back on the line.
+      {"play COVERED shortmid ACE\n  spot X -18,-1.5\n  include PROTECT\n  Y,X,Z,HB: move @0,8\n"
+       "  U: move @0,5; look; move @3,2\n  QB: move @0,-3; pass U Y\nend\n",
+       "extra.play:6: COVERED: QB throws to U, who is not an eligible receiver (covered on the line)"},
+      {"play TACKLE shortmid ACE\n  include PROTECT\n  Y,X,Z,HB,U: move @0,8\n  QB: move @0,-3; pass LT\nend\n",
+       "extra.play:4: TACKLE: QB throws to LT, who is not an eligible receiver (a lineman)"},
+      // A twelfth man, and a side of ten.
+      {"formation BIG offence\n  X WR -18,-1.5\n  LT T -3.6,-1.5\n  LG G -1.8,-1.5\n  C C 0,-1.5 snapper\n"
+       "  RG G 1.8,-1.5\n  RT T 3.6,-1.5\n  Y TE 5.4,-1.5\n  Z WR 15,-2.5\n  QB QB 0,-3 taker\n"
+       "  FB FB 0,-5\n  HB HB 0,-7.5\n  H HB 3,-7.5\nend\n",
+       "extra.play:13: formation BIG has more than 11 players"},
+      {"formation SMALL defence\n  A DE -4,1\n  B DT -2,1\n  C DT 2,1\n  D DE 4,1\n  E LB -5,4\n  F LB 0,4\n"
+       "  G LB 5,4\n  H CB -15,6\n  I CB 15,6\n  J S 0,12\nend\n",
+       "extra.play:12: formation SMALL has 10 players, not 11"},
+  };
+  for (const Case& c : cases) {
+    AddSource(c.source);
+    ToolRun r = RunTool();
+    EXPECT_NE(r.status, 0) << c.source;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.message << "\n" << r.output;
+  }
+}
+
+TEST_F(PlaybookToolTest, ALegalShiftAndMotionPass) {
+  // The tight end slides out along the line, the flanker goes in motion:
+  // seven stay on the line, and the moving flanker is a back.
+  AddSource(std::string("play LEGALSH runmid IFORM\n  before Y: move @2,0\n  before Z: motion\n") + kDive);
+  ToolRun r = RunTool();
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("LEGALSH"), std::string::npos) << r.output;
 }
 
 }  // namespace

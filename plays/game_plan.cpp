@@ -330,10 +330,14 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
       std::memcpy(slots[slot].bytes, rec.bytes, kStockRefSize);
       continue;
     }
+    // The kind the record was filed under, before the play's own bytes
+    // replace it: the play must still be of that kind, and that must be the
+    // slot's kind (slot 64 + k holds kind k + 1).
+    uint8_t filedKind = rec.bytes[2];
     uint8_t type[3];
     bool found = ReadPlayFileType(CustomPlayPath(rec.FileName()).c_str(), type);
     if (found) std::memcpy(rec.bytes + 1, type, 3);
-    if (found && type[1] == rec.bytes[2] && (type[0] & 1) == offense) {
+    if (found && type[1] == filedKind && filedKind == j / 2 + 1 && (type[0] & 1) == offense) {
       slots[slot] = rec;
       if (slot < kDefaultSpecialSlot) ++specialCount;
       continue;

@@ -206,6 +206,36 @@ TEST_F(GamePlanTest, ReadingRestoresTheDefaultSpecialsAndDropsUnfitCustomPlays) 
   EXPECT_EQ(profile.specificPlays, 0);
 }
 
+TEST_F(GamePlanTest, ASpecialSlotKeepsOnlyACustomPlayOfItsOwnKind) {
+  WritePlay("Custom/MYPUNT.PLY", 0x01, 3, 0x01);
+  WritePlay("Custom/MYFG.PLY", 0x01, 1, 0x01);
+  struct Case {
+    int slot;
+    uint8_t filedKind;
+    const char* file;
+    bool kept;
+  } cases[] = {
+      {kUserSpecialSlot + 2, 3, "Custom/MYPUNT.PLY", true},   // a punt in the punt slot
+      {kUserSpecialSlot + 0, 1, "Custom/MYPUNT.PLY", false},  // filed as a field goal, the file is a punt
+      {kUserSpecialSlot + 1, 2, "Custom/MYRUN.PLY", false},   // a regular play in the kickoff slot
+      {kUserSpecialSlot + 3, 1, "Custom/MYFG.PLY", false},    // a field goal filed in the onside slot
+      {kUserSpecialSlot + 9, 10, "Custom/GONE.PLY", false},   // no such file
+  };
+  GamePlanData plan;
+  plan.New(1);
+  for (const Case& c : cases) plan.slots[c.slot].SetCustom(0x01, c.filedKind, 0x01, c.file);  // as a foreign file would
+  std::string path = dir + "/SPECIAL.PLN";
+  ASSERT_EQ(WritePlanFile(path.c_str(), plan), 1);
+  GamePlanData back;
+  ASSERT_EQ(ReadPlanFile(path.c_str(), back, 1, 1), 1);
+  for (const Case& c : cases) {
+    EXPECT_EQ(back.IsSlotFilled((int16_t)c.slot), c.kept ? 1 : 0) << c.slot;
+    EXPECT_EQ(back.IsSlotMissing((int16_t)c.slot), c.kept ? 0 : 1) << c.slot;
+  }
+  EXPECT_EQ(back.specialCount, 1);
+  EXPECT_EQ(back.slots[kUserSpecialSlot + 2].bytes[2], 3);
+}
+
 TEST_F(GamePlanTest, CustomNames) {
   EXPECT_EQ(CustomPlayPath("C:\\plays\\A.PLY"), "C:\\plays\\A.PLY");
   EXPECT_EQ(CustomPlayPath("Custom\\A.PLY"), dir + "\\Custom\\A.PLY");

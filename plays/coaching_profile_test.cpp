@@ -326,6 +326,24 @@ TEST(ShippedProfiles, EveryProfileReadsAsTheGameReadsIt) {
       SituationBands late;
       late.Set(3, 0, 2, 2, 5);
       EXPECT_TRUE(p.Situation(late.number)[1] & kStopClockBit) << rel << ": behind in the last minute";
+      // The last 15 seconds of a half in field-goal range, before fourth
+      // down: the kick, in the first half whatever the score, at the end of
+      // the game when it ties or wins; ahead at the end, the knee; more
+      // than three behind, no kick.
+      bool firstHalf = rel[rel.size() - 5] == '1';
+      for (int down = 0; down < 3; ++down)
+        for (int yards = 0; yards < 4; ++yards)
+          for (int zone = yards >= 2 ? 1 : 0; zone <= 1; ++zone)
+            for (int spread = 0; spread < 7; ++spread) {
+              int call = top(4, down, yards, zone, spread);
+              std::string at = rel + ": down " + std::to_string(down + 1) + ", spread band " + std::to_string(spread);
+              if (firstHalf || spread == 3 || spread == 4)
+                EXPECT_EQ(call, kCatFieldGoal) << at;
+              else if (spread < 3)
+                EXPECT_EQ(call, kCatRunClock) << at;
+              else
+                EXPECT_NE(call, kCatFieldGoal) << at;
+            }
     } else {
       int third = top(0, 2, 3, 2, 3);
       EXPECT_TRUE(third == kCatLongLeft || third == kCatMediumLeft) << rel << ": third and long";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,7 @@ TEST_F(GamePlanTest, DamagedPayloadsLoseNothingElse) {
 
 struct GameSlotCheck {
   int classes[86];
+  std::string names[86];
   std::string stockFile;
 };
 
@@ -347,6 +349,7 @@ void ReadLikeTheGame(const std::string& path, int side, GameSlotCheck& out) {
     ASSERT_LE(4u + off + 18u, g.size());
     const uint8_t* ref = &g[4 + off];
     ASSERT_NE(ref[0], 0) << "shipped plans use stock plays only";
+    out.names[i] = std::string((const char*)ref + 4, strnlen((const char*)ref + 4, 8));
     uint32_t at = ref[12] | (ref[13] << 8) | (ref[14] << 16) | ((uint32_t)ref[15] << 24);
     uint16_t len = Get16(ref + 16);
     ASSERT_LE((size_t)at + len, library.size()) << path << " slot " << i;
@@ -372,6 +375,10 @@ TEST(ShippedPlans, EveryPlanReadsAsTheGameReadsIt) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(check.stockFile, "STOCK98.dat");
     for (int i = 0; i < 64; ++i) EXPECT_LT(check.classes[i], 253) << rel << " regular slot " << i;
+    // Sixty-four different plays: the library has enough of them.
+    std::set<std::string> names;
+    for (int i = 0; i < 64; ++i) names.insert(check.names[i]);
+    EXPECT_EQ(names.size(), 64u) << rel << " repeats a play";
     for (int e = 1; e <= 10; ++e) EXPECT_NE(check.classes[63 + 2 * e], 255) << rel << " special " << e;
     if (side) {
       EXPECT_EQ(check.classes[84], 22) << rel;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -132,20 +133,70 @@ std::vector<int> DefenceCounts(bool pass, int style) {
   return c;
 }
 
+// The shape of a Quick Plan category, to find its neighbours: pass or run,
+// direction (0 left, 1 middle, 2 right, -1 none), depth (0 short, 1 medium,
+// 2 long) and the two special kinds (1 goal line, 2 razzle dazzle).
+struct Shape {
+  int pass, dir, depth, special;
+};
+const Shape kOffenceShapes[16] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 2, 0, 0}, {0, -1, 0, 1}, {0, -1, 0, 2}, {1, 0, 2, 0},
+                                  {1, 0, 1, 0}, {1, 0, 0, 0}, {1, 1, 2, 0}, {1, 1, 1, 0}, {1, 1, 0, 0}, {1, 2, 2, 0},
+                                  {1, 2, 1, 0}, {1, 2, 0, 0}, {1, -1, 0, 1}, {1, -1, 0, 2}};
+const Shape kDefenceShapes[10] = {{0, 0, 0, 0},  {0, 1, 0, 0},  {0, 2, 0, 0},  {0, -1, 0, 1}, {0, -1, 0, 2},
+                                  {1, -1, 2, 0}, {1, -1, 1, 0}, {1, -1, 0, 0}, {1, -1, 0, 1}, {1, -1, 0, 2}};
+
+int Distance(const Shape& a, const Shape& b) {
+  int d = a.pass != b.pass ? 10 : 0;
+  if (a.special || b.special) return d + (a.special == b.special ? 0 : 3);
+  if (a.dir >= 0 && b.dir >= 0) d += std::abs(a.dir - b.dir);
+  return d + std::abs(a.depth - b.depth);
+}
+
+// How many plays each category gives: what it is asked for, as far as it
+// has distinct plays; what a category cannot give goes to its nearest
+// neighbours that still have plays to spare.
+std::vector<int> SharePlays(const std::vector<int>& asked, const std::vector<int>& have, const Shape* shapes) {
+  size_t n = asked.size();
+  std::vector<int> take(n);
+  for (size_t i = 0; i < n; ++i) take[i] = std::min(asked[i], have[i]);
+  for (size_t i = 0; i < n; ++i) {
+    int over = asked[i] - take[i];
+    std::vector<size_t> near;
+    for (size_t j = 0; j < n; ++j)
+      if (j != i) near.push_back(j);
+    std::stable_sort(near.begin(), near.end(),
+                     [&](size_t a, size_t b) { return Distance(shapes[i], shapes[a]) < Distance(shapes[i], shapes[b]); });
+    for (size_t j : near) {
+      if (over <= 0) break;
+      int room = std::min(over, have[j] - take[j]);
+      take[j] += room;
+      over -= room;
+    }
+    if (over > 0) throw std::runtime_error("the stock library has fewer than 64 plays for a plan");
+  }
+  return take;
+}
+
 void BuildPlan(GamePlanData& plan, bool offence, bool pass, int style, int number) {
   plan.New(offence ? 1 : 0);
   const StockMap& map = CurrentStockMap();
   std::vector<int> counts = offence ? OffenceCounts(pass, style) : DefenceCounts(pass, style);
   const QuickPlanCategory* table = offence ? kOffenceQuickPlan : kDefenceQuickPlan;
-  int16_t next = 0;
-  std::vector<uint8_t> list((size_t)StockMap::kCapacity * kFileListEntrySize);
+  std::vector<std::vector<uint8_t>> lists(counts.size());
+  std::vector<int> have(counts.size());
   for (size_t i = 0; i < counts.size(); ++i) {
-    int n = map.ListKind(list.data(), table[i].stockKind, StockMap::kCapacity);
-    if (n == 0) throw std::runtime_error(std::string("no stock plays for ") + table[i].label);
-    for (int k = 0; k < counts[i]; ++k) {
-      int pick = (k + number + 2 * style) % n;
+    lists[i].resize((size_t)StockMap::kCapacity * kFileListEntrySize);
+    have[i] = map.ListKind(lists[i].data(), table[i].stockKind, StockMap::kCapacity);
+    if (have[i] == 0) throw std::runtime_error(std::string("no stock plays for ") + table[i].label);
+  }
+  std::vector<int> take = SharePlays(counts, have, offence ? kOffenceShapes : kDefenceShapes);
+  int16_t next = 0;
+  for (size_t i = 0; i < counts.size(); ++i) {
+    // Each plan of a set starts at another play of the category.
+    for (int k = 0; k < take[i]; ++k) {
+      int pick = (k + number + 2 * style) % have[i];
       char name[kStockNameSize + 1] = {};
-      std::memcpy(name, list.data() + (size_t)pick * kFileListEntrySize + 1, kStockNameSize);
+      std::memcpy(name, lists[i].data() + (size_t)pick * kFileListEntrySize + 1, kStockNameSize);
       StockRef ref;
       map.FindRef(name, &ref);
       PlanSlot slot;
@@ -192,6 +243,14 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
   bool trailing = b.spreadBand >= 4, tied = b.spreadBand == 3, leading = b.spreadBand <= 2;
   bool twoMinutes = b.minutesBand >= 2, lastMinute = b.minutesBand >= 3;
   *stopClock = (trailing || tied) && twoMinutes && b.downBand < 3;
+  // The last seconds of a half in range: kick, before the half ends on a
+  // play that fails. At the end of the game only when the kick ties or wins.
+  bool kickHelps = half == 1 || tied || b.spreadBand == 4;
+  if (b.minutesBand == 4 && b.fieldZone <= 1 && b.downBand < 3 && kickHelps) {
+    c.Add(kCatFieldGoal, 10);
+    *stopClock = false;
+    return c;
+  }
   if (b.minutesBand == 4 && leading && b.downBand < 3) {
     c.Add(kCatRunClock, 10);  // take a knee
     *stopClock = false;

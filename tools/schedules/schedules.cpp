@@ -1,9 +1,14 @@
 // Compiles the schedule sources: the templates of every league size into
 // "stpl.dat" ("SCT:" regular seasons, "SPT:" play-off plans), and the three
 // 30-team formula patterns into a table the league library holds. Both are
-// checked first, so that a season built from them can always be played.
+// checked first, so that a season built from them can always be played and
+// is a fair one: every team plays as many games as the others, as many at
+// home as on the road (one apart at most), and each division rival at home
+// and away.
 //
 //   schedules TEMPLATES.txt FORMULA.txt OUT-stpl.dat OUT-formula.inc
+//   schedules --report TEMPLATES.txt FORMULA.txt   (the checks as a table)
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -88,14 +93,26 @@ std::vector<std::pair<int, int>> parsePairs(const std::string& text, const std::
   return out;
 }
 
-void checkSeason(const Season& s) {
+std::string seasonName(const Season& s) {
+  return "season " + std::to_string(s.teams) + " teams variant " + std::to_string(s.variant);
+}
+
+// What the balance checks found of a season, for the report.
+struct Balance {
+  int games = 0;                  // per slot
+  int homeLow = 0, homeHigh = 0;  // fewest and most home games of a slot
+  int divisionPairs = 0, divisionPairsBothWays = 0;
+};
+
+void checkSeason(const Season& s, Balance* balance) {
   auto div = kDivisions.find(s.teams);
   if (div == kDivisions.end()) fail(s.where, "no league has " + std::to_string(s.teams) + " teams");
   int total = (int)s.weeks.size() + s.playoffWeeks;
   if (s.weeks.empty() || total > 22) fail(s.where, "a schedule holds at most 22 weeks");
   if (playoffShape(s.playoffWeeks).empty()) fail(s.where, "play-off weeks must be 1 to 4");
   if (s.perWeek > 15 || s.perWeek < 1) fail(s.where, "at most 15 games a week");
-  std::vector<int> played(s.teams + 1, 0);
+  std::vector<int> played(s.teams + 1, 0), home(s.teams + 1, 0);
+  std::map<std::pair<int, int>, int> met;  // (home, away) slot pairs
   for (size_t w = 0; w < s.weeks.size(); ++w) {
     if ((int)s.weeks[w].size() > s.perWeek) fail(s.where, "week " + std::to_string(w + 1) + " has too many games");
     std::set<int> busy;
@@ -105,10 +122,38 @@ void checkSeason(const Season& s) {
         fail(s.where, "week " + std::to_string(w + 1) + " has a slot twice");
       ++played[h];
       ++played[a];
+      ++home[h];
+      ++met[{h, a}];
     }
   }
-  for (int t = 1; t <= s.teams; ++t)
-    if (played[t] != played[1]) fail(s.where, "slots play different numbers of games");
+  std::string name = seasonName(s);
+  for (int t = 1; t <= s.teams; ++t) {
+    if (played[t] != played[1])
+      fail(s.where, name + ": slot " + std::to_string(t) + " plays " + std::to_string(played[t]) + " games, slot 1 " +
+                        std::to_string(played[1]));
+    if (std::abs(2 * home[t] - played[t]) > 1)
+      fail(s.where, name + ": slot " + std::to_string(t) + " plays " + std::to_string(home[t]) + " of its " +
+                        std::to_string(played[t]) + " games at home");
+  }
+  Balance b;
+  b.games = played[1];
+  b.homeLow = *std::min_element(home.begin() + 1, home.end());
+  b.homeHigh = *std::max_element(home.begin() + 1, home.end());
+  // Division rivals meet at both homes.
+  int first = 1;
+  for (size_t d = 0; d < div->second.size(); ++d) {
+    int last = first + div->second[d] - 1;
+    for (int a = first; a <= last; ++a)
+      for (int c = a + 1; c <= last; ++c) {
+        ++b.divisionPairs;
+        if (!met.count({a, c}) || !met.count({c, a}))
+          fail(s.where, name + ": division rivals " + std::to_string(a) + " and " + std::to_string(c) +
+                            " do not meet at both homes");
+        ++b.divisionPairsBothWays;
+      }
+    first = last + 1;
+  }
+  if (balance) *balance = b;
 }
 
 void checkPlayoffs(const Playoffs& p) {
@@ -127,7 +172,7 @@ void checkPlayoffs(const Playoffs& p) {
 
 // The formula patterns: 17 weeks over (group, place) slots; every slot plays
 // 16 games, 8 at home, its group twice (once at each end), anyone else once.
-void checkFormula(const std::vector<std::vector<std::vector<std::pair<int, int>>>>& patterns) {
+void checkFormula(const std::vector<std::vector<std::vector<std::pair<int, int>>>>& patterns, Balance balance[3]) {
   static const int counts[3][17] = {{15, 15, 13, 13, 13, 13, 12, 13, 14, 14, 15, 15, 15, 15, 15, 15, 15},
                                     {15, 15, 13, 13, 13, 12, 13, 13, 14, 14, 15, 15, 15, 15, 15, 15, 15},
                                     {15, 15, 15, 12, 13, 13, 13, 13, 13, 14, 14, 15, 15, 15, 15, 15, 15}};
@@ -151,12 +196,22 @@ void checkFormula(const std::vector<std::vector<std::vector<std::pair<int, int>>
     }
     for (int s = 0; s < 30; ++s)
       if (home[s] != 8 || games[s] != 16) fail(where, "every slot plays 16 games, 8 at home");
+    Balance& b = balance[p];
+    b = Balance{16, 8, 8, 0, 0};
     for (auto& [k, n] : seen) {
       bool sameGroup = k.first / 5 == k.second / 5;
       bool back = seen.count({k.second, k.first}) > 0;
       if (sameGroup != back) fail(where, sameGroup ? "a group game lacks its return" : "a pairing is there twice");
+      if (sameGroup && k.first < k.second) ++b.divisionPairs, ++b.divisionPairsBothWays;
     }
   }
+}
+
+void printBalance(const std::string& name, int weeks, const Balance& b) {
+  char homeRoad[32], rivals[32];
+  std::snprintf(homeRoad, sizeof homeRoad, "%d-%d to %d-%d", b.homeLow, b.games - b.homeLow, b.homeHigh, b.games - b.homeHigh);
+  std::snprintf(rivals, sizeof rivals, "%d of %d both ways", b.divisionPairsBothWays, b.divisionPairs);
+  std::printf("%-28s %5d %6d %14s %21s\n", name.c_str(), weeks, b.games, homeRoad, rivals);
 }
 
 void put(std::vector<uint8_t>& b, int v) { b.push_back((uint8_t)v); }
@@ -172,8 +227,12 @@ void block(std::ofstream& out, const char* tag, const std::vector<uint8_t>& data
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: schedules TEMPLATES.txt FORMULA.txt OUT-stpl.dat OUT-formula.inc\n");
+  bool report = argc == 4 && std::string(argv[1]) == "--report";
+  if (report) ++argv;
+  if (argc != 5 && !report) {
+    std::fprintf(stderr,
+                 "usage: schedules TEMPLATES.txt FORMULA.txt OUT-stpl.dat OUT-formula.inc\n"
+                 "       schedules --report TEMPLATES.txt FORMULA.txt\n");
     return 2;
   }
   std::map<int, Season> seasons;  // by "SCT:" ordinal
@@ -224,9 +283,10 @@ int main(int argc, char** argv) {
       }
     }
   }
+  std::map<int, Balance> balance;
   for (int ord = 1; ord <= 10; ++ord) {
     if (!seasons.count(ord)) fail(argv[1], "template " + std::to_string(ord) + " is missing");
-    checkSeason(seasons[ord]);
+    checkSeason(seasons[ord], &balance[ord]);
   }
   for (int size = 0; size <= 5; ++size) {
     if (!playoffs.count(size)) fail(argv[1], "play-offs of size index " + std::to_string(size) + " are missing");
@@ -251,7 +311,14 @@ int main(int argc, char** argv) {
       patterns.back().push_back(games);
     }
   }
-  checkFormula(patterns);
+  Balance formula[3];
+  checkFormula(patterns, formula);
+  if (report) {
+    std::printf("%-28s %5s %6s %14s %21s\n", "season", "weeks", "games", "home-road", "division rivals");
+    for (auto& [ord, sea] : seasons) printBalance(seasonName(sea), (int)sea.weeks.size(), balance[ord]);
+    for (int p = 0; p < 3; ++p) printBalance("30-team formula pattern " + std::to_string(p + 1), 17, formula[p]);
+    return 0;
+  }
 
   {
     std::string tmp = std::string(argv[3]) + ".tmp";

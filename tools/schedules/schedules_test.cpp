@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,7 +34,83 @@ std::vector<Block> readBlocks(const std::string& path) {
   return out;
 }
 
+std::string tool() { return std::string(RIDGEBACK_TEST_BIN_DIR) + "/../tools/schedules/schedules"; }
+std::string source(const char* name) { return std::string(RIDGEBACK_SOURCE_DIR) + "/data/schedules/" + name; }
+
+std::string run(const std::string& cmd, int* status) {
+  std::string out;
+  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  *status = p ? ::pclose(p) : -1;
+  return out;
+}
+
+// The shipped templates with some games of one season turned round.
+std::string withGames(const std::string& season, const std::vector<std::pair<std::string, std::string>>& swaps) {
+  std::ifstream in(source("stpl.txt"));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t from = text.find(season), to = text.find("\n\n", from);
+  EXPECT_NE(from, std::string::npos);
+  for (auto& [was, now] : swaps) {
+    size_t at = text.find(" " + was + " ", from);
+    if (at == std::string::npos || at > to) at = text.find(" " + was + "\n", from);
+    EXPECT_LT(at, to) << was;
+    if (at < to) text.replace(at + 1, was.size(), now);
+  }
+  std::string path = std::string(RIDGEBACK_TEST_BIN_DIR) + "/unfair-stpl.txt";
+  std::ofstream(path) << text;
+  return path;
+}
+
 }  // namespace
+
+TEST(ScheduleTemplates, EverySeasonIsFair) {
+  // Printed for the record: every season of every size, and the checks.
+  int status = 0;
+  std::string table = run(tool() + " --report " + source("stpl.txt") + " " + source("formula30.txt"), &status);
+  std::printf("%s", table.c_str());
+  ASSERT_EQ(status, 0) << table;
+  std::istringstream lines(table);
+  std::string line;
+  std::getline(lines, line);
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    ++rows;
+    int weeks = 0, games = 0, h1 = 0, r1 = 0, h2 = 0, r2 = 0, pairs = 0, both = 0;
+    size_t at = line.find("  ");
+    ASSERT_EQ(std::sscanf(line.c_str() + at, "%d %d %d-%d to %d-%d %d of %d", &weeks, &games, &h1, &r1, &h2, &r2, &both, &pairs), 8)
+        << line;
+    EXPECT_LE(std::abs(h1 - r1), 1) << line;
+    EXPECT_LE(std::abs(h2 - r2), 1) << line;
+    EXPECT_EQ(both, pairs) << line;
+    EXPECT_GT(pairs, 0) << line;
+  }
+  EXPECT_EQ(rows, 13);  // ten seasons and the three formula patterns
+}
+
+TEST(ScheduleTemplates, AnUnfairSeasonFailsTheBuildNamingSeasonAndTeam) {
+  struct Case {
+    const char* season;
+    std::vector<std::pair<std::string, std::string>> swaps;
+    const char* message;
+  } cases[] = {
+      // Slot 1 hosts slot 10 instead: eight home games of fourteen.
+      {"season 12 teams variant 0", {{"10-1", "1-10"}}, "season 12 teams variant 0: slot 1 plays 8 of its 14 games at home"},
+      // Within the first division 1 hosts 2, 2 hosts 3 and 3 hosts 1 both
+      // times: the home counts stay even, the rivals never visit.
+      {"season 8 teams variant 0",
+       {{"2-1", "1-2"}, {"3-2", "2-3"}, {"1-3", "3-1"}},
+       "season 8 teams variant 0: division rivals 1 and 2 do not meet at both homes"},
+  };
+  for (const Case& c : cases) {
+    std::string bad = withGames(c.season, c.swaps);
+    int status = 0;
+    std::string out = run(tool() + " --report " + bad + " " + source("formula30.txt"), &status);
+    EXPECT_NE(status, 0) << c.message;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
 
 TEST(ScheduleTemplates, EveryLeagueSizeHasItsSeasonsAndPlayoffs) {
   auto blocks = readBlocks(std::string(RIDGEBACK_RUN_DIR) + "/stpl.dat");

@@ -238,6 +238,9 @@ TEST_F(Cities, ShippedCitiesWeatherStaysInTheirClimate) {
         ASSERT_TRUE(cond >= 0 && cond <= 3);
         ASSERT_TRUE(t >= lo && t <= hi) << c.GetName() << " month " << month << " letter " << letter << ": " << t;
         ASSERT_TRUE(cond == 3 ? h == 100 : (h >= row[9] - 20 && h <= row[9] + 20)) << h;
+        ASSERT_TRUE(h >= 0 && h <= 100) << c.GetName() << " month " << month << ": humidity " << h;
+        // An afternoon game in September is never played below 30 F.
+        ASSERT_TRUE(month != 9 || t >= 30) << c.GetName() << " in September: " << t;
         ASSERT_TRUE(w >= 0 && w <= c.GetWindBase() + 8) << w;
       }
     }

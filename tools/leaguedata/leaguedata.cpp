@@ -241,6 +241,9 @@ struct Range {
   int lo = 0, hi = 0;
 };
 
+// December and January are damper than the autumn months.
+constexpr int kWinterHumidity = 5;
+
 Range parseRange(const std::string& where, const std::string& s) {
   auto parts = split(s, '-');
   if (parts.size() != 2) fail(where, "expected low-high: '" + s + "'");
@@ -253,6 +256,14 @@ void buildCities(const std::string& climateSrc, const std::string& citySrc, cons
   std::vector<Range> bands;
   std::map<char, std::vector<Range>> climates;
   std::map<char, std::vector<Range>> skies;
+  // The coldest game days a month may draw: month (0 September .. 4
+  // January), band, the most percent of the draws that band may take.
+  struct Limit {
+    int month, band, percent;
+    std::string where;
+  };
+  std::vector<Limit> limits;
+  static const char* const kMonths[5] = {"Sep", "Oct", "Nov", "Dec", "Jan"};
   for (auto& [n, line] : readLines(climateSrc)) {
     std::string where = climateSrc + ":" + std::to_string(n);
     std::istringstream in(line);
@@ -265,6 +276,12 @@ void buildCities(const std::string& climateSrc, const std::string& citySrc, cons
       Range r{toInt(where, rest[0], -128, 127), toInt(where, rest[1], -128, 127)};
       if (r.lo > r.hi) fail(where, "low above high");
       bands.push_back(r);
+    } else if (kind == "limit") {
+      if (rest.size() != 3) fail(where, "expected limit MONTH BAND PERCENT");
+      int m = 0;
+      while (m < 5 && rest[0] != kMonths[m]) ++m;
+      if (m == 5) fail(where, "months are Sep Oct Nov Dec Jan");
+      limits.push_back({m, toInt(where, rest[1], 0, 4), toInt(where, rest[2], 0, 100), where});
     } else if (kind == "climate" || kind == "sky") {
       size_t want = kind == "climate" ? 6 : 4;
       if (rest.size() != want || rest[0].size() != 1) fail(where, "wrong number of fields");
@@ -328,9 +345,22 @@ void buildCities(const std::string& climateSrc, const std::string& citySrc, cons
     if (letters.size() != 5) fail(where, "expected five climate letters");
     for (char c : letters)
       if (c < 'A' || c > 'G') fail(where, "climate letters are A to G");
+    for (const Limit& l : limits) {
+      const Range& r = climates[letters[(size_t)l.month]][(size_t)l.band];
+      int share = r.hi == 0 ? 0 : r.hi - r.lo + 1;
+      if (share > l.percent)
+        fail(where, name + " draws " + std::to_string(share) + " % of its " + kMonths[l.month] + " games in band " +
+                        std::to_string(l.band) + " (" + std::to_string(bands[(size_t)l.band].lo) + "-" +
+                        std::to_string(bands[(size_t)l.band].hi) + " F); " + l.where + " allows " + std::to_string(l.percent));
+    }
     if (f[3].size() != 1 || !skies.count(f[3][0])) fail(where, "unknown sky kind");
     const auto& sky = skies[f[3][0]];
+    // The draw moves humidity up to 20 either way of the month's base, and
+    // the turn of the year adds 5: the base must leave room for both.
     int humidity = toInt(where, f[4], 20, 100);
+    if (humidity + kWinterHumidity + 20 > 100)
+      fail(where, name + ": humidity " + f[4] + " would be drawn up to " + std::to_string(humidity + kWinterHumidity + 20) +
+                      " %; 75 at most");
     int picture = toInt(where, f[5], 0, 255);
     int type = toInt(where, f[6], 0, 2);
     const std::string& stadium = f[7];
@@ -349,8 +379,7 @@ void buildCities(const std::string& climateSrc, const std::string& citySrc, cons
       cty.push_back(100);
       cty.push_back((uint8_t)letters[m]);
       // Autumn is drier than the turn of the year.
-      int h = humidity + (m >= 3 ? 5 : 0);
-      cty.push_back((uint8_t)(h > 100 ? 100 : h));
+      cty.push_back((uint8_t)(humidity + (m >= 3 ? kWinterHumidity : 0)));
     }
     cty.push_back((uint8_t)picture);
     cty.push_back((uint8_t)type);

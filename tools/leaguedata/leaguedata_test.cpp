@@ -1,0 +1,75 @@
+// The league data tool on damaged copies of the shipped sources: weather a
+// city could never have is refused, with the source line named.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class LeagueDataTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::string(RIDGEBACK_TEST_BIN_DIR) + "/leaguedata_tool_" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/src' '" + dir + "/out'").c_str()), 0);
+    ASSERT_EQ(std::system(("cp '" RIDGEBACK_SOURCE_DIR "/data/league/'*.txt '" + dir + "/src/'").c_str()), 0);
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+  // Replaces the first occurrence of was in a source file.
+  void Edit(const std::string& file, const std::string& was, const std::string& now) {
+    std::string path = dir + "/src/" + file;
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = text.find(was);
+    ASSERT_NE(at, std::string::npos) << was;
+    text.replace(at, was.size(), now);
+    std::ofstream(path) << text;
+  }
+  std::string Run(int* status) {
+    std::string cmd = std::string("'") + LEAGUEDATA_TOOL + "' '" + dir + "/src' '" + dir + "/out' 2>&1";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+    *status = p ? ::pclose(p) : -1;
+    return out;
+  }
+  std::string dir;
+};
+
+TEST_F(LeagueDataTool, TheShippedSourcesBuild) {
+  int status = 0;
+  std::string out = Run(&status);
+  EXPECT_EQ(status, 0) << out;
+}
+
+TEST_F(LeagueDataTool, ImpossibleWeatherIsRefused) {
+  struct Case {
+    const char* was;
+    const char* now;
+    const char* message;
+  } cases[] = {
+      // Humidity 80 would be drawn up to 105 % at the turn of the year.
+      {"Seattle|9|EDCCC|w|75|", "Seattle|9|EDCCC|w|80|", "Seattle: humidity 80 would be drawn up to 105 %"},
+      // Letter C gives 5 % of the September games below 30 F.
+      {"Green Bay|13|EDBAA|", "Green Bay|13|CDBAA|", "Green Bay draws 5 % of its Sep games in band 0 (5-30 F)"},
+      // A deep-winter November.
+      {"Green Bay|13|EDBAA|", "Green Bay|13|EDAAA|", "Green Bay draws 50 % of its Nov games in band 0"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Edit("cities.txt", c.was, c.now);
+    int status = 0;
+    std::string out = Run(&status);
+    EXPECT_NE(status, 0) << c.message;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_NE(out.find("cities.txt:"), std::string::npos) << out;
+  }
+}
+
+}  // namespace

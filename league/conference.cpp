@@ -112,6 +112,10 @@ Division::Division(const char* teamFile, ReadBFile& league, int16_t number, int 
   uint8_t ids[kMaxTeamsPerDivision];
   int count = 0;
   if (!ReadGroup(league, "D03:", number, 3, kMaxTeamsPerDivision, d_, ids, &count, &damaged_)) return;
+  found_ = true;
+  // The number is the one it was read by, whatever its block says: it is
+  // written back as such.
+  d_->head[0] = (uint8_t)number;
   for (int i = 0; i < count; ++i) {
     Team* t = new Team(teamFile, league, ids[i], templateFlag);
     teams_.end();
@@ -174,6 +178,8 @@ Conference::Conference(const char* teamFile, ReadBFile& league, int16_t number, 
   uint8_t numbers[kMaxDivisionsPerConference];
   int count = 0;
   if (!ReadGroup(league, "C03:", number, 2, kMaxDivisionsPerConference, d_, numbers, &count, &damaged_)) return;
+  found_ = true;
+  d_->head[0] = (uint8_t)number;
   for (int i = 0; i < count; ++i) {
     Division* div = new Division(teamFile, league, numbers[i], templateFlag);
     divisions_.end();

@@ -41,9 +41,10 @@ class Division {
   const char* GetName();
   void SetName(const char* text);
   uint8_t GetNumber() const { return d_->head[0]; }
-  // Whether the file's block, or one of the team blocks below it, was
-  // refused as damaged (it then holds nothing).
+  // Whether the file's block was refused as damaged (it then holds nothing).
   bool IsDamaged() const { return damaged_; }
+  // Whether the file held the block at all.
+  bool Found() const { return found_; }
   const GroupData* Data() const { return d_; }
 
  private:
@@ -51,6 +52,7 @@ class Division {
   GenList<Team> teams_;
   char name_[25];
   bool damaged_ = false;
+  bool found_ = false;
 };
 
 class Conference {
@@ -71,7 +73,9 @@ class Conference {
   const char* GetName();
   void SetName(const char* text);
   uint8_t GetNumber() const { return d_->head[0]; }
+  // Whether its block or one of its divisions' blocks was refused.
   bool IsDamaged() const;
+  bool Found() const { return found_; }
   const GroupData* Data() const { return d_; }
 
  private:
@@ -79,4 +83,5 @@ class Conference {
   GenList<Division> divisions_;
   char name_[25];
   bool damaged_ = false;
+  bool found_ = false;
 };

@@ -66,6 +66,15 @@ void StringBreakLines(char* string) {
     if (*p == '\\') *p = '\n';
 }
 
+namespace {
+std::string& Detail() {
+  static std::string* text = new std::string;
+  return *text;
+}
+}  // namespace
+
+void FatalErrorDetail(const char* text) { Detail() = text ? text : ""; }
+
 void FatalError(const char* sourceFile, int line, int code) {
   // A stop raised while shutting down for another goes straight on to the
   // report.
@@ -106,10 +115,14 @@ void FatalError(const char* sourceFile, int line, int code) {
     }
     my_fclose(f);
   }
-  std::printf("%s:%d (%s)\nEND\n", sourceFile, line, text.c_str());
+  const std::string& detail = Detail();
+  std::printf("%s:%d (%s)\n", sourceFile, line, text.c_str());
+  if (!detail.empty()) std::printf("%s\n", detail.c_str());
+  std::printf("END\n");
   std::fflush(stdout);
   if (hwndApp) {
     std::string box = std::string(sourceFile) + ":" + std::to_string(line) + " (" + text + ")";
+    if (!detail.empty()) box += "\n" + detail;
     MyMessageBox(hwndApp, box.c_str(), "AssertVm", 16);
   }
   std::exit(0);

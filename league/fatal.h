@@ -9,6 +9,9 @@
 // Shows the source, the line and the text of code in "msg.dat", shuts the
 // module down first and ends the program.
 [[noreturn]] void FatalError(const char* sourceFile, int line, int code);
+// A line the next stop adds to its report (what it was about: a file and
+// what is wrong with it); null or empty for none.
+void FatalErrorDetail(const char* text);
 
 // The module's shut-down, installed by the league front end; null means
 // there is nothing to shut down. The flag is 1 when a source file is given

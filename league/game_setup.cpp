@@ -322,6 +322,7 @@ League* ReadLeagueOrStop(const char* folder, const char* name, int level, const 
   if (!handoff::IsSafeLeagueLocation(folder, name)) FatalError(source, __LINE__, code);
   League* league = new League();
   if (league->ReadLeagueChecked(folder, name, level) != 0) {
+    FatalErrorDetail(league->ReadError());
     delete league;
     FatalError(source, __LINE__, code);
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,6 +70,8 @@ void RemoveStaleFile(const char* path) {
 }
 
 }  // namespace
+
+bool HasWildcard(const char* name) { return name && std::strpbrk(name, "*?") != nullptr; }
 
 // ---- pools and construction ------------------------------------------------------------
 
@@ -250,7 +253,37 @@ void League::FileName(char* out, const char* extension) const { makeFileName(out
 // ---- reading ------------------------------------------------------------------------------
 
 int16_t League::ReadLeagueChecked(const char* folder, const char* name, int level) {
+  const int16_t code = ReadLeagueFile(folder, name, level);
+  if (code) {
+    // Nothing of a league that did not read is used, and it is never
+    // written: its contents go, and only its folder and name stay for the
+    // message.
+    mono.printf("%s\n", readError_.c_str());
+    DestroyContents();
+    char keptPath[260], keptName[256];
+    std::memcpy(keptPath, path_, sizeof keptPath);
+    std::memcpy(keptName, fileName_, sizeof keptName);
+    std::memset(d_, 0, sizeof *d_);
+    SetPath(keptPath);
+    SetFileName(keptName);
+    whole_ = false;
+  }
+  return code;
+}
+
+int16_t League::Refuse(int16_t code, const char* file, const char* format, ...) {
+  char what[200];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(what, sizeof what, format, args);
+  va_end(args);
+  readError_ = std::string(file) + ": " + what;
+  return code;
+}
+
+int16_t League::ReadLeagueFile(const char* folder, const char* name, int level) {
   ClearState();
+  readError_.clear();
   whole_ = level == 1;
   SetPath(folder);
   char base[256] = {};
@@ -261,12 +294,15 @@ int16_t League::ReadLeagueChecked(const char* folder, const char* name, int leve
   char path[600], teamFile[600];
   FileName(path, ".lge");
   FileName(teamFile, ".lg2");
+  // A name is one file, never a pattern of several.
+  if (HasWildcard(path_) || HasWildcard(fileName_)) return Refuse(12, path, "a league name holds no '*' or '?'");
   LeagueReadBFile file;
-  if (!file.Open(path)) return 12;
+  if (!file.Open(path)) return Refuse(12, path, "the league file cannot be opened");
   const int32_t size = FindBlock(file, L03Text, 1);
-  if (size < 0) return 44;
+  if (size < 0) return Refuse(44, path, "no league block");
   uint8_t block[kLeagueHeaderBytes + kMaxLeagueConferences + kLeagueTrailerBytes];
-  if (size < kLeagueHeaderBytes || !file.Read(block, kLeagueHeaderBytes)) return 44;
+  if (size < kLeagueHeaderBytes || !file.Read(block, kLeagueHeaderBytes))
+    return Refuse(44, path, "the league block is shorter than its header");
   UnpackHeader(block);
   d_->firstSave = 0;
   // A league has at most two conferences, and the block must hold their
@@ -274,58 +310,139 @@ int16_t League::ReadLeagueChecked(const char* folder, const char* name, int leve
   const int n = d_->conferenceCount;
   if (n > kMaxLeagueConferences || size < kLeagueHeaderBytes + n + kLeagueTrailerBytes ||
       !file.Read(block + kLeagueHeaderBytes, n + kLeagueTrailerBytes))
-    return 44;
+    return Refuse(44, path, "the league block does not hold its %d conference numbers", n);
   std::memcpy(d_->conferenceNumbers, block + kLeagueHeaderBytes, (size_t)n);
   const uint8_t* trailer = block + kLeagueHeaderBytes + n;
   std::memcpy(d_->trailer, trailer, 3);
   d_->trailerValue = (uint32_t)trailer[3] | (uint32_t)trailer[4] << 8 | (uint32_t)trailer[5] << 16 |
                      (uint32_t)trailer[6] << 24;
+  d_->collegePool = nullptr;
+  d_->freeAgents = nullptr;
+  if (d_->stage == 15) d_->scheduleTemplate = -1;
+  if (level < 0 || level > 4) return 0;  // header only
+  if (level == 0) return 0;
+  if (file.IsDamaged())
+    return Refuse(kLeagueDamaged, path, "the block at offset %d runs past the end of the file", file.DamagedAt());
 
-  int16_t result = 0;
   if (level == 1 || level == 4) {
     for (int i = 0; i < n; ++i) {
       Conference* c = new Conference(teamFile, file, d_->conferenceNumbers[i], 0);
       conferences_.end();
       conferences_.linkin(c);
-      if (c->IsDamaged()) result = 13;
     }
+    if (int16_t code = CheckTree(path)) return code;
     if (level == 1 && d_->leagueType != 2) {
       d_->schedule = new Schedule(this, file);
-      if (d_->schedule->IsDamaged() && !result) result = 19;
+      if (d_->schedule->IsDamaged()) return Refuse(19, path, "the schedule block is damaged");
     }
     file.Close();
     GetTeams(nullptr);
-  } else if (level == 2 || level == 3) {
+  } else {
+    // The teams alone, in id order: as many as the divisions list.
+    int listed = 0;
+    if (int16_t code = CountListedTeams(file, path, &listed)) return code;
     for (int id = 1; teams_.size() < kMaxLeagueTeams; ++id) {
       Team* t = new Team(teamFile, file, (int16_t)id, 0);
-      if (t->GetId() == 0) {
+      const TeamReadFault fault = t->ReadFault();
+      if (fault == kTeamBlockMissing) {
         delete t;
         break;
       }
       teams_.end();
       teams_.linkin(t);
+      if (fault != kTeamReadWhole || t->GetId() != id) return TeamRefused(path, t, id);
     }
     file.Close();
-  } else {
-    file.Close();
+    if (teams_.size() != listed)
+      return Refuse(kLeagueDamaged, path, "the divisions list %d teams and the file holds %d", listed, teams_.size());
   }
-  d_->collegePool = nullptr;
-  d_->freeAgents = nullptr;
-  if (d_->stage == 15) d_->scheduleTemplate = -1;
-  if (result) return result;
   if (level == 1) {
     PlayerRdWr* players = new PlayerRdWr;
     d_->playerFile = players;
     char pyr[600];
     FileName(pyr, ".pyr");
-    if (!players->Open(pyr)) return 11;
+    if (!players->Open(pyr)) return Refuse(11, pyr, "the player file cannot be opened");
+  }
+  return 0;
+}
+
+int16_t League::TeamRefused(const char* path, Team* team, int number) {
+  switch (team->ReadFault()) {
+    case kTeamBlockMissing: return Refuse(kLeagueDamaged, path, "team %d is listed but has no team block", number);
+    case kTeamBlockShort: return Refuse(kLeagueDamaged, path, "the block of team %d is cut short", number);
+    case kRosterBlockBad: return Refuse(kRosterDamaged, path, "the roster block of team %d is missing or cut short", number);
+    default: break;
+  }
+  return Refuse(kLeagueDamaged, path, "team block %d holds the number of team %d", number, team->GetId());
+}
+
+int16_t League::CountListedTeams(LeagueReadBFile& file, const char* path, int* count) {
+  *count = 0;
+  for (int i = 0; i < d_->conferenceCount; ++i) {
+    uint8_t head[kGroupHeadBytes + kMaxDivisionsPerConference];
+    const int number = d_->conferenceNumbers[i];
+    const int32_t length = FindBlock(file, C00Text, number);
+    if (length < kGroupHeadBytes || !file.Read(head, kGroupHeadBytes))
+      return Refuse(kLeagueDamaged, path, "conference %d is listed but has no whole block", number);
+    const int divisions = (int8_t)head[2];
+    if (divisions < 0 || divisions > kMaxDivisionsPerConference || length < kGroupHeadBytes + divisions ||
+        (divisions > 0 && !file.Read(head + kGroupHeadBytes, divisions)))
+      return Refuse(kLeagueDamaged, path, "the block of conference %d is damaged", number);
+    uint8_t numbers[kMaxDivisionsPerConference];
+    std::memcpy(numbers, head + kGroupHeadBytes, (size_t)divisions);
+    for (int d = 0; d < divisions; ++d) {
+      uint8_t dhead[kGroupHeadBytes];
+      const int32_t dlength = FindBlock(file, D00Text, numbers[d]);
+      if (dlength < kGroupHeadBytes || !file.Read(dhead, kGroupHeadBytes))
+        return Refuse(kLeagueDamaged, path, "division %d is listed but has no whole block", numbers[d]);
+      const int teams = (int8_t)dhead[3];
+      if (teams < 0 || teams > kMaxTeamsPerDivision || dlength < kGroupHeadBytes + teams)
+        return Refuse(kLeagueDamaged, path, "the block of division %d is damaged", numbers[d]);
+      *count += teams;
+    }
+  }
+  return 0;
+}
+
+int16_t League::CheckTree(const char* path) {
+  // Every listed conference, division and team has its whole block, and
+  // the numbers run 1, 2, 3 ... in the order the file lists them: the
+  // order in which the league writes them again.
+  int conference = 0, division = 0, team = 0;
+  zDLCursor c;
+  c.init(&conferences_, 0);
+  for (int16_t r = c.start(); r == kListOk; r = c.fwd()) {
+    Conference* conf = static_cast<Conference*>(c.get());
+    const int number = d_->conferenceNumbers[conference++];
+    if (!conf->Found()) return Refuse(kLeagueDamaged, path, "conference %d is listed but has no block", number);
+    if (conf->IsDamaged()) return Refuse(kLeagueDamaged, path, "the block of conference %d is damaged", number);
+    if (number != conference)
+      return Refuse(kLeagueDamaged, path, "conference %d is listed in place %d", number, conference);
+    for (int i = 0; i < conf->GetDivisionCount(); ++i) {
+      Division* div = conf->GetDivision(i);
+      ++division;
+      if (!div) return Refuse(kLeagueDamaged, path, "conference %d lists a division it does not hold", number);
+      if (!div->Found()) return Refuse(kLeagueDamaged, path, "division %d is listed but has no block", division);
+      if (div->IsDamaged()) return Refuse(kLeagueDamaged, path, "the block of division %d is damaged", division);
+      if (div->GetNumber() != division)
+        return Refuse(kLeagueDamaged, path, "division %d is listed in place %d", div->GetNumber(), division);
+      for (int k = 0; k < div->GetTeamCount(); ++k) {
+        Team* t = div->GetTeam(k);
+        ++team;
+        if (!t) return Refuse(kLeagueDamaged, path, "division %d lists a team it does not hold", division);
+        if (t->ReadFault() != kTeamReadWhole || t->GetId() != team) return TeamRefused(path, t, team);
+      }
+    }
   }
   return 0;
 }
 
 void League::ReadLeague(const char* folder, const char* name, int level) {
   const int16_t code = ReadLeagueChecked(folder, name, level);
-  if (code) FatalError("League", __LINE__, code);
+  if (code) {
+    FatalErrorDetail(readError_.c_str());
+    FatalError("League", __LINE__, code);
+  }
 }
 
 // ---- writing ------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "calender.h"
 #include "conference.h"
@@ -25,6 +26,13 @@ constexpr int kLeagueTrailerBytes = 7;
 constexpr int kMaxLeagueConferences = 2;
 constexpr int kMaxLeagueTeams = 30;
 constexpr int kPoolPositionLists = 9;
+// Message codes of a league file that does not read.
+constexpr int16_t kLeagueDamaged = 13;
+constexpr int16_t kRosterDamaged = 16;
+
+// Whether a name holds '*' or '?': such a name would reach a file search as
+// a pattern, and no league or file of the system is named so.
+bool HasWildcard(const char* name);
 
 // Ground-rule bits of the header.
 enum : uint8_t {
@@ -91,9 +99,13 @@ class League : public ScheduleTeams {
 
   void ReadLeague(const char* folder, const char* name, int level);
   // ReadLeague without the stop: 0 when read, else the message code the
-  // stop would show (12 no file, 44 no league block, 13 a damaged team,
-  // 19 a damaged schedule, 11 no player file).
+  // stop would show (12 no file, 44 no league block, 13 a conference,
+  // division or team block missing, damaged or cut short, 16 a roster
+  // block missing or cut short, 19 a damaged schedule, 11 no player file).
+  // A league that does not read holds nothing and is never written;
+  // ReadError names the file and what was wrong.
   int16_t ReadLeagueChecked(const char* folder, const char* name, int level);
+  const char* ReadError() const { return readError_.c_str(); }
   // 1 when the league file was written and put in place; 0 when nothing
   // was written (saving off, a league not read whole) or the new file was
   // not whole, in which case the old file stays as it was.
@@ -258,6 +270,11 @@ class League : public ScheduleTeams {
   void SetRule(uint8_t bit, int on) { d_->groundRules = (uint8_t)((d_->groundRules & ~bit) | ((on & 1) ? bit : 0)); }
   void ClearState();
   void DestroyContents();
+  int16_t ReadLeagueFile(const char* folder, const char* name, int level);
+  int16_t CheckTree(const char* path);
+  int16_t CountListedTeams(LeagueReadBFile& file, const char* path, int* count);
+  int16_t TeamRefused(const char* path, Team* team, int number);
+  int16_t Refuse(int16_t code, const char* file, const char* format, ...) __attribute__((format(printf, 4, 5)));
   void OpenPlayerFile();
   void BuildPositionLists(PlayerPool* pool);
   void FileName(char* out, const char* extension) const;
@@ -279,6 +296,7 @@ class League : public ScheduleTeams {
   // Made in memory or read at level 1: only such a league is written, since
   // one read in part would lose what it did not read.
   bool whole_ = false;
+  std::string readError_;
 };
 
 // The population target of a size index at place n of the position order

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,131 @@ TEST_F(LeagueTest, DamagedOrMissingFilesAreReportedByCode) {
   l = new League;
   EXPECT_EQ(l->ReadLeagueChecked(dir().c_str(), "sched", 1), 19);
   delete l;
+}
+
+// The top-level blocks of a league file, and the file put together again.
+struct FileBlock {
+  std::string tag, data;
+  size_t offset;
+};
+std::vector<FileBlock> splitBlocks(const std::string& file) {
+  std::vector<FileBlock> out;
+  size_t at = 0;
+  while (at + 8 <= file.size()) {
+    uint32_t len = (uint8_t)file[at + 4] | (uint8_t)file[at + 5] << 8 | (uint8_t)file[at + 6] << 16 |
+                   (uint32_t)(uint8_t)file[at + 7] << 24;
+    out.push_back({file.substr(at, 4), file.substr(at + 8, len), at});
+    at += 8 + len;
+  }
+  return out;
+}
+std::string joinBlocks(const std::vector<FileBlock>& blocks) {
+  std::string out;
+  for (const FileBlock& b : blocks) out += block(b.tag.c_str(), b.data);
+  return out;
+}
+// The n-th block (from 1) of a tag.
+FileBlock& nth(std::vector<FileBlock>& blocks, const char* tag, int n) {
+  for (FileBlock& b : blocks)
+    if (b.tag == tag && --n == 0) return b;
+  throw std::runtime_error(tag);
+}
+
+// A damaged league file never reads as a league: every cut inside a block
+// and every count past its block is refused with the damage code and a
+// message naming the file, the league read holds nothing, and saving it
+// leaves the file as it was.
+TEST_F(LeagueTest, DamagedLeagueFilesAreRefusedAndNeverWritten) {
+  LeagueShape shape;
+  const std::string good = leaguetest::makeLeagueFile(shape);
+  const std::vector<FileBlock> blocks = splitBlocks(good);
+  ASSERT_EQ(joinBlocks(blocks), good);
+  struct Case {
+    std::string name, bytes;
+    int code;               // -1: any refusal
+    bool treeOnly = false;  // the teams alone (level 2) do not see it
+  };
+  std::vector<Case> cases;
+  for (size_t k = 0; k < blocks.size(); ++k) {
+    const FileBlock& b = blocks[k];
+    const std::string where = b.tag.substr(0, 3) + std::to_string(k);
+    const int code = k == 0 ? 44 : -1;
+    // Cut in its header, just inside its data, and before its last byte.
+    cases.push_back({"head" + where, good.substr(0, b.offset + 5), code});
+    cases.push_back({"data" + where, good.substr(0, b.offset + 9), code});
+    cases.push_back({"last" + where, good.substr(0, b.offset + 8 + b.data.size() - 1), code});
+    // Cut after it: what the league lists and the file no longer holds
+    // (only a file without its schedule is a league without one).
+    if (k + 2 < blocks.size()) cases.push_back({"after" + where, good.substr(0, b.offset + 8 + b.data.size()), -1});
+  }
+  auto edited = [&](const char* name, int code, auto edit, bool treeOnly = false) {
+    std::vector<FileBlock> copy = blocks;
+    edit(copy);
+    cases.push_back({name, joinBlocks(copy), code, treeOnly});
+  };
+  // Counts past their blocks.
+  edited("divcount", 13, [](auto& b) { nth(b, "C03:", 1).data[2] = 3; });
+  edited("teamcount", 13, [](auto& b) { nth(b, "D03:", 2).data[3] = 5; });
+  edited("negcount", 13, [](auto& b) { nth(b, "D03:", 1).data[3] = (char)0xFF; });
+  // A conference that lists a division the file does not hold, or one of
+  // another conference; a division that lists a missing team.
+  edited("missingdiv", 13, [](auto& b) { nth(b, "C03:", 2).data[29] = 9; });
+  edited("otherdiv", 13, [](auto& b) { nth(b, "C03:", 2).data[29] = 1; }, true);
+  edited("missingteam", 13, [](auto& b) { nth(b, "D03:", 2).data[29 + 3] = 31; }, true);
+  edited("sameteam", 13, [](auto& b) { nth(b, "D03:", 1).data[29 + 1] = 1; }, true);
+  edited("twoconfs", 13, [](auto& b) { nth(b, "L03:", 1).data[kLeagueHeaderBytes + 1] = 1; }, true);
+  // A team block and a roster block that do not read whole, a team block
+  // holding another team's number.
+  edited("shortteam", 13, [](auto& b) { nth(b, "T03:", 3).data.resize(kTeamBlockBytes - 1); });
+  edited("shortroster", 16, [](auto& b) { nth(b, "R03:", 5).data.resize(kRosterBlockBytes - 2); });
+  edited("noroster", 16, [](auto& b) {
+    auto& r = nth(b, "R03:", 8);
+    r.tag = "X03:";
+  });
+  edited("teamnumber", 13, [](auto& b) { nth(b, "T03:", 2).data[0] = 7; });
+  edited("trailing", 13, [](auto& b) { b.push_back({"S04:", "", 0}); });
+
+  for (const Case& c : cases) {
+    for (int level : {1, 2, 4}) {
+      if (level == 2 && c.treeOnly) continue;
+      writeFile(dir() + "/" + c.name + ".lge", c.bytes);
+      PlayerRdWr p;
+      p.Create((dir() + "/" + c.name + ".pyr").c_str());
+      p.Close();
+      League l;
+      const int16_t code = l.ReadLeagueChecked(dir().c_str(), c.name.c_str(), level);
+      if (c.code > 0)
+        EXPECT_EQ(code, c.code) << c.name << " level " << level;
+      else
+        EXPECT_NE(code, 0) << c.name << " level " << level;
+      if (code == 0) continue;
+      EXPECT_NE(std::string(l.ReadError()).find(c.name + ".lge"), std::string::npos) << l.ReadError();
+      EXPECT_EQ(l.TeamList().size(), 0) << c.name;
+      EXPECT_EQ(l.Conferences().size(), 0) << c.name;
+      EXPECT_EQ(l.GetSchedule(), nullptr) << c.name;
+      EXPECT_EQ(l.Save(), 0) << c.name;
+      EXPECT_EQ(readFile(dir() + "/" + c.name + ".lge"), c.bytes) << c.name;
+      EXPECT_FALSE(exists(dir() + "/" + c.name + ".xxx")) << c.name;
+    }
+  }
+  // The stopping read shows what the file is and what is wrong with it.
+  EXPECT_EXIT(
+      {
+        ::dup2(2, 1);  // the report, where the test sees it
+        std::string cut = good.substr(0, blocks[3].offset + 9);
+        writeFile(dir() + "/stop.lge", cut);
+        League l(dir().c_str(), "stop", 1);
+      },
+      ::testing::ExitedWithCode(0), "stop.lge");
+  // The good file itself reads, and reads back as it was written.
+  writeFile(dir() + "/whole.lge", good);
+  PlayerRdWr p;
+  p.Create((dir() + "/whole.pyr").c_str());
+  p.Close();
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(dir().c_str(), "whole", 1), 0) << l.ReadError();
+  EXPECT_EQ(l.Save(), 1);
+  EXPECT_EQ(readFile(dir() + "/whole.lge"), good);
 }
 
 TEST_F(LeagueTest, AFailedTemporaryFileLeavesTheLeagueAlone) {

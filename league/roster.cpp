@@ -276,6 +276,7 @@ int16_t Roster::ReadBlock(ReadBFile& file, int16_t teamNumber) {
   std::memcpy(d_->needRanks, b + 191, 10);
   std::memcpy(d_->training, b + 201, 64);
   std::memcpy(d_->weights, kDefaultPositionWeights, kWeightTableSize);
+  d_->blockRead = 1;
   return 1;
 }
 

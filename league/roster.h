@@ -42,6 +42,8 @@ struct RosterData {
   uint8_t training[8][8];
   uint8_t weights[kWeightTableSize];
   RosPlayer* cached;
+  // Memory only: 1 once a whole "R03:" block was read into the record.
+  uint8_t blockRead;
 };
 
 // Sections: first slot and size.
@@ -125,6 +127,7 @@ class Roster {
   uint16_t GetTeamId() const { return d_->teamId; }
   void SetTeamId(uint16_t id) { d_->teamId = id; }
   bool PlayersLoaded() const { return d_->slots[0].player != nullptr; }
+  bool BlockWasRead() const { return d_->blockRead != 0; }
   RosterData* Data() { return d_; }
   const RosterData* Data() const { return d_; }
   // The slot holding the player object, -1 when none.

@@ -116,6 +116,7 @@ Team::Team(const char* teamFile, ReadBFile& league, int16_t n, int templateFlag)
   ReadBlock(teamFile, league, n);
   d_->standings[kWins] = kStaleStandings;
   d_->roster = new Roster(league, d_->id);
+  if (d_->readFault == kTeamReadWhole && !d_->roster->BlockWasRead()) d_->readFault = kRosterBlockBad;
 }
 
 Team::Team(const char* teamFile, ReadBFile& league, int16_t n) {
@@ -165,7 +166,15 @@ void Team::ReadTemplate(const uint8_t b[kTeamTemplateBytes]) {
 int16_t Team::ReadBlock(const char* teamFile, ReadBFile& league, int16_t n) {
   int32_t length = n >= 1 ? FindBlock(league, "T03:", n) : -1;
   uint8_t b[kTeamBlockBytes];
-  if (length < kTeamBlockBytes || !league.Read(b, kTeamBlockBytes)) return -1;
+  if (length < 0) {
+    d_->readFault = kTeamBlockMissing;
+    return -1;
+  }
+  if (length < kTeamBlockBytes || !league.Read(b, kTeamBlockBytes)) {
+    d_->readFault = kTeamBlockShort;
+    return -1;
+  }
+  d_->readFault = kTeamReadWhole;
   ScrambleTeamBlock(b, kTeamBlockBytes);
   d_->id = b[0];
   std::memcpy(d_->block, b + 1, kSize);

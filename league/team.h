@@ -54,6 +54,16 @@ struct TeamData {
   uint8_t block[teamblock::kSize];
   uint16_t standings[kStandingsKinds];
   uint8_t rosterBorrowed;
+  // Memory only: what reading the team's blocks found (TeamReadFault).
+  uint8_t readFault;
+};
+
+// What reading a team from a league file found wrong with its blocks.
+enum TeamReadFault : uint8_t {
+  kTeamReadWhole = 0,
+  kTeamBlockMissing = 1,  // no such "T03:" block (the end of the teams at level 2)
+  kTeamBlockShort = 2,    // a "T03:" block that does not hold the 171 bytes
+  kRosterBlockBad = 3,    // its "R03:" block missing or short
 };
 
 class Team {
@@ -224,6 +234,7 @@ class Team {
 
   TeamData* Data() { return d_; }
   const TeamData* Data() const { return d_; }
+  TeamReadFault ReadFault() const { return (TeamReadFault)d_->readFault; }
 
  private:
   const char* Text(int at) const { return reinterpret_cast<const char*>(d_->block + at); }

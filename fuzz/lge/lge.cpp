@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "io/files.h"
 #include "io/playerfile.h"
 #include "league/draft_order.h"
@@ -21,25 +21,16 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) __builtin_trap();
-}
+using fuzz::check;
 
+// The process's own folder with an empty player file, and the pools.
 const std::string& folder() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/rbfuzz-lge-XXXXXX";
-    std::string d = ::mkdtemp(tmpl) ? tmpl : "/tmp";
+  static const std::string& dir = [] () -> const std::string& {
+    const std::string& d = fuzz::scratchFolder("lge");
     PlayerRdWr players;
     players.Create((d + "/x.pyr").c_str());
     players.Close();
     League::CreatePools();
-    // A plain copy: the string is gone by the time exit handlers run.
-    static char made[64];
-    std::snprintf(made, sizeof made, "%s", d.c_str());
-    std::atexit([] {
-      std::error_code ignored;
-      if (std::strncmp(made, "/tmp/rbfuzz-lge-", 16) == 0) std::filesystem::remove_all(made, ignored);
-    });
     return d;
   }();
   return dir;
@@ -54,6 +45,41 @@ void put(const std::string& path, const uint8_t* data, size_t size) {
 
 int teamCount(League& l) { return l.GetTeams(nullptr); }
 
+// What a league read at level 4 holds of its file: the header, every
+// conference and division head, every team block and roster record.
+void checkSame(League& a, League& b) {
+  check(a.GetConferenceCount() == b.GetConferenceCount());
+  uint8_t ha[kLeagueHeaderBytes], hb[kLeagueHeaderBytes];
+  a.PackHeader(ha);
+  b.PackHeader(hb);
+  check(std::memcmp(ha, hb, sizeof ha) == 0);
+  check(std::memcmp(a.Data()->trailer, b.Data()->trailer, 3) == 0 && a.Data()->trailerValue == b.Data()->trailerValue);
+  check(a.Conferences().size() == b.Conferences().size());
+  for (int c = 0; c < a.Conferences().size(); ++c) {
+    Conference* ca = a.GetConference(c);
+    Conference* cb = b.GetConference(c);
+    check(ca && cb && std::memcmp(ca->Data()->head, cb->Data()->head, kGroupHeadBytes) == 0);
+    for (int d = 0; d < ca->GetDivisionCount(); ++d) {
+      Division* da = ca->GetDivision(d);
+      Division* db = cb->GetDivision(d);
+      check(da && db && std::memcmp(da->Data()->head, db->Data()->head, kGroupHeadBytes) == 0);
+      for (int t = 0; t < da->GetTeamCount(); ++t) {
+        Team* ta = da->GetTeam(t);
+        Team* tb = db->GetTeam(t);
+        check(ta && tb && ta->GetId() == tb->GetId());
+        check(std::memcmp(ta->Data()->block, tb->Data()->block, teamblock::kSize) == 0);
+        const RosterData* ra = ta->GetRoster()->Data();
+        const RosterData* rb = tb->GetRoster()->Data();
+        check(ra->teamId == rb->teamId && std::memcmp(ra->needRanks, rb->needRanks, sizeof ra->needRanks) == 0 &&
+              std::memcmp(ra->training, rb->training, sizeof ra->training) == 0);
+        for (int s = 0; s < kRosterSlots; ++s)
+          check(ra->slots[s].id == rb->slots[s].id && ra->slots[s].number == rb->slots[s].number);
+      }
+    }
+  }
+  check(teamCount(a) == teamCount(b));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,7 +92,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int level : {0, 1, 2, 4}) {
     League* l = new League;
     const int16_t code = l->ReadLeagueChecked(dir.c_str(), "x", level);
-    check(code == 0 || code == 11 || code == 12 || code == 13 || code == 19 || code == 44);
+    check(code == 0 || code == 11 || code == 12 || code == 13 || code == 16 || code == 19 || code == 44);
+    if (code != 0) {
+      // Nothing of it is kept, and nothing is written.
+      check(teamCount(*l) == 0 && l->Conferences().size() == 0 && !l->GetSchedule());
+      check(l->Save() == 0);
+    }
     if (code == 0) {
       check(l->GetConferenceCount() <= kMaxLeagueConferences);
       check(teamCount(*l) <= kMaxLeagueTeams);
@@ -80,13 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         l->ComputeRecords(1);
         const int teams = teamCount(*l);
         const int weeks = l->GetSchedule() ? l->GetSchedule()->GetInfo(0, 0) : -1;
-        l->WriteLeague("y");
+        check(l->WriteLeague("y") == 1);
+        // What was read reads back as it was.
+        League* read = new League;
+        check(read->ReadLeagueChecked(dir.c_str(), "x", 4) == 0);
         League* back = new League;
-        if (back->ReadLeagueChecked(dir.c_str(), "y", 4) == 0) {
-          check(teamCount(*back) == teams);
-          check(back->GetConferenceCount() == l->GetConferenceCount());
-        }
+        check(back->ReadLeagueChecked(dir.c_str(), "y", 4) == 0);
+        check(teamCount(*back) == teams);
+        checkSame(*read, *back);
         delete back;
+        delete read;
         LeagueReadBFile file;
         if (weeks >= 0 && file.Open((dir + "/y.lge").c_str())) {
           Schedule s(nullptr, file);

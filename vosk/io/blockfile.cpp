@@ -482,7 +482,7 @@ int16_t ReadBFile::Read(void* buffer, int32_t size) {
 LeagueReadBFile::LeagueReadBFile() { clearIndex(); }
 
 void LeagueReadBFile::clearIndex() {
-  league_ = schedule_ = -1;
+  league_ = schedule_ = damagedAt_ = -1;
   for (int32_t& o : conferences_) o = -1;
   for (int32_t& o : divisions_) o = -1;
   for (int32_t& o : teams_) o = -1;
@@ -502,10 +502,16 @@ int16_t LeagueReadBFile::Open(const char* path) {
   };
   while (size - pos > 8) {
     unsigned char h[8];
-    if (std::fseek(stream_, pos, SEEK_SET) != 0 || std::fread(h, 1, 8, stream_) != 8) break;
+    if (std::fseek(stream_, pos, SEEK_SET) != 0 || std::fread(h, 1, 8, stream_) != 8) {
+      damagedAt_ = pos;
+      break;
+    }
     const int32_t data = pos + 8;
     const int32_t len = (int32_t)(getLE32(h + 4) & kLengthMask);
-    if (len > size - data) break;  // a damaged block ends the index
+    if (len > size - data) {  // a damaged block ends the index
+      damagedAt_ = pos;
+      break;
+    }
     if (std::memcmp(h, L03Text, 4) == 0) {
       if (league_ < 0) league_ = data;
     } else if (std::memcmp(h, C00Text, 4) == 0) {
@@ -521,6 +527,8 @@ int16_t LeagueReadBFile::Open(const char* path) {
     }
     pos = data + len;
   }
+  // Bytes after the last block that cannot hold a header: a file cut short.
+  if (damagedAt_ < 0 && pos < size && size - pos <= 8) damagedAt_ = pos;
   std::fseek(stream_, 0, SEEK_SET);
   return 1;
 }

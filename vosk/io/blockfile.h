@@ -105,6 +105,11 @@ class LeagueReadBFile : public ReadBFile {
   LeagueReadBFile();
   int16_t Open(const char* path) override;
   int32_t Find(const char* path, int n) override;
+  // Whether the walk of the top-level blocks at open met a block that runs
+  // past the end of the file, or a header cut short at its end; the offset
+  // of that block (-1 when the file is whole).
+  bool IsDamaged() const { return damagedAt_ >= 0; }
+  int32_t DamagedAt() const { return damagedAt_; }
 
   static constexpr int kMaxConferences = 2;
   static constexpr int kMaxDivisions = 6;
@@ -122,6 +127,7 @@ class LeagueReadBFile : public ReadBFile {
   int32_t rosters_[kMaxTeams];
   int16_t rosterCount_;
   int32_t schedule_;
+  int32_t damagedAt_;
 };
 
 class WriteBFile : public BlockFile {

@@ -83,7 +83,7 @@ void Statfile::AddBonus(uint16_t playerId, int16_t bonus, int careerOnly) {
 }
 
 void Statfile::AddLineAwardPoints(int side, Statistic& statistic, int16_t kind, uint16_t playerId) {
-  StatLeague* league = StatCurrentLeague;
+  StatLeague* league = StatisticsLeague();
   if (!league || side < 0 || side > 1) return;
   RosPlayer* player = league->RosterPlayer(GameIntake.team[side], playerId);
   int32_t g = player ? player->GetPositionGroup() : -1;
@@ -235,7 +235,7 @@ void Statfile::AddLineAwardPoints(int side, Statistic& statistic, int16_t kind, 
 }
 
 void Statfile::AddTeamAwardPoints(int side) {
-  StatLeague* league = StatCurrentLeague;
+  StatLeague* league = StatisticsLeague();
   if (!league || side < 0 || side > 1) return;
   int winning = GameIntake.score[1] > GameIntake.score[0] ? 1 : 0;
   int16_t W = side == winning ? 1 : 0;

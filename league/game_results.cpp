@@ -110,6 +110,8 @@ int32_t CountGameOutBlocks() {
 int32_t ReadGameOut(int n, Statfile* statistics, int mode) {
   LastError().clear();
   if (!CurrentGame) return 0;
+  // The game's league is the one its result goes to.
+  LeagueWorkScope scope(CurrentLeague);
   Game& game = *CurrentGame;
   BFILE& out = game.OutReader();
   if (!out.isopen() && !out.xopen("game.out")) FatalError("Game", __LINE__, 4);
@@ -177,6 +179,7 @@ void SignReplacement(League* league, Team* team) {
 
 void ApplyInjuries(League* league, int count, const handoff::GdoInjury* list, int week, Team* home, Team* road) {
   if (!league) return;
+  LeagueWorkScope scope(league);
   TeamNews news(league->GetPath(), league->GetFileName(), 0);
   for (int i = 0; i < count; ++i) {
     uint16_t id = list[i].playerId;

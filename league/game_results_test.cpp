@@ -85,7 +85,6 @@ class GameResults : public leaguetest::LeagueFixture {
     CurrentGame = new Game;
   }
   void TearDown() override {
-    SetStatisticsLeague(nullptr);
     delete CurrentGame;
     CurrentGame = nullptr;
     delete CurrentLeague;
@@ -148,7 +147,6 @@ TEST_F(GameResults, AResultIsTakenIntoTheLeague) {
   EXPECT_EQ(home->GetId(), 1);
   EXPECT_EQ(road->GetId(), 2);
   CurrentLeague->LoadAllRosters();
-  SetStatisticsLeague(CurrentLeague);
   Statfile* db = CurrentLeague->OpenStatfile(0);
   ASSERT_NE(db, nullptr);
 

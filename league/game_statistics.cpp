@@ -122,7 +122,7 @@ int16_t Statfile::ReadGameStatistics(AFILE& stream, int8_t team0, int8_t* score0
   GameIntake.team[0] = team0;
   GameIntake.team[1] = team1;
   GameIntake.slot = slot;
-  if (StatCurrentLeague && !av.Initialized()) av.InitValues();
+  if (StatisticsLeague() && !av.Initialized()) av.InitValues();
   return ReadGameScores(game, team0, score0, team1, score1, mode);
 }
 
@@ -140,7 +140,7 @@ int16_t Statfile::ReadGameScores(const GameStatistics& game, int8_t team0, int8_
 void Statfile::ReadTeamStatistics(const GameStatistics& game, int8_t team0, int8_t team1, int16_t mode) {
   int flag = team0 == kOutsideTeamId ? 1 : team1 == kOutsideTeamId ? 2 : 0;
   bool full = flag == 0 && mode == 0;
-  StatLeague* league = StatCurrentLeague;
+  StatLeague* league = StatisticsLeague();
   const int8_t ids[2] = {team0, team1};
   for (int s = 0; s < 2; ++s) {
     int16_t own = ids[s], opp = ids[1 - s];
@@ -223,7 +223,7 @@ void Statfile::ReadTeamStatistics(const GameStatistics& game, int8_t team0, int8
 }
 
 void Statfile::ChoosePlayerOfGame() {
-  if (!StatCurrentLeague) return;
+  if (!StatisticsLeague()) return;
   int16_t best = 0;
   uint16_t bestId = 0;
   int16_t team = 0, opponent = 0;
@@ -255,7 +255,7 @@ void Statfile::ChoosePlayerOfGame() {
 }
 
 void Statfile::ChoosePlayerOfWeek() {
-  StatLeague* league = StatCurrentLeague;
+  StatLeague* league = StatisticsLeague();
   if (!league) return;
   int16_t week = league->CurrentWeek();
   int16_t games = league->GamesInWeek(week);
@@ -283,7 +283,7 @@ void Statfile::ChoosePlayerOfWeek() {
 }
 
 void Statfile::GiveAnnualAwards() {
-  StatLeague* league = StatCurrentLeague;
+  StatLeague* league = StatisticsLeague();
   if (!league) return;
   if (league->CurrentWeek() != league->RegularSeasonWeeks() - 1) return;
   int16_t year = W16(league->SeasonsPlayed() + league->YearCreated());
@@ -409,7 +409,7 @@ void Statfile::GiveAnnualAwards() {
 }
 
 int16_t Statfile::ConsiderForHallOfFame(uint16_t playerId) {
-  StatLeague* league = StatCurrentLeague;
+  StatLeague* league = StatisticsLeague();
   if (!league) return 0;
   RosPlayer* player = league->FindPlayer(playerId);
   uint8_t rec[kStatRecordSize];
@@ -429,7 +429,7 @@ int16_t Statfile::ConsiderForHallOfFame(uint16_t playerId) {
 }
 
 void Statfile::ElectHallOfFame() {
-  StatLeague* league = StatCurrentLeague;
+  StatLeague* league = StatisticsLeague();
   if (!league) return;
   int16_t year = W16(league->SeasonsPlayed() + league->YearCreated());
   GenList<Statistic> list(0, 1);
@@ -479,68 +479,71 @@ void Statfile::ElectHallOfFame() {
 // ---- the loaded league -----------------------------------------------------
 
 int16_t LeagueStatView::TeamConference(int8_t teamId) {
-  Team* t = league_.GetTeam(teamId);
+  Team* t = league_->GetTeam(teamId);
   return t ? t->GetConference() : 0;
 }
 
 RosPlayer* LeagueStatView::RosterPlayer(int8_t teamId, uint16_t playerId) {
-  Team* t = league_.GetTeam(teamId);
-  Roster* r = t ? league_.LoadRoster(t) : nullptr;
+  Team* t = league_->GetTeam(teamId);
+  Roster* r = t ? league_->LoadRoster(t) : nullptr;
   return r ? r->GetPlayer(playerId) : nullptr;
 }
 
-void LeagueStatView::LoadAllRosters() { league_.LoadAllRosters(); }
-RosPlayer* LeagueStatView::FindPlayer(uint16_t playerId) { return league_.FindPlayer(playerId, 0); }
-int16_t LeagueStatView::ConferenceCount() { return league_.GetConferenceCount(); }
-int16_t LeagueStatView::SeasonsPlayed() { return league_.GetSeasonsPlayed(); }
-int16_t LeagueStatView::YearCreated() { return (int16_t)league_.GetYearCreated(); }
-int16_t LeagueStatView::SizeIndex() { return (int16_t)league_.GetSizeIndex(); }
+void LeagueStatView::LoadAllRosters() { league_->LoadAllRosters(); }
+RosPlayer* LeagueStatView::FindPlayer(uint16_t playerId) { return league_->FindPlayer(playerId, 0); }
+int16_t LeagueStatView::ConferenceCount() { return league_->GetConferenceCount(); }
+int16_t LeagueStatView::SeasonsPlayed() { return league_->GetSeasonsPlayed(); }
+int16_t LeagueStatView::YearCreated() { return (int16_t)league_->GetYearCreated(); }
+int16_t LeagueStatView::SizeIndex() { return (int16_t)league_->GetSizeIndex(); }
 
 int16_t LeagueStatView::CurrentWeek() {
-  Schedule* s = league_.GetSchedule();
+  Schedule* s = league_->GetSchedule();
   return s ? (int16_t)s->GetInfo(2, 0) : -1;
 }
 
 int16_t LeagueStatView::GamesInWeek(int16_t week) {
-  Schedule* s = league_.GetSchedule();
+  Schedule* s = league_->GetSchedule();
   return s ? (int16_t)s->GetInfo(1, week) : 0;
 }
 
 int16_t LeagueStatView::PlayedGamesInWeek() {
-  Schedule* s = league_.GetSchedule();
+  Schedule* s = league_->GetSchedule();
   return s ? s->CountPlayedGames() : 0;
 }
 
 int16_t LeagueStatView::RegularSeasonWeeks() {
-  Schedule* s = league_.GetSchedule();
+  Schedule* s = league_->GetSchedule();
   return s ? (int16_t)s->GetInfo(3, 0) : 0;
 }
 
-void LeagueStatView::ComputeRecords() {
-  league_.ComputeRecords(1);
-  teams_.clear();
-  GenList<Team> list(0, 0);
-  league_.GetTeams(&list);
-  for (int16_t r = list.start(); r == kListOk; r = list.fwd()) teams_.push_back(list.get());
-}
+void LeagueStatView::ComputeRecords() { league_->ComputeRecords(1); }
 
-int16_t LeagueStatView::TeamCount() { return (int16_t)teams_.size(); }
+int16_t LeagueStatView::TeamCount() { return league_->GetTeams(nullptr); }
 
 StatTeamRecord LeagueStatView::TeamAt(int16_t index) {
-  if (index < 0 || (size_t)index >= teams_.size()) return StatTeamRecord{0, 0, 0, 0, 0};
-  Team* t = teams_[(size_t)index];
+  // The league's own team list, in its order; nothing is kept between
+  // calls, so the view never holds teams of a league that went.
+  Team* t = nullptr;
+  zDLCursor c;
+  c.init(&league_->TeamList(), 0);
+  int16_t i = 0;
+  for (int16_t r = c.start(); r == kListOk; r = c.fwd(), ++i)
+    if (i == index) t = static_cast<Team*>(c.get());
+  if (!t) return StatTeamRecord{0, 0, 0, 0, 0};
   return StatTeamRecord{(int8_t)t->GetId(), (int16_t)t->GetWins(), (int16_t)t->GetLosses(),
                         (int16_t)t->GetPointsFor(), (int16_t)t->GetPointsAgainst()};
 }
 
 int LeagueStatView::TeamHasPlayer(int8_t teamId, uint16_t playerId) {
-  Team* t = league_.GetTeam(teamId);
+  Team* t = league_->GetTeam(teamId);
   return t && t->GetPlayer(playerId) ? 1 : 0;
 }
 
-void SetStatisticsLeague(League* league) {
-  static std::unique_ptr<LeagueStatView> view;
-  StatCurrentLeague = nullptr;
-  view.reset(league ? new LeagueStatView(*league) : nullptr);
-  StatCurrentLeague = view.get();
+StatLeague* StatisticsLeague() {
+  if (StatLeagueStandIn) return StatLeagueStandIn;
+  static LeagueStatView view;
+  League* league = WorkingLeague();
+  if (!league) return nullptr;
+  view.Bind(league);
+  return &view;
 }

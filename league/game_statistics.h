@@ -68,7 +68,9 @@ void AddToGameList(int side, uint16_t playerId);
 // standings and schedule.
 class LeagueStatView : public StatLeague {
  public:
-  explicit LeagueStatView(League& league) : league_(league) {}
+  LeagueStatView() = default;
+  explicit LeagueStatView(League& league) : league_(&league) {}
+  void Bind(League* league) { league_ = league; }
   int16_t TeamConference(int8_t teamId) override;
   RosPlayer* RosterPlayer(int8_t teamId, uint16_t playerId) override;
   void LoadAllRosters() override;
@@ -87,9 +89,5 @@ class LeagueStatView : public StatLeague {
   int TeamHasPlayer(int8_t teamId, uint16_t playerId) override;
 
  private:
-  League& league_;
-  std::vector<Team*> teams_;
+  League* league_ = nullptr;
 };
-
-// The league the awards work with (null: none is loaded).
-void SetStatisticsLeague(League* league);

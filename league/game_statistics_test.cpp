@@ -178,17 +178,17 @@ class Intake : public leaguetest::WorkDir {
   void SetUp() override {
     WorkDir::SetUp();
     RosPlayer::CreatePools();
-    StatCurrentLeague = nullptr;
+    StatLeagueStandIn = nullptr;
   }
   void TearDown() override {
-    StatCurrentLeague = nullptr;
+    StatLeagueStandIn = nullptr;
     league_.reset();
     RosPlayer::DestroyPools();
     WorkDir::TearDown();
   }
   FakeLeague& League(const std::vector<FakePlayer>& players) {
     league_ = std::make_unique<FakeLeague>(players);
-    StatCurrentLeague = league_.get();
+    StatLeagueStandIn = league_.get();
     return *league_;
   }
   std::unique_ptr<FakeLeague> league_;
@@ -481,7 +481,7 @@ TEST_F(Intake, RetiringPlayerIsWeighedByHisYears) {
   EXPECT_TRUE(Values(db, 78, 501).empty());
   EXPECT_EQ(db.ConsiderForHallOfFame(502), 0);  // no career record
   EXPECT_EQ(db.ConsiderForHallOfFame(600), 0);  // not found
-  StatCurrentLeague = nullptr;
+  StatLeagueStandIn = nullptr;
   EXPECT_EQ(db.ConsiderForHallOfFame(500), 0);
 }
 
@@ -654,10 +654,10 @@ TEST_F(IntakeOverLeague, ConferencesAndRostersComeFromTheLeague) {
   teams.end();
   last = (int8_t)teams.get()->GetId();
   int16_t lastConference = teams.get()->GetConference();
-  SetStatisticsLeague(l);
-  ASSERT_NE(StatCurrentLeague, nullptr);
-  EXPECT_EQ(StatCurrentLeague->TeamConference(1), 0);
-  EXPECT_EQ(StatCurrentLeague->TeamConference(last), lastConference);
+  auto scope = std::make_unique<LeagueWorkScope>(l);
+  ASSERT_NE(StatisticsLeague(), nullptr);
+  EXPECT_EQ(StatisticsLeague()->TeamConference(1), 0);
+  EXPECT_EQ(StatisticsLeague()->TeamConference(last), lastConference);
   Statfile* db = l->OpenStatfile(0);
   Game g({7}, {3});
   g.add(0, Line(4321, 0, {3, 10, 6, 0})).add(1, Line(4322, 0, {2, 5, 4, 0}));
@@ -669,8 +669,8 @@ TEST_F(IntakeOverLeague, ConferencesAndRostersComeFromTheLeague) {
   EXPECT_EQ(Values(*db, 132, 1), (std::vector<int>{3, 10, 6, 0}));
   EXPECT_EQ(Values(*db, 200, last), (std::vector<int>{3, 10, 6, 0}));
   EXPECT_TRUE(Values(*db, 15, 1).empty());
-  SetStatisticsLeague(nullptr);
-  EXPECT_EQ(StatCurrentLeague, nullptr);
+  scope.reset();
+  EXPECT_EQ(StatisticsLeague(), nullptr);
   delete l;
 }
 

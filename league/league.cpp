@@ -23,6 +23,14 @@ League* CurrentLeague = nullptr;
 LeagueFirstSaveFn LeagueFirstSaveWork = nullptr;
 
 namespace {
+League* boundLeague = nullptr;
+}  // namespace
+
+League* WorkingLeague() { return boundLeague ? boundLeague : CurrentLeague; }
+LeagueWorkScope::LeagueWorkScope(League* league) : saved_(boundLeague) { boundLeague = league; }
+LeagueWorkScope::~LeagueWorkScope() { boundLeague = saved_; }
+
+namespace {
 
 PoolAlloc* leagueObjects = nullptr;
 PoolAlloc* leagueRecords = nullptr;
@@ -156,6 +164,8 @@ void League::DestroyContents() {
 }
 
 League::~League() {
+  // A league that goes is worked on no longer.
+  if (boundLeague == this) boundLeague = nullptr;
   DestroyContents();
   if (leagueRecords) leagueRecords->Free(d_);
   d_ = nullptr;

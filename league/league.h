@@ -319,6 +319,23 @@ int16_t EnsureDefaultLeague();
 // The module's current league.
 extern League* CurrentLeague;
 
+// The league being worked on: the roster work, the team news and the
+// statistics routines that need a league all read this one binding. It is
+// the league a LeagueWorkScope binds while it lives (the season stages,
+// the transactions, the injuries and the results intake each bind their
+// own league), and the current league otherwise.
+League* WorkingLeague();
+class LeagueWorkScope {
+ public:
+  explicit LeagueWorkScope(League* league);
+  ~LeagueWorkScope();
+  LeagueWorkScope(const LeagueWorkScope&) = delete;
+  LeagueWorkScope& operator=(const LeagueWorkScope&) = delete;
+
+ private:
+  League* saved_;
+};
+
 bool LeagueExists(const char* folder, const char* name);
 bool IsLeagueFile(const char* path);
 Team* LoadTeamFromLeague(const char* folder, const char* name, int id);

@@ -12,9 +12,7 @@
 
 namespace {
 
-League* workLeague = nullptr;
-
-League* WorkLeague() { return workLeague ? workLeague : CurrentLeague; }
+League* WorkLeague() { return WorkingLeague(); }
 
 // The league's side of the roster work, over the working league.
 class LeagueRosterWork : public RosterLeague {
@@ -41,8 +39,6 @@ LeagueRosterWork leagueRosterWork;
 
 RosterLeague* CurrentRosterLeague = &leagueRosterWork;
 
-RosterWorkScope::RosterWorkScope(League* league) : saved_(workLeague) { workLeague = league; }
-RosterWorkScope::~RosterWorkScope() { workLeague = saved_; }
 
 namespace {
 

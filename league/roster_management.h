@@ -34,23 +34,9 @@ class RosterLeague {
   ~RosterLeague() = default;
 };
 
-// The league whose rosters the computer works on: by default the module's
-// current league.
+// The league whose rosters the computer works on: by default the league
+// being worked on (WorkingLeague); tests put a stand-in here.
 extern RosterLeague* CurrentRosterLeague;
-
-class League;
-// While it lives, the computer's roster work talks to this league instead
-// of the current one.
-class RosterWorkScope {
- public:
-  explicit RosterWorkScope(League* league);
-  ~RosterWorkScope();
-  RosterWorkScope(const RosterWorkScope&) = delete;
-  RosterWorkScope& operator=(const RosterWorkScope&) = delete;
-
- private:
-  League* saved_;
-};
 
 // Caps of a group's players (depth section, reserves and inactive list)
 // and retirement ages by depth section.

@@ -47,7 +47,7 @@ constexpr int kRankFields[7] = {1, 1, 1, 1, 0, 1, 1};
 }  // namespace
 
 int16_t League::DoStage(int stage) {
-  RosterWorkScope scope(this);
+  LeagueWorkScope scope(this);
   const uint8_t before = d_->stage;
   switch (stage) {
     case 0: {
@@ -67,7 +67,7 @@ int16_t League::DoStage(int stage) {
           if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
           FreePlayerPool(1);
           {
-            TeamNews news(path_, fileName_, 0, NewsOfLeague(this));
+            TeamNews news(path_, fileName_, 0);
             DeleteTeamNewsFile(path_, fileName_);
             forTeams(*this, [&](Team* t) {
               if (Roster* r = LoadRoster(t)) r->RetireForSeason(&news);
@@ -307,7 +307,7 @@ void League::RecordGameResult(int week, int game, uint8_t points0, uint8_t point
   s->SetResult(week, game, points0, points1, overtime);
   int32_t now = s->FindCurrentWeek();
   if (now < 0) {
-    RosterWorkScope scope(this);
+    LeagueWorkScope scope(this);
     EndOfSeason();
     return;
   }
@@ -367,7 +367,7 @@ void League::FillRosterFromPool(Team* team) {
 
 int16_t League::CompleteCpuRosters() {
   if (d_->stage < 9 || d_->stage > 12) return 1;
-  RosterWorkScope scope(this);
+  LeagueWorkScope scope(this);
   int16_t result = 1;
   GenList<Team> order(0, 0);
   GetTeams(&order);
@@ -399,7 +399,7 @@ int16_t League::CompleteCpuRosters() {
 }
 
 void League::FillAllRosters() {
-  RosterWorkScope scope(this);
+  LeagueWorkScope scope(this);
   GetPlayerPool(1, 1);
   GenList<Team> order(0, 0);
   GetTeams(&order);

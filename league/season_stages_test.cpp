@@ -2,7 +2,17 @@
 
 #include <string>
 
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "handoff_layout.h"
+#include "io/awards.h"
+#include "launcher/host.h"
 #include "league.h"
+#include "statfile.h"
+#include "statistic.h"
 #include "league_maker.h"
 #include "team_news.h"
 #include "trades.h"
@@ -401,6 +411,118 @@ TEST_F(Shipped, AWholeSeasonOnTheDefaultLeague) {
 }  // namespace
 
 namespace {
+
+// Big statistic lines for a side's starters: the quarterback, a back, two
+// receivers and a linebacker, so that careers gather award points.
+void StarterLines(Roster& r, handoff::GdoTeam& side) {
+  auto line = [&](int slot, uint16_t kind, std::initializer_list<int16_t> values) {
+    uint16_t id = r.Data()->slots[slot].id;
+    if (id < PlayerRdWr::kFirstId) return;
+    handoff::GdoLine l;
+    l.playerId = id;
+    l.kind = kind;
+    int i = 0;
+    for (int16_t v : values) l.values[i++] = v;
+    side.lines.push_back(l);
+  };
+  line(0, 1, {34, 365, 48, 3, 25, 0, 1, 0});
+  line(2, 0, {24, 141, 33, 2});
+  line(5, 2, {8, 132, 41, 1});
+  line(6, 2, {7, 118, 36, 1});
+  line(20, 8, {11});
+}
+
+// The season to its end as the results intake takes it in: each game's
+// statistics go into the league's database with the league bound, then
+// the score into the schedule.
+void PlaySeasonWithStatistics(League& l, const std::string& folder) {
+  LeagueWorkScope scope(&l);
+  Schedule* s = l.GetSchedule();
+  ASSERT_NE(s, nullptr);
+  for (int guard = 0; guard < 40; ++guard) {
+    const int32_t week = s->FindCurrentWeek();
+    if (week < 0) break;
+    Statfile* db = l.OpenStatfile(1);
+    ASSERT_NE(db, nullptr);
+    if (s->CountPlayedGames() == 0) db->ClearSpan(0);
+    const int mode = week >= s->GetInfo(3, 0) ? 1 : 0;
+    for (int g = 0, n = s->GetInfo(1, week); g < n; ++g) {
+      if (!s->SelectGame(week, g) || !s->GetGameFlag(1)) continue;
+      Team* home = s->GetGameTeam(0);
+      Team* road = s->GetGameTeam(1);
+      ASSERT_TRUE(home && road);
+      l.StartWeekGame(home, road);
+      handoff::GdoBlock b;
+      b.periods = 4;
+      for (int p = 0; p < 4; ++p) {
+        b.points[0][p] = (uint8_t)RandomRange(0, 10);
+        b.points[1][p] = (uint8_t)RandomRange(0, 10);
+      }
+      StarterLines(*l.LoadRoster(home), b.team[0]);
+      StarterLines(*l.LoadRoster(road), b.team[1]);
+      const std::vector<uint8_t> bytes = handoff::WriteGdo(b);
+      leaguetest::writeFile(folder + "/stats.gdo", std::string(bytes.begin(), bytes.end()));
+      DOSFILE in;
+      ASSERT_TRUE(in.xopen((folder + "/stats.gdo").c_str()));
+      in.seek(handoff::kGdoPeriods, 0);
+      int8_t score0 = 0, score1 = 0;
+      ASSERT_EQ(db->ReadGameStatistics(in, (int8_t)home->GetId(), &score0, (int8_t)road->GetId(), &score1,
+                                       (int16_t)mode, (int8_t)g),
+                4);
+      in.close();
+      l.RecordGameResult(week, g, (uint8_t)score0, (uint8_t)score1, 0);
+    }
+    l.CloseStatfile();
+    l.SavePlayers();
+    l.Save();
+  }
+  EXPECT_EQ(l.GetStage(), 13);
+}
+
+// From a new season's stage 0 through the drafts and the pre-season to
+// the regular season, the rosters filled from the free agents.
+void RunUpToTheSeason(League& l) {
+  for (int stage : {1, 3, 4, 6, 7, 8, 9}) EXPECT_EQ(l.DoStage(stage), 1) << "stage " << stage;
+  l.FillAllRosters();
+}
+
+// Three seasons of the full-size league with the awards: the stars who
+// retire go into the hall of fame (statistic type 80), and their career
+// award records (type 78) go with their careers.
+TEST_F(Shipped, ThreeSeasonsOfTheFullLeagueFillTheHallOfFame) {
+  copyShipped();
+  std::snprintf(szRunDir, sizeof szRunDir, "%s/", RIDGEBACK_RUN_DIR);
+  av = AwardValue();
+  ASSERT_EQ(av.InitValues(), 1);
+  SeedRandom(19);
+  auto l = std::make_unique<League>(dir_.c_str(), "ROSTA97", 1);
+  l->Data()->leagueType = 0;  // a career league
+  std::set<uint16_t> retired;
+  for (int season = 0; season < 3; ++season) {
+    PlaySeasonWithStatistics(*l, dir_);
+    ASSERT_EQ(l->DoStage(0), 1) << "season " << season;
+    TeamNewsRecords news;
+    ASSERT_TRUE(ReadTeamNewsFile(dir_.c_str(), "ROSTA97", &news));
+    EXPECT_FALSE(news.retirements.empty());
+    for (const CEIDiskData& r : news.retirements) retired.insert(r.id);
+    RunUpToTheSeason(*l);
+  }
+  LeagueWorkScope scope(l.get());
+  Statfile* db = l->OpenStatfile(1);
+  GenList<Statistic> hall(0, 1);
+  const int32_t members = db->ReadStatList(&hall, 80, 0);
+  EXPECT_GT(members, 0) << "nobody in the hall of fame";
+  int fromRetirees = 0;
+  for (int16_t r = hall.start(); r == kListOk; r = hall.fwd()) {
+    const uint16_t id = (uint16_t)hall.get()->id;
+    fromRetirees += retired.count(id) ? 1 : 0;
+    EXPECT_GE(hall.get()->GetField(1), av.Get("HallOfFame", "MinPointsForEligibility"));
+  }
+  EXPECT_EQ(fromRetirees, members);
+  uint8_t rec[kStatRecordSize];
+  for (uint16_t id : retired) EXPECT_EQ(db->GetRecord(78, (int16_t)id, rec), 0) << id;
+  l->CloseStatfile();
+}
 
 TEST_F(Shipped, AllStarLeaguesFromTheDefaultLeague) {
   copyShipped();

@@ -7,7 +7,7 @@
 #include "paths.h"
 #include "win.h"
 
-StatLeague* StatCurrentLeague = nullptr;
+StatLeague* StatLeagueStandIn = nullptr;
 
 namespace {
 

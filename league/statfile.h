@@ -59,8 +59,11 @@ class StatLeague {
   virtual int TeamHasPlayer(int8_t teamId, uint16_t playerId) = 0;
 };
 
-// The loaded league (null when none is): the awards run only with one.
-extern StatLeague* StatCurrentLeague;
+// The league the intake and the awards work with: a stand-in when a test
+// sets one, else the league being worked on (WorkingLeague); null when
+// there is none, and the awards then do not run.
+StatLeague* StatisticsLeague();
+extern StatLeague* StatLeagueStandIn;
 
 int16_t MakeStatKey(uint8_t* key, int16_t type, int16_t id);
 int16_t StatTypeForSpan(int16_t type, int16_t span);

@@ -436,6 +436,38 @@ uint16_t Team::BuildRosterFromPositionLists(GenList<RosPlayer>* lists[15], uint1
   return d_->roster->BuildFromPositionLists(lists, firstId, d_->id);
 }
 
+int32_t Team::UpdateRoster(int kind, int mode) {
+  if (GetRosterLocked()) return 0;
+  if (kind == 0) return d_->roster ? d_->roster->Rearrange(mode) : 0;
+  if (kind == 1) {
+    if (d_->roster) d_->roster->SetDefaultTraining();
+    return 1;
+  }
+  return 0;
+}
+
+RosPlayer* Team::PlacePlayer(RosPlayer* player, RosPlayer* replace) {
+  return d_->roster ? d_->roster->PlacePlayer(player, replace, GetRosterLocked() ? 0 : 1) : nullptr;
+}
+
+int32_t Team::PickFromPool(GenList<RosPlayer>* lists[9], int mode) {
+  if (!d_->roster || (GetRosterLocked() && mode != 4)) return -1;
+  return d_->roster->FillFromPool(lists, mode);
+}
+
+int32_t Team::JudgeTrade(RosPlayer* const incoming[3], RosPlayer* const outgoing[3]) {
+  if (!d_->roster || GetRosterLocked()) return 0;
+  return d_->roster->EvaluateTrade(incoming, outgoing);
+}
+
+int16_t Team::FindTradeTarget(RosPlayer** out, const int32_t sections[3], RosPlayer* const wanted[3]) {
+  return d_->roster ? d_->roster->FindTradeTarget(out, sections, wanted) : 0;
+}
+
+int16_t Team::ProposeTrade(TradeOfferList* offers, const int32_t* sections, RosPlayer* const wanted[3]) {
+  return d_->roster ? d_->roster->ProposeTrades(offers, sections, wanted, GetRosterLocked() ? 0 : 1) : 0;
+}
+
 uint16_t Team::BuildRosterFromList(GenList<RosPlayer>* list, uint16_t firstId) {
   if (!d_->roster) return firstId;
   return d_->roster->BuildFromList(list, firstId, d_->id);

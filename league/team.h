@@ -232,6 +232,27 @@ class Team {
     if (d_->roster) d_->roster->ClearInjuries(force);
   }
 
+  // The roster work that the league's season, trade and injury code does
+  // through the team, each with the lock rule once: a locked roster is
+  // moved only by its owner.
+  // Kind 0 re-arranges roster and depth chart in the mode, kind 1 sets the
+  // default training split; 0 when the roster is locked.
+  int32_t UpdateRoster(int kind, int mode);
+  // Puts the new player in (in place of the one to replace); the roster is
+  // arranged afterwards only when it is not locked.
+  RosPlayer* PlacePlayer(RosPlayer* player, RosPlayer* replace);
+  // The pool list the roster wants a player from; -1 when it is locked,
+  // unless mode 4 (a player lost for good) asks.
+  int32_t PickFromPool(GenList<RosPlayer>* lists[9], int mode);
+  // The roster's answer to a trade; 0 (no answer) when it is locked.
+  int32_t JudgeTrade(RosPlayer* const incoming[3], RosPlayer* const outgoing[3]);
+  int16_t FindTradeTarget(RosPlayer** out, const int32_t sections[3], RosPlayer* const wanted[3]);
+  // The roster's offers; its own checks apply only when it is not locked.
+  int16_t ProposeTrade(TradeOfferList* offers, const int32_t* sections, RosPlayer* const wanted[3]);
+  void AdjustNeedRanks(const int32_t values[7]) {
+    if (d_->roster) d_->roster->AdjustNeedRanks(values);
+  }
+
   TeamData* Data() { return d_; }
   const TeamData* Data() const { return d_; }
   TeamReadFault ReadFault() const { return (TeamReadFault)d_->readFault; }

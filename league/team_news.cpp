@@ -17,7 +17,7 @@ namespace {
 
 class LeagueNews : public TeamNewsLeague {
  public:
-  League* Target() const { return league ? league : CurrentLeague; }
+  League* Target() const { return WorkingLeague(); }
   GenList<Trade>* NewsTrades() override { return Target() ? Target()->LoadTrades() : new TradeList(); }
   Schedule* NewsSchedule() override { return Target() ? Target()->GetSchedule() : nullptr; }
   int NewsSeasonStage() override { return Target() ? Target()->GetStage() : 0; }
@@ -36,20 +36,13 @@ class LeagueNews : public TeamNewsLeague {
     stats->ConsiderForHallOfFame(id);
     return stats->GetStatistic(80, (int16_t)id);
   }
-  League* league = nullptr;
 };
 
-LeagueNews currentLeagueNews;
-LeagueNews boundLeagueNews;
+LeagueNews workingLeagueNews;
 
 }  // namespace
 
-TeamNewsLeague* CurrentNewsLeague = &currentLeagueNews;
-
-TeamNewsLeague* NewsOfLeague(League* league) {
-  boundLeagueNews.league = league;
-  return &boundLeagueNews;
-}
+TeamNewsLeague* CurrentNewsLeague = &workingLeagueNews;
 
 namespace {
 

@@ -41,11 +41,9 @@ class TeamNewsLeague {
   ~TeamNewsLeague() = default;
 };
 
-// The news's view of a league; by default the module's current league.
+// The news's view of a league: by default the league being worked on
+// (WorkingLeague).
 extern TeamNewsLeague* CurrentNewsLeague;
-class League;
-// A view of the given league (one at a time: the next call rebinds it).
-TeamNewsLeague* NewsOfLeague(League* league);
 
 struct CEIDiskData {
   int8_t team;

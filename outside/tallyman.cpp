@@ -35,7 +35,6 @@ void TakeInPlayedGames() {
     if (CurrentGame->GetLeagueGameType() == kNotLeagueGame || !CurrentLeague) continue;
     if (n == 1 || league != CurrentLeague) {
       league = CurrentLeague;
-      SetStatisticsLeague(league);
       statistics = league->OpenStatfile(1);
       Schedule* schedule = league->GetSchedule();
       if (schedule) schedule->FindCurrentWeek();
@@ -46,6 +45,9 @@ void TakeInPlayedGames() {
       }
       league->LoadAllRosters();
     }
+    // The results, the awards and the roster work of the intake go to the
+    // game's league.
+    LeagueWorkScope scope(league);
     Schedule* schedule = league->GetSchedule();
     int playoffs = schedule && schedule->GetInfo(2, 0) >= schedule->GetInfo(3, 0) ? 1 : 0;
     int32_t periods = ReadGameOut(n, statistics, playoffs);
@@ -54,6 +56,7 @@ void TakeInPlayedGames() {
   }
   // LoadPlayedGame has closed and rotated the game files.
   if (league && league == CurrentLeague) {
+    LeagueWorkScope scope(league);
     league->CloseStatfile();
     league->SavePlayers();
     league->Save();
@@ -66,7 +69,6 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   League::CreatePools();
   CurrentGame = new Game;
   TakeInPlayedGames();
-  SetStatisticsLeague(nullptr);
   delete CurrentGame;
   CurrentGame = nullptr;
   delete CurrentLeague;

@@ -125,7 +125,7 @@ void Enter(Statfile& db, const Fixture& f) {
 // opponent's records of the week, the season and the career.
 void BM_GameIntake(benchmark::State& state) {
   Fixture& f = TheFixture();
-  StatCurrentLeague = nullptr;
+  StatLeagueStandIn = nullptr;
   Statfile db(f.folder.c_str(), "intake");
   for (auto _ : state) Enter(db, f);
   state.counters["records/s"] =
@@ -143,10 +143,10 @@ void BM_GameIntakeWithAwards(benchmark::State& state) {
   RosPlayer::CreatePools();
   {
     BenchLeague league;
-    StatCurrentLeague = &league;
+    StatLeagueStandIn = &league;
     Statfile db(f.folder.c_str(), "awards");
     for (auto _ : state) Enter(db, f);
-    StatCurrentLeague = nullptr;
+    StatLeagueStandIn = nullptr;
   }
   RosPlayer::DestroyPools();
   state.counters["games/s"] = benchmark::Counter((double)state.iterations(), benchmark::Counter::kIsRate);

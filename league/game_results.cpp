@@ -156,27 +156,6 @@ int32_t ReadGameOut(int n, Statfile* statistics, int mode) {
   return periods;
 }
 
-namespace {
-
-// The team signs the best free agent of the section its roster asks for
-// (the choice for a player lost for good, which passes over the roster
-// lock) in place of its release candidate.
-void SignReplacement(League* league, Team* team) {
-  Roster* roster = team ? team->GetRoster() : nullptr;
-  if (!CurrentRosterLeague || !roster) return;
-  GenList<RosPlayer>** lists = league->GetPoolPositionLists();
-  int32_t section = roster->FillFromPool(lists, 4);
-  if (section < 0 || section >= kPoolPositionLists || !lists[section] || lists[section]->start() != kListOk) return;
-  RosPlayer* signing = lists[section]->get();
-  RosPlayer* release = roster->GetReleaseCandidate(1);
-  if (!signing || !release) return;
-  const uint16_t in[3] = {signing->GetId(), 0, 0};
-  const uint16_t out[3] = {release->GetId(), 0, 0};
-  CurrentRosterLeague->DoTrade(0, in, (int16_t)team->GetId(), out, 1);
-}
-
-}  // namespace
-
 void ApplyInjuries(League* league, int count, const handoff::GdoInjury* list, int week, Team* home, Team* road) {
   if (!league) return;
   LeagueWorkScope scope(league);
@@ -197,7 +176,10 @@ void ApplyInjuries(League* league, int count, const handoff::GdoInjury* list, in
       news.AddCareerEndingInjury(team->GetId(), id);
       if (!league->Data()->freeAgents) league->GetPlayerPool(2, 1);
       if (PlayerRdWr* file = league->GetPlayerFile()) player->WriteBack(*file);
-      SignReplacement(league, team);
+      // His team signs the best free agent of the section its roster asks
+      // for (the choice for a player lost for good, which passes over the
+      // roster lock) in place of its release candidate.
+      league->SignFromPool(team, 4, 1, false);
     }
   }
   news.Save(league->GetPath(), league->GetFileName());

@@ -228,6 +228,25 @@ TEST_F(GameResults, APlayerLostForGoodIsReplacedFromTheFreeAgents) {
   EXPECT_EQ(CurrentLeague->Data()->freeAgents, nullptr);
 }
 
+// Two players of a team lost for good in one game: each is replaced by a
+// free agent of his own, never the same one twice.
+TEST_F(GameResults, TwoPlayersLostForGoodTakeTwoFreeAgents) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{1, 2, kRegularSeasonGame}});
+  writeFile("game.out", Block("GDO:", handoff::WriteGdo(SampleResult({{{107, 9999}, {108, 9999}}}))));
+  Team* home = nullptr;
+  Team* road = nullptr;
+  ASSERT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
+  CurrentLeague->LoadAllRosters();
+  Signings league;
+  RosterLeague* saved = CurrentRosterLeague;
+  CurrentRosterLeague = &league;
+  EXPECT_EQ(ReadGameOut(1, nullptr, 0), 4);
+  CurrentRosterLeague = saved;
+  ASSERT_EQ(league.trades.size(), 2u);
+  EXPECT_NE(league.trades[0][1], league.trades[1][1]) << "the same free agent signed twice";
+}
+
 TEST_F(GameResults, ASingleSeasonLeagueHasNoCareerEndingInjuries) {
   WriteLeagueWithPlayers(dir_, "LG", 1);
   WriteGames({{1, 2, kRegularSeasonGame}});

@@ -285,6 +285,15 @@ class League : public ScheduleTeams {
   void EndOfSeason();
   void FillRosterFromPool(Team* team);
 
+ public:
+  // Signs for the team what its roster asks for from the free-agent pool's
+  // position lists (PickFromPool in the mode), each the best of his list
+  // for the roster's release candidate, at most `most` of them and, when
+  // asked, until the roster is complete. The number signed.
+  int16_t SignFromPool(Team* team, int mode, int most, bool untilComplete);
+
+ private:
+
   LeagueData* d_ = nullptr;
   GenList<Conference> conferences_;
   GenList<Team> teams_;

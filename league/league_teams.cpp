@@ -219,9 +219,7 @@ void League::ReloadTeamRoster(Team* team) {
 void League::ArrangeAllRosters(int flag) {
   if (flag) return;
   ForEachTeam(teams_, [&](Team* t) {
-    Roster* r = LoadRoster(t);
-    // A locked roster is left as its owner set it.
-    if (r && !t->GetRosterLocked()) r->Rearrange(3);
+    if (LoadRoster(t)) t->UpdateRoster(0, 3);
     ReleaseRoster(t);
   });
 }

@@ -383,8 +383,7 @@ int16_t League::SelectAllStars(League& source, RatingFormulas& formulas, Equatio
         if (Roster* r = t->GetRoster()) r->SavePlayers(players);
       players.Close();
     }
-    for (Team* t : TeamVector(teams_))
-      if (Roster* r = t->GetRoster()) r->Rearrange(3);
+    for (Team* t : TeamVector(teams_)) t->UpdateRoster(0, 3);
   }
   ReleaseAllRosters();
   return ok ? 1 : 0;

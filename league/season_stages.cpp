@@ -29,13 +29,6 @@ std::vector<Team*> TeamsOf(GenList<Team>& list) {
   return out;
 }
 
-// Team::UpdateRoster kind 0: a locked team refuses.
-int32_t RearrangeTeam(League& league, Team* team, int mode) {
-  Roster* r = league.LoadRoster(team);
-  if (!r || team->GetRosterLocked()) return 0;
-  return r->Rearrange(mode);
-}
-
 template <class F>
 void forTeams(League& league, F work) {
   for (Team* t : TeamsOf(league.TeamList())) work(t);
@@ -159,8 +152,7 @@ int16_t League::DoStage(int stage) {
       if (d_->stage < 6) break;
       bool complete = true;
       forTeams(*this, [&](Team* t) {
-        Roster* r = LoadRoster(t);
-        if (r && !t->GetRosterLocked()) r->SetDefaultTraining();
+        if (LoadRoster(t)) t->UpdateRoster(1, 0);
       });
       forTeams(*this, [&](Team* t) {
         if (!t->TrainingIsComplete()) complete = false;
@@ -218,7 +210,7 @@ bool League::NewSeasonRosterCheck() {
   forTeams(*this, [&](Team* t) {
     Roster* r = LoadRoster(t);
     if (!r) return;
-    if (RearrangeTeam(*this, t, 0)) changed = true;
+    if (t->UpdateRoster(0, 0)) changed = true;
     if (r->CountInjuredReserve() != 0) ok = false;
   });
   d_->saveEnabled = 1;
@@ -261,8 +253,7 @@ void League::StoreStatisticRanks(Statfile& stats) {
     for (size_t place = 0; place < n; ++place) places[order[place]][(size_t)k] = (int32_t)place;
   }
   for (size_t i = 0; i < n; ++i) {
-    Roster* r = LoadRoster(teams[i]);
-    if (r) r->AdjustNeedRanks(places[i].data());
+    if (LoadRoster(teams[i])) teams[i]->AdjustNeedRanks(places[i].data());
   }
 }
 
@@ -348,21 +339,33 @@ void League::StartWeekGame(Team* home, Team* road) {
 }
 
 void League::FillRosterFromPool(Team* team) {
-  Roster* r = LoadRoster(team);
-  if (!r) return;
+  if (!LoadRoster(team)) return;
   // Each pass signs one player into an open slot (making a pool player
-  // when there is none); the bound guards a choice the pool never meets.
-  for (int guard = 0; guard < kRosterSlots && !r->IsComplete(); ++guard) {
-    int32_t s = team->GetRosterLocked() ? -1 : r->FillFromPool(positionLists_, 3);
+  // when there is none).
+  SignFromPool(team, 3, kRosterSlots, true);
+  team->ReleaseRosterPlayers();
+}
+
+int16_t League::SignFromPool(Team* team, int mode, int most, bool untilComplete) {
+  Roster* r = team ? team->GetRoster() : nullptr;
+  if (!r || !CurrentRosterLeague) return 0;
+  LeagueWorkScope scope(this);
+  int16_t signed_ = 0;
+  // The bound guards a choice that would keep naming a list the pool
+  // never satisfies.
+  for (int pass = 0; pass < most && !(untilComplete && r->IsComplete()); ++pass) {
+    const int32_t s = team->PickFromPool(positionLists_, mode);
     if (s < 0 || s >= kPoolPositionLists || !positionLists_[s] || positionLists_[s]->start() != kListOk) break;
+    // The best of the list is his; he leaves the list as he leaves the pool.
     RosPlayer* best = positionLists_[s]->linkout();
     RosPlayer* release = r->GetReleaseCandidate(1);
-    uint16_t in[3] = {best->GetId(), 0, 0};
-    uint16_t out[3] = {release ? release->GetId() : (uint16_t)0, 0, 0};
-    DoTrade(0, in, (int16_t)team->GetId(), out, 1);
+    const uint16_t in[3] = {best->GetId(), 0, 0};
+    const uint16_t out[3] = {release ? release->GetId() : (uint16_t)0, 0, 0};
+    CurrentRosterLeague->DoTrade(0, in, (int16_t)team->GetId(), out, 1);
     r->ClearCachedSlot();
+    ++signed_;
   }
-  team->ReleaseRosterPlayers();
+  return signed_;
 }
 
 int16_t League::CompleteCpuRosters() {

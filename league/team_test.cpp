@@ -276,6 +276,71 @@ TEST_F(Teams, TakesItsRosterFromAnotherLeague) {
   EXPECT_FALSE(leaguetest::exists("BOOKS/n.M06"));  // no such book at the source
 }
 
+// The roster work the league does through a team applies the lock rule
+// once, in the team: a locked roster is judged, picked for, updated and
+// arranged only as its owner allows.
+TEST_F(Teams, RosterWorkThroughTheTeamKeepsToTheLock) {
+  Team* team = readTeam("lock.lge");
+  Roster* r = team->GetRoster();
+  ASSERT_NE(r, nullptr);
+  for (auto& s : r->Data()->slots) {
+    s.player = new RosPlayer();
+    s.id = 0;
+  }
+  auto quarterback = [](uint16_t id, int rating) {
+    RosPlayer* p = new RosPlayer();
+    p->SetId(id);
+    p->SetPosition(kPosQB);
+    p->SetPositionGroup(kPosQB);
+    for (int i = 0; i < 8; ++i) p->SetRating(i, rating);
+    return p;
+  };
+  delete r->Data()->slots[0].player;
+  r->Data()->slots[0].player = quarterback(100, 40);
+  r->Data()->slots[0].id = 100;
+  GenList<RosPlayer>* lists[9];
+  for (auto& l : lists) l = new GenList<RosPlayer>(0, 0);
+  RosPlayer* free = quarterback(300, 80);
+  lists[0]->linkin(free);
+  RosPlayer* const none[3] = {nullptr, nullptr, nullptr};
+  for (uint8_t locked : {0, 1}) {
+    team->SetRosterLocked(locked);
+    SCOPED_TRACE(locked ? "locked" : "open");
+    // Judging: the roster's answer (an even trade of nobody is accepted),
+    // or none.
+    EXPECT_EQ(team->JudgeTrade(none, none), locked ? 0 : r->EvaluateTrade(none, none));
+    // The pool pick: the list it wants, or none; a player lost for good is
+    // replaced whatever the lock.
+    EXPECT_EQ(team->PickFromPool(lists, 3), locked ? -1 : 0);
+    EXPECT_EQ(team->PickFromPool(lists, 4), 0);
+    // Updates: the training split and an unknown kind.
+    for (auto& row : r->Data()->training) std::memset(row, 0, sizeof row);
+    EXPECT_EQ(team->UpdateRoster(1, 0), locked ? 0 : 1);
+    EXPECT_EQ(team->TrainingIsComplete(), locked ? 0 : 1);
+    EXPECT_EQ(team->UpdateRoster(7, 0), 0);
+    EXPECT_EQ(team->UpdateRoster(0, 0), locked ? 0 : r->Rearrange(0));
+  }
+  // Placing: the better quarterback goes to the open slot of his section,
+  // and only an open roster is arranged afterwards, which puts him first.
+  for (uint8_t locked : {1, 0}) {
+    team->SetRosterLocked(locked);
+    RosPlayer* incoming = quarterback(locked ? 301 : 302, 90);
+    EXPECT_EQ(team->PlacePlayer(incoming, nullptr), nullptr);
+    if (locked) {
+      EXPECT_EQ(r->Data()->slots[0].id, 100);
+      EXPECT_EQ(r->Data()->slots[1].id, 301);
+      // Made room again for the next one.
+      RosPlayer* gone = r->PlacePlayer(nullptr, r->Data()->slots[1].player, 0);
+      delete gone;
+    } else {
+      EXPECT_EQ(r->Data()->slots[0].id, 302);
+    }
+  }
+  for (auto& l : lists) delete l;
+  delete free;
+  delete team;
+}
+
 TEST_F(Teams, ExhaustedPoolEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   leaguetest::writeFile("e.lge", block("L03:", "x"));

@@ -523,8 +523,7 @@ int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, co
       }
     }
     if (team && team->GetRoster() && (incoming || outgoing)) {
-      Roster* r = team->GetRoster();
-      RosPlayer* gone = r->PlacePlayer(incoming, outgoing, team->GetRosterLocked() ? 0 : 1);
+      RosPlayer* gone = team->PlacePlayer(incoming, outgoing);
       Save();
       if (team0 < 0 && d_->collegePool) d_->collegePool->Save(path_, fileName_);
       if (gone) {
@@ -574,7 +573,7 @@ int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, co
   int32_t result = mode;
   bool judged = false;
   if (mode == kTradeProposed && t1 && t1->GetRoster()) {
-    int32_t judgement = t1->GetRosterLocked() ? 0 : t1->GetRoster()->EvaluateTrade(p0, p1);
+    int32_t judgement = t1->JudgeTrade(p0, p1);
     if (judgement == kTradeAccepted || judgement == kTradeRejected) {
       GenList<Trade>* saved = d_->trades;
       d_->trades = list;
@@ -585,10 +584,8 @@ int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, co
   } else if (mode == kTradeAccepted && t0 && t1 && t0->GetRoster() && t1->GetRoster()) {
     for (int k = 0; k < 3; ++k) {
       if (!p0[k] && !p1[k]) continue;
-      RosPlayer* placed0 = t0->GetRoster()->PlacePlayer(p1[k], p0[k], t0->GetRosterLocked() ? 0 : 1);
-      (void)placed0;
-      RosPlayer* placed1 = t1->GetRoster()->PlacePlayer(p0[k], p1[k], t1->GetRosterLocked() ? 0 : 1);
-      (void)placed1;
+      t0->PlacePlayer(p1[k], p0[k]);
+      t1->PlacePlayer(p0[k], p1[k]);
       Save();
     }
   }
@@ -671,21 +668,10 @@ void League::RunComputerTransactions(void (*progress)(const char* city)) {
   for (auto it = teams.rbegin(); it != teams.rend(); ++it) {
     Team* team = *it;
     if (progress) progress(team->GetCity());
-    Roster* r = LoadRoster(team);
-    if (!r || team->GetRosterLocked()) continue;
-    r->Rearrange(2);
-    // Each signing fills a need for good; the bound only guards a choice
-    // that would keep naming a list.
-    for (int guard = 0; guard < kRosterSlots; ++guard) {
-      int32_t s = r->FillFromPool(positionLists_, 2);
-      if (s < 0 || s >= kPoolPositionLists || !positionLists_[s] || positionLists_[s]->start() != kListOk) break;
-      RosPlayer* best = positionLists_[s]->linkout();
-      RosPlayer* release = r->GetReleaseCandidate(1);
-      uint16_t in[3] = {best->GetId(), 0, 0};
-      uint16_t out[3] = {release ? release->GetId() : (uint16_t)0, 0, 0};
-      DoTrade(0, in, (int16_t)team->GetId(), out, 1);
-      r->ClearCachedSlot();
-    }
+    if (!LoadRoster(team)) continue;
+    team->UpdateRoster(0, 2);
+    // Each signing fills a need for good.
+    SignFromPool(team, 2, kRosterSlots, false);
   }
   FreePoolPositionLists();
 
@@ -698,8 +684,7 @@ void League::RunComputerTransactions(void (*progress)(const char* city)) {
       for (auto it = teams.rbegin(); it != teams.rend(); ++it) {
         Team* team = *it;
         if (progress) progress(team->GetCity());
-        Roster* r = LoadRoster(team);
-        if (r && d_->tradeBudget[team->GetId() - 1] != 0 && !team->GetRosterLocked()) r->Rearrange(1);
+        if (LoadRoster(team) && d_->tradeBudget[team->GetId() - 1] != 0) team->UpdateRoster(0, 1);
       }
       delete[] d_->tradeBudget;
       d_->tradeBudget = nullptr;
@@ -736,12 +721,11 @@ int32_t League::OfferComputerTrades(uint16_t teamId, RosPlayer* const offered[4]
       for (Team* t : others) {
         if (budget[teamId - 1] == 0) return made;
         if (budget[t->GetId() - 1] == 0) continue;
-        Roster* r = LoadRoster(t);
-        if (!r) continue;
+        if (!LoadRoster(t)) continue;
         RosPlayer* q = nullptr;
         const int32_t want[3] = {sections[w], -1, -1};
         RosPlayer* const wanted[3] = {p, nullptr, nullptr};
-        if (!r->FindTradeTarget(&q, want, wanted) || !q) continue;
+        if (!t->FindTradeTarget(&q, want, wanted) || !q) continue;
         uint16_t pid[3] = {p->GetId(), 0, 0};
         uint16_t qid[3] = {q->GetId(), 0, 0};
         int32_t answer = t->GetRosterLocked() ? DoTrade((int16_t)teamId, pid, (int16_t)t->GetId(), qid, 0)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -235,17 +236,23 @@ TEST_F(Pools, ShippedNames) {
   NamePool names;
   ASSERT_NE(names.First().start, nullptr);
   ASSERT_NE(names.Last().start, nullptr);
-  EXPECT_GT(names.First().end - names.First().start, 10000);
+  // A few hundred first names, the common ones written many times over.
+  EXPECT_GT(names.First().end - names.First().start, 5000);
   EXPECT_GT(names.Last().end - names.Last().start, 10000);
-  std::set<std::string> seen;
+  std::set<std::string> seen, firsts;
+  std::map<std::string, int> count;
   for (int i = 0; i < 500; ++i) {
     char first[13] = {}, last[13] = {};
     ASSERT_EQ(names.Next(first, last), 1);
     ASSERT_GT(std::strlen(first), 0u);
     ASSERT_GT(std::strlen(last), 0u);
     seen.insert(std::string(first) + " " + last);
+    firsts.insert(first);
+    ++count[first];
   }
   EXPECT_GT(seen.size(), 450u);
+  EXPECT_GT(firsts.size(), 150u);
+  EXPECT_GT(count["Michael"], count["Zack"]);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Builds the league side's data files from their readable sources:
-//   namef.dat, namel.dat  player names (NUL-terminated, at most 12 letters)
+//   namef.dat, namel.dat  player names (NUL-terminated, at most 12 letters;
+//                         first names repeated by how common they are)
 //   cities.dat            climate tables and city records (tagged blocks)
 //   calender.dat          league weeks to dates (tagged blocks)
 //   msg.dat, injury.dat   string tables
 // Usage: leaguedata <source folder> <output folder>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -98,28 +100,63 @@ void writeFile(const std::string& path, const Bytes& data) {
   if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) fail(path, "cannot be written");
 }
 
+void checkName(const std::string& where, const std::string& name) {
+  if (name.size() > 12) fail(where, "'" + name + "' is longer than 12 letters");
+  for (char c : name)
+    if (!std::isalpha((unsigned char)c) && c != '\'' && c != '-') fail(where, "'" + name + "' is not a name");
+}
+
 // Names: several on a line, separated by spaces; duplicates dropped.
-void buildNames(const std::string& src, const std::string& out, size_t* total) {
-  Bytes data;
+std::vector<std::string> readNames(const std::string& src) {
+  std::vector<std::string> names;
   std::set<std::string> seen;
-  size_t count = 0;
   for (auto& [n, line] : readLines(src)) {
     std::istringstream words(line);
     std::string name;
     while (words >> name) {
-      std::string where = src + ":" + std::to_string(n);
-      if (name.size() > 12) fail(where, "'" + name + "' is longer than 12 letters");
-      for (char c : name)
-        if (!std::isalpha((unsigned char)c) && c != '\'' && c != '-') fail(where, "'" + name + "' is not a name");
-      if (!seen.insert(name).second) continue;
-      data.insert(data.end(), name.begin(), name.end());
-      data.push_back(0);
-      ++count;
+      checkName(src + ":" + std::to_string(n), name);
+      if (seen.insert(name).second) names.push_back(name);
     }
   }
-  if (count < 100) fail(src, "too few names");
+  return names;
+}
+
+void writeNames(const std::string& src, const std::vector<std::string>& names, const std::string& out, size_t* total) {
+  if (names.size() < 100) fail(src, "too few names");
+  Bytes data;
+  for (const std::string& name : names) {
+    data.insert(data.end(), name.begin(), name.end());
+    data.push_back(0);
+  }
   *total += data.size();
   writeFile(out, data);
+}
+
+// First names: "name weight" a line. A name of weight w is written w times,
+// its copies spread evenly over the file, so that a draw anywhere in it
+// finds names as often as they were given. None may be a woman's name.
+std::vector<std::string> readFirstNames(const std::string& src, const std::string& womenSrc) {
+  std::vector<std::string> women = readNames(womenSrc);
+  std::set<std::string> womens(women.begin(), women.end()), seen;
+  std::vector<std::pair<double, std::string>> copies;
+  for (auto& [n, line] : readLines(src)) {
+    std::string where = src + ":" + std::to_string(n);
+    std::istringstream in(line);
+    std::string name, weight, extra;
+    if (!(in >> name >> weight) || (in >> extra)) fail(where, "expected a name and its weight");
+    checkName(where, name);
+    int w = toInt(where, weight, 1, 100);
+    if (!seen.insert(name).second) fail(where, "'" + name + "' is there twice");
+    if (womens.count(name)) fail(where, "'" + name + "' is a woman's name (" + womenSrc + ")");
+    // Each name's copies start at a place of their own (golden-ratio steps),
+    // so that the rare names do not gather in one part of the file.
+    double phase = std::fmod((double)seen.size() * 0.6180339887, 1.0);
+    for (int k = 0; k < w; ++k) copies.push_back({(k + phase) / w, name});
+  }
+  std::stable_sort(copies.begin(), copies.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> names;
+  for (auto& c : copies) names.push_back(c.second);
+  return names;
 }
 
 // String tables (one group): words W[0] end of the strings, W[1] = B(0) = 1,
@@ -400,8 +437,9 @@ int main(int argc, char** argv) {
   }
   std::string src = argv[1], out = argv[2];
   size_t nameBytes = 0;
-  buildNames(src + "/first_names.txt", out + "/namef.dat", &nameBytes);
-  buildNames(src + "/last_names.txt", out + "/namel.dat", &nameBytes);
+  writeNames(src + "/first_names.txt", readFirstNames(src + "/first_names.txt", src + "/women_first_names.txt"),
+             out + "/namef.dat", &nameBytes);
+  writeNames(src + "/last_names.txt", readNames(src + "/last_names.txt"), out + "/namel.dat", &nameBytes);
   // Both name files must fit the name arena together.
   if (nameBytes > 65535) fail(src, "the name files together exceed 65535 bytes");
   buildCities(src + "/climate.txt", src + "/cities.txt", out + "/cities.dat");

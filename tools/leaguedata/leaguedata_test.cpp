@@ -1,5 +1,6 @@
-// The league data tool on damaged copies of the shipped sources: weather a
-// city could never have is refused, with the source line named.
+// The league data tool on the shipped sources and damaged copies of them:
+// a woman's name among the players' first names, or weather a city could
+// never have, is refused with the source line named.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -46,6 +48,36 @@ TEST_F(LeagueDataTool, TheShippedSourcesBuild) {
   int status = 0;
   std::string out = Run(&status);
   EXPECT_EQ(status, 0) << out;
+}
+
+TEST_F(LeagueDataTool, FirstNamesAreMensNamesByHowCommonTheyWere) {
+  int status = 0;
+  std::string out = Run(&status);
+  ASSERT_EQ(status, 0) << out;
+  std::ifstream in(dir + "/out/namef.dat", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<std::string, int> count;
+  size_t names = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find('\0', at);
+    ASSERT_NE(end, std::string::npos);
+    ++count[bytes.substr(at, end - at)];
+    ++names;
+    at = end + 1;
+  }
+  EXPECT_EQ(count["Michael"], 48);
+  EXPECT_EQ(count["Zack"], 1);
+  EXPECT_EQ(count.count("Jennifer"), 0u);
+  EXPECT_GT(count.size(), 300u);
+  // The copies of a common name are spread over the file.
+  size_t first = bytes.find("Michael"), last = bytes.rfind("Michael");
+  EXPECT_LT(first, bytes.size() / 20);
+  EXPECT_GT(last, bytes.size() - bytes.size() / 20);
+
+  Edit("first_names.txt", "\nMichael 48\n", "\nJennifer 48\n");
+  out = Run(&status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(out.find("first_names.txt:9: 'Jennifer' is a woman's name"), std::string::npos) << out;
 }
 
 TEST_F(LeagueDataTool, ImpossibleWeatherIsRefused) {

@@ -154,6 +154,10 @@ int ComparePlayers(void* a, void* b, int32_t key) {
 
 // ---- list functions -----------------------------------------------------------
 
+int RosterBuildCount(int32_t position) {
+  return position >= 0 && position < 15 ? kBuildCounts[position][0] + kBuildCounts[position][1] : 0;
+}
+
 int SectionFirstSlot(int section) { return section >= 0 && section <= kRosterSections ? kSectionFirst[section] : 63; }
 int RosterSectionSize(int section) {
   return section >= 0 && section < kRosterSections ? kSectionFirst[section + 1] - kSectionFirst[section] : 0;

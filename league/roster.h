@@ -49,6 +49,8 @@ struct RosterData {
 // Sections: first slot and size.
 int SectionFirstSlot(int section);
 int RosterSectionSize(int section);
+// Players Roster::BuildFromPositionLists takes of a position code (0-14).
+int RosterBuildCount(int32_t position);
 int SectionOfSlot(int slot);
 // A depth section's group (-1 for the other sections).
 int32_t SectionPositionGroup(int section);

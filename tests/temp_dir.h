@@ -1,6 +1,7 @@
 // A folder of its own for a test, removed when the test ends.
 #pragma once
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -20,6 +21,17 @@ inline std::string readFile(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// Runs a shell command; its standard output and error, and the exit status
+// in status (as pclose gives it, 0 for success).
+inline std::string runCommand(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+  char buf[512];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  *status = p ? ::pclose(p) : -1;
+  return out;
 }
 
 inline bool pathExists(const std::string& path) {

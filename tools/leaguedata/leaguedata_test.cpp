@@ -12,6 +12,8 @@
 #include <map>
 #include <string>
 
+#include "tests/temp_dir.h"
+
 namespace {
 
 class LeagueDataTool : public ::testing::Test {
@@ -33,13 +35,7 @@ class LeagueDataTool : public ::testing::Test {
     std::ofstream(path) << text;
   }
   std::string Run(int* status) {
-    std::string cmd = std::string("'") + LEAGUEDATA_TOOL + "' '" + dir + "/src' '" + dir + "/out' 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-    *status = p ? ::pclose(p) : -1;
-    return out;
+    return ridgeback::test::runCommand(std::string("'") + LEAGUEDATA_TOOL + "' '" + dir + "/src' '" + dir + "/out'", status);
   }
   std::string dir;
 };

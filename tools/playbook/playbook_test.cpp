@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/temp_dir.h"
+
 namespace {
 
 struct ToolRun {
@@ -29,12 +31,8 @@ class PlaybookToolTest : public ::testing::Test {
     std::ofstream(dir + "/src/extra.play") << text;
   }
   ToolRun RunTool() {
-    std::string cmd = std::string("'") + PLAYBOOK_TOOL + "' '" + dir + "/src' '" + dir + "/out' 2>&1";
     ToolRun r{0, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    char buf[512];
-    while (p && std::fgets(buf, sizeof buf, p)) r.output += buf;
-    r.status = p ? ::pclose(p) : -1;
+    r.output = ridgeback::test::runCommand(std::string("'") + PLAYBOOK_TOOL + "' '" + dir + "/src' '" + dir + "/out'", &r.status);
     return r;
   }
   std::string dir;

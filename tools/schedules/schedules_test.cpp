@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formula30.inc"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -37,14 +38,7 @@ std::vector<Block> readBlocks(const std::string& path) {
 std::string tool() { return std::string(RIDGEBACK_TEST_BIN_DIR) + "/../tools/schedules/schedules"; }
 std::string source(const char* name) { return std::string(RIDGEBACK_SOURCE_DIR) + "/data/schedules/" + name; }
 
-std::string run(const std::string& cmd, int* status) {
-  std::string out;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  char buf[512];
-  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-  *status = p ? ::pclose(p) : -1;
-  return out;
-}
+using ridgeback::test::runCommand;
 
 // The shipped templates with some games of one season turned round.
 std::string withGames(const std::string& season, const std::vector<std::pair<std::string, std::string>>& swaps) {
@@ -68,7 +62,7 @@ std::string withGames(const std::string& season, const std::vector<std::pair<std
 TEST(ScheduleTemplates, EverySeasonIsFair) {
   // Printed for the record: every season of every size, and the checks.
   int status = 0;
-  std::string table = run(tool() + " --report " + source("stpl.txt") + " " + source("formula30.txt"), &status);
+  std::string table = runCommand(tool() + " --report " + source("stpl.txt") + " " + source("formula30.txt"), &status);
   std::printf("%s", table.c_str());
   ASSERT_EQ(status, 0) << table;
   std::istringstream lines(table);
@@ -106,7 +100,7 @@ TEST(ScheduleTemplates, AnUnfairSeasonFailsTheBuildNamingSeasonAndTeam) {
   for (const Case& c : cases) {
     std::string bad = withGames(c.season, c.swaps);
     int status = 0;
-    std::string out = run(tool() + " --report " + bad + " " + source("formula30.txt"), &status);
+    std::string out = runCommand(tool() + " --report " + bad + " " + source("formula30.txt"), &status);
     EXPECT_NE(status, 0) << c.message;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
   }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+// The fixed table every generator of this kind starts from.
+extern const uint16_t RandomStartTable[56];
 extern uint16_t RandomTable[56];
 extern int16_t RandomJ;
 extern int16_t RandomK;

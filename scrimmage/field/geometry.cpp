@@ -1,0 +1,241 @@
+#include "geometry.h"
+
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+constexpr long double kPi = 3.141592653589793238462643383279502884L;
+
+// Products of two 1.14 values, rounded.
+inline int32_t mul14(int32_t a, int32_t b) { return (a * b + 8192) >> 14; }
+
+// One quarter of a turn of rounded sines, computed once in extended
+// precision; the other quarters follow by symmetry, which rounding half to
+// even keeps exact.
+struct QuarterWave {
+  int16_t v[16385];
+  QuarterWave() {
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    for (int a = 0; a <= 16384; ++a) v[a] = (int16_t)std::nearbyintl(std::sin(a * kPi / 32768.0L) * 16384.0L);
+    std::fesetround(mode);
+  }
+};
+
+const QuarterWave& quarter() {
+  static const QuarterWave q;
+  return q;
+}
+
+int16_t wrap16(int32_t v) { return (int16_t)(uint16_t)(uint32_t)v; }
+
+// Exact rounded square root of a 64-bit value (round half to even cannot
+// tie: no integer lies half-way between two squares).
+uint32_t roundedRoot(uint64_t n) {
+  uint64_t s = (uint64_t)std::sqrt((long double)n);
+  while (s * s > n) --s;
+  while ((s + 1) * (s + 1) <= n) ++s;
+  return (uint32_t)(n - s * s > s ? s + 1 : s);
+}
+
+uint64_t square(int32_t a) { return (uint64_t)((int64_t)a * a); }
+
+}  // namespace
+
+int32_t TsSin(uint16_t angle) {
+  const QuarterWave& q = quarter();
+  const int r = angle & 16383;
+  switch (angle >> 14) {
+    case 0: return q.v[r];
+    case 1: return q.v[16384 - r];
+    case 2: return -q.v[r];
+    default: return -q.v[16384 - r];
+  }
+}
+
+int32_t TsCos(uint16_t angle) { return TsSin((uint16_t)(angle + 16384)); }
+
+int32_t TsAtan2(int32_t x, int32_t y) {
+  if (y == 0) y = 1;
+  const int mode = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  long double turns = std::atan2((long double)y, (long double)x) * (65536.0L / kPi);
+  int64_t r = (int64_t)std::nearbyintl(turns);
+  std::fesetround(mode);
+  return (int32_t)(((uint32_t)(int32_t)r >> 1) & 0xFFFF);
+}
+
+int32_t TsSqrt(int32_t n) { return n <= 0 ? 0 : (int32_t)roundedRoot((uint64_t)n); }
+
+int32_t TsHypot(int32_t a, int32_t b) { return (int32_t)roundedRoot(square(a) + square(b)); }
+
+int32_t TsHypot3(int32_t a, int32_t b, int32_t c) { return (int32_t)roundedRoot(square(a) + square(b) + square(c)); }
+
+int32_t TsMulDiv(int32_t a, int32_t b, int32_t c) {
+  if (c == 0) return 0;
+  return (int32_t)(uint32_t)(uint64_t)((int64_t)a * b / c);
+}
+
+uint8_t HeadingTo(FieldPoint from, FieldPoint to) {
+  int16_t dx = wrap16(to.x - from.x), dy = wrap16(to.y - from.y);
+  int16_t angle = (int16_t)(uint16_t)TsAtan2(dx, dy);
+  return (uint8_t)((angle >> 8) - 64);
+}
+
+FieldPoint PointFromHeading(int16_t length, uint8_t heading) {
+  uint16_t a = (uint16_t)(heading << 8);
+  return FieldPoint{wrap16(-((length * TsSin(a)) >> 14)), wrap16((length * TsCos(a)) >> 14)};
+}
+
+void StepAlongHeading(FieldPoint* point, uint8_t heading, int32_t distance) {
+  if (!point) return;
+  if (heading == 0) {
+    point->y = wrap16(point->y + distance);
+    return;
+  }
+  uint16_t a = (uint16_t)(heading << 8);
+  point->x = wrap16(point->x - (int32_t)(((int64_t)distance * TsSin(a)) >> 14));
+  point->y = wrap16(point->y + (int32_t)(((int64_t)distance * TsCos(a)) >> 14));
+}
+
+namespace {
+
+// Products of two trigonometric values by the sum and difference identities.
+int32_t cosCos(uint16_t a, uint16_t b) { return (TsCos((uint16_t)(a - b)) + TsCos((uint16_t)(a + b))) >> 1; }
+int32_t sinSin(uint16_t a, uint16_t b) { return (TsCos((uint16_t)(a - b)) - TsCos((uint16_t)(a + b))) >> 1; }
+int32_t sinCos(uint16_t a, uint16_t b) { return (TsSin((uint16_t)(a + b)) + TsSin((uint16_t)(a - b))) >> 1; }
+
+void identity(TsMatrix* out, int16_t kind) {
+  for (int16_t& e : out->m) e = 0;
+  out->m[0] = out->m[4] = out->m[8] = 16384;
+  out->kind = kind;
+}
+
+}  // namespace
+
+void TsMatrixFromAngles(const uint16_t angles[3], TsMatrix* out) {
+  const uint16_t a0 = angles[0], a1 = angles[1], a2 = angles[2];
+  if (a0 == 0 && a1 == 0 && a2 == 0) {
+    identity(out, 0);
+    return;
+  }
+  if (a0 == 0 && a1 == 0) {
+    identity(out, 1);
+    out->m[0] = out->m[4] = wrap16(TsCos(a2));
+    out->m[1] = wrap16(TsSin(a2));
+    out->m[3] = wrap16(-TsSin(a2));
+    return;
+  }
+  const int32_t s0 = TsSin(a0);
+  const int32_t c1c2 = cosCos(a1, a2), s1s2 = sinSin(a1, a2);
+  const int32_t s1c2 = sinCos(a1, a2), c1s2 = sinCos(a2, a1);
+  const int32_t s1c0 = sinCos(a1, a0), s2c0 = sinCos(a2, a0);
+  int16_t* m = out->m;
+  m[0] = wrap16(c1c2 - mul14(s0, s1s2));
+  m[1] = wrap16(mul14(s0, s1c2) + c1s2);
+  m[2] = wrap16(-s1c0);
+  m[3] = wrap16(-s2c0);
+  m[4] = wrap16(cosCos(a0, a2));
+  m[5] = wrap16(s0);
+  m[6] = wrap16(s1s2 - mul14(s0, c1c2));
+  m[7] = wrap16(mul14(s0, c1s2) + s1c2);
+  m[8] = wrap16(cosCos(a0, a1));
+  out->kind = a0 != 0 ? 3 : 2;
+}
+
+void TsTransformLong(const TsLongVector& v, const TsMatrix& m, TsLongVector* out) {
+  if (m.kind == 0) {
+    *out = v;
+    return;
+  }
+  const int16_t* e = m.m;
+  auto col = [&](int j, bool withZ) {
+    int64_t s = (int64_t)v.x * e[j] + (int64_t)v.y * e[3 + j] + (withZ ? (int64_t)v.z * e[6 + j] : 0) + 8192;
+    return (int32_t)(s >> 14);
+  };
+  TsLongVector r;
+  if (m.kind == 1) {
+    r = {col(0, false), col(1, false), v.z};
+  } else {
+    r = {col(0, true), col(1, true), col(2, true)};
+  }
+  *out = r;
+}
+
+void TsTransformShort(const TsShortVector& v, const TsMatrix& m, TsShortVector* out) {
+  if (m.kind == 0) {
+    *out = v;
+    return;
+  }
+  const int16_t* e = m.m;
+  auto col = [&](int j, bool withZ) {
+    uint32_t s = (uint32_t)(v.x * e[j]) + (uint32_t)(v.y * e[3 + j]) + (withZ ? (uint32_t)(v.z * e[6 + j]) : 0u) +
+                 8192u;
+    return (int16_t)(uint16_t)(uint32_t)((int32_t)s >> 14);
+  };
+  TsShortVector r;
+  if (m.kind == 1) {
+    r = {col(0, false), col(1, false), v.z};
+  } else {
+    r = {col(0, true), col(1, true), col(2, true)};
+  }
+  *out = r;
+}
+
+int32_t TsDot(const TsShortVector& u, const TsShortVector& v) {
+  return (int32_t)((uint32_t)(u.x * v.x) + (uint32_t)(u.y * v.y) + (uint32_t)(u.z * v.z));
+}
+
+void TsMatMul(const TsMatrix& a, const TsMatrix& b, TsMatrix* out) {
+  if (a.kind == 0) {
+    *out = b;
+    return;
+  }
+  if (b.kind == 0) {
+    *out = a;
+    return;
+  }
+  auto A = [&](int i, int k) { return (int32_t)a.m[3 * i + k]; };
+  auto B = [&](int k, int j) { return (int32_t)b.m[3 * k + j]; };
+  auto el = [&](int i, int j, int terms) {
+    int64_t s = 8192;
+    for (int k = 0; k < terms; ++k) s += (int64_t)A(i, k) * B(k, j);
+    return wrap16((int32_t)(s >> 14));
+  };
+  TsMatrix r;
+  if (a.kind == 1 && b.kind == 1) {
+    identity(&r, 1);
+    r.m[0] = el(0, 0, 2);
+    r.m[1] = el(0, 1, 2);
+    r.m[3] = el(1, 0, 2);
+    r.m[4] = el(1, 1, 2);
+  } else if (a.kind == 1) {
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 3; ++j) r.m[3 * i + j] = el(i, j, 2);
+    for (int j = 0; j < 3; ++j) r.m[6 + j] = b.m[6 + j];
+    r.kind = 2;
+  } else if (b.kind == 1) {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 2; ++j) r.m[3 * i + j] = el(i, j, 2);
+      r.m[3 * i + 2] = a.m[3 * i + 2];
+    }
+    r.kind = 2;
+  } else {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) r.m[3 * i + j] = el(i, j, 3);
+    r.kind = 2;
+  }
+  *out = r;
+}
+
+void TsTranspose(TsMatrix* m) {
+  auto swap = [&](int i, int j) {
+    int16_t t = m->m[i];
+    m->m[i] = m->m[j];
+    m->m[j] = t;
+  };
+  swap(1, 3);
+  swap(2, 6);
+  swap(5, 7);
+}

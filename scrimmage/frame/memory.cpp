@@ -16,10 +16,13 @@ void MemFill(void* block, uint8_t value, size_t size) {
   if (block && size) std::memset(block, value, size);
 }
 
-uint8_t* ScratchArea() {
-  alignas(16) static uint8_t area[kScratchSize];
-  return area;
+namespace {
+alignas(16) uint8_t scratch[16 + kScratchSize];
 }
+
+uint8_t* ScratchArea() { return scratch + 16; }
+
+uint8_t* ScratchHeader() { return scratch; }
 
 bool MemStream::Alloc(uint16_t size) {
   Free();

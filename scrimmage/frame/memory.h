@@ -14,6 +14,10 @@ void MemFill(void* block, uint8_t value, size_t size);
 
 constexpr int kScratchSize = 16400;
 uint8_t* ScratchArea();
+// 16 bytes that lie just before the work area, for a record that must
+// precede what the area holds (the host's shape record points forward to
+// its pixels).
+uint8_t* ScratchHeader();
 
 // A block with a cursor. Every move is checked against the block: one that
 // does not fit moves nothing and reports it.

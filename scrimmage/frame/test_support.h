@@ -22,6 +22,7 @@ namespace scrtest {
 
 using ridgeback::test::readFile;
 using ridgeback::test::writeFile;
+using ridgeback::test::pathExists;
 
 // The process's data folder, made before anything asks for it.
 inline const std::string& dataDir() {

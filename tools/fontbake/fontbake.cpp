@@ -1,16 +1,27 @@
-// fontbake: renders a TrueType face with FreeType into an "FNX:" bitmap font
-// image (proportional, one bit per pixel) for the drawing library's text.
+// fontbake: renders a TrueType face with FreeType into a bitmap font.
 //
 //   fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT]
-//
-// The image: 17-byte header, glyph offset table (u16 per character, from the
-// glyph data), width table (a byte per character), then the glyphs, rows
-// from the top, most significant bit first, each row padded to whole bytes.
+//       the drawing library's "FNX:" image (proportional, one bit per pixel):
+//       17-byte header, glyph offset table (u16 per character, from the
+//       glyph data), width table (a byte per character), then the glyphs,
+//       rows from the top, most significant bit first, padded to bytes.
+//   fontbake --fnt OUT FACE.ttf PIXELS [FIRST COUNT] [--fixed] [--bytes]
+//            [--letters-two-below]
+//       the action game's "FNT:" file: magic, size, then an 18-byte header
+//       (offsets of the glyph offset table, the width table and the bitmap
+//       data; kind: bit 0 proportional, bit 1 one byte per pixel; underline
+//       row; first code; count; fixed width; height) and its tables.
+//       --fixed: every glyph as wide as the widest; --bytes: one byte per
+//       pixel, the coverage in four levels (1 faint .. 4 full), which the
+//       game draws in its four multicolour colours; --letters-two-below: the
+//       codes 63-88 hold the letters A-Z (the scoreboard writes names so).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +29,7 @@ namespace {
 
 struct Glyph {
   int width = 0;
-  std::vector<unsigned char> rows;  // height x ((width + 7) / 8)
+  std::vector<unsigned char> coverage;  // height x width, 0-255
 };
 
 void put16(std::vector<unsigned char>& out, size_t at, unsigned v) {
@@ -26,45 +37,56 @@ void put16(std::vector<unsigned char>& out, size_t at, unsigned v) {
   out[at + 1] = (unsigned char)(v >> 8);
 }
 
+void put32(std::vector<unsigned char>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + (size_t)i] = (unsigned char)(v >> (8 * i));
+}
+
 int fail(const std::string& why) {
   std::fprintf(stderr, "fontbake: %s\n", why.c_str());
   return 1;
 }
 
-}  // namespace
+struct Face {
+  int height = 0, ascender = 0, descender = 0;
+  std::vector<Glyph> glyphs;
+};
 
-int main(int argc, char** argv) {
-  if (argc != 4 && argc != 6) return fail("usage: fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT]");
-  const char* out = argv[1];
-  const char* face = argv[2];
-  int pixels = std::atoi(argv[3]);
-  int first = argc == 6 ? std::atoi(argv[4]) : 32;
-  int count = argc == 6 ? std::atoi(argv[5]) : 96;
-  if (pixels < 4 || pixels > 64) return fail("PIXELS must lie between 4 and 64");
-  if (first < 0 || first > 255 || count < 1 || first + count > 256) return fail("FIRST and COUNT must fit 0-255");
-
+// Renders the codes [first, first + count) (the character of code c is
+// charOf(c)), one bit per pixel or with grey coverage.
+bool render(const char* face, int pixels, int first, int count, bool grey, int (*charOf)(int), Face* out,
+            std::string* why) {
   FT_Library lib;
-  if (FT_Init_FreeType(&lib)) return fail("FreeType does not start");
+  if (FT_Init_FreeType(&lib)) {
+    *why = "FreeType does not start";
+    return false;
+  }
   FT_Face f;
   if (FT_New_Face(lib, face, 0, &f)) {
     FT_Done_FreeType(lib);
-    return fail(std::string("cannot read the face ") + face);
+    *why = std::string("cannot read the face ") + face;
+    return false;
   }
   FT_Set_Pixel_Sizes(f, 0, (FT_UInt)pixels);
-  int ascender = (int)(f->size->metrics.ascender >> 6);
-  int descender = (int)(-(f->size->metrics.descender >> 6));
-  int height = ascender + descender;
-  if (height < 1 || height > 255) return fail("the face gives no usable height");
-
-  std::vector<Glyph> glyphs((size_t)count);
+  out->ascender = (int)(f->size->metrics.ascender >> 6);
+  out->descender = (int)(-(f->size->metrics.descender >> 6));
+  out->height = out->ascender + out->descender;
+  if (out->height < 1 || out->height > 255) {
+    FT_Done_Face(f);
+    FT_Done_FreeType(lib);
+    *why = "the face gives no usable height";
+    return false;
+  }
+  const int height = out->height;
+  out->glyphs.assign((size_t)count, Glyph());
   int spaceWidth = 1;
+  const FT_Int32 flags = grey ? FT_LOAD_RENDER : (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME);
   for (int i = 0; i < count; ++i) {
-    int code = first + i;
-    Glyph& g = glyphs[(size_t)i];
+    int code = charOf(first + i);
+    Glyph& g = out->glyphs[(size_t)i];
     bool drawn = code > 32 && code != 127;
-    if (FT_Load_Char(f, code == 127 ? ' ' : (FT_ULong)code, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
+    if (FT_Load_Char(f, code == 127 ? ' ' : (FT_ULong)code, flags)) {
       g.width = spaceWidth;
-      g.rows.assign((size_t)height, 0);
+      g.coverage.assign((size_t)height * (size_t)g.width, 0);
       continue;
     }
     FT_GlyphSlot s = f->glyph;
@@ -76,58 +98,162 @@ int main(int argc, char** argv) {
     if (w > 255) w = 255;
     if (code == 32) spaceWidth = w;
     g.width = w;
-    size_t pitch = ((size_t)w + 7) / 8;
-    g.rows.assign(pitch * (size_t)height, 0);
+    g.coverage.assign((size_t)height * (size_t)w, 0);
     if (!drawn) continue;
     const FT_Bitmap& b = s->bitmap;
-    int top = ascender - s->bitmap_top;
+    int top = out->ascender - s->bitmap_top;
     for (unsigned r = 0; r < b.rows; ++r) {
       int y = top + (int)r;
       if (y < 0 || y >= height) continue;
       const unsigned char* src = b.buffer + (ptrdiff_t)r * b.pitch;
       for (unsigned c = 0; c < b.width; ++c) {
-        if (!((src[c >> 3] >> (7 - (c & 7))) & 1)) continue;
         int x = left + (int)c;
         if (x >= w) continue;
-        g.rows[(size_t)y * pitch + (size_t)(x >> 3)] |= (unsigned char)(0x80 >> (x & 7));
+        unsigned char v = grey ? src[c] : (((src[c >> 3] >> (7 - (c & 7))) & 1) ? 255 : 0);
+        g.coverage[(size_t)y * (size_t)w + (size_t)x] = v;
       }
     }
   }
   FT_Done_Face(f);
   FT_Done_FreeType(lib);
+  return true;
+}
 
+int sameCode(int c) { return c; }
+int lettersTwoBelow(int c) { return c >= 63 && c <= 88 ? c + 2 : c; }
+
+bool writeOut(const char* out, const std::vector<unsigned char>& image) {
+  std::string tmp = std::string(out) + ".tmp";
+  FILE* o = std::fopen(tmp.c_str(), "wb");
+  if (!o) return false;
+  bool ok = std::fwrite(image.data(), 1, image.size(), o) == image.size();
+  ok = std::fclose(o) == 0 && ok;
+  if (!ok || std::rename(tmp.c_str(), out) != 0) {
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// One bit per pixel rows of a glyph, most significant bit first.
+std::vector<unsigned char> bitRows(const Glyph& g, int height, int width) {
+  size_t pitch = ((size_t)width + 7) / 8;
+  std::vector<unsigned char> rows(pitch * (size_t)height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < g.width && x < width; ++x)
+      if (g.coverage[(size_t)y * (size_t)g.width + (size_t)x] >= 128)
+        rows[(size_t)y * pitch + (size_t)(x >> 3)] |= (unsigned char)(0x80 >> (x & 7));
+  return rows;
+}
+
+int fnx(int argc, char** argv) {
+  const char* out = argv[1];
+  int pixels = std::atoi(argv[3]);
+  int first = argc == 6 ? std::atoi(argv[4]) : 32;
+  int count = argc == 6 ? std::atoi(argv[5]) : 96;
+  if (pixels < 4 || pixels > 64) return fail("PIXELS must lie between 4 and 64");
+  if (first < 0 || first > 255 || count < 1 || first + count > 256) return fail("FIRST and COUNT must fit 0-255");
+  Face face;
+  std::string why;
+  if (!render(argv[2], pixels, first, count, false, sameCode, &face, &why)) return fail(why);
   size_t offsets = 17, widths = offsets + 2 * (size_t)count, data = widths + (size_t)count;
   std::vector<unsigned char> image(data, 0);
-  image[0] = 'F';
-  image[1] = 'N';
-  image[2] = 'X';
-  image[3] = ':';
+  std::memcpy(image.data(), "FNX:", 4);
   image[4] = 1;  // proportional, one bit per pixel
   image[5] = 0;
-  image[6] = (unsigned char)glyphs[0].width;
-  image[7] = (unsigned char)height;
-  image[8] = (unsigned char)(ascender < height ? ascender : height - 1);
+  image[6] = (unsigned char)face.glyphs[0].width;
+  image[7] = (unsigned char)face.height;
+  image[8] = (unsigned char)(face.ascender < face.height ? face.ascender : face.height - 1);
   image[9] = (unsigned char)first;
   image[10] = (unsigned char)count;
   put16(image, 11, (unsigned)offsets);
   put16(image, 13, (unsigned)widths);
   put16(image, 15, (unsigned)data);
   for (int i = 0; i < count; ++i) {
+    const Glyph& g = face.glyphs[(size_t)i];
     size_t at = image.size() - data;
     if (at > 0xFFFF) return fail("the glyphs do not fit 16-bit offsets");
     put16(image, offsets + 2 * (size_t)i, (unsigned)at);
-    image[widths + (size_t)i] = (unsigned char)glyphs[(size_t)i].width;
-    image.insert(image.end(), glyphs[(size_t)i].rows.begin(), glyphs[(size_t)i].rows.end());
+    image[widths + (size_t)i] = (unsigned char)g.width;
+    std::vector<unsigned char> rows = bitRows(g, face.height, g.width);
+    image.insert(image.end(), rows.begin(), rows.end());
   }
+  return writeOut(out, image) ? 0 : fail(std::string("cannot write ") + out);
+}
 
-  std::string tmp = std::string(out) + ".tmp";
-  FILE* o = std::fopen(tmp.c_str(), "wb");
-  if (!o) return fail(std::string("cannot write ") + tmp);
-  bool ok = std::fwrite(image.data(), 1, image.size(), o) == image.size();
-  ok = std::fclose(o) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), out) != 0) {
-    std::remove(tmp.c_str());
-    return fail(std::string("cannot write ") + out);
+int fnt(int argc, char** argv) {
+  std::vector<std::string> pos;
+  bool fixed = false, bytes = false, shifted = false;
+  for (int i = 2; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--fixed")
+      fixed = true;
+    else if (a == "--bytes")
+      bytes = true;
+    else if (a == "--letters-two-below")
+      shifted = true;
+    else
+      pos.push_back(a);
   }
-  return 0;
+  if (pos.size() != 3 && pos.size() != 5)
+    return fail("usage: fontbake --fnt OUT FACE.ttf PIXELS [FIRST COUNT] [--fixed] [--bytes] [--letters-two-below]");
+  const char* out = pos[0].c_str();
+  int pixels = std::atoi(pos[2].c_str());
+  int first = pos.size() == 5 ? std::atoi(pos[3].c_str()) : 32;
+  int count = pos.size() == 5 ? std::atoi(pos[4].c_str()) : 95;
+  if (pixels < 4 || pixels > 64) return fail("PIXELS must lie between 4 and 64");
+  if (first < 0 || first > 255 || count < 1 || first + count > 256) return fail("FIRST and COUNT must fit 0-255");
+  Face face;
+  std::string why;
+  if (!render(pos[1].c_str(), pixels, first, count, bytes, shifted ? lettersTwoBelow : sameCode, &face, &why))
+    return fail(why);
+  int widest = 1;
+  for (const Glyph& g : face.glyphs) widest = g.width > widest ? g.width : widest;
+  // The block: header, then for proportional fonts the offset and width
+  // tables, then the bitmap data.
+  const size_t header = 18;
+  size_t offsets = fixed ? 0 : header, widths = fixed ? 0 : header + 2 * (size_t)count;
+  size_t data = fixed ? header : widths + (size_t)count;
+  std::vector<unsigned char> block(data, 0);
+  put32(block, 0, (uint32_t)offsets);
+  put32(block, 4, (uint32_t)widths);
+  put32(block, 8, (uint32_t)data);
+  block[12] = (unsigned char)((fixed ? 0 : 1) | (bytes ? 2 : 0));
+  block[13] = (unsigned char)(face.ascender < face.height ? face.ascender : face.height - 1);  // under the baseline
+  block[14] = (unsigned char)first;
+  block[15] = (unsigned char)count;
+  block[16] = (unsigned char)(fixed ? widest : 0);
+  block[17] = (unsigned char)face.height;
+  for (int i = 0; i < count; ++i) {
+    const Glyph& g = face.glyphs[(size_t)i];
+    const int w = fixed ? widest : g.width;
+    if (!fixed) {
+      size_t at = block.size() - data;
+      if (at > 0xFFFF) return fail("the glyphs do not fit 16-bit offsets");
+      put16(block, offsets + 2 * (size_t)i, (unsigned)at);
+      block[widths + (size_t)i] = (unsigned char)w;
+    }
+    if (bytes) {
+      for (int y = 0; y < face.height; ++y)
+        for (int x = 0; x < w; ++x) {
+          int v = x < g.width ? g.coverage[(size_t)y * (size_t)g.width + (size_t)x] : 0;
+          block.push_back((unsigned char)((v * 4 + 254) / 255));  // 0, or 1 (faint) .. 4 (full)
+        }
+    } else {
+      std::vector<unsigned char> rows = bitRows(g, face.height, w);
+      block.insert(block.end(), rows.begin(), rows.end());
+    }
+  }
+  std::vector<unsigned char> file = {'F', 'N', 'T', ':', 0, 0, 0, 0};
+  put32(file, 4, (uint32_t)block.size());
+  file.insert(file.end(), block.begin(), block.end());
+  return writeOut(out, file) ? 0 : fail(std::string("cannot write ") + out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--fnt") == 0) return fnt(argc, argv);
+  if (argc != 4 && argc != 6) return fail("usage: fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT] | fontbake --fnt ...");
+  return fnx(argc, argv);
 }

@@ -331,12 +331,12 @@ void* DibMapToPalette(void* dib, HPALETTE pal) {
   return block;
 }
 
-void vm_iffsave(const char* path) {
-  if (!path || !vm_srcptr) return;
+int vm_iffsave(const char* path) {
+  if (!path || !vm_srcptr) return 0;
   int w = vm_width, hgt = vm_height;
   std::string tmp = std::string(path) + ".tmp";
   FILE* f = platform::openFile(tmp.c_str(), "wb");
-  if (!f) return;
+  if (!f) return 0;
   unsigned char head[1078] = {'B', 'M'};
   putU32(head + 2, (uint32_t)(w * hgt + 1078));
   putU32(head + 10, 1078);
@@ -359,7 +359,11 @@ void vm_iffsave(const char* path) {
     ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
   }
   ok = std::fclose(f) == 0 && ok;
-  if (!ok || platform::renameFile(tmp.c_str(), path) != 0) platform::removeFile(tmp.c_str());
+  if (!ok || platform::renameFile(tmp.c_str(), path) != 0) {
+    platform::removeFile(tmp.c_str());
+    return 0;
+  }
+  return 1;
 }
 
 namespace {

@@ -238,7 +238,8 @@ void* DibCreate(int bits, int width, int height);
 int DibSetUsage(void* dib, HPALETTE pal, int usage);
 // Returns the block, which moves when the colour table changes size.
 void* DibMapToPalette(void* dib, HPALETTE pal);
-void vm_iffsave(const char* path);
+// 1 when the file was written (through a temporary name).
+int vm_iffsave(const char* path);
 void camera();
 
 // ---- input polling and window utilities ----------------------------------------

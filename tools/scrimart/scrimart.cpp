@@ -1,0 +1,214 @@
+// scrimart: compiles the action game's art from PNG and JSON sources and
+// writes it back for review.
+//
+//   scrimart scx IN.png OUT.scx [OUT.pal]   a screen (and its palette)
+//   scrimart shp IN.json OUT.shp            a shape set: {"cells": [{"png":
+//                                           "file.png", "x", "y", "width",
+//                                           "height" (default the whole
+//                                           picture), "pack" (default true)}]}
+//   scrimart pal IN.png|IN.json OUT.pal     a palette: a PNG's colours, or
+//                                           {"colours": [[r, g, b], ...]} of
+//                                           0-63 components
+//   scrimart lz IN OUT                      an LZ stream of any file
+//   scrimart dump IN OUT [PALETTE.pal]      back again: a screen to PNG, a
+//                                           shape set to JSON with a PNG per
+//                                           cell, a palette to JSON or PNG,
+//                                           "--lz" before IN unpacks a stream
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scrimart_core.h"
+#include "scrimmage/frame/lz.h"
+#include "scrimmage/frame/palettes.h"
+
+using nlohmann::json;
+using namespace scrimart;
+
+namespace {
+
+int fail(const std::string& why) {
+  std::fprintf(stderr, "scrimart: %s\n", why.c_str());
+  return 1;
+}
+
+std::string folderOf(const std::string& path) {
+  size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
+bool endsWith(const std::string& s, const char* tail) {
+  size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+int write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  return WriteFile(path, bytes) ? 0 : fail("cannot write " + path);
+}
+
+bool paletteOf(const std::string& path, uint8_t rgb6[768], std::string* why) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(path, &bytes) || !ParsePalette(bytes.data(), bytes.size(), rgb6)) {
+    *why = path + " is not a palette file";
+    return false;
+  }
+  return true;
+}
+
+int scx(const std::string& in, const std::string& out, const std::string& pal) {
+  Picture p;
+  std::string why;
+  if (!ReadPng(in, &p, &why)) return fail(in + " " + why);
+  std::vector<uint8_t> bytes = MakeScx(p, &why);
+  if (bytes.empty()) return fail(in + ": " + why);
+  if (int r = write(out, bytes)) return r;
+  if (pal.empty()) return 0;
+  uint8_t rgb6[768];
+  for (int i = 0; i < 768; ++i) rgb6[i] = To6(p.rgb[i]);
+  return write(pal, MakePalette(rgb6));
+}
+
+int shp(const std::string& in, const std::string& out) {
+  std::ifstream f(in);
+  if (!f) return fail("cannot read " + in);
+  json j = json::parse(f, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains("cells") || !j["cells"].is_array())
+    return fail(in + " is not a shape set description (an object with \"cells\")");
+  std::vector<Cell> cells;
+  for (size_t i = 0; i < j["cells"].size(); ++i) {
+    const json& c = j["cells"][i];
+    std::string where = in + " cell " + std::to_string(i);
+    if (!c.is_object() || !c.contains("png") || !c["png"].is_string()) return fail(where + " names no \"png\"");
+    Picture p;
+    std::string why, png = folderOf(in) + "/" + c["png"].get<std::string>();
+    if (!ReadPng(png, &p, &why)) return fail(png + " " + why);
+    int x = c.value("x", 0), y = c.value("y", 0);
+    int w = c.value("width", p.width - x), h = c.value("height", p.height - y);
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > p.width || y + h > p.height)
+      return fail(where + " lies outside " + png);
+    Cell cell;
+    cell.width = w;
+    cell.height = h;
+    cell.pack = c.value("pack", true);
+    for (int r = 0; r < h; ++r)
+      cell.pixels.insert(cell.pixels.end(), p.pixels.begin() + (size_t)(y + r) * p.width + x,
+                         p.pixels.begin() + (size_t)(y + r) * p.width + x + w);
+    cells.push_back(std::move(cell));
+  }
+  std::string why;
+  std::vector<uint8_t> bytes = MakeShapes(cells, &why);
+  if (bytes.empty()) return fail(in + ": " + why);
+  return write(out, bytes);
+}
+
+int pal(const std::string& in, const std::string& out) {
+  uint8_t rgb6[768] = {};
+  if (endsWith(in, ".png")) {
+    Picture p;
+    std::string why;
+    if (!ReadPng(in, &p, &why)) return fail(in + " " + why);
+    for (int i = 0; i < 768; ++i) rgb6[i] = To6(p.rgb[i]);
+  } else {
+    std::ifstream f(in);
+    json j = f ? json::parse(f, nullptr, false) : json();
+    if (!j.is_object() || !j.contains("colours") || !j["colours"].is_array() || j["colours"].size() > 256)
+      return fail(in + " is not a palette description (\"colours\": up to 256 [r, g, b])");
+    for (size_t i = 0; i < j["colours"].size(); ++i) {
+      const json& c = j["colours"][i];
+      if (!c.is_array() || c.size() != 3) return fail(in + " colour " + std::to_string(i) + " is not [r, g, b]");
+      for (int k = 0; k < 3; ++k) {
+        if (!c[(size_t)k].is_number_integer() || c[(size_t)k].get<int>() < 0 || c[(size_t)k].get<int>() > 63)
+          return fail(in + " colour " + std::to_string(i) + " has a component outside 0-63");
+        rgb6[3 * i + (size_t)k] = (uint8_t)c[(size_t)k].get<int>();
+      }
+    }
+  }
+  return write(out, MakePalette(rgb6));
+}
+
+int lz(const std::string& in, const std::string& out) {
+  std::vector<uint8_t> bytes, packed;
+  if (!ReadFile(in, &bytes)) return fail("cannot read " + in);
+  if (!LzCompress(bytes.data(), bytes.size(), &packed)) return fail(in + " is too large for one stream");
+  return write(out, packed);
+}
+
+int dump(std::vector<std::string> args) {
+  bool raw = !args.empty() && args[0] == "--lz";
+  if (raw) args.erase(args.begin());
+  if (args.size() < 2) return fail("usage: scrimart dump [--lz] IN OUT [PALETTE.pal]");
+  const std::string& in = args[0];
+  const std::string& out = args[1];
+  std::vector<uint8_t> bytes;
+  if (!ReadFile(in, &bytes)) return fail("cannot read " + in);
+  std::string why;
+  uint8_t rgb6[768];
+  for (int i = 0; i < 256; ++i) rgb6[3 * i] = rgb6[3 * i + 1] = rgb6[3 * i + 2] = (uint8_t)(i >> 2);
+  if (args.size() > 2 && !paletteOf(args[2], rgb6, &why)) return fail(why);
+  if (raw) {
+    std::vector<uint8_t> unpacked(1u << 24);
+    int32_t n = LzDecompress(unpacked.data(), unpacked.size(), bytes.data(), bytes.size());
+    if (n < 0) return fail(in + " is not a whole LZ stream");
+    unpacked.resize((size_t)n);
+    return write(out, unpacked);
+  }
+  Picture p;
+  for (int i = 0; i < 768; ++i) p.rgb[i] = To8(rgb6[i]);
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "SCR:", 4) == 0) {
+    if (!ReadScx(bytes, &p, &why)) return fail(in + " " + why);
+    return WritePng(out, p) ? 0 : fail("cannot write " + out);
+  }
+  if (bytes.size() >= 4 && std::memcmp(bytes.data(), "SHP:", 4) == 0) {
+    std::vector<Cell> cells;
+    if (!ReadShapes(bytes, &cells, &why)) return fail(in + " " + why);
+    std::string base = endsWith(out, ".json") ? out.substr(0, out.size() - 5) : out;
+    json j;
+    j["cells"] = json::array();
+    for (size_t i = 0; i < cells.size(); ++i) {
+      std::string png = base + "." + std::to_string(i) + ".png";
+      Picture c;
+      c.width = cells[i].width;
+      c.height = cells[i].height;
+      c.pixels = cells[i].pixels;
+      std::memcpy(c.rgb, p.rgb, sizeof c.rgb);
+      if (!WritePng(png, c)) return fail("cannot write " + png);
+      size_t cut = png.find_last_of('/');
+      j["cells"].push_back({{"png", cut == std::string::npos ? png : png.substr(cut + 1)}, {"pack", cells[i].pack}});
+    }
+    std::string text = j.dump(2) + "\n";
+    return write(out, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  if (ParsePalette(bytes.data(), bytes.size(), rgb6)) {
+    if (endsWith(out, ".png")) {
+      Picture s;
+      s.width = s.height = 256;
+      s.pixels.resize(256 * 256);
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) s.pixels[(size_t)y * 256 + x] = (uint8_t)((y / 16) * 16 + x / 16);
+      for (int i = 0; i < 768; ++i) s.rgb[i] = To8(rgb6[i]);
+      return WritePng(out, s) ? 0 : fail("cannot write " + out);
+    }
+    json j;
+    j["colours"] = json::array();
+    for (int i = 0; i < 256; ++i) j["colours"].push_back({rgb6[3 * i], rgb6[3 * i + 1], rgb6[3 * i + 2]});
+    std::string text = j.dump() + "\n";
+    return write(out, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  return fail(in + " is not a screen, shape set or palette (\"--lz\" unpacks a stream)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> a(argv + 1, argv + argc);
+  if (a.size() >= 3 && a[0] == "scx") return scx(a[1], a[2], a.size() > 3 ? a[3] : std::string());
+  if (a.size() == 3 && a[0] == "shp") return shp(a[1], a[2]);
+  if (a.size() == 3 && a[0] == "pal") return pal(a[1], a[2]);
+  if (a.size() == 3 && a[0] == "lz") return lz(a[1], a[2]);
+  if (!a.empty() && a[0] == "dump") return dump(std::vector<std::string>(a.begin() + 1, a.end()));
+  return fail("usage: scrimart scx|shp|pal|lz|dump ... (see the top of tools/scrimart/scrimart.cpp)");
+}

@@ -1,9 +1,9 @@
 #include "random.h"
 
 #include <cstring>
-#include <ctime>
 
 #include "io/mono.h"
+#include "platform/win.h"
 
 // The generator's fixed start, also the start of the action game's two
 // generators.
@@ -43,7 +43,7 @@ void SeedRandom(int32_t seed) {
   mono.printf(55, 0, "RSeed = % 6d", (int)RandomLastSeed);
 }
 
-void RandomSeedFromClock() { SeedRandom((int32_t)(std::time(nullptr) & 0x7FFF)); }
+void RandomSeedFromClock() { SeedRandom((int32_t)(platform::timeOfDay() & 0x7FFF)); }
 
 uint16_t RandomDrawCount() { return RandomCounter; }
 

@@ -30,6 +30,11 @@ void clearScript();
 uint64_t nowMillis();
 void advance(uint32_t ms);
 
+// The free space every disk reports from now on (a negative value: the
+// query fails), and back to the disks' own.
+void setFreeSpace(int64_t bytes);
+void useRealFreeSpace();
+
 // The message boxes shown so far, as "caption: text".
 const std::vector<std::string>& messageBoxes();
 

@@ -122,6 +122,11 @@ class Backend {
   // thread in virtual time.
   virtual bool mmTimersOnMainThread() const = 0;
   virtual void activity() {}
+  // Seconds since 1970; the wall clock unless the backend keeps its own.
+  virtual int64_t timeOfDay();
+  // Free bytes for the user on the file system of a host path; false when
+  // that cannot be told.
+  virtual bool freeSpace(const std::string& hostPath, uint64_t* bytes);
 };
 
 Backend& backend();
@@ -176,6 +181,11 @@ struct ScriptedJoystick {
   unsigned buttons = 0;
 };
 ScriptedJoystick* scriptedJoystick(int n);
+
+// The toolkit's visible requesters, head first (noteRequesters), and the
+// gadget locator it installed.
+const std::vector<int>& shownRequesters();
+GadgetLocator gadgetLocator();
 
 // PNG of an 8-bit picture with its palette.
 bool writePalettedPng(const char* path, int width, int height, const uint8_t* pixels, const RGBQUAD* palette);

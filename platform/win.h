@@ -554,6 +554,10 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buf);
 BOOL SetCurrentDirectoryA(LPCSTR path);
 DWORD GetModuleFileNameA(HMODULE mod, LPSTR buf, DWORD size);
+// The free space of the file system that holds root (null: the current
+// folder), in clusters of sectors; the counts stop at their largest value.
+BOOL GetDiskFreeSpaceA(LPCSTR root, DWORD* sectorsPerCluster, DWORD* bytesPerSector, DWORD* freeClusters,
+                       DWORD* totalClusters);
 
 // ---- help --------------------------------------------------------------------
 
@@ -597,5 +601,18 @@ char dataDriveLetter();
 
 // Closes windows, timers and the backend; the program calls it last.
 void shutdown();
+
+// Seconds since 1970 (UTC). Headless: a fixed moment when the run starts,
+// then following the virtual clock, so that scripted runs repeat.
+int64_t timeOfDay();
+
+// What the toolkit shows, for the headless script: the numbers of the
+// visible requesters of the chain, head first.
+void noteRequesters(const int* numbers, int count);
+// Finds the screen centre of gadget `gadget` of requester `requester` as
+// the built requester file places it; false when there is none. The
+// toolkit installs it; the headless script's "press" uses it.
+using GadgetLocator = bool (*)(int requester, int gadget, int* x, int* y);
+void setGadgetLocator(GadgetLocator locator);
 
 }  // namespace platform

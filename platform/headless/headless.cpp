@@ -7,14 +7,26 @@
 //   events: key VK | keydown VK | keyup VK | type TEXT | char C |
 //           move X Y | click X Y [right] | down X Y [right] | up X Y [right] |
 //           close | post MSG [WPARAM [LPARAM]] | shot FILE.png |
-//           joy N X Y BUTTONS | joyoff N
+//           joy N X Y BUTTONS | joyoff N |
+//           await requester R [MS] holds the lines after it until
+//                                  requester R is shown (visible in the
+//                                  toolkit's chain); later lines keep their
+//                                  distance to this one
+//           press R G [MS]         waits as await does, then clicks the
+//                                  centre of gadget G as requester R's file
+//                                  places it
+//     A wait that lasts longer than MS ms of virtual time (default 60000)
+//     fails the run: exit status 125.
 //   answer CAPTION = BUTTON        answers the next message box of that
 //                                  caption (OK, Cancel, Yes, No, Retry,
 //                                  Abort, Ignore); unanswered boxes take
 //                                  their default button
+//   freespace BYTES | fail         the free space every disk reports from
+//                                  now on, or a query that fails
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +48,9 @@ struct Event {
   std::vector<std::string> args;
   std::string rest;  // everything after the verb
 };
+
+constexpr uint32_t kDefaultWaitMs = 60000;
+constexpr int kWaitFailed = 125;
 
 struct Answer {
   std::string caption;
@@ -108,7 +123,9 @@ class Headless : public Backend {
 
   void waitEvents(uint32_t ms) override {
     uint64_t target = now_ + (uint64_t)(ms ? ms : 1) * 1000;
-    if (!events_.empty()) target = std::min(target, std::max(now_, start_ + events_.front().timeMs * 1000));
+    // A held line is not due: the clock moves on in the program's own steps.
+    if (!events_.empty() && !waiting_)
+      target = std::min(target, std::max(now_, start_ + events_.front().timeMs * 1000));
     uint64_t due = nextDueMicros();
     if (due != UINT64_MAX) target = std::min(target, std::max(due, now_));
     if (target == now_) target = now_ + 1;  // always some progress
@@ -172,6 +189,17 @@ class Headless : public Backend {
   void shutdown() override {}
   bool mmTimersOnMainThread() const override { return true; }
 
+  // A fixed afternoon of 1998 (UTC) at the start of the run.
+  int64_t timeOfDay() override { return 905086800 + (int64_t)((now_ - start_) / 1000000); }
+
+  bool freeSpace(const std::string& path, uint64_t* bytes) override {
+    if (freeSpace_ == kFreeSpaceReal) return Backend::freeSpace(path, bytes);
+    if (freeSpace_ == kFreeSpaceFails) return false;
+    *bytes = (uint64_t)freeSpace_;
+    return true;
+  }
+  void setFreeSpace(int64_t bytes) { freeSpace_ = bytes; }
+
   void addLine(const std::string& raw) {
     std::string line = trim(raw);
     if (line.empty() || line[0] == '#') return;
@@ -193,6 +221,17 @@ class Headless : public Backend {
         return;
       }
       answers_.push_back({cap, b});
+      return;
+    }
+    if (strcasecmp(first.c_str(), "freespace") == 0) {
+      std::string v;
+      in >> v;
+      if (strcasecmp(v.c_str(), "fail") == 0)
+        freeSpace_ = kFreeSpaceFails;
+      else if (!v.empty() && std::isdigit((unsigned char)v[0]))
+        freeSpace_ = (int64_t)std::strtoull(v.c_str(), nullptr, 10);
+      else
+        std::fprintf(stderr, "headless: script: freespace needs BYTES or fail: %s\n", line.c_str());
       return;
     }
     uint64_t t;
@@ -239,10 +278,75 @@ class Headless : public Backend {
 
   void deliverDue() {
     while (!events_.empty() && start_ + events_.front().timeMs * 1000 <= now_) {
+      if (isWait(events_.front()) && !waitOver()) return;
       Event e = events_.front();
       events_.pop_front();
       run(e);
     }
+  }
+
+  static bool isWait(const Event& e) { return e.verb == "await" || e.verb == "press"; }
+
+  // The arguments of a wait line after its verb: "await [requester] R [MS]",
+  // "press R G [MS]".
+  static size_t waitFirstArg(const Event& e) {
+    return e.verb == "await" && !e.args.empty() && strcasecmp(e.args[0].c_str(), "requester") == 0 ? 1 : 0;
+  }
+
+  // The requester a wait line names, 0 when the line is not well formed.
+  static int waitRequester(const Event& e) {
+    size_t i = waitFirstArg(e);
+    return i < e.args.size() ? (int)std::strtol(e.args[i].c_str(), nullptr, 10) : 0;
+  }
+
+  static uint32_t waitLimit(const Event& e) {
+    size_t i = waitFirstArg(e) + (e.verb == "press" ? 2 : 1);
+    return i < e.args.size() ? (uint32_t)std::strtoul(e.args[i].c_str(), nullptr, 10) : kDefaultWaitMs;
+  }
+
+  // Whether the wait line at the front is over; the later lines move on by
+  // the time it held them. A wait past its limit ends the run.
+  bool waitOver() {
+    const Event& e = events_.front();
+    int r = waitRequester(e);
+    const std::vector<int>& shown = shownRequesters();
+    if (r > 0 && std::find(shown.begin(), shown.end(), r) != shown.end()) {
+      waiting_ = false;
+      uint64_t due = start_ + e.timeMs * 1000;
+      uint64_t late = now_ > due ? (now_ - due) / 1000 : 0;
+      for (Event& later : events_) later.timeMs += late;
+      lastTime_ += late;
+      return true;
+    }
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = now_;
+    }
+    if (r <= 0 || now_ - waitStart_ > (uint64_t)waitLimit(e) * 1000) {
+      std::fprintf(stderr, "headless: script: %s %s: requester %d was not shown within %u ms of virtual time\n",
+                   e.verb.c_str(), e.rest.c_str(), r, waitLimit(e));
+      std::fflush(stderr);
+      std::exit(kWaitFailed);
+    }
+    return false;
+  }
+
+  void press(HWND w, const Event& e) {
+    int r = waitRequester(e);
+    int g = e.args.size() > 1 ? (int)std::strtol(e.args[1].c_str(), nullptr, 10) : 0;
+    int x = 0, y = 0;
+    GadgetLocator find = gadgetLocator();
+    if (!find || !find(r, g, &x, &y)) {
+      std::fprintf(stderr, "headless: script: press %d %d: requester %d has no gadget %d\n", r, g, r, g);
+      std::fflush(stderr);
+      std::exit(kWaitFailed);
+    }
+    // The buffer's coordinates are the window's client coordinates here, as
+    // for "click".
+    setCursorPosFromBackend(x, y);
+    postMouse(w, WM_MOUSEMOVE, x, y);
+    postMouse(w, WM_LBUTTONDOWN, x, y);
+    postMouse(w, WM_LBUTTONUP, x, y);
   }
 
   void checkIdle() {
@@ -293,6 +397,10 @@ class Headless : public Backend {
       }
     } else if (v == "shot") {
       shot(w, e.rest);
+    } else if (v == "await") {
+      // over once it reaches here
+    } else if (v == "press") {
+      press(w, e);
     } else {
       std::fprintf(stderr, "headless: script: unknown event %s\n", v.c_str());
     }
@@ -339,6 +447,10 @@ class Headless : public Backend {
   std::vector<Answer> answers_;
   std::vector<std::string> boxes_;
   std::string frameDir_;
+  bool waiting_ = false;
+  uint64_t waitStart_ = 0;
+  static constexpr int64_t kFreeSpaceReal = -1, kFreeSpaceFails = -2;
+  int64_t freeSpace_ = kFreeSpaceReal;
 };
 
 Headless* gHeadless = nullptr;
@@ -398,6 +510,14 @@ uint64_t nowMillis() {
 
 void advance(uint32_t ms) {
   if (auto* h = platform::headlessBackend()) h->advance(ms);
+}
+
+void setFreeSpace(int64_t bytes) {
+  if (auto* h = platform::headlessBackend()) h->setFreeSpace(bytes < 0 ? -2 : bytes);
+}
+
+void useRealFreeSpace() {
+  if (auto* h = platform::headlessBackend()) h->setFreeSpace(-1);
 }
 
 const std::vector<std::string>& messageBoxes() {

@@ -18,6 +18,8 @@ class MultiPlayer : public GenericMultiPlayer {
   ~MultiPlayer() override;
 
   int IsInitialized() const { return status_ >= 3 ? 1 : 0; }
+  // A connection is being set up with the link's dialogs (transport loaded).
+  int IsSettingUp() const { return status_ == 2 ? 1 : 0; }
   int IsOver() const { return status_ == 1 ? 1 : 0; }
   void ResetStatus() { status_ = 0; }
   int32_t GetStatus() const { return status_; }

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "gadgets.h"
+#include "launcher/glue.h"
 #include "platform/paths.h"
 
 tag_struct requester_tags = {0, 0, nullptr, nullptr};
@@ -273,6 +274,39 @@ int CReqFile::load_tags(const char* path, tag_struct* list) {
   }
   return done;
 }
+
+int CReqFile::openShipped(const char* name) {
+  if (!name) return 0;
+  if (open(name) || xopen(name)) return 1;
+  int drive = GlueApp.GetCD();
+  if (drive < 0 || drive > 25) return 0;
+  char disc[300];
+  std::snprintf(disc, sizeof disc, "%c:\\ridgeback98\\%s", 'A' + drive, name);
+  return xopen(disc);
+}
+
+namespace {
+
+// The script's "press R G": gadget G's centre as requester R's file places it.
+bool LocateShippedGadget(int requester, int gadget, int* x, int* y) {
+  CReqFile file;
+  if (requester <= 0 || !file.openShipped(requester < 700 ? "req_new.req" : "req_new2.req")) return false;
+  CRequester* r = file.Load(requester, nullptr);
+  file.close();
+  if (!r) return false;
+  CGadget* g = r->findAnyGadget((int16_t)gadget);
+  if (g) {
+    POINT c = g->getWindowCenter();
+    *x = c.x;
+    *y = c.y;
+  }
+  delete r;
+  return g != nullptr;
+}
+
+const bool locatorInstalled = (platform::setGadgetLocator(LocateShippedGadget), true);
+
+}  // namespace
 
 CRequester* CReqFile::Load(int number, const char* archive) {
   m_damaged = 0;

@@ -38,6 +38,10 @@ class CReqFile : public BFILE {
   static const char* GetExt() { return "REQ"; }
   static const char* GetFilter() { return "Requester Files"; }
 
+  // Opens one of the program's requester files by name: in the working
+  // folder (for reading and writing), else on the data disc (reading only).
+  int openShipped(const char* name);
+
   CRequester* Load(int number, const char* archive);
   CRequester* load_requester(int number, const char* archive, char* savedName);
   CRequester* load_requester2(int number, const char* archive, char* savedName);

@@ -37,6 +37,20 @@ int g_paletteCount;
 // The pointer position of the last mouse event, in screen-buffer terms.
 int g_mouseX = -1, g_mouseY = -1;
 
+// Tells the platform which requesters are on screen (the headless script
+// waits on them).
+void reportChain() {
+  int shown[64];
+  int n = 0;
+  if (CRequester* r = g_head) {
+    do {
+      if (r->isVisible() && n < 64) shown[n++] = r->getId();
+      r = r->getNext();
+    } while (r && r != g_head);
+  }
+  platform::noteRequesters(shown, n);
+}
+
 bool intersects(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -1111,6 +1125,7 @@ int CRequester::handleEvent(CInputEvent* e) {
 
 void SetHeadRequester(CRequester* r) {
   g_head = r;
+  reportChain();
   if (r)
     if (CBOABitmap* bg = r->getBkgndBitmap())
       if (VOZ_RGB* pal = bg->GetPaletteEntries()) CRequester::setPaletteEntries(0, 256, pal);
@@ -1145,6 +1160,7 @@ void DrawAllRequesters(CRequester* from, int full) {
     if (popup) uiSound(kSndPopup);
   }
   drawCursor(-2, -2);
+  reportChain();
 }
 
 void draw_all_requesters(CRequester* from) { DrawAllRequesters(from, 1); }
@@ -1164,6 +1180,7 @@ void UpdateAllRequesters(CRequester* from, int present) {
     uiPresent(nullptr);
   }
   drawCursor(-2, -2);
+  reportChain();
 }
 
 void DeleteAllRequesters(CRequester* from) {
@@ -1179,6 +1196,7 @@ void DeleteAllRequesters(CRequester* from) {
   } while (r && r != head && r != from);
   for (CRequester* d : doomed) delete d;
   if (from == head || !g_head) g_head = nullptr;
+  reportChain();
 }
 
 CRequester* FindRequester(int x, int y) { return g_head ? g_head->findRequester(x, y) : nullptr; }
@@ -1368,7 +1386,7 @@ int CInputEvent::Handle() {
   // Keys the whole program answers.
   if (isKeyboardEvent() && m_event == kEvKeyDown) {
     unsigned key = static_cast<CKeyboardEvent*>(this)->getKeyCode();
-    if (key == VK_ESCAPE && sModule == 1 && !AMultiPlayer.IsInitialized()) {
+    if (key == VK_ESCAPE && sModule == 1 && !AMultiPlayer.IsSettingUp() && !AMultiPlayer.IsInitialized()) {
       PostMessageA(hwndApp, WM_CLOSE, 0, 0);
       UpdateAllRequesters(nullptr, 1);
       return 1;

@@ -9,6 +9,7 @@
 #include "golden/golden.h"
 #include "launcher/host.h"
 #include "reqjson.h"
+#include "twoplayer/multiplayer.h"
 #include "winfont.h"
 
 #include <cstring>
@@ -99,6 +100,23 @@ TEST_F(Dispatch, EscapeClosesOnlyInTheLeagueFrontEnd) {
   CKeyboardEvent e1(kEvKeyDown, VK_ESCAPE, 1, 0);
   EXPECT_EQ(e1.Handle(), 1);
   EXPECT_TRUE(PeekMessageA(&msg, hwndApp, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+}
+
+TEST_F(Dispatch, EscapeClosesOnlyWhileTheLinkIsNeitherSettingUpNorSetUp) {
+  make(R"({"number": 1, "gadgets": [{"number": 2, "text": "x"}]})");
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  sModule = 1;
+  // status: 0 idle, 1 released, 2 transport loaded (setting up), 3 set up
+  const struct { int status; bool closes; } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, false}};
+  for (auto& c : cases) {
+    AMultiPlayer.SetStatus(c.status);
+    CKeyboardEvent e(kEvKeyDown, VK_ESCAPE, 1, 0);
+    e.Handle();
+    EXPECT_EQ(PeekMessageA(&msg, hwndApp, WM_CLOSE, WM_CLOSE, PM_REMOVE) != 0, c.closes) << "status " << c.status;
+  }
+  AMultiPlayer.SetStatus(0);
 }
 
 TEST_F(Dispatch, KeysGoToTheKeyboardHandlerWithoutAnActiveGadget) {

@@ -26,6 +26,10 @@ typedef UINT MMRESULT;
 #define JOY_RETURNBUTTONS 0x00000080
 #define JOY_RETURNALL 0x000000FF
 
+// Position messages of a captured joystick (the polling build sends none).
+#define MM_JOY1MOVE 0x03A0
+#define MM_JOY2MOVE 0x03A1
+
 #define JOY_BUTTON1 0x0001
 #define JOY_BUTTON2 0x0002
 #define JOY_BUTTON3 0x0004

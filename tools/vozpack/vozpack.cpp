@@ -5,7 +5,11 @@
 // outside the range marked magenta, as the reader looks for them) and
 // colour 0 where it is to be transparent.
 //
-//   vozpack <description.json> <output.voz> [<png folder>]
+//   vozpack <description.json> <output.voz> [<png folder> [<font folder>]]
+//
+// "paletteOf": another description whose palette comes first (the house
+// palette under a screen's own colours). Kind "scene" draws its "ops" (see
+// scene.h) on a canvas of the cell's size.
 
 #include <png.h>
 
@@ -19,6 +23,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "scene.h"
 
 using nlohmann::json;
 
@@ -38,6 +44,7 @@ struct Cell {
 
 std::vector<Rgb> g_pal(256);
 std::string g_pngDir;
+std::string g_fontDir = "/usr/share/fonts/truetype/dejavu";
 
 [[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
 
@@ -48,12 +55,12 @@ int num(const json& j, const char* key, int def) {
 }
 
 // Palette: entries and ramps between two colours.
-void readPalette(const json& p) {
+void readPalette(const json& p, bool statics = true) {
   static const int kStatic[20][3] = {
       {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0}, {0, 0, 128},   {128, 0, 128}, {0, 128, 128},
       {192, 192, 192}, {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164}, {128, 128, 128},
       {255, 0, 0},     {0, 255, 0},     {255, 255, 0},   {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-  for (int k = 0; k < 20; ++k) {
+  for (int k = 0; statics && k < 20; ++k) {
     int i = k < 10 ? k : 236 + k;
     g_pal[i] = Rgb{kStatic[k][0], kStatic[k][1], kStatic[k][2]};
   }
@@ -241,6 +248,12 @@ Cell makeCell(const json& j) {
     } else if (kind == "field" || kind == "trough") {
       cv.fill(0, 0, c.w, c.h, num(j, "colour", 14));
       cv.bevel(edge, light, dark, true);
+    } else if (kind == "scene") {
+      std::vector<unsigned char> rgb;
+      for (const Rgb& e : g_pal) rgb.insert(rgb.end(), {(unsigned char)e.r, (unsigned char)e.g, (unsigned char)e.b});
+      scene::Picture pic{c.w, c.h, c.px, rgb.data()};
+      if (j.contains("fill")) cv.fill(0, 0, c.w, c.h, num(j, "fill", 0));
+      scene::draw(pic, j.at("ops"), g_fontDir);
     } else if (kind == "mark") {
       // Check box or radio button: a sunk square, filled when on.
       cv.fill(0, 0, c.w, c.h, num(j, "colour", 14));
@@ -348,7 +361,22 @@ int main(int argc, char** argv) {
     if (!in) fail(std::string("cannot read ") + argv[1]);
     json d = json::parse(in);
     g_pngDir = argc > 3 ? argv[3] : ".";
-    readPalette(d.value("palette", json::array()));
+    if (argc > 4) g_fontDir = argv[4];
+    if (d.contains("paletteOf")) {
+      std::string base(argv[1]);
+      std::string path = base.substr(0, base.find_last_of('/') + 1) + d["paletteOf"].get<std::string>();
+      std::ifstream other(path);
+      if (!other) fail("cannot read " + path);
+      json o = json::parse(other);
+      readPalette(o.value("palette", json::array()));
+    }
+    json own = d.value("palette", json::array());
+    if (d.contains("paletteOf")) {
+      // The own entries go over the other description's.
+      for (const json& e : own) readPalette(json::array({e}), false);
+    } else {
+      readPalette(own);
+    }
     std::vector<Cell> cells;
     std::map<std::string, int> seen;
     for (const json& j : d.at("cells")) {

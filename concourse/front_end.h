@@ -1,0 +1,49 @@
+// Module 1, the league front end: its entry and message loop, the command
+// line, the screen a new entry opens, the exit codes and the module each
+// leads to, the idle step, the loading screens before the action game, and
+// the start-up and shut-down of the module's objects.
+#pragma once
+
+#include <cstdint>
+
+// The entry the chain calls (QXMain); returns the next module number.
+int ConcourseMain();
+
+// From the command line (each set to zero when the module is loaded).
+extern int8_t SeasonCount;
+extern uint8_t SimulateSeasons;
+
+void ParseCommandLine();
+void ResumeAfterModule();
+// Stores the exit code in the shared state, shows the loading screen when
+// the action game follows, shuts the module down, returns the module.
+int NextModuleFor();
+void IdleTick();
+
+// Exit codes the front end leaves.
+constexpr int kExitQuit = 0, kExitExhibition = 4, kExitGameStats = 8, kExitLeagueEditor = 12, kExitLinkGame = 17;
+constexpr int kModuleEnd = 0, kModuleFrontEnd = 1, kModulePlayEditor = 2, kModuleActionGame = 3,
+              kModuleRatingsEditor = 9, kModuleLeagueEditor = 10, kModuleFastSim = 8;
+
+// The text the remote commissioner sees when the week's files are written.
+extern const char kRemoteWeekText[];
+extern const char kRemoteWeekTitle[];
+
+// Requester 700 with the game's stadium art (gadgets 1-16 hidden), and 701.
+constexpr int kLoadingScreen = 700, kStatsLoadingScreen = 701;
+void ShowLoadingScreen();
+void ShowStatsLoadingScreen();
+// The stadium art archive requester 700 shows for a stadium number.
+const char* LoadingScreenArchive(int stadium, int homeLogo);
+
+// The module's objects, made at every entry and released at every exit.
+void ModuleStartup();
+void ModuleShutdown(int next);
+// The steps in their order, by name; a test can watch them run.
+struct ModuleStep {
+  const char* name;
+  void (*run)();
+};
+extern const ModuleStep kStartupSteps[];
+extern const ModuleStep kShutdownSteps[];
+extern void (*ModuleStepWatcher)(const char* name);

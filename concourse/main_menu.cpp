@@ -1,0 +1,232 @@
+// The title screen, the main menu with its play, head-to-head and quit
+// popups, and the one warning about the disk's free space.
+#include <cstdio>
+
+#include "frame/frame.h"
+#include "frame/screens.h"
+#include "front_end.h"
+#include "launcher/display.h"
+#include "launcher/host.h"
+#include "league/fatal.h"
+#include "league/game_setup.h"
+#include "league/webpage.h"
+#include "platform/paths.h"
+#include "screens.h"
+#include "twoplayer/multiplayer.h"
+#include "ui/fx.h"
+
+int32_t IdleDeadline;
+int32_t TitleDeadline;
+const char kWebLinkFile[] = "qx98.url";
+
+namespace {
+
+// Main-menu gadgets.
+constexpr int kTitleGraphic = 24, kAnimation = 27, kQuickStart = 29, kPlay = 30, kHeadToHead = 31, kWebLink = 32,
+              kQuit = 34, kOpeningGroup = 35, kOptions = 59;
+const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOptions, kQuit, -1};
+// Gadgets whose screens are not in the program yet: shown disabled.
+const int16_t kMenuNotYet[] = {kQuickStart, kOptions, -1};
+const int16_t kPlayMenuNotYet[] = {1, 2, 3, 4, -1};
+const int16_t kHeadToHeadNotYet[] = {1, 2, -1};
+const int16_t kQuitPopupNotYet[] = {3, -1};
+constexpr int kPopupExit = 99;
+constexpr int kQuitYes = 1, kQuitStay = 2;
+
+// msg.dat: the free space of the working folder's disk cannot be read.
+constexpr int kNoFreeSpace = 42;
+constexpr DWORD kInvalidDrive = 65535;
+
+CFXTimer* animationTimer;
+CFXTimer* twinkleTimer;
+CRequester* menuPopup;
+int16_t shownOnce;
+
+void disable(CRequester* r, const int16_t* numbers) {
+  for (const int16_t* n = numbers; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
+}
+
+void hide(CRequester* r, int number) {
+  if (CGadget* g = r->findAnyGadget((int16_t)number)) g->Hide();
+}
+
+// Hides a popup of the menu and puts the menu back.
+void closePopup(CRequester* popup) {
+  if (!popup) return;
+  popup->Hide();
+  DrawAllRequesters(nullptr, 1);
+}
+
+CRequester* openMenuPopup(int number, RequesterHandler handler, const int16_t* notYet) {
+  CRequester* r = OpenPopupWithExit(number, kPopupExit);
+  r->setHandleFunc(handler);
+  disable(r, notYet);
+  r->Show(1);
+  r->setFlags(kReqFullRedraw, 1);
+  menuPopup = r;
+  return r;
+}
+
+void titleGadget(int16_t) { MainMenuScreen(); }
+
+int titleKey(CKeyboardEvent*) {
+  MainMenuScreen();
+  return 1;
+}
+
+}  // namespace
+
+void TitleScreen() {
+  CRequester* r = LoadRequester(kLoadScreen, kTitleScreen, nullptr, nullptr, nullptr);
+  SetScreenHandler(titleGadget);
+  r->setKeyboardHandler(titleKey);
+  DrawAllRequesters(nullptr, 1);
+  TitleDeadline = (int32_t)TickClock() + kTitleMs;
+}
+
+void MainMenuScreen() {
+  if (fChangeModes) {
+    CheckWindowState();
+    ModuleExitCode = kExitQuit;
+    DoExit();
+    return;
+  }
+  if (CurrentGame) CurrentGame->SetStadiumName("");
+  // Effects left running would draw from the screen about to go.
+  FreeMainMenuEffects();
+
+  CRequester* r = LoadRequester(kLoadScreen, kMainMenu, nullptr, nullptr, nullptr);
+  disable(r, kMenuNotYet);
+  r->showMenu(kOpeningGroup, 0);
+  hide(r, kTitleGraphic);
+  for (const int16_t* n = kMenuButtons; *n != -1; ++n) hide(r, *n);
+  hide(r, kAnimation);
+  CGadget* anchor = FindTwinkleGadget(r);
+  if (anchor) anchor->Hide();
+  HideGlintGadgets(r);
+
+  DrawAllRequesters(nullptr, 1);
+  SlideInGadget(r->findAnyGadget(kTitleGraphic), 1);
+  RevealGadgets(r, kMenuButtons);
+
+  CFX::prepareBkgnd(1, nullptr);
+  if (CGadget* g = r->findAnyGadget(kAnimation); g && g->getBitmap(0)) {
+    animationTimer = new CFXTimer(100, 0x20);
+    auto* animation = new CFXAnimate(g->getBitmap(0), 0, 1, -1, -1);
+    animation->setFlags(1);
+    animationTimer->addEffect(animation);
+    animationTimer->Start();
+  }
+  if (anchor && anchor->getBitmap(0)) {
+    twinkleTimer = new CFXTimer(100, 0x20);
+    auto* twinkle = new CFXTwinkle(r, anchor->getBitmap(0), 1);
+    twinkle->setFlags(1);
+    twinkleTimer->addEffect(twinkle);
+    twinkleTimer->Start();
+  }
+
+  SetScreenHandler(MainMenuHandler);
+  if (!shownOnce) {
+    CheckDiskSpace();
+    shownOnce = 1;
+  }
+  ResetIdleDeadline();
+}
+
+void MainMenuHandler(int16_t gadget) {
+  ResetIdleDeadline();
+  bool settingUp = AMultiPlayer.IsSettingUp() != 0;
+  switch (gadget) {
+    case kPlay:
+      if (!settingUp) openMenuPopup(kPlayMenu, PlayMenuHandler, kPlayMenuNotYet);
+      break;
+    case kHeadToHead:
+      openMenuPopup(kHeadToHeadMenu, HeadToHeadMenuHandler, kHeadToHeadNotYet);
+      break;
+    case kWebLink:
+      if (!settingUp && platform::fileExists(kWebLinkFile) && HaveWebBrowser(kWebLinkFile)) {
+        PrepareForGDIWindow();
+        OpenWebPage(kWebLinkFile, 0);
+      }
+      break;
+    case kQuit: {
+      if (settingUp) break;
+      CRequester* popup = OpenPopupWithFlag8(kQuitPopup);
+      popup->setHandleFunc(QuitPopupHandler);
+      disable(popup, kQuitPopupNotYet);
+      CFX::prepareBkgnd(2, nullptr);
+      POINT c{320, 240};
+      if (CGadget* q = GetHeadRequester()->findAnyGadget(kQuit)) c = q->getWindowCenter();
+      ZoomOpenRequester(popup, c.x, c.y, 2);
+      popup->Show(1);
+      DrawAllRequesters(nullptr, 1);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PlayMenuHandler(int16_t gadget) {
+  ResetIdleDeadline();
+  if (gadget == kPopupExit) closePopup(menuPopup);
+}
+
+void HeadToHeadMenuHandler(int16_t gadget) {
+  ResetIdleDeadline();
+  if (gadget == kPopupExit) closePopup(menuPopup);
+}
+
+void QuitPopupHandler(int16_t gadget) {
+  switch (gadget) {
+    case kQuitYes:
+      CloseQuitPopup();
+      FreeMainMenuEffects();
+      DoExit();
+      break;
+    case kQuitStay:
+      CloseQuitPopup();
+      break;
+    default:
+      break;
+  }
+}
+
+void CloseQuitPopup() {
+  CRequester* head = GetHeadRequester();
+  if (!head) return;
+  CRequester* popup = nullptr;
+  for (CRequester* r = head->getNext(); r && r != head; r = r->getNext())
+    if (!r->testFlags(kReqHidden)) {
+      popup = r;
+      break;
+    }
+  if (!popup) return;
+  POINT c{320, 240};
+  if (CGadget* q = head->findAnyGadget(kQuit)) c = q->getWindowCenter();
+  popup->Hide();
+  ZoomCloseRequester(popup, c.x, c.y, 2);
+  DrawAllRequesters(nullptr, 1);
+}
+
+void FreeMainMenuEffects() {
+  for (CFXTimer** t : {&animationTimer, &twinkleTimer}) {
+    if (!*t) continue;
+    (*t)->Stop();
+    delete *t;
+    *t = nullptr;
+  }
+}
+
+void ResetIdleDeadline() { IdleDeadline = (int32_t)TickClock() + kIdleMs; }
+
+void CheckDiskSpace() {
+  DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
+  if (!GetDiskFreeSpaceA(nullptr, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) ||
+      sectorsPerCluster == kInvalidDrive)
+    FatalError("MainMenu", __LINE__, kNoFreeSpace);
+  uint64_t bytes = (uint64_t)freeClusters * sectorsPerCluster * bytesPerSector;
+  if (bytes < kLeastFreeBytes)
+    MyMessageBox(hwndApp, "WARNING! TGS Ridgeback '98 needs at least 30MB of disk space to run correctly.",
+                 "TGS Pigskin '98", MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,90 @@
+// The front end's screens: each opens its requesters, installs its handlers
+// and returns; the screen then runs in the module's message loop. The main
+// menu and the title screen are here; the league, season and draft screens
+// and the team and player screens are declared here for the screens that
+// open them and are built in their own files.
+#pragma once
+
+#include <cstdint>
+
+class PlayerPool;
+class Team;
+
+// ---- title screen and main menu ----------------------------------------------------------
+
+constexpr int kTitleScreen = 428, kMainMenu = 504, kPlayMenu = 621, kHeadToHeadMenu = 601, kQuitPopup = 800;
+
+void TitleScreen();
+void MainMenuScreen();
+void MainMenuHandler(int16_t gadget);
+void PlayMenuHandler(int16_t gadget);
+void HeadToHeadMenuHandler(int16_t gadget);
+void QuitPopupHandler(int16_t gadget);
+void CloseQuitPopup();
+void FreeMainMenuEffects();
+// The demonstration game may start three minutes after this.
+constexpr int32_t kIdleMs = 180000;
+constexpr int32_t kTitleMs = 5000;
+void ResetIdleDeadline();
+extern int32_t IdleDeadline;
+extern int32_t TitleDeadline;
+// Warns once per module load when the working folder's disk is short of
+// room; a disk whose free space cannot be read stops the module.
+constexpr uint64_t kLeastFreeBytes = 30720000;
+void CheckDiskSpace();
+// The file the web-link gadget opens with the desktop's program.
+extern const char kWebLinkFile[];
+
+// The league menu, the hub of one league's screens.
+void LeagueMenuScreen();
+
+// ---- league, season and draft screens ------------------------------------------------------
+
+void NewLeagueWizard();
+void LeagueInfoScreen();
+void ScheduleWeekScreen();
+void BeginSeasonScreen();
+void LeagueReportsScreen();
+void SeasonOffice();
+void LeagueLeadersScreen();
+void ScheduleEntryScreen();
+void ScheduleScreen();
+void StandingsScreen();
+// team: the team to show, or null for the one shown last.
+void TeamScheduleScreen(Team* team);
+void GameStatsScreen();
+void CreditsScreen();
+void EnterDraftPickScreen();
+void ReturnToDraftScreen();
+void PrintStyleScreen();
+// The week screen's state from the played games, without taking results in.
+void ResumeAfterCancelledSim();
+// The results of the games just played into the current league.
+void ResumeAfterLeagueGames();
+void ResumeScheduleGame();
+void FreeScheduleScreenState();
+// 1, 0, -1, -2 or -3 (see the league-game popup).
+int LoadTwoPlayerLeagueGame(const char* fileName, int connectFirst);
+void PrintTeamScheduleReport(Team* team, int mode);
+// kind 0 free agents, 1 college players.
+void PrintPoolRosterReport(PlayerPool* pool, int kind);
+
+// ---- team and player screens and editors -----------------------------------------------------
+
+void TeamHubScreen();
+void RosterScreen();
+void TeamStatsScreen();
+void TeamNewsScreen();
+void FrontOfficeScreen();
+void TrainingCampScreen();
+// team: a team or null; mode as "plyredit.fil" keeps it.
+void RosterListScreen(Team* team, int mode);
+void TeamDataEditor(Team* team);
+// The two lists hold 12 player ids each (pending trades).
+void TeamRosterEditor(Team* team, uint16_t* pendingTradesA, uint16_t* pendingTradesB);
+// callback: 1 when the password was given correctly, else 0.
+void TeamPasswordPrompt(void (*callback)(int), const char* city, const char* password, int humanRun);
+// callback: gadget 2 gives 1, 3 gives 0, 4 gives -1, any other its number.
+void AskYesNoQuestion(void (*callback)(int));
+// 0 an even size (offensive), 1 an odd size (defensive).
+int FileKindFromSize(long size);

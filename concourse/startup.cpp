@@ -1,0 +1,83 @@
+// The module's objects: made in this order at every entry, released in
+// this order at every exit.
+#include "frame/frame.h"
+#include "frame/frame_input.h"
+#include "frame/screens.h"
+#include "front_end.h"
+#include "io/joystick.h"
+#include "league/calender.h"
+#include "league/editor_handoff.h"
+#include "league/league.h"
+#include "league/quick_start.h"
+#include "league/random.h"
+#include "sound/waves.h"
+#include "vm/vm.h"
+
+void (*ModuleStepWatcher)(const char* name);
+
+namespace {
+
+void drawingDefaults() {
+  vm_fill = 1;
+  vm_mode = 1;
+  vm_lcolor = 0;
+  vm_fcolor = 0;
+}
+
+void makeInputDevices() { InputDevices = new InputDeviceSet; }
+void makePools() { League::CreatePools(); }
+void loadCalendarAndDefaultLeague() {
+  ModuleCalender.Load();
+  EnsureDefaultLeague();
+}
+void makeQuickStart() { QuickStartSetup = new QuickStart; }
+
+void releaseLeague() {
+  delete CurrentLeague;
+  CurrentLeague = nullptr;
+  CurrentTeam = nullptr;
+}
+void resetDrawing() {
+  vm_reset();
+  TheWorkPalette.Free();
+}
+void releaseSetups() {
+  delete QuickStartSetup;
+  QuickStartSetup = nullptr;
+  delete InputDevices;
+  InputDevices = nullptr;
+}
+
+void run(const ModuleStep* steps) {
+  for (const ModuleStep* s = steps; s->run; ++s) {
+    if (ModuleStepWatcher) ModuleStepWatcher(s->name);
+    s->run();
+  }
+}
+
+}  // namespace
+
+const ModuleStep kStartupSteps[] = {
+    {"drawing defaults", drawingDefaults},
+    {"requester files", OpenRequesterFiles},
+    {"random seed", RandomSeedFromClock},
+    {"sound", InitModuleSounds},
+    {"joysticks", initJoy},
+    {"input devices", makeInputDevices},
+    {"pools", makePools},
+    {"calendar and default league", loadCalendarAndDefaultLeague},
+    {"quick start", makeQuickStart},
+    {nullptr, nullptr}};
+
+const ModuleStep kShutdownSteps[] = {
+    {"current league", releaseLeague},
+    {"sound", FinalSound},
+    {"requester files", CloseRequesterFiles},
+    {"drawing reset", resetDrawing},
+    {"quick start and input devices", releaseSetups},
+    {"pools", League::DestroyPools},
+    {nullptr, nullptr}};
+
+void ModuleStartup() { run(kStartupSteps); }
+
+void ModuleShutdown(int) { run(kShutdownSteps); }

@@ -209,7 +209,7 @@ void ShowStatsLoadingScreen() {
 
 const char* LoadingScreenArchive(int, int) { return nullptr; }
 
-int ConcourseMain() {
+void EnterModule() {
   SetFrameModule(FrameModule::Concourse);
   ModuleShutdownHook = ModuleShutdownFromStop;
   CurrentGame = new Game;
@@ -236,7 +236,9 @@ int ConcourseMain() {
 
   ModuleStartup();
   ResumeAfterModule();
+}
 
+void RunMessageLoop() {
   MSG msg{};
   for (;;) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -246,11 +248,19 @@ int ConcourseMain() {
     }
     IdleTick();
   }
+}
 
+int LeaveModule() {
   GlueApp.SetShell(1);
   int next = NextModuleFor();
   ModuleShutdownHook = nullptr;
   delete CurrentGame;
   CurrentGame = nullptr;
   return next;
+}
+
+int ConcourseMain() {
+  EnterModule();
+  RunMessageLoop();
+  return LeaveModule();
 }

@@ -6,8 +6,14 @@
 
 #include <cstdint>
 
-// The entry the chain calls (QXMain); returns the next module number.
+// The entry the chain calls (QXMain); returns the next module number. It
+// enters (run folder, command line, the shared state, the window procedure,
+// start-up, the first screen), runs the message loop until the module is to
+// end, and leaves (the exit mapping, shut-down).
 int ConcourseMain();
+void EnterModule();
+void RunMessageLoop();
+int LeaveModule();
 
 // From the command line (each set to zero when the module is loaded).
 extern int8_t SeasonCount;

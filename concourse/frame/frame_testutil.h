@@ -1,0 +1,124 @@
+// Test helpers of the front end: a working folder of its own per test, the
+// build's data folder as the data disc, the program's window and screen,
+// and requester files made from JSON sources for a test.
+#pragma once
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "golden/golden.h"
+#include "headless.h"
+#include "io/files.h"
+#include "launcher/glue.h"
+#include "launcher/host.h"
+#include "reqjson.h"
+#include "screens.h"
+#include "tests/temp_dir.h"
+#include "ui/reqfile.h"
+#include "ui/requester.h"
+
+namespace frontendtest {
+
+inline void useBuildData() {
+  static bool done = [] {
+    ::setenv("RIDGEBACK_DATA_DIR", RIDGEBACK_DATA_DIR, 1);
+    return true;
+  }();
+  (void)done;
+  GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
+}
+
+// Writes a requester file of the requesters the JSON sources describe.
+inline void writeRequesterFile(const std::string& path, const std::vector<std::string>& sources) {
+  CRequester* first = nullptr;
+  std::vector<CRequester*> made;
+  for (auto& src : sources) {
+    reqjson::Problems p;
+    CRequester* r = reqjson::build(nlohmann::json::parse(src), "test", p, true);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(p.errors.empty()) << p.errors[0];
+    made.push_back(r);
+    if (first)
+      first->addRequester(r);
+    else
+      first = r;
+  }
+  CReqFile f;
+  f.beginWrite();
+  ASSERT_TRUE(f.saveRing(first));
+  ASSERT_TRUE(f.writeTo(path.c_str()));
+  for (CRequester* r : made) delete r;
+}
+
+class FrontEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    useBuildData();
+    setUseIOBuffFlag(1);
+    golden::OpenTestScreen();
+    char buf[4096];
+    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+    char tmpl[] = "/tmp/rbfront-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(::chdir(dir_.c_str()), 0);
+    // The toolkit's archives, fonts and pointers come from the data disc.
+    std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
+    fSWCursorOn = 0;
+    fReqFXOn = 1;
+    CRequester::init();
+  }
+  void TearDown() override {
+    CloseRequesterFiles();
+    CloseAllStreams();
+    platform::headless::useRealFreeSpace();
+    if (::chdir(old_.c_str()) != 0) return;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // The shipped leagues the module's start-up reads, from the run folder.
+  void copyLeagues() {
+    for (auto& e : std::filesystem::directory_iterator(RIDGEBACK_RUN_DIR)) {
+      std::string n = e.path().filename().string();
+      if (n.rfind("_DEFAULT.", 0) == 0 || n.rfind("ROSTA97.", 0) == 0 || n == "stpl.dat" || n == "_default.ras")
+        std::filesystem::copy_file(e.path(), dir_ + "/" + n, std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+  std::string file(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dir_, old_;
+};
+
+// Runs the window's messages for ms of virtual time.
+inline void pump(DWORD ms) {
+  DWORD until = GetTickCount() + ms;
+  MSG m;
+  while (GetTickCount() < until)
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+}
+
+// The numbers of a requester's buttons that can be pressed now.
+inline std::vector<int> enabledButtons(CRequester* r) {
+  std::vector<int> out;
+  CGadget* first = r ? r->getGadgets() : nullptr;
+  if (!first) return out;
+  CGadget* g = first;
+  do {
+    if (g->isBool() && g->isVisible() && g->isEnabled() && !g->isText() && !g->isUnselectable()) out.push_back(g->getID());
+    g = g->getNext();
+  } while (g != first);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace frontendtest

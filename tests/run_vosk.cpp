@@ -51,6 +51,39 @@ void RunFolder::copyModules(const std::string& from, const std::vector<std::stri
   for (auto& n : names) fs::copy_file(from + "/" + n, file(n), fs::copy_options::overwrite_existing);
 }
 
+void RunFolder::copyShippedLeagues() const {
+  for (auto& e : fs::directory_iterator(RIDGEBACK_RUN_DIR)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind("_DEFAULT.", 0) == 0 || n.rfind("ROSTA97.", 0) == 0 || n == "stpl.dat" || n == "_default.ras")
+      fs::copy_file(e.path(), file(n), fs::copy_options::overwrite_existing);
+  }
+}
+
+Script& Script::await(int requester, int limitMs) {
+  text_ += "+0 await requester " + std::to_string(requester) + (limitMs ? " " + std::to_string(limitMs) : "") + "\n";
+  return *this;
+}
+
+Script& Script::press(int requester, int gadget, int after) {
+  text_ += "+" + std::to_string(after) + " press " + std::to_string(requester) + " " + std::to_string(gadget) + "\n";
+  return *this;
+}
+
+Script& Script::key(const std::string& key, int after) {
+  text_ += "+" + std::to_string(after) + " key " + key + "\n";
+  return *this;
+}
+
+Script& Script::shot(const std::string& file, int after) {
+  text_ += "+" + std::to_string(after) + " shot " + file + "\n";
+  return *this;
+}
+
+Script& Script::line(const std::string& raw) {
+  text_ += raw + "\n";
+  return *this;
+}
+
 pid_t startVosk(const RunFolder& folder, const VoskOptions& o, const std::string& errorsFile) {
   std::string scriptPath;
   if (!o.script.empty()) {

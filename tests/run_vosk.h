@@ -25,6 +25,10 @@ class RunFolder {
   bool exists(const std::string& name) const;
   // Copies the named shared objects (e.g. "Concourse.so") from a folder.
   void copyModules(const std::string& from, const std::vector<std::string>& names) const;
+  // Copies what the league front end reads from the run folder when it
+  // starts (the shipped leagues, the schedule templates, the rating
+  // formulas) from the build's run folder.
+  void copyShippedLeagues() const;
 
  private:
   std::string path_;
@@ -41,6 +45,23 @@ struct VoskOptions {
   std::string script;  // headless input script; empty for none
   std::vector<std::string> env;  // extra NAME=VALUE entries
   int timeoutSeconds = 60;
+};
+
+// A headless script built step by step, naming screens and gadgets rather
+// than pixels: each step comes `after` ms of virtual time after the one
+// before it; await and press hold the steps after them until the requester
+// is shown (a wait past its limit fails the run with status 125).
+class Script {
+ public:
+  Script& await(int requester, int limitMs = 0);
+  Script& press(int requester, int gadget, int after = 100);
+  Script& key(const std::string& key, int after = 100);
+  Script& shot(const std::string& file, int after = 100);
+  Script& line(const std::string& raw);
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
 };
 
 VoskResult runVosk(const RunFolder& folder, const VoskOptions& options);

@@ -134,6 +134,13 @@ std::string readPng(const std::string& path, Picture* out) {
   return MatchesGolden(name, f.width, f.height, f.pixels.data(), f.palette);
 }
 
+::testing::AssertionResult CapturedFrameMatches(const char* name, const std::string& pngPath) {
+  Picture shot;
+  std::string why = readPng(pngPath, &shot);
+  if (!why.empty()) return ::testing::AssertionFailure() << "captured frame " << pngPath << " " << why;
+  return MatchesGolden(name, shot.width, shot.height, shot.pixels.data(), shot.palette.data());
+}
+
 void OpenTestScreen() {
   static bool open = false;
   if (!open) {

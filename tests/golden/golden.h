@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "win.h"
 
@@ -18,6 +19,8 @@ namespace golden {
 
 // The picture the main window shows now (headless backend).
 ::testing::AssertionResult PresentedFrameMatches(const char* name);
+// A frame the program captured into an 8-bit palette PNG (a script's "shot").
+::testing::AssertionResult CapturedFrameMatches(const char* name, const std::string& pngPath);
 
 // Creates the program's main window, palette and 640 x 480 surface once per
 // process, as the program's start-up does, and resets the drawing state

@@ -1,0 +1,149 @@
+// The front end as the program runs it: the real vosk with a headless
+// script through the title screen, the main menu and its popups, and the
+// module loaded twice into one process.
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "golden/golden.h"
+#include "headless.h"
+#include "launcher/display.h"
+#include "launcher/glue.h"
+#include "launcher/host.h"
+#include "tests/run_vosk.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using ridgeback::test::RunFolder;
+using ridgeback::test::runVosk;
+using ridgeback::test::Script;
+using ridgeback::test::VoskOptions;
+using ridgeback::test::VoskResult;
+
+constexpr int kTitle = 428, kMenu = 504, kPlay = 621, kHeadToHead = 601, kQuit = 800;
+
+Script throughTheMenus() {
+  Script s;
+  s.await(kTitle).shot("title.png", 300).key("SPACE");
+  s.await(kMenu).shot("menu.png", 1000);
+  s.press(kMenu, 30).await(kPlay).shot("play.png", 300).press(kPlay, 99).shot("menu-again.png", 300);
+  s.press(kMenu, 31).await(kHeadToHead).shot("head-to-head.png", 300).press(kHeadToHead, 99);
+  s.press(kMenu, 34).await(kQuit).shot("quit.png", 600).press(kQuit, 1);
+  return s;
+}
+
+VoskResult run(const RunFolder& f, const Script& s, std::vector<std::string> env = {}) {
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  VoskOptions o;
+  o.script = s.text();
+  o.env = std::move(env);
+  o.env.push_back("RIDGEBACK_FRAME_DIR=" + f.path());
+  o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  return runVosk(f, o);
+}
+
+}  // namespace
+
+TEST(FrontEndRun, ThroughTheTitleAndTheMenusToQuit) {
+  RunFolder f;
+  auto r = run(f, throughTheMenus());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("cannot"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << "no box on the way: " << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_title", f.file("title.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_main_menu", f.file("menu.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_play_menu", f.file("play.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_head_to_head_menu", f.file("head-to-head.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_quit_popup", f.file("quit.png")));
+  EXPECT_TRUE(f.exists("menu-again.png"));
+  // The working default league was made on the way in.
+  EXPECT_TRUE(f.exists("HARBOR.lge"));
+}
+
+TEST(FrontEndRun, WithoutEffectsTheScreensAreTheSame) {
+  RunFolder plain;
+  plain.write("Setup.ini", "[Overall]\r\nAniFX=Off\r\n");
+  auto r = run(plain, throughTheMenus());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // The same screens as with their effects: the title and the popups.
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_title", plain.file("title.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_play_menu_plain", plain.file("play.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_quit_popup_plain", plain.file("quit.png")));
+}
+
+TEST(FrontEndRun, TheTitleGivesWayByItself) {
+  RunFolder f;
+  Script s;
+  s.await(kTitle).line("+4900 shot still-title.png").await(kMenu).line("+0 shot menu.png");
+  s.press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_title", f.file("still-title.png")));
+}
+
+TEST(FrontEndRun, AScreenThatNeverComesFailsTheRun) {
+  RunFolder f;
+  Script s;
+  s.await(kTitle).await(kPlay, 3000);
+  auto r = run(f, s);
+  EXPECT_EQ(r.status, 125) << r.errors;
+  EXPECT_NE(r.errors.find("requester 621 was not shown"), std::string::npos) << r.errors;
+}
+
+TEST(FrontEndRun, ClosingTheWindowAsksAndQuits) {
+  RunFolder f;
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu).line("answer Ridgeback '98 = OK").line("+500 close");
+  auto r = run(f, s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("Are you sure you wish to quit"), std::string::npos) << r.errors;
+}
+
+// The module loaded twice in one process starts from zero each time: the
+// free-space warning comes again, the title does not.
+TEST(FrontEndModule, LoadedAgainItStartsFromZero) {
+  ::setenv("RIDGEBACK_DATA_DIR", RIDGEBACK_DATA_DIR, 1);
+  golden::OpenTestScreen();
+  GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
+  RunFolder f;
+  f.copyShippedLeagues();
+  char old[4096];
+  ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(::chdir(f.path().c_str()), 0);
+  std::snprintf(szRunDir, sizeof szRunDir, "%s/", f.path().c_str());
+  platform::headless::setFreeSpace(1000);
+  std::string warning = "TGS Pigskin '98: WARNING! TGS Ridgeback '98 needs at least 30MB of disk space to run correctly.";
+  auto warnings = [&] {
+    int n = 0;
+    for (auto& b : platform::headless::messageBoxes()) n += b == warning;
+    return n;
+  };
+  std::string module = std::string(RIDGEBACK_RUN_DIR) + "/Concourse.so";
+  for (int load = 1; load <= 2; ++load) {
+    ResetModuleState();
+    HMODULE m = LoadLibraryA(module.c_str());
+    ASSERT_NE(m, nullptr);
+    auto entry = (int (*)())GetProcAddress(m, "QXMain");
+    ASSERT_NE(entry, nullptr);
+    Script s;
+    if (load == 1) s.await(kTitle).key("SPACE");
+    s.await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+    std::istringstream lines(s.text());
+    for (std::string l; std::getline(lines, l);) platform::headless::addScriptLine(l);
+    EXPECT_EQ(entry(), 0);
+    // As the chain does: its own window procedure back before the module goes.
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)MainWndProc);
+    EXPECT_EQ(warnings(), load) << "load " << load;
+    EXPECT_EQ(GlueApp.GetShell(), 1);
+    FreeLibrary(m);
+  }
+  platform::headless::useRealFreeSpace();
+  ASSERT_EQ(::chdir(old), 0);
+}

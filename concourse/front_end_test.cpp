@@ -1,0 +1,495 @@
+// The front end's entry, command line, exit codes, start-up and shut-down,
+// the title screen and the main menu, in the test's own process.
+#include "front_end.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frame/frame.h"
+#include "frame/frame_testutil.h"
+#include "launcher/display.h"
+#include "launcher/glue.h"
+#include "launcher/host.h"
+#include "league/editor_handoff.h"
+#include "platform/paths.h"
+#include "league/game_setup.h"
+#include "league/league.h"
+#include "league/quick_start.h"
+#include "screens.h"
+#include "sound/waves.h"
+#include "twoplayer/multiplayer.h"
+#include "vm/vm.h"
+
+using frontendtest::enabledButtons;
+using frontendtest::FrontEnd;
+using frontendtest::pump;
+
+namespace {
+
+std::vector<std::string> steps;
+void watch(const char* name) { steps.push_back(name); }
+
+// What the loading screen showed when the shut-down began.
+int shownScreen;
+std::vector<int> shownGadgets;
+void watchLoadingScreen(const char* name) {
+  if (std::string(name) != "current league") return;
+  CRequester* head = GetHeadRequester();
+  shownScreen = head ? head->getId() : 0;
+  shownGadgets.clear();
+  for (int n = 1; head && n <= 16; ++n)
+    if (CGadget* g = head->findAnyGadget((int16_t)n); g && g->isVisible()) shownGadgets.push_back(n);
+}
+
+class Concourse : public FrontEnd {
+ protected:
+  void SetUp() override {
+    FrontEnd::SetUp();
+    copyLeagues();
+    GlueApp.SetCmdLine(nullptr);
+    GlueApp.SetShell(0);
+    GlueApp.SetExitFlag(0);
+    firstTimeInShell = true;
+    fChangeModes = 0;
+    fAppActive = 1;
+    ModuleExitCode = 0;
+    RemoteSettings = RemoteSettingsRecord{};
+    SeasonCount = 0;
+    SimulateSeasons = 0;
+  }
+  void TearDown() override {
+    ModuleStepWatcher = nullptr;
+    FreeMainMenuEffects();
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)MainWndProc);
+    AMultiPlayer.SetStatus(0);
+    fExitting = 0;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    ModuleShutdown(0);
+    delete CurrentGame;
+    CurrentGame = nullptr;
+    FrontEnd::TearDown();
+  }
+  // The module as its entry leaves it, for the screens.
+  void enter() {
+    EnterModule();
+  }
+  // Takes the queue's messages; true when the module was asked to end.
+  bool endAsked() {
+    bool asked = false;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QX_MODULE_EXIT) {
+        asked = true;
+        continue;
+      }
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    return asked;
+  }
+  int head() const { return GetHeadRequester() ? GetHeadRequester()->getId() : 0; }
+  CRequester* top() const { return GetHeadRequester() ? GetHeadRequester()->getPrevious() : nullptr; }
+  void click(int requester, int gadget) {
+    CRequester* r = GetHeadRequester()->findRequester((int16_t)requester);
+    ASSERT_NE(r, nullptr) << requester;
+    CGadget* g = r->findGadget((int16_t)gadget);
+    ASSERT_NE(g, nullptr) << gadget;
+    POINT c = g->getWindowCenter();
+    LeagueWndProc(hwndApp, WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
+    LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+  }
+  size_t boxes() const { return platform::headless::messageBoxes().size(); }
+};
+
+}  // namespace
+
+TEST_F(Concourse, CommandLine) {
+  CurrentGame = new Game;
+  struct Case {
+    const char* line;
+    int mode;
+    int modem;
+    int drive;
+    int seed;
+    int seasons;
+    int simulate;
+  } cases[] = {
+      {"-xcrm", 1, 1, 0, -1, 0, 0},          {"-xc", 1, 0, 0, -1, 0, 0},
+      {"-xcr", 1, 0, 0, -1, 0, 0},           {"-xpd", 2, 0, 'd', -1, 0, 0},
+      {"-xpq", 2, 0, 0, -1, 0, 0},           {"-xq", 0, 0, 0, -1, 0, 0},
+      {"-x", 0, 0, 0, -1, 0, 0},             {"-Xc", 1, 0, 0, -1, 0, 0},
+      {"-Xc -xq", 0, 0, 0, -1, 0, 0},        {"/xc", 1, 0, 0, -1, 0, 0},
+      {"-d2 /S5", 0, 0, 0, 5, 0, 0},         {"/S5 -d2", 0, 0, 0, 0, 0, 0},
+      {"/S12", 0, 0, 0, 0, 0, 0},            {"-ch12", 0, 0, 0, -1, 12, 1},
+      {"-CH12", 0, 0, 0, -1, 0, 0},          {"-ch", 0, 0, 0, -1, 0, 1},
+      {"-ch300", 0, 0, 0, -1, 44, 1},        {"x -ch3 /S7", 0, 0, 0, 7, 3, 1},
+  };
+  for (auto& c : cases) {
+    RemoteSettings = RemoteSettingsRecord{};
+    CurrentGame->SetModemFlag(0);
+    SeasonCount = 0;
+    SimulateSeasons = 0;
+    GlueApp.SetSeed(-1);
+    std::string line = c.line;
+    GlueApp.SetCmdLine(line.data());
+    ParseCommandLine();
+    EXPECT_EQ(RemoteSettings.mode, c.mode) << c.line;
+    EXPECT_EQ(CurrentGame->GetModemFlag(), c.modem) << c.line;
+    EXPECT_EQ(RemoteSettings.drive, c.drive) << c.line;
+    EXPECT_EQ(GlueApp.GetSeed(), c.seed) << c.line;
+    EXPECT_EQ(SeasonCount, c.seasons) << c.line;
+    EXPECT_EQ(SimulateSeasons, c.simulate) << c.line;
+  }
+  GlueApp.SetCmdLine(nullptr);
+  GlueApp.SetSeed(0);
+}
+
+TEST_F(Concourse, StartUpAndShutDownInTheirOrder) {
+  steps.clear();
+  ModuleStepWatcher = watch;
+  ModuleStartup();
+  EXPECT_EQ(steps, (std::vector<std::string>{"drawing defaults", "requester files", "random seed", "sound",
+                                             "joysticks", "input devices", "pools", "calendar and default league",
+                                             "quick start"}));
+  EXPECT_EQ(vm_fill, 1);
+  EXPECT_EQ(vm_mode, 1);
+  EXPECT_TRUE(RequesterFiles[0].isopen());
+  EXPECT_TRUE(RequesterFiles[1].isopen());
+  EXPECT_EQ(iMaxWaves, 43);
+  ASSERT_NE(pWaveInfo, nullptr);
+  EXPECT_STREQ(pWaveInfo[0].szName, "zoom_in6");
+  EXPECT_STREQ(pWaveInfo[42].szName, "champ");
+  EXPECT_EQ(pWaveInfo[5].dwPlayFlags, 16u);
+  EXPECT_EQ(pWaveInfo[5].dwRewind, 1u);
+  EXPECT_NE(InputDevices, nullptr);
+  EXPECT_NE(QuickStartSetup, nullptr);
+  EXPECT_TRUE(platform::fileExists("HARBOR.lge"));
+
+  steps.clear();
+  ModuleShutdown(0);
+  EXPECT_EQ(steps, (std::vector<std::string>{"current league", "sound", "requester files", "drawing reset",
+                                             "quick start and input devices", "pools"}));
+  EXPECT_FALSE(RequesterFiles[0].isopen());
+  EXPECT_EQ(InputDevices, nullptr);
+  EXPECT_EQ(QuickStartSetup, nullptr);
+  EXPECT_EQ(CurrentLeague, nullptr);
+}
+
+TEST_F(Concourse, EveryCodeLeadsToItsModule) {
+  struct Case {
+    int code, sim, fast, remote, next;
+  } cases[] = {
+      {0, 0, 0, 0, 0},   {1, 0, 1, 0, 8},  {1, 0, 0, 0, 3},  {1, 1, 1, 0, 3},  {2, 0, 1, 0, 8},  {3, 0, 0, 0, 3},
+      {7, 0, 1, 0, 8},   {14, 2, 1, 0, 3}, {15, 0, 1, 0, 8}, {1, 0, 1, 1, 0},  {14, 0, 0, 1, 0}, {4, 0, 1, 0, 3},
+      {4, 0, 1, 1, 3},   {5, 0, 0, 0, 2},  {6, 0, 0, 0, 2},  {8, 0, 0, 0, 3},  {9, 0, 0, 0, 3},  {10, 0, 0, 0, 3},
+      {11, 0, 0, 0, 9},  {12, 0, 0, 0, 10}, {13, 0, 0, 0, 2}, {16, 0, 0, 0, 0}, {17, 0, 1, 0, 3}, {18, 0, 0, 0, 0},
+      {255, 0, 0, 0, 0},
+  };
+  ModuleStepWatcher = watchLoadingScreen;
+  for (auto& c : cases) {
+    ModuleStartup();
+    CurrentGame = new Game;
+    CurrentGame->SetGameSim(c.sim);
+    CurrentGame->SetFastSim((uint8_t)c.fast);
+    RemoteSettings.mode = c.remote;
+    ModuleExitCode = c.code;
+    size_t before = boxes();
+    shownScreen = -1;
+    int next = NextModuleFor();
+    EXPECT_EQ(next, c.next) << "code " << c.code;
+    EXPECT_EQ(GlueApp.GetExitFlag(), c.code);
+    bool gameCode = c.code == 1 || c.code == 2 || c.code == 3 || c.code == 7 || c.code == 14 || c.code == 15;
+    EXPECT_EQ(boxes(), before + (gameCode && c.remote == 1 ? 1 : 0)) << "code " << c.code;
+    if (gameCode && c.remote == 1)
+      EXPECT_EQ(platform::headless::messageBoxes().back(), std::string(kRemoteWeekTitle) + ": " + kRemoteWeekText);
+    if (next == 3) {
+      EXPECT_EQ(shownScreen, c.code == 8 ? kStatsLoadingScreen : kLoadingScreen) << "code " << c.code;
+      if (c.code != 8) EXPECT_TRUE(shownGadgets.empty()) << "code " << c.code;
+      EXPECT_EQ(fSWCursorOn, 0);
+    } else {
+      EXPECT_NE(shownScreen, kLoadingScreen) << "code " << c.code;
+    }
+    delete CurrentGame;
+    CurrentGame = nullptr;
+    RemoteSettings = RemoteSettingsRecord{};
+  }
+}
+
+TEST_F(Concourse, ADisplayModeChangeStartsTheFrontEndAgain) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  fChangeModes = 1;
+  MainMenuScreen();
+  EXPECT_NE(head(), kMainMenu) << "the menu is not shown";
+  EXPECT_TRUE(endAsked());
+  EXPECT_EQ(ModuleExitCode, 0);
+  EXPECT_EQ(NextModuleFor(), 1);
+  EXPECT_EQ(fChangeModes, 0);
+  ModuleStartup();
+  EXPECT_EQ(NextModuleFor(), 0) << "the next code 0 ends the program";
+}
+
+TEST_F(Concourse, CodesSixAndThirteenRememberTheLeagueAndTeam) {
+  for (int code : {6, 13}) {
+    ModuleStartup();
+    CurrentGame = new Game;
+    delete CurrentLeague;  // the quick start's
+    CurrentLeague = new League(".", "HARBOR", 1);
+    CurrentTeam = CurrentLeague->GetTeam(5);
+    ASSERT_NE(CurrentTeam, nullptr);
+    szLastLeaguePath[0] = szLastLeagueFile[0] = 0;
+    iLastTeamId = 0;
+    ModuleExitCode = code;
+    EXPECT_EQ(NextModuleFor(), 2);
+    EXPECT_STREQ(szLastLeagueFile, "HARBOR");
+    EXPECT_NE(szLastLeaguePath[0], 0);
+    EXPECT_EQ(iLastTeamId, 5);
+    delete CurrentGame;
+    CurrentGame = nullptr;
+  }
+}
+
+TEST_F(Concourse, TheFirstEntryOpensTheTitle) {
+  GlueApp.SetExitFlag(7);
+  enter();
+  EXPECT_EQ(GlueApp.GetExitFlag(), 0) << "the first entry starts afresh";
+  EXPECT_EQ(head(), kTitleScreen);
+  EXPECT_FALSE(firstTimeInShell);
+  EXPECT_EQ(LeaveModule(), 0);
+}
+
+TEST_F(Concourse, AResumableGameIsPutAsideBeforeTheFirstScreen) {
+  League::CreatePools();
+  EnsureDefaultLeague();
+  {
+    CurrentGame = new Game;
+    League* league = new League(".", "HARBOR", 1);
+    for (int side = 0; side < 2; ++side) {
+      CurrentGame->SetLeague(side, league);
+      CurrentGame->SetTeam(side, league->GetTeam(side + 1));
+      CurrentGame->SetInputDevice(side, side ? kInputComputer : kInputJoystick1);
+    }
+    CurrentGame->SetGameSim(1);
+    CurrentGame->WriteGameIn(0);
+    delete CurrentGame;  // game.in goes to game.org
+    CurrentGame = nullptr;
+    delete league;
+  }
+  League::DestroyPools();
+  ASSERT_TRUE(platform::fileExists("game.org"));
+  ridgeback::test::writeFile(file("game.sav"), "a game in progress");
+  enter();
+  EXPECT_EQ(head(), kTitleScreen);
+  EXPECT_EQ(ridgeback::test::readFile(file("GAME0000/game.sav")), "a game in progress");
+  EXPECT_TRUE(platform::fileExists("GAME0000/game.org"));
+  EXPECT_FALSE(platform::fileExists("game.sav"));
+  EXPECT_EQ(GameInProgress, 0);
+  EXPECT_EQ(LeaveModule(), 0);
+}
+
+TEST_F(Concourse, ReEntries) {
+  GlueApp.SetShell(1);
+  firstTimeInShell = false;
+  // Code 0 again: the exhibition set-up of the last trip goes.
+  ridgeback::test::writeFile(file("exb"), "set-up");
+  GlueApp.SetExitFlag(0);
+  enter();
+  EXPECT_FALSE(platform::fileExists("exb"));
+  EXPECT_EQ(head(), kMainMenu);
+  LeaveModule();
+
+  // Code 12 opens no screen.
+  ridgeback::test::writeFile(file("exb"), "set-up");
+  GlueApp.SetExitFlag(12);
+  enter();
+  EXPECT_EQ(head(), 0);
+  EXPECT_TRUE(platform::fileExists("exb"));
+  LeaveModule();
+
+  // Code 4 takes the played exhibition back (none here) and shows the menu.
+  GlueApp.SetExitFlag(4);
+  enter();
+  EXPECT_EQ(head(), kMainMenu);
+  LeaveModule();
+}
+
+TEST_F(Concourse, TheTitleGivesWayAfterFiveSecondsOrOnAKeyOrAClick) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+  TitleScreen();
+  DWORD start = TickClock();
+  EXPECT_EQ(TitleDeadline, (int32_t)start + kTitleMs);
+  while (head() == kTitleScreen && TickClock() - start < 10000) {
+    MSG m;
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    IdleTick();
+  }
+  DWORD took = TickClock() - start;
+  EXPECT_EQ(head(), kMainMenu);
+  EXPECT_GE(took, (DWORD)kTitleMs);
+  EXPECT_LT(took, (DWORD)kTitleMs + 700) << "the menu's opening follows at once";
+
+  TitleScreen();
+  LeagueWndProc(hwndApp, WM_KEYDOWN, 'A', MAKELPARAM(1, 0x1E));
+  EXPECT_EQ(head(), kMainMenu);
+  TitleScreen();
+  click(kTitleScreen, 1);
+  EXPECT_EQ(head(), kMainMenu);
+}
+
+TEST_F(Concourse, TheMenusButtonsAndItsPopups) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+  MainMenuScreen();
+  ASSERT_EQ(head(), kMainMenu);
+  // What can be pressed: the rest comes with the screens it opens.
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{30, 31, 32, 34}));
+  for (int n : {24, 29, 30, 31, 32, 34, 59}) EXPECT_TRUE(GetHeadRequester()->findAnyGadget((int16_t)n)->isVisible()) << n;
+  EXPECT_TRUE(GetHeadRequester()->findAnyGadget(27)->isHidden()) << "its animation draws it";
+  EXPECT_TRUE(GetHeadRequester()->findAnyGadget(35)->isHidden());
+  EXPECT_TRUE(GetHeadRequester()->findAnyGadget(36)->isHidden()) << "35's chain";
+  EXPECT_TRUE(GetHeadRequester()->findAnyGadget(91)->isHidden()) << "a glint";
+
+  click(kMainMenu, 30);
+  ASSERT_EQ(top()->getId(), kPlayMenu);
+  EXPECT_TRUE(top()->isVisible());
+  EXPECT_TRUE(top()->testFlags(kReqExitPopup));
+  EXPECT_EQ(top()->getExitGadId(), 99);
+  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{99}));
+  click(kPlayMenu, 99);
+  EXPECT_TRUE(top()->isHidden());
+  EXPECT_EQ(head(), kMainMenu);
+
+  click(kMainMenu, 31);
+  ASSERT_EQ(top()->getId(), kHeadToHeadMenu);
+  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{99}));
+  // A click beside the popup is its exit gadget.
+  LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(600, 20));
+  LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(600, 20));
+  EXPECT_TRUE(top()->isHidden());
+
+  // The play menu opens again as the same popup.
+  click(kMainMenu, 30);
+  CRequester* play = top();
+  click(kPlayMenu, 99);
+  click(kMainMenu, 30);
+  EXPECT_EQ(top(), play);
+  click(kPlayMenu, 99);
+
+  // Without "qx98.url" the web link does nothing.
+  size_t before = boxes();
+  click(kMainMenu, 32);
+  EXPECT_EQ(boxes(), before);
+  EXPECT_FALSE(endAsked());
+
+  // Quit: stay, then quit.
+  click(kMainMenu, 34);
+  ASSERT_EQ(top()->getId(), kQuitPopup);
+  EXPECT_TRUE(top()->testFlags(kReqModal));
+  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{1, 2}));
+  click(kQuitPopup, 2);
+  EXPECT_TRUE(top()->isHidden());
+  EXPECT_FALSE(endAsked());
+  click(kMainMenu, 34);
+  click(kQuitPopup, 1);
+  EXPECT_TRUE(endAsked());
+  EXPECT_EQ(ModuleExitCode, 0);
+  EXPECT_EQ(NextModuleFor(), 0);
+}
+
+TEST_F(Concourse, RowsRefusedWhileTheLinkSetsUp) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+  MainMenuScreen();
+  AMultiPlayer.SetStatus(2);
+  MainMenuHandler(30);
+  EXPECT_EQ(top()->getId(), kMainMenu) << "no play menu";
+  MainMenuHandler(34);
+  EXPECT_EQ(top()->getId(), kMainMenu) << "no quit popup";
+  MainMenuHandler(31);
+  EXPECT_EQ(top()->getId(), kHeadToHeadMenu) << "head to head is not refused";
+  AMultiPlayer.SetStatus(0);
+}
+
+TEST_F(Concourse, EscapeAsksToQuitOnlyWithoutALink) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+  MainMenuScreen();
+  struct Case {
+    int status;
+    bool asks;
+  } cases[] = {{0, true}, {2, false}, {3, false}, {1, true}};
+  for (auto& c : cases) {
+    AMultiPlayer.SetStatus(c.status);
+    platform::headless::addScriptLine("answer Ridgeback '98 = Cancel");
+    size_t before = boxes();
+    LeagueWndProc(hwndApp, WM_KEYDOWN, VK_ESCAPE, MAKELPARAM(1, 1));
+    endAsked();
+    EXPECT_EQ(boxes(), before + (c.asks ? 1 : 0)) << "status " << c.status;
+    platform::headless::clearScript();
+  }
+  AMultiPlayer.SetStatus(0);
+}
+
+TEST_F(Concourse, TheFreeSpaceWarningComesOncePerLoad) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  platform::headless::setFreeSpace(30720000 - 4096);
+  size_t before = boxes();
+  MainMenuScreen();
+  ASSERT_EQ(boxes(), before + 1);
+  EXPECT_EQ(platform::headless::messageBoxes().back(),
+            "TGS Pigskin '98: WARNING! TGS Ridgeback '98 needs at least 30MB of disk space to run correctly.");
+  EXPECT_EQ(head(), kMainMenu) << "the menu goes on";
+  MainMenuScreen();
+  EXPECT_EQ(boxes(), before + 1);
+}
+
+TEST_F(Concourse, EnoughFreeSpaceWarnsOfNothing) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  platform::headless::setFreeSpace(30720000 + 4096);
+  size_t before = boxes();
+  CheckDiskSpace();
+  EXPECT_EQ(boxes(), before);
+}
+
+TEST(ConcourseDeath, AFreeSpaceThatCannotBeReadStopsTheModule) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  EXPECT_EXIT(
+      {
+        frontendtest::useBuildData();
+        golden::OpenTestScreen();
+        platform::headless::setFreeSpace(-1);
+        CheckDiskSpace();
+      },
+      ::testing::ExitedWithCode(0), "MainMenu:[0-9]+ \\(The free space");
+}
+
+TEST_F(Concourse, TheIdleRuleRearmsWhileNoDemonstrationStarts) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  MainMenuScreen();
+  int32_t first = IdleDeadline;
+  EXPECT_EQ(first, (int32_t)TickClock() + kIdleMs);
+  platform::headless::advance(kIdleMs + 10);
+  IdleTick();
+  EXPECT_GT(IdleDeadline, first);
+  EXPECT_EQ(head(), kMainMenu);
+  // An inactive program keeps re-arming it.
+  fAppActive = 0;
+  platform::headless::advance(100);
+  IdleTick();
+  EXPECT_EQ(IdleDeadline, (int32_t)TickClock() + kIdleMs);
+  fAppActive = 1;
+}

@@ -79,6 +79,33 @@ bool AppendFile(FILE* destination, const char* source) {
 
 const std::string& ResultsError() { return LastError(); }
 
+int32_t CheckGameOut(std::string* refused) {
+  if (refused) refused->clear();
+  if (!CurrentGame) return 0;
+  Game& game = *CurrentGame;
+  BFILE file;
+  if (!file.xopen("game.out")) return 0;
+  int32_t count = 0;
+  for (int n = 1;; ++n) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    int found = handoff::ReadBlockPayload(file, handoff::kGdoTag, n, &bytes, &error);
+    if (found == 0) break;
+    handoff::GdoBlock block;
+    if (found > 0 && handoff::ReadGdo(bytes.data(), bytes.size(), &block, &error) && block.periods > 0) continue;
+    if (found > 0 && block.periods == 0 && error.empty()) error = "it played no period";
+    // Names the game as the summary of a suspended game does.
+    char home[17] = {}, road[17] = {};
+    std::string name = "game " + std::to_string(n);
+    if (game.ReadGameSummary(n, home, road) >= 0) name = std::string(road) + " at " + home;
+    if (refused) *refused += name + ": " + error + "\n";
+    ++count;
+    if (found < 0) break;  // a block that runs past the file hides those after it
+  }
+  file.close();
+  return count;
+}
+
 // ---- suspended list ------------------------------------------------------------------
 
 void SuspendedList::AddEntry(const char* label, const char* roadCity, const char* homeCity, const char* folder) {
@@ -121,6 +148,11 @@ int32_t ReadGameOut(int n, Statfile* statistics, int mode) {
   int found = handoff::ReadBlockPayload(out, handoff::kGdoTag, n, &bytes, &error, &at);
   handoff::GdoBlock block;
   if (found > 0 && !handoff::ReadGdo(bytes.data(), bytes.size(), &block, &error)) found = -1;
+  // A game of no periods was never played: nothing of it is taken in.
+  if (found > 0 && block.periods == 0) {
+    error = "result block of a game that played no period";
+    found = -1;
+  }
   if (found < 0) {
     LastError() = "game.out: " + error;
     mono.printf("%s\n", LastError().c_str());

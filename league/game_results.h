@@ -32,6 +32,10 @@ class SuspendedList : public StringList {
 // refused as damaged (then nothing changed; ResultsError says why).
 int32_t ReadGameOut(int n, Statfile* statistics, int mode);
 const std::string& ResultsError();
+// Every result block of game.out as the intake would take it: the number
+// of blocks it would refuse (damaged, or of a game that played no period),
+// and in refused a line for each, naming the game.
+int32_t CheckGameOut(std::string* refused);
 int32_t CountGameOutBlocks();
 int32_t RotateGameFiles(int check);
 // 1 when the game files went into a new folder; 0 when no folder could be

@@ -273,7 +273,9 @@ TEST_F(GameResults, ADamagedResultChangesNothing) {
   std::vector<uint8_t> cut(good.begin(), good.end() - 3);
   std::vector<uint8_t> badKind = good;
   badKind[handoff::kGdoTeams + 2 * handoff::kGdoTeamWords + 6] = 16;
-  std::vector<std::vector<uint8_t>> cases = {cut, badKind};
+  std::vector<uint8_t> noPeriods = good;
+  noPeriods[handoff::kGdoPeriods] = 0;  // a game that played no period
+  std::vector<std::vector<uint8_t>> cases = {cut, badKind, noPeriods};
   for (size_t i = 0; i < cases.size(); ++i) {
     writeFile("game.out", Block("GDO:", cases[i]));
     CurrentGame->CloseReaders();
@@ -287,7 +289,51 @@ TEST_F(GameResults, ADamagedResultChangesNothing) {
     EXPECT_EQ(CurrentGame->GetScore(0), 0) << i;
     EXPECT_EQ(InjuryTime(101), 0) << i;
     EXPECT_FALSE(HasStatistics(*db, 100)) << i;
+    // The intake's check names the game it refuses.
+    std::string refused;
+    EXPECT_EQ(CheckGameOut(&refused), 1) << i;
+    EXPECT_NE(refused.find(road->GetCity()), std::string::npos) << refused;
+    EXPECT_NE(refused.find(home->GetCity()), std::string::npos) << refused;
   }
+  writeFile("game.out", Block("GDO:", good));
+  EXPECT_EQ(CheckGameOut(nullptr), 0);
+}
+
+// A line of no player is kept for the teams only: no record of id 0, and
+// no record whose key holds more than the line gave it.
+TEST_F(GameResults, ALineOfNoPlayerCountsForTheTeamsOnly) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{1, 2, kRegularSeasonGame}});
+  handoff::GdoBlock b = SampleResult({});
+  handoff::GdoLine nobody;
+  nobody.playerId = 0;
+  nobody.kind = 0;
+  nobody.values[0] = 3;
+  nobody.values[1] = 30;
+  b.team[0].lines.push_back(nobody);
+  writeFile("game.out", Block("GDO:", handoff::WriteGdo(b)));
+  Team* home = nullptr;
+  Team* road = nullptr;
+  ASSERT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
+  CurrentLeague->LoadAllRosters();
+  Statfile* db = CurrentLeague->OpenStatfile(0);
+  ASSERT_EQ(ReadGameOut(1, db, 0), 4);
+  GenList<Statistic> all(0, 1);
+  for (int type = 0; type < 82; ++type) {
+    all.cleanup();
+    db->ReadStatList(&all, (int16_t)type, 0);
+    for (int16_t r = all.start(); r == kListOk; r = all.fwd()) EXPECT_NE(all.get()->id, 0) << "type " << type;
+  }
+  // The team's rushing is the two lines together: the player's 12 for 87
+  // and the 3 for 30 of nobody.
+  uint8_t rec[kStatRecordSize];
+  ASSERT_TRUE(db->GetRecord(98, (int16_t)home->GetId(), rec));
+  EXPECT_EQ(StatRecordValue(rec, 0), 15);
+  EXPECT_EQ(StatRecordValue(rec, 1), 117);
+  ASSERT_TRUE(db->GetRecord(2, 100, rec));
+  EXPECT_EQ(StatRecordValue(rec, 1), 87);
+  Statistic s;
+  EXPECT_EQ(db->Add(s, 2, 0), kStatNoId);
 }
 
 TEST_F(GameResults, AMissingResultFileEndsTheModule) {

@@ -200,16 +200,18 @@ void Statfile::ReadTeamStatistics(const GameStatistics& game, int8_t team0, int8
       MemoryStream in(words, sizeof words);
       proto.Read(in, k, pid);
       int16_t id = (int16_t)pid;
-      Add(proto, k, id);
+      // A line of no player counts for the teams only.
+      const bool player = (pid & 0x7FFF) != 0;
+      if (player) Add(proto, k, id);
       if (k == kStatPenalty) continue;
       Add(proto, (int16_t)(k + 96), own);
       Add(proto, (int16_t)(k + 164), opp);
       if (full) {
-        Add(proto, (int16_t)(k + 32), id);
+        if (player) Add(proto, (int16_t)(k + 32), id);
         Add(proto, (int16_t)(k + 130), own);
         Add(proto, (int16_t)(k + 198), opp);
-        Add(proto, (int16_t)(k + 64), id);
-        if (league) AddLineAwardPoints(s, proto, k, pid);
+        if (player) Add(proto, (int16_t)(k + 64), id);
+        if (league && player) AddLineAwardPoints(s, proto, k, pid);
       }
     }
   }

@@ -107,7 +107,10 @@ void Statfile::KeepDamagedPair() {
 }
 
 int16_t Statfile::Add(Statistic& statistic, int16_t type, int16_t id) {
-  uint8_t key[4], record[kStatRecordSize] = {};
+  // No record is kept for id 0 (no player, no team), and the key is whole
+  // before the engine reads its four bytes.
+  if (id == 0) return kStatNoId;
+  uint8_t key[4] = {}, record[kStatRecordSize] = {};
   MakeStatKey(key, type, id);
   if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) {
     statistic.Accumulate(record);
@@ -130,7 +133,7 @@ Statistic* Statfile::GetStatistic(int16_t type, int16_t id) {
 int16_t Statfile::GetRecord(int16_t type, int16_t id, uint8_t* record) {
   std::memset(record, 0, kStatRecordSize);
   if (id == 0) return 0;
-  uint8_t key[4];
+  uint8_t key[4] = {};
   MakeStatKey(key, type, id);
   if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) return 1;
   std::memset(record, 0, kStatRecordSize);
@@ -138,7 +141,7 @@ int16_t Statfile::GetRecord(int16_t type, int16_t id, uint8_t* record) {
 }
 
 int32_t Statfile::ReadStatList(GenList<Statistic>* list, int16_t type, int16_t id) {
-  uint8_t key[4], record[kStatRecordSize];
+  uint8_t key[4] = {}, record[kStatRecordSize];
   int16_t length = MakeStatKey(key, type, id);
   int16_t keyno = def_.dataFileNumber + 1;
   int32_t count = 0;
@@ -155,7 +158,7 @@ int32_t Statfile::ReadStatList(GenList<Statistic>* list, int16_t type, int16_t i
 }
 
 void Statfile::DeleteRange(int16_t type, int16_t id) {
-  uint8_t key[4], record[kStatRecordSize];
+  uint8_t key[4] = {}, record[kStatRecordSize];
   int16_t length = MakeStatKey(key, type, id);
   int16_t keyno = def_.dataFileNumber + 1;
   for (int16_t r = FRSSET(keyno, key, record, length); r == 0; r = NXTSET(keyno, record)) {

@@ -25,6 +25,8 @@ constexpr int16_t kStatMaxOpen = 4;
 constexpr int16_t kStatSlots = 2 * kStatMaxOpen;
 // The fatal-error message code of a database that cannot be had.
 constexpr int kStatFatalCode = 27;
+// What Statfile::Add answers for id 0, which no record holds.
+constexpr int16_t kStatNoId = -1;
 
 // A team of the league as the awards see it.
 struct StatTeamRecord {

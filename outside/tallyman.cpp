@@ -3,6 +3,7 @@
 // game.out into the league files and the statistics database, then hands
 // over to the league front end.
 #include <cstdint>
+#include <string>
 
 #include "io/files.h"
 #include "io/mono.h"
@@ -12,7 +13,9 @@
 #include "league/league.h"
 #include "league/schedule.h"
 #include "league/statfile.h"
+#include "launcher/host.h"
 #include "paths.h"
+#include "win.h"
 
 namespace {
 
@@ -26,6 +29,18 @@ void RecordResult(League& league, const Game& game, int periods) {
 void TakeInPlayedGames() {
   if (!platform::fileExists("game.org")) return;
   BackupGameIn(1);
+  // A result that cannot be taken in stops the intake before anything is
+  // entered: game.org and game.out stay for the games to be entered again,
+  // and no game of them counts as played.
+  std::string refused;
+  if (CheckGameOut(&refused) > 0) {
+    CurrentGame->CloseReaders();
+    std::string text = "These game results cannot be entered into the league:\n" + refused +
+                       "The games stay unplayed; the result files are kept.";
+    mono.printf("Tallyman: %s\n", text.c_str());
+    MyMessageBox(hwndApp, text.c_str(), "Results", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   Statfile* statistics = nullptr;
   League* league = nullptr;
   Team* home = nullptr;

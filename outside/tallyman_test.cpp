@@ -85,6 +85,37 @@ void MakeLeague(const std::string& folder) {
   l.Save();
 }
 
+// The run folder: the league and two played games of week 1 in game.org,
+// with the given result blocks in game.out.
+void MakeWeek(RunFolder& f, const std::string& results) {
+  Cwd in(f.path());
+  ASSERT_TRUE(in.ok());
+  MakeLeague(f.path());
+  CurrentLeague = new League(f.path().c_str(), "LG", 1);
+  {
+    Game g;
+    const int games[2][2] = {{2, 1}, {4, 3}};
+    for (int n = 0; n < 2; ++n) {
+      for (int side = 0; side < 2; ++side) {
+        g.SetLeague(side, CurrentLeague);
+        g.SetTeam(side, CurrentLeague->GetTeam(games[n][side]));
+        g.SetInputDevice(side, kInputComputer);
+      }
+      g.SetLeagueGameType(kRegularSeasonGame);
+      g.SetWeek(1);
+      g.SetGameNumber((int8_t)n);
+      g.SetGameSim(2);
+      g.WriteGameIn(0);
+    }
+  }
+  delete CurrentLeague;
+  CurrentLeague = nullptr;
+  f.write("game.out", results);
+}
+
+const uint8_t kHome0[5] = {7, 3, 7, 7, 0}, kRoad0[5] = {0, 10, 0, 7, 0};
+const uint8_t kHome1[5] = {0, 3, 0, 7, 0}, kRoad1[5] = {3, 3, 0, 7, 0};
+
 TEST(Tallyman, TakesTheWeeksResultsIntoTheLeague) {
   leaguetest::useBuildData();
   setUseIOBuffFlag(1);
@@ -92,34 +123,8 @@ TEST(Tallyman, TakesTheWeeksResultsIntoTheLeague) {
   f.copyModules(RIDGEBACK_RUN_DIR, {"Tallyman.so"});
   f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
   League::CreatePools();
-  {
-    Cwd in(f.path());
-    ASSERT_TRUE(in.ok());
-    MakeLeague(f.path());
-    CurrentLeague = new League(f.path().c_str(), "LG", 1);
-    {
-      Game g;
-      const int games[2][2] = {{2, 1}, {4, 3}};
-      for (int n = 0; n < 2; ++n) {
-        for (int side = 0; side < 2; ++side) {
-          g.SetLeague(side, CurrentLeague);
-          g.SetTeam(side, CurrentLeague->GetTeam(games[n][side]));
-          g.SetInputDevice(side, kInputComputer);
-        }
-        g.SetLeagueGameType(kRegularSeasonGame);
-        g.SetWeek(1);
-        g.SetGameNumber((int8_t)n);
-        g.SetGameSim(2);
-        g.WriteGameIn(0);
-      }
-    }
-    delete CurrentLeague;
-    CurrentLeague = nullptr;
-    const uint8_t h0[5] = {7, 3, 7, 7, 0}, r0[5] = {0, 10, 0, 7, 0};
-    const uint8_t h1[5] = {0, 3, 0, 7, 0}, r1[5] = {3, 3, 0, 7, 0};
-    f.write("game.out", Block(handoff::WriteGdo(Result(h0, r0, {{101, 5}}))) +
-                            Block(handoff::WriteGdo(Result(h1, r1, {}))));
-  }
+  MakeWeek(f, Block(handoff::WriteGdo(Result(kHome0, kRoad0, {{101, 5}}))) +
+                  Block(handoff::WriteGdo(Result(kHome1, kRoad1, {}))));
   ASSERT_TRUE(f.exists("game.org"));
 
   VoskOptions o;
@@ -152,6 +157,43 @@ TEST(Tallyman, TakesTheWeeksResultsIntoTheLeague) {
     bool found = false;
     for (int t = 0; t < 216 && !found; ++t) found = db->GetRecord((int16_t)t, 100, rec) != 0;
     EXPECT_TRUE(found) << "the rushing line reached the statistics database";
+  }
+  League::DestroyPools();
+}
+
+// A result the intake refuses (here one of a game that played no period)
+// stops it before anything is entered: the user is told which game, the
+// result files stay, and no game of the week counts as played.
+TEST(Tallyman, ARefusedResultKeepsTheFilesAndEntersNothing) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  RunFolder f;
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Tallyman.so"});
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  League::CreatePools();
+  handoff::GdoBlock none = Result(kHome1, kRoad1, {});
+  none.periods = 0;
+  MakeWeek(f, Block(handoff::WriteGdo(Result(kHome0, kRoad0, {{101, 5}}))) + Block(handoff::WriteGdo(none)));
+  const std::string org = f.read("game.org"), out = f.read("game.out");
+  VoskOptions o;
+  o.args = {"-up"};
+  o.script = "answer Football: Load DLL = Cancel\n";
+  auto r = runVosk(f, o);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(f.read("game.org"), org);
+  EXPECT_EQ(f.read("game.out"), out);
+  EXPECT_FALSE(f.exists("game.bki"));
+  EXPECT_FALSE(f.exists("game.bko"));
+  {
+    Cwd in(f.path());
+    League l(f.path().c_str(), "LG", 1);
+    // The game that played no period is named by its teams.
+    EXPECT_NE(r.errors.find(std::string(l.GetTeam(3)->GetCity()) + " at " + l.GetTeam(4)->GetCity()),
+              std::string::npos)
+        << r.errors;
+    EXPECT_EQ(l.GetSchedule()->CountPlayedGames(), 0);
+    RosPlayer injured(*l.GetPlayerFile(), 101);
+    EXPECT_EQ(injured.GetInjuryTime(), 0);
   }
   League::DestroyPools();
 }

@@ -296,6 +296,9 @@ void League::RecordGameResult(int week, int game, uint8_t points0, uint8_t point
   if (!s) return;
   int32_t before = s->FindCurrentWeek();
   s->SetResult(week, game, points0, points1, overtime);
+  // The standings held are those before the result: they are counted again
+  // now, so that the next sort or look at a record sees it.
+  ComputeRecords(1);
   int32_t now = s->FindCurrentWeek();
   if (now < 0) {
     LeagueWorkScope scope(this);

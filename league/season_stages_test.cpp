@@ -62,6 +62,30 @@ TEST_F(Stages, RequestTable) {
   }
 }
 
+// A result shows in the standings at once: the next look at a record or
+// sort by standings counts it, without reading the league again.
+TEST_F(Stages, AResultIsInTheStandingsAtOnce) {
+  make(9);
+  League l(dir_.c_str(), "LG", 1);
+  Schedule* s = l.GetSchedule();
+  ASSERT_EQ(s->FindCurrentWeek(), 1);
+  ASSERT_TRUE(s->SelectGame(1, 1));
+  Team* home = s->GetGameTeam(0);
+  Team* road = s->GetGameTeam(1);
+  ASSERT_TRUE(home && road);
+  l.ComputeRecords(0);
+  const uint16_t wins = home->GetWins(), losses = road->GetLosses(), points = home->GetPointsFor();
+  l.RecordGameResult(1, 1, 30, 0, 0);
+  EXPECT_EQ(home->GetWins(), wins + 1);
+  EXPECT_EQ(home->GetPointsFor(), points + 30);
+  EXPECT_EQ(road->GetLosses(), losses + 1);
+  GenList<Team> sorted(0, 0);
+  l.GetTeams(&sorted);
+  l.SortTeams(&sorted, 1);
+  sorted.start();
+  EXPECT_GE(sorted.get()->GetWins(), home->GetWins());
+}
+
 TEST_F(Stages, ResultsOpenThePlayoffsAndEndTheSeason) {
   make(9);
   League l(dir_.c_str(), "LG", 1);

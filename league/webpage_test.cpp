@@ -43,10 +43,13 @@ class WebPage : public leaguetest::WorkDir {
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) ::unsetenv(v);
     WorkDir::TearDown();
   }
-  void program(const std::string& name) {
+  // A program that records its arguments, says what it is told to and
+  // ends with the given status.
+  void program(const std::string& name, int status = 0, const std::string& says = "") {
     std::string path = dir_ + "/bin/" + name;
     leaguetest::writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > " + dir_ + "/" + name +
-                                    ".args\n");
+                                    ".args\n" + (says.empty() ? "" : "echo '" + says + "'\n") + "exit " +
+                                    std::to_string(status) + "\n");
     ::chmod(path.c_str(), 0755);
   }
   std::string argsOf(const std::string& name) {
@@ -60,7 +63,9 @@ class WebPage : public leaguetest::WorkDir {
 
 TEST_F(WebPage, OpensThroughTheDesktopOpener) {
   program("xdg-open");
+  program("xdg-mime", 0, "browser.desktop");
   EXPECT_EQ(HaveWebBrowser("page.htm"), 1);
+  EXPECT_EQ(argsOf("xdg-mime"), "query|default|text/html|");
   EXPECT_EQ(OpenWebPage("/tmp/a page; rm -rf x.htm", 1), 1);
   EXPECT_EQ(argsOf("xdg-open"), "/tmp/a page; rm -rf x.htm|");
 }
@@ -89,6 +94,32 @@ TEST_F(WebPage, FallsBackToTheRegisteredCommand) {
 TEST_F(WebPage, NothingToOpenWith) {
   EXPECT_EQ(HaveWebBrowser("page.htm"), 0);
   EXPECT_EQ(OpenWebPage("/tmp/x.htm", 1), 0);
+}
+
+// The opener being there is not a browser: the desktop must have a
+// program for web pages, and an opener that finds none has failed.
+TEST_F(WebPage, AnOpenerWithoutABrowserIsNone) {
+  program("xdg-open", 3);
+  program("xdg-mime", 0, "");
+  EXPECT_EQ(HaveWebBrowser("page.htm"), 0);
+  EXPECT_EQ(OpenWebPage("/tmp/x.htm", 1), 0);
+  EXPECT_EQ(argsOf("xdg-open"), "/tmp/x.htm|");
+  // With a registered command the page still opens, through it.
+  program("mybrowser");
+  ::mkdir("config", 0755);
+  ::mkdir("share", 0755);
+  ::mkdir("share/applications", 0755);
+  leaguetest::writeFile("config/mimeapps.list", "[Default Applications]\ntext/html=my.desktop\n");
+  leaguetest::writeFile("share/applications/my.desktop", "[Desktop Entry]\nExec=mybrowser %f\n");
+  EXPECT_EQ(HaveWebBrowser("page.htm"), 1);
+  EXPECT_EQ(OpenWebPage("/tmp/y.htm", 1), 1);
+  EXPECT_EQ(argsOf("mybrowser"), "/tmp/y.htm|");
+  // A query that fails is no answer.
+  program("xdg-mime", 1, "browser.desktop");
+  std::string out;
+  EXPECT_EQ(RunForOutput({"xdg-mime", "query"}, &out), 1);
+  EXPECT_EQ(out, "browser.desktop\n");
+  EXPECT_EQ(RunForOutput({"no-such-program"}, &out), 127);
 }
 
 }  // namespace

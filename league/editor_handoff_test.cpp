@@ -91,6 +91,7 @@ TEST_F(EditorHandoff, AFileWithoutItsBlockOrDamagedChangesNothing) {
       {"cut", leaguetest::block("EDI:", std::string("\1C:\\x\0", 6))},
       {"unterminated", leaguetest::block("EDI:", "\1" + std::string(400, 'p'))},
       {"a path for a name", leaguetest::block("EDI:", std::string("\1C:\\x\0..\\MYLEAGUE\0\3\0\0\0\0", 23))},
+      {"a pattern for a name", leaguetest::block("EDI:", std::string("\1C:\\x\0*\0\3\0\0\0\0", 14))},
       {"block past the end", std::string("EDI:") + leaguetest::u32(900) + "\1"},
   };
   for (const Case& c : cases) {

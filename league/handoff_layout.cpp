@@ -150,6 +150,13 @@ bool ReadGdi(const uint8_t* data, size_t size, GdiBlock* out, std::string* error
       s.planName[i] = r.cstring(kMaxPlanChars);
     }
     if (!r.ok()) return Fail(error, "game set-up block: plan name too long or cut off");
+    // Names reach the file search: none may be a pattern.
+    bool pattern = s.leaguePath.find_first_of("*?") != std::string::npos ||
+                   s.leagueName.find_first_of("*?") != std::string::npos;
+    for (int i = 0; i < kPlanSlots; ++i)
+      pattern = pattern || s.planPath[i].find_first_of("*?") != std::string::npos ||
+                s.planName[i].find_first_of("*?") != std::string::npos;
+    if (pattern) return Fail(error, "game set-up block: a league or plan name holds '*' or '?'");
     s.teamId = r.s8();
     s.inputDevice = r.s8();
     s.playCalling = r.s8();
@@ -326,6 +333,9 @@ bool ReadGdo(const uint8_t* data, size_t size, GdoBlock* out, std::string* error
 
 bool IsSafeLeagueLocation(const char* folder, const char* name) {
   if (!folder || !name || !platform::isPlainName(name)) return false;
+  // A name with '*' or '?' would reach the file search as a pattern of
+  // many files.
+  if (std::strpbrk(folder, "*?") || std::strpbrk(name, "*?")) return false;
   // ".." as a component of the folder would lead out of where the league
   // is meant to be.
   const char* p = folder;

@@ -117,6 +117,17 @@ TEST(HandoffLayout, SetUpBlockRefusesOverlongAndCutTexts) {
   tooLong = WriteGdi(longer);
   EXPECT_FALSE(ReadGdi(tooLong.data(), tooLong.size(), &kept, &error));
 
+  // A league or plan name that is a pattern is refused.
+  for (int which = 0; which < 4; ++which) {
+    GdiBlock wild = SampleGdi();
+    if (which == 0) wild.side[0].leagueName = "*";
+    if (which == 1) wild.side[1].leaguePath = "C:\\lea?ues";
+    if (which == 2) wild.side[1].planName[5] = "OFF*.PLN";
+    if (which == 3) wild.side[0].planPath[0] = "?";
+    std::vector<uint8_t> w = WriteGdi(wild);
+    EXPECT_FALSE(ReadGdi(w.data(), w.size(), &kept, &error)) << which;
+  }
+
   // Every cut short of the whole block is refused.
   for (size_t cut = 0; cut < bytes.size(); cut += 7)
     EXPECT_FALSE(ReadGdi(bytes.data(), cut, &kept, &error)) << cut;
@@ -303,6 +314,9 @@ TEST(HandoffLayout, SafeLeagueLocations) {
       {"C:\\leagues", "ROSTA97", true},  {"", "ROSTA97", true},           {"C:\\a\\..\\b", "X", false},
       {"..", "X", false},                {"C:\\a", "..\\X", false},       {"C:\\a", "b/X", false},
       {"C:\\a", "", false},              {"C:\\a..b\\c", "X", true},      {"C:\\a", "D:X", false},
+      // Patterns are no names.
+      {"C:\\a", "*", false},             {"C:\\a", "HAR?OR", false},    {"C:\\*", "X", false},
+      {"?", "X", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSafeLeagueLocation(c.folder, c.name), c.ok) << c.folder << " " << c.name;
 }

@@ -57,6 +57,7 @@ const char* const kLeagueExtensions[] = {".dat", ".idx", ".dft", ".trn", ".tmn",
 // extension; the base compared without case, as names are found.
 std::vector<std::string> FilesOfBase(const char* folder, const char* base) {
   std::vector<std::string> out;
+  if (!base || !*base) return out;
   const std::string host = platform::hostPath(folder && *folder ? folder : ".");
   DIR* d = ::opendir(host.c_str());
   if (!d) return out;
@@ -533,12 +534,14 @@ int16_t League::DeleteFiles() {
   return 1;
 }
 
-bool League::HasGameTapes() const {
+std::vector<std::string> League::GameTapeFiles() const {
   char base[256];
   CopyText(base, fileName_, sizeof base);
   if (char* dot = std::strchr(base, '.')) *dot = 0;
-  return !FilesOfBase("TAPES\\GAME", base).empty();
+  return FilesOfBase("TAPES\\GAME", base);
 }
+
+bool League::HasGameTapes() const { return !GameTapeFiles().empty(); }
 
 void League::ClosePlayerFile() {
   if (!d_ || !d_->playerFile) return;
@@ -548,10 +551,11 @@ void League::ClosePlayerFile() {
 }
 
 bool LeagueExists(const char* folder, const char* name) {
-  if (!name || !*name) return false;
+  // The one file of that name, never the files a pattern would find.
+  if (!name || !*name || HasWildcard(name) || HasWildcard(folder)) return false;
   char path[600];
   makeFileName(path, folder, name, ".lge");
-  return DOSFILE::exists(path) != 0;
+  return platform::fileExists(path);
 }
 
 bool IsLeagueFile(const char* path) {

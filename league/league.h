@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "calender.h"
 #include "conference.h"
@@ -220,6 +221,8 @@ class League : public ScheduleTeams {
   ChampionList* GetChampions();
   void FreeChampions();
   bool HasGameTapes() const;
+  // The files of "TAPES\GAME" of the league's base name.
+  std::vector<std::string> GameTapeFiles() const;
 
   // ---- trades and transactions (trades.cpp) ----
   // The league's trade list read from ".trn" (the caller deletes it).

@@ -485,6 +485,37 @@ TEST_F(LeagueTest, DamagedLeagueFilesAreRefusedAndNeverWritten) {
   EXPECT_EQ(readFile(dir() + "/whole.lge"), good);
 }
 
+// A league name is one file, never a pattern: '*' and '?' find nothing and
+// read nothing, and a league's files are found by its name as it is.
+TEST_F(LeagueTest, PatternsAreNoLeagueNames) {
+  leaguetest::writeLeague(dir(), "HARBOR", LeagueShape());
+  EXPECT_TRUE(LeagueExists(dir().c_str(), "HARBOR"));
+  EXPECT_TRUE(LeagueExists(dir().c_str(), "harbor"));
+  for (const char* name : {"*", "H*", "HARB?R", "?ARBOR.lge"}) {
+    EXPECT_FALSE(LeagueExists(dir().c_str(), name)) << name;
+    League l;
+    EXPECT_EQ(l.ReadLeagueChecked(dir().c_str(), name, 1), 12) << name;
+    EXPECT_NE(std::string(l.ReadError()).find("'*'"), std::string::npos) << l.ReadError();
+  }
+  EXPECT_FALSE(LeagueExists((dir() + "/*").c_str(), "HARBOR"));
+  // The tapes of a league go by its name alone.
+  ASSERT_EQ(::mkdir("TAPES", 0755), 0);
+  ASSERT_EQ(::mkdir("TAPES/GAME", 0755), 0);
+  for (const char* f : {"TAPES/GAME/HARBOR.001", "TAPES/GAME/HARBORS.001", "TAPES/GAME/H.001"}) writeFile(f, "t");
+  {
+    League l(dir().c_str(), "HARBOR", 1);
+    l.SetFileName("H?");
+    EXPECT_FALSE(l.HasGameTapes());
+    l.DeleteGameTapes();
+    l.SetFileName("HARBOR");
+    EXPECT_TRUE(l.HasGameTapes());
+    l.DeleteGameTapes();
+  }
+  EXPECT_FALSE(exists("TAPES/GAME/HARBOR.001"));
+  EXPECT_TRUE(exists("TAPES/GAME/HARBORS.001"));
+  EXPECT_TRUE(exists("TAPES/GAME/H.001"));
+}
+
 TEST_F(LeagueTest, AFailedTemporaryFileLeavesTheLeagueAlone) {
   leaguetest::writeLeague(dir(), "safe", LeagueShape());
   const std::string original = readFile(dir() + "/safe.lge");

@@ -151,11 +151,14 @@ TEST_F(QuickStartTest, ADamagedOrStaleSetUpGivesTheDefaults) {
   unterminated.replace(qsrecord::kLeagueName, qsrecord::kLeagueNameBytes, std::string(qsrecord::kLeagueNameBytes, 'x'));
   std::string pathName = good;
   pathName.replace(qsrecord::kName, 8, "..\\OTHER");
+  std::string pattern = good;
+  pattern.replace(qsrecord::kName, 2, "*\0");
   Case cases[] = {
       {"short", good.substr(0, 1000), false},
       {"long", good + "x", false},
       {"unterminated league name", unterminated, false},
       {"a path for a name", pathName, false},
+      {"a pattern for a name", pattern, false},
       {"league gone", good, true},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 // retirements, roster check, draft order, college pool and schedule, the
 // weekly steps of a league game, the recording of results, and the
 // completion of the computer's rosters.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -451,17 +453,9 @@ void League::CutRostersToFreeAgency(int draftOrder, void (*progress)(const char*
 }
 
 void League::DeleteGameTapes() {
-  // Every file of the league's base name in "TAPES\GAME".
-  char pattern[600];
-  std::snprintf(pattern, sizeof pattern, "TAPES\\GAME\\%s.*", fileName_);
-  std::vector<std::string> names;
-  for (int32_t r = DOSFILE::findfirst(pattern, 0); r == 0; r = DOSFILE::findnext())
-    names.push_back(DOSFILE::getFindName());
-  for (const std::string& n : names) {
-    if (!platform::isPlainName(n.c_str())) continue;
-    std::string path = std::string("TAPES\\GAME\\") + n;
-    platform::removeFile(path.c_str());
-  }
+  // Every file of the league's base name in "TAPES\GAME", the name taken
+  // as it is (never as a pattern).
+  for (const std::string& path : GameTapeFiles()) ::unlink(path.c_str());
 }
 
 void League::ResetWeeklyNews() { DeleteTeamNewsFile(path_, fileName_); }

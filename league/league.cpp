@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "fatal.h"
 #include "io/files.h"
 #include "io/mono.h"
+#include "launcher/host.h"
 #include "paths.h"
 #include "pools.h"
 #include "team_news.h"
@@ -49,9 +52,12 @@ void CopyText(char* to, const char* from, size_t width) {
   if (from) std::strncpy(to, from, width - 1);
 }
 
-// The extensions of a league's files that deleting the league removes.
+// The extensions of a league's files that deleting the league removes, and
+// those of the temporary files its saves write (left behind when a save
+// was interrupted).
 const char* const kLeagueExtensions[] = {".dat", ".idx", ".dft", ".trn", ".tmn", ".lgc", ".lge",
                                          ".rst", ".pyc", ".pyf", ".pyr", ".lg2", ".set"};
+const char* const kTemporaryExtensions[] = {".xxx", ".xxt"};
 
 // The names in a folder (host path) that are base followed by an
 // extension; the base compared without case, as names are found.
@@ -69,6 +75,24 @@ std::vector<std::string> FilesOfBase(const char* folder, const char* base) {
   }
   ::closedir(d);
   return out;
+}
+
+// The base names of files the build puts into the run folder with one of a
+// league's extensions: the two default leagues and the stock play library.
+const char* const kShippedBases[] = {"_DEFAULT", "ROSTA97", "STOCK", "STOCK98"};
+
+bool SameFolder(const char* a, const char* b) {
+  char ra[PATH_MAX], rb[PATH_MAX];
+  const std::string ha = platform::hostPath(a && *a ? a : "."), hb = platform::hostPath(b && *b ? b : ".");
+  return ::realpath(ha.c_str(), ra) && ::realpath(hb.c_str(), rb) && std::strcmp(ra, rb) == 0;
+}
+
+// Whether deleting the league's files would take a file the build shipped.
+bool IsShippedLeague(const char* folder, const char* base) {
+  if (!szRunDir[0] || !SameFolder(folder, szRunDir)) return false;
+  for (const char* shipped : kShippedBases)
+    if (::strcasecmp(base, shipped) == 0) return true;
+  return false;
 }
 
 // Removes a file left by an interrupted write; folders stay.
@@ -521,10 +545,23 @@ int16_t League::DeleteFiles() {
   char base[256];
   CopyText(base, fileName_, sizeof base);
   if (char* dot = std::strchr(base, '.')) *dot = 0;
+  // What the build shipped into the run folder is never deleted.
+  if (IsShippedLeague(path_, base)) return 0;
   for (const std::string& f : FilesOfBase(path_, base)) {
     const char* ext = std::strrchr(f.c_str(), '.');
     for (const char* known : kLeagueExtensions)
       if (ext && ::strcasecmp(ext, known) == 0) ::unlink(f.c_str());
+    for (const char* known : kTemporaryExtensions)
+      if (ext && ::strcasecmp(ext, known) == 0) ::unlink(f.c_str());
+  }
+  // The temporary copies of its side files ("name.dft.tmp").
+  for (const char* known : kLeagueExtensions) {
+    char temp[600];
+    std::snprintf(temp, sizeof temp, "%s%s.tmp", base, known);
+    char path[700];
+    makeFileName(path, path_, nullptr, nullptr);
+    std::strncat(path, temp, sizeof path - std::strlen(path) - 1);
+    RemoveStaleFile(path);
   }
   char books[600];
   makeFileName(books, path_, "BOOKS", nullptr);

@@ -160,10 +160,9 @@ class LeagueFixture : public WorkDir {
     WorkDir::SetUp();
     League::CreatePools();
   }
-  // The schedule templates, in the working folder as in the run folder.
-  void useTemplates() {
-    if (!exists("stpl.dat")) writeFile("stpl.dat", readFile(std::string(RIDGEBACK_RUN_DIR) + "/stpl.dat"));
-  }
+  // The schedule templates come from the data disc (the build's data
+  // folder); nothing is needed in the working folder.
+  void useTemplates() { useBuildData(); }
   void TearDown() override {
     League::DestroyPools();
     WorkDir::TearDown();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/host.h"
 #include "league_maker.h"
 #include "random.h"
 
@@ -531,7 +532,9 @@ TEST_F(LeagueTest, AFailedTemporaryFileLeavesTheLeagueAlone) {
 TEST_F(LeagueTest, DeletingALeagueRemovesItsThirteenKindsOfFile) {
   leaguetest::writeLeague(dir(), "gone", LeagueShape());
   const char* const doomed[] = {"gone.dat", "gone.idx", "gone.dft", "gone.trn", "gone.tmn", "gone.lgc", "gone.rst",
-                                "gone.pyc", "gone.pyf", "gone.lg2", "gone.set", "GONE.DAT", "gone.Trn"};
+                                "gone.pyc", "gone.pyf", "gone.lg2", "gone.set", "GONE.DAT", "gone.Trn",
+                                // what interrupted saves leave
+                                "gone.xxx", "gone.xxt", "gone.dft.tmp", "gone.rst.tmp"};
   for (const char* f : doomed) writeFile(dir() + "/" + f, "x");
   const char* const kept[] = {"gone.txt", "gone.bak", "gonex.lge", "other.lge", "gone.lge.old"};
   for (const char* f : kept) writeFile(dir() + "/" + f, "x");
@@ -556,6 +559,35 @@ TEST_F(LeagueTest, DeletingALeagueRemovesItsThirteenKindsOfFile) {
   EXPECT_FALSE(exists("TAPES/GAME/gone.001"));
   EXPECT_TRUE(exists("TAPES/GAME/other.001"));
   EXPECT_FALSE(l.HasGameTapes());
+}
+
+// The files the build puts into the run folder are never deleted as a
+// league's: a league of the run folder named as one of them is refused.
+TEST_F(LeagueTest, TheShippedFilesOfTheRunFolderAreNeverDeleted) {
+  char saved[260];
+  std::memcpy(saved, szRunDir, sizeof saved);
+  std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir().c_str());
+  for (const char* base : {"ROSTA97", "_default", "STOCK", "STOCK98"}) {
+    leaguetest::writeLeague(dir(), base, LeagueShape());
+    writeFile(dir() + "/" + base + ".DAT", "shipped");
+    League l(dir().c_str(), base, 1);
+    EXPECT_EQ(l.DeleteFiles(), 0) << base;
+    EXPECT_TRUE(exists(dir() + "/" + base + ".lge")) << base;
+    EXPECT_TRUE(exists(dir() + "/" + base + ".DAT")) << base;
+  }
+  // The schedule templates are not beside the leagues: a league named
+  // after them deletes none.
+  EXPECT_FALSE(exists(std::string(RIDGEBACK_RUN_DIR) + "/stpl.dat"));
+  EXPECT_TRUE(exists(std::string(RIDGEBACK_DATA_DIR) + "/stpl.dat"));
+  // Elsewhere a league of such a name is deleted like any other.
+  ASSERT_EQ(::mkdir((dir() + "/other").c_str(), 0755), 0);
+  leaguetest::writeLeague(dir() + "/other", "ROSTA97", LeagueShape());
+  {
+    League l((dir() + "/other").c_str(), "ROSTA97", 1);
+    EXPECT_EQ(l.DeleteFiles(), 1);
+  }
+  EXPECT_FALSE(exists(dir() + "/other/ROSTA97.lge"));
+  std::memcpy(szRunDir, saved, sizeof saved);
 }
 
 TEST_F(LeagueTest, ANewLeagueWhoseTeamsCopyFromItselfIsNotDeleted) {

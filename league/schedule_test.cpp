@@ -96,7 +96,7 @@ class ScheduleTest : public leaguetest::WorkDir {
     return s;
   }
   void useTemplates() {
-    writeFile("stpl.dat", readFile(std::string(RIDGEBACK_RUN_DIR) + "/stpl.dat"));
+    writeFile("stpl.dat", readFile(std::string(RIDGEBACK_DATA_DIR) + "/stpl.dat"));
   }
 };
 
@@ -601,7 +601,23 @@ TEST_F(ScheduleTest, TemplateEntriesThatNameNoTwoSlotsAreSkipped) {
 TEST_F(ScheduleTest, AMissingTemplateFileIsFatal) {
   TableLeague l = layoutLeague(0);
   Schedule s(&l);
-  EXPECT_EXIT(s.Generate(0, 0), ::testing::ExitedWithCode(0), "");
+  // Neither in the working folder nor on the data disc.
+  EXPECT_EXIT(
+      {
+        GlueApp.SetCD(-1);
+        s.Generate(0, 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// The templates are standard data: without a copy in the working folder
+// they come from the data disc.
+TEST_F(ScheduleTest, TheTemplatesComeFromTheDataDisc) {
+  ASSERT_FALSE(leaguetest::exists("stpl.dat"));
+  TableLeague l = layoutLeague(0);
+  Schedule s(&l);
+  s.Generate(0, 0);
+  EXPECT_GT(s.GetInfo(0, 0), 0);
 }
 
 // ---- the 30-team formula generator --------------------------------------------------------

@@ -107,7 +107,7 @@ TEST(ScheduleTemplates, AnUnfairSeasonFailsTheBuildNamingSeasonAndTeam) {
 }
 
 TEST(ScheduleTemplates, EveryLeagueSizeHasItsSeasonsAndPlayoffs) {
-  auto blocks = readBlocks(std::string(RIDGEBACK_RUN_DIR) + "/stpl.dat");
+  auto blocks = readBlocks(std::string(RIDGEBACK_DATA_DIR) + "/stpl.dat");
   std::vector<Block> sct, spt;
   for (auto& b : blocks) (b.tag == "SCT:" ? sct : spt).push_back(b);
   ASSERT_EQ(sct.size(), 10u);

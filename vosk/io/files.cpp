@@ -311,9 +311,11 @@ int32_t DOSFILE::dosValidName(const char* name) {
 namespace {
 
 // The standard data files that the data disc holds (lower case).
+// The schedule templates are among them: beside the leagues they could be
+// taken for a league's own ".dat" file.
 const char* const kDataDiscFiles[] = {"calender.dat", "cities.dat", "injury.dat", "ltpl02.lgt", "ltpl08.lgt",
                                       "ltpl10.lgt",   "ltpl12.lgt", "ltpl18.lgt", "ltpl28.lgt", "ltpl30.lgt",
-                                      "msg.dat",      "namef.dat",  "namel.dat"};
+                                      "msg.dat",      "namef.dat",  "namel.dat",  "stpl.dat"};
 
 FILE* openFromDataDisc(const char* path, const char* mode) {
   std::string lower(path);

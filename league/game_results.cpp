@@ -57,14 +57,6 @@ std::vector<std::string> FindNames(const char* pattern, bool folders) {
   return names;
 }
 
-int32_t CopyReplacing(const char* destination, const char* source) {
-  std::string temp = std::string(destination) + ".xxx";
-  if (!copyFile(temp.c_str(), source)) {
-    platform::removeFile(temp.c_str());
-    return 0;
-  }
-  return updateFile(temp.c_str(), destination) ? 1 : 0;
-}
 
 // Appends the whole of source to the open destination.
 bool AppendFile(FILE* destination, const char* source) {
@@ -255,7 +247,7 @@ int32_t Game::LoadPlayedGame(int n, Team** home, Team** road) {
 
 bool Game::LoadGameFromFile(const char* path) {
   orgReader_.Close();
-  if (!path || !CopyReplacing("game.org", path)) return false;
+  if (!path || !copyFileThroughTemp("game.org", path)) return false;
   return LoadGameIn(1, 1, nullptr, nullptr) == 0;
 }
 
@@ -265,7 +257,7 @@ int32_t RotateGameFiles(int check) {
   if (!CurrentGame) return 0;
   Game& game = *CurrentGame;
   bool saved = Exists("game.sav");
-  if (saved) CopyReplacing("gamesav.bak", "game.sav");
+  if (saved) copyFileThroughTemp("gamesav.bak", "game.sav");
   bool remote = false;
   if (check == 0 && saved && Exists("game.org")) {
     game.SetScanning(1);
@@ -366,15 +358,31 @@ int32_t Game::RestoreSuspendedGame(int index) {
   if (!kept) return 0;
   std::string folder = kept;
   CloseReaders();
+  // Every file is copied to a temporary name first; only when all are
+  // there do they take their places and the folder go, so a copy that
+  // fails keeps the suspended game whole.
+  std::vector<std::string> copied;
   bool failed = false;
   for (const char* name : kSuspendedFiles) {
     std::string from = folder + "\\" + name;
     if (!Exists(from.c_str())) continue;
-    if (!copyFile(name, from.c_str())) failed = true;
-    platform::removeFile(from.c_str());
+    std::string temp = std::string(name) + ".xxx";
+    if (!copyFile(temp.c_str(), from.c_str())) {
+      platform::removeFile(temp.c_str());
+      failed = true;
+      break;
+    }
+    copied.push_back(name);
   }
-  DeleteSuspendedFolder(folder.c_str());
+  for (const std::string& name : copied) {
+    const std::string temp = name + ".xxx";
+    if (failed)
+      platform::removeFile(temp.c_str());
+    else if (!updateFile(temp.c_str(), name.c_str()))
+      failed = true;
+  }
   if (failed) FatalError("Game", __LINE__, 5);
+  DeleteSuspendedFolder(folder.c_str());
   return 1;
 }
 

@@ -449,6 +449,34 @@ TEST_F(GameResults, SuspendListAndRestore) {
   CurrentGame->FreeSuspendedList();
 }
 
+// A restore whose copy fails stops before any working file is replaced,
+// and the suspended game keeps its folder and every file of it.
+TEST_F(GameResults, AFailedRestoreKeepsItsFolder) {
+  WriteLeagueWithPlayers(dir_, "LG", 0);
+  WriteGames({{3, 4, kNotLeagueGame}});
+  writeFile("game.in", readFile("game.org"));
+  writeFile("game.sav", "saved");
+  ASSERT_EQ(SuspendGame(), 1);
+  const std::string org = readFile("GAME0000/game.org");
+  writeFile("game.in", "the working queue");
+  ASSERT_EQ(::mkdir("game.sav.xxx", 0755), 0);  // the copy of game.sav cannot be made
+  ASSERT_NE(CurrentGame->GetSuspendedList("Exb", "Lge"), nullptr);
+  ASSERT_EQ(CurrentGame->GetSuspendedList("Exb", "Lge")->Size(), 1);
+  EXPECT_EXIT(CurrentGame->RestoreSuspendedGame(0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readFile("GAME0000/game.org"), org);
+  EXPECT_EQ(readFile("GAME0000/game.sav"), "saved");
+  EXPECT_TRUE(exists("GAME0000/game.in"));
+  EXPECT_EQ(readFile("game.in"), "the working queue");
+  EXPECT_FALSE(exists("game.in.xxx"));
+  EXPECT_FALSE(exists("game.org.xxx"));
+  // With the obstacle gone it restores.
+  ::rmdir("game.sav.xxx");
+  EXPECT_EQ(CurrentGame->RestoreSuspendedGame(0), 1);
+  EXPECT_FALSE(exists("GAME0000"));
+  EXPECT_EQ(readFile("game.sav"), "saved");
+  CurrentGame->FreeSuspendedList();
+}
+
 TEST_F(GameResults, AllFolderNumbersTakenLeavesTheFiles) {
   for (int i = 0; i < kSuspendedFolderLimit; ++i) {
     char name[16];

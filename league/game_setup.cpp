@@ -38,17 +38,6 @@ bool PutBlock(FILE* f, const char* tag, const std::vector<uint8_t>& payload) {
   return close_block(f) != 0;
 }
 
-// A copy that never leaves a half-written destination: the source goes to
-// a temporary name first, which then replaces the destination.
-int32_t CopyThroughTemp(const char* destination, const char* source) {
-  std::string temp = std::string(destination) + ".xxx";
-  if (!copyFile(temp.c_str(), source)) {
-    platform::removeFile(temp.c_str());
-    return 0;
-  }
-  return updateFile(temp.c_str(), destination) ? 1 : 0;
-}
-
 }  // namespace
 
 // ---- record ------------------------------------------------------------------------
@@ -315,7 +304,7 @@ void Game::PatchGameSim(int32_t value) {
 }
 
 int32_t BackupGameIn(int direction) {
-  return direction == 0 ? CopyThroughTemp("game.org", "game.in") : CopyThroughTemp("game.in", "game.org");
+  return direction == 0 ? copyFileThroughTemp("game.org", "game.in") : copyFileThroughTemp("game.in", "game.org");
 }
 
 League* ReadLeagueOrStop(const char* folder, const char* name, int level, const char* source, int code) {

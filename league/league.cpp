@@ -554,15 +554,15 @@ int16_t League::DeleteFiles() {
     for (const char* known : kTemporaryExtensions)
       if (ext && ::strcasecmp(ext, known) == 0) ::unlink(f.c_str());
   }
-  // The temporary copies of its side files ("name.dft.tmp").
-  for (const char* known : kLeagueExtensions) {
-    char temp[600];
-    std::snprintf(temp, sizeof temp, "%s%s.tmp", base, known);
-    char path[700];
-    makeFileName(path, path_, nullptr, nullptr);
-    std::strncat(path, temp, sizeof path - std::strlen(path) - 1);
-    RemoveStaleFile(path);
-  }
+  // The temporary copies of its files ("name.dft.tmp", "name.lge.xxx").
+  for (const char* known : kLeagueExtensions)
+    for (const char* temp : {".tmp", ".xxx"}) {
+      char path[700];
+      makeFileName(path, path_, nullptr, nullptr);
+      const size_t at = std::strlen(path);
+      std::snprintf(path + at, sizeof path - at, "%s%s%s", base, known, temp);
+      RemoveStaleFile(path);
+    }
   char books[600];
   makeFileName(books, path_, "BOOKS", nullptr);
   for (const std::string& f : FilesOfBase(books, base)) ::unlink(f.c_str());

@@ -534,7 +534,8 @@ TEST_F(LeagueTest, DeletingALeagueRemovesItsThirteenKindsOfFile) {
   const char* const doomed[] = {"gone.dat", "gone.idx", "gone.dft", "gone.trn", "gone.tmn", "gone.lgc", "gone.rst",
                                 "gone.pyc", "gone.pyf", "gone.lg2", "gone.set", "GONE.DAT", "gone.Trn",
                                 // what interrupted saves leave
-                                "gone.xxx", "gone.xxt", "gone.dft.tmp", "gone.rst.tmp"};
+                                "gone.xxx", "gone.xxt", "gone.dft.tmp", "gone.rst.tmp", "gone.lge.xxx",
+                                "gone.pyr.xxx"};
   for (const char* f : doomed) writeFile(dir() + "/" + f, "x");
   const char* const kept[] = {"gone.txt", "gone.bak", "gonex.lge", "other.lge", "gone.lge.old"};
   for (const char* f : kept) writeFile(dir() + "/" + f, "x");

@@ -141,18 +141,24 @@ void League::GenerateCollegePool(const int16_t counts[15]) {
 }
 
 int16_t EnsureDefaultLeague() {
+  // The league file is put in place last: while it is there the copy is
+  // whole, and whatever a copy that was cut short left is copied again.
   if (platform::fileExists("HARBOR.lge")) return 1;
   // The side file ".lg2" (plans, jerseys and number colours) goes with the
   // others; a default league without one leaves the working league to its
   // readers' defaults.
-  static const char* const required[4] = {".lge", ".lgc", ".pyr", ".pyf"};
-  for (const char* ext : required) {
-    std::string from = std::string("_DEFAULT") + (ext[1] == 'l' && ext[3] == 'e' ? ".LGE" : ext);
+  static const char* const sides[3] = {".lgc", ".pyr", ".pyf"};
+  for (const char* ext : sides) {
+    std::string from = std::string("_DEFAULT") + ext;
     std::string to = std::string("HARBOR") + ext;
-    if (!copyFile(to.c_str(), from.c_str())) FatalError("NewLeague", __LINE__, 34);
+    if (!copyFileThroughTemp(to.c_str(), from.c_str())) FatalError("NewLeague", __LINE__, 34);
   }
-  if (platform::fileExists("_DEFAULT.lg2") && !copyFile("HARBOR.lg2", "_DEFAULT.lg2"))
-    FatalError("NewLeague", __LINE__, 34);
+  if (platform::fileExists("_DEFAULT.lg2")) {
+    if (!copyFileThroughTemp("HARBOR.lg2", "_DEFAULT.lg2")) FatalError("NewLeague", __LINE__, 34);
+  } else {
+    platform::removeFile("HARBOR.lg2");
+  }
+  if (!copyFileThroughTemp("HARBOR.lge", "_DEFAULT.LGE")) FatalError("NewLeague", __LINE__, 34);
   return 1;
 }
 

@@ -207,6 +207,39 @@ TEST_F(Stages, DefaultLeagueCopyTakesItsSideFiles) {
   EXPECT_EQ(leaguetest::readFile(dir_ + "/HARBOR.lgc"), "kept");
 }
 
+// The league file is the last of the copy: a copy cut short before it is
+// made again whole at the next start, and one that cannot be made leaves
+// no league file behind it.
+TEST_F(Stages, AnInterruptedDefaultCopyIsRedone) {
+  make(9);
+  for (const char* ext : {".lge", ".pyr"}) {
+    std::string bytes = leaguetest::readFile(dir_ + "/LG" + ext);
+    leaguetest::writeFile(dir_ + "/_DEFAULT" + (std::string(ext) == ".lge" ? ".LGE" : ext), bytes);
+  }
+  leaguetest::writeFile(dir_ + "/_DEFAULT.lgc", "1996 A 1, B 0\n");
+  leaguetest::writeFile(dir_ + "/_DEFAULT.pyf", "PPD:");
+  // What an earlier copy left when it was stopped.
+  leaguetest::writeFile(dir_ + "/HARBOR.lgc", "199");
+  leaguetest::writeFile(dir_ + "/HARBOR.pyr", "cut");
+  leaguetest::writeFile(dir_ + "/HARBOR.lg2", "old side file");
+  leaguetest::writeFile(dir_ + "/HARBOR.lge.xxx", "half");
+  EXPECT_EQ(EnsureDefaultLeague(), 1);
+  for (const char* ext : {".lge", ".lgc", ".pyr", ".pyf"})
+    EXPECT_EQ(leaguetest::readFile(dir_ + "/HARBOR" + ext),
+              leaguetest::readFile(dir_ + "/_DEFAULT" + (std::string(ext) == ".lge" ? ".LGE" : ext)))
+        << ext;
+  EXPECT_FALSE(leaguetest::exists(dir_ + "/HARBOR.lg2")) << "the default league has none";
+  EXPECT_FALSE(leaguetest::exists(dir_ + "/HARBOR.lge.xxx"));
+  League harbor(dir_.c_str(), "HARBOR", 1);
+  EXPECT_EQ(harbor.TeamList().size(), 8);
+
+  // A side file that cannot be copied stops the copy before the league.
+  for (const char* ext : {".lge", ".lgc", ".pyr", ".pyf"}) ::unlink((dir_ + "/HARBOR" + ext).c_str());
+  ::unlink((dir_ + "/_DEFAULT.pyf").c_str());
+  EXPECT_EXIT(EnsureDefaultLeague(), ::testing::ExitedWithCode(0), "");
+  EXPECT_FALSE(leaguetest::exists(dir_ + "/HARBOR.lge"));
+}
+
 TEST_F(Stages, PoolListsTakeReleasedPlayersBeyondTheirCount) {
   make(9);
   League l(dir_.c_str(), "LG", 1);

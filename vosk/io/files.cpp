@@ -500,6 +500,16 @@ char* makeFileName(char* destination, const char* folder, const char* name, cons
   return d;
 }
 
+int16_t copyFileThroughTemp(const char* destination, const char* source) {
+  if (!destination || !source) return 0;
+  std::string temp = std::string(destination) + ".xxx";
+  if (!copyFile(temp.c_str(), source) || !updateFile(temp.c_str(), destination)) {
+    platform::removeFile(temp.c_str());
+    return 0;
+  }
+  return 1;
+}
+
 int16_t updateFile(const char* newFile, const char* target) {
   if (!newFile || !target) return 0;
   // The rename replaces the old file in one step, so a failure leaves

@@ -147,6 +147,10 @@ int16_t copyFile(FILE* destination, FILE* source);
 char* makeFileName(char* destination, const char* folder, const char* name, const char* extension);
 // Puts the complete file newFile in place of target; 1 on success.
 int16_t updateFile(const char* newFile, const char* target);
+// copyFile that never leaves a half-written destination: the copy goes to
+// the destination's name with ".xxx" added and then replaces it. 1 when
+// the destination holds the whole source; otherwise it is as it was.
+int16_t copyFileThroughTemp(const char* destination, const char* source);
 
 int16_t change_drive(int16_t n);  // 0 = A:
 int16_t num_drives();

@@ -7,10 +7,8 @@
 
 namespace synth {
 
-namespace {
-
 // A sine that sweeps from f0 to f1 (exponentially) under an exponential decay.
-Track chirp(double sec, double f0, double f1, double decay, Wave w = Wave::Sine) {
+Track chirp(double sec, double f0, double f1, double decay, Wave w) {
   Track t(samples(sec));
   double ph = 0;
   for (size_t i = 0; i < t.size(); ++i) {
@@ -70,11 +68,15 @@ Track knock(double sec, double f, uint32_t seed) {
   return t;
 }
 
+namespace {
+
 Track concat(std::initializer_list<std::pair<Track, double>> parts, double sec) {
   Track t(samples(sec));
   for (auto& p : parts) t.mixIn(p.first, samples(p.second), 1.0f);
   return t;
 }
+
+}  // namespace
 
 // A bell: partials of a struck metal bar.
 Track ting(double sec, double f) {
@@ -89,6 +91,8 @@ Track ting(double sec, double f) {
   }
   return t;
 }
+
+namespace {
 
 // A brass note: a saw through a filter that opens with the attack.
 Track brass(double len, double note, double release = 0.12) {

@@ -60,6 +60,27 @@ struct LowPass {
   double operator()(double x) { return y += k * (x - y); }
 };
 
+// A two-pole band-pass of unit gain at its centre (a formant, a ring).
+struct BandPass {
+  double b0 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  BandPass(double hz, double q) { set(hz, q); }
+  void set(double hz, double q) {
+    double w = 2 * kPi * hz / kRate, alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+    b0 = alpha / a0;
+    b2 = -alpha / a0;
+    a1 = -2 * std::cos(w) / a0;
+    a2 = (1 - alpha) / a0;
+  }
+  double operator()(double x) {
+    double y = b0 * x + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
 bool writeWav(const std::string& path, const Track& t);
 
 }  // namespace synth

@@ -1,5 +1,7 @@
 // The polled keyboard and mouse of the older screens, and the window
 // utilities: centring, bringing the program forward, emptying the queue.
+#include <vector>
+
 #include "../launcher/display.h"
 #include "../launcher/host.h"
 #include "../twoplayer/multiplayer.h"
@@ -67,8 +69,31 @@ short vm_getkey(short* shift) {
 
 short vm_keystatus(int scan) {
   if (!hwndApp || GetFocus() != hwndApp) return 0;
-  UINT vk = MapVirtualKeyA((UINT)scan, 1);
-  return (short)(GetAsyncKeyState((int)vk) & 0x8000);
+  // Every key that sends this scan code counts: the arrow keys and the
+  // other grey keys carry the keypad's codes.
+  static const auto* keysOf = [] {
+    auto* t = new std::vector<int>[256];
+    for (int vk = 1; vk < 256; ++vk) {
+      UINT code = MapVirtualKeyA((UINT)vk, 0);
+      if (code > 0 && code < 256) t[code].push_back(vk);
+    }
+    return t;
+  }();
+  if (scan <= 0 || scan > 255) return 0;
+  for (int vk : keysOf[scan])
+    if (GetAsyncKeyState(vk) & 0x8000) return (short)0x8000;
+  return 0;
+}
+
+short vm_keyjoy(int n) {
+  // A second player's keys beside the keypad: W, S, A and D.
+  if (n != 1) return 0;
+  short bits = 0;
+  if (vm_keystatus(17)) bits |= 1;
+  if (vm_keystatus(31)) bits |= 2;
+  if (vm_keystatus(30)) bits |= 4;
+  if (vm_keystatus(32)) bits |= 8;
+  return bits;
 }
 
 short vm_get_mouse(short* x, short* y) {

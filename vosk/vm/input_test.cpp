@@ -86,6 +86,50 @@ TEST_F(Input, KeyStatusNeedsTheFocus) {
   DestroyWindow(other);
 }
 
+namespace {
+
+void key(int vk, bool down) {
+  PostMessageA(hwndApp, down ? WM_KEYDOWN : WM_KEYUP, (WPARAM)vk, 0);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+}  // namespace
+
+TEST_F(Input, GreyKeysReadAsTheKeypadsScanCodes) {
+  SetFocus(hwndApp);
+  struct {
+    int vk, scan;
+  } cases[] = {{VK_UP, 72}, {VK_NUMPAD8, 72}, {VK_DOWN, 80}, {VK_LEFT, 75}, {VK_RIGHT, 77},
+               {VK_HOME, 71}, {VK_NUMPAD7, 71}, {VK_RETURN, 28}, {VK_RSHIFT, 54}};
+  for (auto& c : cases) {
+    EXPECT_EQ(vm_keystatus(c.scan), 0) << c.vk;
+    key(c.vk, true);
+    EXPECT_EQ(vm_keystatus(c.scan), (short)0x8000) << c.vk;
+    key(c.vk, false);
+    EXPECT_EQ(vm_keystatus(c.scan), 0) << c.vk;
+  }
+  EXPECT_EQ(vm_keystatus(0), 0);
+  EXPECT_EQ(vm_keystatus(300), 0);
+}
+
+TEST_F(Input, KeyJoyIsKeyboardTwosDirections) {
+  SetFocus(hwndApp);
+  EXPECT_EQ(vm_keyjoy(1), 0);
+  key('W', true);
+  key('D', true);
+  EXPECT_EQ(vm_keyjoy(1), 9);
+  EXPECT_EQ(vm_keyjoy(2), 0);
+  EXPECT_EQ(vm_keyjoy(0), 0);
+  key('W', false);
+  key('S', true);
+  key('A', true);
+  EXPECT_EQ(vm_keyjoy(1), 2 | 4 | 8);
+  for (int vk : {'S', 'A', 'D'}) key(vk, false);
+  EXPECT_EQ(vm_keyjoy(1), 0);
+}
+
 TEST_F(Input, HelpOnlyOutsideATwoPlayerGame) {
   fSWCursorOn = 1;
   fCursorOn = 0;

@@ -249,6 +249,9 @@ short vm_getkey();
 short vm_getkeys();
 short vm_getkey(short* shift);
 short vm_keystatus(int scan);
+// Keyboard 2's directions for n = 1: 1 up (W), 2 down (S), 4 left (A),
+// 8 right (D), held now; 0 for any other n.
+short vm_keyjoy(int n);
 short vm_get_mouse(short* x, short* y);
 short vm_mouse_button(int n);
 short vm_set_mouse(int x, int y);

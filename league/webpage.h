@@ -21,13 +21,3 @@ int32_t HaveWebBrowser(const char* path);
 // when the placeholder is quoted), split into words, and path as one more
 // argument of its own.
 std::vector<std::string> WebCommandArguments(const char* command, const char* path);
-// Runs argv[0] found on PATH with the arguments, without a shell; returns
-// above 32 when the program started, as the shell's open does.
-int32_t RunProgram(const std::vector<std::string>& argv);
-// The same for a launcher that starts another program and ends: above 32
-// only when it started and did not end with a failure (one still running
-// after ten seconds counts as started).
-int32_t RunLauncher(const std::vector<std::string>& argv);
-// Runs a query and gives what it wrote; its exit status, -1 when it could
-// not be run.
-int32_t RunForOutput(const std::vector<std::string>& argv, std::string* output);

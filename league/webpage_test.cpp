@@ -1,5 +1,7 @@
 #include "webpage.h"
 
+#include "program.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,9 +119,9 @@ TEST_F(WebPage, AnOpenerWithoutABrowserIsNone) {
   // A query that fails is no answer.
   program("xdg-mime", 1, "browser.desktop");
   std::string out;
-  EXPECT_EQ(RunForOutput({"xdg-mime", "query"}, &out), 1);
+  EXPECT_EQ(platform::RunForOutput({"xdg-mime", "query"}, &out), 1);
   EXPECT_EQ(out, "browser.desktop\n");
-  EXPECT_EQ(RunForOutput({"no-such-program"}, &out), 127);
+  EXPECT_EQ(platform::RunForOutput({"no-such-program"}, &out), 127);
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ HDC CreateCompatibleDC(HDC) {
 
 BOOL DeleteDC(HDC dc) {
   if (!isDC(dc) || dc->owned) return FALSE;
+  closePrintJob(dc);
   delete dc->defaultBitmap;
   dc->magic = 0;
   delete dc;
@@ -394,7 +395,9 @@ int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
   return 1;
 }
 
-int GetDeviceCaps(HDC, int index) {
+int GetDeviceCaps(HDC dc, int index) {
+  int value = 0;
+  if (isDC(dc) && printerCaps(dc, index, &value)) return value;
   int w = 640, h = 480;
   backend().getScreenSize(&w, &h);
   switch (index) {

@@ -70,6 +70,9 @@ struct PlatformObject {
   COLORREF color = 0;
   // cursor
   int cursorId = 0;
+  // font
+  std::string faceName;
+  int fontHeight = 0, fontWeight = 0;
   explicit PlatformObject(Kind k) : kind(k) {}
   int stride() const { return ((width * bitCount + 31) / 32) * 4; }
   uint8_t* row(int y) {
@@ -78,8 +81,13 @@ struct PlatformObject {
   }
 };
 
+namespace platform {
+struct PrintJob;  // a printer's device context (print.cpp)
+}
+
 struct PlatformDC {
   uint32_t magic = platform::kDCMagic;
+  platform::PrintJob* print = nullptr;
   HWND wnd = nullptr;  // null for a memory DC
   PlatformObject* bitmap = nullptr;
   PlatformObject* palette = nullptr;
@@ -113,6 +121,8 @@ class Backend {
   virtual void windowDestroyed(HWND wnd) = 0;
   virtual void present(HWND wnd) = 0;  // wnd->surface has a new picture
   virtual int messageBox(HWND owner, const char* text, const char* caption, UINT style) = 0;
+  // The print dialog: the index of the chosen destination, -1 for Cancel.
+  virtual int printDialog(HWND owner, const char* document, const std::vector<std::string>& destinations) = 0;
   virtual bool setFullScreen(HWND wnd, bool on) = 0;
   virtual void showCursor(bool shown) = 0;
   virtual void warpMouse(HWND wnd, int x, int y) = 0;
@@ -164,6 +174,11 @@ void setKeyState(int vk, bool down);
 bool keyDown(int vk);
 
 bool isWindow(HWND wnd);
+
+// Printer device contexts (print.cpp): their capabilities, and the end of
+// the print job when the context is deleted.
+bool printerCaps(HDC dc, int index, int* value);
+void closePrintJob(HDC dc);
 void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
 
 // The single-instance stand-in.

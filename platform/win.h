@@ -542,6 +542,77 @@ int GetDeviceCaps(HDC dc, int index);
 #define SIZEPALETTE 104
 #define HORZRES 8
 #define VERTRES 10
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
+
+// ---- printing ------------------------------------------------------------------
+// A print job becomes a PDF: the print dialog chooses "PDF file" or a
+// printer (the PDF is then handed to it), its device context draws 300
+// units per inch on the paper of the user's locale, and each page ends as
+// one PDF page in the working folder's "printout" folder.
+
+typedef void* HGLOBAL;
+typedef uintptr_t (*LPPRINTHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct PRINTDLGA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HGLOBAL hDevMode;
+  HGLOBAL hDevNames;
+  HDC hDC;
+  DWORD Flags;
+  WORD nFromPage, nToPage, nMinPage, nMaxPage, nCopies;
+  HINSTANCE hInstance;
+  LPARAM lCustData;
+  LPPRINTHOOKPROC lpfnPrintHook;
+  LPPRINTHOOKPROC lpfnSetupHook;
+  LPCSTR lpPrintTemplateName;
+  LPCSTR lpSetupTemplateName;
+  HGLOBAL hPrintTemplate;
+  HGLOBAL hSetupTemplate;
+};
+
+#define PD_NOSELECTION 0x00000004
+#define PD_NOPAGENUMS 0x00000008
+#define PD_RETURNDC 0x00000100
+#define PD_ENABLEPRINTHOOK 0x00001000
+
+struct DOCINFOA {
+  int cbSize;
+  LPCSTR lpszDocName;
+  LPCSTR lpszOutput;
+  LPCSTR lpszDatatype;
+  DWORD fwType;
+};
+#define SP_ERROR (-1)
+
+// The dialog calls the hook with WM_INITDIALOG when it opens. TRUE when a
+// destination was chosen; the device context is then in hDC, and the two
+// blocks in hDevMode and hDevNames are the caller's to free.
+BOOL PrintDlgA(PRINTDLGA* dialog);
+HGLOBAL GlobalFree(HGLOBAL block);
+int StartDocA(HDC dc, const DOCINFOA* doc);
+int EndDoc(HDC dc);
+int AbortDoc(HDC dc);
+int StartPage(HDC dc);
+int EndPage(HDC dc);
+
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define TRANSPARENT 1
+#define OPAQUE 2
+// A face name maps to the closest DejaVu face; the height is the character
+// cell's in device units.
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                  DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                  DWORD pitchAndFamily, LPCSTR face);
+BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
+BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+int SetBkMode(HDC dc, int mode);
 
 // ---- settings files ----------------------------------------------------------
 
@@ -614,5 +685,9 @@ void noteRequesters(const int* numbers, int count);
 // toolkit installs it; the headless script's "press" uses it.
 using GadgetLocator = bool (*)(int requester, int gadget, int* x, int* y);
 void setGadgetLocator(GadgetLocator locator);
+
+// The name of the document that the next print dialog is for: the dialog
+// shows it and names the PDF after it.
+void setPrintJobName(const char* name);
 
 }  // namespace platform

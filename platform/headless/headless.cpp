@@ -20,7 +20,9 @@
 //   answer CAPTION = BUTTON        answers the next message box of that
 //                                  caption (OK, Cancel, Yes, No, Retry,
 //                                  Abort, Ignore); unanswered boxes take
-//                                  their default button
+//                                  their default button. The print dialog
+//                                  is caption "Print" with its button texts
+//                                  ("PDF file", a printer, Cancel)
 //   freespace BYTES | fail         the free space every disk reports from
 //                                  now on, or a query that fails
 #include <strings.h>
@@ -54,7 +56,8 @@ constexpr int kWaitFailed = 125;
 
 struct Answer {
   std::string caption;
-  int button;
+  int button;        // 0 when the text names no message-box button
+  std::string text;  // as written: the print dialog's buttons are texts
 };
 
 int vkFromName(const std::string& n) {
@@ -176,6 +179,22 @@ class Headless : public Backend {
     return buttons[std::min(def, buttons.size() - 1)];
   }
 
+  int printDialog(HWND, const char* document, const std::vector<std::string>& destinations) override {
+    std::fprintf(stderr, "print dialog: %s\n", document);
+    std::fflush(stderr);
+    for (auto it = answers_.begin(); it != answers_.end(); ++it) {
+      if (strcasecmp(it->caption.c_str(), "Print") != 0) continue;
+      std::string text = it->text;
+      answers_.erase(it);
+      if (strcasecmp(text.c_str(), "Cancel") == 0) return -1;
+      for (size_t i = 0; i < destinations.size(); ++i)
+        if (strcasecmp(destinations[i].c_str(), text.c_str()) == 0) return (int)i;
+      std::fprintf(stderr, "headless: the print dialog has no button %s; taking \"PDF file\"\n", text.c_str());
+      break;
+    }
+    return 0;
+  }
+
   bool setFullScreen(HWND, bool on) override {
     noteFullScreen(on);
     return true;
@@ -215,12 +234,12 @@ class Headless : public Backend {
       }
       std::string cap = trim(rest.substr(0, eq));
       if (cap.size() >= 2 && cap.front() == '"' && cap.back() == '"') cap = cap.substr(1, cap.size() - 2);
-      int b = buttonFromName(trim(rest.substr(eq + 1)));
-      if (!b) {
-        std::fprintf(stderr, "headless: script: unknown button in: %s\n", line.c_str());
+      std::string text = trim(rest.substr(eq + 1));
+      if (text.empty()) {
+        std::fprintf(stderr, "headless: script: answer needs a button: %s\n", line.c_str());
         return;
       }
-      answers_.push_back({cap, b});
+      answers_.push_back({cap, buttonFromName(text), text});
       return;
     }
     if (strcasecmp(first.c_str(), "freespace") == 0) {

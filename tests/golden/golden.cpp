@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,48 @@ std::string readPng(const std::string& path, Picture* out) {
 }
 
 }  // namespace
+
+namespace {
+
+bool writeBytes(const std::string& path, const std::string& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+::testing::AssertionResult MatchesGoldenFile(const char* name, const std::string& bytes) {
+  std::string gold = std::string(RIDGEBACK_GOLDEN_DIR) + "/" + name;
+  std::string actual = std::string(RIDGEBACK_GOLDEN_OUT_DIR) + "/" + name + ".actual";
+  if (updating()) {
+    if (!writeBytes(gold, bytes)) return ::testing::AssertionFailure() << "could not write golden file " << gold;
+    std::fprintf(stderr, "golden file written: %s (check it by eye)\n", gold.c_str());
+    return ::testing::AssertionSuccess();
+  }
+  std::string want;
+  if (FILE* f = std::fopen(gold.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) want.append(buf, n);
+    std::fclose(f);
+  } else {
+    writeBytes(actual, bytes);
+    return ::testing::AssertionFailure() << "golden file " << gold << " cannot be opened; the bytes written are "
+                                         << actual << " (RIDGEBACK_UPDATE_GOLDEN=1 writes the golden file)";
+  }
+  if (want == bytes) return ::testing::AssertionSuccess();
+  writeBytes(actual, bytes);
+  size_t at = 0;
+  while (at < want.size() && at < bytes.size() && want[at] == bytes[at]) ++at;
+  size_t line = 1 + (size_t)std::count(bytes.begin(), bytes.begin() + (std::ptrdiff_t)at, '\n');
+  return ::testing::AssertionFailure() << "bytes differ from golden " << gold << " from byte " << at << " (line "
+                                       << line << "; " << bytes.size() << " bytes instead of " << want.size()
+                                       << "); they are " << actual;
+}
 
 ::testing::AssertionResult MatchesGolden(const char* name, int width, int height, const uint8_t* pixels,
                                          const RGBQUAD* palette) {

@@ -17,6 +17,11 @@ namespace golden {
 ::testing::AssertionResult MatchesGolden(const char* name, int width, int height, const uint8_t* pixels,
                                          const RGBQUAD* palette);
 
+// Bytes (a written file) compared with tests/golden/<name>, name with its
+// extension; on a mismatch they are written as golden/<name>.actual and the
+// first differing line is named.
+::testing::AssertionResult MatchesGoldenFile(const char* name, const std::string& bytes);
+
 // The picture the main window shows now (headless backend).
 ::testing::AssertionResult PresentedFrameMatches(const char* name);
 // A frame the program captured into an 8-bit palette PNG (a script's "shot").

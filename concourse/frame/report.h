@@ -1,0 +1,143 @@
+// The report output of the league front end: one report buffer for the
+// whole module, filled line by line through ReportPrinter objects, and sent
+// to a web page, a text file and the printer by the [Printing] settings.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win.h"
+
+constexpr int kReportLines = 1000;
+constexpr int kReportSlots = 64;
+// Lines a report may fill; the two after them stay free.
+constexpr int kReportFilledLines = 998;
+// Cells a row may hold: the last slot is kept for the end marker.
+constexpr int kReportCells = kReportSlots - 1;
+
+enum ReportLineKind : int16_t {
+  kReportHeading1 = 0,
+  kReportHeading2 = 1,
+  kReportTableStart = 3,
+  kReportTableEnd = 4,
+  kReportEnd = 5,
+  kReportTableHeading1 = 6,
+  kReportTableHeading2 = 7,
+  kReportTableHeading3 = 8,
+  kReportRowStart = 9,
+  kReportDashRow = 10,
+  kReportRule = 12,
+  kReportTitle = 13,
+  kReportPreStart = 14,
+  kReportPreLine = 15,
+  kReportPreEnd = 16,
+  kReportCellsLine = 17,
+};
+
+// The two marker texts of a cells line.
+extern const char kRowEndMarker[];    // "()"
+extern const char kBlankCellMarker[];  // "*$"
+
+struct ReportLine {
+  int16_t kind;
+  char* slots[kReportSlots];
+};
+
+struct ReportBuffer {
+  ReportLine lines[kReportLines];
+  int32_t lineCount;  // 0: no report open for adding
+  int32_t cellIndex;
+  char* name;  // the report name, a copy of the title
+  char continuation[256];
+};
+
+// The module's one report buffer, shared by every ReportPrinter.
+extern ReportBuffer Report;
+
+// Frees every slot of the buffer without touching its counts.
+void FreeReportSlots();
+// The text of a slot, "" for an empty one.
+const char* ReportText(const ReportLine& line, int slot);
+// The cells of a cells line before its end marker or first empty slot.
+int ReportRowCells(const ReportLine& line);
+// Whether the row ends with its marker (an empty slot ends it short).
+bool ReportRowClosed(const ReportLine& line);
+
+// The report name as a file name in its folder: "/", "\", ":", control
+// characters and a leading "." become "_".
+void ReportFileName(const char* name, char* out, size_t size);
+
+class ReportPrinter {
+ public:
+  ReportPrinter();
+  // Direct mode: the same, then the printer is opened at once for a screen
+  // that draws its own pages.
+  explicit ReportPrinter(int openPrinter);
+  ~ReportPrinter();
+  ReportPrinter(const ReportPrinter&) = delete;
+  ReportPrinter& operator=(const ReportPrinter&) = delete;
+
+  void SetTitle(const char* text, int kind);
+  void AddHeading1(const char* text);
+  void AddHeading2(const char* text);
+  void AddTableHeading1(const char* text);
+  void AddTableHeading2(const char* text);
+  void AddTableHeading3(const char* text);
+  void BeginPreformatted(const char* text);
+  void AddPreformattedLine(const char* text);
+  void BeginTable();
+  void EndTable();
+  void BeginRow();
+  void AddDashRow();
+  void AddRule();
+  void EndPreformatted();
+  void AddCell(const char* text);
+  void AddNumberCell(int32_t value);
+  void EndRow();
+  void EndReport();
+
+  void Print();
+  void ClearCells();
+
+  // Direct mode.
+  int32_t OpenPrinter();
+  void NewPage();
+  // One line in the 12 regular font at the left printable edge, tabs as
+  // blanks to the next multiple of eight; then the advance of its height.
+  void DrawTextLine(const char* text);
+
+  // The season reports are never printed while seasons run unattended.
+  static int PrintDuringSeasonRuns() { return 0; }
+
+  int32_t ready = 0;
+  int32_t printing = 0;
+  int32_t pageBottom = 0;
+  int32_t pageWidth = 0;
+  int32_t y = 0;
+  HDC dc = nullptr;
+  int16_t scale = 0;
+
+ private:
+  void AddLine(int16_t kind, const char* text, bool needsText);
+  void AskStopQuestion();
+  void EndDocument();
+  void CreateFonts();
+  void ReleaseFonts();
+  void LayOut();
+  void Advance(int32_t d);
+  void CentredLine(const char* text, int32_t h);
+  void MeasureTable(int from);
+  void DrawRow(const ReportLine& cells);
+  void StartNewPage();
+
+  enum { kFont24, kFont20, kFont16, kFont12, kFontCount };
+  HFONT fonts_[kFontCount] = {};
+  int32_t advance_[kFontCount] = {};
+  HGDIOBJ firstFont_ = nullptr;  // the device context's own, selected back at the end
+  int32_t widths_[kReportSlots] = {};
+  int32_t tableLeft_ = 0;
+  bool continuing_ = false;  // drawing a page's continuation line
+};
+
+// The stop question: shows its help page (topic 1, page 1) and returns the
+// key that answered it, 0 when the page could not be shown.
+extern char (*ReportStopQuestion)();

@@ -1,0 +1,291 @@
+// The text-file and web-page writers of the report buffer.
+#include "report_files.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "io/files.h"
+#include "launcher/host.h"
+#include "page_style.h"
+#include "paths.h"
+#include "report.h"
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+  std::string temp = path + ".xxx";
+  FILE* f = platform::openFile(temp.c_str(), "wb");
+  if (!f) return false;
+  bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  whole = std::fclose(f) == 0 && whole;
+  if (whole && updateFile(temp.c_str(), path.c_str())) return true;
+  platform::removeFile(temp.c_str());
+  return false;
+}
+
+namespace {
+
+std::string FileName() {
+  char name[260];
+  ReportFileName(Report.name, name, sizeof name);
+  return name;
+}
+
+void CouldNotPrint(const std::string& shownPath) {
+  std::string text = "Could not print to\n\n" + shownPath + ".\n\nIf the path does not exist, you will need to create it.";
+  MyMessageBox(hwndApp, text.c_str(), "*** Printing Problem ***", MB_OK);
+}
+
+bool IsBlankCell(const char* text) { return std::strcmp(text, kBlankCellMarker) == 0; }
+
+// League texts cannot add markup to a page.
+std::string Escaped(const char* text) {
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    switch (*p) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += *p; break;
+    }
+  }
+  return out;
+}
+
+std::string Hex(const uint8_t (&c)[3]) {
+  char t[8];
+  std::snprintf(t, sizeof t, "%02X%02X%02X", c[0], c[1], c[2]);
+  return t;
+}
+
+bool Set(const char* text) { return *text && std::strcmp(text, "0") != 0; }
+
+std::string Align(int r) { return PageStyles[r].align; }
+std::string AlignQuoted(int r) { return "\"" + Align(r) + "\""; }
+std::string Font(int r) { return "<font color=#" + Hex(PageStyles[r].textColour) + ">"; }
+
+std::string TableTag(int r) {
+  const PageStyle& s = PageStyles[r];
+  std::string t = "    <table";
+  if (s.fullWidth) t += " width=100%";
+  if (Set(s.border)) {
+    t += " border=" + std::string(s.border) + " ";
+    t += " bordercolordark=#" + Hex(s.shadedBorderColour) + " ";
+    t += " bordercolorlight=#" + Hex(s.litBorderColour) + " ";
+  }
+  if (Set(s.cellPadding)) t += " cellpadding=" + std::string(s.cellPadding) + " ";
+  if (s.backColour[0] < 255) t += " bgcolor=#" + Hex(s.backColour);
+  return t + ">\n";
+}
+
+// The picture as a browser opens it from this disk: the folder's drive and
+// case resolved, "\" written as "/".
+std::string PicturePath() {
+  std::string path = std::string(PageStyles[kStylePage].file) + "\\" + PageStyles[kStylePicture].file;
+  return platform::hostPath(path.c_str());
+}
+
+bool IsRowCells(int i) { return i + 1 < kReportLines && Report.lines[i + 1].kind == kReportCellsLine; }
+
+}  // namespace
+
+// ---- text file ---------------------------------------------------------------------
+
+std::string ReportTextBytes() {
+  std::string out, indent;
+  size_t widths[kReportSlots] = {};
+  for (int i = 0; i < kReportLines; ++i) {
+    const ReportLine& line = Report.lines[i];
+    const char* text = ReportText(line, 0);
+    switch (line.kind) {
+      case kReportEnd:
+        return out;
+      case kReportHeading1:
+      case kReportTableHeading1:
+        out += std::string(4, ' ') + text + "\n";
+        indent.assign(8, ' ');
+        break;
+      case kReportHeading2:
+      case kReportTableHeading2:
+        out += std::string(8, ' ') + text + "\n";
+        indent.assign(12, ' ');
+        break;
+      case kReportTableHeading3:
+      case kReportPreStart:
+      case kReportPreLine:
+        out += std::string(12, ' ') + text + "\n";
+        indent.assign(16, ' ');
+        break;
+      case kReportTableStart: {
+        std::fill(std::begin(widths), std::end(widths), 0);
+        int columns = 0;
+        for (int j = i + 1; j < kReportLines; ++j) {
+          const ReportLine& row = Report.lines[j];
+          if (row.kind == kReportTableEnd || row.kind == kReportEnd) break;
+          if (row.kind != kReportCellsLine) continue;
+          int n = ReportRowCells(row);
+          for (int c = 0; c < n; ++c) widths[c] = std::max(widths[c], std::strlen(row.slots[c]));
+          if (ReportRowClosed(row)) columns = n;
+        }
+        for (int c = 0; c < columns; ++c) widths[c] += 4;
+        break;
+      }
+      case kReportRowStart: {
+        if (!IsRowCells(i)) break;
+        const ReportLine& row = Report.lines[++i];
+        out += indent;
+        int n = ReportRowCells(row);
+        for (int c = 0; c < n; ++c) {
+          std::string cell = IsBlankCell(row.slots[c]) ? " " : row.slots[c];
+          if (cell.size() < widths[c]) cell.append(widths[c] - cell.size(), ' ');
+          out += cell;
+        }
+        if (ReportRowClosed(row)) out += "\n";
+        break;
+      }
+      case kReportDashRow:
+        out += "\n";
+        break;
+      case kReportRule:
+        out += "\n" + std::string(60, '_') + "\n\n";
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+void WriteTextFile() {
+  std::string name = FileName();
+  std::string path = std::string(szRunDir) + "printout\\" + name + ".txt";
+  if (!WriteWholeFile(path, ReportTextBytes())) CouldNotPrint(std::string(szRunDir) + "PrintOut\\" + name + ".txt");
+}
+
+// ---- web page ----------------------------------------------------------------------
+
+std::string ReportWebPageBytes(int mode) {
+  const bool report = mode == 0;
+  std::string out;
+  bool inTable = false, firstRow = false;
+  int columns = 0;
+  for (int i = 0; i < kReportLines; ++i) {
+    const ReportLine& line = Report.lines[i];
+    std::string text = Escaped(ReportText(line, 0));
+    switch (line.kind) {
+      case kReportTitle:
+        out += "<head>\n<title>" + text + "</title>\n</head>\n\n<body ";
+        if (PageStyles[kStylePage].file[0]) {
+          if (std::strcmp(PageStyles[kStylePicture].file, kNoPicture) != 0)
+            out += "BACKGROUND=\"" + PicturePath() + "\" ";
+          if (PageStyles[kStylePage].backColour[0] < 255) out += "bgcolor=#" + Hex(PageStyles[kStylePage].backColour);
+        }
+        out += ">\n\n";
+        if (report) out += "<br>\n";
+        break;
+      case kReportHeading1:
+      case kReportHeading2: {
+        const int r = line.kind == kReportHeading1 ? kStyleMainHeading : kStyleSecondaryHeading;
+        const std::string n = line.kind == kReportHeading1 ? "1" : "2";
+        if (report) out += "<br>\n";
+        out += "<" + Align(r) + ">\n" + TableTag(r);
+        out += "        <tr><td align=" + AlignQuoted(r) + "><h" + n + ">" + Font(r) + text + "</h" + n + "></td></tr>\n";
+        out += "    </table>\n</" + Align(r) + ">\n\n";
+        if (report) out += "<br>\n\n";
+        break;
+      }
+      case kReportTableStart:
+        columns = 0;
+        for (int j = i + 1; j < kReportLines; ++j) {
+          const ReportLine& row = Report.lines[j];
+          if (row.kind == kReportTableEnd || row.kind == kReportEnd) break;
+          if (row.kind == kReportCellsLine) {
+            columns = ReportRowCells(row);
+            break;
+          }
+        }
+        out += "<" + Align(kStyleTable) + ">\n" + TableTag(kStyleTable);
+        inTable = true;
+        firstRow = true;
+        break;
+      case kReportTableHeading1:
+      case kReportTableHeading2: {
+        const int r = line.kind == kReportTableHeading1 ? kStyleMainTableHeading : kStyleSecondaryTableHeading;
+        const std::string n = line.kind == kReportTableHeading1 ? "1" : "2";
+        out += "        <tr>\n            <th align=" + AlignQuoted(r) + " colspan=" + std::to_string(columns) + "><h" +
+               n + ">" + Font(r) + text + "</h" + n + "></th>\n        </tr>\n";
+        break;
+      }
+      case kReportRowStart: {
+        if (!IsRowCells(i)) break;
+        const ReportLine& row = Report.lines[++i];
+        out += "        <tr>\n";
+        int n = ReportRowCells(row);
+        for (int c = 0; c < n; ++c) {
+          const char* cell = row.slots[c];
+          if (IsBlankCell(cell)) {
+            out += "            <th></th>\n";
+          } else if (firstRow || c == 0) {
+            const int r = firstRow ? kStyleColumnHeadings : kStyleRowHeadings;
+            out += "            <th align=" + AlignQuoted(r) + ">" + Font(r) + Escaped(cell) + "</th>\n";
+          } else {
+            out += "                <td align=" + AlignQuoted(kStyleTable) + ">" + Font(kStyleTable) + Escaped(cell) +
+                   "</td>\n";
+          }
+        }
+        if (ReportRowClosed(row)) {
+          out += "        </tr>\n\n";
+          firstRow = false;
+        }
+        break;
+      }
+      case kReportDashRow:
+        if (inTable) {
+          out += "        <tr>\n\n";
+          for (int c = 0; c < columns; ++c) out += "            <td>------</td>";
+          out += "</tr>\n";
+        } else {
+          out += "<p><p>\n";
+        }
+        break;
+      case kReportRule:
+        if (!inTable) out += "<p><hr><p>\n";
+        break;
+      case kReportTableEnd:
+        out += "    </table>\n</" + Align(kStyleTable) + ">\n\n";
+        if (report) out += "<br>\n";
+        inTable = false;
+        break;
+      case kReportPreStart:
+        out += "<br><" + Align(kStyleSecondaryHeading) + ">\n<pre>\n<h2>\n" + text + "\n</h2><h3>";
+        break;
+      case kReportPreLine:
+        out += text + "\n";
+        break;
+      case kReportPreEnd:
+        out += "</h3>\n</pre>\n</" + Align(kStyleSecondaryHeading) + ">\n<br>\n";
+        break;
+      case kReportEnd:
+        out += "\n</body>";
+        return out;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+void WriteWebPage(int mode) {
+  std::string path;
+  if (mode == 1) {
+    BuildTestPage();
+    path = std::string(szRunDir) + "test.htm";
+  } else {
+    // A report shows the saved styles, not the style screen's changes.
+    LoadHtmlConfig();
+  }
+  std::string name = FileName();
+  if (mode != 1) path = std::string(szRunDir) + "webpages\\" + name + ".htm";
+  if (!WriteWholeFile(path, ReportWebPageBytes(mode)))
+    CouldNotPrint(std::string(szRunDir) + "WebPages\\" + name + ".htm");
+}

@@ -1,0 +1,44 @@
+// What tests and the program reach of printing beyond the calls in win.h:
+// the paper, and a recording printer that also keeps each text call and
+// each page end of the documents it prints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform::printing {
+
+enum class Paper { A4, Letter };
+
+// The paper of the user's locale (LC_PAPER): Letter for its size, else A4.
+Paper LocalePaper();
+Paper PaperForSize(int widthMm, int heightMm);
+// Tests choose the paper; Default returns to the locale's.
+enum class PaperChoice { Default, A4, Letter };
+void ChoosePaper(PaperChoice choice);
+
+struct TextCall {
+  std::string text;
+  int x = 0, y = 0;
+  int height = 0, weight = 0;  // of the font selected
+  int page = 0;                // from 0
+};
+
+struct Record {
+  std::vector<TextCall> texts;
+  int pageEnds = 0;
+  std::string document;  // the name StartDocA gave
+  std::string file;      // the PDF written, empty until the document ended
+  bool finished = false;
+};
+
+// While on, every printer device context records what it prints.
+void Recording(bool on);
+// The documents recorded, oldest first.
+const std::vector<Record>& Records();
+void ClearRecords();
+
+// The printers that `lpstat -e` lists (at most six), or none.
+std::vector<std::string> Printers();
+
+}  // namespace platform::printing

@@ -1,0 +1,280 @@
+// The printed PDFs and the web pages as outside readers see them: the
+// PDF tools of poppler and a headless browser. A test skips when its reader
+// is missing, and fails then under RIDGEBACK_REQUIRE_READERS=1 (CI).
+// What they read is left in the build's "report_artefacts" folder.
+#include <png.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gif.h"
+#include "league/league.h"
+#include "page_style.h"
+#include "program.h"
+#include "report_files.h"
+#include "report_fixture.h"
+#include "report_pages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Tool(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  size_t pos = 0;
+  while (pos <= dirs.size()) {
+    size_t end = dirs.find(':', pos);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(pos, end - pos) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    pos = end + 1;
+  }
+  return "";
+}
+
+bool ReadersRequired() {
+  const char* v = std::getenv("RIDGEBACK_REQUIRE_READERS");
+  return v && std::string(v) == "1";
+}
+
+#define NEED_TOOL(var, name)                                                       \
+  const std::string var = Tool(name);                                              \
+  if (var.empty()) {                                                               \
+    if (ReadersRequired()) FAIL() << "the outside reader " << name << " is missing"; \
+    GTEST_SKIP() << "needs " << name << " (scripts/deps --tests installs it)";     \
+  }
+
+std::string RunTool(const std::vector<std::string>& argv) {
+  std::string out;
+  EXPECT_TRUE(platform::RunProgramOutput(argv, &out, 1 << 22, 120000)) << argv[0];
+  return out;
+}
+
+struct Rgb {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // r, g, b
+  uint32_t At(int x, int y) const {
+    const uint8_t* p = &pixels[((size_t)y * width + x) * 3];
+    return (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+  }
+};
+
+bool ReadPng(const std::string& path, Rgb* out) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  out->width = (int)image.width;
+  out->height = (int)image.height;
+  out->pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out->pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+const std::string kArtefacts = RIDGEBACK_ARTEFACT_DIR;
+
+class ReportReadersTest : public reporttest::RunFolder {
+ protected:
+  void SetUp() override {
+    RunFolder::SetUp();
+    std::error_code ec;
+    fs::create_directories(kArtefacts, ec);
+    fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/webpages/gif/tgsport1.gif", dir_ + "/webpages/gif/tgsport1.gif",
+                  fs::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << "the build lays out webpages/gif/tgsport1.gif";
+    platform::printing::ChoosePaper(platform::printing::PaperChoice::A4);
+    League::CreatePools();
+  }
+  void TearDown() override {
+    League::DestroyPools();
+    RunFolder::TearDown();
+  }
+  std::string OnlyPdf() {
+    std::vector<std::string> pdfs;
+    for (auto& f : Files("printout"))
+      if (f.size() > 4 && f.substr(f.size() - 4) == ".pdf") pdfs.push_back(f);
+    EXPECT_EQ(pdfs.size(), 1u);
+    return pdfs.empty() ? "" : dir_ + "/printout/" + pdfs[0];
+  }
+  void Keep(const std::string& from, const std::string& name) {
+    std::error_code ec;
+    fs::copy_file(from, kArtefacts + "/" + name, fs::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << from;
+  }
+  // The pages as PNG at 50 dots per inch, kept as name-N.png; each page's
+  // ink lies inside the quarter-inch margins.
+  void CheckPages(const std::string& pdf, const std::string& name, int pages) {
+    NEED_TOOL(pdftoppm, "pdftoppm");
+    RunTool({pdftoppm, "-r", "50", "-png", pdf, dir_ + "/page"});
+    int seen = 0;
+    for (auto& f : Files(".")) {
+      if (f.rfind("page-", 0) != 0) continue;
+      ++seen;
+      Rgb png;
+      ASSERT_TRUE(ReadPng(dir_ + "/" + f, &png)) << f;
+      int left = png.width, right = -1, top = png.height, bottom = -1;
+      for (int y = 0; y < png.height; ++y)
+        for (int x = 0; x < png.width; ++x) {
+          uint32_t c = png.At(x, y);
+          if (((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) > 3 * 200) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      ASSERT_GE(right, 0) << f << " shows nothing";
+      const int margin = 50 / 4 - 1;
+      EXPECT_GE(left, margin) << f;
+      EXPECT_GE(top, margin) << f;
+      EXPECT_LE(right, png.width - 1 - margin) << f;
+      EXPECT_LE(bottom, png.height - 1 - margin) << f;
+      Keep(dir_ + "/" + f, name + f.substr(4));
+    }
+    EXPECT_EQ(seen, pages);
+  }
+  // A screenshot of a page by the headless browser, kept as name.
+  bool Screenshot(const std::string& page, const std::string& name, Rgb* out) {
+    const std::string chromium = Tool("chromium");
+    if (chromium.empty()) return false;
+    std::string profile = dir_ + "/browser-" + name;
+    std::vector<std::string> argv = {chromium,
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--no-first-run",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--user-data-dir=" + profile,
+                                     "--force-color-profile=srgb",
+                                     "--hide-scrollbars",
+                                     "--window-size=1024,768",
+                                     "--screenshot=" + dir_ + "/" + name,
+                                     "file://" + page};
+    if (::geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
+    RunTool(argv);
+    Keep(dir_ + "/" + name, name);
+    return ReadPng(dir_ + "/" + name, out);
+  }
+  static int Count(const Rgb& png, uint32_t colour) {
+    int n = 0;
+    for (int y = 0; y < png.height; ++y)
+      for (int x = 0; x < png.width; ++x) n += png.At(x, y) == colour;
+    return n;
+  }
+  // The body's margin strip at the top is the page's picture, tiled from
+  // the corner.
+  static void ExpectTiled(const Rgb& png) {
+    pagegif::Picture tile;
+    ASSERT_TRUE(pagegif::DecodeGif(leaguetest::readFile(std::string(RIDGEBACK_RUN_DIR) + "/webpages/gif/tgsport1.gif"),
+                                   &tile));
+    int bad = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < png.width; ++x) {
+        uint32_t want = tile.colours[tile.pixels[(size_t)(y % tile.height) * tile.width + x % tile.width]];
+        bad += png.At(x, y) != want;
+      }
+    EXPECT_EQ(bad, 0);
+  }
+};
+
+TEST_F(ReportReadersTest, TheShippedLeaguesScheduleAsAPdf) {
+  NEED_TOOL(pdfinfo, "pdfinfo");
+  NEED_TOOL(pdftotext, "pdftotext");
+  League league(RIDGEBACK_RUN_DIR, "ROSTA97", 1);
+  ASSERT_NE(league.GetSchedule(), nullptr);
+  ASSERT_EQ(league.GetTeams(nullptr), 30);
+  Printing("On", "On", "On");
+  PrintScheduleReport(&league, 0);
+  const std::string pdf = OnlyPdf();
+  ASSERT_FALSE(pdf.empty());
+  const std::string title = std::string(league.GetLeagueName()) + " League Schedule, " +
+                            std::to_string(league.GetYearCreated() + league.GetSeasonsPlayed());
+  Keep(pdf, "league_schedule.pdf");
+  Keep(dir_ + "/printout/" + title + ".txt", "league_schedule.txt");
+  Keep(dir_ + "/webpages/" + title + ".htm", "league_schedule.htm");
+
+  std::string info = RunTool({pdfinfo, pdf});
+  size_t at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  const int pages = std::atoi(info.c_str() + at + 6);
+  EXPECT_GE(pages, 3);
+  EXPECT_NE(info.find("Ridgeback '98"), std::string::npos) << info;
+  EXPECT_NE(info.find("A4"), std::string::npos) << info;
+
+  std::string text = RunTool({pdftotext, "-layout", pdf, "-"});
+  for (int w = 1; w <= league.GetSchedule()->GetInfo(3, 0); ++w)
+    EXPECT_NE(text.find("Week " + std::to_string(w) + "\n"), std::string::npos) << w;
+  GenList<Team> teams(0, 0);
+  league.GetTeams(&teams);
+  zDLCursor c;
+  c.init(&teams, 0);
+  for (int16_t k = c.start(); k == kListOk; k = c.fwd())
+    EXPECT_NE(text.find(static_cast<Team*>(c.get())->GetCity()), std::string::npos);
+  // Every page after the first begins with the first main heading.
+  std::vector<std::string> byPage;
+  for (size_t from = 0, ff; (ff = text.find('\f', from)) != std::string::npos; from = ff + 1)
+    byPage.push_back(text.substr(from, ff - from));
+  ASSERT_EQ((int)byPage.size(), pages);
+  for (int p = 1; p < pages; ++p) {
+    std::string first = byPage[(size_t)p].substr(byPage[(size_t)p].find_first_not_of(" \n"));
+    first = first.substr(0, first.find('\n'));
+    EXPECT_EQ(first, "(" + title + " continued)") << "page " << p + 1;
+  }
+  CheckPages(pdf, "league_schedule", pages);
+}
+
+TEST_F(ReportReadersTest, TheStandingsAndTheTestPageInABrowser) {
+  NEED_TOOL(chromium, "chromium");
+  NEED_TOOL(pdfinfo, "pdfinfo");
+  League league(RIDGEBACK_RUN_DIR, "ROSTA97", 1);
+  Printing("On", "On", "On");
+  ResetAllStyles();
+  SaveHtmlConfig();
+  ReportPages(&league, 0);
+  const std::string name = std::string(league.GetLeagueName()) + " League Standings";
+  const std::string pdf = OnlyPdf();
+  ASSERT_FALSE(pdf.empty());
+  Keep(pdf, "standings.pdf");
+  Keep(dir_ + "/printout/" + name + ".txt", "standings.txt");
+  Keep(dir_ + "/webpages/" + name + ".htm", "standings.htm");
+  std::string info = RunTool({pdfinfo, pdf});
+  const int pages = std::atoi(info.c_str() + info.find("Pages:") + 6);
+  EXPECT_GE(pages, 1);
+  CheckPages(pdf, "standings", pages);
+
+  Rgb shot;
+  ASSERT_TRUE(Screenshot(dir_ + "/webpages/" + name + ".htm", "standings.png", &shot));
+  EXPECT_GT(Count(shot, 0x007BA3), 1000);  // the main heading's table
+  EXPECT_GT(Count(shot, 0x00538F), 1000);  // the standings table
+  ExpectTiled(shot);
+
+  WriteWebPage(1);
+  Keep(dir_ + "/test.htm", "test.htm");
+  ASSERT_TRUE(Screenshot(dir_ + "/test.htm", "test_page.png", &shot));
+  EXPECT_GT(Count(shot, 0x007BA3), 1000);
+  EXPECT_GT(Count(shot, 0x00538F), 1000);
+  ExpectTiled(shot);
+
+  // Without a picture the page shows its colour.
+  SetPictureName(kNoPicture);
+  SaveHtmlConfig();
+  ReportPages(&league, 0);
+  Keep(dir_ + "/webpages/" + name + ".htm", "standings_no_picture.htm");
+  ASSERT_TRUE(Screenshot(dir_ + "/webpages/" + name + ".htm", "standings_no_picture.png", &shot));
+  int page = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < shot.width; ++x) page += shot.At(x, y) == 0x7F174B;
+  EXPECT_EQ(page, 8 * shot.width);
+  EXPECT_GT(Count(shot, 0x00538F), 1000);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// pagegif FILE: writes the report pages' default picture "tgsport1.gif".
+#include <cstdio>
+#include <string>
+
+#include "gif.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: pagegif FILE.gif\n");
+    return 2;
+  }
+  const std::string bytes = pagegif::EncodeGif(pagegif::PageBackground());
+  const std::string temp = std::string(argv[1]) + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) {
+    std::perror(temp.c_str());
+    return 1;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), argv[1]) != 0) {
+    std::perror(argv[1]);
+    std::remove(temp.c_str());
+    return 1;
+  }
+  return 0;
+}

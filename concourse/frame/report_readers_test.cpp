@@ -52,7 +52,7 @@ bool ReadersRequired() {
 
 std::string RunTool(const std::vector<std::string>& argv) {
   std::string out;
-  EXPECT_TRUE(platform::RunProgramOutput(argv, &out, 1 << 22, 120000)) << argv[0];
+  EXPECT_EQ(platform::RunForOutput(argv, &out), 0) << argv[0];
   return out;
 }
 

@@ -2,16 +2,13 @@
 
 #include <cstring>
 
+#include "bytes.h"
 #include "fatal.h"
 #include "files.h"
 
 const char kFileDatName[] = "File.dat";
 
 namespace {
-
-uint32_t le32(const uint8_t* p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
 
 constexpr int kHeaderSize = 6;
 
@@ -59,8 +56,8 @@ bool DatArchive::ParseIndex(const uint8_t* bytes, size_t size, int64_t fileSize,
   std::vector<Entry> out((size_t)n + 1);
   for (int i = 0; i <= n; ++i) {
     const uint8_t* e = bytes + kHeaderSize + 8 * i;
-    uint32_t offset = le32(e + 4);
-    out[(size_t)i] = {le32(e), (int32_t)offset};
+    uint32_t offset = GetLe32(e + 4);
+    out[(size_t)i] = {GetLe32(e), (int32_t)offset};
     // The members lie in key order after the index, each within the file.
     if (offset < indexEnd || (int64_t)offset > fileSize) return false;
     if (i > 0 && out[(size_t)i].offset < out[(size_t)i - 1].offset) return false;
@@ -160,17 +157,7 @@ int32_t VFILE::seek(int32_t offset, int16_t whence) {
   return position_ - start_;
 }
 
-uint16_t VFILE::read(void* buffer, uint16_t n) {
-  if (!open_ || !buffer) return 0;
-  int32_t left = end_ - position_;
-  if (n > left) n = (uint16_t)(left < 0 ? 0 : left);
-  if (n == 0) return 0;
-  ADOSFILE& f = archive().file();
-  if (f.seek(position_, 0) != position_) return 0;
-  uint16_t got = f.read(buffer, n);
-  position_ += got;
-  return got;
-}
+uint16_t VFILE::read(void* buffer, uint16_t n) { return (uint16_t)hugeread(buffer, n); }
 
 int32_t VFILE::hugeread(void* buffer, int32_t n) {
   if (!open_ || !buffer || n <= 0) return 0;

@@ -303,39 +303,18 @@ TEST_F(Controls, WaitButtonReleaseWaitsForTheRelease) {
 TEST_F(Controls, ControllersSaveAndLoad) {
   SetSideController(0, kControllerJoystick2);
   SetSideController(1, kControllerKeyboard1);
-  struct Mem : AFILE {
-    std::string data;
-    int32_t pos = 0;
-    unsigned char isopen() override { return 1; }
-    void close() override {}
-    int32_t size() override { return (int32_t)data.size(); }
-    int32_t seek(int32_t o, int16_t) override { return pos = o; }
-    uint16_t read(void* b, uint16_t n) override {
-      size_t k = std::min<size_t>(n, data.size() - (size_t)pos);
-      std::memcpy(b, data.data() + pos, k);
-      pos += (int32_t)k;
-      return (uint16_t)k;
-    }
-    uint16_t write(const void* b, uint16_t n) override {
-      data.append((const char*)b, n);
-      return n;
-    }
-    int32_t hugeread(void*, int32_t) override { return 0; }
-    int32_t hugewrite(const void*, int32_t) override { return 0; }
-  } f;
+  MemoryFile f;
   ASSERT_TRUE(SaveControllers(f));
   EXPECT_EQ(f.data, std::string("\x02\x03", 2));
   SetSideController(0, 0);
   SetSideController(1, 0);
-  f.pos = 0;
+  f.seek(0, 0);
   ASSERT_TRUE(LoadControllers(f));
   EXPECT_EQ(GetSideController(0), 2);
   EXPECT_EQ(GetSideController(1), 3);
-  Mem bad;
-  bad.data = std::string("\x01\x09", 2);
+  MemoryFile bad(std::string("\x01\x09", 2));
   EXPECT_FALSE(LoadControllers(bad));
   EXPECT_EQ(GetSideController(1), 3);
-  Mem cut;
-  cut.data = "\x01";
+  MemoryFile cut("\x01");
   EXPECT_FALSE(LoadControllers(cut));
 }

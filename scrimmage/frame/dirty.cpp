@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files.h"
+#include "screens.h"
 #include "shapes.h"
 #include "vm/vm.h"
 
@@ -62,12 +63,6 @@ int findQueue(unsigned char* source, unsigned char* destination, int age) {
   return -1;
 }
 
-void putClipped(const unsigned char* image, int x, int y, int w, int h) {
-  int x0 = x < 0 ? 0 : x, y0 = y < 0 ? 0 : y;
-  int x1 = x + w > vm_width ? vm_width : x + w, y1 = y + h > vm_height ? vm_height : y + h;
-  if (!image || x0 >= x1 || y0 >= y1) return;
-  vm_putex(x0, y0, image, x0 - x, y0 - y, x1 - x0, y1 - y0, w);
-}
 
 }  // namespace
 
@@ -144,7 +139,7 @@ void FlushQueue(unsigned char* source, unsigned char* destination, int age) {
       else
         vm_copy(n->x * 8, n->y, n->w * 8, n->h);
     } else if (n->kind == kDirtyImage) {
-      putClipped(n->image, n->x, n->y, n->w, n->h);
+      PutClipped(n->image, n->x, n->y, n->w, n->h);
     }
   }
   releaseQueue(q);

@@ -187,29 +187,9 @@ uint16_t ADOSFILE::write(const void* buffer, uint16_t n) {
   return fp_ ? (uint16_t)myfwrite(buffer, 1, n, fp_) : 0;
 }
 
-int32_t ADOSFILE::hugeread(void* buffer, int32_t n) {
-  int32_t done = 0;
-  auto* p = static_cast<uint8_t*>(buffer);
-  while (done < n) {
-    uint16_t piece = (uint16_t)(n - done > 16384 ? 16384 : n - done);
-    uint16_t got = read(p + done, piece);
-    done += got;
-    if (got != piece) break;
-  }
-  return done;
-}
+int32_t ADOSFILE::hugeread(void* buffer, int32_t n) { return readInPieces(*this, buffer, n); }
 
-int32_t ADOSFILE::hugewrite(const void* buffer, int32_t n) {
-  int32_t done = 0;
-  auto* p = static_cast<const uint8_t*>(buffer);
-  while (done < n) {
-    uint16_t piece = (uint16_t)(n - done > 16384 ? 16384 : n - done);
-    uint16_t put = write(p + done, piece);
-    done += put;
-    if (put != piece) break;
-  }
-  return done;
-}
+int32_t ADOSFILE::hugewrite(const void* buffer, int32_t n) { return writeInPieces(*this, buffer, n); }
 
 // ---- paths --------------------------------------------------------------------------------
 

@@ -3,15 +3,12 @@
 #include <cstring>
 #include <memory>
 
+#include "bytes.h"
 #include "files.h"
 #include "vm/vm.h"
 
 namespace {
 
-uint32_t le32(const uint8_t* p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-uint16_t le16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 constexpr size_t kHeader = 18;
 
@@ -28,7 +25,7 @@ FontFile* FontFile::Parse(std::vector<uint8_t> block) {
   const uint8_t* b = f->block_.data();
   const uint64_t size = f->block_.size();
   if (size < kHeader) return nullptr;
-  const uint32_t offOffsets = le32(b), offWidths = le32(b + 4), offData = le32(b + 8);
+  const uint32_t offOffsets = GetLe32(b), offWidths = GetLe32(b + 4), offData = GetLe32(b + 8);
   f->kind = b[12];
   f->underlineRow = b[13];
   f->first = b[14];
@@ -44,7 +41,7 @@ FontFile* FontFile::Parse(std::vector<uint8_t> block) {
     f->offsets_ = b + offOffsets;
     f->widths_ = b + offWidths;
     for (int i = 0; i < f->count; ++i) {
-      uint64_t end = le16(f->offsets_ + 2 * i) + (uint64_t)f->height * rowBytes(*f, f->widths_[i]);
+      uint64_t end = GetLe16(f->offsets_ + 2 * i) + (uint64_t)f->height * rowBytes(*f, f->widths_[i]);
       if (end > dataSize) return nullptr;
     }
   } else {
@@ -60,7 +57,7 @@ int FontFile::width(int c) const {
 
 const uint8_t* FontFile::glyph(int c) const {
   const int n = c - first;
-  if (proportional()) return data_ + le16(offsets_ + 2 * n);
+  if (proportional()) return data_ + GetLe16(offsets_ + 2 * n);
   return data_ + (size_t)n * height * rowBytes(*this, fixedWidth);
 }
 
@@ -77,7 +74,7 @@ FontFile* LoadFontFile(const char* name) {
   if (!f.open(name, true, false)) return nullptr;
   uint8_t header[8];
   if (f.read(header, 8) != 8 || std::memcmp(header, "FNT:", 4) != 0) return nullptr;
-  uint32_t size = le32(header + 4);
+  uint32_t size = GetLe32(header + 4);
   if ((int64_t)size > (int64_t)f.size() - 8) return nullptr;
   std::vector<uint8_t> block(size);
   if (f.hugeread(block.data(), (int32_t)size) != (int32_t)size) return nullptr;

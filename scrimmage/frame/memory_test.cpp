@@ -6,36 +6,9 @@
 #include <string>
 
 #include "io/files.h"
+#include "test_support.h"
 
-namespace {
-
-// A file of fixed bytes that can also refuse writes.
-class BytesFile : public AFILE {
- public:
-  explicit BytesFile(std::string data) : data_(std::move(data)) {}
-  unsigned char isopen() override { return 1; }
-  void close() override {}
-  int32_t size() override { return (int32_t)data_.size(); }
-  int32_t seek(int32_t offset, int16_t) override { return pos_ = offset; }
-  uint16_t read(void* buffer, uint16_t n) override {
-    size_t k = std::min<size_t>(n, data_.size() - (size_t)pos_);
-    std::memcpy(buffer, data_.data() + pos_, k);
-    pos_ += (int32_t)k;
-    return (uint16_t)k;
-  }
-  uint16_t write(const void* buffer, uint16_t n) override {
-    if (full_) return 0;
-    written_.append((const char*)buffer, n);
-    return n;
-  }
-  int32_t hugeread(void*, int32_t) override { return 0; }
-  int32_t hugewrite(const void*, int32_t) override { return 0; }
-  std::string data_, written_;
-  int32_t pos_ = 0;
-  bool full_ = false;
-};
-
-}  // namespace
+using scrtest::MemoryFile;
 
 TEST(Memory, BlocksAndFill) {
   EXPECT_EQ(MemFree(nullptr), nullptr);
@@ -74,18 +47,18 @@ TEST(Memory, StreamCursor) {
 TEST(Memory, StreamAndFiles) {
   MemStream s;
   ASSERT_TRUE(s.Alloc(10));
-  BytesFile shortFile("12345");
+  MemoryFile shortFile("12345");
   EXPECT_EQ(s.ReadFromFile(shortFile, 6), 0);  // a short read
   EXPECT_EQ(s.offset(), 0);                    // leaves the cursor
-  BytesFile f("1234567890");
+  MemoryFile f("1234567890");
   EXPECT_EQ(s.ReadFromFile(f, 6), 6);
   EXPECT_EQ(s.offset(), 6);
   EXPECT_EQ(s.ReadFromFile(f, 5), 0);  // would not fit the block
   s.Rewind();
-  BytesFile out("");
+  MemoryFile out;
   EXPECT_EQ(s.WriteToFile(out, 4), 4);
-  EXPECT_EQ(out.written_, "1234");
-  out.full_ = true;
+  EXPECT_EQ(out.data, "1234");
+  out.full = true;
   EXPECT_EQ(s.WriteToFile(out, 2), 0);
   EXPECT_EQ(s.offset(), 4);
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bytes.h"
 #include "files.h"
 #include "lz.h"
 #include "memory.h"
@@ -9,10 +10,6 @@
 
 namespace {
 
-uint32_t le32(const uint8_t* p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-uint16_t le16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 constexpr size_t kCellHeader = 8;
 constexpr size_t kRecord = 8;  // the host's shape record: offset, width, height
@@ -35,7 +32,7 @@ ShapeTable* ShapeTable::Parse(std::vector<uint8_t> block) {
   std::vector<uint32_t> offsets;
   for (size_t at = 0;; at += 4) {
     if (at + 4 > size) return nullptr;  // no end to the table
-    uint32_t o = le32(b + at);
+    uint32_t o = GetLe32(b + at);
     if (o == 0) break;
     offsets.push_back(o);
   }
@@ -43,7 +40,7 @@ ShapeTable* ShapeTable::Parse(std::vector<uint8_t> block) {
   for (uint32_t o : offsets) {
     if ((uint64_t)o + kCellHeader > size) return nullptr;
     const uint8_t* c = b + o;
-    ShapeCell cell{c[0], le16(c + 2), le16(c + 4), le16(c + 6), c + kCellHeader, nullptr};
+    ShapeCell cell{c[0], GetLe16(c + 2), GetLe16(c + 4), GetLe16(c + 6), c + kCellHeader, nullptr};
     uint64_t bytes = cell.packed() ? cell.packedLength : (uint64_t)cell.width * cell.height;
     if ((uint64_t)o + kCellHeader + bytes > size) return nullptr;
     if (!cell.packed()) arena += kRecord + bytes;
@@ -69,7 +66,7 @@ ShapeTable* LoadShapes(const char* name) {
   if (!f.open(name, true, false)) return nullptr;
   uint8_t header[8];
   if (f.read(header, 8) != 8 || std::memcmp(header, "SHP:", 4) != 0) return nullptr;
-  uint32_t size = le32(header + 4);
+  uint32_t size = GetLe32(header + 4);
   if ((int64_t)size > (int64_t)f.size() - 8) return nullptr;  // more than the file holds
   std::vector<uint8_t> block(size);
   if (f.hugeread(block.data(), (int32_t)size) != (int32_t)size) return nullptr;

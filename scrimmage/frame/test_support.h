@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,38 @@ inline std::string archiveOf(const std::vector<std::pair<std::string, std::strin
   std::vector<uint8_t> b = datpack::BuildArchive(members, p);
   return std::string(b.begin(), b.end());
 }
+
+// A file held in memory; writes can be refused, as from a full disk.
+class MemoryFile : public AFILE {
+ public:
+  explicit MemoryFile(std::string bytes = std::string()) : data(std::move(bytes)) {}
+  unsigned char isopen() override { return 1; }
+  void close() override {}
+  int32_t size() override { return (int32_t)data.size(); }
+  int32_t seek(int32_t offset, int16_t whence) override {
+    int64_t to = whence == 0 ? offset : whence == 1 ? (int64_t)pos + offset : (int64_t)data.size() + offset;
+    pos = (int32_t)(to < 0 ? 0 : to > (int64_t)data.size() ? (int64_t)data.size() : to);
+    return pos;
+  }
+  uint16_t read(void* buffer, uint16_t n) override {
+    size_t k = std::min<size_t>(n, data.size() - (size_t)pos);
+    std::memcpy(buffer, data.data() + pos, k);
+    pos += (int32_t)k;
+    return (uint16_t)k;
+  }
+  uint16_t write(const void* buffer, uint16_t n) override {
+    if (full) return 0;
+    data.replace((size_t)pos, std::min<size_t>(n, data.size() - (size_t)pos), (const char*)buffer, n);
+    pos += n;
+    return n;
+  }
+  int32_t hugeread(void* buffer, int32_t n) override { return readInPieces(*this, buffer, n); }
+  int32_t hugewrite(const void* buffer, int32_t n) override { return writeInPieces(*this, buffer, n); }
+
+  std::string data;
+  int32_t pos = 0;
+  bool full = false;
+};
 
 class WorkFolder : public ::testing::Test {
  protected:

@@ -13,30 +13,19 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "datpack_core.h"
 #include "scrimmage/frame/archive.h"
+#include "tools/toolfiles/toolfiles.h"
 
 namespace {
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "datpack: %s\n", why.c_str());
   return 1;
-}
-
-bool readAll(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string b = s.str();
-  out->assign(b.begin(), b.end());
-  return in.good() || in.eof();
 }
 
 std::string baseName(const std::string& path) {
@@ -54,7 +43,7 @@ int pack(const std::string& out, const std::vector<std::string>& files) {
   for (const std::string& f : files) {
     datpack::Member m;
     m.name = baseName(f);
-    if (!readAll(f, &m.data)) return fail("cannot read " + f);
+    if (!toolfiles::ReadWhole(f, &m.data)) return fail("cannot read " + f);
     members.push_back(std::move(m));
   }
   std::string why = datpack::CheckNames(members);
@@ -67,21 +56,13 @@ int pack(const std::string& out, const std::vector<std::string>& files) {
     return fail("no key positions give every member a key of its own; these clash:" + names);
   }
   std::vector<uint8_t> bytes = datpack::BuildArchive(members, positions);
-  std::string tmp = out + ".tmp";
-  FILE* o = std::fopen(tmp.c_str(), "wb");
-  if (!o) return fail("cannot write " + tmp);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), o) == bytes.size();
-  ok = std::fclose(o) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), out.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return fail("cannot write " + out);
-  }
+  if (!toolfiles::WriteWhole(out, bytes)) return fail("cannot write " + out);
   return 0;
 }
 
 int list(const std::string& archive, const std::vector<std::string>& extra) {
   std::vector<uint8_t> bytes;
-  if (!readAll(archive, &bytes)) return fail("cannot read " + archive);
+  if (!toolfiles::ReadWhole(archive, &bytes)) return fail("cannot read " + archive);
   int8_t positions[4];
   std::vector<DatArchive::Entry> entries;
   if (!DatArchive::ParseIndex(bytes.data(), bytes.size(), (int64_t)bytes.size(), positions, &entries))

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "scrimmage/frame/archive.h"
+#include "scrimmage/frame/bytes.h"
 #include "scrimmage/frame/files.h"
 
 namespace datpack {
@@ -74,20 +75,17 @@ std::vector<uint8_t> BuildArchive(const std::vector<Member>& members, const int8
   for (const Member& m : members) order.push_back({NameKey(positions, m.name.c_str()), &m});
   std::sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
   std::vector<uint8_t> out;
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(v >> (8 * i)));
-  };
   for (int i = 0; i < 4; ++i) out.push_back((uint8_t)positions[i]);
   out.push_back((uint8_t)order.size());
   out.push_back((uint8_t)(order.size() >> 8));
   uint32_t offset = (uint32_t)(6 + 8 * (order.size() + 1));
   for (auto& [key, m] : order) {
-    put32(key);
-    put32(offset);
+    PutLe32(out, key);
+    PutLe32(out, offset);
     offset += (uint32_t)m->data.size();
   }
-  put32(0);
-  put32(offset);
+  PutLe32(out, 0);
+  PutLe32(out, offset);
   for (auto& [key, m] : order) out.insert(out.end(), m->data.begin(), m->data.end());
   return out;
 }

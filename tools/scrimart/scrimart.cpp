@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "scrimart_core.h"
+#include "tools/toolfiles/toolfiles.h"
 #include "scrimmage/frame/lz.h"
 #include "scrimmage/frame/palettes.h"
 
@@ -47,12 +48,12 @@ bool endsWith(const std::string& s, const char* tail) {
 }
 
 int write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  return WriteFile(path, bytes) ? 0 : fail("cannot write " + path);
+  return toolfiles::WriteWhole(path, bytes) ? 0 : fail("cannot write " + path);
 }
 
 bool paletteOf(const std::string& path, uint8_t rgb6[768], std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!ReadFile(path, &bytes) || !ParsePalette(bytes.data(), bytes.size(), rgb6)) {
+  if (!toolfiles::ReadWhole(path, &bytes) || !ParsePalette(bytes.data(), bytes.size(), rgb6)) {
     *why = path + " is not a palette file";
     return false;
   }
@@ -132,7 +133,7 @@ int pal(const std::string& in, const std::string& out) {
 
 int lz(const std::string& in, const std::string& out) {
   std::vector<uint8_t> bytes, packed;
-  if (!ReadFile(in, &bytes)) return fail("cannot read " + in);
+  if (!toolfiles::ReadWhole(in, &bytes)) return fail("cannot read " + in);
   if (!LzCompress(bytes.data(), bytes.size(), &packed)) return fail(in + " is too large for one stream");
   return write(out, packed);
 }
@@ -144,7 +145,7 @@ int dump(std::vector<std::string> args) {
   const std::string& in = args[0];
   const std::string& out = args[1];
   std::vector<uint8_t> bytes;
-  if (!ReadFile(in, &bytes)) return fail("cannot read " + in);
+  if (!toolfiles::ReadWhole(in, &bytes)) return fail("cannot read " + in);
   std::string why;
   uint8_t rgb6[768];
   for (int i = 0; i < 256; ++i) rgb6[3 * i] = rgb6[3 * i + 1] = rgb6[3 * i + 2] = (uint8_t)(i >> 2);

@@ -4,11 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "headless.h"
+#include "scrimmage/frame/bytes.h"
 #include "scrimmage/frame/lz.h"
 #include "scrimmage/frame/memory.h"
 #include "scrimmage/frame/palettes.h"
@@ -19,44 +18,11 @@ namespace scrimart {
 
 namespace {
 
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back((uint8_t)(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back((uint8_t)v);
-  b.push_back((uint8_t)(v >> 8));
-}
-uint32_t le32(const uint8_t* p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
 
 }  // namespace
 
 uint8_t To6(uint8_t v) { return (uint8_t)(v >> 2); }
 uint8_t To8(uint8_t v) { return (uint8_t)((v & 63) << 2 | (v & 63) >> 4); }
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  std::string b = s.str();
-  out->assign(b.begin(), b.end());
-  return true;
-}
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
-}
 
 bool ReadPng(const std::string& path, Picture* out, std::string* why) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -125,9 +91,9 @@ std::vector<uint8_t> MakeScx(const Picture& p, std::string* why) {
     return out;
   }
   out.insert(out.end(), {'S', 'C', 'R', ':'});
-  put32(out, 0);
-  put32(out, (uint32_t)p.width);
-  put32(out, (uint32_t)p.height);
+  PutLe32(out, 0);
+  PutLe32(out, (uint32_t)p.width);
+  PutLe32(out, (uint32_t)p.height);
   const int room = kScratchSize - p.width * kScxBandRows;
   for (int row = 0; row < p.height; row += kScxBandRows) {
     int rows = p.height - row < kScxBandRows ? p.height - row : kScxBandRows;
@@ -138,7 +104,7 @@ std::vector<uint8_t> MakeScx(const Picture& p, std::string* why) {
       out.clear();
       return out;
     }
-    put32(out, (uint32_t)packed.size());
+    PutLe32(out, (uint32_t)packed.size());
     out.insert(out.end(), packed.begin(), packed.end());
   }
   uint32_t size = (uint32_t)out.size() - 8;
@@ -151,7 +117,7 @@ bool ReadScx(const std::vector<uint8_t>& file, Picture* out, std::string* why) {
     *why = "is not a screen file";
     return false;
   }
-  int32_t w = (int32_t)le32(&file[8]), h = (int32_t)le32(&file[12]);
+  int32_t w = (int32_t)GetLe32(&file[8]), h = (int32_t)GetLe32(&file[12]);
   if (w <= 0 || h <= 0 || w > kScxMaxWidth || h > 8192) {
     *why = "has impossible sizes";
     return false;
@@ -163,7 +129,7 @@ bool ReadScx(const std::vector<uint8_t>& file, Picture* out, std::string* why) {
   for (int row = 0; row < h; row += kScxBandRows) {
     int rows = h - row < kScxBandRows ? h - row : kScxBandRows;
     if (file.size() - at < 4) break;
-    uint32_t packed = le32(&file[at]);
+    uint32_t packed = GetLe32(&file[at]);
     at += 4;
     if (packed > file.size() - at) break;
     if (LzDecompress(out->pixels.data() + (size_t)row * w, (size_t)w * rows, &file[at], packed) != w * rows) break;
@@ -176,7 +142,7 @@ bool ReadScx(const std::vector<uint8_t>& file, Picture* out, std::string* why) {
 
 std::vector<uint8_t> MakeShapes(const std::vector<Cell>& cells, std::string* why) {
   std::vector<uint8_t> block;
-  for (size_t i = 0; i <= cells.size(); ++i) put32(block, 0);
+  for (size_t i = 0; i <= cells.size(); ++i) PutLe32(block, 0);
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell& c = cells[i];
     size_t bytes = (size_t)c.width * c.height;
@@ -194,26 +160,26 @@ std::vector<uint8_t> MakeShapes(const std::vector<Cell>& cells, std::string* why
     for (int k = 0; k < 4; ++k) block[4 * i + (size_t)k] = (uint8_t)(offset >> (8 * k));
     block.push_back(pack ? 1 : 0);
     block.push_back(0);
-    put16(block, (uint32_t)c.width);
-    put16(block, (uint32_t)c.height);
-    put16(block, pack ? (uint32_t)packed.size() : 0);
+    PutLe16(block, (uint32_t)c.width);
+    PutLe16(block, (uint32_t)c.height);
+    PutLe16(block, pack ? (uint32_t)packed.size() : 0);
     if (pack)
       block.insert(block.end(), packed.begin(), packed.end());
     else
       block.insert(block.end(), c.pixels.begin(), c.pixels.end());
   }
   std::vector<uint8_t> out = {'S', 'H', 'P', ':'};
-  put32(out, (uint32_t)block.size());
+  PutLe32(out, (uint32_t)block.size());
   out.insert(out.end(), block.begin(), block.end());
   return out;
 }
 
 bool ReadShapes(const std::vector<uint8_t>& file, std::vector<Cell>* out, std::string* why) {
-  if (file.size() < 8 || std::memcmp(file.data(), "SHP:", 4) != 0 || le32(&file[4]) > file.size() - 8) {
+  if (file.size() < 8 || std::memcmp(file.data(), "SHP:", 4) != 0 || GetLe32(&file[4]) > file.size() - 8) {
     *why = "is not a shape file";
     return false;
   }
-  std::unique_ptr<ShapeTable> t(ShapeTable::Parse(std::vector<uint8_t>(file.begin() + 8, file.begin() + 8 + le32(&file[4]))));
+  std::unique_ptr<ShapeTable> t(ShapeTable::Parse(std::vector<uint8_t>(file.begin() + 8, file.begin() + 8 + GetLe32(&file[4]))));
   if (!t) {
     *why = "has a damaged table or cell";
     return false;

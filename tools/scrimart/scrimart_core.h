@@ -44,8 +44,4 @@ bool ReadShapes(const std::vector<uint8_t>& file, std::vector<Cell>* out, std::s
 // A ".pal" file of 6-bit components.
 std::vector<uint8_t> MakePalette(const uint8_t rgb6[768]);
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>* out);
-// Through a temporary name that then replaces the file.
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
-
 }  // namespace scrimart

@@ -7,14 +7,16 @@
 
 #include "scrimart_core.h"
 #include "tests/temp_dir.h"
+#include "tools/toolfiles/toolfiles.h"
 
 using ridgeback::test::TempDir;
 
 namespace {
 
 int run(const std::string& args) {
-  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + SCRIMART + " " + args + " 2>/dev/null";
-  return std::system(cmd.c_str());
+  int status = 0;
+  ridgeback::test::runCommand(std::string("ASAN_OPTIONS=detect_leaks=0 '") + SCRIMART + "' " + args, &status);
+  return status;
 }
 
 scrimart::Picture picture(int w, int h, int seed) {
@@ -64,7 +66,7 @@ TEST(Scrimart, ShapeSetsFromJsonAndBack) {
                                    {"png": "art.png"}]})");
   ASSERT_EQ(run("shp " + d.file("set.json") + " " + d.file("set.shp")), 0);
   std::vector<uint8_t> bytes;
-  ASSERT_TRUE(scrimart::ReadFile(d.file("set.shp"), &bytes));
+  ASSERT_TRUE(toolfiles::ReadWhole(d.file("set.shp"), &bytes));
   std::vector<scrimart::Cell> cells;
   std::string why;
   ASSERT_TRUE(scrimart::ReadShapes(bytes, &cells, &why)) << why;

@@ -138,29 +138,33 @@ uint16_t DOSFILE::write(const void* buffer, uint16_t n) {
   return std::fwrite(buffer, n, 1, fp) == 1 ? n : 0;
 }
 
-int32_t DOSFILE::hugeread(void* buffer, int32_t n) {
+int32_t readInPieces(AFILE& file, void* buffer, int32_t n) {
   int32_t done = 0;
   auto* p = static_cast<unsigned char*>(buffer);
   while (done < n) {
     uint16_t piece = (uint16_t)(n - done > 16384 ? 16384 : n - done);
-    uint16_t got = read(p + done, piece);
+    uint16_t got = file.read(p + done, piece);
     done += got;
     if (got != piece) break;
   }
   return done;
 }
 
-int32_t DOSFILE::hugewrite(const void* buffer, int32_t n) {
+int32_t writeInPieces(AFILE& file, const void* buffer, int32_t n) {
   int32_t done = 0;
   auto* p = static_cast<const unsigned char*>(buffer);
   while (done < n) {
     uint16_t piece = (uint16_t)(n - done > 16384 ? 16384 : n - done);
-    uint16_t put = write(p + done, piece);
+    uint16_t put = file.write(p + done, piece);
     done += put;
     if (put != piece) break;
   }
   return done;
 }
+
+int32_t DOSFILE::hugeread(void* buffer, int32_t n) { return readInPieces(*this, buffer, n); }
+
+int32_t DOSFILE::hugewrite(const void* buffer, int32_t n) { return writeInPieces(*this, buffer, n); }
 
 uint16_t DOSFILE::flush() {
   if (!fp) return 0xFFFF;

@@ -77,6 +77,12 @@ class DOSFILE : public AFILE {
   FILE* fp;
 };
 
+// Large reads and writes through a file's 16-bit read and write, in pieces
+// of 16384 bytes; they stop at the first short piece and return the bytes
+// moved.
+int32_t readInPieces(AFILE& file, void* buffer, int32_t n);
+int32_t writeInPieces(AFILE& file, const void* buffer, int32_t n);
+
 // The search state of a block file (its use is in blockfile.cpp).
 struct BlockState {
   int32_t ends[7];

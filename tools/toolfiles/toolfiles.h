@@ -1,0 +1,15 @@
+// Whole files for the data tools: read at once, and written through a
+// temporary name that then replaces the file (the host's updateFile), so a
+// failed build step never leaves half a file behind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace toolfiles {
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* out);
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace toolfiles

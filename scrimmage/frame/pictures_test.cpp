@@ -210,6 +210,25 @@ TEST_F(Drawing, ShapeSetsPackedAndPlain) {
   EXPECT_TRUE(golden("frame_shapes", 0, 0, 200, 40));
 }
 
+TEST_F(Drawing, TheInterfaceSetsMustHoldTheirCells) {
+  std::vector<scrimart::Cell> seventeen(17, cell(4, 4, true, 50)), six(6, cell(4, 4, false, 60));
+  work("cursor.shp", shapeFile(seventeen));
+  work("msg.shp", shapeFile(six));
+  EXPECT_EQ(CursorShapes().count(), 17);
+  EXPECT_EQ(&CursorShapes(), &CursorShapes());  // loaded once
+  EXPECT_THROW(MessageShapes(), AssertFailure);  // six of seven
+  std::vector<scrimart::Cell> seven(7, cell(4, 4, false, 60));
+  work("msg.shp", shapeFile(seven));
+  EXPECT_EQ(MessageShapes().count(), 7);
+  FreeInterfaceShapes();
+  ::remove("cursor.shp");
+  EXPECT_THROW(CursorShapes(), AssertFailure);  // missing
+  EXPECT_THROW(LoadRequiredShapes("msg.shp", 8), AssertFailure);
+  std::unique_ptr<ShapeTable> t(LoadRequiredShapes("msg.shp", 7));
+  EXPECT_EQ(t->count(), 7);
+  FreeInterfaceShapes();
+}
+
 TEST_F(Drawing, PackedCellsMustUnpackWithinTheWorkArea) {
   // 16,401 pixels unpacked: the packed stream is small, the cell too big.
   std::vector<uint8_t> pixels(16401, 3);

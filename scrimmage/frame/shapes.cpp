@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bytes.h"
+#include "fatal.h"
 #include "files.h"
 #include "lz.h"
 #include "memory.h"
@@ -76,6 +77,34 @@ ShapeTable* LoadShapes(const char* name) {
 void FreeShapes(ShapeTable* table) { delete table; }
 
 int CountShapes(const ShapeTable* table) { return table ? table->count() : 0; }
+
+ShapeTable* LoadRequiredShapes(const char* name, int cells) {
+  ShapeTable* t = LoadShapes(name);
+  if (!t || t->count() < cells) {
+    delete t;
+    AssertFailed(__FILE__, __LINE__, name);
+  }
+  return t;
+}
+
+namespace {
+std::unique_ptr<ShapeTable> cursorSet, messageSet;
+}  // namespace
+
+const ShapeTable& CursorShapes() {
+  if (!cursorSet) cursorSet.reset(LoadRequiredShapes("cursor.shp", kCursorShapeCells));
+  return *cursorSet;
+}
+
+const ShapeTable& MessageShapes() {
+  if (!messageSet) messageSet.reset(LoadRequiredShapes("msg.shp", kMessageShapeCells));
+  return *messageSet;
+}
+
+void FreeInterfaceShapes() {
+  cursorSet.reset();
+  messageSet.reset();
+}
 
 bool DrawShape(const ShapeCell* cell, int x, int y, int mode, int width, int height) {
   if (!cell) return false;

@@ -42,6 +42,18 @@ ShapeTable* LoadShapes(const char* name);
 void FreeShapes(ShapeTable* table);
 int CountShapes(const ShapeTable* table);
 
+// The game's two interface sets: "cursor.shp" of 17 cells and "msg.shp" of
+// 7, each loaded once and kept for the module run; a missing file or fewer
+// cells is a broken invariant.
+constexpr int kCursorShapeCells = 17;
+constexpr int kMessageShapeCells = 7;
+const ShapeTable& CursorShapes();
+const ShapeTable& MessageShapes();
+// A set that must hold at least cells cells (the caller owns it).
+ShapeTable* LoadRequiredShapes(const char* name, int cells);
+// Frees the interface sets (the module's end).
+void FreeInterfaceShapes();
+
 // Draws a cell through the host's vm_sizedraw (same arguments); a packed
 // cell is unpacked into the work area first. False, and nothing drawn, for
 // a packed cell whose stream is damaged or does not fit the work area.

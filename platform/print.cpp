@@ -141,7 +141,8 @@ void PaperUnits(printing::Paper paper, int* w, int* h) {
 struct PrintJob {
   int width = 0, height = 0;  // the paper in device units
   std::string printer;         // empty: the PDF is the printout
-  std::string path;            // the PDF, as the file system has it
+  std::string folder, base;    // "printout" as the file system has it; the name
+  std::string temp;            // the PDF while it is written
   FILE* file = nullptr;
   bool writeFailed = false;
   cairo_surface_t* surface = nullptr;
@@ -190,31 +191,65 @@ void ReportFailure(HWND owner, const std::string& path) {
   MessageBoxA(owner, text.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The next free "printout/<name> NNNN.pdf", made empty so that no other
-// print takes it; never an existing file.
-bool ReservePdf(PrintJob* job, std::string* tried) {
+// The printout's name for a document: "<name> NNNN.pdf" in the working
+// folder's "printout" with the first number not taken.
+std::string BaseName() {
   std::string name;
   for (char c : jobName) name += ((unsigned char)c < 32 || c == '/' || c == '\\' || c == ':') ? '_' : c;
   if (name.empty() || name[0] == '.') name.insert(name.begin(), '_');
-  std::string folder = hostPath("printout");
+  return name;
+}
+
+std::string Numbered(const std::string& folder, const std::string& name, int n) {
+  char number[8];
+  std::snprintf(number, sizeof number, "%04d", n);
+  return folder + "/" + name + " " + number + ".pdf";
+}
+
+std::string NextFree(const std::string& folder, const std::string& name) {
   for (int n = 1; n <= 9999; ++n) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%04d", n);
-    std::string path = folder + "/" + name + " " + number + ".pdf";
-    *tried = path;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return false;
+    std::string path = Numbered(folder, name, n);
+    if (::access(path.c_str(), F_OK) != 0) return path;
+  }
+  return Numbered(folder, name, 9999);
+}
+
+// The PDF is written under a temporary name in "printout" and takes its
+// numbered name only when it is whole: a print that fails or is killed
+// never leaves a PDF that looks finished.
+bool OpenTemporary(PrintJob* job) {
+  job->folder = Absolute(hostPath("printout"));
+  job->base = BaseName();
+  std::string temp = job->folder + "/.printing-XXXXXX.pdf";
+  std::vector<char> buf(temp.begin(), temp.end());
+  buf.push_back(0);
+  int fd = ::mkostemps(buf.data(), 4, O_CLOEXEC);
+  if (fd < 0) return false;
+  job->temp = buf.data();
+  job->file = ::fdopen(fd, "wb");
+  if (!job->file) {
+    ::close(fd);
+    ::unlink(job->temp.c_str());
+    job->temp.clear();
+    return false;
+  }
+  return true;
+}
+
+// Moves the whole file to the first free number, never over a file.
+bool Publish(PrintJob* job, std::string* path) {
+  for (int n = 1; n <= 9999; ++n) {
+    *path = Numbered(job->folder, job->base, n);
+    if (::renameat2(AT_FDCWD, job->temp.c_str(), AT_FDCWD, path->c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a second link, then
+    // the temporary name goes.
+    if (::link(job->temp.c_str(), path->c_str()) == 0) {
+      ::unlink(job->temp.c_str());
+      return true;
     }
-    job->file = ::fdopen(fd, "wb");
-    if (!job->file) {
-      ::close(fd);
-      ::unlink(path.c_str());
-      return false;
-    }
-    job->path = path;
-    return true;
+    if (errno != EEXIST) return false;
   }
   return false;
 }
@@ -222,7 +257,8 @@ bool ReservePdf(PrintJob* job, std::string* tried) {
 void DropFile(PrintJob* job) {
   if (job->file) std::fclose(job->file);
   job->file = nullptr;
-  if (!job->path.empty()) ::unlink(job->path.c_str());
+  if (!job->temp.empty()) ::unlink(job->temp.c_str());
+  job->temp.clear();
 }
 
 void DestroySurface(PrintJob* job) {
@@ -325,9 +361,8 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
   job->owner = pd->hwndOwner;
   if (choice > 0) job->printer = destinations[(size_t)choice];
   PaperUnits(printing::LocalePaper(), &job->width, &job->height);
-  std::string tried;
-  if (!ReservePdf(job, &tried)) {
-    ReportFailure(pd->hwndOwner, tried);
+  if (!OpenTemporary(job)) {
+    ReportFailure(pd->hwndOwner, NextFree(hostPath("printout"), BaseName()));
     delete job;
     return FALSE;
   }
@@ -352,7 +387,7 @@ int StartDocA(HDC dc, const DOCINFOA* doc) {
                                                      job->height * kPointsPerUnit);
   if (cairo_surface_status(job->surface) != CAIRO_STATUS_SUCCESS) {
     DestroySurface(job);
-    ReportFailure(job->owner, job->path);
+    ReportFailure(job->owner, NextFree(job->folder, job->base));
     return SP_ERROR;
   }
   cairo_pdf_surface_set_metadata(job->surface, CAIRO_PDF_METADATA_TITLE, Utf8(name, (int)std::strlen(name)).c_str());
@@ -401,19 +436,19 @@ int EndDoc(HDC dc) {
   ok = std::fflush(job->file) == 0 && ok;
   ok = std::fclose(job->file) == 0 && ok;
   job->file = nullptr;
-  if (!ok) {
-    ::unlink(job->path.c_str());
-    ReportFailure(job->owner, job->path);
-    job->path.clear();
+  std::string done;
+  if (!ok || !Publish(job, &done)) {
+    ::unlink(job->temp.c_str());
+    job->temp.clear();
+    ReportFailure(job->owner, ok ? done : NextFree(job->folder, job->base));
     return SP_ERROR;
   }
+  job->temp.clear();  // the file is the user's now
   if (job->record >= 0) {
     printing::Record& r = records()[(size_t)job->record];
-    r.file = job->path;
+    r.file = done;
     r.finished = true;
   }
-  std::string done = job->path;
-  job->path.clear();  // the file is the user's now
   if (!job->printer.empty() && RunProgram({"lp", "-d", job->printer, done}) <= 32) {
     std::string text = "The printout could not be sent to " + job->printer + "; it is kept as\n\n" + Absolute(done);
     MessageBoxA(job->owner, text.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
@@ -427,7 +462,6 @@ int AbortDoc(HDC dc) {
   job->started = false;
   DestroySurface(job);
   DropFile(job);
-  job->path.clear();
   return 1;
 }
 

@@ -1,4 +1,9 @@
 // The printer layout, read back from the recording printer.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -281,6 +286,100 @@ TEST_F(PrinterLayoutTest, TheTableMeasuresEveryColumnARowCanHold) {
   ASSERT_EQ(p.texts.size(), 80u);
   // Every column after the 24th has its own width: the cells move on.
   for (int c = 1; c < 40; ++c) EXPECT_GT(p.texts[(size_t)c].x, p.texts[(size_t)c - 1].x) << c;
+}
+
+}  // namespace
+
+namespace {
+
+class PrinterFileTest : public PrinterLayoutTest {
+ protected:
+  std::vector<std::string> Pdfs() {
+    std::vector<std::string> out;
+    for (auto& f : Files("printout"))
+      if (f.size() > 4 && f.substr(f.size() - 4) == ".pdf" && f[0] != '.') out.push_back(f);
+    return out;
+  }
+  static void LongReport(ReportPrinter& r) {
+    r.SetTitle("Long", 0);
+    r.AddHeading1("Long");
+    r.BeginTable();
+    for (int i = 0; i < 400; ++i) {
+      r.BeginRow();
+      r.AddCell("A row of the long report");
+      r.AddNumberCell(i);
+      r.EndRow();
+    }
+    r.EndTable();
+    r.EndReport();
+  }
+};
+
+TEST_F(PrinterFileTest, APdfTakesTheNextFreeNumberOnlyWhenWhole) {
+  leaguetest::writeFile(dir_ + "/printout/Ridgeback '98 0001.pdf", "mine");
+  {
+    ReportPrinter r(1);
+    ASSERT_EQ(r.ready, 1);
+    r.DrawTextLine("being printed");
+    // While it is drawn, no printout looks finished.
+    EXPECT_EQ(Pdfs(), std::vector<std::string>{"Ridgeback '98 0001.pdf"});
+  }
+  EXPECT_EQ(Pdfs(), (std::vector<std::string>{"Ridgeback '98 0001.pdf", "Ridgeback '98 0002.pdf"}));
+  EXPECT_EQ(Read("printout/Ridgeback '98 0001.pdf"), "mine");
+  EXPECT_EQ(Files("printout").size(), 2u);  // no temporary file is left
+  EXPECT_EQ(Read("printout/Ridgeback '98 0002.pdf").substr(0, 5), "%PDF-");
+  ASSERT_EQ(platform::printing::Records().size(), 1u);
+  EXPECT_EQ(platform::printing::Records()[0].file, dir_ + "/printout/Ridgeback '98 0002.pdf");
+}
+
+TEST_F(PrinterFileTest, NoPrintoutFolderIsReportedAndCancelsTheDialog) {
+  ::rmdir("printout");
+  ReportPrinter r;
+  LongReport(r);
+  r.Print();
+  EXPECT_EQ(r.ready, 0);
+  EXPECT_TRUE(platform::printing::Records().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "Print: The printout could not be written to\n\n" + dir_ +
+                            "/printout/Ridgeback '98 0001.pdf\n\nIf the folder \"printout\" does not exist in the "
+                            "working folder, you will need to create it.");
+}
+
+// A disk that fills while the PDF is written: the file is reported and
+// nothing that looks like a printout stays.
+TEST_F(PrinterFileTest, AFullDiskLeavesNoPrintout) {
+  int result[2];
+  ASSERT_EQ(::pipe(result), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    size_t before = platform::headless::messageBoxes().size();
+    {
+      ReportPrinter r;
+      LongReport(r);
+      r.Print();
+    }
+    std::string box;
+    auto& boxes = platform::headless::messageBoxes();
+    if (boxes.size() > before) box = boxes.back();
+    (void)!::write(result[1], box.data(), box.size());
+    ::_exit(0);
+  }
+  ::close(result[1]);
+  std::string box;
+  char buf[512];
+  for (ssize_t n; (n = ::read(result[0], buf, sizeof buf)) > 0;) box.append(buf, (size_t)n);
+  ::close(result[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(box, "Print: The printout could not be written to\n\n" + dir_ +
+                     "/printout/Ridgeback '98 0001.pdf\n\nIf the folder \"printout\" does not exist in the working "
+                     "folder, you will need to create it.");
+  EXPECT_TRUE(Files("printout").empty());
 }
 
 }  // namespace

@@ -214,6 +214,26 @@ TEST_F(ReportWriterTest, AColumnOfSevenCharactersIsElevenWide) {
   EXPECT_EQ(ReportTextBytes(), "Seven77    x     \nabc" + std::string(8 + 6, ' ') + "\n");
 }
 
+TEST_F(ReportWriterTest, AWideRowKeepsAWidthForEveryColumn) {
+  ReportPrinter r;
+  r.SetTitle("Wide", 0);
+  r.BeginTable();
+  for (int row = 0; row < 2; ++row) {
+    r.BeginRow();
+    for (int c = 0; c < 30; ++c) r.AddCell(row == 0 && c == 27 ? "long cell" : "x");
+    r.EndRow();
+  }
+  r.EndTable();
+  r.EndReport();
+  std::string line;
+  for (int c = 0; c < 30; ++c) line += c == 27 ? "long cell    " : "x    ";
+  EXPECT_EQ(ReportTextBytes(), line + "\n" + [] {
+    std::string second;
+    for (int c = 0; c < 30; ++c) second += c == 27 ? "x            " : "x    ";
+    return second;
+  }() + "\n");
+}
+
 TEST_F(ReportWriterTest, TheTestPageWithTheDefaultStyles) {
   ResetAllStyles();
   WriteWebPage(1);

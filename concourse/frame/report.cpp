@@ -346,17 +346,15 @@ void ReportPrinter::CentredLine(const char* text, int32_t h) {
 void ReportPrinter::MeasureTable(int from) {
   std::fill(std::begin(widths_), std::end(widths_), 0);
   int columns = 0;
-  for (int i = from + 1; i < kReportLines; ++i) {
-    const ReportLine& line = Report.lines[i];
-    if (line.kind == kReportTableEnd || line.kind == kReportEnd) break;
-    if (line.kind != kReportCellsLine) continue;
+  ForEachTableRow(from, [&](const ReportLine& line) {
     columns = ReportRowCells(line);
     for (int c = 0; c < columns; ++c) {
       SIZE size{};
       GetTextExtentPoint32A(dc, line.slots[c], (int)std::strlen(line.slots[c]), &size);
       widths_[c] = std::max<int32_t>(widths_[c], size.cx);
     }
-  }
+    return true;
+  });
   int32_t total = 0;
   for (int c = 0; c < kReportSlots; ++c) widths_[c] += widths_[c] / 2;
   for (int c = 0; c < columns; ++c) total += widths_[c];

@@ -62,6 +62,17 @@ int ReportRowCells(const ReportLine& line);
 // Whether the row ends with its marker (an empty slot ends it short).
 bool ReportRowClosed(const ReportLine& line);
 
+// Calls rows with each cells line of the table whose start is line from,
+// up to the table's end or the report's; rows returns false to stop.
+template <class Rows>
+void ForEachTableRow(int from, Rows rows) {
+  for (int i = from + 1; i < kReportLines; ++i) {
+    const ReportLine& line = Report.lines[i];
+    if (line.kind == kReportTableEnd || line.kind == kReportEnd) return;
+    if (line.kind == kReportCellsLine && !rows(line)) return;
+  }
+}
+
 // The report name as a file name in its folder: "/", "\", ":", control
 // characters and a leading "." become "_".
 void ReportFileName(const char* name, char* out, size_t size);

@@ -119,14 +119,12 @@ std::string ReportTextBytes() {
       case kReportTableStart: {
         std::fill(std::begin(widths), std::end(widths), 0);
         int columns = 0;
-        for (int j = i + 1; j < kReportLines; ++j) {
-          const ReportLine& row = Report.lines[j];
-          if (row.kind == kReportTableEnd || row.kind == kReportEnd) break;
-          if (row.kind != kReportCellsLine) continue;
+        ForEachTableRow(i, [&](const ReportLine& row) {
           int n = ReportRowCells(row);
           for (int c = 0; c < n; ++c) widths[c] = std::max(widths[c], std::strlen(row.slots[c]));
           if (ReportRowClosed(row)) columns = n;
-        }
+          return true;
+        });
         for (int c = 0; c < columns; ++c) widths[c] += 4;
         break;
       }
@@ -196,14 +194,10 @@ std::string ReportWebPageBytes(int mode) {
       }
       case kReportTableStart:
         columns = 0;
-        for (int j = i + 1; j < kReportLines; ++j) {
-          const ReportLine& row = Report.lines[j];
-          if (row.kind == kReportTableEnd || row.kind == kReportEnd) break;
-          if (row.kind == kReportCellsLine) {
-            columns = ReportRowCells(row);
-            break;
-          }
-        }
+        ForEachTableRow(i, [&](const ReportLine& row) {
+          columns = ReportRowCells(row);
+          return false;  // the first row gives the count
+        });
         out += "<" + Align(kStyleTable) + ">\n" + TableTag(kStyleTable);
         inTable = true;
         firstRow = true;

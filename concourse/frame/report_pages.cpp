@@ -117,17 +117,11 @@ std::string Record(int wins, int losses, int ties) {
   return std::to_string(wins) + " - " + std::to_string(losses) + " - " + std::to_string(ties);
 }
 
-void Standings(League* league) {
-  ReportPrinter& r = StandingsPrinter;
-  std::string title = std::string(league->GetLeagueName()) + " League Standings";
-  r.SetTitle(title.c_str(), 0);
-  r.AddHeading1(title.c_str());
-  const int week = league->GetSchedule() ? league->GetSchedule()->GetInfo(2, 0) : -1;
-  if (week > 0)
-    r.AddHeading2((" Week " + std::to_string(week)).c_str());
-  else
-    r.AddHeading2(week == 0 ? " Season Beginning" : " Season Over");
-  r.BeginTable();
+// Each conference's heading, each of its divisions' heading and then the
+// division's teams, sorted by mode (0 by city, 1 in standings order), one
+// at a time.
+template <class TeamRows>
+void DivisionTables(ReportPrinter& r, League* league, int mode, TeamRows rows) {
   for (int c = 0; c < league->GetConferenceCount(); ++c) {
     Conference* conference = league->GetConference(c);
     if (!conference) continue;
@@ -139,31 +133,47 @@ void Standings(League* league) {
       r.AddTableHeading2(division->GetName());
       GenList<Team> teams(0, 0);
       league->GetDivisionTeams(&teams, c, d);
-      league->SortTeams(&teams, 1);
-      r.BeginRow();
-      for (const char* h : {"*$", "W", "L", "T", "PF", "PA", "Str", "Home", "Away", "vs Div", "vs Conf"}) r.AddCell(h);
-      r.EndRow();
-      zDLCursor cursor;
-      cursor.init(&teams, 0);
-      for (int16_t k = cursor.start(); k == kListOk; k = cursor.fwd()) {
-        Team* t = static_cast<Team*>(cursor.get());
-        r.BeginRow();
-        r.AddCell(t->GetCity());
-        r.AddNumberCell(t->GetWins());
-        r.AddNumberCell(t->GetLosses());
-        r.AddNumberCell(t->GetTies());
-        r.AddNumberCell(t->GetPointsFor());
-        r.AddNumberCell(t->GetPointsAgainst());
-        const int streak = t->GetStreak();
-        r.AddCell((streak < 101 ? "W" + std::to_string(streak) : "L" + std::to_string(streak - 100)).c_str());
-        r.AddCell(Record(t->GetHomeWins(), t->GetHomeLosses(), t->GetHomeTies()).c_str());
-        r.AddCell(Record(t->GetAwayWins(), t->GetAwayLosses(), t->GetAwayTies()).c_str());
-        r.AddCell(Record(t->GetDivisionWins(), t->GetDivisionLosses(), t->GetDivisionTies()).c_str());
-        r.AddCell(Record(t->GetConferenceWins(), t->GetConferenceLosses(), t->GetConferenceTies()).c_str());
-        r.EndRow();
-      }
+      league->SortTeams(&teams, mode);
+      rows(teams);
     }
   }
+}
+
+void Standings(League* league) {
+  ReportPrinter& r = StandingsPrinter;
+  std::string title = std::string(league->GetLeagueName()) + " League Standings";
+  r.SetTitle(title.c_str(), 0);
+  r.AddHeading1(title.c_str());
+  const int week = league->GetSchedule() ? league->GetSchedule()->GetInfo(2, 0) : -1;
+  if (week > 0)
+    r.AddHeading2((" Week " + std::to_string(week)).c_str());
+  else
+    r.AddHeading2(week == 0 ? " Season Beginning" : " Season Over");
+  r.BeginTable();
+  DivisionTables(r, league, 1, [&](GenList<Team>& teams) {
+    r.BeginRow();
+    for (const char* h : {"*$", "W", "L", "T", "PF", "PA", "Str", "Home", "Away", "vs Div", "vs Conf"}) r.AddCell(h);
+    r.EndRow();
+    zDLCursor cursor;
+    cursor.init(&teams, 0);
+    for (int16_t k = cursor.start(); k == kListOk; k = cursor.fwd()) {
+      Team* t = static_cast<Team*>(cursor.get());
+      r.BeginRow();
+      r.AddCell(t->GetCity());
+      r.AddNumberCell(t->GetWins());
+      r.AddNumberCell(t->GetLosses());
+      r.AddNumberCell(t->GetTies());
+      r.AddNumberCell(t->GetPointsFor());
+      r.AddNumberCell(t->GetPointsAgainst());
+      const int streak = t->GetStreak();
+      r.AddCell((streak < 101 ? "W" + std::to_string(streak) : "L" + std::to_string(streak - 100)).c_str());
+      r.AddCell(Record(t->GetHomeWins(), t->GetHomeLosses(), t->GetHomeTies()).c_str());
+      r.AddCell(Record(t->GetAwayWins(), t->GetAwayLosses(), t->GetAwayTies()).c_str());
+      r.AddCell(Record(t->GetDivisionWins(), t->GetDivisionLosses(), t->GetDivisionTies()).c_str());
+      r.AddCell(Record(t->GetConferenceWins(), t->GetConferenceLosses(), t->GetConferenceTies()).c_str());
+      r.EndRow();
+    }
+  });
   r.EndTable();
 }
 
@@ -202,27 +212,15 @@ void Information(League* league) {
   r.AddHeading1("Conference/Division Structure");
   r.AddDashRow();
   r.BeginTable();
-  for (int c = 0; c < league->GetConferenceCount(); ++c) {
-    Conference* conference = league->GetConference(c);
-    if (!conference) continue;
-    r.AddTableHeading1(conference->GetName());
-    const int divisions = conference->GetDivisionCount();
-    for (int d = 0; d < divisions; ++d) {
-      Division* division = league->GetDivision(c, d);
-      if (!division) continue;
-      r.AddTableHeading2(division->GetName());
-      GenList<Team> teams(0, 0);
-      league->GetDivisionTeams(&teams, c, d);
-      league->SortTeams(&teams, 0);
-      zDLCursor cursor;
-      cursor.init(&teams, 0);
-      for (int16_t k = cursor.start(); k == kListOk; k = cursor.fwd()) {
-        r.BeginRow();
-        r.AddCell(static_cast<Team*>(cursor.get())->GetCity());
-        r.EndRow();
-      }
+  DivisionTables(r, league, 0, [&](GenList<Team>& teams) {
+    zDLCursor cursor;
+    cursor.init(&teams, 0);
+    for (int16_t k = cursor.start(); k == kListOk; k = cursor.fwd()) {
+      r.BeginRow();
+      r.AddCell(static_cast<Team*>(cursor.get())->GetCity());
+      r.EndRow();
     }
-  }
+  });
   r.EndTable();
   r.AddRule();
   ChampionList* champions = league->GetChampions();

@@ -47,6 +47,17 @@ std::string ReadPipe(int fd, int waitMs) {
 
 constexpr int kLauncherWaitMs = 10000;
 
+// A pipe and a child; -1 (and no pipe) when either cannot be had.
+pid_t ForkWithPipe(int fds[2]) {
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+  }
+  return child;
+}
+
 }  // namespace
 
 int32_t RunProgram(const std::vector<std::string>& argv) {
@@ -55,13 +66,8 @@ int32_t RunProgram(const std::vector<std::string>& argv) {
   // The exec's error comes back through a pipe that closes on success; the
   // program runs as a grandchild so that no child is left to reap.
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return 0;
-  pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return 0;
-  }
+  pid_t child = ForkWithPipe(fds);
+  if (child < 0) return 0;
   if (child == 0) {
     close(fds[0]);
     pid_t grandchild = fork();
@@ -97,13 +103,8 @@ int32_t RunLauncher(const std::vector<std::string>& argv) {
   // the exit status. A launcher still busy after the wait has started its
   // program.
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return 0;
-  pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return 0;
-  }
+  pid_t child = ForkWithPipe(fds);
+  if (child < 0) return 0;
   if (child == 0) {
     close(fds[0]);
     pid_t waiter = fork();
@@ -144,13 +145,8 @@ int32_t RunForOutput(const std::vector<std::string>& argv, std::string* output) 
   if (argv.empty() || argv[0].empty()) return -1;
   ArgVector args(argv);
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
-  pid_t child = fork();
-  if (child < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return -1;
-  }
+  pid_t child = ForkWithPipe(fds);
+  if (child < 0) return -1;
   if (child == 0) {
     dup2(fds[1], 1);
     int devnull = open("/dev/null", O_WRONLY);

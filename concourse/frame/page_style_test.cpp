@@ -1,10 +1,17 @@
 #include "page_style.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "report.h"
+#include "report_files.h"
 #include "report_fixture.h"
 #include "tests/golden/golden.h"
 
@@ -180,6 +187,56 @@ TEST_F(PageStyleTest, TheAccessorsKeepTheirLengths) {
   SetTextColour(-1, 5);
   EXPECT_STREQ(GetBorder(11), "");
   EXPECT_EQ(GetTextColour(-1), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Killed at any moment while it saves, the styles' file and a report's
+// text file are the old whole file or the new whole one.
+TEST_F(PageStyleTest, AKilledWriterLeavesAWholeFile) {
+  static const char kLine[] =
+      "a line of the report long enough that writing the whole file takes a while, again and again and again";
+  ResetAllStyles();
+  SaveHtmlConfig();
+  const std::string first = Read("html.cfg");
+  SetBorder(2, "8");
+  const std::string second = PackHtmlConfig(PageStyles);
+  std::vector<std::string> texts;
+  for (int n : {10, 990}) {
+    ReportPrinter r;
+    r.SetTitle("Killed", 0);
+    for (int i = 0; i < n; ++i) r.AddHeading2(kLine);
+    r.EndReport();
+    texts.push_back(ReportTextBytes());
+  }
+  uint32_t seed = 7;
+  for (int round = 0; round < 12; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int k = 0;; ++k) {
+        SetBorder(2, k % 2 ? "8" : "5");
+        SaveHtmlConfig();
+        ReportPrinter r;
+        r.SetTitle("Killed", 0);
+        for (int i = 0; i < (k % 2 ? 990 : 10); ++i) r.AddHeading2(kLine);
+        r.EndReport();
+        WriteTextFile();
+      }
+    }
+    seed = seed * 1103515245u + 12345u;
+    ::usleep(2000 + (seed >> 16) % 20000);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string cfg = Read("html.cfg");
+    EXPECT_TRUE(cfg == first || cfg == second) << "round " << round << ": " << cfg.size() << " bytes";
+    if (Exists("printout/Killed.txt")) {
+      const std::string txt = Read("printout/Killed.txt");
+      EXPECT_TRUE(txt == texts[0] || txt == texts[1]) << "round " << round << ": " << txt.size() << " bytes";
+    }
+  }
 }
 
 }  // namespace

@@ -193,9 +193,10 @@ void ReportFailure(HWND owner, const std::string& path) {
 
 // The printout's name for a document: "<name> NNNN.pdf" in the working
 // folder's "printout" with the first number not taken.
-std::string BaseName() {
+// A document's name as a file name in "printout".
+std::string BaseName(const std::string& document = jobName) {
   std::string name;
-  for (char c : jobName) name += ((unsigned char)c < 32 || c == '/' || c == '\\' || c == ':') ? '_' : c;
+  for (char c : document) name += ((unsigned char)c < 32 || c == '/' || c == '\\' || c == ':') ? '_' : c;
   if (name.empty() || name[0] == '.') name.insert(name.begin(), '_');
   return name;
 }
@@ -397,6 +398,8 @@ int StartDocA(HDC dc, const DOCINFOA* doc) {
   cairo_scale(job->cr, kPointsPerUnit, kPointsPerUnit);
   cairo_translate(job->cr, kOffset, kOffset);
   job->started = true;
+  // The PDF is named by the document.
+  if (*name) job->base = BaseName(name);
   job->page = 0;
   if (recording) {
     printing::Record r;

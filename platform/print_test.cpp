@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -163,11 +164,55 @@ TEST_F(Print, ADocumentBecomesAPdfWithItsTitleAndPages) {
   EXPECT_EQ(r.texts[0].y, 200);
   EXPECT_EQ(r.texts[0].height, 60);
   EXPECT_EQ(r.texts[0].weight, 700);
-  // Named by the job, in the working folder's "printout".
-  EXPECT_EQ(r.file, dir_.path + "/printout/Test Job 0001.pdf");
+  // Named by the document, in the working folder's "printout".
+  EXPECT_EQ(r.file, dir_.path + "/printout/Season Book 0001.pdf");
   std::string pdf = ridgeback::test::readFile(r.file);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("Season Book"), std::string::npos);
+}
+
+// The system's printers as lpstat lists them; the one chosen is handed the
+// finished PDF by lp, with the name as one argument.
+TEST_F(Print, APrinterChosenIsHandedTheFinishedPdf) {
+  const std::string bin = dir_.file("bin");
+  ::mkdir(bin.c_str(), 0755);
+  auto script = [&](const std::string& name, const std::string& body) {
+    ridgeback::test::writeFile(bin + "/" + name, "#!/bin/sh\n" + body);
+    ::chmod((bin + "/" + name).c_str(), 0755);
+  };
+  const std::string args = dir_.file("lp.args");
+  script("lpstat", "printf 'Office Laser\\nLab\\n\\n1\\n2\\n3\\n4\\n5\\n'\n");
+  script("lp", "for a in \"$@\"; do printf '%s|' \"$a\"; done > '" + args + "'\n");
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  std::vector<std::string> printers = platform::printing::Printers();
+  platform::headless::addScriptLine("answer Print = lab");
+  PRINTDLGA pd = Dialog(PD_RETURNDC);
+  BOOL ok = PrintDlgA(&pd);
+  if (ok) {
+    DOCINFOA doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = "To; the lab";
+    StartDocA(pd.hDC, &doc);
+    StartPage(pd.hDC);
+    EndPage(pd.hDC);
+    EXPECT_GT(EndDoc(pd.hDC), 0);
+    DeleteDC(pd.hDC);
+  }
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  // At most six, blank lines left out.
+  EXPECT_EQ(printers, (std::vector<std::string>{"Office Laser", "Lab", "1", "2", "3", "4"}));
+  ASSERT_TRUE(ok);
+  std::string got;
+  for (int i = 0; i < 200 && got.empty(); ++i) {
+    ::usleep(10000);
+    got = ridgeback::test::readFile(args);
+  }
+  const std::string pdf = dir_.path + "/printout/To; the lab 0001.pdf";
+  EXPECT_EQ(got, "-d|Lab|" + pdf + "|");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 TEST(PrintProgram, TheStarterRunsArgumentsAsTheyAre) {

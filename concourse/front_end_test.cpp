@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "frame/help.h"
 #include "frame/frame_testutil.h"
 #include "launcher/display.h"
 #include "launcher/glue.h"
@@ -206,11 +207,14 @@ TEST_F(Concourse, EveryCodeLeadsToItsModule) {
     EXPECT_EQ(GlueApp.GetExitFlag(), c.code);
     bool gameCode = c.code == 1 || c.code == 2 || c.code == 3 || c.code == 7 || c.code == 14 || c.code == 15;
     EXPECT_EQ(boxes(), before + (gameCode && c.remote == 1 ? 1 : 0)) << "code " << c.code;
-    if (gameCode && c.remote == 1)
+    if (gameCode && c.remote == 1) {
       EXPECT_EQ(platform::headless::messageBoxes().back(), std::string(kRemoteWeekTitle) + ": " + kRemoteWeekText);
+    }
     if (next == 3) {
       EXPECT_EQ(shownScreen, c.code == 8 ? kStatsLoadingScreen : kLoadingScreen) << "code " << c.code;
-      if (c.code != 8) EXPECT_TRUE(shownGadgets.empty()) << "code " << c.code;
+      if (c.code != 8) {
+        EXPECT_TRUE(shownGadgets.empty()) << "code " << c.code;
+      }
       EXPECT_EQ(fSWCursorOn, 0);
     } else {
       EXPECT_NE(shownScreen, kLoadingScreen) << "code " << c.code;
@@ -492,4 +496,15 @@ TEST_F(Concourse, TheIdleRuleRearmsWhileNoDemonstrationStarts) {
   IdleTick();
   EXPECT_EQ(IdleDeadline, (int32_t)TickClock() + kIdleMs);
   fAppActive = 1;
+}
+
+TEST_F(Concourse, AMessagePageOverTheMainMenu) {
+  ModuleStartup();
+  CurrentGame = new Game;
+  SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+  std::srand(1);
+  MainMenuScreen();
+  platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 300) + " shot " + file("page.png"));
+  EXPECT_EQ(ShowHelp(1, 11), 0);
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_message_page", file("page.png")));
 }

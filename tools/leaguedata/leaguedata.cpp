@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "string_table.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -159,27 +161,12 @@ std::vector<std::string> readFirstNames(const std::string& src, const std::strin
   return names;
 }
 
-// String tables (one group): words W[0] end of the strings, W[1] = B(0) = 1,
-// W[2 + i] the start of string i; an offset r means file byte r + 2.
 Bytes stringTable(const std::vector<std::string>& strings) {
-  size_t n = strings.size();
-  size_t first = 2 + 2 * n;  // offset of the first string
-  std::vector<size_t> starts;
-  size_t at = first;
-  for (auto& s : strings) {
-    starts.push_back(at);
-    at += s.size() + 1;
+  try {
+    return stringtable::Build({strings});
+  } catch (const std::runtime_error& e) {
+    fail("string table", e.what());
   }
-  if (at > 0xFFFF) fail("string table", "too large");
-  Bytes b;
-  put16(b, (int)at);
-  put16(b, 1);
-  for (size_t s : starts) put16(b, (int)s);
-  for (auto& s : strings) {
-    b.insert(b.end(), s.begin(), s.end());
-    b.push_back(0);
-  }
-  return b;
 }
 
 void buildMessages(const std::string& src, const std::string& out) {

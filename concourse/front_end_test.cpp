@@ -508,3 +508,21 @@ TEST_F(Concourse, AMessagePageOverTheMainMenu) {
   EXPECT_EQ(ShowHelp(1, 11), 0);
   EXPECT_TRUE(golden::CapturedFrameMatches("front_message_page", file("page.png")));
 }
+
+TEST_F(Concourse, EveryScreenTheFrontEndNamesIsInTheBuiltFiles) {
+  OpenRequesterFiles();
+  // The front end's screens and popups, and the screens the action game's
+  // loading needs.
+  const int numbers[] = {kTitleScreen, kMainMenu, kPlayMenu, kHeadToHeadMenu, kQuitPopup, 427,
+                         kLoadingScreen, kStatsLoadingScreen};
+  for (int n : numbers) {
+    CRequester* r = LoadRequester(kLoadScreen, n, nullptr, nullptr, nullptr);
+    ASSERT_NE(r, nullptr) << n;
+    EXPECT_EQ(r->getId(), n);
+    EXPECT_NE(r->getBkgndBitmap(), nullptr) << n << " has its background";
+    EXPECT_TRUE(r->getBkgndBitmap()->HasPixels()) << n;
+  }
+  // The loading screen's pre-game gadgets are all there.
+  CRequester* loading = LoadRequester(kLoadScreen, kLoadingScreen, nullptr, nullptr, nullptr);
+  for (int g = 1; g <= 16; ++g) EXPECT_NE(loading->findAnyGadget((int16_t)g), nullptr) << g;
+}

@@ -9,6 +9,7 @@
 #include "frame_input.h"
 #include "io/files.h"
 #include "league/fatal.h"
+#include "league/logo_cells.h"
 #include "ui/winfont.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
@@ -260,3 +261,5 @@ char ShowHelp(int16_t topic, int16_t page) {
   delete[] text;
   return result;
 }
+
+int LogoCellNumber(int logo) { return logocells::LogoCell(logo); }

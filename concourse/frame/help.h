@@ -43,3 +43,7 @@ struct HelpLayout {
 int LayoutHelpText(const char* text, int x0, int y0, int width, const HelpLayout& how);
 // 160 pixels for at most 240 characters, else 320.
 int HelpBlockWidth(const char* text);
+
+// The cell that pictures a team logo number (0-34) in the logo and helmet
+// archives; -1 for another number.
+int LogoCellNumber(int logo);

@@ -228,3 +228,13 @@ TEST_F(HelpPages, PagesThatCannotBeShown) {
   EXPECT_TRUE(putBack());
   RunFolder[0] = 0;
 }
+
+TEST(LogoCellNumber, EveryLogoNumbersCell) {
+  const int cells[35] = {0, 16, 20, 23, 24, 25, 17, 15, 19, 21, 27, 18, 22, 26, 28, 29, 4, 9,
+                         10, 0, 14, 3, 5, 6, 7, 13, 11, 1, 2, 8, 12, 30, 31, 32, 33};
+  for (int logo = 0; logo < 35; ++logo) EXPECT_EQ(LogoCellNumber(logo), cells[logo]) << logo;
+  EXPECT_EQ(LogoCellNumber(19), LogoCellNumber(0)) << "logos 0 and 19 share a cell";
+  EXPECT_EQ(LogoCellNumber(34), 33);
+  EXPECT_EQ(LogoCellNumber(35), -1);
+  EXPECT_EQ(LogoCellNumber(-1), -1);
+}

@@ -1,6 +1,7 @@
 #include "screen_routines.h"
 
 #include "io/mono.h"
+#include "league/logo_cells.h"
 #include "screens.h"
 #include "twoplayer/multiplayer.h"
 #include "ui/winfont.h"
@@ -67,4 +68,14 @@ void ApplyBitmapPalette(CBOABitmap* b) {
   if (!rgb || to < from) return;
   vm_setpalentries(from, to - from + 1, reinterpret_cast<const unsigned char*>(rgb), 1, 0);
   vm_realizepalette();
+}
+
+void SetColorRamp(const uint8_t colour[3], int first, int last, CBOABitmap* bitmap, int realise) {
+  if (!colour || first < 0 || last > 255 || last < first) return;
+  uint8_t rgb[768] = {};
+  logocells::FillRamp(colour, first, last, rgb);
+  if (bitmap) bitmap->SetPalette(reinterpret_cast<const VOZ_RGB*>(rgb), first, last);
+  // The ramp holds 8-bit values in every module.
+  vm_setpalentries(first, last - first + 1, rgb, 1, 1);
+  if (realise) vm_realizepalette();
 }

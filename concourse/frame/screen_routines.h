@@ -43,3 +43,7 @@ class StepSequence {
 
 // The screen palette over the bitmap's own palette range, realised.
 void ApplyBitmapPalette(CBOABitmap* bitmap);
+// A club colour (three 6-bit components) ramped from full towards half
+// brightness over entries first..last, into the bitmap's palette and the
+// screen palette; realised when asked.
+void SetColorRamp(const uint8_t colour[3], int first, int last, CBOABitmap* bitmap, int realise);

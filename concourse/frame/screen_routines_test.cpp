@@ -135,3 +135,29 @@ TEST_F(FrontEnd, TheLinkChoosesWhichGadgetSlidesIn) {
   AMultiPlayer.SetStatus(0);
   fReqFXOn = 1;
 }
+
+TEST_F(FrontEnd, AClubColourRampedFromFullTowardsHalf) {
+  CBOABitmap b;
+  b.SetFilename("FRONT");
+  b.SetCellName("MENUBG");
+  ASSERT_TRUE(b.LoadCell(1));
+  const uint8_t colour[3] = {63, 32, 10};  // 6-bit components
+  // One entry keeps the whole colour, times 4.
+  SetColorRamp(colour, 200, 200, &b, 1);
+  EXPECT_EQ(BufferHeader.bmiColors[200].rgbRed, 252);
+  EXPECT_EQ(BufferHeader.bmiColors[200].rgbGreen, 128);
+  EXPECT_EQ(BufferHeader.bmiColors[200].rgbBlue, 40);
+  // Eleven entries: entry i is each component x 4 x (1 - i / 11 x 0.5).
+  SetColorRamp(colour, 214, 224, &b, 0);
+  const VOZ_RGB* pal = VozCellPalette(b.GetCellPtr());
+  for (int i = 0; i < 11; ++i) {
+    auto want = [&](int c) { return c * 4 * (22 - i) / 22; };
+    EXPECT_EQ(BufferHeader.bmiColors[214 + i].rgbRed, want(63)) << i;
+    EXPECT_EQ(BufferHeader.bmiColors[214 + i].rgbGreen, want(32)) << i;
+    EXPECT_EQ(BufferHeader.bmiColors[214 + i].rgbBlue, want(10)) << i;
+    EXPECT_EQ(pal[214 + i].r, want(63)) << "the bitmap's palette too";
+  }
+  EXPECT_EQ(BufferHeader.bmiColors[224].rgbRed, 63 * 4 * 12 / 22);
+  SetColorRamp(colour, 10, 5, &b, 0);  // an empty range: nothing
+  SetColorRamp(nullptr, 10, 12, nullptr, 0);
+}

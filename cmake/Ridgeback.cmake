@@ -3,10 +3,16 @@
 # A module of the chain: a shared object named as the chain names it
 # (Concourse.so ...), linked against libvosk. -fno-gnu-unique keeps g++ from
 # pinning the module in memory, so each load starts with fresh globals.
+# Code whose globals must start afresh with each load of a module. clang has
+# no such flag (and needs none).
+function(ridgeback_fresh_globals target)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+endfunction()
+
 function(ridgeback_module target filename)
   add_library(${target} MODULE ${ARGN})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${filename} SUFFIX ".so")
-  target_compile_options(${target} PRIVATE -fno-gnu-unique)
+  ridgeback_fresh_globals(${target})
   target_link_libraries(${target} PRIVATE vosk_lib)
 endfunction()
 

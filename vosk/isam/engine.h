@@ -2,6 +2,8 @@
 // primitives that the ISAM layer and the checker share.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,13 +16,17 @@ constexpr uint16_t kFileId = 129;
 constexpr int kHeaderSize = 128;
 constexpr int kNodeHead = 18;
 constexpr int kMaxMembers = 31;
-constexpr int kMaxLevels = 10;
+constexpr int kMaxLevels = 10;  // inner levels above the leaves that the walks accept
 constexpr uint32_t kMaxOffset = 0x7FFFFFFFu;
 constexpr uint16_t kKeptModes = 0x06F4;
 constexpr uint8_t kFlagClean = 0;
 constexpr uint8_t kFlagUpdating = 255;
 constexpr uint8_t kFlagRecovered = 'R';
 constexpr uint8_t kFlagDamaged = 'c';
+// Blocks of a file whose old images the journal keeps.
+constexpr uint32_t kJournalBlock = 4096;
+// The largest node an engine can be set up with (sectors below 512).
+constexpr int kMaxNodeSize = 511 * 128;
 
 enum FileKind : uint16_t { kData = 0, kIndex = 1 };
 
@@ -48,10 +54,24 @@ struct Slot {
   std::string name;       // as the caller gave it
   std::string path;       // on this machine
   int fd = -1;            // -1 while closed at the platform (too many open files)
+  bool fdReadOnly = false;
   uint64_t lastUse = 0;
-  uint64_t extent = 0;    // bytes of the file that may hold more than 0xFF fill
-  bool updating = false;  // update flag written as 255 during this opening
-  bool changed = false;   // any change during this opening
+  uint64_t extent = 0;    // bytes of the file: what lies beyond reads as 0xFF
+  bool updating = false;  // update flag written as 255 since the last flush point
+  bool changed = false;   // any change since the last flush point
+  dev_t dev = 0;          // the file's identity, against opening it twice
+  ino_t ino = 0;
+
+  // The file's bytes are read and written through a shared map of it
+  // (null when the platform cannot map it: then by system calls).
+  uint8_t* map = nullptr;
+  size_t mapLen = 0;
+
+  // Journal: the unit the file returns with, its size at the last flush
+  // point, and which blocks below that size the journal holds already.
+  int unit = -1;
+  uint64_t flushSize = 0;
+  std::vector<uint64_t> journaled;
 
   // Index state.
   uint32_t curNode = 0;
@@ -66,6 +86,7 @@ struct Slot {
   int isamIndexCount = 0;        // for data files
   uint32_t curPos = 0;           // current record (0: none)
   std::vector<uint8_t> curRec;
+  std::vector<uint8_t> recBuf;   // data files: a record on its way in
   std::vector<uint8_t> isamKey;  // current key of an index in the ISAM sense
   std::vector<uint8_t> isamSaved;
   bool isamKeyValid = false, isamSavedValid = false;
@@ -77,13 +98,26 @@ struct Slot {
   int innerEntry() const { return hdr.keyLen + 4; }
 };
 
+// Files that return together to their last flush point: an ISAM data file
+// with its index files, or a file opened alone. One journal each.
+struct Unit {
+  bool used = false;
+  std::string journal;     // host path of the journal file
+  std::vector<int> hosts;  // in journal order
+  int fd = -1;             // the journal while it exists (locked)
+  uint64_t end = 0;        // bytes written to it
+};
+
 struct Engine {
   bool ready = false;
   int buffers = 0, slots = 0, nodeSize = 0, dataBuffers = 0;
   uint16_t profile = 0;
   std::vector<Slot> files;
+  std::vector<Unit> units;
   uint64_t clock = 0;
   int platformOpen = 0;
+  int depth = 0;               // public calls under way
+  bool writeThrough = false;   // a write-through file changed in this call
 };
 
 extern Engine eng;
@@ -100,7 +134,46 @@ int16_t checkData(int datno);
 // Header and update flag.
 int16_t writeHeaders(int host);
 int16_t beginChange(int fileno);   // update flag, read-only and transaction checks
-void endChange(int fileno);        // write-through headers
+int16_t endChange(int fileno);     // write-through headers
+
+// A public call that may change files: write-through files are written out
+// whole when the outermost one ends.
+struct Call {
+  bool finished = false;
+  Call() { ++eng.depth; }
+  ~Call() {
+    if (!finished && eng.depth > 0) --eng.depth;
+  }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+  // The call's result, or the error of writing out a write-through file.
+  int16_t done(int16_t result);
+  int32_t done32(int32_t result);
+};
+
+// Raw transfers of a host file through its map. What lies beyond the end of
+// the file reads as 0xFF; a write keeps the old image in the journal first.
+int16_t fileRead(int host, uint64_t off, void* buf, uint32_t len);
+int16_t fileWrite(int host, uint64_t off, const void* buf, uint32_t len);
+void unmapFile(Slot& s);
+
+// Journal (journal.cpp). A file alone has its journal beside it under its
+// own name and ".jnl"; an ISAM file's unit has the definition's name and ".jnl".
+std::string journalFor(const std::string& hostPath);
+int newUnit(const std::string& journal, const std::vector<int>& hosts);
+// Joins the hosts to the unit of `to` (a flush point first).
+int16_t joinUnit(int to, const std::vector<int>& hosts);
+// Takes a host out of its unit (after the unit's flush point).
+void leaveUnit(int host);
+int16_t journalBlocks(int host, uint64_t off, uint32_t len);
+// A flush point: every change of the unit written, the update flags
+// cleared, the journal removed.
+int16_t flushUnit(int unit);
+// Puts back the old images a journal holds and removes it (0 when there is
+// none; 14 while another process writes through it).
+int16_t restoreJournal(const std::string& journal);
+void resetUnits();
+int16_t flushCachedFile(int host);  // node buffers and data pages of one file
 
 // Data transfers through the data pages.
 int16_t readData(int host, uint32_t off, void* buf, uint32_t len);
@@ -118,6 +191,12 @@ uint32_t nodeLimit(int keyno);
 int16_t getNode(int keyno, uint32_t pos, const uint8_t** node);
 int16_t putNode(int keyno, uint32_t pos, const uint8_t* node);
 void dropFileBuffers(int host, bool write);
+
+// Scratch images of nodes for the tree code, reused across calls.
+uint8_t* takeScratch();
+void giveScratch(uint8_t* p);
+void freeScratch();
+constexpr int kScratchExtra = 260;  // room for one more entry than fits
 
 // Key comparison: 0 equal, else the 1-based position of the first difference,
 // negative when a's byte is the smaller.
@@ -185,5 +264,30 @@ bool isIsamKey(int keyno);
 // The ISAM layer's hooks into closing and shutdown.
 void isamForget(int fileno);
 void isamReset();
+
+// ISAM file definitions (isamlayer.cpp).
+constexpr const char* kTempSuffix = ".tmp";  // a file being made, until complete
+int16_t checkDef(const FileDef* def);
+int16_t slotFor(const FileDef* def, int* datno);
+std::string dataName(const FileDef* def);
+std::string indexName(const FileDef* def, int i);
+std::string pairJournal(const FileDef* def);
+int membersAfter(const FileDef* def, int i);
+bool startsFile(const FileDef* def, int i);
+void registerIsam(FileDef* def, int datno);
+void renameSlot(int host, const std::string& name);
+bool emptyNewIndex(const std::string& path);
+void undoFiles(const std::vector<int>& hosts, bool remove);
+int16_t dataCheck(int16_t datno);
+
+// New files in a slot (CREDAT and CREIDX without their unit).
+int16_t createDataSlot(int16_t datno, const char* name, uint16_t recordLength, uint16_t extension, uint16_t mode);
+int16_t createIndexSlot(int16_t keyno, const char* name, int16_t keyLength, int16_t keyType, int16_t duplicates,
+                        int16_t members, uint16_t extension, uint16_t mode);
+
+// An open file of the engine with this identity (-1 when none).
+int openHostOf(dev_t dev, ino_t ino);
+// Opens a file into a slot (OPNFIL without its journal and unit).
+int16_t openFileSlot(int16_t fileno, const char* name, uint16_t mode);
 
 }  // namespace isam

@@ -166,9 +166,13 @@ int16_t buildInner(int keyno) {
     entries.push_back({std::vector<uint8_t>(h, h + kl), p});
     p = rd32(&n[0]);
   }
+  int cap = innerCapacity(s), es = s.innerEntry();
+  // Refused before anything changes when the levels would pass what the walks allow.
+  int levels = 0;
+  for (size_t n = entries.size(); n > 1; n = (n + cap - 1) / cap) ++levels;
+  if (levels > kMaxLevels) return fail(69);
   for (uint32_t p : inner)
     if (int16_t e = releaseNode(keyno, p)) return e;
-  int cap = innerCapacity(s), es = s.innerEntry();
   while (entries.size() > 1) {
     std::vector<std::pair<std::vector<uint8_t>, uint32_t>> up;
     std::vector<uint32_t> made;
@@ -364,11 +368,11 @@ bool resourceExtent(int datno, uint32_t pos, uint32_t* bytes) {
 
 extern "C" {
 
-int16_t LOADKEY(int16_t keyno, void* key, int32_t position, int16_t mode) {
+static int16_t loadKeys(int16_t keyno, void* key, int32_t position, int16_t mode) {
   if (int16_t e = checkSlot(keyno)) return e;
   Slot& s = eng.files[keyno];
   if (!s.isIndex()) return fail(48);
-  if (eng.files[s.host].openMode & (0x0001 | 0x0008)) return fail(62);
+  if (eng.files[s.host].openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(62);
   if (mode < 0 || mode > 2) return fail(58);
   if (mode == 0 && loadingKey >= 0 && loadingKey != keyno) return fail(58);
   if (mode != 0 && loadingKey != keyno) return fail(58);
@@ -376,7 +380,7 @@ int16_t LOADKEY(int16_t keyno, void* key, int32_t position, int16_t mode) {
     loadingKey = -1;
     if (int16_t e = beginChange(keyno)) return e;
     if (int16_t e = buildInner(keyno)) return e;
-    endChange(keyno);
+    if (int16_t e = endChange(keyno)) return e;
     return ok();
   }
   if (!key) return fail(33);
@@ -400,8 +404,13 @@ int16_t LOADKEY(int16_t keyno, void* key, int32_t position, int16_t mode) {
   if (!loadLast.empty() && cmp(full.data(), loadLast.data(), kl) <= 0) return fail(59);
   if (int16_t e = appendLoaded(keyno, full.data(), (uint32_t)position)) return e;
   loadLast = full;
-  endChange(keyno);
+  if (int16_t e = endChange(keyno)) return e;
   return ok();
+}
+
+int16_t LOADKEY(int16_t keyno, void* key, int32_t position, int16_t mode) {
+  Call c;
+  return c.done(loadKeys(keyno, key, position, mode));
 }
 
 int32_t FRCKEY(int16_t keyno, void* idxval, int16_t percent) {
@@ -484,17 +493,17 @@ int16_t GETNAM(int16_t fileno, char* buffer, int32_t length, int16_t) {
 int16_t PUTFIL(int16_t fileno, uint16_t mode) {
   if (int16_t e = checkSlot(fileno)) return e;
   Slot& h = eng.files[eng.files[fileno].host];
-  if (h.openMode & (0x0001 | 0x0008)) return fail(62);
-  if (mode & (0x0004 | 0x0200 | 0x0010 | 0x0020)) return fail(53);
-  h.openMode = (uint16_t)((mode | (h.hdr.keptMode & kKeptModes)) & ~0x6000);
-  if (h.openMode & 0x0100) h.openMode |= 0x0002;
-  h.hdr.mode = (uint16_t)(h.openMode & ~0x0009);
+  if (h.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(62);
+  if (mode & (ISAM_VLENGTH | ISAM_SUPERFILE | ISAM_TRNLOG | ISAM_PREIMG)) return fail(53);
+  h.openMode = (uint16_t)((mode | (h.hdr.keptMode & kKeptModes)) & ~(ISAM_DATA_OPEN | ISAM_ACCEPT_UNCLEAN));
+  if (h.openMode & ISAM_CHECKLOCK) h.openMode |= ISAM_PERMANENT;
+  h.hdr.mode = (uint16_t)(h.openMode & ~(ISAM_SHARED | ISAM_READONLY));
   int members = h.isIndex() ? h.hdr.members : 0;
   for (int j = 1; j <= members; ++j) eng.files[eng.files[fileno].host + j].hdr.mode = h.hdr.mode;
   return ok();
 }
 
-int16_t SETVARBYTS(int16_t keyno, const unsigned char* fill) {
+static int16_t setFillByte(int16_t keyno, const unsigned char* fill) {
   if (int16_t e = checkSlot(keyno)) return e;
   if (!eng.files[keyno].isIndex()) return fail(401);
   if (!fill) return fail(33);
@@ -502,6 +511,11 @@ int16_t SETVARBYTS(int16_t keyno, const unsigned char* fill) {
   if (int16_t e = beginChange(keyno)) return e;
   if (int16_t e = writeHeaders(eng.files[keyno].host)) return e;
   return ok();
+}
+
+int16_t SETVARBYTS(int16_t keyno, const unsigned char* fill) {
+  Call c;
+  return c.done(setFillByte(keyno, fill));
 }
 
 int16_t AVLFILNUM(int16_t count) {
@@ -566,7 +580,7 @@ int16_t DELRFIL(int16_t datno) {
   if (int16_t e = checkData(datno)) return e;
   std::vector<int> hosts = unitFiles(datno);
   for (int h : hosts)
-    if (eng.files[h].openMode & (0x0001 | 0x0008)) return fail(56);
+    if (eng.files[h].openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(56);
   int16_t first = 0;
   for (int h : hosts) {
     int16_t e = DELFIL((int16_t)h);
@@ -577,11 +591,11 @@ int16_t DELRFIL(int16_t datno) {
 
 // ---------------------------------------------------------------- resources
 
-int16_t ENARES(int16_t datno) {
+static int16_t enableResources(int16_t datno) {
   if (int16_t e = checkData(datno)) return e;
   Slot& d = eng.files[datno];
   if (d.hdr.resAnchor != 0) return fail(400);
-  if (d.openMode & (0x0001 | 0x0008)) return fail(402);
+  if (d.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(402);
   if (int16_t e = beginChange(datno)) return e;
   uint8_t body[9] = {0};
   uint32_t bytes = resBytes(datno, sizeof body), pos;
@@ -592,10 +606,15 @@ int16_t ENARES(int16_t datno) {
   return ok();
 }
 
-int16_t ADDRES(int16_t datno, void* resource, uint32_t length) {
+int16_t ENARES(int16_t datno) {
+  Call c;
+  return c.done(enableResources(datno));
+}
+
+static int16_t addResource(int16_t datno, void* resource, uint32_t length) {
   if (int16_t e = resCheck(datno)) return e;
   if (!validBody(resource, length)) return fail(33);
-  if (eng.files[datno].openMode & 0x0008) return fail(54);
+  if (eng.files[datno].openMode & ISAM_READONLY) return fail(54);
   std::vector<uint8_t> body(static_cast<uint8_t*>(resource), static_cast<uint8_t*>(resource) + length);
   uint32_t type = rd32(&body[0]), number = rd32(&body[4]);
   std::vector<Res> all;
@@ -632,6 +651,11 @@ int16_t ADDRES(int16_t datno, void* resource, uint32_t length) {
   return ok();
 }
 
+int16_t ADDRES(int16_t datno, void* resource, uint32_t length) {
+  Call c;
+  return c.done(addResource(datno, resource, length));
+}
+
 static int16_t findRes(int16_t datno, uint32_t type, uint32_t number, std::vector<Res>& all, size_t* index) {
   if (int16_t e = chain(datno, &all)) return e;
   for (size_t i = 1; i < all.size(); ++i)
@@ -642,10 +666,10 @@ static int16_t findRes(int16_t datno, uint32_t type, uint32_t number, std::vecto
   return fail(408);
 }
 
-int16_t DELRES(int16_t datno, void* resource) {
+static int16_t deleteResource(int16_t datno, void* resource) {
   if (int16_t e = resCheck(datno)) return e;
   if (!resource) return fail(33);
-  if (eng.files[datno].openMode & 0x0008) return fail(54);
+  if (eng.files[datno].openMode & ISAM_READONLY) return fail(54);
   const uint8_t* p = static_cast<const uint8_t*>(resource);
   std::vector<Res> all;
   size_t i;
@@ -659,10 +683,15 @@ int16_t DELRES(int16_t datno, void* resource) {
   return ok();
 }
 
-int16_t UPDRES(int16_t datno, void* resource, uint32_t length) {
+int16_t DELRES(int16_t datno, void* resource) {
+  Call c;
+  return c.done(deleteResource(datno, resource));
+}
+
+static int16_t updateResource(int16_t datno, void* resource, uint32_t length) {
   if (int16_t e = resCheck(datno)) return e;
   if (!validBody(resource, length)) return fail(33);
-  if (eng.files[datno].openMode & 0x0008) return fail(54);
+  if (eng.files[datno].openMode & ISAM_READONLY) return fail(54);
   const uint8_t* p = static_cast<const uint8_t*>(resource);
   std::vector<Res> all;
   size_t i;
@@ -681,6 +710,11 @@ int16_t UPDRES(int16_t datno, void* resource, uint32_t length) {
   }
   if (int16_t e = writeHeaders(datno)) return e;
   return ok();
+}
+
+int16_t UPDRES(int16_t datno, void* resource, uint32_t length) {
+  Call c;
+  return c.done(updateResource(datno, resource, length));
 }
 
 int32_t GETRES(int16_t datno, void* resource, void* buffer, uint32_t length, int16_t mode) {

@@ -2,6 +2,7 @@
 // buffers, and the record calls of data files.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,10 +179,14 @@ int16_t checkData(int datno) {
 
 static void closeLeastRecent();
 
-static int openPath(const std::string& path, bool readOnly) {
+static int openPath(const std::string& path, bool readOnly, bool* gotReadOnly) {
+  *gotReadOnly = false;
   for (int attempt = 0; attempt < 2; ++attempt) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && readOnly && (errno == EACCES || errno == EROFS)) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && readOnly && (errno == EACCES || errno == EROFS)) {
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      *gotReadOnly = fd >= 0;
+    }
     if (fd >= 0) {
       ++eng.platformOpen;
       return fd;
@@ -214,7 +219,7 @@ static void closeLeastRecent() {
   for (int i = 0; i < eng.slots; ++i) {
     Slot& s = eng.files[i];
     if (!s.used || s.host != i || s.fd < 0) continue;
-    if (s.openMode & 0x0002) continue;
+    if (s.openMode & ISAM_PERMANENT) continue;
     if (best < 0 || s.lastUse < eng.files[best].lastUse) best = i;
   }
   if (best < 0) return;
@@ -229,19 +234,47 @@ static int16_t fdOf(int host, int* fd) {
   s.lastUse = ++eng.clock;
   if (s.fd < 0) {
     if (eng.platformOpen >= kMaxPlatformOpen) closeLeastRecent();
-    s.fd = openPath(s.path, (s.openMode & 0x0008) != 0);
+    s.fd = openPath(s.path, (s.openMode & ISAM_READONLY) != 0, &s.fdReadOnly);
     if (s.fd < 0) return fail(38);
   }
   *fd = s.fd;
   return 0;
 }
 
-static int16_t pwriteAll(int host, uint32_t off, const void* buf, uint32_t len) {
+void unmapFile(Slot& s) {
+  if (s.map) ::munmap(s.map, s.mapLen);
+  s.map = nullptr;
+  s.mapLen = 0;
+}
+
+// Maps the file far enough to hold `need` bytes. The map may reach past the
+// end of the file; only bytes below the file's size are ever touched.
+static void mapFile(int host, uint64_t need) {
+  Slot& s = eng.files[host];
+  if (s.map && need <= s.mapLen) return;
+  static const size_t page = (size_t)::sysconf(_SC_PAGESIZE);
+  size_t len = s.mapLen * 2;
+  if (len < need) len = (size_t)need;
+  if (len < (size_t)1 << 16) len = (size_t)1 << 16;
+  len = (len + page - 1) / page * page;
+  int fd;
+  if (fdOf(host, &fd)) {
+    ok();
+    return;
+  }
+  int prot = s.fdReadOnly ? PROT_READ : PROT_READ | PROT_WRITE;
+  void* p = s.map ? ::mremap(s.map, s.mapLen, len, MREMAP_MAYMOVE) : ::mmap(nullptr, len, prot, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return;  // the transfers fall back to system calls
+  s.map = static_cast<uint8_t*>(p);
+  s.mapLen = len;
+}
+
+static int16_t pwriteAll(int host, uint64_t off, const void* buf, uint32_t len) {
   int fd = -1;
   if (int16_t e = fdOf(host, &fd)) return e;
   const uint8_t* p = static_cast<const uint8_t*>(buf);
   while (len > 0) {
-    ssize_t n = ::pwrite(fd, p, len, off);
+    ssize_t n = ::pwrite(fd, p, len, (off_t)off);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return fail(37);
     p += n;
@@ -251,13 +284,12 @@ static int16_t pwriteAll(int host, uint32_t off, const void* buf, uint32_t len) 
   return 0;
 }
 
-// Reads len bytes; what lies beyond the end of the file reads as 0xFF.
-static int16_t preadAll(int host, uint32_t off, void* buf, uint32_t len) {
+static int16_t preadAll(int host, uint64_t off, void* buf, uint32_t len) {
   int fd = -1;
   if (int16_t e = fdOf(host, &fd)) return e;
   uint8_t* p = static_cast<uint8_t*>(buf);
   while (len > 0) {
-    ssize_t n = ::pread(fd, p, len, off);
+    ssize_t n = ::pread(fd, p, len, (off_t)off);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(36);
     if (n == 0) {
@@ -268,6 +300,38 @@ static int16_t preadAll(int host, uint32_t off, void* buf, uint32_t len) {
     off += (uint32_t)n;
     len -= (uint32_t)n;
   }
+  return 0;
+}
+
+int16_t fileRead(int host, uint64_t off, void* buf, uint32_t len) {
+  Slot& s = eng.files[host];
+  uint8_t* p = static_cast<uint8_t*>(buf);
+  uint64_t have = off < s.extent ? s.extent - off : 0;
+  if (have > len) have = len;
+  if (have) {
+    if (!s.map || off + have > s.mapLen) mapFile(host, s.extent);
+    if (s.map && off + have <= s.mapLen) std::memcpy(p, s.map + off, (size_t)have);
+    else if (int16_t e = preadAll(host, off, p, (uint32_t)have)) return e;
+  }
+  if (have < len) std::memset(p + have, 0xFF, (size_t)(len - have));
+  return 0;
+}
+
+int16_t fileWrite(int host, uint64_t off, const void* buf, uint32_t len) {
+  if (len == 0) return 0;
+  Slot& s = eng.files[host];
+  if (s.flushSize > off && s.unit >= 0)
+    if (int16_t e = journalBlocks(host, off, len)) return e;
+  uint64_t end = off + len;
+  if (end <= s.extent && !s.fdReadOnly) {
+    if (!s.map || end > s.mapLen) mapFile(host, s.extent);
+    if (s.map && end <= s.mapLen) {
+      std::memcpy(s.map + off, buf, len);
+      return 0;
+    }
+  }
+  if (int16_t e = pwriteAll(host, off, buf, len)) return e;
+  if (end > s.extent) s.extent = end;
   return 0;
 }
 
@@ -283,9 +347,17 @@ static int16_t flushFile(int host) {
     s.fd = -1;
     --eng.platformOpen;
   }
-  s.fd = openPath(s.path, (s.openMode & 0x0008) != 0);
+  s.fd = openPath(s.path, (s.openMode & ISAM_READONLY) != 0, &s.fdReadOnly);
   if (s.fd < 0) return fail(49);
   return 0;
+}
+
+int openHostOf(dev_t dev, ino_t ino) {
+  for (int i = 0; i < eng.slots; ++i) {
+    const Slot& s = eng.files[i];
+    if (s.used && s.host == i && s.dev == dev && s.ino == ino) return i;
+  }
+  return -1;
 }
 
 // ---------------------------------------------------------------- caches
@@ -380,7 +452,7 @@ static int nodeUnit(int host) { return eng.files[host].hdr.nodeSize ? eng.files[
 static int16_t writeBackNode(int i) {
   Cache::Buf& b = nodes.bufs[i];
   if (b.host < 0 || !b.modified) return 0;
-  if (int16_t e = pwriteAll(b.host, b.off, nodes.data(i), eng.files[b.host].hdr.nodeSize)) return e;
+  if (int16_t e = fileWrite(b.host, b.off, nodes.data(i), eng.files[b.host].hdr.nodeSize)) return e;
   b.modified = false;
   return 0;
 }
@@ -389,7 +461,7 @@ static int16_t writeBackPage(int i) {
   Cache::Buf& b = pages.bufs[i];
   if (b.host < 0 || !b.modified) return 0;
   if (b.dirtyHi > b.dirtyLo)
-    if (int16_t e = pwriteAll(b.host, b.off + b.dirtyLo, pages.data(i) + b.dirtyLo, b.dirtyHi - b.dirtyLo)) return e;
+    if (int16_t e = fileWrite(b.host, b.off + b.dirtyLo, pages.data(i) + b.dirtyLo, b.dirtyHi - b.dirtyLo)) return e;
   b.modified = false;
   b.dirtyLo = b.dirtyHi = 0;
   return 0;
@@ -441,7 +513,7 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
     i = nodes.lru;
     if (int16_t e = writeBackNode(i)) return e;
     nodes.unhash(i, nodeUnit(nodes.bufs[i].host < 0 ? host : nodes.bufs[i].host));
-    if (int16_t e = preadAll(host, pos, nodes.data(i), ns)) return e;
+    if (int16_t e = fileRead(host, pos, nodes.data(i), ns)) return e;
     nodes.hash(i, host, pos, ns);
   }
   nodes.touch(i);
@@ -475,7 +547,7 @@ static int16_t loadPage(int host, uint32_t off, int* out) {
     i = pages.lru;
     if (int16_t e = writeBackPage(i)) return e;
     pages.unhash(i, pages.pageSize);
-    if (int16_t e = preadAll(host, off, pages.data(i), pages.pageSize)) return e;
+    if (int16_t e = fileRead(host, off, pages.data(i), pages.pageSize)) return e;
     pages.hash(i, host, off, pages.pageSize);
   }
   pages.touch(i);
@@ -491,7 +563,7 @@ int16_t readData(int host, uint32_t off, void* buf, uint32_t len) {
     if (n > len) n = len;
     int i = pages.find(host, page, ps);
     if (i < 0 && in == 0 && n == ps) {
-      if (int16_t e = preadAll(host, off, p, n)) return e;
+      if (int16_t e = fileRead(host, off, p, n)) return e;
     } else {
       if (i < 0)
         if (int16_t e = loadPage(host, page, &i)) return e;
@@ -509,14 +581,14 @@ int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool im
   const uint8_t* p = static_cast<const uint8_t*>(buf);
   uint32_t ps = pages.pageSize;
   if (immediate)
-    if (int16_t e = pwriteAll(host, off, buf, len)) return e;
+    if (int16_t e = fileWrite(host, off, buf, len)) return e;
   while (len > 0) {
     uint32_t page = off / ps * ps, in = off - page, n = ps - in;
     if (n > len) n = len;
     int i = pages.find(host, page, ps);
     if (i >= 0 || !immediate) {
       if (i < 0 && in == 0 && n == ps) {
-        if (int16_t e = pwriteAll(host, off, p, n)) return e;
+        if (int16_t e = fileWrite(host, off, p, n)) return e;
       } else {
         if (i < 0)
           if (int16_t e = loadPage(host, page, &i)) return e;
@@ -562,33 +634,79 @@ int16_t writeHeaders(int host) {
     h.hdr.encode(b);
     return writeData(host, 0, b, kHeaderSize, true);
   }
-  std::vector<uint8_t> all((size_t)(h.hdr.members + 1) * kHeaderSize);
+  uint8_t all[(kMaxMembers + 1) * kHeaderSize];
   for (int j = 0; j <= h.hdr.members; ++j) {
     Slot& m = eng.files[host + j];
     m.hdr.updFlag = h.hdr.updFlag;
     m.hdr.headerPos = (uint32_t)j * kHeaderSize;
     m.hdr.encode(&all[(size_t)j * kHeaderSize]);
   }
-  return pwriteAll(host, 0, all.data(), (uint32_t)all.size());
+  return fileWrite(host, 0, all, (uint32_t)(h.hdr.members + 1) * kHeaderSize);
 }
 
 int16_t beginChange(int fileno) {
   Slot& s = eng.files[fileno];
   Slot& h = eng.files[s.host];
-  if (h.openMode & 0x0008) return fail(54);
-  if (h.openMode & 0x0010) return fail(99);
+  if (h.openMode & ISAM_READONLY) return fail(54);
+  if (h.openMode & ISAM_TRNLOG) return fail(99);
   h.changed = true;
-  if (!h.updating && !(h.openMode & 0x0040)) {
+  if (h.openMode & ISAM_WRITETHRU) {
+    eng.writeThrough = true;
+  } else if (!h.updating) {
+    uint8_t was = h.hdr.updFlag;
     h.hdr.updFlag = kFlagUpdating;
+    if (int16_t e = writeHeaders(s.host)) {
+      h.hdr.updFlag = was;
+      return e;
+    }
     h.updating = true;
-    if (int16_t e = writeHeaders(s.host)) return e;
   }
   return 0;
 }
 
-void endChange(int fileno) {
-  Slot& h = eng.files[eng.files[fileno].host];
-  if (h.openMode & 0x0040) writeHeaders(eng.files[fileno].host);
+int16_t endChange(int fileno) {
+  int host = eng.files[fileno].host;
+  if (eng.files[host].openMode & ISAM_WRITETHRU)
+    if (int16_t e = writeHeaders(host)) return e;
+  return 0;
+}
+
+// Write-through files are written out whole, nodes, pages and headers, at
+// the end of every call that changed them: a flush point each, so that a
+// crash in the middle of the next call returns them here.
+static int16_t settleWriteThrough() {
+  eng.writeThrough = false;
+  int16_t first = 0;
+  for (size_t u = 0; u < eng.units.size(); ++u) {
+    const Unit& unit = eng.units[u];
+    if (!unit.used) continue;
+    bool due = false;
+    for (int h : unit.hosts)
+      if ((eng.files[h].openMode & ISAM_WRITETHRU) && eng.files[h].changed) due = true;
+    if (!due) continue;
+    int16_t e = flushUnit((int)u);
+    if (e && !first) first = e;
+  }
+  return first;
+}
+
+int16_t Call::done(int16_t result) {
+  if (finished) return result;
+  finished = true;
+  if (eng.depth > 0) --eng.depth;
+  if (eng.depth > 0 || !eng.writeThrough || !eng.ready) return result;
+  int16_t keep = ISAM_ERROR;
+  if (int16_t e = settleWriteThrough()) return result ? fail(keep) : fail(e);
+  ISAM_ERROR = keep;
+  return result;
+}
+
+int32_t Call::done32(int32_t result) {
+  int16_t keep = ISAM_ERROR;
+  if (result == 0) return done(keep), 0;
+  if (done(0)) return 0;
+  ISAM_ERROR = keep;
+  return result;
 }
 
 // ---------------------------------------------------------------- growing
@@ -612,28 +730,30 @@ int16_t growFile(int host, uint32_t bytes, uint32_t* pos) {
     } else {
       uint8_t fill[2048];
       std::memset(fill, 0xFF, sizeof fill);
+      // From the real end when the file is shorter than its header says:
+      // a hole would read back as zeros.
       uint64_t at = (uint64_t)h.physEnd + 1;
+      if (at > s.extent) at = s.extent;
+      uint64_t from = at;
       bool good = true;
       while (at <= newPhys) {
         uint32_t n = (uint32_t)(newPhys - at + 1 < sizeof fill ? newPhys - at + 1 : sizeof fill);
-        if (pwriteAll(host, (uint32_t)at, fill, n) != 0) {
+        if (fileWrite(host, (uint32_t)at, fill, n) != 0) {
           good = false;
           ISAM_ERROR = 0;
           break;
         }
         at += n;
       }
-      if (h.kind == kData) patchPages(host, h.physEnd + 1, (uint32_t)(newPhys - h.physEnd), 0xFF);
+      if (h.kind == kData) patchPages(host, (uint32_t)from, (uint32_t)(newPhys - from + 1), 0xFF);
       h.physEnd = good ? (uint32_t)newPhys : (uint32_t)newLog;
     }
     h.logEnd = (uint32_t)newLog;
-    if (s.extent < newLog + 1) s.extent = newLog + 1;
-    if (!(s.openMode & 0x0020))
+    if (!(s.openMode & ISAM_PREIMG))
       if (int16_t e = flushFile(host)) return e;
     return 0;
   }
   h.logEnd = (uint32_t)newLog;
-  if (s.extent < newLog + 1) s.extent = newLog + 1;
   return 0;
 }
 
@@ -667,12 +787,263 @@ void resetExtras();
 
 static void freeEngine() {
   resetExtras();
+  for (Slot& s : eng.files) unmapFile(s);
+  resetUnits();
   nodes.clear();
   pages.clear();
+  freeScratch();
   eng.files.clear();
   eng.ready = false;
   eng.buffers = eng.slots = eng.nodeSize = eng.dataBuffers = 0;
   eng.platformOpen = 0;
+  eng.depth = 0;
+  eng.writeThrough = false;
+}
+
+int16_t flushCachedFile(int host) {
+  int16_t first = 0;
+  flushFileBuffers(host, &first);
+  return first;
+}
+
+// A new file's slot, freshly made, with the header of its kind.
+static Slot& startSlot(int16_t no, const char* name, const std::string& path, int fd, FileKind kind) {
+  Slot& s = eng.files[no];
+  s = Slot();
+  s.used = true;
+  s.host = no;
+  s.name = name;
+  s.path = path;
+  s.fd = fd;
+  s.hdr = newHeader(kind);
+  struct stat st;
+  if (::fstat(fd, &st) == 0) {
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+  }
+  return s;
+}
+
+static void dropNewFile(Slot& s, int fd, const std::string& path) {
+  unmapFile(s);
+  ::close(fd);
+  --eng.platformOpen;
+  ::unlink(path.c_str());
+}
+
+int16_t createDataSlot(int16_t datno, const char* name, uint16_t recordLength, uint16_t extension, uint16_t mode) {
+  if (!eng.ready) return fail(47);
+  if (datno < 0 || datno >= eng.slots) return fail(22);
+  if (eng.files[datno].used) return fail(46);
+  if (!name || !*name) return fail(130);
+  if (recordLength <= 4) return fail(21);
+  if (mode & (ISAM_VLENGTH | ISAM_SUPERFILE)) return fail(53);
+  if ((mode & ISAM_PREIMG) && extension == 0) extension = 0x4000;
+  std::string path = platform::hostPath(name);
+  int fd = createPath(path);
+  if (fd < 0) return fail(errno == EEXIST ? 19 : 17);
+  Slot& s = startSlot(datno, name, path, fd, kData);
+  s.hdr.recLen = recordLength;
+  s.hdr.extSize = extension;
+  s.hdr.mode = mode & ~(ISAM_SHARED | ISAM_READONLY);
+  s.hdr.keptMode = mode & kKeptModes;
+  s.hdr.dups = 1;
+  s.hdr.fillByte = 0;
+  uint32_t area = headerArea(s);
+  s.hdr.logEnd = s.hdr.physEnd = area - 1;
+  s.openMode = mode;
+  if ((s.openMode & (ISAM_SHARED | ISAM_READONLY)) == (ISAM_SHARED | ISAM_READONLY)) s.openMode &= ~ISAM_SHARED;
+  if (s.openMode & ISAM_CHECKLOCK) s.openMode |= ISAM_PERMANENT;
+  std::vector<uint8_t> buf(area, 0xFF);
+  s.hdr.encode(buf.data());
+  if (fileWrite(datno, 0, buf.data(), area) != 0) {
+    dropNewFile(s, fd, path);
+    s = Slot();
+    return fail(17);
+  }
+  s.recBuf.assign(recordLength, 0);
+  s.flushSize = s.extent;
+  return ok();
+}
+
+// Key length and type checks shared by index files and members.
+static int16_t checkKey(int16_t keyLength, int16_t keyType, int16_t duplicates) {
+  if (keyLength >= 256 || keyLength <= 0 || (duplicates && keyLength <= 4)) return fail(45);
+  if (keyType & 0x000F) return fail(52);
+  Header h;
+  h.nodeSize = (uint16_t)eng.nodeSize;
+  h.keyLen = (uint16_t)keyLength;
+  h.dups = duplicates ? 1 : 0;
+  h.members = 0;
+  setIndexGeometry(h);
+  Slot probe;
+  probe.hdr = h;
+  probe.hdr.kind = kIndex;
+  if (leafCapacity(probe) < 3 || innerCapacity(probe) < 3) return fail(20);
+  return 0;
+}
+
+int16_t createIndexSlot(int16_t keyno, const char* name, int16_t keyLength, int16_t keyType, int16_t duplicates,
+                        int16_t members, uint16_t extension, uint16_t mode) {
+  if (!eng.ready) return fail(47);
+  if (members < 0 || members > kMaxMembers) return fail(23);
+  if (keyno < 0 || keyno + members >= eng.slots) return fail(22);
+  for (int j = 0; j <= members; ++j)
+    if (eng.files[keyno + j].used) return fail(46);
+  if (!name || !*name) return fail(130);
+  if (int16_t e = checkKey(keyLength, keyType, duplicates)) return e;
+  if (mode & (ISAM_TRNLOG | ISAM_PREIMG | ISAM_VLENGTH | ISAM_SUPERFILE)) return fail(53);
+  std::string path = platform::hostPath(name);
+  int fd = createPath(path);
+  if (fd < 0) return fail(errno == EEXIST ? 18 : 16);
+  Slot& s = startSlot(keyno, name, path, fd, kIndex);
+  s.hdr.nodeSize = (uint16_t)eng.nodeSize;
+  s.hdr.extSize = extension;
+  s.hdr.mode = mode & ~(ISAM_SHARED | ISAM_READONLY);
+  s.hdr.keptMode = mode & kKeptModes;
+  s.hdr.keyLen = (uint16_t)keyLength;
+  s.hdr.keyType = (uint8_t)keyType;
+  s.hdr.dups = duplicates ? 1 : 0;
+  s.hdr.noReuse = (keyType & 0x10) ? 1 : 0;
+  s.hdr.fillByte = 32;
+  s.hdr.members = (uint16_t)members;
+  setIndexGeometry(s.hdr);
+  uint32_t area = headerArea(s);
+  s.hdr.logEnd = s.hdr.physEnd = area - 1;
+  s.openMode = mode;
+  if ((s.openMode & (ISAM_SHARED | ISAM_READONLY)) == (ISAM_SHARED | ISAM_READONLY)) s.openMode &= ~ISAM_SHARED;
+  if (s.openMode & ISAM_CHECKLOCK) s.openMode |= ISAM_PERMANENT;
+  for (int j = 1; j <= members; ++j) {
+    Slot& m = eng.files[keyno + j];
+    m = Slot();
+    m.used = true;
+    m.host = keyno;
+    m.name = name;
+    m.hdr = s.hdr;
+    m.hdr.physEnd = m.hdr.logEnd = m.hdr.freeHead = 0;
+    m.hdr.members = 0;
+    m.hdr.memberNo = (uint16_t)j;
+    m.hdr.keyLen = 0;  // until CREMEM defines it
+  }
+  std::vector<uint8_t> buf(area, 0xFF);
+  if (fileWrite(keyno, 0, buf.data(), area) != 0 || writeHeaders(keyno) != 0) {
+    dropNewFile(s, fd, path);
+    for (int j = 0; j <= members; ++j) eng.files[keyno + j] = Slot();
+    return fail(16);
+  }
+  s.flushSize = s.extent;
+  return ok();
+}
+
+// A file opened or created alone returns alone to its flush points.
+static void loneUnit(int host) {
+  ::unlink(journalFor(eng.files[host].path).c_str());  // a new file has no history
+  newUnit(journalFor(eng.files[host].path), {host});
+}
+
+int16_t openFileSlot(int16_t fileno, const char* name, uint16_t mode) {
+  if (!eng.ready) return fail(47);
+  if (fileno < 0 || fileno >= eng.slots) return fail(22);
+  if (eng.files[fileno].used) return fail(46);
+  if (!name || !*name) return fail(130);
+  std::string path = platform::hostPath(name);
+  bool gotReadOnly = false;
+  int fd = openPath(path, (mode & ISAM_READONLY) != 0, &gotReadOnly);
+  if (fd < 0) return fail(12);
+  auto refuse = [&](int16_t code) {
+    ::close(fd);
+    --eng.platformOpen;
+    return fail(code);
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return refuse(12);
+  // One file under two slots would keep two images of it, each writing over the other.
+  if (openHostOf(st.st_dev, st.st_ino) >= 0) return refuse(46);
+  uint64_t size = st.st_size > 0 ? (uint64_t)st.st_size : 0;
+  uint8_t b[kHeaderSize];
+  ssize_t n = ::pread(fd, b, kHeaderSize, 0);
+  if (n != kHeaderSize) return refuse(13);
+  Header h;
+  h.decode(b);
+  if (h.kind > 2 || h.option > 6 || (h.kind == kData && h.members != 0)) return refuse(13);
+  if (h.kind == kIndex && h.memberNo != 0) return refuse(13);
+  if (h.nodeSize > eng.nodeSize) return refuse(40);
+  if (h.id != kFileId) return refuse(43);
+  if (h.keyLen >= 256) return refuse(45);
+  if (h.updFlag == kFlagDamaged) return refuse(15);
+  if (h.members > kMaxMembers) return refuse(23);
+  uint16_t eff = (uint16_t)(mode | (h.keptMode & kKeptModes));
+  if (h.kind == 2 || (h.keptMode & (ISAM_VLENGTH | ISAM_SUPERFILE)) ||
+      ((eff & (ISAM_TRNLOG | ISAM_PREIMG)) && !(eff & ISAM_READONLY)))
+    return refuse(53);
+  // Geometry this engine relies on; a file that breaks it is damaged.
+  Slot s;
+  s.hdr = h;
+  if (h.kind == kData) {
+    if (h.recLen <= 4) return refuse(13);
+  } else {
+    if (h.nodeSize < 128 || h.nodeSize % 128 != 0 || h.keyLen == 0 || (h.dups && h.keyLen <= 4)) return refuse(13);
+    Header g = h;
+    setIndexGeometry(g);
+    if (g.leafHighOff != h.leafHighOff || leafCapacity(s) < 3 || innerCapacity(s) < 3) return refuse(13);
+    if ((h.logEnd + 1) % h.nodeSize != 0) return refuse(13);
+  }
+  if (h.logEnd < headerArea(s) - 1 || h.physEnd < h.logEnd) return refuse(13);
+  // A file cut short of its logical end would read its lost tail as 0xFF
+  // and later grow over a hole of zeros that reads back as records.
+  if ((uint64_t)h.logEnd + 1 > size) return refuse(13);
+  if (fileno + h.members >= eng.slots) return refuse(22);
+  for (int j = 1; j <= h.members; ++j)
+    if (eng.files[fileno + j].used) return refuse(46);
+  std::vector<Header> mem(h.members + 1);
+  mem[0] = h;
+  for (int j = 1; j <= h.members; ++j) {
+    if (::pread(fd, b, kHeaderSize, (off_t)j * kHeaderSize) != kHeaderSize) return refuse(13);
+    Header& m = mem[j];
+    m.decode(b);
+    if (m.id != kFileId) return refuse(43);
+    if (m.kind != kIndex || m.memberNo != j || m.nodeSize != h.nodeSize || m.keyLen >= 256) return refuse(13);
+    if (m.keyLen) {
+      Slot ms;
+      ms.hdr = m;
+      Header g = m;
+      setIndexGeometry(g);
+      if ((m.dups && m.keyLen <= 4) || g.leafHighOff != m.leafHighOff || leafCapacity(ms) < 3 ||
+          innerCapacity(ms) < 3)
+        return refuse(13);
+    }
+  }
+  if (h.updFlag != kFlagClean && !(mode & ISAM_ACCEPT_UNCLEAN)) return refuse(14);
+  for (int j = 0; j <= h.members; ++j) {
+    Slot& t = eng.files[fileno + j];
+    t = Slot();
+    t.used = true;
+    t.host = fileno;
+    t.name = name;
+    t.hdr = mem[j];
+  }
+  Slot& t = eng.files[fileno];
+  t.path = path;
+  t.fd = fd;
+  t.fdReadOnly = gotReadOnly;
+  t.dev = st.st_dev;
+  t.ino = st.st_ino;
+  t.extent = size;
+  t.lastUse = ++eng.clock;
+  t.openMode = eff & ~(ISAM_DATA_OPEN | ISAM_ACCEPT_UNCLEAN);
+  if ((t.openMode & (ISAM_SHARED | ISAM_READONLY)) == (ISAM_SHARED | ISAM_READONLY)) t.openMode &= ~ISAM_SHARED;
+  if (t.openMode & ISAM_CHECKLOCK) t.openMode |= ISAM_PERMANENT;
+  t.hdr.mode = (uint16_t)(t.openMode & ~(ISAM_SHARED | ISAM_READONLY));
+  if (t.hdr.kind == kData) t.recBuf.assign(t.hdr.recLen, 0);
+  if (t.hdr.updFlag != kFlagClean) {
+    t.hdr.updFlag = kFlagRecovered;
+    if (!(t.openMode & ISAM_READONLY) && writeHeaders(fileno) != 0) {
+      ISAM_ERROR = 0;  // the mark is advice; the file is open either way
+    }
+  }
+  for (int j = 1; j <= h.members; ++j) eng.files[fileno + j].hdr.updFlag = t.hdr.updFlag;
+  t.flushSize = t.extent;
+  return ok();
 }
 
 }  // namespace isam
@@ -695,6 +1066,7 @@ int16_t INTREEX(int16_t buffers, int16_t slots, int16_t sectors, int16_t dataBuf
   eng.profile = profile;
   try {
     eng.files.assign(slots, Slot());
+    eng.units.assign(slots, Unit());
     nodes.init(buffers, eng.nodeSize);
     pages.init(dataBuffers, eng.nodeSize);
   } catch (...) {
@@ -725,52 +1097,9 @@ int16_t CREDATX(int16_t datno, const char* name, uint16_t recordLength, uint16_t
   return CREDAT(datno, name, recordLength, extension, mode);
 }
 
-// A new file's slot, freshly made, with the header of its kind.
-static Slot& startSlot(int16_t no, const char* name, const std::string& path, int fd, FileKind kind) {
-  Slot& s = eng.files[no];
-  s = Slot();
-  s.used = true;
-  s.host = no;
-  s.name = name;
-  s.path = path;
-  s.fd = fd;
-  s.hdr = newHeader(kind);
-  return s;
-}
-
 int16_t CREDAT(int16_t datno, const char* name, uint16_t recordLength, uint16_t extension, uint16_t mode) {
-  if (!eng.ready) return fail(47);
-  if (datno < 0 || datno >= eng.slots) return fail(22);
-  if (eng.files[datno].used) return fail(46);
-  if (!name || !*name) return fail(130);
-  if (recordLength <= 4) return fail(21);
-  if (mode & (0x0004 | 0x0200)) return fail(53);
-  if ((mode & 0x0020) && extension == 0) extension = 0x4000;
-  std::string path = platform::hostPath(name);
-  int fd = createPath(path);
-  if (fd < 0) return fail(errno == EEXIST ? 19 : 17);
-  Slot& s = startSlot(datno, name, path, fd, kData);
-  s.hdr.recLen = recordLength;
-  s.hdr.extSize = extension;
-  s.hdr.mode = mode & ~0x0009;
-  s.hdr.keptMode = mode & kKeptModes;
-  s.hdr.dups = 1;
-  s.hdr.fillByte = 0;
-  uint32_t area = headerArea(s);
-  s.hdr.logEnd = s.hdr.physEnd = area - 1;
-  s.extent = area;
-  s.openMode = mode;
-  if ((s.openMode & 0x0009) == 0x0009) s.openMode &= ~0x0001;
-  if (s.openMode & 0x0100) s.openMode |= 0x0002;
-  std::vector<uint8_t> buf(area, 0xFF);
-  s.hdr.encode(buf.data());
-  if (pwriteAll(datno, 0, buf.data(), area) != 0) {
-    ::close(fd);
-    --eng.platformOpen;
-    ::unlink(path.c_str());
-    s = Slot();
-    return fail(17);
-  }
+  if (int16_t e = createDataSlot(datno, name, recordLength, extension, mode)) return e;
+  loneUnit(datno);
   return ok();
 }
 
@@ -779,74 +1108,10 @@ int16_t CREIDXX(int16_t keyno, const char* name, int16_t keyLength, int16_t keyT
   return CREIDX(keyno, name, keyLength, keyType, duplicates, members, extension, mode);
 }
 
-// Key length and type checks shared by index files and members.
-static int16_t checkKey(int16_t keyLength, int16_t keyType, int16_t duplicates) {
-  if (keyLength >= 256 || keyLength <= 0 || (duplicates && keyLength <= 4)) return fail(45);
-  if (keyType & 0x000F) return fail(52);
-  Header h;
-  h.nodeSize = (uint16_t)eng.nodeSize;
-  h.keyLen = (uint16_t)keyLength;
-  h.dups = duplicates ? 1 : 0;
-  h.members = 0;
-  setIndexGeometry(h);
-  Slot probe;
-  probe.hdr = h;
-  probe.hdr.kind = kIndex;
-  if (leafCapacity(probe) < 3 || innerCapacity(probe) < 3) return fail(20);
-  return 0;
-}
-
 int16_t CREIDX(int16_t keyno, const char* name, int16_t keyLength, int16_t keyType, int16_t duplicates, int16_t members,
                uint16_t extension, uint16_t mode) {
-  if (!eng.ready) return fail(47);
-  if (members < 0 || members > kMaxMembers) return fail(23);
-  if (keyno < 0 || keyno + members >= eng.slots) return fail(22);
-  for (int j = 0; j <= members; ++j)
-    if (eng.files[keyno + j].used) return fail(46);
-  if (!name || !*name) return fail(130);
-  if (int16_t e = checkKey(keyLength, keyType, duplicates)) return e;
-  if (mode & (0x0010 | 0x0020 | 0x0004 | 0x0200)) return fail(53);
-  std::string path = platform::hostPath(name);
-  int fd = createPath(path);
-  if (fd < 0) return fail(errno == EEXIST ? 18 : 16);
-  Slot& s = startSlot(keyno, name, path, fd, kIndex);
-  s.hdr.nodeSize = (uint16_t)eng.nodeSize;
-  s.hdr.extSize = extension;
-  s.hdr.mode = mode & ~0x0009;
-  s.hdr.keptMode = mode & kKeptModes;
-  s.hdr.keyLen = (uint16_t)keyLength;
-  s.hdr.keyType = (uint8_t)keyType;
-  s.hdr.dups = duplicates ? 1 : 0;
-  s.hdr.noReuse = (keyType & 0x10) ? 1 : 0;
-  s.hdr.fillByte = 32;
-  s.hdr.members = (uint16_t)members;
-  setIndexGeometry(s.hdr);
-  uint32_t area = headerArea(s);
-  s.hdr.logEnd = s.hdr.physEnd = area - 1;
-  s.extent = area;
-  s.openMode = mode;
-  if ((s.openMode & 0x0009) == 0x0009) s.openMode &= ~0x0001;
-  if (s.openMode & 0x0100) s.openMode |= 0x0002;
-  for (int j = 1; j <= members; ++j) {
-    Slot& m = eng.files[keyno + j];
-    m = Slot();
-    m.used = true;
-    m.host = keyno;
-    m.name = name;
-    m.hdr = s.hdr;
-    m.hdr.physEnd = m.hdr.logEnd = m.hdr.freeHead = 0;
-    m.hdr.members = 0;
-    m.hdr.memberNo = (uint16_t)j;
-    m.hdr.keyLen = 0;  // until CREMEM defines it
-  }
-  std::vector<uint8_t> buf(area, 0xFF);
-  if (pwriteAll(keyno, 0, buf.data(), area) != 0 || writeHeaders(keyno) != 0) {
-    ::close(fd);
-    --eng.platformOpen;
-    ::unlink(path.c_str());
-    for (int j = 0; j <= members; ++j) eng.files[keyno + j] = Slot();
-    return fail(16);
-  }
+  if (int16_t e = createIndexSlot(keyno, name, keyLength, keyType, duplicates, members, extension, mode)) return e;
+  loneUnit(keyno);
   return ok();
 }
 
@@ -877,87 +1142,13 @@ int16_t OPNFIL(int16_t fileno, const char* name, uint16_t mode) {
   if (eng.files[fileno].used) return fail(46);
   if (!name || !*name) return fail(130);
   std::string path = platform::hostPath(name);
-  int fd = openPath(path, (mode & 0x0008) != 0);
-  if (fd < 0) return fail(12);
-  auto refuse = [&](int16_t code) {
-    ::close(fd);
-    --eng.platformOpen;
-    return fail(code);
-  };
-  uint8_t b[kHeaderSize];
-  ssize_t n = ::pread(fd, b, kHeaderSize, 0);
-  if (n != kHeaderSize) return refuse(13);
-  Header h;
-  h.decode(b);
-  if (h.kind > 2 || h.option > 6 || (h.kind == kData && h.members != 0)) return refuse(13);
-  if (h.kind == kIndex && h.memberNo != 0) return refuse(13);
-  if (h.nodeSize > eng.nodeSize) return refuse(40);
-  if (h.id != kFileId) return refuse(43);
-  if (h.keyLen >= 256) return refuse(45);
-  if (h.updFlag == kFlagDamaged) return refuse(15);
-  if (h.members > kMaxMembers) return refuse(23);
-  uint16_t eff = (uint16_t)(mode | (h.keptMode & kKeptModes));
-  if (h.kind == 2 || (h.keptMode & (0x0004 | 0x0200)) || ((eff & 0x0030) && !(eff & 0x0008))) return refuse(53);
-  // Geometry this engine relies on; a file that breaks it is damaged.
-  Slot s;
-  s.hdr = h;
-  if (h.kind == kData) {
-    if (h.recLen <= 4) return refuse(13);
-  } else {
-    if (h.nodeSize < 128 || h.nodeSize % 128 != 0 || h.keyLen == 0 || (h.dups && h.keyLen <= 4)) return refuse(13);
-    Header g = h;
-    setIndexGeometry(g);
-    if (g.leafHighOff != h.leafHighOff || leafCapacity(s) < 3 || innerCapacity(s) < 3) return refuse(13);
-    if ((h.logEnd + 1) % h.nodeSize != 0) return refuse(13);
-  }
-  if (h.logEnd < headerArea(s) - 1 || h.physEnd < h.logEnd) return refuse(13);
-  if (fileno + h.members >= eng.slots) return refuse(22);
-  for (int j = 1; j <= h.members; ++j)
-    if (eng.files[fileno + j].used) return refuse(46);
-  std::vector<Header> mem(h.members + 1);
-  mem[0] = h;
-  for (int j = 1; j <= h.members; ++j) {
-    if (::pread(fd, b, kHeaderSize, (off_t)j * kHeaderSize) != kHeaderSize) return refuse(13);
-    Header& m = mem[j];
-    m.decode(b);
-    if (m.id != kFileId) return refuse(43);
-    if (m.kind != kIndex || m.memberNo != j || m.nodeSize != h.nodeSize || m.keyLen >= 256) return refuse(13);
-    if (m.keyLen) {
-      Slot ms;
-      ms.hdr = m;
-      Header g = m;
-      setIndexGeometry(g);
-      if ((m.dups && m.keyLen <= 4) || g.leafHighOff != m.leafHighOff || leafCapacity(ms) < 3 ||
-          innerCapacity(ms) < 3)
-        return refuse(13);
-    }
-  }
-  if (h.updFlag != kFlagClean && !(mode & 0x4000)) return refuse(14);
-  for (int j = 0; j <= h.members; ++j) {
-    Slot& t = eng.files[fileno + j];
-    t = Slot();
-    t.used = true;
-    t.host = fileno;
-    t.name = name;
-    t.hdr = mem[j];
-  }
-  Slot& t = eng.files[fileno];
-  t.path = path;
-  t.fd = fd;
   struct stat st;
-  t.extent = ::fstat(fd, &st) == 0 && st.st_size > 0 ? (uint64_t)st.st_size : 0;
-  t.lastUse = ++eng.clock;
-  t.openMode = eff & ~0x6000;
-  if ((t.openMode & 0x0009) == 0x0009) t.openMode &= ~0x0001;
-  if (t.openMode & 0x0100) t.openMode |= 0x0002;
-  t.hdr.mode = (uint16_t)(t.openMode & ~0x0009);
-  if (t.hdr.updFlag != kFlagClean) {
-    t.hdr.updFlag = kFlagRecovered;
-    if (!(t.openMode & 0x0008) && writeHeaders(fileno) != 0) {
-      ISAM_ERROR = 0;  // the mark is advice; the file is open either way
-    }
-  }
-  for (int j = 1; j <= h.members; ++j) eng.files[fileno + j].hdr.updFlag = t.hdr.updFlag;
+  if (::stat(path.c_str(), &st) == 0 && openHostOf(st.st_dev, st.st_ino) >= 0) return fail(46);
+  // A crash since the last flush point is undone before the header is read.
+  if (!(mode & ISAM_READONLY))
+    if (int16_t e = restoreJournal(journalFor(path))) return e;
+  if (int16_t e = openFileSlot(fileno, name, mode)) return e;
+  newUnit(journalFor(path), {fileno});
   return ok();
 }
 
@@ -967,17 +1158,23 @@ int16_t CLSFIL(int16_t fileno, uint16_t) {
   Slot& s = eng.files[fileno];
   if (!s.used) return fail(26);
   if (s.host != fileno) return fail(23);
+  // The whole unit reaches its flush point: its journal covers all of it.
   int16_t first = 0;
-  flushFileBuffers(fileno, &first);
-  // A file whose changes did not all reach the disk keeps its update flag, so
-  // that its next opening reports it.
-  if (!first && (s.updating || (s.changed && s.hdr.updFlag == kFlagUpdating))) {
-    s.hdr.updFlag = kFlagClean;
-    if (int16_t e = writeHeaders(fileno)) first = e;
-  } else if (first) {
-    writeHeaders(fileno);  // the counts as far as they go, flag still set
+  if (s.unit >= 0) {
+    first = flushUnit(s.unit);
+  } else {
+    flushFileBuffers(fileno, &first);
+    if (!first && (s.updating || (s.changed && s.hdr.updFlag == kFlagUpdating))) {
+      s.hdr.updFlag = kFlagClean;
+      if (int16_t e = writeHeaders(fileno)) first = e;
+    }
   }
+  // A file whose changes did not all reach the disk keeps its update flag,
+  // so that its next opening reports it.
+  if (first) writeHeaders(fileno);
+  leaveUnit(fileno);
   dropFileBuffers(fileno, false);
+  unmapFile(s);
   int members = s.isIndex() ? s.hdr.members : 0;
   if (s.fd >= 0) {
     int r = ::close(s.fd);
@@ -998,7 +1195,7 @@ int16_t DELFIL(int16_t fileno) {
   Slot& s = eng.files[fileno];
   if (!s.used) return fail(26);
   if (s.host != fileno) return fail(23);
-  if (s.openMode & (0x0001 | 0x0008)) return fail(56);
+  if (s.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(56);
   std::string path = s.path;
   if (int16_t e = CLSFIL(fileno, 0)) return e;
   if (::unlink(path.c_str()) != 0) return fail(55);
@@ -1017,7 +1214,7 @@ static int16_t checkPosition(const Slot& s, int32_t position) {
   return 0;
 }
 
-int32_t NEWREC(int16_t datno) {
+static int32_t newRecord(int16_t datno) {
   if (checkData(datno)) return 0;
   Slot& s = eng.files[datno];
   if (beginChange(datno)) return 0;
@@ -1049,7 +1246,12 @@ int32_t NEWREC(int16_t datno) {
   return (int32_t)pos;
 }
 
-int16_t RETREC(int16_t datno, int32_t position) {
+int32_t NEWREC(int16_t datno) {
+  Call c;
+  return c.done32(newRecord(datno));
+}
+
+static int16_t returnRecord(int16_t datno, int32_t position) {
   if (int16_t e = checkData(datno)) return e;
   Slot& s = eng.files[datno];
   if (int16_t e = checkPosition(s, position)) return e;
@@ -1068,6 +1270,11 @@ int16_t RETREC(int16_t datno, int32_t position) {
   return ok();
 }
 
+int16_t RETREC(int16_t datno, int32_t position) {
+  Call c;
+  return c.done(returnRecord(datno, position));
+}
+
 int16_t REDREC(int16_t datno, int32_t position, void* buffer) {
   if (int16_t e = checkData(datno)) return e;
   if (!buffer) return fail(33);
@@ -1077,15 +1284,20 @@ int16_t REDREC(int16_t datno, int32_t position, void* buffer) {
   return ok();
 }
 
-int16_t WRTREC(int16_t datno, int32_t position, void* buffer) {
+static int16_t writeRecord(int16_t datno, int32_t position, void* buffer) {
   if (int16_t e = checkData(datno)) return e;
   if (!buffer) return fail(33);
   Slot& s = eng.files[datno];
   if (int16_t e = checkPosition(s, position)) return e;
   if (int16_t e = beginChange(datno)) return e;
   if (int16_t e = writeData(datno, (uint32_t)position, buffer, s.hdr.recLen, false)) return e;
-  endChange(datno);
+  if (int16_t e = endChange(datno)) return e;
   return ok();
+}
+
+int16_t WRTREC(int16_t datno, int32_t position, void* buffer) {
+  Call c;
+  return c.done(writeRecord(datno, position, buffer));
 }
 
 int32_t DATENT(int16_t datno) {

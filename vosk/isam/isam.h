@@ -1,6 +1,23 @@
 // Keyed record files: data files of fixed-length records, B-tree index files,
 // and the ISAM layer that keeps a data file and its indexes together. One
 // engine per process; every call leaves its result in ISAM_ERROR (0 success).
+//
+// What a crash may lose. A file opened for update keeps a rollback journal
+// beside it: for an ISAM file one for the data file and its indexes together,
+// named after the definition with ".jnl" ("lg.jnl" for "lg.dat" and
+// "lg.idx"); for a file opened alone, its own name with ".jnl". Before a
+// block of a file is first changed after an opening or a flush point, its
+// old bytes are written to the journal. A flush point (FLUSHFIL, or closing
+// the files) writes every change, clears the update flags and removes the
+// journal; opening files whose journal is there puts the old bytes back
+// first. So when the program ends at any moment without closing (killed, an
+// abort, a fault), its files come back exactly as they were at their last
+// flush point: the changes since then are lost, nothing before it, and the
+// files open without error 14. Write-through files (mode 0x40) make a flush
+// point at the end of every call that changes them. The engine does not wait
+// for the disk: a system crash or power cut before the system has written
+// its cache can lose more and leave files refused with 14; REPAIRIFIL builds
+// such a pair again from its data file.
 #pragma once
 
 #include <cstdint>
@@ -166,6 +183,17 @@ int16_t PUTFIL(int16_t fileno, uint16_t mode);
 int16_t SETVARBYTS(int16_t keyno, const unsigned char* fill);
 int16_t AVLFILNUM(int16_t count);
 int16_t TMPNAME(char* buffer, int32_t length);
+// A flush point of the file and the files that return with it (see above):
+// 0, or the error of writing them (their journal is then kept).
+int16_t FLUSHFIL(int16_t fileno);
+// Builds a closed ISAM file again from its data file: every live record is
+// kept where it is, the deleted-record chain and the counts are made anew, a
+// fresh index is loaded key by key (LOADKEY) and checked, and the new files
+// then replace the old ones. A record whose key an earlier record holds in
+// an index without duplicates is deleted. *kept and *dropped (either may be
+// null) receive the counts. 12 without a data file, 13 or 43 when its header
+// is not this engine's, 46 while any of its files or slots is open.
+int16_t REPAIRIFIL(FileDef* def, int32_t* kept, int32_t* dropped);
 int32_t SERIALNUM(int16_t datno);
 int16_t GETIFIL(int16_t fileno, void* buffer, uint32_t length);
 int16_t GETDODA(int16_t datno, uint32_t length, void* buffer, int16_t mode);

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "isam/isam_fixture.h"
 #include "isam/treecheck.h"
 
@@ -78,6 +80,9 @@ TEST_F(Process, AProcessThatEndsWithoutClosing) {
             0);
   EXPECT_EQ(readFile("stats.dat")[56], 255);
   EXPECT_EQ(readFile("stats.idx")[56], 255);
+  // Without its journal the pair cannot be put back: it is refused.
+  ASSERT_FALSE(readFile("stats.jnl").empty());
+  ASSERT_EQ(std::remove("stats.jnl"), 0);
   ASSERT_EQ(INTISAM(6, 4, 4), 0);
   StatDb db;
   EXPECT_EQ(OPNIFIL(&db.def), 14);

@@ -1,10 +1,16 @@
 // The ISAM layer: a data file with its indexes as one unit, keys built from
 // records, a current record, sets, and undo of half-done updates.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "io/files.h"
 #include "isam/engine.h"
+#include "paths.h"
 
 namespace isam {
 
@@ -123,13 +129,13 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
 // it, and makes it current.
 static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* found, void* record) {
   Slot& d = eng.files[datno];
-  std::vector<uint8_t> rec(d.hdr.recLen);
-  if (int16_t e = REDREC((int16_t)datno, (int32_t)pos, rec.data())) return isamFail(e, datno);
+  uint8_t* rec = d.recBuf.data();
+  if (int16_t e = REDREC((int16_t)datno, (int32_t)pos, rec)) return isamFail(e, datno);
   if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
   uint8_t key[256];
   if (keyno >= 0) {
     bool none;
-    if (int16_t e = frmkey(keyno, rec.data(), pos, key, &none)) return isamFail(e, keyno);
+    if (int16_t e = frmkey(keyno, rec, pos, key, &none)) return isamFail(e, keyno);
     if (none || cmp(key, found, eng.files[keyno].keyLen()) != 0) return isamFail(160, keyno);
   }
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
@@ -138,15 +144,15 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
     if (k == keyno) {
       x.isamKey.assign(found, found + x.keyLen());
     } else {
-      if (frmkey(k, rec.data(), pos, key, &none)) none = true;
+      if (frmkey(k, rec, pos, key, &none)) none = true;
       ok();
       if (!none) x.isamKey.assign(key, key + x.keyLen());
     }
     x.isamKeyValid = !none;
   }
   d.curPos = pos;
-  d.curRec = rec;
-  if (record) std::memcpy(record, rec.data(), rec.size());
+  d.curRec.assign(rec, rec + d.hdr.recLen);
+  if (record) std::memcpy(record, rec, d.hdr.recLen);
   noteLock(datno, pos, false);
   ISAM_FILE = (int16_t)datno;
   return ok();
@@ -165,7 +171,7 @@ static void alignLowLevel(int keyno, const uint8_t* key) {
 
 using namespace isam;
 
-namespace {
+namespace isam {
 
 int16_t indexCheck(int16_t keyno) {
   if (!eng.ready) return isamFail(47, keyno);
@@ -240,7 +246,7 @@ void undoFiles(const std::vector<int>& hosts, bool remove) {
     std::string path = eng.files[*it].path;
     int16_t keep = ISAM_ERROR;
     CLSFIL((int16_t)*it, 0);
-    if (remove) ::remove(path.c_str());
+    if (remove) ::unlink(path.c_str());
     ISAM_ERROR = keep;
   }
 }
@@ -265,6 +271,45 @@ std::string indexName(const FileDef* def, int i) {
   return std::string(def->fileName) + ".idx";
 }
 
+std::string dataName(const FileDef* def) { return std::string(def->fileName) + ".dat"; }
+
+std::string pairJournal(const FileDef* def) { return platform::hostPath((std::string(def->fileName) + ".jnl").c_str()); }
+
+// Whether a file is an index just made: clean, every member without keys,
+// nothing past its headers.
+bool emptyNewIndex(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  uint8_t b[(kMaxMembers + 1) * kHeaderSize];
+  size_t n = std::fread(b, 1, sizeof b, f);
+  std::fseek(f, 0, SEEK_END);
+  long size = std::ftell(f);
+  std::fclose(f);
+  if (n < (size_t)kHeaderSize) return false;
+  Header h;
+  h.decode(b);
+  if (h.id != kFileId || h.kind != kIndex || h.memberNo != 0 || h.members > kMaxMembers || h.nodeSize == 0) return false;
+  if ((size_t)(h.members + 1) * kHeaderSize > n) return false;
+  Slot probe;
+  probe.hdr = h;
+  if (h.updFlag != kFlagClean || h.freeHead != 0 || (long)headerArea(probe) != size || h.logEnd + 1 != (uint32_t)size)
+    return false;
+  for (int j = 0; j <= h.members; ++j) {
+    Header m;
+    m.decode(b + j * kHeaderSize);
+    if (m.count != 0 || m.root != 0) return false;
+  }
+  return true;
+}
+
+// A file made under its temporary name takes its own.
+void renameSlot(int host, const std::string& name) {
+  Slot& h = eng.files[host];
+  h.path = platform::hostPath(name.c_str());
+  int members = h.isIndex() ? h.hdr.members : 0;
+  for (int j = 0; j <= members; ++j) eng.files[host + j].name = name;
+}
+
 // How many of the indexes from i on share i's file.
 int membersAfter(const FileDef* def, int i) {
   int m = 0;
@@ -274,7 +319,7 @@ int membersAfter(const FileDef* def, int i) {
 
 bool startsFile(const FileDef* def, int i) { return i == 0 || def->indexes[i].indexFileName != nullptr; }
 
-}  // namespace
+}  // namespace isam
 
 extern "C" {
 
@@ -313,8 +358,25 @@ int16_t CREIFIL(FileDef* def) {
   int datno;
   if (int16_t e = slotFor(def, &datno)) return fail(e);
   ISAM_FILE = (int16_t)datno;
-  std::string base = def->fileName;
-  if (int16_t e = CREDAT((int16_t)datno, (base + ".dat").c_str(), def->recordLength, def->dataExtension, def->dataMode))
+  // The files are made under temporary names and take their own names only
+  // when complete, so that a crash on the way leaves no half-made pair.
+  std::vector<std::string> finals{dataName(def)};
+  for (int i = 0; i < def->indexCount; ++i)
+    if (startsFile(def, i)) finals.push_back(indexName(def, i));
+  bool dataThere = platform::fileExists(finals[0].c_str());
+  for (size_t f = 0; f < finals.size(); ++f) {
+    if (!platform::fileExists(finals[f].c_str())) continue;
+    // An index that a crash left named before its data file holds nothing.
+    if (f > 0 && !dataThere && emptyNewIndex(platform::hostPath(finals[f].c_str()))) {
+      platform::removeFile(finals[f].c_str());
+      continue;
+    }
+    ISAM_FILE = (int16_t)(f == 0 ? datno : datno + 1);
+    return fail(f == 0 ? 19 : 18);
+  }
+  for (const std::string& name : finals) platform::removeFile((name + kTempSuffix).c_str());
+  if (int16_t e = createDataSlot((int16_t)datno, (finals[0] + kTempSuffix).c_str(), def->recordLength,
+                                 def->dataExtension, def->dataMode))
     return e;
   std::vector<int> made{datno};
   int host = -1;
@@ -323,8 +385,9 @@ int16_t CREIFIL(FileDef* def) {
     int k = datno + 1 + i;
     int16_t e;
     if (startsFile(def, i)) {
-      e = CREIDX((int16_t)k, indexName(def, i).c_str(), d.keyLength, d.keyType, d.duplicates == 1 ? 1 : 0,
-                 (int16_t)membersAfter(def, i), def->indexExtension, def->indexMode);
+      e = createIndexSlot((int16_t)k, (indexName(def, i) + kTempSuffix).c_str(), d.keyLength, d.keyType,
+                          d.duplicates == 1 ? 1 : 0, (int16_t)membersAfter(def, i), def->indexExtension,
+                          def->indexMode);
       if (!e) {
         host = k;
         made.push_back(k);
@@ -339,6 +402,28 @@ int16_t CREIFIL(FileDef* def) {
       return fail(e);
     }
   }
+  // Complete and clean on disk first; the data file takes its name last,
+  // as it tells that the pair exists.
+  int unit = newUnit("", made);
+  int16_t e = flushUnit(unit);
+  std::string journal = pairJournal(def);
+  if (!e) ::unlink(journal.c_str());  // a new pair has no history
+  for (size_t n = 0; !e && n < made.size(); ++n) {
+    size_t f = (n + 1) % made.size();
+    const std::string& name = finals[f];
+    if (!updateFile((name + kTempSuffix).c_str(), name.c_str())) {
+      e = f == 0 ? 17 : 16;
+      ISAM_FILE = (int16_t)made[f];
+      break;
+    }
+    renameSlot(made[f], name);
+  }
+  if (e) {
+    undoFiles(made, true);
+    return fail(e);
+  }
+  eng.units[unit].journal = journal;
+  for (int h : made) eng.files[h].flushSize = eng.files[h].extent;
   registerIsam(def, datno);
   return ok();
 }
@@ -348,29 +433,38 @@ int16_t OPNIFILX(FileDef* def, const char*, const char*, int32_t) { return OPNIF
 int16_t OPNIFIL(FileDef* def) {
   if (!eng.ready) return fail(47);
   if (int16_t e = checkDef(def)) return fail(e);
-  std::string base = def->fileName;
   std::vector<int> opened;
   int datno;
-  if (def->dataMode & 0x2000) {
+  bool dataOpen = (def->dataMode & ISAM_DATA_OPEN) != 0;
+  if (dataOpen) {
     datno = def->assignedNumber;
     if (int16_t e = dataCheck((int16_t)datno)) return e;
     if (datno + def->indexCount >= eng.slots) return isamFail(22, datno);
   } else {
     if (int16_t e = slotFor(def, &datno)) return fail(e);
     ISAM_FILE = (int16_t)datno;
-    if (int16_t e = OPNFIL((int16_t)datno, (base + ".dat").c_str(), def->dataMode & ~0x2000)) return e;
+    std::string data = dataName(def);
+    struct stat st;
+    if (::stat(platform::hostPath(data.c_str()).c_str(), &st) == 0 && openHostOf(st.st_dev, st.st_ino) >= 0)
+      return fail(46);
+    // A crash since the last flush point is undone before anything is read.
+    if (!(def->dataMode & ISAM_READONLY))
+      if (int16_t e = restoreJournal(pairJournal(def))) return e;
+    if (int16_t e = OPNFIL((int16_t)datno, data.c_str(), def->dataMode & ~ISAM_DATA_OPEN)) return e;
     opened.push_back(datno);
   }
   if (eng.files[datno].hdr.recLen != def->recordLength) {
     undoFiles(opened, false);
     return isamFail(13, datno);
   }
+  std::vector<int> indexHosts;
   for (int i = 0; i < def->indexCount; ++i) {
     if (!startsFile(def, i)) continue;
     int k = datno + 1 + i;
     int16_t e = OPNFIL((int16_t)k, indexName(def, i).c_str(), def->indexMode);
     if (!e) {
       opened.push_back(k);
+      indexHosts.push_back(k);
       if (eng.files[k].hdr.members != membersAfter(def, i)) e = 124;
       for (int j = 0; !e && j <= membersAfter(def, i); ++j) {
         const IndexDef& d = def->indexes[i + j];
@@ -384,6 +478,14 @@ int16_t OPNIFIL(FileDef* def) {
       undoFiles(opened, false);
       return fail(e);
     }
+  }
+  if (dataOpen) {
+    if (int16_t e = joinUnit(datno, indexHosts)) {
+      undoFiles(opened, false);
+      return isamFail(e, datno);
+    }
+  } else {
+    newUnit(pairJournal(def), opened);
   }
   registerIsam(def, datno);
   return ok();
@@ -434,7 +536,7 @@ int16_t OPNISAMX(const char*, int16_t, int16_t, int16_t, int16_t, int16_t, int16
 
 // ---------------------------------------------------------------- records
 
-int16_t ADDREC(int16_t datno, void* record) {
+static int16_t addRecord(int16_t datno, void* record) {
   if (int16_t e = dataCheck(datno)) return e;
   if (!record) return isamFail(33, datno);
   Slot& d = eng.files[datno];
@@ -450,7 +552,8 @@ int16_t ADDREC(int16_t datno, void* record) {
     RETREC(datno, pos);
     return isamFail(e, datno);
   }
-  std::vector<int> added;
+  int added[16];
+  int addedCount = 0;
   uint8_t key[256];
   int16_t err = 0;
   int errFile = datno;
@@ -462,13 +565,13 @@ int16_t ADDREC(int16_t datno, void* record) {
       errFile = k;
       break;
     }
-    if (!none) added.push_back(k);
+    if (!none) added[addedCount++] = k;
   }
   if (err) {
     bool undone = true;
-    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+    for (int a = addedCount - 1; a >= 0; --a) {
       bool none;
-      if (frmkey(*it, rec, (uint32_t)pos, key, &none) || deleteKey(*it, key, (uint32_t)pos)) undone = false;
+      if (frmkey(added[a], rec, (uint32_t)pos, key, &none) || deleteKey(added[a], key, (uint32_t)pos)) undone = false;
     }
     if (RETREC(datno, pos)) undone = false;
     return isamFail(undone ? err : 105, errFile);
@@ -486,7 +589,12 @@ int16_t ADDREC(int16_t datno, void* record) {
   return isamFail(0, datno);
 }
 
-int16_t RWTREC(int16_t datno, void* record) {
+int16_t ADDREC(int16_t datno, void* record) {
+  Call c;
+  return c.done(addRecord(datno, record));
+}
+
+static int16_t rewriteRecord(int16_t datno, void* record) {
   if (int16_t e = dataCheck(datno)) return e;
   if (!record) return isamFail(33, datno);
   Slot& d = eng.files[datno];
@@ -499,7 +607,8 @@ int16_t RWTREC(int16_t datno, void* record) {
     uint8_t oldKey[256], newKey[256];
     bool oldNone, newNone, removed, inserted;
   };
-  std::vector<Change> done;
+  Change done[16];
+  int doneCount = 0;
   int16_t err = 0;
   int errFile = datno;
   for (int k = datno + 1; k <= datno + d.isamIndexCount && !err; ++k) {
@@ -530,7 +639,7 @@ int16_t RWTREC(int16_t datno, void* record) {
       }
       c.inserted = true;
     }
-    done.push_back(c);
+    done[doneCount++] = c;
   }
   if (!err) {
     err = WRTREC(datno, (int32_t)pos, rec);
@@ -538,9 +647,10 @@ int16_t RWTREC(int16_t datno, void* record) {
   }
   if (err) {
     bool undone = err != 105;
-    for (auto it = done.rbegin(); it != done.rend(); ++it) {
-      if (it->inserted && deleteKey(it->k, it->newKey, pos)) undone = false;
-      if (it->removed && insertKey(it->k, it->oldKey, pos, 0)) undone = false;
+    for (int i = doneCount - 1; i >= 0; --i) {
+      const Change& c = done[i];
+      if (c.inserted && deleteKey(c.k, c.newKey, pos)) undone = false;
+      if (c.removed && insertKey(c.k, c.oldKey, pos, 0)) undone = false;
     }
     return isamFail(undone ? err : 105, errFile);
   }
@@ -556,12 +666,21 @@ int16_t RWTREC(int16_t datno, void* record) {
   return isamFail(0, datno);
 }
 
-int16_t DELREC(int16_t datno) {
+int16_t RWTREC(int16_t datno, void* record) {
+  Call c;
+  return c.done(rewriteRecord(datno, record));
+}
+
+static int16_t deleteRecord(int16_t datno) {
   if (int16_t e = dataCheck(datno)) return e;
   Slot& d = eng.files[datno];
   if (d.curPos == 0) return isamFail(100, datno);
   uint32_t pos = d.curPos;
-  std::vector<std::pair<int, std::vector<uint8_t>>> removed;
+  struct Removed {
+    int k;
+    uint8_t key[256];
+  } removed[16];
+  int removedCount = 0;
   int16_t err = 0;
   int errFile = datno;
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
@@ -573,7 +692,10 @@ int16_t DELREC(int16_t datno) {
       errFile = k;
       break;
     }
-    if (!none) removed.push_back({k, std::vector<uint8_t>(key, key + eng.files[k].keyLen())});
+    if (!none) {
+      removed[removedCount].k = k;
+      std::memcpy(removed[removedCount++].key, key, (size_t)eng.files[k].keyLen());
+    }
   }
   if (!err) {
     err = RETREC(datno, (int32_t)pos);
@@ -581,13 +703,18 @@ int16_t DELREC(int16_t datno) {
   }
   if (err) {
     bool undone = true;
-    for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-      if (insertKey(it->first, it->second.data(), pos, 0)) undone = false;
+    for (int i = removedCount - 1; i >= 0; --i)
+      if (insertKey(removed[i].k, removed[i].key, pos, 0)) undone = false;
     return isamFail(undone ? err : 105, errFile);
   }
   d.curPos = 0;
   d.curRec.clear();
   return isamFail(0, datno);
+}
+
+int16_t DELREC(int16_t datno) {
+  Call c;
+  return c.done(deleteRecord(datno));
 }
 
 // Searches by target; for an index with duplicates the target is the key
@@ -637,7 +764,7 @@ static int16_t physicalStep(int16_t datno, uint32_t pos, int dir, void* record) 
     uint32_t span;
     if (resourceExtent(datno, pos, &span)) at = (int64_t)pos + (span + rl - 1) / rl * rl;
   }
-  std::vector<uint8_t> rec(rl);
+  uint8_t* rec = d.recBuf.data();
   while (at >= first && at <= (int64_t)lastStart) {
     uint32_t span;
     if (resourceExtent(datno, (uint32_t)at, &span)) {
@@ -645,7 +772,7 @@ static int16_t physicalStep(int16_t datno, uint32_t pos, int dir, void* record) 
       else at -= rl;
       continue;
     }
-    if (int16_t e = readData(datno, (uint32_t)at, rec.data(), rl)) return isamFail(e, datno);
+    if (int16_t e = readData(datno, (uint32_t)at, rec, rl)) return isamFail(e, datno);
     if (rec[0] != 0xFF && rec[0] != 0xFE) return takeRecord(datno, -1, (uint32_t)at, nullptr, record);
     at += dir > 0 ? (int64_t)rl : -(int64_t)rl;
   }
@@ -689,11 +816,11 @@ int16_t RRDREC(int16_t datno, void* record) {
   if (int16_t e = dataCheck(datno)) return e;
   Slot& d = eng.files[datno];
   if (d.curPos == 0) return isamFail(100, datno);
-  std::vector<uint8_t> rec(d.hdr.recLen);
-  if (int16_t e = REDREC(datno, (int32_t)d.curPos, rec.data())) return isamFail(e, datno);
+  uint8_t* rec = d.recBuf.data();
+  if (int16_t e = REDREC(datno, (int32_t)d.curPos, rec)) return isamFail(e, datno);
   if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
-  d.curRec = rec;
-  if (record) std::memcpy(record, rec.data(), rec.size());
+  d.curRec.assign(rec, rec + d.hdr.recLen);
+  if (record) std::memcpy(record, rec, d.hdr.recLen);
   return isamFail(0, datno);
 }
 

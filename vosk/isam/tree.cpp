@@ -1,6 +1,7 @@
 // The index tree: searches, insertion with splits, deletion without
 // rebalancing, and the key calls built on them.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "isam/engine.h"
@@ -36,13 +37,64 @@ void fullKey(const Slot& s, const uint8_t* key, uint32_t pos, uint8_t* out) {
 
 namespace {
 
+// Node images the tree code works on, reused from call to call.
+std::vector<std::unique_ptr<uint8_t[]>> scratchAll;
+std::vector<uint8_t*> scratchFree;
+size_t scratchSize = 0;
+
+}  // namespace
+
+uint8_t* takeScratch() {
+  size_t want = (size_t)eng.nodeSize + kScratchExtra + 256;
+  if (want != scratchSize) {
+    scratchAll.clear();
+    scratchFree.clear();
+    scratchSize = want;
+  }
+  if (scratchFree.empty()) {
+    scratchAll.emplace_back(new uint8_t[scratchSize]());
+    scratchFree.reserve(scratchAll.size());
+    return scratchAll.back().get();
+  }
+  uint8_t* p = scratchFree.back();
+  scratchFree.pop_back();
+  return p;
+}
+
+void giveScratch(uint8_t* p) { scratchFree.push_back(p); }
+
+void freeScratch() {
+  scratchAll.clear();
+  scratchFree.clear();
+  scratchFree.shrink_to_fit();
+  scratchSize = 0;
+}
+
+namespace {
+
 // A node copied out of the cache, with room for one entry more than fits.
 struct Node {
-  std::vector<uint8_t> b;
-  std::vector<uint8_t> high;  // a leaf's high key, kept apart while entries overflow
+  uint8_t* b;
+  uint8_t* high;  // a leaf's high key, kept apart while entries overflow
   uint32_t pos = 0;
   int kl = 0, esize = 0, ns = 0, ho = 0;
   bool dups = false;
+
+  Node() : b(takeScratch()), high(b + eng.nodeSize + kScratchExtra) {}
+  ~Node() { giveScratch(b); }
+  Node(const Node&) = delete;
+  Node& operator=(const Node& o) {
+    if (this == &o) return *this;
+    pos = o.pos;
+    kl = o.kl;
+    esize = o.esize;
+    ns = o.ns;
+    ho = o.ho;
+    dups = o.dups;
+    std::memcpy(b, o.b, (size_t)ns + kScratchExtra);
+    std::memcpy(high, o.high, (size_t)kl);
+    return *this;
+  }
 
   void load(const Slot& s, uint32_t p, const uint8_t* src) {
     pos = p;
@@ -50,11 +102,10 @@ struct Node {
     dups = s.dups();
     ns = eng.files[s.host].hdr.nodeSize;
     ho = kNodeHead + s.hdr.leafHighOff;
-    b.assign(src, src + ns);
-    b.resize(ns + 260, 0);
+    std::memcpy(b, src, (size_t)ns);
+    std::memset(b + ns, 0, kScratchExtra);
     esize = leaf() ? s.leafEntry() : s.innerEntry();
-    if (leaf()) high.assign(src + ho, src + ho + kl);
-    else high.clear();
+    if (leaf()) std::memcpy(high, src + ho, (size_t)kl);
   }
   void fresh(const Slot& s, uint32_t p, bool isLeaf) {
     pos = p;
@@ -62,11 +113,11 @@ struct Node {
     dups = s.dups();
     ns = eng.files[s.host].hdr.nodeSize;
     ho = kNodeHead + s.hdr.leafHighOff;
-    b.assign(ns + 260, 0);
+    std::memset(b, 0, (size_t)ns + kScratchExtra);
     b[16] = (uint8_t)s.hdr.memberNo;
     b[17] = isLeaf ? 1 : 0;
     esize = isLeaf ? s.leafEntry() : s.innerEntry();
-    high.assign(isLeaf ? kl : 0, 0xFF);
+    std::memset(high, 0xFF, (size_t)kl);
   }
   bool leaf() const { return b[17] == 1; }
   uint32_t right() const { return rd32(&b[0]); }
@@ -119,12 +170,11 @@ int16_t fetch(int keyno, uint32_t pos, Node& n) {
 }
 
 // Writes a node that fits: entries, the cleared rest, and a leaf's high key.
-int16_t store(int keyno, const Node& n) {
-  std::vector<uint8_t> out(n.b.begin(), n.b.begin() + n.ns);
+int16_t store(int keyno, Node& n) {
   size_t end = kNodeHead + (size_t)n.count() * n.esize;
-  if (end < (size_t)n.ns) std::memset(&out[end], 0, n.ns - end);
-  if (n.leaf()) std::memcpy(&out[n.ho], n.high.data(), n.kl);
-  return putNode(keyno, n.pos, out.data());
+  if (end < (size_t)n.ns) std::memset(n.b + end, 0, n.ns - end);
+  if (n.leaf()) std::memcpy(n.b + n.ho, n.high, (size_t)n.kl);
+  return putNode(keyno, n.pos, n.b);
 }
 
 // Key comparisons against a node's entries without copying it.
@@ -171,9 +221,21 @@ struct PathStep {
   int entry;
 };
 
+// The inner nodes passed on the way down, at most one per level the walks allow.
+struct Path {
+  PathStep step[kMaxLevels + 2];
+  int n = 0;
+  void push_back(PathStep s) { step[n++] = s; }
+  void pop_back() { --n; }
+  PathStep& back() { return step[n - 1]; }
+  bool empty() const { return n == 0; }
+  size_t size() const { return (size_t)n; }
+  PathStep& operator[](size_t i) { return step[i]; }
+};
+
 // Descends to the leaf that holds key or would hold it. Inner nodes passed go
 // to path. On return *leaf is the leaf and *index the first entry not below key.
-int16_t descend(int keyno, const uint8_t* key, std::vector<PathStep>* path, uint32_t* leaf, int* index) {
+int16_t descend(int keyno, const uint8_t* key, Path* path, uint32_t* leaf, int* index) {
   const Slot& s = eng.files[keyno];
   uint32_t pos = s.hdr.root;
   uint32_t steps = 0, limit = stepLimit(keyno);
@@ -194,8 +256,8 @@ int16_t descend(int keyno, const uint8_t* key, std::vector<PathStep>* path, uint
         continue;
       }
       int i = lowerBound(r, key);
-      if (path) path->push_back({pos, i});
       if (++levels > kMaxLevels) return fail(69);
+      if (path) path->push_back({pos, i});
       pos = r.ptr(i);
       continue;
     }
@@ -395,8 +457,9 @@ uint32_t nextKey(int keyno, uint8_t* found) {
     return 0;
   }
   if (!currentHolds(keyno)) {
-    std::vector<uint8_t> k = s.curKey;
-    return search(keyno, k.data(), kGT, found);
+    uint8_t k[256];
+    std::memcpy(k, s.curKey.data(), s.curKey.size());
+    return search(keyno, k, kGT, found);
   }
   uint32_t pos;
   int at;
@@ -413,8 +476,9 @@ uint32_t prevKey(int keyno, uint8_t* found) {
     return 0;
   }
   if (!currentHolds(keyno)) {
-    std::vector<uint8_t> k = s.curKey;
-    return search(keyno, k.data(), kLT, found);
+    uint8_t k[256];
+    std::memcpy(k, s.curKey.data(), s.curKey.size());
+    return search(keyno, k, kLT, found);
   }
   uint32_t pos;
   int at;
@@ -447,11 +511,12 @@ int16_t allocNode(int keyno, uint32_t* pos) {
 int16_t freeNode(int keyno, uint32_t pos) {
   Slot& s = eng.files[keyno];
   Slot& h = eng.files[s.host];
-  std::vector<uint8_t> b(h.hdr.nodeSize, 0);
-  wr32(&b[0], h.hdr.freeHead);
-  wr32(&b[4], kFreeMark);
-  b[16] = (uint8_t)s.hdr.memberNo;
-  if (int16_t e = putNode(keyno, pos, b.data())) return e;
+  Node b;
+  std::memset(b.b, 0, h.hdr.nodeSize);
+  wr32(&b.b[0], h.hdr.freeHead);
+  wr32(&b.b[4], kFreeMark);
+  b.b[16] = (uint8_t)s.hdr.memberNo;
+  if (int16_t e = putNode(keyno, pos, b.b)) return e;
   h.hdr.freeHead = pos;
   return 0;
 }
@@ -493,15 +558,35 @@ int16_t findChild(int keyno, Node& parent, uint32_t child, int hint, int* index)
   }
 }
 
-void setRoot(int keyno, uint32_t pos) {
+int16_t setRoot(int keyno, uint32_t pos) {
   Slot& s = eng.files[keyno];
   s.hdr.root = pos;
-  writeHeaders(s.host);
+  return writeHeaders(s.host);
+}
+
+// Whether an inner node has no room for one more entry.
+bool innerFull(int keyno, const uint8_t* p) {
+  const Slot& s = eng.files[keyno];
+  int n = rd16(p + 8) + 1;
+  return n * s.innerEntry() > nodeSizeOf(keyno) - kNodeHead || n > nodeSizeOf(keyno) / 4;
+}
+
+// An insertion into a full leaf at the bottom of a path of full inner nodes
+// splits the root and adds a level; at the deepest level the walks allow,
+// it is refused before anything is written.
+int16_t checkDepth(int keyno, Path& path) {
+  if ((int)path.size() < kMaxLevels) return 0;
+  for (size_t d = 0; d < path.size(); ++d) {
+    const uint8_t* p;
+    if (int16_t e = getNode(keyno, path[d].pos, &p)) return e;
+    if (!innerFull(keyno, p)) return 0;
+  }
+  return fail(69);
 }
 
 // Writes node n, splitting it when it overflowed, and carries the split up
 // the path.
-int16_t settle(int keyno, Node& n, std::vector<PathStep>& path, int addMode) {
+int16_t settle(int keyno, Node& n, Path& path, int addMode) {
   const Slot& s = eng.files[keyno];
   int kl = s.keyLen();
   while (true) {
@@ -518,10 +603,11 @@ int16_t settle(int keyno, Node& n, std::vector<PathStep>& path, int addMode) {
     n.setCount(sp);
     y.setRight(n.right());
     n.setRight(np);
-    std::vector<uint8_t> sep(n.key(sp - 1), n.key(sp - 1) + kl);
+    uint8_t sep[256];
+    std::memcpy(sep, n.key(sp - 1), (size_t)kl);
     if (n.leaf()) {
-      y.high = n.high;
-      n.high = sep;
+      std::memcpy(y.high, n.high, (size_t)kl);
+      std::memcpy(n.high, sep, (size_t)kl);
       y.setLeft(n.pos);
       if (y.right() != 0) {
         Node r;
@@ -532,21 +618,21 @@ int16_t settle(int keyno, Node& n, std::vector<PathStep>& path, int addMode) {
     }
     if (int16_t e = store(keyno, n)) return e;
     if (int16_t e = store(keyno, y)) return e;
-    std::vector<uint8_t> e(s.innerEntry());
-    wr32(e.data(), n.pos);
-    std::memcpy(e.data() + 4, sep.data(), kl);
+    uint8_t e[260];
+    wr32(e, n.pos);
+    std::memcpy(e + 4, sep, (size_t)kl);
     if (path.empty()) {
       uint32_t rp;
       if (int16_t err = allocNode(keyno, &rp)) return err;
       Node root;
       root.fresh(s, rp, false);
-      root.insertAt(0, e.data());
-      std::vector<uint8_t> e2(s.innerEntry(), 0xFF);
-      wr32(e2.data(), np);
-      root.insertAt(1, e2.data());
+      root.insertAt(0, e);
+      uint8_t e2[260];
+      std::memset(e2, 0xFF, (size_t)s.innerEntry());
+      wr32(e2, np);
+      root.insertAt(1, e2);
       if (int16_t err = store(keyno, root)) return err;
-      setRoot(keyno, rp);
-      return 0;
+      return setRoot(keyno, rp);
     }
     PathStep up = path.back();
     path.pop_back();
@@ -555,7 +641,7 @@ int16_t settle(int keyno, Node& n, std::vector<PathStep>& path, int addMode) {
     int j;
     if (int16_t err = findChild(keyno, parent, n.pos, up.entry, &j)) return err;
     parent.setPtr(j, np);
-    parent.insertAt(j, e.data());
+    parent.insertAt(j, e);
     n = parent;
   }
 }
@@ -585,7 +671,7 @@ int16_t leftNeighbour(int keyno, int depth, uint32_t pos, Node& out) {
 
 // Removes the entry for child from the inner node at path[d] and carries the
 // change upwards.
-int16_t removeFromInner(int keyno, std::vector<PathStep>& path, int d, uint32_t child) {
+int16_t removeFromInner(int keyno, Path& path, int d, uint32_t child) {
   Slot& s = eng.files[keyno];
   Node p;
   if (int16_t e = fetch(keyno, path[d].pos, p)) return e;
@@ -595,16 +681,14 @@ int16_t removeFromInner(int keyno, std::vector<PathStep>& path, int d, uint32_t 
   if (p.pos == s.hdr.root && n < 3 && j == 0) {
     uint32_t rest = n > 1 ? p.ptr(1) : 0;
     if (int16_t e = freeNode(keyno, p.pos)) return e;
-    setRoot(keyno, rest);
-    return 0;
+    return setRoot(keyno, rest);
   }
   bool wasLast = j == n - 1;
   p.removeAt(j);
   if (p.count() == 0) {
     if (d == 0) {
       if (int16_t e = freeNode(keyno, p.pos)) return e;
-      setRoot(keyno, 0);
-      return 0;
+      return setRoot(keyno, 0);
     }
     Node l;
     if (int16_t e = leftNeighbour(keyno, d, p.pos, l)) return e;
@@ -617,14 +701,15 @@ int16_t removeFromInner(int keyno, std::vector<PathStep>& path, int d, uint32_t 
   if (wasLast && p.right() == 0) std::memset(p.key(p.count() - 1), 0xFF, kl);  // the level keeps its top key
   if (int16_t e = store(keyno, p)) return e;
   if (!wasLast) return 0;
-  std::vector<uint8_t> last(p.key(p.count() - 1), p.key(p.count() - 1) + kl);
+  uint8_t last[256];
+  std::memcpy(last, p.key(p.count() - 1), (size_t)kl);
   uint32_t below = p.pos;
   for (int u = d - 1; u >= 0; --u) {
     Node q;
     if (int16_t e = fetch(keyno, path[u].pos, q)) return e;
     int k;
     if (int16_t e = findChild(keyno, q, below, path[u].entry, &k)) return e;
-    std::memcpy(q.key(k), last.data(), kl);
+    std::memcpy(q.key(k), last, (size_t)kl);
     if (int16_t e = store(keyno, q)) return e;
     if (k != q.count() - 1) break;
     below = q.pos;
@@ -637,41 +722,43 @@ int16_t removeFromInner(int keyno, std::vector<PathStep>& path, int d, uint32_t 
 int16_t insertKey(int keyno, const uint8_t* key, uint32_t pos, int addMode) {
   Slot& s = eng.files[keyno];
   if (pos == 0) return fail(28);
-  if (int16_t e = beginChange(keyno)) return e;
   int kl = s.keyLen();
-  std::vector<uint8_t> full(kl);
-  fullKey(s, key, pos, full.data());
-  std::vector<uint8_t> e(s.leafEntry());
+  uint8_t full[256], e[260];
+  fullKey(s, key, pos, full);
   if (s.dups()) {
-    std::memcpy(e.data(), full.data(), kl);
+    std::memcpy(e, full, (size_t)kl);
   } else {
-    wr32(e.data(), pos);
-    std::memcpy(e.data() + 4, full.data(), kl);
+    wr32(e, pos);
+    std::memcpy(e + 4, full, (size_t)kl);
   }
   if (s.hdr.root == 0) {
+    if (int16_t err = beginChange(keyno)) return err;
     uint32_t np;
     if (int16_t err = allocNode(keyno, &np)) return err;
     Node n;
     n.fresh(s, np, true);
-    n.insertAt(0, e.data());
+    n.insertAt(0, e);
     if (int16_t err = store(keyno, n)) return err;
     s.hdr.firstLeaf = np;
     ++s.hdr.count;
-    setRoot(keyno, np);
-    endChange(keyno);
+    if (int16_t err = setRoot(keyno, np)) return err;
+    if (int16_t err = endChange(keyno)) return err;
     return ok();
   }
-  std::vector<PathStep> path;
+  Path path;
   uint32_t leaf;
   int i;
-  if (int16_t err = descend(keyno, full.data(), &path, &leaf, &i)) return err;
+  if (int16_t err = descend(keyno, full, &path, &leaf, &i)) return err;
   Node n;
   if (int16_t err = fetch(keyno, leaf, n)) return err;
-  if (i < n.count() && cmp(n.key(i), full.data(), kl) == 0) return fail(2);
-  n.insertAt(i, e.data());
+  if (i < n.count() && cmp(n.key(i), full, kl) == 0) return fail(2);
+  n.insertAt(i, e);
+  if (!fits(keyno, n))
+    if (int16_t err = checkDepth(keyno, path)) return err;
+  if (int16_t err = beginChange(keyno)) return err;
   if (int16_t err = settle(keyno, n, path, addMode)) return err;
   ++s.hdr.count;
-  endChange(keyno);
+  if (int16_t err = endChange(keyno)) return err;
   return ok();
 }
 
@@ -679,16 +766,16 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
   Slot& s = eng.files[keyno];
   if (int16_t e = beginChange(keyno)) return e;
   int kl = s.keyLen();
-  std::vector<uint8_t> full(kl);
-  fullKey(s, key, pos, full.data());
+  uint8_t full[256];
+  fullKey(s, key, pos, full);
   if (s.hdr.root == 0) return fail(4);
-  std::vector<PathStep> path;
+  Path path;
   uint32_t leaf;
   int i;
-  if (int16_t e = descend(keyno, full.data(), &path, &leaf, &i)) return e;
+  if (int16_t e = descend(keyno, full, &path, &leaf, &i)) return e;
   Node n;
   if (int16_t e = fetch(keyno, leaf, n)) return e;
-  if (i >= n.count() || cmp(n.key(i), full.data(), kl) != 0) return fail(4);
+  if (i >= n.count() || cmp(n.key(i), full, kl) != 0) return fail(4);
   if (n.ptr(i) != pos) return fail(3);
   n.removeAt(i);
   if (n.count() == 0 && n.left() != 0 && n.right() != 0 && !s.hdr.noReuse && !path.empty()) {
@@ -705,7 +792,7 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
     if (int16_t e = store(keyno, n)) return e;
   }
   if (s.hdr.count) --s.hdr.count;
-  endChange(keyno);
+  if (int16_t e = endChange(keyno)) return e;
   return ok();
 }
 
@@ -716,24 +803,27 @@ using namespace isam;
 extern "C" {
 
 int16_t ADDKEY(int16_t keyno, void* key, int32_t position, int16_t addMode) {
-  if (int16_t e = checkIndex(keyno)) return e;
-  if (!key) return fail(33);
-  return insertKey(keyno, static_cast<uint8_t*>(key), (uint32_t)position, addMode);
+  Call c;
+  if (int16_t e = checkIndex(keyno)) return c.done(e);
+  if (!key) return c.done(fail(33));
+  return c.done(insertKey(keyno, static_cast<uint8_t*>(key), (uint32_t)position, addMode));
 }
 
 int16_t DELCHK(int16_t keyno, void* key, int32_t position) {
-  if (int16_t e = checkIndex(keyno)) return e;
-  if (!key) return fail(33);
-  return deleteKey(keyno, static_cast<uint8_t*>(key), (uint32_t)position);
+  Call c;
+  if (int16_t e = checkIndex(keyno)) return c.done(e);
+  if (!key) return c.done(fail(33));
+  return c.done(deleteKey(keyno, static_cast<uint8_t*>(key), (uint32_t)position));
 }
 
 int16_t DELBLD(int16_t keyno, void* key) {
-  if (int16_t e = checkIndex(keyno)) return e;
-  if (!key) return fail(33);
-  if (eng.files[keyno].dups()) return fail(5);
+  Call c;
+  if (int16_t e = checkIndex(keyno)) return c.done(e);
+  if (!key) return c.done(fail(33));
+  if (eng.files[keyno].dups()) return c.done(fail(5));
   uint32_t pos = search(keyno, static_cast<uint8_t*>(key), kEQ, nullptr);
-  if (pos == 0) return ISAM_ERROR ? ISAM_ERROR : fail(4);
-  return deleteKey(keyno, static_cast<uint8_t*>(key), pos);
+  if (pos == 0) return c.done(ISAM_ERROR ? ISAM_ERROR : fail(4));
+  return c.done(deleteKey(keyno, static_cast<uint8_t*>(key), pos));
 }
 
 int32_t IDXENT(int16_t keyno) {
@@ -745,9 +835,9 @@ int32_t IDXENT(int16_t keyno) {
 static int32_t keySearch(int16_t keyno, void* target, void* idxval, SearchMode mode) {
   if (checkIndex(keyno)) return 0;
   if (!target) return fail(33), 0;
-  std::vector<uint8_t> found(eng.files[keyno].keyLen());
-  uint32_t pos = search(keyno, static_cast<uint8_t*>(target), mode, found.data());
-  if (pos && idxval) std::memcpy(idxval, found.data(), found.size());
+  uint8_t found[256];
+  uint32_t pos = search(keyno, static_cast<uint8_t*>(target), mode, found);
+  if (pos && idxval) std::memcpy(idxval, found, (size_t)eng.files[keyno].keyLen());
   return (int32_t)pos;
 }
 
@@ -759,9 +849,9 @@ int32_t LTKEY(int16_t keyno, void* target, void* idxval) { return keySearch(keyn
 
 static int32_t walk(int16_t keyno, void* idxval, uint32_t (*step)(int, uint8_t*)) {
   if (checkIndex(keyno)) return 0;
-  std::vector<uint8_t> found(eng.files[keyno].keyLen());
-  uint32_t pos = step(keyno, found.data());
-  if (pos && idxval) std::memcpy(idxval, found.data(), found.size());
+  uint8_t found[256];
+  uint32_t pos = step(keyno, found);
+  if (pos && idxval) std::memcpy(idxval, found, (size_t)eng.files[keyno].keyLen());
   return (int32_t)pos;
 }
 

@@ -52,10 +52,10 @@ void CopyText(char* to, const char* from, size_t width) {
   if (from) std::strncpy(to, from, width - 1);
 }
 
-// The extensions of a league's files that deleting the league removes, and
-// those of the temporary files its saves write (left behind when a save
-// was interrupted).
-const char* const kLeagueExtensions[] = {".dat", ".idx", ".dft", ".trn", ".tmn", ".lgc", ".lge",
+// The extensions of a league's files that deleting the league removes (".jnl":
+// the statistics pair's journal), and those of the temporary files its saves
+// write (left behind when a save was interrupted).
+const char* const kLeagueExtensions[] = {".dat", ".idx", ".jnl", ".dft", ".trn", ".tmn", ".lgc", ".lge",
                                          ".rst", ".pyc", ".pyf", ".pyr", ".lg2", ".set"};
 const char* const kTemporaryExtensions[] = {".xxx", ".xxt"};
 

@@ -591,6 +591,18 @@ TEST_F(LeagueTest, TheShippedFilesOfTheRunFolderAreNeverDeleted) {
   std::memcpy(szRunDir, saved, sizeof saved);
 }
 
+// A crash can leave the statistics pair's journal beside it; it goes with
+// the league.
+TEST_F(LeagueTest, DeletingALeagueRemovesItsStatisticsJournal) {
+  leaguetest::writeLeague(dir(), "gone", LeagueShape());
+  for (const char* f : {"gone.dat", "gone.idx", "gone.jnl", "GONE.JNL"}) writeFile(dir() + "/" + f, "x");
+  writeFile(dir() + "/other.jnl", "x");
+  League l(dir().c_str(), "gone", 1);
+  EXPECT_EQ(l.DeleteFiles(), 1);
+  for (const char* f : {"gone.dat", "gone.idx", "gone.jnl", "GONE.JNL"}) EXPECT_FALSE(exists(dir() + "/" + f)) << f;
+  EXPECT_TRUE(exists(dir() + "/other.jnl"));
+}
+
 TEST_F(LeagueTest, ANewLeagueWhoseTeamsCopyFromItselfIsNotDeleted) {
   leaguetest::writeLeague(dir(), "self", LeagueShape());
   League l(dir().c_str(), "self", 1);

@@ -28,7 +28,7 @@ int16_t MakeStatKey(uint8_t* key, int16_t type, int16_t id) {
   return 4;
 }
 
-Statfile::Statfile(const char* folder, const char* name, int16_t) : mode_(0), kept_{}, open_(0) {
+Statfile::Statfile(const char* folder, const char* name, int16_t) : mode_(0), kept_{}, repaired_(-1), open_(0) {
   makeFileName(name_, folder, name ? name : "", nullptr);
   segments_[0] = SegmentDef{0, 2, 1};
   segments_[1] = SegmentDef{2, 2, 1};
@@ -73,12 +73,33 @@ int16_t Statfile::CreateFile() {
 int16_t Statfile::OpenFile() {
   int16_t r = OPNIFIL(&def_);
   if (r == 0 || r == 82) return r;
+  // A pair left open by a crash without its journal is built again from
+  // its data file, which holds every record that reached it.
+  if (r == 14 && RepairPair()) return 0;
   // A pair that cannot be opened holds a league's whole history: keep it
   // under another name and start empty only once it is safe.
   KeepDamagedPair();
   if (CREIFIL(&def_) != 0) StatFatal(__LINE__);
   return 0;
 }
+
+bool Statfile::RepairPair() {
+  int32_t kept = 0, dropped = 0;
+  if (REPAIRIFIL(&def_, &kept, &dropped) != 0 || OPNIFIL(&def_) != 0) return false;
+  repaired_ = kept;
+  char text[400];
+  int n = std::snprintf(text, sizeof text,
+                        "The program stopped last time without closing the statistics of this league.\n"
+                        "They have been repaired: %ld records were kept.",
+                        (long)kept);
+  if (dropped > 0 && n > 0 && n < (int)sizeof text)
+    std::snprintf(text + n, sizeof text - (size_t)n, "\n%ld records that repeated another's key were left out.",
+                  (long)dropped);
+  MessageBoxA(nullptr, text, "Statistics", MB_OK | MB_ICONINFORMATION);
+  return true;
+}
+
+int16_t Statfile::Flush() { return FLUSHFIL(def_.dataFileNumber); }
 
 void Statfile::KeepDamagedPair() {
   char dat[320], idx[320], keptDat[340], keptIdx[340], base[320];

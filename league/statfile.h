@@ -111,17 +111,24 @@ class Statfile {
   int16_t FileNumber() const { return def_.dataFileNumber; }
   // The names the damaged pair was kept under at open ("" when none).
   const char* KeptName() const { return kept_; }
+  // The records kept when the pair was rebuilt at open (-1 when it was not).
+  int32_t RepairedRecords() const { return repaired_; }
+  // A flush point: what was entered so far survives a crash (0, or the
+  // error of writing it).
+  int16_t Flush();
 
  private:
   int16_t CreateFile();
   int16_t OpenFile();
   void KeepDamagedPair();
+  bool RepairPair();
   // A bonus to a player's award points: types 14, 46 and 78, or 78 alone.
   void AddBonus(uint16_t playerId, int16_t bonus, int careerOnly);
 
   int16_t mode_;
   char name_[300];
   char kept_[300];
+  int32_t repaired_;
   SegmentDef segments_[2];
   IndexDef index_;
   FileDef def_;

@@ -1,5 +1,9 @@
 #include "statfile.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -189,6 +193,78 @@ TEST_F(StatfileTest, DamagedPairIsKeptNotDeleted) {
   { Statfile db(".", "lg"); EXPECT_STREQ(db.KeptName(), ".\\lg_kept2"); }
   EXPECT_EQ(leaguetest::readFile("lg_kept1.idx"), "not an index");
   EXPECT_EQ(leaguetest::readFile("lg_kept2.idx"), "again");
+}
+
+// Runs body in a child process, which body ends with SIGKILL.
+template <class F>
+void killedAfter(F body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+// A crash during an intake loses only what came after the last flush point;
+// the pair opens without a word.
+TEST_F(StatfileTest, ACrashLosesOnlyWhatCameAfterTheLastFlush) {
+  killedAfter([] {
+    Statfile db(".", "lg");
+    auto a = Rush(1, 2, 3, 4);
+    db.Add(a, 34, 7);
+    db.Flush();
+    auto b = Rush(5, 5, 5, 5);
+    db.Add(b, 34, 7);
+    db.Add(b, 34, 8);
+    raise(SIGKILL);  // with the database open
+  });
+  EXPECT_TRUE(exists("lg.jnl"));
+  size_t boxes = platform::headless::messageBoxes().size();
+  Statfile db(".", "lg");
+  EXPECT_EQ(platform::headless::messageBoxes().size(), boxes);
+  EXPECT_STREQ(db.KeptName(), "");
+  EXPECT_EQ(db.RepairedRecords(), -1);
+  uint8_t rec[kStatRecordSize];
+  ASSERT_EQ(db.GetRecord(34, 7, rec), 1);
+  EXPECT_EQ(StatRecordValue(rec, 0), 1);
+  EXPECT_EQ(db.GetRecord(34, 8, rec), 0);
+  EXPECT_FALSE(exists("lg.jnl"));
+}
+
+// A pair a crash left open without its journal is rebuilt from its data
+// file, and the user is told how many records were kept.
+TEST_F(StatfileTest, APairLeftOpenIsRepairedNotSetAside) {
+  {
+    Statfile db(".", "lg");
+    for (int id = 1; id <= 40; ++id) {
+      auto a = Rush(id, 0, 0, 0);
+      db.Add(a, 2, (int16_t)id);
+    }
+  }
+  std::string dat = leaguetest::readFile("lg.dat"), idx = leaguetest::readFile("lg.idx");
+  dat[56] = (char)255;  // the update flag of a pair being changed
+  idx[56] = (char)255;
+  idx.resize(idx.size() / 2);
+  leaguetest::writeFile("lg.dat", dat);
+  leaguetest::writeFile("lg.idx", idx);
+  size_t boxes = platform::headless::messageBoxes().size();
+  Statfile db(".", "lg");
+  EXPECT_STREQ(db.KeptName(), "");
+  EXPECT_EQ(db.RepairedRecords(), 40);
+  ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1);
+  const std::string& box = platform::headless::messageBoxes().back();
+  EXPECT_NE(box.find("repaired"), std::string::npos) << box;
+  EXPECT_NE(box.find("40 records were kept"), std::string::npos) << box;
+  uint8_t rec[kStatRecordSize];
+  for (int id = 1; id <= 40; ++id) {
+    ASSERT_EQ(db.GetRecord(2, (int16_t)id, rec), 1) << id;
+    EXPECT_EQ(StatRecordValue(rec, 0), id);
+  }
+  EXPECT_EQ(db.ReadStatList(nullptr, 2, 0), 1);
+  EXPECT_FALSE(exists("lg_kept1.dat"));
 }
 
 TEST_F(StatfileTest, FourLeaguesOpenAtOnce) {

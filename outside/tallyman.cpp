@@ -64,10 +64,23 @@ void TakeInPlayedGames() {
     // game's league.
     LeagueWorkScope scope(league);
     Schedule* schedule = league->GetSchedule();
+    // A game the league holds a result of was taken in by a run that was cut
+    // short: its statistics are in already.
+    if (schedule && schedule->SelectGame(CurrentGame->GetWeek(), CurrentGame->GetGameNumber()) &&
+        !schedule->GetGameFlag(1))
+      continue;
     int playoffs = schedule && schedule->GetInfo(2, 0) >= schedule->GetInfo(3, 0) ? 1 : 0;
     int32_t periods = ReadGameOut(n, statistics, playoffs);
-    if (periods > 0) RecordResult(*league, *CurrentGame, periods);
-    else mono.printf("Tallyman: no result for game %d: %s\n", n, ResultsError().c_str());
+    // The game's statistics are made safe before the league records the game,
+    // so that after a crash the two agree on what was taken in.
+    if (statistics && statistics->Flush() != 0) mono.printf("Tallyman: the statistics of game %d cannot be written\n", n);
+    if (periods > 0) {
+      RecordResult(*league, *CurrentGame, periods);
+      league->SavePlayers();
+      league->Save();
+    } else {
+      mono.printf("Tallyman: no result for game %d: %s\n", n, ResultsError().c_str());
+    }
   }
   // LoadPlayedGame has closed and rotated the game files.
   if (league && league == CurrentLeague) {

@@ -85,17 +85,14 @@ void MakeLeague(const std::string& folder) {
   l.Save();
 }
 
-// The run folder: the league and two played games of week 1 in game.org,
-// with the given result blocks in game.out.
-void MakeWeek(RunFolder& f, const std::string& results) {
-  Cwd in(f.path());
-  ASSERT_TRUE(in.ok());
-  MakeLeague(f.path());
+// The first `count` of the two played games of week 1 in game.org of the
+// run folder (in the current folder), with the given result blocks in game.out.
+void QueueGames(RunFolder& f, int count, const std::string& results) {
   CurrentLeague = new League(f.path().c_str(), "LG", 1);
   {
     Game g;
     const int games[2][2] = {{2, 1}, {4, 3}};
-    for (int n = 0; n < 2; ++n) {
+    for (int n = 0; n < count; ++n) {
       for (int side = 0; side < 2; ++side) {
         g.SetLeague(side, CurrentLeague);
         g.SetTeam(side, CurrentLeague->GetTeam(games[n][side]));
@@ -111,6 +108,15 @@ void MakeWeek(RunFolder& f, const std::string& results) {
   delete CurrentLeague;
   CurrentLeague = nullptr;
   f.write("game.out", results);
+}
+
+// The run folder: the league and two played games of week 1 in game.org,
+// with the given result blocks in game.out.
+void MakeWeek(RunFolder& f, const std::string& results) {
+  Cwd in(f.path());
+  ASSERT_TRUE(in.ok());
+  MakeLeague(f.path());
+  QueueGames(f, 2, results);
 }
 
 const uint8_t kHome0[5] = {7, 3, 7, 7, 0}, kRoad0[5] = {0, 10, 0, 7, 0};
@@ -195,6 +201,58 @@ TEST(Tallyman, ARefusedResultKeepsTheFilesAndEntersNothing) {
     RosPlayer injured(*l.GetPlayerFile(), 101);
     EXPECT_EQ(injured.GetInjuryTime(), 0);
   }
+  League::DestroyPools();
+}
+
+// A run cut short leaves the league holding the games it took in; the next
+// run over the same game files takes in only the rest, so no game's
+// statistics count twice.
+TEST(Tallyman, ARunAgainTakesInOnlyTheGamesNotYetRecorded) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  RunFolder f;
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Tallyman.so"});
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  League::CreatePools();
+  VoskOptions o;
+  o.args = {"-up"};
+  o.script = "answer Football: Load DLL = Cancel\n";
+  auto rushing = [&] {
+    Cwd in(f.path());
+    League l(f.path().c_str(), "LG", 1);
+    uint8_t rec[kStatRecordSize];
+    // The rushing line of player 100, over every statistic type and span.
+    int attempts = 0;
+    for (int t = 0; t < 216; ++t)
+      if (l.OpenStatfile(0)->GetRecord((int16_t)t, 100, rec)) attempts += StatRecordValue(rec, 0);
+    int played = 0;
+    for (int g = 0; g < 2; ++g)
+      if (l.GetSchedule() && l.GetSchedule()->SelectGame(1, g) && !l.GetSchedule()->GetGameFlag(1)) ++played;
+    return std::make_pair(attempts, played);
+  };
+  const std::string first = Block(handoff::WriteGdo(Result(kHome0, kRoad0, {})));
+  handoff::GdoBlock second = Result(kHome1, kRoad1, {});
+  second.team[1].lines.clear();  // player 100 rushes in the first game only
+  {
+    Cwd in(f.path());
+    ASSERT_TRUE(in.ok());
+    MakeLeague(f.path());
+    QueueGames(f, 1, first);
+  }
+  auto r = runVosk(f, o);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  auto once = rushing();
+  EXPECT_EQ(once.second, 1) << "the first game of week 1 is in";
+  EXPECT_GT(once.first, 0) << "the rushing line reached the statistics";
+  {
+    Cwd in(f.path());
+    QueueGames(f, 2, first + Block(handoff::WriteGdo(second)));  // the cut-short run's files: both games again
+  }
+  r = runVosk(f, o);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  auto twice = rushing();
+  EXPECT_EQ(twice.second, 2);
+  EXPECT_EQ(twice.first, once.first) << "the first game was not taken in twice";
   League::DestroyPools();
 }
 

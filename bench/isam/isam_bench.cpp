@@ -1,6 +1,13 @@
 // The keyed record engine against SQLite on the statistics database's shape:
-// 100,000 20-byte records keyed by (type, id), added, looked up, read as sets
-// by type, rewritten and deleted. Prints a side-by-side table at the end.
+// 100,000 20-byte records keyed by (type, id), added, looked up, read in key
+// order, read as sets by type, rewritten and deleted. Measured like for
+// like: each run is one session, the engine's opened pair or one SQLite
+// transaction in a database held with locking_mode=EXCLUSIVE, neither side
+// syncing, and the close (engine) or the commit (SQLite) is timed with the
+// work. The engine's records come from an earlier session (its pair closed
+// and opened again), SQLite's from an earlier transaction of the same
+// connection. SQLite in autocommit mode is shown for information. Prints ns
+// per record and SQLite's time over the engine's for each operation.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGEBACK_BENCH=ON
 //   cmake --build build/bench --target isam_bench && build/bench/run/isam_bench
@@ -79,21 +86,39 @@ void keyOf(uint8_t* k, uint16_t type, uint16_t id) {
   k[3] = (uint8_t)id;
 }
 
+enum Op { kAdd, kLookup, kScan, kSets, kRewrite, kDelete, kOps };
+const char* kOpNames[] = {"add", "lookup (EQLREC)", "scan (FRSREC/NXTREC)", "sets (FRSSET/NXTSET)", "rewrite",
+                          "delete"};
+
 // ---------------------------------------------------------------- the engine
 
+// The statistics database in the league's configuration; the buffer count
+// is the engine's node buffers and data pages alike.
 struct Isam {
   SegmentDef segs[2] = {{0, 2, 1}, {2, 2, 1}};
   IndexDef idx{4, 0, 0, 0, 0, 2, segs, nullptr, nullptr, nullptr, nullptr};
   std::string name = folder() + "/stats";
   FileDef def{name.c_str(), 0, 20, 4096, 1, 1, 4096, 1, &idx, "", "", 0};
+  int buffers;
 
-  explicit Isam(int buffers) {
+  explicit Isam(int b) : buffers(b) {}
+  void start() {
+    CLISAM();
+    if (INTISAMX((int16_t)buffers, 8, 4, (int16_t)buffers, 1, 0, 0, 0)) std::abort();
+  }
+  void create() {
     std::remove((name + ".dat").c_str());
     std::remove((name + ".idx").c_str());
-    CLISAM();
-    if (INTISAMX((int16_t)buffers, 4, 4, (int16_t)buffers, 1, 0, 0, 0) || CREIFIL(&def)) std::abort();
+    start();
+    if (CREIFIL(&def)) std::abort();
   }
-  ~Isam() { CLISAM(); }
+  void open() {
+    start();
+    if (OPNIFIL(&def)) std::abort();
+  }
+  void close() {
+    if (CLISAM()) std::abort();
+  }
   void addAll() {
     uint8_t r[20];
     for (const Rec& x : records()) {
@@ -103,53 +128,63 @@ struct Isam {
   }
 };
 
-enum Op { kAdd, kLookup, kSets, kRewrite, kDelete };
-
 void runIsam(benchmark::State& state, Op op, int buffers) {
+  Isam db(buffers);
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      Isam db(buffers);
-      if (op != kAdd) db.addAll();
-      uint8_t r[20], k[4];
-      state.ResumeTiming();
-      switch (op) {
-        case kAdd:
-          db.addAll();
-          break;
-        case kLookup:
-          for (const Rec& x : lookups()) {
-            keyOf(k, x.type, x.id);
-            if (EQLREC(1, k, r)) std::abort();
-          }
-          break;
-        case kSets: {
-          long n = 0;
-          for (int t = 0; t < kTypes; ++t) {
-            keyOf(k, (uint16_t)t, 0);
-            for (int16_t e = FRSSET(1, k, r, 2); e == 0; e = NXTSET(1, r)) ++n;
-          }
-          if (n != kRecords) std::abort();
-          break;
-        }
-        case kRewrite:
-          for (const Rec& x : lookups()) {
-            keyOf(k, x.type, x.id);
-            if (EQLREC(1, k, r)) std::abort();
-            r[4] ^= 1;
-            if (RWTREC(0, r)) std::abort();
-          }
-          break;
-        case kDelete:
-          for (const Rec& x : lookups()) {
-            keyOf(k, x.type, x.id);
-            if (EQLREC(1, k, r) || DELREC(0)) std::abort();
-          }
-          break;
-      }
-      state.PauseTiming();
+    if (op == kAdd) {
+      db.create();
+    } else {
+      db.create();
+      db.addAll();
+      db.close();
+      db.open();
     }
+    uint8_t r[20], k[4];
     state.ResumeTiming();
+    switch (op) {
+      case kAdd:
+        db.addAll();
+        break;
+      case kLookup:
+        for (const Rec& x : lookups()) {
+          keyOf(k, x.type, x.id);
+          if (EQLREC(1, k, r)) std::abort();
+        }
+        break;
+      case kScan: {
+        long n = 0;
+        for (int16_t e = FRSREC(1, r); e == 0; e = NXTREC(1, r)) ++n;
+        if (n != kRecords) std::abort();
+        break;
+      }
+      case kSets: {
+        long n = 0;
+        for (int t = 0; t < kTypes; ++t) {
+          keyOf(k, (uint16_t)t, 0);
+          for (int16_t e = FRSSET(1, k, r, 2); e == 0; e = NXTSET(1, r)) ++n;
+        }
+        if (n != kRecords) std::abort();
+        break;
+      }
+      case kRewrite:
+        for (const Rec& x : lookups()) {
+          keyOf(k, x.type, x.id);
+          if (EQLREC(1, k, r)) std::abort();
+          r[4] ^= 1;
+          if (RWTREC(0, r)) std::abort();
+        }
+        break;
+      case kDelete:
+        for (const Rec& x : lookups()) {
+          keyOf(k, x.type, x.id);
+          if (EQLREC(1, k, r) || DELREC(0)) std::abort();
+        }
+        break;
+      default:
+        break;
+    }
+    db.close();
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -158,27 +193,39 @@ void runIsam(benchmark::State& state, Op op, int buffers) {
 
 struct Sql {
   sqlite3* db = nullptr;
-  sqlite3_stmt *ins = nullptr, *sel = nullptr, *set = nullptr, *upd = nullptr, *del = nullptr;
+  sqlite3_stmt *ins = nullptr, *sel = nullptr, *scan = nullptr, *set = nullptr, *upd = nullptr, *del = nullptr;
   bool oneTransaction;
   std::string name = folder() + "/stats.sqlite";
 
-  explicit Sql(bool tx) : oneTransaction(tx) {
+  explicit Sql(bool tx) : oneTransaction(tx) {}
+  ~Sql() { close(); }
+  void open() {
     std::remove(name.c_str());
+    std::remove((name + "-journal").c_str());
     if (sqlite3_open(name.c_str(), &db) != SQLITE_OK) std::abort();
     exec("PRAGMA synchronous=OFF");
-    exec("PRAGMA journal_mode=MEMORY");
+    if (oneTransaction) {
+      exec("PRAGMA locking_mode=EXCLUSIVE");
+    } else {
+      exec("PRAGMA journal_mode=MEMORY");
+    }
     exec("CREATE TABLE stats(type INTEGER NOT NULL, id INTEGER NOT NULL, v0 INTEGER, v1 INTEGER, v2 INTEGER, "
          "v3 INTEGER, v4 INTEGER, v5 INTEGER, v6 INTEGER, v7 INTEGER)");
     exec("CREATE UNIQUE INDEX stats_key ON stats(type, id)");
     prep("INSERT INTO stats VALUES(?,?,?,?,?,?,?,?,?,?)", &ins);
     prep("SELECT * FROM stats WHERE type=? AND id=?", &sel);
+    prep("SELECT * FROM stats INDEXED BY stats_key ORDER BY type, id", &scan);
     prep("SELECT * FROM stats WHERE type=? ORDER BY id", &set);
     prep("UPDATE stats SET v0=? WHERE type=? AND id=?", &upd);
     prep("DELETE FROM stats WHERE type=? AND id=?", &del);
   }
-  ~Sql() {
-    for (sqlite3_stmt* s : {ins, sel, set, upd, del}) sqlite3_finalize(s);
-    sqlite3_close(db);
+  void close() {
+    for (sqlite3_stmt** s : {&ins, &sel, &scan, &set, &upd, &del}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    if (db) sqlite3_close(db);
+    db = nullptr;
   }
   void exec(const char* q) {
     if (sqlite3_exec(db, q, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
@@ -193,7 +240,6 @@ struct Sql {
     if (oneTransaction) exec("COMMIT");
   }
   void addAll() {
-    begin();
     for (const Rec& x : records()) {
       sqlite3_bind_int(ins, 1, x.type);
       sqlite3_bind_int(ins, 2, x.id);
@@ -201,78 +247,89 @@ struct Sql {
       if (sqlite3_step(ins) != SQLITE_DONE) std::abort();
       sqlite3_reset(ins);
     }
-    end();
   }
 };
 
 void runSql(benchmark::State& state, Op op, bool oneTransaction) {
+  Sql db(oneTransaction);
   for (auto _ : state) {
     state.PauseTiming();
-    {
-      Sql db(oneTransaction);
-      if (op != kAdd) db.addAll();
-      state.ResumeTiming();
-      switch (op) {
-        case kAdd:
-          db.addAll();
-          break;
-        case kLookup:
-          for (const Rec& x : lookups()) {
-            sqlite3_bind_int(db.sel, 1, x.type);
-            sqlite3_bind_int(db.sel, 2, x.id);
-            if (sqlite3_step(db.sel) != SQLITE_ROW) std::abort();
-            benchmark::DoNotOptimize(sqlite3_column_int(db.sel, 2));
-            sqlite3_reset(db.sel);
-          }
-          break;
-        case kSets: {
-          long n = 0;
-          for (int t = 0; t < kTypes; ++t) {
-            sqlite3_bind_int(db.set, 1, t);
-            while (sqlite3_step(db.set) == SQLITE_ROW) {
-              benchmark::DoNotOptimize(sqlite3_column_int(db.set, 2));
-              ++n;
-            }
-            sqlite3_reset(db.set);
-          }
-          if (n != kRecords) std::abort();
-          break;
-        }
-        case kRewrite:
-          db.begin();
-          for (const Rec& x : lookups()) {
-            sqlite3_bind_int(db.sel, 1, x.type);
-            sqlite3_bind_int(db.sel, 2, x.id);
-            if (sqlite3_step(db.sel) != SQLITE_ROW) std::abort();
-            int v0 = sqlite3_column_int(db.sel, 2);
-            sqlite3_reset(db.sel);
-            sqlite3_bind_int(db.upd, 1, v0 ^ 1);
-            sqlite3_bind_int(db.upd, 2, x.type);
-            sqlite3_bind_int(db.upd, 3, x.id);
-            if (sqlite3_step(db.upd) != SQLITE_DONE) std::abort();
-            sqlite3_reset(db.upd);
-          }
-          db.end();
-          break;
-        case kDelete:
-          db.begin();
-          for (const Rec& x : lookups()) {
-            sqlite3_bind_int(db.del, 1, x.type);
-            sqlite3_bind_int(db.del, 2, x.id);
-            if (sqlite3_step(db.del) != SQLITE_DONE) std::abort();
-            sqlite3_reset(db.del);
-          }
-          db.end();
-          break;
-      }
-      state.PauseTiming();
+    db.close();
+    db.open();
+    if (op != kAdd) {
+      // The records come from an earlier transaction of the same connection,
+      // so that SQLite starts with its cache warm.
+      db.begin();
+      db.addAll();
+      db.end();
     }
     state.ResumeTiming();
+    db.begin();
+    switch (op) {
+      case kAdd:
+        db.addAll();
+        break;
+      case kLookup:
+        for (const Rec& x : lookups()) {
+          sqlite3_bind_int(db.sel, 1, x.type);
+          sqlite3_bind_int(db.sel, 2, x.id);
+          if (sqlite3_step(db.sel) != SQLITE_ROW) std::abort();
+          benchmark::DoNotOptimize(sqlite3_column_int(db.sel, 2));
+          sqlite3_reset(db.sel);
+        }
+        break;
+      case kScan: {
+        long n = 0;
+        while (sqlite3_step(db.scan) == SQLITE_ROW) {
+          benchmark::DoNotOptimize(sqlite3_column_int(db.scan, 2));
+          ++n;
+        }
+        sqlite3_reset(db.scan);
+        if (n != kRecords) std::abort();
+        break;
+      }
+      case kSets: {
+        long n = 0;
+        for (int t = 0; t < kTypes; ++t) {
+          sqlite3_bind_int(db.set, 1, t);
+          while (sqlite3_step(db.set) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int(db.set, 2));
+            ++n;
+          }
+          sqlite3_reset(db.set);
+        }
+        if (n != kRecords) std::abort();
+        break;
+      }
+      case kRewrite:
+        for (const Rec& x : lookups()) {
+          sqlite3_bind_int(db.sel, 1, x.type);
+          sqlite3_bind_int(db.sel, 2, x.id);
+          if (sqlite3_step(db.sel) != SQLITE_ROW) std::abort();
+          int v0 = sqlite3_column_int(db.sel, 2);
+          sqlite3_reset(db.sel);
+          sqlite3_bind_int(db.upd, 1, v0 ^ 1);
+          sqlite3_bind_int(db.upd, 2, x.type);
+          sqlite3_bind_int(db.upd, 3, x.id);
+          if (sqlite3_step(db.upd) != SQLITE_DONE) std::abort();
+          sqlite3_reset(db.upd);
+        }
+        break;
+      case kDelete:
+        for (const Rec& x : lookups()) {
+          sqlite3_bind_int(db.del, 1, x.type);
+          sqlite3_bind_int(db.del, 2, x.id);
+          if (sqlite3_step(db.del) != SQLITE_DONE) std::abort();
+          sqlite3_reset(db.del);
+        }
+        break;
+      default:
+        break;
+    }
+    db.end();
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
-
-const char* kOpNames[] = {"add", "lookup (EQLREC)", "sets (FRSSET/NXTSET)", "rewrite", "delete"};
 
 // Engines in the table's column order.
 struct Column {
@@ -284,12 +341,12 @@ std::vector<Column> columns() {
   return {
       {"isam 6 buffers", [](benchmark::State& s, Op op) { runIsam(s, op, 6); }},
       {"isam 1024 buffers", [](benchmark::State& s, Op op) { runIsam(s, op, 1024); }},
-      {"sqlite", [](benchmark::State& s, Op op) { runSql(s, op, false); }},
       {"sqlite 1 transaction", [](benchmark::State& s, Op op) { runSql(s, op, true); }},
+      {"sqlite autocommit", [](benchmark::State& s, Op op) { runSql(s, op, false); }},
   };
 }
 
-// Collects the time per operation of every run for the table.
+// Collects the time per record of every run for the table.
 class TableReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> ns;  // name -> ns per record
@@ -305,7 +362,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   std::vector<Column> cols = columns();
-  for (int op = kAdd; op <= kDelete; ++op)
+  for (int op = kAdd; op < kOps; ++op)
     for (const Column& c : cols) {
       std::string name = std::string(kOpNames[op]) + "/" + c.title;
       auto fn = c.run;
@@ -320,7 +377,7 @@ int main(int argc, char** argv) {
   std::printf("\n%-22s", "ns per record");
   for (const Column& c : cols) std::printf("%22s", c.title);
   std::printf("%16s%16s\n", "sqlite/isam6", "sqlite/isam1024");
-  for (int op = kAdd; op <= kDelete; ++op) {
+  for (int op = kAdd; op < kOps; ++op) {
     std::printf("%-22s", kOpNames[op]);
     std::vector<double> v;
     for (const Column& c : cols) {
@@ -328,7 +385,7 @@ int main(int argc, char** argv) {
       v.push_back(it == rep.ns.end() ? 0 : it->second);
       std::printf("%22.0f", v.back());
     }
-    std::printf("%15.1fx%15.1fx\n", v[0] > 0 ? v[2] / v[0] : 0, v[1] > 0 ? v[2] / v[1] : 0);
+    std::printf("%15.2fx%15.2fx\n", v[0] > 0 ? v[2] / v[0] : 0, v[1] > 0 ? v[2] / v[1] : 0);
   }
   std::string cleanup = "rm -rf '" + folder() + "'";
   if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder().c_str());

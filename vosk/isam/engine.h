@@ -179,7 +179,18 @@ int16_t flushCachedFile(int host);  // node buffers and data pages of one file
 int16_t readData(int host, uint32_t off, void* buf, uint32_t len);
 int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool immediate);
 int16_t growFile(int host, uint32_t bytes, uint32_t* pos);
-uint32_t headerArea(const Slot& s);
+// Where the first record or node lies: the headers rounded up to whole
+// records or nodes.
+inline uint32_t headerArea(const Slot& s) {
+  if (s.hdr.kind == kData) {
+    uint32_t r = s.hdr.recLen ? s.hdr.recLen : 1;
+    return (kHeaderSize + r - 1) / r * r;
+  }
+  uint32_t n = s.hdr.nodeSize ? s.hdr.nodeSize : 1;
+  uint32_t need = (uint32_t)(s.hdr.members + 1) * kHeaderSize;
+  if ((n & (n - 1)) == 0) return (need + n - 1) & ~(n - 1);
+  return (need + n - 1) / n * n;
+}
 // The end of what a walk over the file can meet: the logical end, or the
 // bytes really there when a damaged header claims more.
 uint64_t usedEnd(int fileno);
@@ -204,6 +215,30 @@ int keycmp(const uint8_t* a, const uint8_t* b, int len);
 inline int cmp(const uint8_t* a, const uint8_t* b, int len) {
   for (int i = 0; i < len; ++i)
     if (a[i] != b[i]) return a[i] < b[i] ? -(i + 1) : i + 1;
+  return 0;
+}
+// The order of two keys as the searches need it: <0, 0 or >0.
+inline int order(const uint8_t* a, const uint8_t* b, int len) {
+  while (len >= 8) {
+    uint64_t x, y;
+    __builtin_memcpy(&x, a, 8);
+    __builtin_memcpy(&y, b, 8);
+    if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y) ? -1 : 1;
+    a += 8;
+    b += 8;
+    len -= 8;
+  }
+  if (len >= 4) {
+    uint32_t x, y;
+    __builtin_memcpy(&x, a, 4);
+    __builtin_memcpy(&y, b, 4);
+    if (x != y) return __builtin_bswap32(x) < __builtin_bswap32(y) ? -1 : 1;
+    a += 4;
+    b += 4;
+    len -= 4;
+  }
+  for (; len > 0; --len, ++a, ++b)
+    if (*a != *b) return *a < *b ? -1 : 1;
   return 0;
 }
 // 0 when every byte equals c.

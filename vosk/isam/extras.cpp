@@ -672,7 +672,7 @@ static int16_t deleteResource(int16_t datno, void* resource) {
   if (eng.files[datno].openMode & ISAM_READONLY) return fail(54);
   const uint8_t* p = static_cast<const uint8_t*>(resource);
   std::vector<Res> all;
-  size_t i;
+  size_t i = 0;
   if (int16_t e = findRes(datno, rd32(p), rd32(p + 4), all, &i)) return e;
   if (int16_t e = beginChange(datno)) return e;
   const Res& r = all[i];
@@ -694,7 +694,7 @@ static int16_t updateResource(int16_t datno, void* resource, uint32_t length) {
   if (eng.files[datno].openMode & ISAM_READONLY) return fail(54);
   const uint8_t* p = static_cast<const uint8_t*>(resource);
   std::vector<Res> all;
-  size_t i;
+  size_t i = 0;
   if (int16_t e = findRes(datno, rd32(p), rd32(p + 4), all, &i)) return e;
   if (int16_t e = beginChange(datno)) return e;
   const Res r = all[i];

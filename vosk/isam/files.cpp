@@ -108,16 +108,6 @@ static Header newHeader(FileKind kind) {
   return h;
 }
 
-uint32_t headerArea(const Slot& s) {
-  if (s.hdr.kind == kData) {
-    uint32_t r = s.hdr.recLen ? s.hdr.recLen : 1;
-    return (kHeaderSize + r - 1) / r * r;
-  }
-  uint32_t n = s.hdr.nodeSize ? s.hdr.nodeSize : 1;
-  uint32_t need = (uint32_t)(s.hdr.members + 1) * kHeaderSize;
-  return (need + n - 1) / n * n;
-}
-
 uint64_t usedEnd(int fileno) {
   const Slot& h = eng.files[eng.files[fileno].host];
   uint64_t end = (uint64_t)h.hdr.logEnd + 1;
@@ -257,7 +247,7 @@ static void mapFile(int host, uint64_t need) {
   if (len < need) len = (size_t)need;
   if (len < (size_t)1 << 16) len = (size_t)1 << 16;
   len = (len + page - 1) / page * page;
-  int fd;
+  int fd = -1;
   if (fdOf(host, &fd)) {
     ok();
     return;
@@ -384,6 +374,8 @@ struct Cache {
     pageSize = page;
     chains = (n + 3) / 4;
     if (chains < 1) chains = 1;
+    chainsPow2 = (chains & (chains - 1)) == 0;
+    chainMask = (uint32_t)chains - 1;
     bufs.assign(n, Buf());
     mem.assign((size_t)n * page, 0xFF);
     heads.assign(chains, -1);
@@ -399,7 +391,13 @@ struct Cache {
     mru = lru = -1;
   }
   uint8_t* data(int i) { return &mem[(size_t)i * pageSize]; }
-  int chainOf(uint32_t off, int unit) const { return (int)((off / (uint32_t)unit) % (uint32_t)chains); }
+  uint32_t chainMask = 0;  // chains - 1 when chains is a power of two
+  bool chainsPow2 = true;
+  int chainOf(uint32_t off, int unit) const {
+    uint32_t u = (uint32_t)unit;
+    uint32_t q = (u & (u - 1)) == 0 ? off >> __builtin_ctz(u) : off / u;
+    return (int)(chainsPow2 ? (q & chainMask) : q % (uint32_t)chains);
+  }
   void unlink(int i) {
     Buf& b = bufs[i];
     if (b.prev >= 0) bufs[b.prev].next = b.next; else mru = b.next;
@@ -507,8 +505,11 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
   int host = s.host;
   Slot& h = eng.files[host];
   uint32_t ns = h.hdr.nodeSize;
-  if (pos < headerArea(h) || pos % ns != 0 || (uint64_t)pos + ns - 1 > h.hdr.logEnd) return fail(69);
-  int i = nodes.find(host, pos, ns);
+  if (pos < headerArea(h) || (uint64_t)pos + ns - 1 > h.hdr.logEnd) return fail(69);
+  if ((ns & (ns - 1)) == 0 ? (pos & (ns - 1)) != 0 : pos % ns != 0) return fail(69);
+  // The node just used is the one most often asked for again.
+  int i = nodes.mru;
+  if (i < 0 || nodes.bufs[i].host != host || nodes.bufs[i].off != pos) i = nodes.find(host, pos, ns);
   if (i < 0) {
     i = nodes.lru;
     if (int16_t e = writeBackNode(i)) return e;

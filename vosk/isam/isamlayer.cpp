@@ -136,7 +136,7 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
   if (keyno >= 0) {
     bool none;
     if (int16_t e = frmkey(keyno, rec, pos, key, &none)) return isamFail(e, keyno);
-    if (none || cmp(key, found, eng.files[keyno].keyLen()) != 0) return isamFail(160, keyno);
+    if (none || order(key, found, eng.files[keyno].keyLen()) != 0) return isamFail(160, keyno);
   }
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];
@@ -161,7 +161,7 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
 // Points the low-level position of keyno at its ISAM current key.
 static void alignLowLevel(int keyno, const uint8_t* key) {
   Slot& s = eng.files[keyno];
-  if (s.curKey.size() != (size_t)s.keyLen() || cmp(s.curKey.data(), key, s.keyLen()) != 0) {
+  if (s.curKey.size() != (size_t)s.keyLen() || order(s.curKey.data(), key, s.keyLen()) != 0) {
     s.curKey.assign(key, key + s.keyLen());
     s.curEntry = -1;
   }
@@ -621,7 +621,7 @@ static int16_t rewriteRecord(int16_t datno, void* record) {
       errFile = k;
       break;
     }
-    if (c.oldNone == c.newNone && (c.oldNone || cmp(c.oldKey, c.newKey, kl) == 0)) continue;
+    if (c.oldNone == c.newNone && (c.oldNone || order(c.oldKey, c.newKey, kl) == 0)) continue;
     if (!c.oldNone) {
       err = deleteKey(k, c.oldKey, pos);
       if (err) {
@@ -734,7 +734,7 @@ static int16_t targetSearch(int16_t keyno, void* target, void* record, SearchMod
     std::memset(key + body, mode == kLE || mode == kGT ? 0xFF : 0x00, 4);
     SearchMode m = mode == kEQ ? kGE : mode;
     pos = search(keyno, key, m, found);
-    if (pos && mode == kEQ && cmp(found, key, body) != 0) pos = 0;
+    if (pos && mode == kEQ && order(found, key, body) != 0) pos = 0;
   } else {
     std::memcpy(key, target, kl);
     pos = search(keyno, key, mode, found);
@@ -1005,7 +1005,7 @@ static int16_t startSet(int16_t keyno, void* target, void* record, int16_t signi
   std::memset(key, fromEnd ? 0xFF : 0x00, kl);
   if (significant > 0) std::memcpy(key, target, significant);
   uint32_t pos = search(keyno, key, fromEnd ? kLE : kGE, found);
-  if (pos == 0 || cmp(found, key, significant) != 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, keyno);
+  if (pos == 0 || order(found, key, significant) != 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, keyno);
   SetState st;
   st.keyno = keyno;
   st.sig = significant;
@@ -1032,7 +1032,7 @@ static int16_t stepSet(int16_t keyno, void* record, bool forward) {
   uint8_t found[256];
   uint32_t pos = forward ? nextKey(keyno, found) : prevKey(keyno, found);
   if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, keyno);
-  if (cmp(found, cur.prefix, cur.sig) != 0) return isamFail(101, keyno);
+  if (order(found, cur.prefix, cur.sig) != 0) return isamFail(101, keyno);
   std::memcpy(cur.last, found, kl);
   return takeRecord(s.isamData, keyno, pos, found, record);
 }

@@ -190,7 +190,9 @@ int16_t rebuildInto(FileDef* def, int datno, DataImage& img, const std::vector<s
   for (int i = 0; i < def->indexCount; ++i) {
     int k = datno + 1 + i;
     std::vector<KeyRef>& list = keys[i];
-    std::sort(list.begin(), list.end(), [](const KeyRef& a, const KeyRef& b) { return a.key < b.key; });
+    size_t kl = (size_t)eng.files[k].keyLen();
+    std::sort(list.begin(), list.end(),
+              [kl](const KeyRef& a, const KeyRef& b) { return std::memcmp(a.key.data(), b.key.data(), kl) < 0; });
     for (size_t n = 0; n < list.size(); ++n)
       if (int16_t e = LOADKEY((int16_t)k, list[n].key.data(), (int32_t)list[n].pos, n == 0 ? 0 : 1)) return e;
     if (!list.empty())

@@ -209,10 +209,10 @@ int lowerBound(const Ref& r, const uint8_t* key) {
   int lo = 0, hi = r.count();
   while (hi - lo > 3) {
     int mid = (lo + hi) / 2;
-    if (cmp(r.key(mid), key, r.kl) < 0) lo = mid + 1;
+    if (order(r.key(mid), key, r.kl) < 0) lo = mid + 1;
     else hi = mid;
   }
-  while (lo < hi && cmp(r.key(lo), key, r.kl) < 0) ++lo;
+  while (lo < hi && order(r.key(lo), key, r.kl) < 0) ++lo;
   return lo;
 }
 
@@ -249,7 +249,7 @@ int16_t descend(int keyno, const uint8_t* key, Path* path, uint32_t* leaf, int* 
     Ref r = refOf(keyno, p);
     int n = r.count();
     if (!r.leaf) {
-      if (cmp(key, r.key(n - 1), kl) > 0) {
+      if (order(key, r.key(n - 1), kl) > 0) {
         uint32_t right = rd32(p);
         if (right == 0) return fail(69);
         pos = right;
@@ -263,7 +263,7 @@ int16_t descend(int keyno, const uint8_t* key, Path* path, uint32_t* leaf, int* 
     }
     const uint8_t* high = p + highOffset(keyno);
     uint32_t right = rd32(p);
-    if (cmp(key, high, kl) > 0 && right != 0) {
+    if (order(key, high, kl) > 0 && right != 0) {
       pos = right;
       continue;
     }
@@ -348,7 +348,7 @@ uint32_t search(int keyno, const uint8_t* key, SearchMode mode, uint8_t* found) 
   if (getNode(keyno, leaf, &p)) return 0;
   Ref r = refOf(keyno, p);
   int n = r.count();
-  bool exact = i < n && cmp(r.key(i), key, s.keyLen()) == 0;
+  bool exact = i < n && order(r.key(i), key, s.keyLen()) == 0;
   uint32_t pos = 0;
   int at = 0;
   switch (mode) {
@@ -447,7 +447,7 @@ static bool currentHolds(int keyno) {
   if (rd32(p + 4) == kFreeMark || p[17] != 1) return false;
   Ref r = refOf(keyno, p);
   if (s.curEntry >= r.count()) return false;
-  return cmp(r.key(s.curEntry), s.curKey.data(), s.keyLen()) == 0;
+  return order(r.key(s.curEntry), s.curKey.data(), s.keyLen()) == 0;
 }
 
 uint32_t nextKey(int keyno, uint8_t* found) {
@@ -751,7 +751,7 @@ int16_t insertKey(int keyno, const uint8_t* key, uint32_t pos, int addMode) {
   if (int16_t err = descend(keyno, full, &path, &leaf, &i)) return err;
   Node n;
   if (int16_t err = fetch(keyno, leaf, n)) return err;
-  if (i < n.count() && cmp(n.key(i), full, kl) == 0) return fail(2);
+  if (i < n.count() && order(n.key(i), full, kl) == 0) return fail(2);
   n.insertAt(i, e);
   if (!fits(keyno, n))
     if (int16_t err = checkDepth(keyno, path)) return err;
@@ -775,7 +775,7 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
   if (int16_t e = descend(keyno, full, &path, &leaf, &i)) return e;
   Node n;
   if (int16_t e = fetch(keyno, leaf, n)) return e;
-  if (i >= n.count() || cmp(n.key(i), full, kl) != 0) return fail(4);
+  if (i >= n.count() || order(n.key(i), full, kl) != 0) return fail(4);
   if (n.ptr(i) != pos) return fail(3);
   n.removeAt(i);
   if (n.count() == 0 && n.left() != 0 && n.right() != 0 && !s.hdr.noReuse && !path.empty()) {

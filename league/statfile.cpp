@@ -28,15 +28,12 @@ int16_t MakeStatKey(uint8_t* key, int16_t type, int16_t id) {
   return 4;
 }
 
-Statfile::Statfile(const char* folder, const char* name, int16_t) : mode_(0), kept_{}, repaired_(-1), open_(0) {
+Statfile::Statfile(const char* folder, const char* name, int16_t)
+    : mode_(0), kept_{}, repaired_(-1), pair_(name_, 0), def_(pair_.def), open_(0) {
   makeFileName(name_, folder, name ? name : "", nullptr);
-  segments_[0] = SegmentDef{0, 2, 1};
-  segments_[1] = SegmentDef{2, 2, 1};
-  index_ = IndexDef{4, 0, 0, 0, 0, 2, segments_, "", nullptr, nullptr, nullptr};
-  def_ = FileDef{name_, 0, kStatRecordSize, 4096, 1, 1, 4096, 1, &index_, "", "", -1};
   if (openCount == 0) {
     CLISAM();
-    if (INTISAM(6, kStatSlots, 4) != 0) StatFatal(__LINE__);
+    if (StartStatisticsEngine() != 0) StatFatal(__LINE__);
     if (CreateFile() != 0) StatFatal(__LINE__);
   } else {
     // Every database takes its data slot and the index slot after it.

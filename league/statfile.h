@@ -8,6 +8,7 @@
 #include "io/lists.h"
 #include "isam/isam.h"
 #include "statistic.h"
+#include "statistics_pair.h"
 
 class RosPlayer;
 struct GameStatistics;
@@ -19,10 +20,6 @@ enum : int16_t {
   kStatSpanCareer = 2,
 };
 
-// Engine slots: every open database takes two (data and index). The front
-// end holds at most four leagues at once, each with its own database.
-constexpr int16_t kStatMaxOpen = 4;
-constexpr int16_t kStatSlots = 2 * kStatMaxOpen;
 // The fatal-error message code of a database that cannot be had.
 constexpr int kStatFatalCode = 27;
 // What Statfile::Add answers for id 0, which no record holds.
@@ -129,9 +126,8 @@ class Statfile {
   char name_[300];
   char kept_[300];
   int32_t repaired_;
-  SegmentDef segments_[2];
-  IndexDef index_;
-  FileDef def_;
+  StatisticsPair pair_;
+  FileDef& def_;
   int open_;
 };
 

@@ -169,9 +169,11 @@ int16_t journalBlocks(int host, uint64_t off, uint32_t len);
 // A flush point: every change of the unit written, the update flags
 // cleared, the journal removed.
 int16_t flushUnit(int unit);
-// Puts back the old images a journal holds and removes it (0 when there is
-// none; 14 while another process writes through it).
-int16_t restoreJournal(const std::string& journal);
+// Puts back the old images a journal holds into the files (host paths) it
+// is found for, and removes it: 0 (also when there is none); 12 when one of
+// its files is missing; 14 while another process writes through it or when
+// it names a file that is not one of these (the journal is then kept).
+int16_t restoreJournal(const std::string& journal, const std::vector<std::string>& files);
 void resetUnits();
 int16_t flushCachedFile(int host);  // node buffers and data pages of one file
 
@@ -307,6 +309,7 @@ int16_t slotFor(const FileDef* def, int* datno);
 std::string dataName(const FileDef* def);
 std::string indexName(const FileDef* def, int i);
 std::string pairJournal(const FileDef* def);
+std::vector<std::string> pairPaths(const FileDef* def);  // host paths, the data file first
 int membersAfter(const FileDef* def, int i);
 bool startsFile(const FileDef* def, int i);
 void registerIsam(FileDef* def, int datno);

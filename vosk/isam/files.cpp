@@ -1147,7 +1147,7 @@ int16_t OPNFIL(int16_t fileno, const char* name, uint16_t mode) {
   if (::stat(path.c_str(), &st) == 0 && openHostOf(st.st_dev, st.st_ino) >= 0) return fail(46);
   // A crash since the last flush point is undone before the header is read.
   if (!(mode & ISAM_READONLY))
-    if (int16_t e = restoreJournal(journalFor(path))) return e;
+    if (int16_t e = restoreJournal(journalFor(path), {path})) return e;
   if (int16_t e = openFileSlot(fileno, name, mode)) return e;
   newUnit(journalFor(path), {fileno});
   return ok();

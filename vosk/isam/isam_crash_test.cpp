@@ -180,6 +180,31 @@ TEST_F(Crash, ASessionStillRunningIsNotUndone) {
   for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
 }
 
+// A journal writes only into the files it was found for: one copied beside
+// another pair, or naming any other file, is refused and left alone.
+TEST_F(Crash, AJournalTouchesNoFileButItsOwn) {
+  ASSERT_TRUE(killedChild([] {
+    StatDb a("a"), b("b", 2);
+    if (INTISAM(6, 8, 4) || CREIFIL(&a.def) || CREIFIL(&b.def) || CLIFIL(&b.def) || FLUSHFIL(0)) return false;
+    return addRecords(0, 3, 1, 900, 0) == 0;
+  }));
+  std::vector<uint8_t> journal = readFile("a.jnl"), adat = readFile("a.dat"), bdat = readFile("b.dat");
+  ASSERT_FALSE(journal.empty());
+  writeFile("b.jnl", journal);
+  ASSERT_EQ(INTISAM(6, 8, 4), 0);
+  StatDb b("b");
+  EXPECT_EQ(OPNIFIL(&b.def), 14);
+  EXPECT_EQ(readFile("a.dat"), adat);
+  EXPECT_EQ(readFile("b.dat"), bdat);
+  EXPECT_TRUE(exists("b.jnl"));
+  ASSERT_EQ(std::remove("b.jnl"), 0);
+  ASSERT_EQ(OPNIFIL(&b.def), 0);
+  StatDb a("a", 2);
+  ASSERT_EQ(OPNIFIL(&a.def), 0);
+  EXPECT_EQ(DATENT(2), 0);
+  EXPECT_TRUE(isam::checkTree(3).ok);
+}
+
 // ---------------------------------------------------------------- repair
 
 struct Built {

@@ -273,6 +273,13 @@ std::string indexName(const FileDef* def, int i) {
 
 std::string dataName(const FileDef* def) { return std::string(def->fileName) + ".dat"; }
 
+std::vector<std::string> pairPaths(const FileDef* def) {
+  std::vector<std::string> paths{platform::hostPath(dataName(def).c_str())};
+  for (int i = 0; i < def->indexCount; ++i)
+    if (startsFile(def, i)) paths.push_back(platform::hostPath(indexName(def, i).c_str()));
+  return paths;
+}
+
 std::string pairJournal(const FileDef* def) { return platform::hostPath((std::string(def->fileName) + ".jnl").c_str()); }
 
 // Whether a file is an index just made: clean, every member without keys,
@@ -448,8 +455,11 @@ int16_t OPNIFIL(FileDef* def) {
     if (::stat(platform::hostPath(data.c_str()).c_str(), &st) == 0 && openHostOf(st.st_dev, st.st_ino) >= 0)
       return fail(46);
     // A crash since the last flush point is undone before anything is read.
-    if (!(def->dataMode & ISAM_READONLY))
-      if (int16_t e = restoreJournal(pairJournal(def))) return e;
+    if (!(def->dataMode & ISAM_READONLY)) {
+      std::vector<std::string> files = pairPaths(def);
+      if (int16_t e = restoreJournal(pairJournal(def), files)) return e;
+      if (int16_t e = restoreJournal(journalFor(files[0]), files)) return e;
+    }
     if (int16_t e = OPNFIL((int16_t)datno, data.c_str(), def->dataMode & ~ISAM_DATA_OPEN)) return e;
     opened.push_back(datno);
   }

@@ -86,11 +86,15 @@ bool writeAll(int fd, const uint8_t* p, size_t n) {
 
 // Creates the unit's journal with the sizes of its files at the flush point.
 int16_t startJournal(Unit& u) {
-  int fd = ::open(u.journal.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // Made afresh: a file cut to nothing and written again is flushed to the
+  // disk on its close by some file systems, which a journal need not be.
+  int fd = ::open(u.journal.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  bool fresh = fd >= 0;
+  if (!fresh && errno == EEXIST) fd = ::open(u.journal.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return fail(37);
   // Held until the journal is removed: another process must not put back
   // the images of a session that is still running.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (!fresh && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
     return fail(37);
   }
@@ -253,7 +257,7 @@ int16_t flushUnit(int unit) {
   return 0;
 }
 
-int16_t restoreJournal(const std::string& journal) {
+int16_t restoreJournal(const std::string& journal, const std::vector<std::string>& files) {
   struct stat js;
   if (::stat(journal.c_str(), &js) != 0 || !S_ISREG(js.st_mode)) return 0;  // no journal there
   int fd = ::open(journal.c_str(), O_RDWR | O_CLOEXEC);
@@ -282,10 +286,10 @@ int16_t restoreJournal(const std::string& journal) {
   // changed, so the files are at their flush point.
   size_t at = 8;
   if (j.size() < at || std::memcmp(j.data(), kJournalMagic, 4) != 0 || rd16(&j[4]) != kJournalVersion) return forget();
-  size_t files = rd16(&j[6]);
+  size_t count = rd16(&j[6]);
   std::vector<std::string> names;
   std::vector<uint64_t> sizes;
-  for (size_t i = 0; i < files; ++i) {
+  for (size_t i = 0; i < count; ++i) {
     if (at + 10 > j.size()) return forget();
     sizes.push_back(get64(&j[at]));
     size_t n = rd16(&j[at + 8]);
@@ -296,6 +300,13 @@ int16_t restoreJournal(const std::string& journal) {
   }
   if (at + 4 > j.size() || rd32(&j[at]) != checksum(j.data(), at)) return forget();
   at += 4;
+  // The journal puts bytes back only into the files it is found for: a
+  // journal naming any other file is not theirs and is left alone.
+  std::vector<std::pair<dev_t, ino_t>> mine;
+  for (const std::string& f : files) {
+    struct stat fs;
+    if (::stat(f.c_str(), &fs) == 0) mine.push_back({fs.st_dev, fs.st_ino});
+  }
   std::vector<int> fds;
   auto closeFiles = [&] {
     for (int f : fds)
@@ -303,12 +314,16 @@ int16_t restoreJournal(const std::string& journal) {
   };
   for (const std::string& name : names) {
     int f = ::open(pathFromJournal(journal, name).c_str(), O_RDWR | O_CLOEXEC);
-    if (f < 0) {
+    struct stat fs;
+    bool known = false;
+    if (f >= 0 && ::fstat(f, &fs) == 0 && S_ISREG(fs.st_mode))
+      for (auto& m : mine) known = known || (m.first == fs.st_dev && m.second == fs.st_ino);
+    if (f >= 0) fds.push_back(f);
+    if (!known) {
       closeFiles();
       ::close(fd);
-      return fail(12);
+      return fail(f < 0 ? 12 : 14);
     }
-    fds.push_back(f);
   }
   while (at + kRecordHead <= j.size()) {
     const uint8_t* r = &j[at];
@@ -317,6 +332,7 @@ int16_t restoreJournal(const std::string& journal) {
     uint64_t off = get64(r + 8);
     uint32_t n = rd32(r + 16);
     if (index >= fds.size() || n > kJournalBlock || at + kRecordHead + n + 4 > j.size()) break;
+    if (off > sizes[index] || sizes[index] - off < n) break;  // old bytes lie below the flush point
     if (rd32(r + kRecordHead + n) != checksum(r, kRecordHead + n)) break;
     if (::pwrite(fds[index], r + kRecordHead, n, (off_t)off) != (ssize_t)n) {
       closeFiles();

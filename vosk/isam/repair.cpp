@@ -62,12 +62,13 @@ struct DataImage {
   uint32_t recLen = 0;
 };
 
-int16_t makeImage(const std::vector<uint8_t>& old, DataImage* img) {
+int16_t makeImage(const std::vector<uint8_t>& old, uint16_t recordLength, DataImage* img) {
   if (old.size() < (size_t)kHeaderSize) return fail(13);
   Header h;
   h.decode(old.data());
   if (h.id != kFileId) return fail(43);
-  if (h.kind != kData || h.members != 0 || h.recLen <= 4 || h.option > 6) return fail(13);
+  if (h.kind != kData || h.members != 0 || h.recLen != recordLength || h.option > 6) return fail(13);
+  h.nodeSize = h.keyLen = 0;  // index fields, 0 in a data file
   Slot probe;
   probe.hdr = h;
   uint32_t area = headerArea(probe), rl = h.recLen;
@@ -228,12 +229,13 @@ int16_t REPAIRIFIL(FileDef* def, int32_t* kept, int32_t* dropped) {
   if (::stat(dataPath.c_str(), &st) != 0) return fail(12);
   if (openHostOf(st.st_dev, st.st_ino) >= 0) return fail(46);
   // What a journal holds is the better state: it goes back first.
-  if (int16_t e = restoreJournal(pairJournal(def))) return e;
-  if (int16_t e = restoreJournal(journalFor(dataPath))) return e;
+  std::vector<std::string> files = pairPaths(def);
+  if (int16_t e = restoreJournal(pairJournal(def), files)) return e;
+  if (int16_t e = restoreJournal(journalFor(dataPath), files)) return e;
   std::vector<uint8_t> old;
   if (!readWhole(dataPath, &old)) return fail(36);
   DataImage img;
-  if (int16_t e = makeImage(old, &img)) return e;
+  if (int16_t e = makeImage(old, def->recordLength, &img)) return e;
   old.clear();
   old.shrink_to_fit();
   std::vector<std::string> finals{data};

@@ -1,0 +1,33 @@
+// The keyed-file definition of a statistics database: 20-byte records, one
+// index without duplicates whose 4-byte key is the type then the id, each a
+// 16-bit field placed high byte first. The league's databases, the repair
+// tool and the crash harness all make their pairs from it.
+#pragma once
+
+#include <cstdint>
+
+#include "isam/isam.h"
+#include "statistic.h"
+
+// Engine slots: every open database takes two (data and index). The front
+// end holds at most four leagues at once, each with its own database.
+constexpr int16_t kStatMaxOpen = 4;
+constexpr int16_t kStatSlots = 2 * kStatMaxOpen;
+
+struct StatisticsPair {
+  SegmentDef segments[2];
+  IndexDef index;
+  FileDef def;
+
+  // name: folder and base name without extension; number: the data file's slot.
+  explicit StatisticsPair(const char* name, int16_t number = 0)
+      : segments{{0, 2, 1}, {2, 2, 1}},
+        index{4, 0, 0, 0, 0, 2, segments, "", nullptr, nullptr, nullptr},
+        def{name, number, (uint16_t)kStatRecordSize, 4096, 1, 1, 4096, 1, &index, "", "", -1} {}
+  StatisticsPair(const StatisticsPair&) = delete;
+  StatisticsPair& operator=(const StatisticsPair&) = delete;
+};
+
+// The engine as the league sets it up: six buffers, eight file slots (four
+// databases), 512-byte nodes.
+inline int16_t StartStatisticsEngine() { return INTISAM(6, kStatSlots, 4); }

@@ -6,8 +6,10 @@
 // syncing, and the close (engine) or the commit (SQLite) is timed with the
 // work. The engine's records come from an earlier session (its pair closed
 // and opened again), SQLite's from an earlier transaction of the same
-// connection. SQLite in autocommit mode is shown for information. Prints ns
-// per record and SQLite's time over the engine's for each operation.
+// connection. Shown for information: SQLite in autocommit mode, and in one
+// transaction with a 64 MB cache and its file mapped (the engine reads its
+// files through a map of them). Prints ns per record and SQLite's time over
+// the engine's for each operation.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGEBACK_BENCH=ON
 //   cmake --build build/bench --target isam_bench && build/bench/run/isam_bench
@@ -194,10 +196,10 @@ void runIsam(benchmark::State& state, Op op, int buffers) {
 struct Sql {
   sqlite3* db = nullptr;
   sqlite3_stmt *ins = nullptr, *sel = nullptr, *scan = nullptr, *set = nullptr, *upd = nullptr, *del = nullptr;
-  bool oneTransaction;
+  bool oneTransaction, bigCache;
   std::string name = folder() + "/stats.sqlite";
 
-  explicit Sql(bool tx) : oneTransaction(tx) {}
+  Sql(bool tx, bool big) : oneTransaction(tx), bigCache(big) {}
   ~Sql() { close(); }
   void open() {
     std::remove(name.c_str());
@@ -206,6 +208,10 @@ struct Sql {
     exec("PRAGMA synchronous=OFF");
     if (oneTransaction) {
       exec("PRAGMA locking_mode=EXCLUSIVE");
+      if (bigCache) {
+        exec("PRAGMA cache_size=-65536");
+        exec("PRAGMA mmap_size=268435456");
+      }
     } else {
       exec("PRAGMA journal_mode=MEMORY");
     }
@@ -250,8 +256,8 @@ struct Sql {
   }
 };
 
-void runSql(benchmark::State& state, Op op, bool oneTransaction) {
-  Sql db(oneTransaction);
+void runSql(benchmark::State& state, Op op, bool oneTransaction, bool bigCache) {
+  Sql db(oneTransaction, bigCache);
   for (auto _ : state) {
     state.PauseTiming();
     db.close();
@@ -341,8 +347,9 @@ std::vector<Column> columns() {
   return {
       {"isam 6 buffers", [](benchmark::State& s, Op op) { runIsam(s, op, 6); }},
       {"isam 1024 buffers", [](benchmark::State& s, Op op) { runIsam(s, op, 1024); }},
-      {"sqlite 1 transaction", [](benchmark::State& s, Op op) { runSql(s, op, true); }},
-      {"sqlite autocommit", [](benchmark::State& s, Op op) { runSql(s, op, false); }},
+      {"sqlite 1 transaction", [](benchmark::State& s, Op op) { runSql(s, op, true, false); }},
+      {"sqlite autocommit", [](benchmark::State& s, Op op) { runSql(s, op, false, false); }},
+      {"sqlite 64 MB cache, mmap", [](benchmark::State& s, Op op) { runSql(s, op, true, true); }},
   };
 }
 
@@ -375,17 +382,18 @@ int main(int argc, char** argv) {
   TableReporter rep;
   benchmark::RunSpecifiedBenchmarks(&rep);
   std::printf("\n%-22s", "ns per record");
-  for (const Column& c : cols) std::printf("%22s", c.title);
-  std::printf("%16s%16s\n", "sqlite/isam6", "sqlite/isam1024");
+  for (const Column& c : cols) std::printf("%26s", c.title);
+  std::printf("%16s%16s%16s\n", "sqlite/isam6", "sqlite/isam1024", "big/isam6");
   for (int op = kAdd; op < kOps; ++op) {
     std::printf("%-22s", kOpNames[op]);
     std::vector<double> v;
     for (const Column& c : cols) {
       auto it = rep.ns.find(std::string(kOpNames[op]) + "/" + c.title);
       v.push_back(it == rep.ns.end() ? 0 : it->second);
-      std::printf("%22.0f", v.back());
+      std::printf("%26.0f", v.back());
     }
-    std::printf("%15.2fx%15.2fx\n", v[0] > 0 ? v[2] / v[0] : 0, v[1] > 0 ? v[2] / v[1] : 0);
+    std::printf("%15.2fx%15.2fx%15.2fx\n", v[0] > 0 ? v[2] / v[0] : 0, v[1] > 0 ? v[2] / v[1] : 0,
+                v[0] > 0 ? v[4] / v[0] : 0);
   }
   std::string cleanup = "rm -rf '" + folder() + "'";
   if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder().c_str());

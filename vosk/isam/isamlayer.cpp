@@ -529,7 +529,7 @@ int16_t DELIFIL(FileDef* def) {
   for (int i = 0; i < def->indexCount; ++i)
     if (startsFile(def, i)) hosts.push_back(datno + 1 + i);
   for (int h : hosts)
-    if (eng.files[h].openMode & (0x0001 | 0x0008)) return isamFail(56, h);
+    if (eng.files[h].openMode & (ISAM_SHARED | ISAM_READONLY)) return isamFail(56, h);
   int16_t first = 0;
   for (int h : hosts) {
     int16_t e = DELFIL((int16_t)h);

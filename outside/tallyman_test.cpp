@@ -119,16 +119,21 @@ void MakeWeek(RunFolder& f, const std::string& results) {
   QueueGames(f, 2, results);
 }
 
+// A run folder with the statistics update in it, and the league pools made.
+void StartLeagueRun(RunFolder& f) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Tallyman.so"});
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  League::CreatePools();
+}
+
 const uint8_t kHome0[5] = {7, 3, 7, 7, 0}, kRoad0[5] = {0, 10, 0, 7, 0};
 const uint8_t kHome1[5] = {0, 3, 0, 7, 0}, kRoad1[5] = {3, 3, 0, 7, 0};
 
 TEST(Tallyman, TakesTheWeeksResultsIntoTheLeague) {
-  leaguetest::useBuildData();
-  setUseIOBuffFlag(1);
   RunFolder f;
-  f.copyModules(RIDGEBACK_RUN_DIR, {"Tallyman.so"});
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
-  League::CreatePools();
+  StartLeagueRun(f);
   MakeWeek(f, Block(handoff::WriteGdo(Result(kHome0, kRoad0, {{101, 5}}))) +
                   Block(handoff::WriteGdo(Result(kHome1, kRoad1, {}))));
   ASSERT_TRUE(f.exists("game.org"));
@@ -171,12 +176,8 @@ TEST(Tallyman, TakesTheWeeksResultsIntoTheLeague) {
 // stops it before anything is entered: the user is told which game, the
 // result files stay, and no game of the week counts as played.
 TEST(Tallyman, ARefusedResultKeepsTheFilesAndEntersNothing) {
-  leaguetest::useBuildData();
-  setUseIOBuffFlag(1);
   RunFolder f;
-  f.copyModules(RIDGEBACK_RUN_DIR, {"Tallyman.so"});
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
-  League::CreatePools();
+  StartLeagueRun(f);
   handoff::GdoBlock none = Result(kHome1, kRoad1, {});
   none.periods = 0;
   MakeWeek(f, Block(handoff::WriteGdo(Result(kHome0, kRoad0, {{101, 5}}))) + Block(handoff::WriteGdo(none)));
@@ -208,12 +209,8 @@ TEST(Tallyman, ARefusedResultKeepsTheFilesAndEntersNothing) {
 // run over the same game files takes in only the rest, so no game's
 // statistics count twice.
 TEST(Tallyman, ARunAgainTakesInOnlyTheGamesNotYetRecorded) {
-  leaguetest::useBuildData();
-  setUseIOBuffFlag(1);
   RunFolder f;
-  f.copyModules(RIDGEBACK_RUN_DIR, {"Tallyman.so"});
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
-  League::CreatePools();
+  StartLeagueRun(f);
   VoskOptions o;
   o.args = {"-up"};
   o.script = "answer Football: Load DLL = Cancel\n";

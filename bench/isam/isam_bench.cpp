@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "isam/isam.h"
+#include "league/statistics_pair.h"
 
 namespace {
 
@@ -97,16 +98,15 @@ const char* kOpNames[] = {"add", "lookup (EQLREC)", "scan (FRSREC/NXTREC)", "set
 // The statistics database in the league's configuration; the buffer count
 // is the engine's node buffers and data pages alike.
 struct Isam {
-  SegmentDef segs[2] = {{0, 2, 1}, {2, 2, 1}};
-  IndexDef idx{4, 0, 0, 0, 0, 2, segs, nullptr, nullptr, nullptr, nullptr};
   std::string name = folder() + "/stats";
-  FileDef def{name.c_str(), 0, 20, 4096, 1, 1, 4096, 1, &idx, "", "", 0};
+  StatisticsPair pair{name.c_str()};
+  FileDef& def = pair.def;
   int buffers;
 
   explicit Isam(int b) : buffers(b) {}
   void start() {
     CLISAM();
-    if (INTISAMX((int16_t)buffers, 8, 4, (int16_t)buffers, 1, 0, 0, 0)) std::abort();
+    if (INTISAMX((int16_t)buffers, kStatSlots, 4, (int16_t)buffers, 1, 0, 0, 0)) std::abort();
   }
   void create() {
     std::remove((name + ".dat").c_str());

@@ -10,7 +10,7 @@
 // record is there that was never committed.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGEBACK_BENCH=ON
-//   cmake --build build/bench --target isam_crash && build/bench/bench/isam_crash/isam_crash [kills] [ms]
+//   cmake --build build/bench --target isam_crash && build/bench/run/isam_crash [kills] [ms]
 //
 // kills: how many (1000); ms: the longest wait before a kill (40).
 #include <fcntl.h>

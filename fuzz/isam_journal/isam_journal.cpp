@@ -4,41 +4,15 @@
 // opened (which puts the journal back), used, and then rebuilt from its data
 // file. Damage must end in error codes, never in a crash, a hang, a write to
 // any other file, or a rebuilt pair that does not open whole.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "isam/isam.h"
 #include "isam/treecheck.h"
+#include "league/statistics_pair.h"
 
 namespace {
-
-std::string folder() {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/isam-journal-fuzz-XXXXXX";
-    char* d = mkdtemp(tmpl);
-    dir = d ? d : "/tmp";
-    if (d)
-      std::atexit([] {
-        for (const char* f : {"/fz.dat", "/fz.idx", "/fz.jnl", "/fz.dat.jnl", "/fz.dat.tmp", "/fz.idx.tmp"})
-          std::remove((dir + f).c_str());
-        ::rmdir(dir.c_str());
-      });
-  }
-  return dir;
-}
-
-void put(const std::string& name, const uint8_t* p, size_t n) {
-  FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) return;
-  if (n) std::fwrite(p, 1, n, f);
-  std::fclose(f);
-}
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 
@@ -53,19 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* idx = dat + datLen;
   const uint8_t* jnl = idx + idxLen;
   size_t jnlLen = rest - datLen - idxLen;
-  std::string base = folder() + "/fz";
+  std::string base = fuzz::scratchFolder("isam-journal") + "/fz";
   auto lay = [&] {
-    put(base + ".dat", dat, datLen);
-    put(base + ".idx", idx, idxLen);
-    put(base + ".jnl", jnl, jnlLen);
+    fuzz::writeInput(base + ".dat", dat, datLen);
+    fuzz::writeInput(base + ".idx", idx, idxLen);
+    fuzz::writeInput(base + ".jnl", jnl, jnlLen);
   };
   lay();
 
-  SegmentDef segs[2] = {{0, 2, 1}, {2, 2, 1}};
-  IndexDef index{4, 0, 0, 0, 0, 2, segs, nullptr, nullptr, nullptr, nullptr};
-  FileDef def{base.c_str(), 0, 20, 4096, 1, 1, 4096, 1, &index, "", "", 0};
+  StatisticsPair pair(base.c_str());
+  FileDef& def = pair.def;
   CLISAM();
-  if (INTISAM(6, 8, 4) != 0) return 0;
+  if (StartStatisticsEngine() != 0) return 0;
   if (OPNIFIL(&def) == 0) {
     uint8_t rec[20];
     int n = 0;
@@ -80,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CLISAM();
   // The same files rebuilt: when that succeeds the pair opens whole.
   lay();
-  if (INTISAM(6, 8, 4) != 0) return 0;
+  if (StartStatisticsEngine() != 0) return 0;
   int32_t kept = 0;
   if (REPAIRIFIL(&def, &kept, nullptr) == 0) {
-    if (OPNIFIL(&def) != 0) std::abort();
+    fuzz::check(OPNIFIL(&def) == 0);
     isam::TreeReport r = isam::checkTree(1);
-    if (!r.ok || DATENT(0) != kept || (int32_t)r.keys != kept) std::abort();
+    fuzz::check(r.ok && DATENT(0) == kept && (int32_t)r.keys == kept);
   }
   CLISAM();
   return 0;

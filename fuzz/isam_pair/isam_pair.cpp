@@ -2,41 +2,15 @@
 // the index file (a 4-byte little-endian length of the data file first). It
 // is opened, searched, walked, checked and changed; damage must end in error
 // codes, never in a crash, a hang or a read outside a buffer.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "isam/isam.h"
 #include "isam/treecheck.h"
+#include "league/statistics_pair.h"
 
 namespace {
-
-std::string folder() {
-  static std::string dir;
-  if (dir.empty()) {
-    char tmpl[] = "/tmp/isam-fuzz-XXXXXX";
-    char* d = mkdtemp(tmpl);
-    dir = d ? d : "/tmp";
-    if (d)
-      std::atexit([] {
-        std::remove((dir + "/fz.dat").c_str());
-        std::remove((dir + "/fz.idx").c_str());
-        ::rmdir(dir.c_str());
-      });
-  }
-  return dir;
-}
-
-void put(const std::string& name, const uint8_t* p, size_t n) {
-  FILE* f = std::fopen(name.c_str(), "wb");
-  if (!f) return;
-  if (n) std::fwrite(p, 1, n, f);
-  std::fclose(f);
-}
 
 uint8_t* key(uint8_t* k, uint16_t type, uint16_t id) {
   k[0] = (uint8_t)(type >> 8);
@@ -51,13 +25,14 @@ uint8_t* key(uint8_t* k, uint16_t type, uint16_t id) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   size_t datLen = (data[0] | data[1] << 8 | data[2] << 16 | (size_t)data[3] << 24) % (size - 3);
-  std::string base = folder() + "/fz";
-  put(base + ".dat", data + 4, datLen);
-  put(base + ".idx", data + 4 + datLen, size - 4 - datLen);
+  std::string base = fuzz::scratchFolder("isam-pair") + "/fz";
+  fuzz::writeInput(base + ".dat", data + 4, datLen);
+  fuzz::writeInput(base + ".idx", data + 4 + datLen, size - 4 - datLen);
 
-  SegmentDef segs[2] = {{0, 2, 1}, {2, 2, 1}};
-  IndexDef idx{4, 0, 0, 0, 0, 2, segs, nullptr, nullptr, nullptr, nullptr};
-  FileDef def{base.c_str(), 0, 20, 4096, 1 | 0x4000, 1, 4096, 1 | 0x4000, &idx, "", "", 0};
+  StatisticsPair pair(base.c_str());
+  FileDef& def = pair.def;
+  def.dataMode |= ISAM_ACCEPT_UNCLEAN;
+  def.indexMode |= ISAM_ACCEPT_UNCLEAN;
   CLISAM();
   if (INTISAM(6, 4, 4) != 0) return 0;
   if (OPNIFIL(&def) == 0) {

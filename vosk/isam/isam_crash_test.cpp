@@ -26,13 +26,10 @@ class Crash : public Folder {};
 // returns whether it died by SIGKILL.
 template <class F>
 bool killedChild(F body) {
-  pid_t pid = fork();
-  if (pid == 0) {
+  int status = childStatus([&] {
     if (body()) raise(SIGKILL);
-    _exit(3);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+    return 3;
+  });
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 

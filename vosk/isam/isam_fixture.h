@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -61,6 +62,16 @@ inline std::vector<uint8_t> statRecord(uint16_t type, uint16_t id, int16_t v0 = 
 
 inline std::vector<uint8_t> statKey(uint16_t type, uint16_t id) {
   return {(uint8_t)(type >> 8), (uint8_t)type, (uint8_t)(id >> 8), (uint8_t)id};
+}
+
+// Runs body in a child process and returns the child's wait status.
+template <class F>
+int childStatus(F body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
 }
 
 // Each test runs in a folder of its own (the status log goes to the current folder).

@@ -18,10 +18,7 @@ class Process : public Folder {};
 // Runs body in a child process and returns its exit code.
 template <class F>
 int inChild(F body) {
-  pid_t pid = fork();
-  if (pid == 0) _exit(body());
-  int status = 0;
-  waitpid(pid, &status, 0);
+  int status = childStatus(body);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
 }
 

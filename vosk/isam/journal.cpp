@@ -316,13 +316,16 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
     int f = ::open(pathFromJournal(journal, name).c_str(), O_RDWR | O_CLOEXEC);
     struct stat fs;
     bool known = false;
-    if (f >= 0 && ::fstat(f, &fs) == 0 && S_ISREG(fs.st_mode))
+    bool open = false;
+    if (f >= 0 && ::fstat(f, &fs) == 0 && S_ISREG(fs.st_mode)) {
       for (auto& m : mine) known = known || (m.first == fs.st_dev && m.second == fs.st_ino);
+      open = openHostOf(fs.st_dev, fs.st_ino) >= 0;  // never under this engine's own open files
+    }
     if (f >= 0) fds.push_back(f);
-    if (!known) {
+    if (!known || open) {
       closeFiles();
       ::close(fd);
-      return fail(f < 0 ? 12 : 14);
+      return fail(f < 0 ? 12 : open ? 46 : 14);
     }
   }
   while (at + kRecordHead <= j.size()) {

@@ -1,7 +1,11 @@
 #include "statfile.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "fatal.h"
 #include "paths.h"
@@ -14,6 +18,30 @@ namespace {
 int16_t openCount = 0;
 
 [[noreturn]] void StatFatal(int line) { FatalError("Statfile", line, kStatFatalCode); }
+
+// The pairs open, each with the Statfiles that use it: the engine refuses a
+// second opening of one file, so a league's database open twice (two
+// league objects of one league) is shared.
+struct OpenPair {
+  std::string data;  // host path of the data file
+  int16_t number;
+  int users;
+};
+std::vector<OpenPair> openPairs;
+
+std::string dataPathOf(const char* name) { return platform::hostPath((std::string(name) + ".dat").c_str()); }
+
+OpenPair* pairOpenAs(const std::string& data) {
+  struct stat want;
+  bool there = ::stat(data.c_str(), &want) == 0;
+  for (OpenPair& p : openPairs) {
+    struct stat have;
+    if (p.data == data || (there && ::stat(p.data.c_str(), &have) == 0 && have.st_dev == want.st_dev &&
+                           have.st_ino == want.st_ino))
+      return &p;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -31,6 +59,13 @@ int16_t MakeStatKey(uint8_t* key, int16_t type, int16_t id) {
 Statfile::Statfile(const char* folder, const char* name, int16_t)
     : mode_(0), kept_{}, repaired_(-1), pair_(name_, 0), def_(pair_.def), open_(0) {
   makeFileName(name_, folder, name ? name : "", nullptr);
+  if (OpenPair* p = pairOpenAs(dataPathOf(name_))) {
+    def_.dataFileNumber = def_.assignedNumber = p->number;
+    ++p->users;
+    open_ = 1;
+    ++openCount;
+    return;
+  }
   if (openCount == 0) {
     CLISAM();
     if (StartStatisticsEngine() != 0) StatFatal(__LINE__);
@@ -46,12 +81,20 @@ Statfile::Statfile(const char* folder, const char* name, int16_t)
   }
   open_ = 1;
   ++openCount;
+  openPairs.push_back({dataPathOf(name_), def_.dataFileNumber, 1});
 }
 
 Statfile::~Statfile() {
   if (!open_) return;
   open_ = 0;
-  if (--openCount == 0)
+  --openCount;
+  for (size_t i = 0; i < openPairs.size(); ++i)
+    if (openPairs[i].number == def_.dataFileNumber) {
+      if (--openPairs[i].users > 0) return;  // another Statfile still uses the pair
+      openPairs.erase(openPairs.begin() + (long)i);
+      break;
+    }
+  if (openCount == 0)
     CLISAM();
   else
     CLIFIL(&def_);

@@ -267,6 +267,32 @@ TEST_F(StatfileTest, APairLeftOpenIsRepairedNotSetAside) {
   EXPECT_FALSE(exists("lg_kept1.dat"));
 }
 
+// Two league objects of one league open one database: they share it (the
+// engine never opens one file twice), and it closes with the last of them.
+TEST_F(StatfileTest, OneDatabaseOpenTwiceIsShared) {
+  auto first = std::make_unique<Statfile>(".", "lg");
+  auto a = Rush(3, 0, 0, 0);
+  ASSERT_EQ(first->Add(a, 2, 9), 0);
+  auto second = std::make_unique<Statfile>(".", "LG");
+  EXPECT_STREQ(second->KeptName(), "");
+  EXPECT_EQ(second->FileNumber(), first->FileNumber());
+  EXPECT_EQ(StatfilesOpen(), 2);
+  uint8_t rec[kStatRecordSize];
+  ASSERT_EQ(second->GetRecord(2, 9, rec), 1);
+  auto b = Rush(4, 0, 0, 0);
+  ASSERT_EQ(second->Add(b, 2, 9), 0);
+  first.reset();
+  ASSERT_EQ(second->GetRecord(2, 9, rec), 1);
+  EXPECT_EQ(StatRecordValue(rec, 0), 7);
+  second.reset();
+  EXPECT_EQ(StatfilesOpen(), 0);
+  EXPECT_FALSE(exists("lg.jnl"));
+  EXPECT_FALSE(exists("lg_kept1.dat"));
+  Statfile again(".", "lg");
+  ASSERT_EQ(again.GetRecord(2, 9, rec), 1);
+  EXPECT_EQ(StatRecordValue(rec, 0), 7);
+}
+
 TEST_F(StatfileTest, FourLeaguesOpenAtOnce) {
   std::vector<std::unique_ptr<Statfile>> dbs;
   for (int i = 0; i < kStatMaxOpen; ++i) {

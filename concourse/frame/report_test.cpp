@@ -418,6 +418,22 @@ TEST_F(PrintSettingsTest, OutputsAndMessagesBySettings) {
   }
 }
 
+TEST_F(PrintSettingsTest, WithoutSettingsEveryOutputIsOn) {
+  ASSERT_FALSE(Exists("Setup.ini"));
+  platform::printing::Recording(true);
+  ReportPrinter r;
+  r.SetTitle("Defaults", 0);
+  r.AddHeading1("Heading");
+  r.EndReport();
+  r.Print();
+  EXPECT_TRUE(Exists("webpages/Defaults.htm"));
+  EXPECT_TRUE(Exists("printout/Defaults.txt"));
+  EXPECT_TRUE(Exists("printout/Ridgeback '98 0001.pdf"));
+  ASSERT_EQ(platform::printing::Records().size(), 1u);
+  EXPECT_EQ(platform::printing::Records()[0].texts.size(), 1u);
+  EXPECT_EQ(ReportPrinter::PrintDuringSeasonRuns(), 0);
+}
+
 TEST_F(PrintSettingsTest, AKeyWaitingStopsThePrintout) {
   Printing("Off", "Off", "On");
   platform::printing::Recording(true);

@@ -261,6 +261,8 @@ int32_t ReportPrinter::OpenPrinter() {
   }
   StartPage(dc);
   y = 20;
+  // A new printing continues its pages with its own first heading.
+  Report.continuation[0] = 0;
   ready = 1;
   return ready;
 }

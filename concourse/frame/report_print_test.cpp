@@ -226,6 +226,7 @@ TEST_F(PrinterLayoutTest, ARuleIsGrownToThePageWidth) {
 }
 
 TEST_F(PrinterLayoutTest, DirectTextLinesBreakTheirPageAtTheBottom) {
+  std::snprintf(Report.continuation, sizeof Report.continuation, "%s", "An earlier printing");
   {
     ReportPrinter r(1);
     ASSERT_EQ(r.ready, 1);

@@ -277,4 +277,17 @@ TEST_F(ReportReadersTest, TheStandingsAndTheTestPageInABrowser) {
   EXPECT_GT(Count(shot, 0x00538F), 1000);
 }
 
+TEST_F(ReportReadersTest, ThePaperOfTheLocale) {
+  NEED_TOOL(pdfinfo, "pdfinfo");
+  League league(RIDGEBACK_RUN_DIR, "ROSTA97", 1);
+  Printing("Off", "Off", "On");
+  platform::printing::ChoosePaper(platform::printing::PaperChoice::Letter);
+  ReportPages(&league, 1);
+  const std::string pdf = OnlyPdf();
+  ASSERT_FALSE(pdf.empty());
+  Keep(pdf, "league_information_letter.pdf");
+  std::string info = RunTool({pdfinfo, pdf});
+  EXPECT_NE(info.find("612 x 792 pts (letter)"), std::string::npos) << info;
+}
+
 }  // namespace

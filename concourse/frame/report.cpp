@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "help.h"
 #include "launcher/display.h"
 #include "launcher/host.h"
 #include "launcher/ini.h"
@@ -18,7 +19,14 @@ const char kRowEndMarker[] = "()";
 const char kBlankCellMarker[] = "*$";
 
 ReportBuffer Report;
-char (*ReportStopQuestion)() = nullptr;
+
+namespace {
+// Help page 1 of topic 1 asks it: the report is too long or a key was
+// pressed, printing stops.
+char AskStopPage() { return ShowHelp(1, 1); }
+}  // namespace
+
+char (*ReportStopQuestion)() = AskStopPage;
 
 namespace {
 

@@ -39,6 +39,7 @@ class RunFolder : public leaguetest::WorkDir {
     Settings.InitializeFile("Setup.ini");
     StopQuestions = 0;
     StopAnswer = 0;
+    stopQuestion_ = ReportStopQuestion;
     ReportStopQuestion = CountStopQuestion;
     akey = 0;
     platform::headless::clearScript();
@@ -48,7 +49,7 @@ class RunFolder : public leaguetest::WorkDir {
   void TearDown() override {
     platform::printing::Recording(false);
     platform::printing::ChoosePaper(platform::printing::PaperChoice::Default);
-    ReportStopQuestion = nullptr;
+    ReportStopQuestion = stopQuestion_;
     WorkDir::TearDown();
   }
 
@@ -70,6 +71,7 @@ class RunFolder : public leaguetest::WorkDir {
   std::vector<std::string> Files(const std::string& folder) const;
 
   size_t boxes_ = 0;
+  char (*stopQuestion_)() = nullptr;
 };
 
 inline std::vector<std::string> RunFolder::Files(const std::string& folder) const {

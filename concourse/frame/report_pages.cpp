@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "display_routines.h"
 #include "league/league.h"
 #include "league/playerpool.h"
 #include "report.h"
@@ -248,8 +249,6 @@ const PoolFilter kPoolFilters[] = {
     {100, "Draft Roster - DB", 19},   {102, "Draft Roster - Kickers", 13}, {101, "Draft Roster - Punters", 14},
 };
 
-std::string YearsInLeague(int years) { return years == 0 ? "R" : std::to_string(years); }
-
 }  // namespace
 
 void PrintScheduleReport(League* league, int teamId) {
@@ -301,7 +300,7 @@ void PrintDraftPool(PlayerPool* pool, int /*kind*/) {
       r.BeginRow();
       r.AddCell((std::string(p->GetLastName()) + ", " + p->GetFirstName()).c_str());
       r.AddCell(PositionAbbreviation(p->GetPosition()));
-      r.AddCell(YearsInLeague(p->GetYears()).c_str());
+      r.AddCell(ExperienceText(p->GetYears()));
       for (int rating : {6, 0, 1, 7, 4, 3, 5, 2}) r.AddNumberCell(p->GetRating(rating));
       r.EndRow();
     }

@@ -165,6 +165,8 @@ League::League(const char* folder, const char* baseName, int level)
 }
 
 void League::DestroyContents() {
+  for (auto& entry : retiring_) delete entry.second;
+  retiring_.clear();
   ClosePlayerFile();
   if (conferences_.size() > 0) {
     while (conferences_.size() > 0) {

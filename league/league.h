@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calender.h"
@@ -238,12 +240,15 @@ class League : public ScheduleTeams {
   void RecordGameResult(int week, int game, uint8_t points0, uint8_t points1, uint8_t overtime);
   int16_t CompleteCpuRosters();
   void FillAllRosters();
-  void CutRostersToFreeAgency(int draftOrder, void (*progress)(const char* city));
+  // The number of players who stayed on their rosters for want of room in
+  // the pool (the stage message says so).
+  int32_t CutRostersToFreeAgency(int draftOrder, void (*progress)(const char* city));
   void DeleteGameTapes();
   void ResetWeeklyNews();
 
   // ---- player population (new_league.cpp) ----
-  void CountPlayersByPosition(int16_t counts[15]);
+  // Releases the rosters' players afterwards unless told not to.
+  void CountPlayersByPosition(int16_t counts[15], bool release = true);
   void FillFreeAgentPool(const int16_t counts[15]);
   void MoveCollegeToFreeAgents();
   void GenerateCollegePool(const int16_t counts[15]);
@@ -281,8 +286,32 @@ class League : public ScheduleTeams {
   void OpenPlayerFile();
   void BuildPositionLists(PlayerPool* pool);
   void FileName(char* out, const char* extension) const;
-  // Parts of the season stages.
-  bool NewSeasonRosterCheck();
+  // The season stages, one handler each (season_stages.cpp).
+  void StageNewSeason();
+  void StageOpenFirstDraft();
+  void StageFinishFirstDraft();
+  void StageCloseFirstDraft();
+  void StageOpenSecondDraft();
+  void StageFinishSecondDraft();
+  void StageCloseSecondDraft();
+  void StageCompleteTraining();
+  void StageEndPreSeason();
+  void StageRegularSeason();
+  void StageWeekGameSetUp();
+  void StageEleven();
+  void StagePlayoffs();
+  // Parts of the new season.
+  struct NewSeasonKept;
+  struct CollegeClassPlan;
+  void RetireInMemory();
+  void SaveRetirements();
+  void ForgetRetiring();
+  bool RosterCheckInMemory(bool* rearranged);
+  std::unique_ptr<CollegeClassPlan> PlanCollegeClass();
+  void PlanCollegeDraws(const int16_t counts[15], int32_t* favoured, int32_t perPosition[15]);
+  void GenerateCollegeClass(CollegeClassPlan& plan);
+  void UndoNewSeason(const NewSeasonKept& kept);
+  void StageRefused(const char* text);
   void StoreStatisticRanks(Statfile& stats);
   void NumberTeamsForSchedule();
   void EndOfSeason();
@@ -309,7 +338,27 @@ class League : public ScheduleTeams {
   // one read in part would lose what it did not read.
   bool whole_ = false;
   std::string readError_;
+  // Why the last stage asked for was refused ("" when it was not).
+  std::string stageMessage_;
+  // The players retiring at a new season, with their teams, until the
+  // team news records them.
+  std::vector<std::pair<uint8_t, RosPlayer*>> retiring_;
+
+ public:
+  const char* StageMessage() const { return stageMessage_.c_str(); }
 };
+
+// The elements of a list, in its order (the list's own position stays).
+template <class T>
+std::vector<T*> ElementsOf(GenList<T>* list) {
+  std::vector<T*> out;
+  zDLCursor c;
+  c.init(list, 0);
+  if (list)
+    for (int16_t r = c.start(); r == kListOk; r = c.fwd()) out.push_back(static_cast<T*>(c.get()));
+  return out;
+}
+inline std::vector<Team*> TeamsOf(GenList<Team>& list) { return ElementsOf(&list); }
 
 // The population target of a size index at place n of the position order
 // (QB, HB, FB, TE, WR, C, T, G, DE, DT, LB, CB, S, K, P).

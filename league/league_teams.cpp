@@ -8,6 +8,7 @@
 #include "io/files.h"
 #include "league.h"
 #include "paths.h"
+#include "player_ids.h"
 #include "roster.h"
 #include "statfile.h"
 #include "team_news.h"
@@ -328,6 +329,10 @@ RosPlayer* League::FindPlayer(uint16_t id, int load) {
   });
   if (!found && d_->freeAgents) found = d_->freeAgents->Find(id);
   if (!found && d_->collegePool) found = d_->collegePool->Find(id);
+  // A player retiring at a new season is found as he was until the news
+  // has recorded him.
+  for (auto& entry : retiring_)
+    if (!found && entry.second->GetId() == id) found = entry.second;
   if (!found && load) found = LoadPlayer(id);
   return found;
 }
@@ -335,8 +340,8 @@ RosPlayer* League::FindPlayer(uint16_t id, int load) {
 RosPlayer* League::CreatePoolPlayer(int32_t code, int index) {
   FreeAgentPool* pool = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
   // A full pool takes no one: the player would belong to no list that
-  // saves or frees him.
-  if (!pool || pool->size() >= pool->Capacity()) return nullptr;
+  // saves or frees him. Nor is a player made once the ids have run out.
+  if (!pool || pool->size() >= pool->Capacity() || d_->nextPlayerId >= kPlayerIdLimit) return nullptr;
   char first[13] = {}, last[13] = {};
   {
     NamePool names;

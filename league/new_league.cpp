@@ -9,6 +9,8 @@
 #include "fatal.h"
 #include "io/files.h"
 #include "league.h"
+#include "new_season_plan.h"
+#include "player_ids.h"
 #include "paths.h"
 #include "random.h"
 #include "blocks.h"
@@ -45,25 +47,6 @@ constexpr uint8_t kCollegeRows[12][15] = {
     {5, 5, 4, 4, 6, 4, 5, 5, 5, 5, 5, 5, 5, 3, 2}, {6, 6, 5, 5, 6, 5, 6, 6, 6, 6, 6, 6, 6, 3, 3},
 };
 
-std::vector<Team*> TeamVector(GenList<Team>& list) {
-  std::vector<Team*> out;
-  if (list.start() != kListOk) return out;
-  for (int i = 0, n = list.size(); i < n; ++i) {
-    out.push_back(list.get());
-    list.fwd();
-  }
-  return out;
-}
-
-std::vector<RosPlayer*> TeamVectorOf(GenList<RosPlayer>* list) {
-  std::vector<RosPlayer*> out;
-  if (!list || list->start() != kListOk) return out;
-  for (int i = 0, n = list->size(); i < n; ++i) {
-    out.push_back(list->get());
-    list->fwd();
-  }
-  return out;
-}
 
 int SizeRow(int32_t sizeIndex) { return sizeIndex >= 0 && sizeIndex < 7 ? sizeIndex : 0; }
 
@@ -73,16 +56,13 @@ int32_t PopulationTarget(int32_t sizeIndex, int position) {
   return position >= 0 && position < 15 ? kPopulationTargets[SizeRow(sizeIndex)][position] : 0;
 }
 
-void League::CountPlayersByPosition(int16_t counts[15]) {
+void League::CountPlayersByPosition(int16_t counts[15], bool release) {
   for (int i = 0; i < 15; ++i) counts[i] = 0;
-  if (teams_.start() != kListOk) return;
-  for (int t = 0, n = teams_.size(); t < n; ++t) {
-    Team* team = teams_.get();
+  for (Team* team : TeamsOf(teams_)) {
     if (Roster* r = LoadRoster(team)) {
       for (int i = 0; i < 15; ++i) counts[i] = (int16_t)(counts[i] + r->CollectPosition(nullptr, kPopulationOrder[i], 0, 0, 0, 0, 0));
-      team->ReleaseRosterPlayers();
+      if (release) team->ReleaseRosterPlayers();
     }
-    teams_.fwd();
   }
 }
 
@@ -90,12 +70,14 @@ void League::MoveCollegeToFreeAgents() {
   PlayerPool* college = GetPlayerPool(0, 0);
   FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
   if (!college || !agents) return;
-  college->start();
-  while (college->size() > 0) {
-    RosPlayer* p = college->linkout();
-    int16_t before = agents->size();
-    // A full pool cannot take him: he stays in the player file only.
-    if (agents->Add(p) == before) delete p;
+  // A full pool cannot take more: those it has no room for stay in the
+  // college pool, never deleted for want of room.
+  for (RosPlayer* p : ElementsOf<RosPlayer>(college)) {
+    if (agents->size() >= agents->Capacity()) break;
+    college->Remove(p);
+    const bool grouped = p->GetPositionGroup() != -1;  // one without a group the pool deletes
+    const int16_t before = agents->size();
+    if (agents->Add(p) == before && grouped) delete p;  // already a free agent
   }
   college->SetChanged(true);
 }
@@ -115,13 +97,10 @@ void League::FillFreeAgentPool(const int16_t counts[15]) {
   d_->freeAgents->Save(path_, fileName_);
 }
 
-void League::GenerateCollegePool(const int16_t counts[15]) {
-  NamePool names;
-  FreePlayerPool(0);
-  d_->collegePool = new CollegePool();
+void League::PlanCollegeDraws(const int16_t counts[15], int32_t* favoured, int32_t perPosition[15]) {
   // The draws are taken as magnitudes: the generator's values are signed,
   // and a negative remainder would index outside the tables.
-  int32_t favoured = kPopulationOrder[RandomAbs() % 15];
+  *favoured = kPopulationOrder[RandomAbs() % 15];
   int row = (int)(RandomAbs() % 11);
   int32_t shortfall[15], sum = 0;
   for (int i = 0; i < 15; ++i) {
@@ -130,14 +109,27 @@ void League::GenerateCollegePool(const int16_t counts[15]) {
     sum += shortfall[i];
   }
   if (sum < kShortfallThresholds[SizeRow(d_->sizeIndex)]) ++row;
-  for (int i = 0; i < 15; ++i) {
-    int n = shortfall[i] + 3 * kCollegeRows[row][i];
-    d_->nextPlayerId = d_->collegePool->Generate(names, kPopulationOrder[i], (int16_t)n, d_->nextPlayerId, favoured);
-  }
+  for (int i = 0; i < 15; ++i) perPosition[i] = shortfall[i] + 3 * kCollegeRows[row][i];
+}
+
+void League::GenerateCollegeClass(CollegeClassPlan& plan) {
+  FreePlayerPool(0);
+  d_->collegePool = new CollegePool();
+  for (int i = 0; i < 15; ++i)
+    d_->collegePool->Generate(*plan.names, kPopulationOrder[i], (int16_t)plan.perPosition[i], *plan.ids, plan.favoured);
+  d_->nextPlayerId = plan.ids->Next();
   d_->collegePool->Save(path_, fileName_);
   LoadRoster(nullptr);
   if (d_->playerFile && d_->playerFile->IsOpen()) d_->collegePool->WriteBackAll(*d_->playerFile);
   FreePlayerPool(0);
+}
+
+void League::GenerateCollegePool(const int16_t counts[15]) {
+  CollegeClassPlan plan;
+  plan.names = std::make_unique<NamePool>();
+  PlanCollegeDraws(counts, &plan.favoured, plan.perPosition);
+  plan.ids = std::make_unique<PlayerIds>(ReusablePlayerIds(*this, {}), d_->nextPlayerId);
+  GenerateCollegeClass(plan);
 }
 
 int16_t EnsureDefaultLeague() {
@@ -221,7 +213,7 @@ void League::SetRosterSourcesFromDefault() {
 }
 
 void League::AssignDefaultDraftProfiles() {
-  for (Team* t : TeamVector(teams_)) {
+  for (Team* t : TeamsOf(teams_)) {
     char name[9];
     t->GetDraftProfile(name);
     if (name[0]) continue;
@@ -237,14 +229,14 @@ void League::CreatePlayerFile() {
     PlayerRdWr players;
     if (!players.Create(path)) FatalError("NewLeague", __LINE__, 25);
     d_->nextPlayerId = PlayerRdWr::kFirstId;
-    for (Team* t : TeamVector(teams_))
+    for (Team* t : TeamsOf(teams_))
       d_->nextPlayerId = t->TakeRosterFromSource(players, d_->nextPlayerId, path_, fileName_, d_->leagueType == 2);
     bool allLogos = true;
-    for (Team* t : TeamVector(teams_))
+    for (Team* t : TeamsOf(teams_))
       if (t->GetLogo() == 0) allLogos = false;
     d_->builtInTeams = allLogos ? 1 : 0;
     if (!allLogos)
-      for (Team* t : TeamVector(teams_)) t->ClearLogo();
+      for (Team* t : TeamsOf(teams_)) t->ClearLogo();
     players.Close();
   }
 }
@@ -344,7 +336,7 @@ int16_t League::SelectAllStars(League& source, RatingFormulas& formulas, Equatio
     GenList<Team> teams(0, 0);
     source.GetTeams(&teams);
     source.SortTeams(&teams, 0);
-    std::vector<Team*> all = TeamVector(teams);
+    std::vector<Team*> all = TeamsOf(teams);
     const size_t half = all.size() / 2;
     d_->nextPlayerId = PlayerRdWr::kFirstId;
     evaluator.SetStatfile(stats);
@@ -360,7 +352,7 @@ int16_t League::SelectAllStars(League& source, RatingFormulas& formulas, Equatio
       for (int p = 0; p < 15; ++p) {
         const char* formula = formulas.GetFormula(p);
         evaluator.SetFormula(formula ? formula : "");
-        for (RosPlayer* q : TeamVectorOf(lists[p])) {
+        for (RosPlayer* q : ElementsOf(lists[p])) {
           double score = 0;
           int16_t at = 0;
           if (evaluator.Evaluate(q, (int16_t)q->GetRosterStatus(), &score, &at) != 0) score = 0;
@@ -385,11 +377,11 @@ int16_t League::SelectAllStars(League& source, RatingFormulas& formulas, Equatio
     {
       PlayerRdWr players;
       if (!players.Create(path)) FatalError("NewLeague", __LINE__, 25);
-      for (Team* t : TeamVector(teams_))
+      for (Team* t : TeamsOf(teams_))
         if (Roster* r = t->GetRoster()) r->SavePlayers(players);
       players.Close();
     }
-    for (Team* t : TeamVector(teams_)) t->UpdateRoster(0, 3);
+    for (Team* t : TeamsOf(teams_)) t->UpdateRoster(0, 3);
   }
   ReleaseAllRosters();
   return ok ? 1 : 0;

@@ -10,6 +10,7 @@
 #include "io/files.h"
 #include "io/mono.h"
 #include "paths.h"
+#include "player_ids.h"
 #include "random.h"
 
 namespace {
@@ -311,19 +312,45 @@ void CollegePool::Save(const char* folder, const char* leagueName) {
   SavePool(*this, folder, leagueName, ".pyc", kCollegeFileMessage);
 }
 
+namespace {
+
+RosPlayer* MakeCollegePlayer(NamePool& names, int32_t code, uint16_t id, int32_t emphasised) {
+  char first[13] = "", last[13] = "";
+  names.Next(first, last);
+  RosPlayer* p = new RosPlayer();
+  p->Generate(code, id, first, last, emphasised);
+  return p;
+}
+
+}  // namespace
+
 uint16_t CollegePool::Generate(NamePool& names, int32_t code, int16_t count, uint16_t firstId, int32_t emphasised) {
   changed_ = 1;
   uint16_t id = firstId;
   for (int i = 0; i < count; ++i) {
-    char first[13] = "", last[13] = "";
-    names.Next(first, last);
-    RosPlayer* p = new RosPlayer();
-    p->Generate(code, id, first, last, emphasised);
+    RosPlayer* p = MakeCollegePlayer(names, code, id, emphasised);
     end();
     if (linkin(p) != kListOk) delete p;
     ++id;
   }
   return id;
+}
+
+int16_t CollegePool::Generate(NamePool& names, int32_t code, int16_t count, PlayerIds& ids, int32_t emphasised) {
+  changed_ = 1;
+  int16_t made = 0;
+  for (int i = 0; i < count; ++i) {
+    const uint16_t id = ids.Take();
+    if (id == 0) break;
+    RosPlayer* p = MakeCollegePlayer(names, code, id, emphasised);
+    end();
+    if (linkin(p) != kListOk) {
+      delete p;
+      continue;
+    }
+    ++made;
+  }
+  return made;
 }
 
 // ---- names --------------------------------------------------------------------

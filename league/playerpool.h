@@ -60,6 +60,7 @@ class FreeAgentPool : public PlayerPool {
 };
 
 class NamePool;
+class PlayerIds;
 
 class CollegePool : public PlayerPool {
  public:
@@ -67,6 +68,9 @@ class CollegePool : public PlayerPool {
   CollegePool(const char* folder, const char* leagueName, PlayerRdWr& players);
   void Save(const char* folder, const char* leagueName);
   uint16_t Generate(NamePool& names, int32_t code, int16_t count, uint16_t firstId, int32_t emphasised);
+  // The same with ids from the league's id source; the players made (fewer
+  // than count only when the ids ran out).
+  int16_t Generate(NamePool& names, int32_t code, int16_t count, PlayerIds& ids, int32_t emphasised);
   bool WasRefused() const { return refused_; }
 
  private:

@@ -491,17 +491,31 @@ uint16_t Roster::BuildFromPositionLists(GenList<RosPlayer>* lists[15], uint16_t 
   return ranShort ? 0 : id;
 }
 
-void Roster::TakeAllPlayers(PlayerPool& pool) {
+int16_t Roster::TakeAllPlayers(PlayerPool& pool) {
+  int16_t stayed = 0;
   for (auto& s : d_->slots) {
     RosPlayer* p = s.player;
+    if (!p) continue;
+    if (p->GetId() >= PlayerRdWr::kFirstId) {
+      // A player the pool has no room for keeps his slot: he is never
+      // deleted for want of room.
+      if (pool.Capacity() > 0 && pool.size() >= pool.Capacity()) {
+        ++stayed;
+        continue;
+      }
+      const int16_t before = pool.size();
+      if (pool.Add(p) == before) delete p;  // already in the pool
+    } else {
+      delete p;
+    }
     s.player = nullptr;
     s.id = 0;
     s.number = 0;
-    if (!p) continue;
-    int16_t before = pool.size();
-    if (p->GetId() < PlayerRdWr::kFirstId || pool.Add(p) == before) delete p;
   }
+  // Every slot keeps an object, as loaded players need.
+  if (stayed) FillPlaceholders();
   d_->cached = nullptr;
+  return stayed;
 }
 
 // ---- lookups ------------------------------------------------------------------
@@ -805,12 +819,14 @@ int16_t Roster::SetLayout(const uint16_t depth[34], const uint16_t reserves[12],
   };
   fill(reserves, 12, kFirstReserveSlot);
   fill(inactive, 7, kFirstInactiveSlot);
-  // Empty slots take the roster's open slots in turn.
+  // Empty slots take the roster's open slots in turn; a layout that leaves
+  // more of them than the roster has open could not place every player,
+  // and is refused with nothing changed.
   int open = 0;
   for (auto& s : layout) {
     if (s.player || s.id) continue;
     while (open < kFirstInjuredSlot && (used[open] || d_->slots[open].id != 0)) ++open;
-    if (open >= kFirstInjuredSlot) FatalError("Roster", __LINE__, 0);
+    if (open >= kFirstInjuredSlot) return 0;
     s = d_->slots[open];
     used[open] = true;
   }

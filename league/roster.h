@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "io/blockfile.h"
 #include "io/lists.h"
@@ -86,7 +88,9 @@ class Roster {
   uint16_t RenumberPlayers(PlayerRdWr& file, uint16_t firstId);
   uint16_t BuildFromList(GenList<RosPlayer>* list, uint16_t firstId, uint16_t teamId);
   uint16_t BuildFromPositionLists(GenList<RosPlayer>* lists[15], uint16_t firstId, uint16_t teamId);
-  void TakeAllPlayers(PlayerPool& pool);
+  // Moves the players into the pool; those it has no room for stay in
+  // their slots. The number that stayed.
+  int16_t TakeAllPlayers(PlayerPool& pool);
 
   RosPlayer* GetPlayer(uint16_t id);
   uint8_t GetNumber(uint16_t id) const;
@@ -111,6 +115,8 @@ class Roster {
   int16_t SwapPlayers(RosPlayer* a, RosPlayer* b);
   int16_t SwapSlots(int a, int b);
   int16_t MoveInList(GenList<RosPlayer>* list, int16_t from, int16_t to);
+  // 1 when the new layout was taken; 0 when nothing changed (no player in
+  // another section, or a layout that cannot place every player).
   int16_t SetLayout(const uint16_t depth[34], const uint16_t reserves[12], const uint16_t inactive[7]);
 
   uint16_t CheckNumber(int32_t group, int number, uint16_t id) const;
@@ -147,7 +153,9 @@ class Roster {
   int32_t PickFromPool(GenList<RosPlayer>* lists[9], int section, int force, int ignoreCaps);
   RosPlayer* GetReleaseCandidate(int flag);
   void ClearCachedSlot() { d_->cached = nullptr; }
-  int16_t RetireForSeason(TeamNews* news);
+  // With retired given, each retiring player is also kept there as he was
+  // (a copy, with his team's id) before his slot is emptied.
+  int16_t RetireForSeason(TeamNews* news, std::vector<std::pair<uint8_t, RosPlayer*>>* retired = nullptr);
   int32_t EvaluateTrade(RosPlayer* const incoming[3], RosPlayer* const outgoing[3]);
   int16_t FindTradeTarget(RosPlayer** out, const int32_t sections[3], RosPlayer* const wanted[3]);
   int16_t ProposeTrades(TradeOfferList* offers, const int32_t* sections, RosPlayer* const wanted[3], int check);

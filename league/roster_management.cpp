@@ -598,7 +598,7 @@ RosPlayer* Roster::GetReleaseCandidate(int flag) {
 
 // ---- retirements ---------------------------------------------------------------------
 
-int16_t Roster::RetireForSeason(TeamNews* news) {
+int16_t Roster::RetireForSeason(TeamNews* news, std::vector<std::pair<uint8_t, RosPlayer*>>* kept) {
   int32_t target = RandomRange(4, 11);
   int32_t retired = 0;
   auto retire = [&](int slot) {
@@ -607,6 +607,7 @@ int16_t Roster::RetireForSeason(TeamNews* news) {
       Statistic* hall = news->AddRetirement((uint8_t)d_->teamId, s.id);
       if (hall && CurrentRosterLeague) CurrentRosterLeague->FreeStatistic(hall);
     }
+    if (kept) kept->emplace_back((uint8_t)d_->teamId, new RosPlayer(*s.player));
     s.id = 0;
     s.number = 0;
     s.player->Clear();

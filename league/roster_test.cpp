@@ -191,6 +191,37 @@ TEST_F(Rosters, SetLayoutTakesOnlySectionChanges) {
   EXPECT_EQ(r.GetPlayer(101)->GetRosterStatus(), kSectionInactive);
 }
 
+// A layout that cannot place every player of the roster is refused with
+// nothing changed, however it falls short.
+TEST_F(Rosters, SetLayoutRefusesALayoutThatCannotPlaceEveryPlayer) {
+  Roster r;
+  // A full 53-man roster: quarterbacks in every slot the sections allow.
+  const int32_t bySection[9] = {kPosQB, kPosHB, kPosWR, kPosC, kPosDE, kPosLB, kPosCB, kPosK, kPosP};
+  uint16_t id = 100;
+  for (int slot = 0; slot < kFirstInjuredSlot; ++slot) {
+    const int section = SectionOfSlot(slot);
+    put(r, slot, section < 9 ? bySection[section] : kPosQB, id++);
+  }
+  fill(r);
+  uint16_t before[kRosterSlots];
+  for (int i = 0; i < kRosterSlots; ++i) before[i] = r.Data()->slots[i].id;
+  struct Case {
+    const char* what;
+    int drop;        // the depth entry left out
+    uint16_t swap;   // a reserve taken to the depth chart in its place
+  } cases[] = {{"one player left out", 0, 0}, {"a reserve moved up and one left out", 5, 136}};
+  for (const Case& c : cases) {
+    uint16_t depth[34] = {}, reserves[12] = {}, inactive[7] = {};
+    for (int k = 0; k < 34; ++k) depth[k] = before[k];
+    for (int k = 0; k < 12; ++k) reserves[k] = before[34 + k];
+    for (int k = 0; k < 7; ++k) inactive[k] = before[46 + k];
+    depth[c.drop] = c.swap;
+    if (c.swap) reserves[c.swap - 134] = 0;
+    EXPECT_EQ(r.SetLayout(depth, reserves, inactive), 0) << c.what;
+    for (int i = 0; i < kRosterSlots; ++i) ASSERT_EQ(r.Data()->slots[i].id, before[i]) << c.what << " slot " << i;
+  }
+}
+
 TEST_F(Rosters, LoadingMovesMisplacedPlayersAndDropsBadIds) {
   PlayerRdWr file;
   ASSERT_EQ(file.Create("l.pyr"), 1);

@@ -7,29 +7,26 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "io/files.h"
+#include "io/mono.h"
+#include "launcher/host.h"
 #include "league.h"
 #include "paths.h"
+#include "new_season_plan.h"
+#include "player_ids.h"
 #include "roster_management.h"
 #include "schedule_templates.h"
 #include "statfile.h"
 #include "statistic.h"
 #include "team_news.h"
 #include "trades.h"
+#include "win.h"
 
 namespace {
-
-std::vector<Team*> TeamsOf(GenList<Team>& list) {
-  std::vector<Team*> out;
-  if (list.start() != kListOk) return out;
-  for (int i = 0, n = list.size(); i < n; ++i) {
-    out.push_back(list.get());
-    list.fwd();
-  }
-  return out;
-}
 
 template <class F>
 void forTeams(League& league, F work) {
@@ -44,194 +41,321 @@ constexpr int kRankFields[7] = {1, 1, 1, 1, 0, 1, 1};
 int16_t League::DoStage(int stage) {
   LeagueWorkScope scope(this);
   const uint8_t before = d_->stage;
+  stageMessage_.clear();
   switch (stage) {
-    case 0: {
-      if (d_->stage < 13) break;
-      if (d_->stage == 13) {
-        ++d_->seasonsPlayed;
-        if (d_->leagueType == 0) {
-          FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
-          if (agents) {
-            agents->AgePlayers();
-            agents->RetirePlayers();
-          }
-          forTeams(*this, [&](Team* t) {
-            if (Roster* r = LoadRoster(t)) r->AgePlayers();
-          });
-          SavePlayers();
-          if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
-          FreePlayerPool(1);
-          {
-            TeamNews news(path_, fileName_, 0);
-            DeleteTeamNewsFile(path_, fileName_);
-            forTeams(*this, [&](Team* t) {
-              if (Roster* r = LoadRoster(t)) r->RetireForSeason(&news);
-            });
-            news.Save(path_, fileName_);
-          }
-          SavePlayers();
-          ReleaseAllRosters();
-          Save();
-        }
-      }
-      if (d_->stage != 15) {
-        bool ok = NewSeasonRosterCheck();
-        d_->scheduleTemplate = -1;
-        if (!ok) {
-          d_->stage = 14;
-          break;
-        }
-      }
-      if (d_->sizeIndex == 4) d_->scheduleTemplate = 0;
-      if (d_->sizeIndex > 3 && d_->sizeIndex != 5 && d_->scheduleTemplate == -1) {
-        d_->stage = 15;
-        break;
-      }
-      if (d_->leagueType == 0) {
-        ComputeRecords(0);
-        GenList<Team> sorted(0, 0);
-        GetTeams(&sorted);
-        SortTeams(&sorted, 1);
-        DraftOrder order;
-        order.Build(&sorted, d_->schedule);
-        SaveDraftOrder(&order);
-      }
-      d_->stage = 0;
-      if (d_->sizeIndex == 5) d_->scheduleTemplate = 0;
-      bool rebuilt = false;
-      if (d_->sizeIndex == 5 && d_->seasonsPlayed > 0) {
-        NumberTeamsForSchedule();
-        char path[600];
-        FileName(path, ".lge");
-        if (CreateSchedule(path) == 1) {
-          char folder[260], name[256];
-          std::snprintf(folder, sizeof folder, "%s", path_);
-          std::snprintf(name, sizeof name, "%s", fileName_);
-          ReadLeague(folder, name, 1);
-          rebuilt = true;
-        }
-      }
-      if (!rebuilt) ResetSchedule(d_->scheduleTemplate);
-      ComputeRecords(1);
-      if (Statfile* stats = OpenStatfile(0)) {
-        if (d_->leagueType == 0) StoreStatisticRanks(*stats);
-        stats->ClearSpan(0);
-        DeleteGameTapes();
-        if (d_->leagueType == 1) {
-          stats->ClearSpan(1);
-          stats->ClearSpan(2);
-        }
-        CloseStatfile();
-      }
-      break;
-    }
-    case 1:
-      if (d_->stage == 0 || d_->stage == 2) d_->stage = 1;
-      break;
-    case 2:
-      if (d_->stage == 1) d_->stage = 2;
-      break;
-    case 3:
-      if (d_->stage == 1) {
-        d_->stage = 3;
-        GetPlayerPool(0, 0);
-        GetPlayerPool(1, 0);
-        MoveCollegeToFreeAgents();
-        d_->collegePool->Save(path_, fileName_);
-        d_->freeAgents->Save(path_, fileName_);
-      }
-      break;
-    case 4:
-      if (d_->stage < 6) d_->stage = 4;
-      break;
-    case 5:
-      if (d_->stage == 4) d_->stage = 5;
-      break;
-    case 6:
-      if (d_->stage == 4) d_->stage = 6;
-      break;
-    case 7: {
-      if (d_->stage < 6) break;
-      bool complete = true;
-      forTeams(*this, [&](Team* t) {
-        if (LoadRoster(t)) t->UpdateRoster(1, 0);
-      });
-      forTeams(*this, [&](Team* t) {
-        if (!t->TrainingIsComplete()) complete = false;
-      });
-      if (complete) d_->stage = 7;
-      break;
-    }
-    case 8:
-      if (d_->stage != 7) break;
-      d_->stage = 8;
-      if (Statfile* stats = OpenStatfile(0)) {
-        stats->ClearSpan(1);
-        CloseStatfile();
-      }
-      forTeams(*this, [&](Team* t) {
-        LoadRoster(t);
-        t->ApplyTraining();
-      });
-      SavePlayers();
-      ReleaseAllRosters();
-      if (d_->freeAgents) {
-        d_->freeAgents->TrainPlayers();
-        d_->freeAgents->Save(path_, fileName_);
-      }
-      break;
-    case 9:
-      d_->stage = 9;
-      if (d_->schedule) d_->schedule->FindCurrentWeek();
-      break;
-    case 10:
-      d_->stage = 10;
-      break;
-    case 11:
-      d_->stage = 11;
-      break;
-    case 12:
-      d_->stage = 12;
-      if (d_->schedule) d_->schedule->BuildPlayoffWeek(d_->sizeIndex);
-      break;
-    case 13:
-      EndOfSeason();
-      break;
-    default:
-      break;
+    case 0: StageNewSeason(); break;
+    case 1: StageOpenFirstDraft(); break;
+    case 2: StageFinishFirstDraft(); break;
+    case 3: StageCloseFirstDraft(); break;
+    case 4: StageOpenSecondDraft(); break;
+    case 5: StageFinishSecondDraft(); break;
+    case 6: StageCloseSecondDraft(); break;
+    case 7: StageCompleteTraining(); break;
+    case 8: StageEndPreSeason(); break;
+    case 9: StageRegularSeason(); break;
+    case 10: StageWeekGameSetUp(); break;
+    case 11: StageEleven(); break;
+    case 12: StagePlayoffs(); break;
+    case 13: EndOfSeason(); break;
+    default: break;
   }
   if (d_->stage != before) Save();
   return d_->stage == stage ? 1 : 0;
 }
 
-bool League::NewSeasonRosterCheck() {
-  const bool wasLoaded = d_->freeAgents != nullptr;
+// ---- the stages --------------------------------------------------------------------------
+
+void League::StageOpenFirstDraft() {
+  if (d_->stage == 0 || d_->stage == 2) d_->stage = 1;
+}
+
+void League::StageFinishFirstDraft() {
+  if (d_->stage == 1) d_->stage = 2;
+}
+
+void League::StageCloseFirstDraft() {
+  if (d_->stage != 1) return;
+  d_->stage = 3;
+  GetPlayerPool(0, 0);
   GetPlayerPool(1, 0);
-  d_->saveEnabled = 0;
-  bool changed = false, ok = true;
+  MoveCollegeToFreeAgents();
+  d_->collegePool->Save(path_, fileName_);
+  d_->freeAgents->Save(path_, fileName_);
+}
+
+void League::StageOpenSecondDraft() {
+  if (d_->stage < 6) d_->stage = 4;
+}
+
+void League::StageFinishSecondDraft() {
+  if (d_->stage == 4) d_->stage = 5;
+}
+
+void League::StageCloseSecondDraft() {
+  if (d_->stage == 4) d_->stage = 6;
+}
+
+void League::StageCompleteTraining() {
+  if (d_->stage < 6) return;
   forTeams(*this, [&](Team* t) {
-    Roster* r = LoadRoster(t);
-    if (!r) return;
-    if (t->UpdateRoster(0, 0)) changed = true;
-    if (r->CountInjuredReserve() != 0) ok = false;
+    if (LoadRoster(t)) t->UpdateRoster(1, 0);
   });
+  bool complete = true;
+  forTeams(*this, [&](Team* t) {
+    if (!t->TrainingIsComplete()) complete = false;
+  });
+  if (complete) d_->stage = 7;
+}
+
+void League::StageEndPreSeason() {
+  if (d_->stage != 7) return;
+  d_->stage = 8;
+  if (Statfile* stats = OpenStatfile(0)) {
+    stats->ClearSpan(1);
+    CloseStatfile();
+  }
+  forTeams(*this, [&](Team* t) {
+    LoadRoster(t);
+    t->ApplyTraining();
+  });
+  SavePlayers();
+  ReleaseAllRosters();
+  if (d_->freeAgents) {
+    d_->freeAgents->TrainPlayers();
+    d_->freeAgents->Save(path_, fileName_);
+  }
+}
+
+void League::StageRegularSeason() {
+  d_->stage = 9;
+  if (d_->schedule) d_->schedule->FindCurrentWeek();
+}
+
+void League::StageWeekGameSetUp() { d_->stage = 10; }
+
+// Only the byte.
+void League::StageEleven() { d_->stage = 11; }
+
+void League::StagePlayoffs() {
+  d_->stage = 12;
+  if (d_->schedule) d_->schedule->BuildPlayoffWeek(d_->sizeIndex);
+}
+
+// ---- the new season ----------------------------------------------------------------------
+//
+// Everything that can refuse the season (the roster check, the player ids
+// of the college class) runs first, in memory; only then is anything
+// saved. A season that cannot get its college class leaves the league as
+// it was; a roster check that fails keeps the season's end (retirements
+// and all) and sets stage 14, from which the season is asked for again.
+
+void League::StageNewSeason() {
+  if (d_->stage < 13) return;
+  NewSeasonKept kept;
+  kept.stage = d_->stage;
+  kept.seasonsPlayed = d_->seasonsPlayed;
+  kept.scheduleTemplate = d_->scheduleTemplate;
+  kept.nextPlayerId = d_->nextPlayerId;
+  forTeams(*this, [&](Team* t) {
+    if (Roster* r = t->GetRoster()) kept.rosters.emplace_back(r, *r->Data());
+  });
+  const bool career = d_->leagueType == 0;
+  const bool endOfSeason = d_->stage == 13;
+  const bool agentsWereLoaded = d_->freeAgents != nullptr;
+
+  // In memory: the season gone ends, and the rosters are checked.
+  if (endOfSeason) {
+    ++d_->seasonsPlayed;
+    if (career) RetireInMemory();
+  }
+  bool checked = true, rearranged = false;
+  if (d_->stage != 15) {
+    checked = RosterCheckInMemory(&rearranged);
+    d_->scheduleTemplate = -1;
+  }
+  std::unique_ptr<CollegeClassPlan> college;
+  if (checked && career) {
+    college = PlanCollegeClass();
+    if (college->ids->Available() < college->needed) {
+      UndoNewSeason(kept);
+      char text[300];
+      std::snprintf(text, sizeof text,
+                    "The new season cannot start: its college class needs %d player numbers and only %d are "
+                    "left.\nNothing of the league was changed.",
+                    (int)college->needed, (int)college->ids->Available());
+      StageRefused(text);
+      return;
+    }
+  }
+
+  // Nothing can fail from here on: what was done in memory is saved.
+  if (endOfSeason && career) SaveRetirements();
   d_->saveEnabled = 1;
-  if (changed) Save();
+  if (rearranged) Save();
   if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
-  if (ok && d_->leagueType == 0) {
+  if (!checked) {
+    if (!agentsWereLoaded) FreePlayerPool(1);
+    ReleaseAllRosters();
+    d_->stage = 14;
+    return;
+  }
+  if (career) {
+    // The free agents of the season gone go; the college class fills the
+    // league up to its population.
     char path[600];
     FileName(path, ".pyf");
     platform::removeFile(path);
-    int16_t counts[15];
-    CountPlayersByPosition(counts);
-    GenerateCollegePool(counts);
+    FreePlayerPool(1);
+    GenerateCollegeClass(*college);
     SavePlayers();
     ClosePlayerFile();
     LoadRoster(nullptr);
   }
-  if (!wasLoaded) FreePlayerPool(1);
+  if (!agentsWereLoaded) FreePlayerPool(1);
   ReleaseAllRosters();
+
+  if (d_->sizeIndex == 4) d_->scheduleTemplate = 0;
+  if (d_->sizeIndex > 3 && d_->sizeIndex != 5 && d_->scheduleTemplate == -1) {
+    d_->stage = 15;
+    return;
+  }
+  if (career) {
+    ComputeRecords(0);
+    GenList<Team> sorted(0, 0);
+    GetTeams(&sorted);
+    SortTeams(&sorted, 1);
+    DraftOrder order;
+    order.Build(&sorted, d_->schedule);
+    SaveDraftOrder(&order);
+  }
+  d_->stage = 0;
+  if (d_->sizeIndex == 5) d_->scheduleTemplate = 0;
+  bool rebuilt = false;
+  if (d_->sizeIndex == 5 && d_->seasonsPlayed > 0) {
+    NumberTeamsForSchedule();
+    char path[600];
+    FileName(path, ".lge");
+    if (CreateSchedule(path) == 1) {
+      char folder[260], name[256];
+      std::snprintf(folder, sizeof folder, "%s", path_);
+      std::snprintf(name, sizeof name, "%s", fileName_);
+      ReadLeague(folder, name, 1);
+      rebuilt = true;
+    }
+  }
+  if (!rebuilt) ResetSchedule(d_->scheduleTemplate);
+  ComputeRecords(1);
+  if (Statfile* stats = OpenStatfile(0)) {
+    if (career) StoreStatisticRanks(*stats);
+    stats->ClearSpan(0);
+    DeleteGameTapes();
+    if (d_->leagueType == 1) {
+      stats->ClearSpan(1);
+      stats->ClearSpan(2);
+    }
+    CloseStatfile();
+  }
+}
+
+void League::RetireInMemory() {
+  FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
+  if (agents) {
+    agents->AgePlayers();
+    agents->RetirePlayers();
+  }
+  forTeams(*this, [&](Team* t) {
+    if (Roster* r = LoadRoster(t)) r->AgePlayers();
+  });
+  // The players who retire are kept aside, as they were on their last
+  // day, until the news records them.
+  forTeams(*this, [&](Team* t) {
+    if (Roster* r = LoadRoster(t)) r->RetireForSeason(nullptr, &retiring_);
+  });
+}
+
+void League::SaveRetirements() {
+  SavePlayers();
+  if (PlayerRdWr* file = d_->playerFile)
+    for (auto& [team, player] : retiring_) player->WriteBack(*file);
+  if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
+  TeamNews news(path_, fileName_, 0);
+  DeleteTeamNewsFile(path_, fileName_);
+  // Each retirement is news, and puts the player up for the hall of fame:
+  // he is still found among the retiring while that is decided.
+  for (auto& [team, player] : retiring_) {
+    Statistic* hall = news.AddRetirement(team, player->GetId());
+    delete hall;
+  }
+  news.Save(path_, fileName_);
+  ForgetRetiring();
+}
+
+void League::ForgetRetiring() {
+  for (auto& entry : retiring_) delete entry.second;
+  retiring_.clear();
+}
+
+bool League::RosterCheckInMemory(bool* rearranged) {
+  GetPlayerPool(1, 0);
+  d_->saveEnabled = 0;
+  bool ok = true;
+  *rearranged = false;
+  forTeams(*this, [&](Team* t) {
+    Roster* r = LoadRoster(t);
+    if (!r) return;
+    if (t->UpdateRoster(0, 0)) *rearranged = true;
+    if (r->CountInjuredReserve() != 0) ok = false;
+  });
   return ok;
+}
+
+std::unique_ptr<League::CollegeClassPlan> League::PlanCollegeClass() {
+  auto plan = std::make_unique<CollegeClassPlan>();
+  CountPlayersByPosition(plan->counts, false);
+  // The draws in their order: the name generator's start, the favoured
+  // position, the class row.
+  plan->names = std::make_unique<NamePool>();
+  PlanCollegeDraws(plan->counts, &plan->favoured, plan->perPosition);
+  for (int32_t n : plan->perPosition) plan->needed += n;
+  // The retiring go into the news. The free agents of the season gone are
+  // dropped with their file: their ids are free for the class, like those
+  // of players retired for good.
+  std::set<uint16_t> held;
+  for (auto& entry : retiring_) held.insert(entry.second->GetId());
+  std::vector<uint16_t> free = ReusablePlayerIds(*this, held, false);
+  plan->ids = std::make_unique<PlayerIds>(std::move(free), d_->nextPlayerId);
+  return plan;
+}
+
+void League::UndoNewSeason(const NewSeasonKept& kept) {
+  ForgetRetiring();
+  // What memory holds of the season's end goes: the aged players and pool
+  // are read again from their files, which nothing has changed.
+  FreePoolPositionLists();
+  FreePlayerPool(1);
+  FreePlayerPool(0);
+  ReleaseAllRosters();
+  for (auto& [roster, data] : kept.rosters) {
+    RosterData& d = *roster->Data();
+    for (int i = 0; i < kRosterSlots; ++i) {
+      d.slots[i].id = data.slots[i].id;
+      d.slots[i].number = data.slots[i].number;
+    }
+    std::memcpy(d.needRanks, data.needRanks, sizeof d.needRanks);
+    std::memcpy(d.training, data.training, sizeof d.training);
+    d.cached = nullptr;
+  }
+  d_->stage = kept.stage;
+  d_->seasonsPlayed = kept.seasonsPlayed;
+  d_->scheduleTemplate = kept.scheduleTemplate;
+  d_->nextPlayerId = kept.nextPlayerId;
+  d_->saveEnabled = 1;
+}
+
+void League::StageRefused(const char* text) {
+  stageMessage_ = text;
+  mono.printf("%s\n", text);
+  MyMessageBox(hwndApp, text, "New Season", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void League::StoreStatisticRanks(Statfile& stats) {
@@ -427,14 +551,25 @@ void League::FillAllRosters() {
   Save();
 }
 
-void League::CutRostersToFreeAgency(int draftOrder, void (*progress)(const char* city)) {
+int32_t League::CutRostersToFreeAgency(int draftOrder, void (*progress)(const char* city)) {
+  LeagueWorkScope scope(this);
   FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
-  if (!agents) return;
+  if (!agents) return 0;
+  int32_t stayed = 0;
   forTeams(*this, [&](Team* t) {
     Roster* r = LoadRoster(t);
     if (progress) progress(t->GetCity());
-    if (r) r->TakeAllPlayers(*agents);
+    if (r) stayed += r->TakeAllPlayers(*agents);
   });
+  if (stayed) {
+    // Players the pool had no room for stay where they were.
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The free agent pool is full: %d players stay on their rosters.", (int)stayed);
+    stageMessage_ = text;
+    mono.printf("%s\n", text);
+    MyMessageBox(hwndApp, text, "Free Agency", MB_OK | MB_ICONEXCLAMATION);
+  }
   agents->Save(path_, fileName_);
   FreePoolPositionLists();
   FreePlayerPool(1);
@@ -450,6 +585,7 @@ void League::CutRostersToFreeAgency(int draftOrder, void (*progress)(const char*
     order.Reset();
     SaveDraftOrder(&order);
   }
+  return stayed;
 }
 
 void League::DeleteGameTapes() {

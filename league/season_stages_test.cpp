@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "io/awards.h"
 #include "launcher/host.h"
 #include "league.h"
+#include "player_ids.h"
 #include "statfile.h"
 #include "statistic.h"
 #include "league_maker.h"
@@ -545,7 +549,8 @@ void RunUpToTheSeason(League& l) {
 
 // Three seasons of the full-size league with the awards: the stars who
 // retire go into the hall of fame (statistic type 80), and their career
-// award records (type 78) go with their careers.
+// award records (type 78) go with their careers. A hall-of-famer's id is
+// never handed out again.
 TEST_F(Shipped, ThreeSeasonsOfTheFullLeagueFillTheHallOfFame) {
   copyShipped();
   std::snprintf(szRunDir, sizeof szRunDir, "%s/", RIDGEBACK_RUN_DIR);
@@ -554,31 +559,236 @@ TEST_F(Shipped, ThreeSeasonsOfTheFullLeagueFillTheHallOfFame) {
   SeedRandom(19);
   auto l = std::make_unique<League>(dir_.c_str(), "ROSTA97", 1);
   l->Data()->leagueType = 0;  // a career league
-  std::set<uint16_t> retired;
+  std::set<uint16_t> retired, lastRetired;
+  int reused = 0;
   for (int season = 0; season < 3; ++season) {
     PlaySeasonWithStatistics(*l, dir_);
-    ASSERT_EQ(l->DoStage(0), 1) << "season " << season;
+    const uint16_t counter = l->Data()->nextPlayerId;
+    ASSERT_EQ(l->DoStage(0), 1) << "season " << season << ": " << l->StageMessage();
     TeamNewsRecords news;
     ASSERT_TRUE(ReadTeamNewsFile(dir_.c_str(), "ROSTA97", &news));
     EXPECT_FALSE(news.retirements.empty());
-    for (const CEIDiskData& r : news.retirements) retired.insert(r.id);
+    lastRetired.clear();
+    for (const CEIDiskData& r : news.retirements) {
+      retired.insert(r.id);
+      lastRetired.insert(r.id);
+    }
+    // The retired of this season are none of the new class.
+    LeagueWorkScope scope(l.get());
+    CollegePool college(dir_.c_str(), "ROSTA97", *l->GetPlayerFile());
+    for (int16_t r = college.start(); r == kListOk; r = college.fwd()) {
+      EXPECT_EQ(lastRetired.count(college.get()->GetId()), 0u);
+      reused += college.get()->GetId() < counter ? 1 : 0;
+    }
     RunUpToTheSeason(*l);
   }
+  EXPECT_GT(reused, 0) << "the classes took no id given back";
   LeagueWorkScope scope(l.get());
   Statfile* db = l->OpenStatfile(1);
   GenList<Statistic> hall(0, 1);
   const int32_t members = db->ReadStatList(&hall, 80, 0);
   EXPECT_GT(members, 0) << "nobody in the hall of fame";
-  int fromRetirees = 0;
+  uint8_t rec[kStatRecordSize];
+  l->LoadAllRosters();
   for (int16_t r = hall.start(); r == kListOk; r = hall.fwd()) {
     const uint16_t id = (uint16_t)hall.get()->id;
-    fromRetirees += retired.count(id) ? 1 : 0;
+    EXPECT_EQ(retired.count(id), 1u) << id;
     EXPECT_GE(hall.get()->GetField(1), av.Get("HallOfFame", "MinPointsForEligibility"));
+    EXPECT_EQ(db->GetRecord(78, (int16_t)id, rec), 0) << id;
+    EXPECT_EQ(l->FindPlayer(id, 0), nullptr) << "hall-of-famer " << id << " is a player again";
   }
-  EXPECT_EQ(fromRetirees, members);
-  uint8_t rec[kStatRecordSize];
-  for (uint16_t id : retired) EXPECT_EQ(db->GetRecord(78, (int16_t)id, rec), 0) << id;
+  for (uint16_t id : lastRetired) EXPECT_EQ(db->GetRecord(78, (int16_t)id, rec), 0) << id;
+  l->ReleaseAllRosters();
   l->CloseStatfile();
+}
+
+// Every file of a folder, by name.
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.is_regular_file()) out[e.path().filename().string()] = leaguetest::readFile(e.path().string());
+  return out;
+}
+
+// A trade file whose trades name every id of a range: none of them is free.
+void TradesNaming(const std::string& path, uint16_t first, uint16_t end) {
+  std::string records;
+  uint16_t count = 0;
+  for (uint32_t id = first; id < end; id += 6, ++count) {
+    std::string t(1, (char)1);
+    for (int k = 0; k < 3; ++k) t += leaguetest::u16((int)std::min<uint32_t>(id + k, end - 1));
+    t += (char)2;
+    for (int k = 3; k < 6; ++k) t += leaguetest::u16((int)std::min<uint32_t>(id + k, end - 1));
+    t += leaguetest::u32(0);
+    records += t;
+  }
+  leaguetest::writeFile(path, leaguetest::block("TRN:", leaguetest::u16(count) + records));
+}
+
+// A new season that cannot have the player ids of its college class is
+// refused before anything is saved: every file of the league stays byte
+// for byte, and the season asked for again retires its players once.
+TEST_F(Shipped, ANewSeasonWithoutIdsLeavesTheLeagueAsItWas) {
+  copyShipped();
+  ASSERT_EQ(EnsureDefaultLeague(), 1);
+  SeedRandom(5);
+  const uint16_t nearTheEnd = kPlayerIdLimit - 60;
+  uint8_t seasons = 0;
+  {
+    League l(dir_.c_str(), "HARBOR", 1);
+    l.Data()->leagueType = 0;
+    l.Data()->stage = 13;
+    l.Data()->nextPlayerId = nearTheEnd;
+    seasons = l.GetSeasonsPlayed();
+    ASSERT_EQ(l.Save(), 1);
+  }
+  TradesNaming(dir_ + "/HARBOR.trn", PlayerRdWr::kFirstId, nearTheEnd);
+  const auto before = FolderFiles(dir_);
+  {
+    League l(dir_.c_str(), "HARBOR", 1);
+    EXPECT_EQ(l.DoStage(0), 0);
+    EXPECT_EQ(l.GetStage(), 13);
+    EXPECT_EQ(l.GetSeasonsPlayed(), seasons);
+    EXPECT_NE(std::string(l.StageMessage()).find("player numbers"), std::string::npos) << l.StageMessage();
+    // The league in memory is the league on file.
+    League onFile(dir_.c_str(), "HARBOR", 1);
+    for (int id = 1; id <= 18; ++id)
+      for (int slot = 0; slot < kRosterSlots; ++slot)
+        ASSERT_EQ(l.GetTeam(id)->GetRoster()->Data()->slots[slot].id,
+                  onFile.GetTeam(id)->GetRoster()->Data()->slots[slot].id);
+  }
+  const auto after = FolderFiles(dir_);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [name, bytes] : before) EXPECT_TRUE(after.at(name) == bytes) << name << " changed";
+
+  // With ids free again the season starts, and its players retire once.
+  ::unlink((dir_ + "/HARBOR.trn").c_str());
+  League l(dir_.c_str(), "HARBOR", 1);
+  ASSERT_EQ(l.DoStage(0), 1) << l.StageMessage();
+  EXPECT_EQ(l.GetSeasonsPlayed(), seasons + 1);
+  TeamNewsRecords news;
+  ASSERT_TRUE(ReadTeamNewsFile(dir_.c_str(), "HARBOR", &news));
+  std::set<uint16_t> once;
+  for (const CEIDiskData& r : news.retirements) EXPECT_TRUE(once.insert(r.id).second) << r.id;
+  EXPECT_GE(news.retirements.size(), 18u * 4);
+  EXPECT_LT(l.Data()->nextPlayerId, kPlayerIdLimit);
+}
+
+// The id allocation of 200 seasons of the full-size league, without
+// games: each season's retired leave the rosters, the class takes new ids
+// for their places and for the free agents it brings, and the ids that
+// nothing keeps are handed out again. The counter never reaches the limit;
+// an id that the statistics keep (a hall-of-famer's, a career's) is never
+// handed out again, and no roster holds an id twice.
+TEST_F(Shipped, TwoHundredSeasonsNeverRunOutOfPlayerIds) {
+  copyShipped();
+  SeedRandom(200);
+  League l(dir_.c_str(), "ROSTA97", 1);
+  LeagueWorkScope scope(&l);
+  Statfile* db = l.OpenStatfile(0);
+  ASSERT_NE(db, nullptr);
+  std::set<uint16_t> kept;  // ids the statistics keep for ever
+  uint16_t lastRetired = 0;
+  for (int season = 0; season < 200; ++season) {
+    std::set<uint16_t> retiring;
+    int holes = 0;
+    for (Team* t : TeamsOf(l.TeamList())) {
+      RosterData& r = *t->GetRoster()->Data();
+      for (RosterSlot& s : r.slots) {
+        if (s.id == 0 || RandomRange(0, 7) != 0) continue;
+        retiring.insert(s.id);
+        s.id = 0;
+      }
+      for (int i = 0; i < kFirstInjuredSlot; ++i) holes += r.slots[i].id == 0 ? 1 : 0;
+    }
+    // A few of the retired keep a career in the statistics, one makes the
+    // hall of fame.
+    int careers = 0;
+    for (uint16_t id : retiring) {
+      if (careers++ >= 12) break;
+      StatisticHALLOFAME record;
+      record.value[1] = 3000;
+      db->Add(record, careers == 1 ? 80 : 66, (int16_t)id);
+      kept.insert(id);
+      lastRetired = id;
+    }
+    PlayerIds ids(ReusablePlayerIds(l, retiring, false), l.Data()->nextPlayerId);
+    const int classSize = holes + 250;
+    ASSERT_GE(ids.Available(), classSize) << "season " << season;
+    std::vector<uint16_t> taken;
+    for (int i = 0; i < classSize; ++i) {
+      const uint16_t id = ids.Take();
+      ASSERT_NE(id, 0) << "season " << season;
+      ASSERT_EQ(kept.count(id), 0u) << "id " << id << " of a kept career handed out again";
+      ASSERT_EQ(retiring.count(id), 0u) << "id " << id << " retired this very season";
+      taken.push_back(id);
+    }
+    l.Data()->nextPlayerId = ids.Next();
+    size_t next = 0;
+    std::set<uint16_t> onRosters;
+    for (Team* t : TeamsOf(l.TeamList()))
+      for (int i = 0; i < kFirstInjuredSlot; ++i) {
+        RosterSlot& s = t->GetRoster()->Data()->slots[i];
+        if (s.id == 0) s.id = taken[next++];
+        ASSERT_TRUE(onRosters.insert(s.id).second) << "id " << s.id << " twice";
+      }
+  }
+  EXPECT_LT(l.Data()->nextPlayerId, kPlayerIdLimit);
+  // Without ids handed out again the counter would have passed the limit
+  // long ago: 200 classes of at least 250.
+  EXPECT_LT(l.Data()->nextPlayerId, PlayerRdWr::kFirstId + 200 * 250);
+  EXPECT_NE(lastRetired, 0);
+  l.CloseStatfile();
+}
+
+// The cut to free agency with a nearly full pool: the players the pool
+// has room for go into it, the others stay on their rosters, and nobody is
+// lost; the stage says so.
+TEST_F(Shipped, TheCutToFreeAgencyLosesNobodyWhenThePoolIsFull) {
+  copyShipped();
+  ASSERT_EQ(EnsureDefaultLeague(), 1);
+  std::set<uint16_t> rostered;
+  int32_t room = 0;
+  {
+    League l(dir_.c_str(), "HARBOR", 1);
+    FreeAgentPool* agents = static_cast<FreeAgentPool*>(l.GetPlayerPool(1, 0));
+    ASSERT_NE(agents, nullptr);
+    l.LoadRoster(nullptr);
+    uint16_t id = l.Data()->nextPlayerId;
+    room = 50;
+    while (agents->size() < kFreeAgentCapacity - room) {
+      RosPlayer* p = agents->CreatePlayer(kPosWR, id++, "Free", "Agent");
+      ASSERT_NE(p, nullptr);
+      p->WriteBack(*l.GetPlayerFile());
+    }
+    l.Data()->nextPlayerId = id;
+    agents->Save(dir_.c_str(), "HARBOR");
+    l.FreePlayerPool(1);
+    for (Team* t : TeamsOf(l.TeamList()))
+      for (const RosterSlot& s : t->GetRoster()->Data()->slots)
+        if (s.id) rostered.insert(s.id);
+    ASSERT_EQ(l.Save(), 1);
+    const int32_t stayed = l.CutRostersToFreeAgency(0, nullptr);
+    EXPECT_EQ(stayed, (int32_t)rostered.size() - room);
+    EXPECT_NE(std::string(l.StageMessage()).find("stay on their rosters"), std::string::npos);
+    EXPECT_EQ(l.GetStage(), 4);
+  }
+  League back(dir_.c_str(), "HARBOR", 1);
+  FreeAgentPool* agents = static_cast<FreeAgentPool*>(back.GetPlayerPool(1, 0));
+  EXPECT_EQ(agents->size(), kFreeAgentCapacity);
+  int onRosters = 0, pooled = 0;
+  for (uint16_t id : rostered) {
+    bool found = false;
+    for (Team* t : TeamsOf(back.TeamList()))
+      for (const RosterSlot& s : t->GetRoster()->Data()->slots) found = found || s.id == id;
+    onRosters += found ? 1 : 0;
+    if (!found) {
+      EXPECT_NE(agents->Find(id), nullptr) << "player " << id << " lost";
+      pooled += agents->Find(id) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(pooled, room);
+  EXPECT_EQ(onRosters, (int)rostered.size() - room);
 }
 
 TEST_F(Shipped, AllStarLeaguesFromTheDefaultLeague) {

@@ -218,6 +218,13 @@ int32_t Statfile::ReadStatList(GenList<Statistic>* list, int16_t type, int16_t i
   return count;
 }
 
+void Statfile::ForEachRecord(int16_t type, const std::function<void(const uint8_t* record)>& each) {
+  uint8_t key[4] = {}, record[kStatRecordSize];
+  const int16_t length = MakeStatKey(key, type, 0);
+  const int16_t keyno = def_.dataFileNumber + 1;
+  for (int16_t r = FRSSET(keyno, key, record, length); r == 0; r = NXTSET(keyno, record)) each(record);
+}
+
 void Statfile::DeleteRange(int16_t type, int16_t id) {
   uint8_t key[4] = {}, record[kStatRecordSize];
   int16_t length = MakeStatKey(key, type, id);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "io/lists.h"
 #include "isam/isam.h"
@@ -82,6 +83,8 @@ class Statfile {
   int16_t GetRecord(int16_t type, int16_t id, uint8_t* record);
   int32_t ReadStatList(GenList<Statistic>* list, int16_t type, int16_t id);
   void DeleteRange(int16_t type, int16_t id);
+  // Calls back with every record of the type, in key order.
+  void ForEachRecord(int16_t type, const std::function<void(const uint8_t* record)>& each);
   void ClearSpan(int16_t span);
 
   // Game statistics intake and awards (game_statistics.cpp). The stream

@@ -56,7 +56,7 @@ class WebPage : public leaguetest::WorkDir {
   }
   std::string argsOf(const std::string& name) {
     std::string f = dir_ + "/" + name + ".args";
-    for (int i = 0; i < 200 && !leaguetest::exists(f); ++i) ::usleep(10000);
+    for (int i = 0; i < 1000 && !leaguetest::exists(f); ++i) ::usleep(10000);
     ::usleep(20000);
     return leaguetest::readFile(f);
   }

@@ -53,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.EndTable();
     r.EndReport();
     std::string page = ReportWebPageBytes(0);
-    check(page.find("<t>") == std::string::npos && page.find("<c>") == std::string::npos);
+    check(page.find("&lt;t&gt;") != std::string::npos && page.find("&lt;c&gt;") != std::string::npos);
+    // The styles are the user's own and go in as they are; without a '<'
+    // in them, none reaches the page from the report's texts either.
+    bool styleMarkup = false;
+    for (const PageStyle& st : styles)
+      for (const char* t : {st.border, st.cellPadding, st.align, st.file}) styleMarkup |= std::strchr(t, '<') != nullptr;
+    if (!styleMarkup) check(page.find("<t>") == std::string::npos && page.find("<c>") == std::string::npos);
   }
   return 0;
 }

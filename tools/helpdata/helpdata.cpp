@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "string_table.h"
+#include "tools/toolfiles/toolfiles.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ int toInt(const std::string& where, const std::string& s, int lo, int hi) {
 }
 
 void write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string tmp = path + ".tmp";
-  std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
-  out.close();
-  if (!out || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    fail(path, "cannot be written");
-  }
+  if (!toolfiles::WriteWhole(path, bytes)) fail(path, "cannot be written");
 }
 
 }  // namespace

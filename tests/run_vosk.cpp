@@ -1,4 +1,5 @@
 #include "run_vosk.h"
+#include "temp_dir.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -51,13 +52,7 @@ void RunFolder::copyModules(const std::string& from, const std::vector<std::stri
   for (auto& n : names) fs::copy_file(from + "/" + n, file(n), fs::copy_options::overwrite_existing);
 }
 
-void RunFolder::copyShippedLeagues() const {
-  for (auto& e : fs::directory_iterator(RIDGEBACK_RUN_DIR)) {
-    std::string n = e.path().filename().string();
-    if (n.rfind("_DEFAULT.", 0) == 0 || n.rfind("ROSTA97.", 0) == 0 || n == "stpl.dat" || n == "_default.ras")
-      fs::copy_file(e.path(), file(n), fs::copy_options::overwrite_existing);
-  }
-}
+void RunFolder::copyShippedLeagues() const { ridgeback::test::copyShippedLeagues(path_); }
 
 Script& Script::await(int requester, int limitMs) {
   text_ += "+0 await requester " + std::to_string(requester) + (limitMs ? " " + std::to_string(limitMs) : "") + "\n";

@@ -39,6 +39,18 @@ inline bool pathExists(const std::string& path) {
   return std::filesystem::exists(path, ec);
 }
 
+#ifdef RIDGEBACK_RUN_DIR
+// Copies what the league front end reads from the run folder when it starts
+// (the shipped leagues, the rating formulas) from the build's run folder.
+inline void copyShippedLeagues(const std::string& folder) {
+  for (auto& e : std::filesystem::directory_iterator(RIDGEBACK_RUN_DIR)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind("_DEFAULT.", 0) == 0 || n.rfind("ROSTA97.", 0) == 0 || n == "stpl.dat" || n == "_default.ras")
+      std::filesystem::copy_file(e.path(), folder + "/" + n, std::filesystem::copy_options::overwrite_existing);
+  }
+}
+#endif
+
 struct TempDir {
   std::string path;
   TempDir() {

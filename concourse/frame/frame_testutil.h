@@ -17,6 +17,7 @@
 #include "golden/golden.h"
 #include "headless.h"
 #include "io/files.h"
+#include "league/testutil.h"
 #include "launcher/glue.h"
 #include "launcher/host.h"
 #include "reqjson.h"
@@ -27,14 +28,7 @@
 
 namespace frontendtest {
 
-inline void useBuildData() {
-  static bool done = [] {
-    ::setenv("RIDGEBACK_DATA_DIR", RIDGEBACK_DATA_DIR, 1);
-    return true;
-  }();
-  (void)done;
-  GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
-}
+using leaguetest::useBuildData;
 
 // Writes a requester file of the requesters the JSON sources describe.
 inline void writeRequesterFile(const std::string& path, const std::vector<std::string>& sources) {
@@ -58,18 +52,11 @@ inline void writeRequesterFile(const std::string& path, const std::vector<std::s
   for (CRequester* r : made) delete r;
 }
 
-class FrontEnd : public ::testing::Test {
+class FrontEnd : public leaguetest::WorkDir {
  protected:
   void SetUp() override {
-    useBuildData();
-    setUseIOBuffFlag(1);
+    leaguetest::WorkDir::SetUp();
     golden::OpenTestScreen();
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    char tmpl[] = "/tmp/rbfront-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_EQ(::chdir(dir_.c_str()), 0);
     // The toolkit's archives, fonts and pointers come from the data disc.
     std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
     fSWCursorOn = 0;
@@ -78,22 +65,12 @@ class FrontEnd : public ::testing::Test {
   }
   void TearDown() override {
     CloseRequesterFiles();
-    CloseAllStreams();
     platform::headless::useRealFreeSpace();
-    if (::chdir(old_.c_str()) != 0) return;
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    leaguetest::WorkDir::TearDown();
   }
   // The shipped leagues the module's start-up reads, from the run folder.
-  void copyLeagues() {
-    for (auto& e : std::filesystem::directory_iterator(RIDGEBACK_RUN_DIR)) {
-      std::string n = e.path().filename().string();
-      if (n.rfind("_DEFAULT.", 0) == 0 || n.rfind("ROSTA97.", 0) == 0 || n == "stpl.dat" || n == "_default.ras")
-        std::filesystem::copy_file(e.path(), dir_ + "/" + n, std::filesystem::copy_options::overwrite_existing);
-    }
-  }
+  void copyLeagues() { ridgeback::test::copyShippedLeagues(dir_); }
   std::string file(const std::string& name) const { return dir_ + "/" + name; }
-  std::string dir_, old_;
 };
 
 // Runs the window's messages for ms of virtual time.

@@ -23,17 +23,6 @@ constexpr int kMissingScreen = 48;
 
 bool savedSWCursor, savedCursor;
 
-template <class F>
-void forRing(CGadget* first, F f) {
-  if (!first) return;
-  CGadget* g = first;
-  do {
-    CGadget* next = g->getNext();
-    f(g);
-    g = next;
-  } while (g && g != first);
-}
-
 CReqFile& fileFor(int number) { return RequesterFiles[number < kSecondFileFrom ? 0 : 1]; }
 
 // One bitmap effect on a blocking 50 ms timer.
@@ -177,7 +166,7 @@ void EnableToggleGadget(CRequester* r, int number, int enable, int redraw) {
 
 CGadget* FindMarkedGadget(CGadget* first) {
   CGadget* marked = nullptr;
-  forRing(first, [&](CGadget* g) {
+  ForEachGadget(first, [&](CGadget* g) {
     if (!marked && g->testFlags(kGadMarked)) marked = g;
   });
   return marked;
@@ -236,7 +225,7 @@ int16_t ListScrollChanged(int16_t& remembered) {
 }
 
 void ClearToggles(CRequester* r) {
-  if (r) forRing(r->getGadgets(), [](CGadget* g) { g->setFlags(kGadToggledOn, 0); });
+  if (r) ForEachGadget(r->getGadgets(), [](CGadget* g) { g->setFlags(kGadToggledOn, 0); });
 }
 
 void HideCursors() {
@@ -257,44 +246,40 @@ void RestoreCursors() {
   }
 }
 
-void ZoomOpenRequester(CRequester* r, int x, int y, int buffer) {
+namespace {
+
+// A zoom or a spin of a requester's background: both cursors off around it,
+// on a blocking 50 ms timer.
+template <class Effect>
+void turnBackground(CRequester* r, int sound, int type, int x, int y, int buffer) {
   CBOABitmap* b = r ? r->getBkgndBitmap() : nullptr;
   if (!b) return;
   HideCursors();
-  playIfEffects(kSndZoomOpen);
-  CFXZoom zoom(b, 0, x, y, b->GetX(), b->GetY(), buffer);
-  runBlocking(zoom, 50);
+  playIfEffects(sound);
+  Effect fx(b, type, x, y, b->GetX(), b->GetY(), buffer);
+  runBlocking(fx, 50);
   RestoreCursors();
+}
+
+}  // namespace
+
+void ZoomOpenRequester(CRequester* r, int x, int y, int buffer) {
+  turnBackground<CFXZoom>(r, kSndZoomOpen, 0, x, y, buffer);
 }
 
 void ZoomCloseRequester(CRequester* r, int x, int y, int buffer) {
-  CBOABitmap* b = r ? r->getBkgndBitmap() : nullptr;
-  if (!b) return;
-  HideCursors();
-  playIfEffects(kSndZoomClose);
-  CFXZoom zoom(b, 1, x, y, b->GetX(), b->GetY(), buffer);
-  runBlocking(zoom, 50);
-  RestoreCursors();
+  turnBackground<CFXZoom>(r, kSndZoomClose, 1, x, y, buffer);
 }
 
+// A spin turns in place: from and to the bitmap's own corner.
 void SpinOpenRequester(CRequester* r, int buffer) {
   CBOABitmap* b = r ? r->getBkgndBitmap() : nullptr;
-  if (!b) return;
-  HideCursors();
-  playIfEffects(kSndSpin);
-  CFXSpinY spin(b, 0, b->GetX(), b->GetY(), b->GetX(), b->GetY(), buffer);
-  runBlocking(spin, 50);
-  RestoreCursors();
+  if (b) turnBackground<CFXSpinY>(r, kSndSpin, 0, b->GetX(), b->GetY(), buffer);
 }
 
 void SpinCloseRequester(CRequester* r, int buffer) {
   CBOABitmap* b = r ? r->getBkgndBitmap() : nullptr;
-  if (!b) return;
-  HideCursors();
-  playIfEffects(kSndSpin);
-  CFXSpinY spin(b, 1, b->GetX(), b->GetY(), b->GetX(), b->GetY(), buffer);
-  runBlocking(spin, 50);
-  RestoreCursors();
+  if (b) turnBackground<CFXSpinY>(r, kSndSpin, 1, b->GetX(), b->GetY(), buffer);
 }
 
 void SlideInGadget(CGadget* g, int buffer) {

@@ -69,17 +69,6 @@ void unionRect(RECT& into, const RECT& add) {
   if (add.bottom > into.bottom) into.bottom = add.bottom;
 }
 
-template <class F>
-void forRing(CGadget* first, F f) {
-  if (!first) return;
-  CGadget* g = first;
-  do {
-    CGadget* next = g->getNext();
-    f(g);
-    g = next;
-  } while (g && g != first);
-}
-
 // A gadget that can take the mouse: not a text or number label, not inert.
 bool liveGadget(CGadget* g) {
   return g && !g->isDisabled() && !g->isText() && !g->isNumber() && !g->isUnselectable();
@@ -578,7 +567,7 @@ CRequester::~CRequester() {
   std::free(m_texts);
   if (m_gadgets) {
     CGadget* g = m_gadgets;
-    forRing(g, [](CGadget* x) { x->m_chain = nullptr; });
+    ForEachGadget(g, [](CGadget* x) { x->m_chain = nullptr; });
     CGadget* first = m_gadgets;
     g = first;
     do {
@@ -627,12 +616,12 @@ reqrect_struct* CRequester::addRect() {
 }
 
 void CRequester::aftLoad() {
-  forRing(m_gadgets, [](CGadget* g) { g->aftLoad(); });
+  ForEachGadget(m_gadgets, [](CGadget* g) { g->aftLoad(); });
 }
 
 void CRequester::fixFunctions(int type) {
   m_drawRoutine = type == 1 ? dialDrawRequester : menuDrawRequester;
-  forRing(m_gadgets, [](CGadget* g) { g->fixFunctions(); });
+  ForEachGadget(m_gadgets, [](CGadget* g) { g->fixFunctions(); });
 }
 
 void CRequester::fixPrevPtrs(void*, void* gadgetNames) {
@@ -931,7 +920,7 @@ void CRequester::clearRedraw() {
   CRequester* r = this;
   do {
     r->m_flags &= ~(kReqFullRedraw | kReqPartialPending);
-    forRing(r->m_gadgets, [](CGadget* g) { g->m_flags &= (uint16_t)~kGadRedraw; });
+    ForEachGadget(r->m_gadgets, [](CGadget* g) { g->m_flags &= (uint16_t)~kGadRedraw; });
     r = r->m_next;
   } while (r && r != this);
 }
@@ -984,7 +973,7 @@ void CRequester::invalidateRect(const RECT* r) {
   }
   unionRect(m_update, *r);
   m_flags |= kReqPartialPending;
-  forRing(m_gadgets, [&](CGadget* g) {
+  ForEachGadget(m_gadgets, [&](CGadget* g) {
     RECT w;
     g->getWindowRect(&w);
     if (intersects(w, *r)) g->setRedraw();

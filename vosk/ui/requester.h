@@ -519,6 +519,19 @@ class CRequester {
 
 // ---- free functions ------------------------------------------------------------------------
 
+// Calls f for every gadget of the ring from first (the next is taken before,
+// so f may take a gadget out).
+template <class F>
+void ForEachGadget(CGadget* first, F f) {
+  if (!first) return;
+  CGadget* g = first;
+  do {
+    CGadget* next = g->getNext();
+    f(g);
+    g = next;
+  } while (g && g != first);
+}
+
 void SetHeadRequester(CRequester* r);
 CRequester* GetHeadRequester();
 void DrawAllRequesters(CRequester* from, int full);

@@ -39,7 +39,13 @@ extern const char kRemoteWeekTitle[];
 constexpr int kLoadingScreen = 700, kStatsLoadingScreen = 701;
 void ShowLoadingScreen();
 void ShowStatsLoadingScreen();
-// The stadium art archive requester 700 shows for a stadium number.
+// The stadium art archive requester 700 shows for a stadium number: line
+// n + 1 of the name table holds stadium n's; entry 33 stands in for stadium
+// 8 when the home club has logo 5; a number outside the table takes entry
+// 0. Null when the table has no such line or it is not a plain base name.
+constexpr int kStadiumArts = 34;
+constexpr int kDressedStadium = 8, kDressingLogo = 5;
+constexpr const char* kStadiumArtNames = "stadart.dat";
 const char* LoadingScreenArchive(int stadium, int homeLogo);
 
 // The module's objects, made at every entry and released at every exit.

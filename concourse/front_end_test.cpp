@@ -526,3 +526,26 @@ TEST_F(Concourse, EveryScreenTheFrontEndNamesIsInTheBuiltFiles) {
   CRequester* loading = LoadRequester(kLoadScreen, kLoadingScreen, nullptr, nullptr, nullptr);
   for (int g = 1; g <= 16; ++g) EXPECT_NE(loading->findAnyGadget((int16_t)g), nullptr) << g;
 }
+
+TEST_F(Concourse, TheLoadingScreensStadiumArt) {
+  std::string table;
+  for (int n = 0; n < 34; ++n) table += "LOAD" + std::string(n < 10 ? "0" : "") + std::to_string(n) + "\n";
+  ridgeback::test::writeFile(file("stadart.dat"), table);
+  struct Case {
+    int stadium, logo;
+    const char* archive;
+  } cases[] = {{0, 0, "LOAD00"}, {7, 5, "LOAD07"},  {8, 4, "LOAD08"},  {8, 5, "LOAD33"}, {33, 0, "LOAD33"},
+               {34, 0, "LOAD00"}, {-1, 5, "LOAD00"}, {1000, 5, "LOAD00"}, {12, 5, "LOAD12"}};
+  for (auto& c : cases) {
+    const char* a = LoadingScreenArchive(c.stadium, c.logo);
+    ASSERT_NE(a, nullptr) << c.stadium;
+    EXPECT_STREQ(a, c.archive) << c.stadium << " " << c.logo;
+  }
+  // A table cut short, or a line that is no plain base name, names none.
+  ridgeback::test::writeFile(file("stadart.dat"), "LOAD00\nLOAD01\n");
+  EXPECT_EQ(LoadingScreenArchive(5, 0), nullptr);
+  EXPECT_STREQ(LoadingScreenArchive(1, 0), "LOAD01");
+  ridgeback::test::writeFile(file("stadart.dat"), "..\\x\nLONGERTHAN8\n\nLOAD03\r\n");
+  for (int n : {0, 1, 2}) EXPECT_EQ(LoadingScreenArchive(n, 0), nullptr) << n;
+  EXPECT_STREQ(LoadingScreenArchive(3, 0), "LOAD03");
+}

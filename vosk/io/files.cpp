@@ -320,7 +320,7 @@ namespace {
 const char* const kDataDiscFiles[] = {"calender.dat", "cities.dat", "injury.dat", "ltpl02.lgt", "ltpl08.lgt",
                                       "ltpl10.lgt",   "ltpl12.lgt", "ltpl18.lgt", "ltpl28.lgt", "ltpl30.lgt",
                                       "msg.dat",      "namef.dat",  "namel.dat",  "stpl.dat",   "helplk1.dat",
-                                      "help1.dat"};
+                                      "help1.dat",    "stadart.dat"};
 
 FILE* openFromDataDisc(const char* path, const char* mode) {
   std::string lower(path);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -207,44 +208,42 @@ class Signings : public RosterLeague {
   int made = 0;
 };
 
-TEST_F(GameResults, APlayerLostForGoodIsReplacedFromTheFreeAgents) {
-  WriteLeagueWithPlayers(dir_, "LG", 0);
-  WriteGames({{1, 2, kRegularSeasonGame}});
-  writeFile("game.out", Block("GDO:", handoff::WriteGdo(SampleResult({{{107, 9999}, {102, 3}}}))));
+// The result of a game of teams 1 and 2 with these injuries taken in, with
+// the league's transactions recorded: {team 0, first id 0, team 1, first
+// id 1, mode} each.
+std::vector<std::vector<int>> TakeInWithSignings(const std::string& folder, std::vector<handoff::GdoInjury> injuries,
+                                                 const std::function<void()>& writeGames) {
+  WriteLeagueWithPlayers(folder, "LG", 0);
+  writeGames();
+  writeFile("game.out", Block("GDO:", handoff::WriteGdo(SampleResult({std::move(injuries)}))));
   Team* home = nullptr;
   Team* road = nullptr;
-  ASSERT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
+  EXPECT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
   CurrentLeague->LoadAllRosters();
   Signings league;
   RosterLeague* saved = CurrentRosterLeague;
   CurrentRosterLeague = &league;
   EXPECT_EQ(ReadGameOut(1, nullptr, 0), 4);
   CurrentRosterLeague = saved;
-  ASSERT_EQ(league.trades.size(), 1u) << "one career-ending injury, one signing";
-  EXPECT_EQ(league.trades[0][0], 0) << "from the free agents";
-  EXPECT_EQ(league.trades[0][1], 600);
-  EXPECT_EQ(league.trades[0][2], 2) << "for the injured player's team";
-  EXPECT_EQ(league.trades[0][4], 1) << "accepted and carried out";
+  return league.trades;
+}
+
+TEST_F(GameResults, APlayerLostForGoodIsReplacedFromTheFreeAgents) {
+  const auto trades = TakeInWithSignings(dir_, {{107, 9999}, {102, 3}}, [&] { WriteGames({{1, 2, kRegularSeasonGame}}); });
+  ASSERT_EQ(trades.size(), 1u) << "one career-ending injury, one signing";
+  EXPECT_EQ(trades[0][0], 0) << "from the free agents";
+  EXPECT_EQ(trades[0][1], 600);
+  EXPECT_EQ(trades[0][2], 2) << "for the injured player's team";
+  EXPECT_EQ(trades[0][4], 1) << "accepted and carried out";
   EXPECT_EQ(CurrentLeague->Data()->freeAgents, nullptr);
 }
 
 // Two players of a team lost for good in one game: each is replaced by a
 // free agent of his own, never the same one twice.
 TEST_F(GameResults, TwoPlayersLostForGoodTakeTwoFreeAgents) {
-  WriteLeagueWithPlayers(dir_, "LG", 0);
-  WriteGames({{1, 2, kRegularSeasonGame}});
-  writeFile("game.out", Block("GDO:", handoff::WriteGdo(SampleResult({{{107, 9999}, {108, 9999}}}))));
-  Team* home = nullptr;
-  Team* road = nullptr;
-  ASSERT_EQ(CurrentGame->LoadPlayedGame(1, &home, &road), 1);
-  CurrentLeague->LoadAllRosters();
-  Signings league;
-  RosterLeague* saved = CurrentRosterLeague;
-  CurrentRosterLeague = &league;
-  EXPECT_EQ(ReadGameOut(1, nullptr, 0), 4);
-  CurrentRosterLeague = saved;
-  ASSERT_EQ(league.trades.size(), 2u);
-  EXPECT_NE(league.trades[0][1], league.trades[1][1]) << "the same free agent signed twice";
+  const auto trades = TakeInWithSignings(dir_, {{107, 9999}, {108, 9999}}, [&] { WriteGames({{1, 2, kRegularSeasonGame}}); });
+  ASSERT_EQ(trades.size(), 2u);
+  EXPECT_NE(trades[0][1], trades[1][1]) << "the same free agent signed twice";
 }
 
 TEST_F(GameResults, ASingleSeasonLeagueHasNoCareerEndingInjuries) {

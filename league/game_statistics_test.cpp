@@ -173,18 +173,16 @@ void UseShippedAwards() {
   ASSERT_EQ(av.InitValues(), 1);
 }
 
-class Intake : public leaguetest::WorkDir {
+class Intake : public leaguetest::PlayerWorkDir {
  protected:
   void SetUp() override {
-    WorkDir::SetUp();
-    RosPlayer::CreatePools();
+    PlayerWorkDir::SetUp();
     StatLeagueStandIn = nullptr;
   }
   void TearDown() override {
     StatLeagueStandIn = nullptr;
     league_.reset();
-    RosPlayer::DestroyPools();
-    WorkDir::TearDown();
+    PlayerWorkDir::TearDown();
   }
   FakeLeague& League(const std::vector<FakePlayer>& players) {
     league_ = std::make_unique<FakeLeague>(players);

@@ -12,17 +12,7 @@ using leaguetest::scriptDraws;
 
 namespace {
 
-class Players : public leaguetest::WorkDir {
- protected:
-  void SetUp() override {
-    WorkDir::SetUp();
-    RosPlayer::CreatePools();
-  }
-  void TearDown() override {
-    RosPlayer::DestroyPools();
-    WorkDir::TearDown();
-  }
-};
+class Players : public leaguetest::PlayerWorkDir {};
 
 TEST_F(Players, RatingSettersCapAndKeepPeakAboveCurrent) {
   auto p = std::make_unique<RosPlayer>();

@@ -15,16 +15,8 @@ using leaguetest::u16;
 
 namespace {
 
-class Pools : public leaguetest::WorkDir {
+class Pools : public leaguetest::PlayerWorkDir {
  protected:
-  void SetUp() override {
-    WorkDir::SetUp();
-    RosPlayer::CreatePools();
-  }
-  void TearDown() override {
-    RosPlayer::DestroyPools();
-    WorkDir::TearDown();
-  }
   // A player file whose id limit is limit, holding generated players.
   void makePlayers(PlayerRdWr& file, uint16_t limit) {
     ASSERT_EQ(file.Create("lg.pyr"), 1);

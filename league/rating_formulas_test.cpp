@@ -86,17 +86,7 @@ TEST(Equation, RandomWithinRange) {
   }
 }
 
-class EquationStats : public leaguetest::WorkDir {
- protected:
-  void SetUp() override {
-    WorkDir::SetUp();
-    RosPlayer::CreatePools();
-  }
-  void TearDown() override {
-    RosPlayer::DestroyPools();
-    WorkDir::TearDown();
-  }
-};
+class EquationStats : public leaguetest::PlayerWorkDir {};
 
 TEST_F(EquationStats, VariablesRatingsAndPasserRating) {
   Statfile db(".", "lg");

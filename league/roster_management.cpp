@@ -57,15 +57,7 @@ int32_t GroupOf(const RosPlayer* p) { return p ? p->GetPositionGroup() : -1; }
 
 bool Injured(const RosPlayer* p) { return p && p->GetInjuryTime() >= kInjuredDays; }
 
-std::vector<RosPlayer*> ToVector(GenList<RosPlayer>& list) {
-  std::vector<RosPlayer*> out;
-  if (list.start() != kListOk) return out;
-  for (int i = 0, n = list.size(); i < n; ++i) {
-    out.push_back(list.get());
-    list.fwd();
-  }
-  return out;
-}
+std::vector<RosPlayer*> ToVector(GenList<RosPlayer>& list) { return ElementsOf(&list); }
 
 }  // namespace
 

@@ -115,20 +115,11 @@ class Host : public RosterLeague {
   int transactions = 0;
 };
 
-class Management : public leaguetest::WorkDir {
+class Management : public leaguetest::RosterWorkDir {
  protected:
   void SetUp() override {
-    WorkDir::SetUp();
-    RosPlayer::CreatePools();
-    handles_ = std::make_unique<PoolAlloc>((uint16_t)sizeof(void*), 242);
-    Roster::CreatePools(handles_.get());
+    RosterWorkDir::SetUp();
     Roster::SetInjuredReserveThreshold(1);
-  }
-  void TearDown() override {
-    Roster::DestroyPools();
-    handles_.reset();
-    RosPlayer::DestroyPools();
-    WorkDir::TearDown();
   }
   // An empty roster with placeholders in every slot and even need ranks.
   std::unique_ptr<Roster> make(uint16_t team = 1) {
@@ -144,17 +135,10 @@ class Management : public leaguetest::WorkDir {
   }
   RosPlayer* put(Roster& r, int slot, int32_t position, uint16_t id, int rating = 50, uint8_t years = 3,
                  uint16_t injury = 0) {
-    RosterSlot& s = r.Data()->slots[slot];
-    delete s.player;
-    s.player = new RosPlayer();
-    s.player->SetId(id);
-    s.player->SetPosition(position);
-    s.player->SetPositionGroup(PositionGroupOf(position));
-    for (int i = 0; i < 8; ++i) s.player->SetRating(i, rating);
-    s.player->SetYears(years);
-    if (injury) s.player->Injure(1, injury);
-    s.id = id;
-    return s.player;
+    RosPlayer* p = putPlayer(r, slot, position, id, rating);
+    p->SetYears(years);
+    if (injury) p->Injure(1, injury);
+    return p;
   }
   // A full legal roster: every depth slot of its group, then reserves.
   void fullRoster(Roster& r, uint16_t firstId, int rating = 50) {
@@ -165,7 +149,6 @@ class Management : public leaguetest::WorkDir {
     for (int i = kFirstReserveSlot; i < kFirstInactiveSlot; ++i)
       put(r, i, kSectionPositions[i % 7][0], id++, rating - 10);
   }
-  std::unique_ptr<PoolAlloc> handles_;
 };
 
 // No slot without its object, ids unique, depth sections hold only their

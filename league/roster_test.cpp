@@ -14,39 +14,19 @@
 
 namespace {
 
-class Rosters : public leaguetest::WorkDir {
+class Rosters : public leaguetest::RosterWorkDir {
  protected:
-  void SetUp() override {
-    WorkDir::SetUp();
-    RosPlayer::CreatePools();
-    handles_ = std::make_unique<PoolAlloc>((uint16_t)sizeof(void*), 242);
-    Roster::CreatePools(handles_.get());
-  }
-  void TearDown() override {
-    Roster::DestroyPools();
-    handles_.reset();
-    RosPlayer::DestroyPools();
-    WorkDir::TearDown();
-  }
   // Puts a player of the position in the slot.
   RosPlayer* put(Roster& r, int slot, int32_t position, uint16_t id, int rating = 50, uint8_t number = 0) {
-    RosterSlot& s = r.Data()->slots[slot];
-    delete s.player;
-    s.player = new RosPlayer();
-    s.player->SetId(id);
-    s.player->SetPosition(position);
-    s.player->SetPositionGroup(PositionGroupOf(position));
-    for (int i = 0; i < 8; ++i) s.player->SetRating(i, rating);
-    s.player->SetLastName(("P" + std::to_string(id)).c_str());
-    s.id = id;
-    s.number = number;
-    return s.player;
+    RosPlayer* p = putPlayer(r, slot, position, id, rating);
+    p->SetLastName(("P" + std::to_string(id)).c_str());
+    r.Data()->slots[slot].number = number;
+    return p;
   }
   void fill(Roster& r) {
     for (auto& s : r.Data()->slots)
       if (!s.player) s.player = new RosPlayer();
   }
-  std::unique_ptr<PoolAlloc> handles_;
 };
 
 void writeRosters(const char* path, std::vector<Roster*> rosters) {

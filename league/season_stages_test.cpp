@@ -35,6 +35,17 @@ class Stages : public leaguetest::LeagueFixture {
     shape.stage = stage;
     leaguetest::writeLeague(dir_, "LG", shape);
   }
+  // The default league of the run folder: the fixture's league under the
+  // default's name, with its champions and free agents.
+  void makeDefaultLeague() {
+  make(9);
+  for (const char* ext : {".lge", ".pyr"}) {
+    std::string bytes = leaguetest::readFile(dir_ + "/LG" + ext);
+    leaguetest::writeFile(dir_ + "/_DEFAULT" + (std::string(ext) == ".lge" ? ".LGE" : ext), bytes);
+  }
+  leaguetest::writeFile(dir_ + "/_DEFAULT.lgc", "1996 A 1, B 0\n");
+  leaguetest::writeFile(dir_ + "/_DEFAULT.pyf", "PPD:");
+  }
   int stageOnFile() {
     League back(dir_.c_str(), "LG", 1);
     return back.GetStage();
@@ -193,13 +204,7 @@ TEST_F(Stages, SingleSeasonLeagueStartsANewSeason) {
 namespace {
 
 TEST_F(Stages, DefaultLeagueCopyTakesItsSideFiles) {
-  make(9);
-  for (const char* ext : {".lge", ".pyr"}) {
-    std::string bytes = leaguetest::readFile(dir_ + "/LG" + ext);
-    leaguetest::writeFile(dir_ + "/_DEFAULT" + (std::string(ext) == ".lge" ? ".LGE" : ext), bytes);
-  }
-  leaguetest::writeFile(dir_ + "/_DEFAULT.lgc", "1996 A 1, B 0\n");
-  leaguetest::writeFile(dir_ + "/_DEFAULT.pyf", "PPD:");
+  makeDefaultLeague();
   leaguetest::writeFile(dir_ + "/_DEFAULT.lg2", std::string(40, 'x'));
   EXPECT_EQ(EnsureDefaultLeague(), 1);
   for (const char* ext : {".lge", ".lgc", ".pyr", ".pyf", ".lg2"})
@@ -215,13 +220,7 @@ TEST_F(Stages, DefaultLeagueCopyTakesItsSideFiles) {
 // made again whole at the next start, and one that cannot be made leaves
 // no league file behind it.
 TEST_F(Stages, AnInterruptedDefaultCopyIsRedone) {
-  make(9);
-  for (const char* ext : {".lge", ".pyr"}) {
-    std::string bytes = leaguetest::readFile(dir_ + "/LG" + ext);
-    leaguetest::writeFile(dir_ + "/_DEFAULT" + (std::string(ext) == ".lge" ? ".LGE" : ext), bytes);
-  }
-  leaguetest::writeFile(dir_ + "/_DEFAULT.lgc", "1996 A 1, B 0\n");
-  leaguetest::writeFile(dir_ + "/_DEFAULT.pyf", "PPD:");
+  makeDefaultLeague();
   // What an earlier copy left when it was stopped.
   leaguetest::writeFile(dir_ + "/HARBOR.lgc", "199");
   leaguetest::writeFile(dir_ + "/HARBOR.pyr", "cut");

@@ -40,11 +40,10 @@ class FakeLeague : public TeamNewsLeague {
   std::vector<uint16_t> retired;
 };
 
-class News : public leaguetest::WorkDir {
+class News : public leaguetest::PlayerWorkDir {
  protected:
   void SetUp() override {
-    WorkDir::SetUp();
-    RosPlayer::CreatePools();
+    PlayerWorkDir::SetUp();
     ASSERT_EQ(league_.players.Create("LG.pyr"), 1);
     const struct {
       uint16_t id;
@@ -63,8 +62,7 @@ class News : public leaguetest::WorkDir {
   }
   void TearDown() override {
     league_.players.Close();
-    RosPlayer::DestroyPools();
-    WorkDir::TearDown();
+    PlayerWorkDir::TearDown();
   }
   std::vector<std::string> lines(TeamNews& news) {
     std::vector<std::string> out;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@
 
 #include "io/files.h"
 #include "launcher/glue.h"
+#include "player.h"
+#include "pools.h"
 #include "random.h"
+#include "roster.h"
 #include "win.h"
 
 namespace leaguetest {
@@ -64,6 +68,47 @@ class WorkDir : public ::testing::Test {
     if (std::system(cmd.c_str()) != 0) return;
   }
   std::string dir_, old_;
+};
+
+// A working folder with the pool of player records.
+class PlayerWorkDir : public WorkDir {
+ protected:
+  void SetUp() override {
+    WorkDir::SetUp();
+    RosPlayer::CreatePools();
+  }
+  void TearDown() override {
+    RosPlayer::DestroyPools();
+    WorkDir::TearDown();
+  }
+};
+
+// ... and the roster records, on a handle pool of their own.
+class RosterWorkDir : public PlayerWorkDir {
+ protected:
+  void SetUp() override {
+    PlayerWorkDir::SetUp();
+    handles_ = std::make_unique<PoolAlloc>((uint16_t)sizeof(void*), 242);
+    Roster::CreatePools(handles_.get());
+  }
+  void TearDown() override {
+    Roster::DestroyPools();
+    handles_.reset();
+    PlayerWorkDir::TearDown();
+  }
+  // A new player of the position, every rating the same, in the slot.
+  static RosPlayer* putPlayer(Roster& r, int slot, int32_t position, uint16_t id, int rating) {
+    RosterSlot& s = r.Data()->slots[slot];
+    delete s.player;
+    s.player = new RosPlayer();
+    s.player->SetId(id);
+    s.player->SetPosition(position);
+    s.player->SetPositionGroup(PositionGroupOf(position));
+    for (int i = 0; i < 8; ++i) s.player->SetRating(i, rating);
+    s.id = id;
+    return s.player;
+  }
+  std::unique_ptr<PoolAlloc> handles_;
 };
 
 // Sets the generator so that its next draws return exactly these raw

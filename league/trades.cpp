@@ -47,15 +47,7 @@ void appendf(char* out, size_t size, const char* text) {
   std::snprintf(out + used, size - used, "%s", text);
 }
 
-std::vector<Trade*> tradesOf(GenList<Trade>* list) {
-  std::vector<Trade*> out;
-  if (!list || list->start() != kListOk) return out;
-  for (int i = 0, n = list->size(); i < n; ++i) {
-    out.push_back(list->get());
-    list->fwd();
-  }
-  return out;
-}
+std::vector<Trade*> tradesOf(GenList<Trade>* list) { return ElementsOf(list); }
 
 void removeTrade(GenList<Trade>* list, Trade* t) {
   if (list->start() != kListOk) return;
@@ -659,12 +651,7 @@ void League::RunComputerTransactions(void (*progress)(const char* city)) {
   int32_t left = regular - week;
   Roster::SetInjuredReserveThreshold(left < 0 ? 0 : left);
 
-  std::vector<Team*> teams;
-  if (order.start() == kListOk)
-    for (int i = 0, n = order.size(); i < n; ++i) {
-      teams.push_back(order.get());
-      order.fwd();
-    }
+  const std::vector<Team*> teams = TeamsOf(order);
   for (auto it = teams.rbegin(); it != teams.rend(); ++it) {
     Team* team = *it;
     if (progress) progress(team->GetCity());
@@ -706,12 +693,8 @@ int32_t League::OfferComputerTrades(uint16_t teamId, RosPlayer* const offered[4]
   if (!budget || !self || teamId < 1) return 0;
   int32_t made = 0;
   bool used[4] = {};
-  std::vector<Team*> others;
-  if (teams_.start() == kListOk)
-    for (int i = 0, n = teams_.size(); i < n; ++i) {
-      if (teams_.get() != self) others.push_back(teams_.get());
-      teams_.fwd();
-    }
+  std::vector<Team*> others = TeamsOf(teams_);
+  std::erase(others, self);
   for (int w = 0; w < 2; ++w) {
     if (sections[w] < 0) continue;
     for (int k = 0; k < 4; ++k) {

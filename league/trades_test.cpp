@@ -28,17 +28,7 @@ std::vector<Trade> snapshot(GenList<Trade>& list) {
   return out;
 }
 
-class Trades : public leaguetest::WorkDir {
- protected:
-  void SetUp() override {
-    WorkDir::SetUp();
-    RosPlayer::CreatePools();
-  }
-  void TearDown() override {
-    RosPlayer::DestroyPools();
-    WorkDir::TearDown();
-  }
-};
+class Trades : public leaguetest::PlayerWorkDir {};
 
 TEST(TradeRecord, EighteenBytesLittleEndian) {
   uint16_t a[3] = {0x1234, 0x0102, 0};

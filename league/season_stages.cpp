@@ -188,10 +188,18 @@ void League::StageNewSeason() {
     }
   }
 
-  // Nothing can fail from here on: what was done in memory is saved.
+  // Nothing can fail from here on: what was done in memory is saved. Once
+  // the season's end is saved the league says so (stage 14, from which the
+  // season is asked for again without ending it twice), so that a run
+  // stopped before the new season is saved never retires anyone again.
   if (endOfSeason && career) SaveRetirements();
   d_->saveEnabled = 1;
-  if (rearranged) Save();
+  if (endOfSeason) {
+    d_->stage = 14;
+    Save();
+  } else if (rearranged) {
+    Save();
+  }
   if (d_->freeAgents) d_->freeAgents->Save(path_, fileName_);
   if (!checked) {
     if (!agentsWereLoaded) FreePlayerPool(1);

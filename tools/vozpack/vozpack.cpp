@@ -3,7 +3,8 @@
 // their states, arrows, frames) or taken from PNG pictures, each with its
 // screen position, its own palette range when it carries one (entries
 // outside the range marked magenta, as the reader looks for them) and
-// colour 0 where it is to be transparent.
+// colour 0 where it is to be transparent. The archive is written by the
+// one VOZ writer (voz_writer.h).
 //
 //   vozpack <description.json> <output.voz> [<png folder> [<font folder>]]
 //
@@ -25,14 +26,11 @@
 #include <vector>
 
 #include "scene.h"
+#include "voz_writer.h"
 
 using nlohmann::json;
 
 namespace {
-
-struct Rgb {
-  int r = 255, g = 0, b = 255;  // free entries are magenta
-};
 
 struct Cell {
   std::string name;
@@ -42,7 +40,7 @@ struct Cell {
   std::vector<unsigned char> px;
 };
 
-std::vector<Rgb> g_pal(256);
+voz::Palette g_pal;  // every entry free until a description sets it
 std::string g_pngDir;
 std::string g_fontDir = "/usr/share/fonts/truetype/dejavu";
 
@@ -54,34 +52,15 @@ int num(const json& j, const char* key, int def) {
   return j[key].get<int>();
 }
 
-// Palette: entries and ramps between two colours.
+// Palette: the static colours (unless only adding entries) and the
+// description's entries and ramps.
 void readPalette(const json& p, bool statics = true) {
-  static const int kStatic[20][3] = {
-      {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0}, {0, 0, 128},   {128, 0, 128}, {0, 128, 128},
-      {192, 192, 192}, {192, 220, 192}, {166, 202, 240}, {255, 251, 240}, {160, 160, 164}, {128, 128, 128},
-      {255, 0, 0},     {0, 255, 0},     {255, 255, 0},   {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-  for (int k = 0; statics && k < 20; ++k) {
-    int i = k < 10 ? k : 236 + k;
-    g_pal[i] = Rgb{kStatic[k][0], kStatic[k][1], kStatic[k][2]};
+  if (statics) {
+    const voz::Palette fixed = voz::StaticPalette();
+    for (int i = 0; i < 256; ++i)
+      if (i < 10 || i > 245) g_pal[(size_t)i] = fixed[(size_t)i];
   }
-  for (const json& e : p) {
-    if (e.contains("index")) {
-      int i = num(e, "index", 0);
-      if (i < 10 || i > 245) fail("palette entry outside 10-245");
-      auto c = e.at("rgb");
-      g_pal[i] = Rgb{c[0], c[1], c[2]};
-    } else {
-      int from = num(e, "from", 0), to = num(e, "to", 0);
-      if (from < 10 || to > 245 || to < from) fail("palette ramp outside 10-245");
-      auto a = e.at("ramp")[0], b = e.at("ramp")[1];
-      for (int i = from; i <= to; ++i) {
-        double t = to == from ? 0.0 : (double)(i - from) / (to - from);
-        g_pal[i] = Rgb{(int)std::lround(a[0].get<int>() + t * (b[0].get<int>() - a[0].get<int>())),
-                       (int)std::lround(a[1].get<int>() + t * (b[1].get<int>() - a[1].get<int>())),
-                       (int)std::lround(a[2].get<int>() + t * (b[2].get<int>() - a[2].get<int>()))};
-      }
-    }
-  }
+  voz::ApplyPaletteDescription(p, g_pal);
 }
 
 // ---- drawing -------------------------------------------------------------------------------
@@ -250,7 +229,7 @@ Cell makeCell(const json& j) {
       cv.bevel(edge, light, dark, true);
     } else if (kind == "scene") {
       std::vector<unsigned char> rgb;
-      for (const Rgb& e : g_pal) rgb.insert(rgb.end(), {(unsigned char)e.r, (unsigned char)e.g, (unsigned char)e.b});
+      for (const voz::Rgb& e : g_pal) rgb.insert(rgb.end(), {(unsigned char)e.r, (unsigned char)e.g, (unsigned char)e.b});
       scene::Picture pic{c.w, c.h, c.px, rgb.data()};
       if (j.contains("fill")) cv.fill(0, 0, c.w, c.h, num(j, "fill", 0));
       scene::draw(pic, j.at("ops"), g_fontDir);
@@ -279,14 +258,6 @@ void put32(std::vector<unsigned char>& o, uint32_t v) {
 void put16(std::vector<unsigned char>& o, uint16_t v) {
   o.push_back((unsigned char)v);
   o.push_back((unsigned char)(v >> 8));
-}
-void putPalette(std::vector<unsigned char>& o, int from, int to) {
-  for (int i = 0; i < 256; ++i) {
-    Rgb c = (i >= from && i <= to) || from < 0 ? g_pal[(size_t)i] : Rgb{};
-    o.push_back((unsigned char)c.r);
-    o.push_back((unsigned char)c.g);
-    o.push_back((unsigned char)c.b);
-  }
 }
 
 // The three pointer pictures: 32 x 32, 8 bits, colour 6 drawn as nothing.
@@ -378,52 +349,23 @@ int main(int argc, char** argv) {
       readPalette(own);
     }
     std::vector<Cell> cells;
-    std::map<std::string, int> seen;
-    for (const json& j : d.at("cells")) {
-      cells.push_back(makeCell(j));
-      if (seen[cells.back().name]++) fail("cell " + cells.back().name + " is named twice");
+    for (const json& j : d.at("cells")) cells.push_back(makeCell(j));
+    std::vector<voz::Cell> out;
+    for (const Cell& c : cells) {
+      voz::Cell v;
+      v.name = c.name;
+      v.x = c.x;
+      v.y = c.y;
+      v.w = c.w;
+      v.h = c.h;
+      v.ownPalette = c.ownPalette;
+      v.palFrom = c.palFrom;
+      v.palTo = c.palTo;
+      v.palette = g_pal;
+      v.px = c.px;
+      out.push_back(std::move(v));
     }
-    std::vector<unsigned char> out;
-    const char magic[12] = {'V', 'O', 'Z', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e', 0};
-    out.insert(out.end(), magic, magic + 12);
-    put32(out, (uint32_t)cells.size());
-    putPalette(out, -1, -1);
-    size_t dir = out.size();
-    out.resize(dir + 12 * cells.size());
-    // A header shorter than the first entry would leave the reader short.
-    if (out.size() < 796) out.resize(796, 0);
-    for (size_t i = 0; i < cells.size(); ++i) {
-      const Cell& c = cells[i];
-      uint32_t off = (uint32_t)out.size();
-      char name[8];
-      std::memset(name, ' ', 8);
-      std::memcpy(name, c.name.data(), c.name.size());
-      std::memcpy(&out[dir + 12 * i], name, 8);
-      for (int b = 0; b < 4; ++b) out[dir + 12 * i + 8 + b] = (unsigned char)(off >> (8 * b));
-      put32(out, (uint32_t)c.x);
-      put32(out, (uint32_t)c.y);
-      put16(out, 0);
-      put16(out, 0);
-      out.push_back((unsigned char)(c.ownPalette ? c.palFrom : 0));
-      out.push_back((unsigned char)(c.ownPalette ? c.palTo : 0));
-      put16(out, 0);
-      put32(out, 0);  // x offset
-      put32(out, 0);  // y offset
-      put32(out, (uint32_t)c.w);
-      put32(out, (uint32_t)c.h);
-      put32(out, c.ownPalette ? 1u : 0u);
-      if (c.ownPalette) putPalette(out, c.palFrom, c.palTo);
-      out.insert(out.end(), c.px.begin(), c.px.end());
-    }
-    std::string tmp = std::string(argv[2]) + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) fail(std::string("cannot write ") + argv[2]);
-    bool ok = std::fwrite(out.data(), out.size(), 1, f) == 1;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), argv[2]) != 0) {
-      std::remove(tmp.c_str());
-      fail(std::string("cannot write ") + argv[2]);
-    }
+    voz::WriteArchive(argv[2], g_pal, out);
   } catch (const std::exception& e) {
     std::cerr << argv[1] << ": " << e.what() << "\n";
     return 1;

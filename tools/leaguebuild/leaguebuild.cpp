@@ -2,7 +2,10 @@
 // from the project's team list (data/leagues/teams.txt) and the city list
 // (data/league/cities.txt): per size an "LGT:" block with the conference
 // numbers, the "C03:" and "D03:" blocks and one "TMT:" block per team, in
-// the conference layouts the schedule templates assume.
+// the conference layouts the schedule templates assume. A club's colours
+// go in as three 6-bit components, its stadium type is its city's, and its
+// logo number is its team id.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -15,8 +18,14 @@ namespace {
 
 struct TeamSource {
   std::string city, nickname, abbreviation, coach;
-  uint8_t colors[3][3];
+  uint8_t colors[3][3];  // 6-bit components
   int cityNumber = 0;
+  int stadiumType = 0;  // the city's
+};
+
+struct CitySource {
+  std::string name;
+  int stadiumType = 0;
 };
 
 struct Layout {
@@ -69,7 +78,7 @@ std::string teamTemplate(const TeamSource& t, int id, int conference, int divisi
   b[1] = (char)conference;
   b[2] = (char)division;
   b[5] = (char)t.cityNumber;
-  b[6] = (char)(id % 2);  // stadium type
+  b[6] = (char)t.stadiumType;
   // Colours 0-4, then 5-10: the club's three colours repeated.
   for (int c = 0; c < 11; ++c) {
     size_t at = c < 5 ? 7 + 3 * (size_t)c : 103 + 3 * (size_t)(c - 5);
@@ -85,12 +94,16 @@ std::string teamTemplate(const TeamSource& t, int id, int conference, int divisi
 }
 
 bool readTeams(const std::string& teamsPath, const std::string& citiesPath, std::vector<TeamSource>& teams) {
-  std::vector<std::string> cities;
+  std::vector<CitySource> cities;
   std::ifstream c(citiesPath);
   if (!c) return fail("cannot read " + citiesPath);
   for (std::string line; std::getline(c, line);) {
     if (line.empty() || line[0] == '#') continue;
-    cities.push_back(split(line)[0]);
+    std::vector<std::string> f = split(line);
+    // name | wind | climate | sky | humidity | stadium value | stadium type | stadium name
+    if (f.size() != 8 || f[6].size() != 1 || f[6][0] < '0' || f[6][0] > '2')
+      return fail(citiesPath + ": a city line without a stadium type 0-2: " + line);
+    cities.push_back(CitySource{f[0], f[6][0] - '0'});
   }
   std::ifstream in(teamsPath);
   if (!in) return fail("cannot read " + teamsPath);
@@ -108,14 +121,20 @@ bool readTeams(const std::string& teamsPath, const std::string& citiesPath, std:
     if (t.city.size() > 16 || t.nickname.size() > 16 || t.abbreviation.size() > 4 || t.coach.size() > 24)
       return fail(teamsPath + ":" + std::to_string(lineNo) + ": a field is too long");
     for (size_t i = 0; i < cities.size(); ++i)
-      if (cities[i] == t.city) t.cityNumber = (int)i + 1;
+      if (cities[i].name == t.city) {
+        t.cityNumber = (int)i + 1;
+        t.stadiumType = cities[i].stadiumType;
+      }
     if (t.cityNumber == 0) return fail(teamsPath + ":" + std::to_string(lineNo) + ": no such city: " + t.city);
     for (int k = 0; k < 3; ++k) {
       if (f[(size_t)(4 + k)].size() != 6) return fail(teamsPath + ":" + std::to_string(lineNo) + ": colour RRGGBB");
-      unsigned v = (unsigned)std::stoul(f[(size_t)(4 + k)], nullptr, 16);
-      t.colors[k][0] = (uint8_t)(v >> 16);
-      t.colors[k][1] = (uint8_t)(v >> 8);
-      t.colors[k][2] = (uint8_t)v;
+      const std::string& hex = f[(size_t)(4 + k)];
+      if (hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return fail(teamsPath + ":" + std::to_string(lineNo) + ": colour RRGGBB");
+      unsigned v = (unsigned)std::stoul(hex, nullptr, 16);
+      // The league keeps three 6-bit components: the sources' 8-bit ones
+      // divided by 4, rounded.
+      for (int m = 0; m < 3; ++m) t.colors[k][m] = (uint8_t)std::min(63u, (((v >> (16 - 8 * m)) & 0xFF) + 2) / 4);
     }
     teams.push_back(t);
   }

@@ -438,7 +438,12 @@ voz::Cell DrawStadium(const json& s, int type, const StadiumDress* dress, const 
   c.palTo = 181;
   c.palette = pal;
   if (loading)
-    for (int i = 10; i <= 125; ++i) c.palette[(size_t)i] = style[(size_t)i];
+    for (int i = 10; i <= 125; ++i) {
+      // Entries the style family leaves free get a grey, so that the range
+      // the toolkit finds runs on unbroken from 10 to the picture's end.
+      c.palette[(size_t)i] = voz::IsFree(style[(size_t)i]) ? voz::Rgb{(uint8_t)(i + 20), (uint8_t)(i + 20), (uint8_t)(i + 24)}
+                                                          : style[(size_t)i];
+    }
   std::vector<Ramp> ramps(kRamps, kRamps + kInks);
   c.px = cv.reduce(ramps);
   return c;

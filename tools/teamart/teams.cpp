@@ -196,7 +196,7 @@ TeamArchives DrawTeamArchives(const std::vector<TeamSource>& sources, const Font
         for (int side = 0; side < 2; ++side) {
           // The match-up helmets face each other: home to the right, road to the left.
           Canvas facing(k.width, k.height, 3);
-          if (!k.turning) DrawHelmet(facing, 0, 0, k.width, k.height, side ? 0.5 : 0.0, look);
+          if (!k.turning) DrawHelmet(facing, 0, 0, k.width, k.height, side ? 0.5 + 0.035 : -0.035, look);
           int n;
           const ColourRamp* r = layout(k, side, s.generic, &n);
           std::string name = k.turning ? cellName(k.cellFormat, s.cell, f) : cellName(k.cellFormat, s.cell);

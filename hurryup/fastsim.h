@@ -172,6 +172,7 @@ struct FastGame {
   int16_t qtrLength = 2;
   int16_t totalPlays = 0;
   Rules rules;
+  bool overtime = false;  // the game went to overtime
   StatArena arena;
 };
 

@@ -598,6 +598,7 @@ void simulateConversions(FastGame& game) {
 }
 
 void simulateOvertime(FastGame& game) {
+  game.overtime = true;
   TeamBlock& team = game.team[game.team[0].plays > game.team[1].plays ? 0 : 1];
   const int total = game.totalPlays;
   const int normalised = game.qtrLength == 0 ? total * 3 : game.qtrLength == 1 ? total * 3 / 2 : total;
@@ -632,6 +633,7 @@ void simulateOvertime(FastGame& game) {
 
 void clearGame(FastGame& game) {
   game.totalPlays = 0;
+  game.overtime = false;
   for (TeamBlock& t : game.team) {
     t.plays = t.rushPercent = t.touchdowns = t.fieldGoals = 0;
     t.rushYards = t.passYards = t.sacks = t.interceptions = t.fumblesLost = 0;

@@ -10,6 +10,7 @@
 #include "io/ciphers.h"
 #include "io/files.h"
 #include "io/playerfile.h"
+#include "league/blocks.h"
 #include "league/fatal.h"
 
 namespace fastsim {
@@ -70,12 +71,13 @@ bool loadTeamRatings(int teamId, const char* folder, const char* leagueFile, Tea
         FatalErrorDetail((std::string(path) + ": no roster of team " + std::to_string(teamId)).c_str());
         FatalError("Init", __LINE__, kMessageRosterMissing);
       }
-      if (file.Find(R01Text, n) < 0) {
+      const int32_t length = FindBlock(file, R01Text, n);
+      if (length < 0) {
         char what[80];
         std::snprintf(what, sizeof what, "the league file holds no roster of team %d", teamId);
         return fail(error, path, what);
       }
-      if (file.Size() < kRosterBytes || !file.Read(block, kRosterBytes))
+      if (length < kRosterBytes || !file.Read(block, kRosterBytes))
         return fail(error, path, "a roster block is cut short");
       if ((block[0] | block[1] << 8) == teamId) break;
     }

@@ -69,6 +69,20 @@ TEST(FastSimTables, PickTakesTheFirstThresholdAboveTheKeyAndTheLastValuePastTheE
   }
 }
 
+TEST(FastSimTables, EveryTableRisesSoThatHalvingFindsWhatTheSearchFinds) {
+  const ValueTable* tables[] = {&kRunYards, &kPassYards[0], &kPassYards[1], &kPassYards[2], &kLineRunValue,
+                                &kBackRunValue, &kDefensiveLineRunValue, &kLinebackerRunValue,
+                                &kQuarterbackRushValue, &kLineRushValue, &kDefensiveLineRushValue,
+                                &kLinebackerRushValue, &kQuarterbackPassValue, &kReceiverPassValue,
+                                &kDefenderPassValue, &kSackLoss, &kFieldGoalRange, &kPuntDistance, &kPenaltyRate,
+                                &kPenaltyYardage, &kPenaltyFirstDownYards};
+  for (const ValueTable* t : tables) {
+    for (int i = 1; i < t->n; ++i) ASSERT_LT(t->thresholds[i - 1], t->thresholds[i]);
+    for (int key = -1; key <= t->thresholds[t->n - 1] + 1; ++key)
+      ASSERT_EQ(pick(*t, key), pickFromTable(t->thresholds, t->values, t->n, key)) << key;
+  }
+}
+
 TEST(FastSimTables, YardTablesRunFromTheLongestGainDown) {
   EXPECT_EQ(pick(kRunYards, 0), 99);
   EXPECT_EQ(pick(kRunYards, 9999), -10);

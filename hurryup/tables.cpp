@@ -1,5 +1,6 @@
 #include "tables.h"
 
+#include <algorithm>
 #include <array>
 
 #include "fastsim.h"
@@ -277,7 +278,13 @@ static_assert(TacklerSidesSplit(kRecoverLongKeys, kRecoverLong, 56));
 
 // ---- what the model reads ---------------------------------------------------------------------
 
-int pick(const ValueTable& t, int key) { return pickFromTable(t.thresholds, t.values, t.n, key); }
+// Every table's thresholds rise, so the first one above the key is found
+// by halving (the yard tables are long and searched on every play).
+int pick(const ValueTable& t, int key) {
+  const int16_t* end = t.thresholds + t.n;
+  const int16_t* at = std::upper_bound(t.thresholds, end, key);
+  return at == end ? t.values[t.n - 1] : t.values[at - t.thresholds];
+}
 
 const PlayerPick& pick(const PickTable& t, int key) {
   for (int i = 0; i < t.n; ++i)

@@ -76,7 +76,10 @@ std::vector<std::string> CheckBoxScore(const uint8_t* payload, size_t size, cons
   const int length = check.qtrLength == 0 ? 1200 : check.qtrLength == 1 ? 2400 : 3600;
   const int possession = b.team[0].words[kPossessionSeconds] + b.team[1].words[kPossessionSeconds];
   const int extra = possession - length;
-  const bool overtime = check.overtime >= 0 ? check.overtime != 0 : extra > 0;
+  // Unknown, overtime shows in the fifth period or the extra seconds; one
+  // placed in a regulation quarter shows only in the kickoffs (below).
+  const bool known = check.overtime >= 0;
+  const bool overtime = known ? check.overtime != 0 : extra > 0 || fifth;
   if (extra < 0 || extra > (overtime ? 598 : 0))
     problem("possession %d + %d seconds in a game of %d", b.team[0].words[kPossessionSeconds],
             b.team[1].words[kPossessionSeconds], length);
@@ -114,8 +117,13 @@ std::vector<std::string> CheckBoxScore(const uint8_t* payload, size_t size, cons
     // scores before the kickoffs, its field goals and the opening kick.
     if (!overtime && SumWord(o, kFumbleRecoveries, kTouchdowns) == 0) {
       const int kicks = TouchdownsOf(o) - SumWord(o, kKickoffReturns, kTouchdowns) + FieldGoalsMade(o) + 1;
-      if (SumWord(t, kKickoffReturns, 0) != kicks)
-        problem("%s: %d kickoff returns, %d kickoffs", side, SumWord(t, kKickoffReturns, 0), kicks);
+      const int returns = SumWord(t, kKickoffReturns, 0);
+      // An overtime score the blocks put into a regulation quarter makes no
+      // kickoff: the kicking side is then 3 or 7 points ahead.
+      int lead = 0;
+      for (int p = 0; p < 5; ++p) lead += b.points[1 - s][p] - b.points[s][p];
+      const bool hidden = !known && returns == kicks - 1 && (lead == 3 || lead == 7);
+      if (returns != kicks && !hidden) problem("%s: %d kickoff returns, %d kickoffs", side, returns, kicks);
     }
     for (const handoff::GdoLine& l : t.lines) {
       if (l.kind == kFieldGoals)

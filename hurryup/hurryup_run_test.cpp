@@ -22,6 +22,7 @@
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "league/handoff_layout.h"
+#include "league/testutil.h"
 #include "team_ratings.h"
 #include "tests/run_vosk.h"
 
@@ -232,11 +233,7 @@ struct QueueGame {
 };
 
 std::string block(const char* tag, const std::vector<uint8_t>& payload) {
-  std::string b(tag, 4);
-  const uint32_t n = (uint32_t)payload.size();
-  for (int i = 0; i < 4; ++i) b += (char)((n >> (8 * i)) & 0xFF);
-  b.append(payload.begin(), payload.end());
-  return b;
+  return leaguetest::block(tag, std::string(payload.begin(), payload.end()));
 }
 
 std::string queue(const RunFolder& f, const std::vector<QueueGame>& games) {

@@ -8,6 +8,7 @@
 #include "game_queue.h"
 #include "hurryup.h"
 #include "league/handoff_layout.h"
+#include "league/testutil.h"
 #include "tests/temp_dir.h"
 
 namespace hurryup {
@@ -73,11 +74,7 @@ TEST(HurryupScreens, WeekTitles) {
 // ---- game.in --------------------------------------------------------------------------------
 
 std::string block(const char* tag, const std::vector<uint8_t>& payload) {
-  std::string b(tag, 4);
-  const uint32_t n = (uint32_t)payload.size();
-  for (int i = 0; i < 4; ++i) b += (char)((n >> (8 * i)) & 0xFF);
-  b.append(payload.begin(), payload.end());
-  return b;
+  return leaguetest::block(tag, std::string(payload.begin(), payload.end()));
 }
 
 std::string gameBlocks(int home, int road, bool league, const std::string& plan = "OFF.PLN", int week = 3) {

@@ -132,65 +132,52 @@ void drawPlayCounts(FastGame& game) {
 
 // ---- runs ---------------------------------------------------------------------------------
 
-int rushModifier(TeamBlock& team, TeamBlock& opponent, int direction) {
-  auto line = [&](int code, int n) {
-    return pick(kLineRunValue, halfOf(ratingsOf(team, lookup(team, code, n)), kStrength, kAcceleration));
-  };
-  auto tightEnd = [&](int n) {
-    return pick(kBackRunValue, halfOf(ratingsOf(team, lookup(team, TE, n)), kStrength, kHands));
-  };
-  auto back = [&](int code) {
-    return pick(kBackRunValue, halfOf(ratingsOf(team, lookup(team, code, 1)), kSpeed, kStrength));
-  };
-  auto front = [&](int code, int n) {
-    return pick(kDefensiveLineRunValue,
-                halfOf(ratingsOf(opponent, lookup(opponent, code, n)), kStrength, kAcceleration));
-  };
-  auto backer = [&](int n) {
-    return pick(kLinebackerRunValue, halfOf(ratingsOf(opponent, lookup(opponent, LB, n)), kSpeed, kStrength));
-  };
-  int offence, defence;
-  if (direction == 0) {
-    int s = line(G, 1);
-    s += line(T, 1);
-    s += back(kPrimaryBack);
-    s += back(kSecondaryBack);
-    offence = s / 4;
-    int d = front(DE, 1);
-    d += front(DT, 1);
-    d += front(DT, 2);
-    d += backer(1);
-    d += backer(2);
-    d += backer(3);
-    defence = d / 4;
-  } else if (direction == 1) {
-    int s = line(G, 1);
-    s += line(G, 2);
-    s += line(C, 1);
-    s += back(kPrimaryBack);
-    s += back(kSecondaryBack);
-    offence = s / 5;
-    int d = front(DT, 1);
-    d += front(DT, 2);
-    d += backer(1);
-    d += backer(2);
-    d += backer(3);
-    defence = d / 5;
-  } else {
-    int s = line(G, 2);
-    s += line(T, 2);
-    s += tightEnd(1);
-    s += back(kPrimaryBack);
-    s += back(kSecondaryBack);
-    offence = s / 5;
-    int d = front(DE, 2);
-    d += front(DT, 1);
-    d += front(DT, 2);
-    d += backer(1);
-    d += backer(2);
-    d += backer(3);
-    defence = d / 4;
+namespace {
+
+// A blocker's, runner's or defender's run value: linemen by strength and
+// acceleration, the tight end by strength and hands, the backs by speed and
+// strength, defensive linemen by strength and acceleration, linebackers by
+// speed and strength.
+int runValue(TeamBlock& team, PlayerPick who) {
+  const uint8_t* r = ratingsOf(team, lookup(team, who));
+  switch (who.code) {
+    case G:
+    case T:
+    case C: return pick(kLineRunValue, halfOf(r, kStrength, kAcceleration));
+    case TE: return pick(kBackRunValue, halfOf(r, kStrength, kHands));
+    case DE:
+    case DT: return pick(kDefensiveLineRunValue, halfOf(r, kStrength, kAcceleration));
+    case LB: return pick(kLinebackerRunValue, halfOf(r, kSpeed, kStrength));
+    default: return pick(kBackRunValue, halfOf(r, kSpeed, kStrength));
   }
+}
+
+struct RunSide {
+  PlayerPick players[6];
+  int count, divisor;
+};
+
+int sideValue(TeamBlock& team, const RunSide& side) {
+  int sum = 0;
+  for (int i = 0; i < side.count; ++i) sum += runValue(team, side.players[i]);
+  return sum / side.divisor;
+}
+
+constexpr PlayerPick kBack1{kPrimaryBack, 1}, kBack2{kSecondaryBack, 1};
+// Left, middle and right: the offence's blockers and backs, the defence's
+// front.
+const RunSide kRunOffence[3] = {{{{G, 1}, {T, 1}, kBack1, kBack2}, 4, 4},
+                                {{{G, 1}, {G, 2}, {C, 1}, kBack1, kBack2}, 5, 5},
+                                {{{G, 2}, {T, 2}, {TE, 1}, kBack1, kBack2}, 5, 5}};
+const RunSide kRunDefence[3] = {{{{DE, 1}, {DT, 1}, {DT, 2}, {LB, 1}, {LB, 2}, {LB, 3}}, 6, 4},
+                                {{{DT, 1}, {DT, 2}, {LB, 1}, {LB, 2}, {LB, 3}}, 5, 5},
+                                {{{DE, 2}, {DT, 1}, {DT, 2}, {LB, 1}, {LB, 2}, {LB, 3}}, 6, 4}};
+
+}  // namespace
+
+int rushModifier(TeamBlock& team, TeamBlock& opponent, int direction) {
+  const int offence = sideValue(team, kRunOffence[direction]);
+  const int defence = sideValue(opponent, kRunDefence[direction]);
   return std::clamp(offence + defence, 0, 4);
 }
 

@@ -3,8 +3,6 @@
 // statistics store, their result blocks written into a game.out, and both
 // together; beside them, the league generator's draws that a game makes,
 // alone. A season of a whole league must never keep anybody waiting.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,6 +16,7 @@
 #include "io/files.h"
 #include "league/random.h"
 #include "team_ratings.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -28,7 +27,8 @@ constexpr int kBatch = 64;
 
 struct Fixture {
   std::vector<std::unique_ptr<TeamBlock>> teams;
-  std::string folder;
+  ridgeback::test::TempDir dir;
+  const std::string& folder = dir.path;
   long drawsPerGame = 0;
   Fixture() {
     for (int id = 1; id <= kTeams; ++id) {
@@ -40,13 +40,6 @@ struct Fixture {
       }
       teams.push_back(std::move(t));
     }
-    char tmpl[] = "/tmp/rbbench-fastsim-XXXXXX";
-    if (!::mkdtemp(tmpl)) std::abort();
-    folder = tmpl;
-  }
-  ~Fixture() {
-    std::string rm = "rm -rf '" + folder + "'";
-    if (std::system(rm.c_str()) != 0) return;
   }
 };
 

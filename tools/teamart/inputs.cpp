@@ -1,5 +1,6 @@
 #include "inputs.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "art_plan.h"
@@ -16,17 +17,27 @@ std::string text(const uint8_t* p, size_t width) {
   return s;
 }
 
-// Every block of a tag at the top of the file, in order.
+// Every block of a tag at the top of the file, in order. These blocks end
+// the file: one that is cut short or damaged ends the search early, so the
+// last one found must end where the file does.
 std::vector<std::vector<uint8_t>> blocks(const std::string& path, const char* tag) {
+  std::error_code ec;
+  uintmax_t fileSize = std::filesystem::file_size(path, ec);
   ReadBFile f;
-  if (!f.Open(path.c_str())) bad("cannot read " + path);
+  if (ec || !f.Open(path.c_str())) bad("cannot read " + path);
   std::vector<std::vector<uint8_t>> out;
-  for (int n = 1; f.Find(tag, n) >= 0; ++n) {
+  int64_t end = 0;
+  for (int n = 1;; ++n) {
+    int32_t at = f.Find(tag, n);
+    if (at < 0) break;
     int32_t size = f.Size();
     std::vector<uint8_t> b((size_t)std::max(0, size));
     if (size > 0 && !f.Read(b.data(), size)) bad(path + ": a " + tag + " block is cut short");
+    end = (int64_t)at + std::max(0, size);
     out.push_back(std::move(b));
   }
+  if (!out.empty() && (uintmax_t)end != fileSize)
+    bad(path + " is damaged after " + tag + " block " + std::to_string(out.size()));
   return out;
 }
 
@@ -58,6 +69,9 @@ void CheckSharedCell(const std::string& league, const std::vector<Club>& clubs) 
   const Club* zero = nullptr;
   const Club* nineteen = nullptr;
   for (const Club& c : clubs) {
+    if (logocells::LogoCell(c.logo) < 0)
+      bad(league + ": " + c.city + " " + c.nickname + " carries logo " + std::to_string(c.logo) +
+          ", which has no picture (logos are 0-34)");
     if (c.logo == 0) zero = &c;
     if (c.logo == 19) nineteen = &c;
   }

@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     for (const std::string& l : o.leagues) CheckSharedCell(l, ReadTemplateClubs(l));
     std::vector<Club> clubs = ReadTemplateClubs(o.clubs);
     CheckSharedCell(o.clubs, clubs);
+    if (clubs.size() != 30) throw std::runtime_error(o.clubs + " holds " + std::to_string(clubs.size()) + " clubs, not 30");
     std::array<int, 33> cityTypes = StadiumTypes(ReadCities(o.cities));
     std::vector<TeamSource> teams = ReadTeamSources(o.art + "/teams", clubs);
     std::vector<StadiumSource> stadiums = ReadStadiumSources(o.art + "/stadiums");

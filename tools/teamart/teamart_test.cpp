@@ -477,4 +477,40 @@ TEST_F(TeamartTool, RefusesBrokenSources) {
   EXPECT_TRUE(wroteNothing());
 }
 
+TEST_F(TeamartTool, RefusesCutInputs) {
+  // A template or city list cut inside any block, or with a length past
+  // its end, is an error, never a build with fewer clubs or cities.
+  buildCities();
+  std::string cities = ridgeback::test::readFile(tmp.path + "/data/cities.dat");
+  std::string clubs = ridgeback::test::readFile(RIDGEBACK_DATA_DIR "/ltpl30.lgt");
+  ridgeback::test::writeFile(tmp.path + "/fine.lgt", templateWith({1, 2}));
+  for (double share : {0.3, 0.5, 0.97}) {
+    ridgeback::test::writeFile(tmp.path + "/cut.lgt", clubs.substr(0, (size_t)(clubs.size() * share)));
+    ToolRun r = teamart("'" + tmp.path + "/cut.lgt'");
+    EXPECT_NE(r.status, 0) << share;
+    EXPECT_NE(r.output.find("cut.lgt"), std::string::npos) << r.output;
+    ridgeback::test::writeFile(tmp.path + "/data/cities.dat", cities.substr(0, (size_t)(cities.size() * share)));
+    r = teamart("'" + tmp.path + "/fine.lgt'");
+    EXPECT_NE(r.status, 0) << share;
+    EXPECT_NE(r.output.find("cities.dat"), std::string::npos) << r.output;
+    EXPECT_TRUE(wroteNothing());
+  }
+  // The last city's length past the end of the file.
+  std::string longer = cities;
+  size_t last = longer.rfind("CTY:");
+  ASSERT_NE(last, std::string::npos);
+  longer[last + 4] = (char)0xFF;
+  ridgeback::test::writeFile(tmp.path + "/data/cities.dat", longer);
+  ToolRun r = teamart("'" + tmp.path + "/fine.lgt'");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("damaged after CTY: block"), std::string::npos) << r.output;
+  // A club whose logo has no picture.
+  ridgeback::test::writeFile(tmp.path + "/data/cities.dat", cities);
+  ridgeback::test::writeFile(tmp.path + "/odd.lgt", templateWith({1, 40}));
+  r = teamart("'" + tmp.path + "/odd.lgt'");
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("City2 Club2 carries logo 40, which has no picture"), std::string::npos) << r.output;
+  EXPECT_TRUE(wroteNothing());
+}
+
 }  // namespace

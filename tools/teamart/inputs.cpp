@@ -1,6 +1,8 @@
 #include "inputs.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "art_plan.h"
@@ -42,6 +44,26 @@ std::vector<std::vector<uint8_t>> blocks(const std::string& path, const char* ta
 }
 
 }  // namespace
+
+std::vector<std::pair<std::string, nlohmann::json>> ReadJsonSources(const std::string& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+    if (e.path().extension() == ".json") files.push_back(e.path().string());
+  if (ec) bad("cannot list " + folder);
+  std::sort(files.begin(), files.end());
+  std::vector<std::pair<std::string, nlohmann::json>> out;
+  for (const std::string& f : files) {
+    std::ifstream in(f);
+    if (!in) bad("cannot read " + f);
+    try {
+      out.emplace_back(f, nlohmann::json::parse(in));
+    } catch (const std::exception& e) {
+      bad(f + ": " + e.what());
+    }
+  }
+  return out;
+}
 
 std::vector<Club> ReadTemplateClubs(const std::string& path) {
   std::vector<Club> clubs;

@@ -7,9 +7,16 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace art {
+
+// The JSON sources of a folder, in file name order, each with its path.
+// Throws std::runtime_error naming a file that cannot be read or parsed.
+std::vector<std::pair<std::string, nlohmann::json>> ReadJsonSources(const std::string& folder);
 
 struct Club {
   int id = 0, logo = 0;

@@ -1,14 +1,13 @@
 #include "stadium.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "art_plan.h"
 #include "canvas.h"
+#include "inputs.h"
 
 namespace art {
 namespace {
@@ -450,18 +449,10 @@ voz::Cell DrawStadium(const json& s, int type, const StadiumDress* dress, const 
 }
 
 std::vector<StadiumSource> ReadStadiumSources(const std::string& folder) {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-    if (e.path().extension() == ".json") files.push_back(e.path().string());
-  if (ec) bad("cannot list " + folder);
-  std::sort(files.begin(), files.end());
   std::vector<StadiumSource> out(artplan::kStadiumCount);
   std::vector<bool> have(artplan::kStadiumCount, false);
-  for (const std::string& f : files) {
+  for (const auto& [f, j] : ReadJsonSources(folder)) {
     try {
-      std::ifstream in(f);
-      json j = json::parse(in);
       if (!j.contains("stadium") || !j["stadium"].is_number_integer() || j["stadium"].get<int>() < 0 ||
           j["stadium"].get<int>() >= artplan::kStadiumCount)
         bad("\"stadium\" must be the stadium value 0-33");

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "helmet.h"
@@ -93,22 +91,9 @@ voz::Palette CellPalette(const TeamArchive& k, int side, const uint8_t colours[3
 }
 
 std::vector<TeamSource> ReadTeamSources(const std::string& folder, const std::vector<Club>& clubs) {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder, ec))
-    if (e.path().extension() == ".json") files.push_back(e.path().string());
-  if (ec) bad("cannot list " + folder);
-  std::sort(files.begin(), files.end());
   std::vector<TeamSource> out(logocells::kCellCount);
   std::vector<bool> have(logocells::kCellCount, false);
-  for (const std::string& f : files) {
-    std::ifstream in(f);
-    json j;
-    try {
-      j = json::parse(in);
-    } catch (const std::exception& e) {
-      bad(f + ": " + e.what());
-    }
+  for (const auto& [f, j] : ReadJsonSources(folder)) {
     try {
       if (!j.contains("cell") || !j["cell"].is_number_integer()) bad("\"cell\" must be the cell number 0-33");
       int cell = j["cell"];

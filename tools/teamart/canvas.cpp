@@ -352,8 +352,9 @@ struct Library {
   }
 };
 
+// A font library per thread: faces are not shared between threads.
 Library& fonts() {
-  static Library lib;
+  thread_local Library lib;
   return lib;
 }
 

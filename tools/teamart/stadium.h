@@ -13,10 +13,10 @@ namespace art {
 
 struct StadiumDress {
   // The club a stadium is dressed for: its emblem in the middle of the
-  // field and its colours (6-bit, colours 0 and 2) in the end zones.
+  // field, its colours (6-bit, colours 0 and 2) on the seats, the banners
+  // and the end zones.
   const nlohmann::json* emblem = nullptr;
   uint8_t colour[2][3] = {};
-  std::string name;  // painted in the end zones
 };
 
 // Checks a stadium source; throws std::runtime_error naming what is wrong.

@@ -23,6 +23,7 @@
 #include "art_plan.h"
 #include "controllers.h"
 #include "inputs.h"
+#include "parallel.h"
 #include "sheet.h"
 #include "stadium.h"
 #include "teams.h"
@@ -118,16 +119,14 @@ int main(int argc, char** argv) {
                                  std::to_string(base) + " are of type " + std::to_string(t));
       stadiumType[(size_t)s.value] = t >= 0 ? t : std::max(0, s.type);
     }
-    const Club* dressClub = nullptr;
-    for (const Club& c : clubs)
-      if (c.logo == artplan::kDressedLogo) dressClub = &c;
 
     Fonts fonts{o.fonts + "/DejaVuSans-Bold.ttf", o.fonts + "/DejaVuSerif-Bold.ttf"};
     voz::Palette global = stylePalette(o.style);
     TeamArchives team = DrawTeamArchives(teams, fonts);
     std::vector<voz::Cell> controls = DrawControllers(fonts);
-    std::vector<voz::Cell> pictures, loading;
-    for (const StadiumSource& s : stadiums) {
+    std::vector<voz::Cell> pictures(stadiums.size()), loading(stadiums.size());
+    ParallelFor((int)stadiums.size(), [&](int i) {
+      const StadiumSource& s = stadiums[(size_t)i];
       const StadiumSource& look = s.like >= 0 ? stadiums[(size_t)s.like] : s;
       StadiumDress dress;
       if (s.dressFor >= 0) {
@@ -135,15 +134,14 @@ int main(int argc, char** argv) {
         dress.emblem = &emblem.emblem;
         std::copy(SourceColour(emblem, 0), SourceColour(emblem, 0) + 3, dress.colour[0]);
         std::copy(SourceColour(emblem, 2), SourceColour(emblem, 2) + 3, dress.colour[1]);
-        if (dressClub) dress.name = dressClub->nickname;
       }
       const StadiumDress* d = s.dressFor >= 0 ? &dress : nullptr;
       int type = stadiumType[(size_t)s.value];
-      pictures.push_back(DrawStadium(look.design, type, d, fonts, format(artplan::kStadiumCellFormat, s.value),
-                                     artplan::kStadiumX, artplan::kStadiumY, artplan::kStadiumWidth,
-                                     artplan::kStadiumHeight, false, global));
-      loading.push_back(DrawStadium(look.design, type, d, fonts, artplan::kLoadingCell, 0, 0, 640, 480, true, global));
-    }
+      pictures[(size_t)i] = DrawStadium(look.design, type, d, fonts, format(artplan::kStadiumCellFormat, s.value),
+                                        artplan::kStadiumX, artplan::kStadiumY, artplan::kStadiumWidth,
+                                        artplan::kStadiumHeight, false, global);
+      loading[(size_t)i] = DrawStadium(look.design, type, d, fonts, artplan::kLoadingCell, 0, 0, 640, 480, true, global);
+    });
 
     std::filesystem::create_directories(o.out + "/VOZ");
     for (int kind = 0; kind < artplan::kKinds; ++kind)

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "helmet.h"
+#include "parallel.h"
 
 namespace art {
 namespace {
@@ -148,8 +149,10 @@ std::vector<TeamSource> ReadTeamSources(const std::string& folder, const std::ve
 }
 
 TeamArchives DrawTeamArchives(const std::vector<TeamSource>& sources, const Fonts& fonts) {
-  TeamArchives out;
-  for (const TeamSource& s : sources) {
+  std::vector<TeamArchives> each(sources.size());
+  ParallelFor((int)sources.size(), [&](int i) {
+    const TeamSource& s = sources[(size_t)i];
+    TeamArchives& out = each[(size_t)i];
     // A square emblem as large as the cell allows.
     for (int kind = 0; kind < artplan::kKinds; ++kind) {
       const TeamArchive& k = artplan::kTeamArchives[kind];
@@ -190,7 +193,13 @@ TeamArchives DrawTeamArchives(const std::vector<TeamSource>& sources, const Font
         }
       }
     }
-  }
+  });
+  // In cell order.
+  TeamArchives out;
+  for (const TeamArchives& t : each)
+    for (int kind = 0; kind < artplan::kKinds; ++kind)
+      for (int side = 0; side < 2; ++side)
+        for (const voz::Cell& c : t.cells[(size_t)kind][(size_t)side]) out.cells[(size_t)kind][(size_t)side].push_back(c);
   return out;
 }
 

@@ -15,9 +15,16 @@
 //       pixel, the coverage in four levels (1 faint .. 4 full), which the
 //       game draws in its four multicolour colours; --letters-two-below: the
 //       codes 63-88 hold the letters A-Z (the scoreboard writes names so).
+//   fontbake --digits OUT FACE.ttf WIDTH HEIGHT
+//       the digits 0-9 as ten WIDTH x HEIGHT pictures one after the other,
+//       one byte per pixel (1 ink, 0 none), rows from the top: the face is
+//       scaled so that every digit's ink fits, each digit sits on the bottom
+//       row and in the middle, and the 1 keeps clear of the first column
+//       (the game lays two digits over each other by one column).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -250,10 +257,92 @@ int fnt(int argc, char** argv) {
   return writeOut(out, file) ? 0 : fail(std::string("cannot write ") + out);
 }
 
+// The ink of one digit at a pixel size, one byte per pixel.
+struct Ink {
+  int width = 0, height = 0, top = 0;  // top: rows above the baseline
+  std::vector<unsigned char> on;
+};
+
+bool renderDigits(const char* face, int xPixels, int yPixels, Ink out[10], std::string* why) {
+  FT_Library lib;
+  if (FT_Init_FreeType(&lib)) return (*why = "FreeType does not start"), false;
+  FT_Face f;
+  if (FT_New_Face(lib, face, 0, &f)) {
+    FT_Done_FreeType(lib);
+    *why = std::string("cannot read the face ") + face;
+    return false;
+  }
+  FT_Set_Pixel_Sizes(f, (FT_UInt)xPixels, (FT_UInt)yPixels);
+  bool ok = true;
+  for (int d = 0; d < 10 && ok; ++d) {
+    if (FT_Load_Char(f, (FT_ULong)('0' + d), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) {
+      ok = false;
+      *why = "the face has no digits";
+      break;
+    }
+    const FT_Bitmap& b = f->glyph->bitmap;
+    Ink& ink = out[d];
+    ink.width = (int)b.width;
+    ink.height = (int)b.rows;
+    ink.top = f->glyph->bitmap_top;
+    ink.on.assign((size_t)ink.width * (size_t)ink.height, 0);
+    for (int r = 0; r < ink.height; ++r)
+      for (int c = 0; c < ink.width; ++c)
+        ink.on[(size_t)(r * ink.width + c)] = (b.buffer[(ptrdiff_t)r * b.pitch + (c >> 3)] >> (7 - (c & 7))) & 1;
+  }
+  FT_Done_Face(f);
+  FT_Done_FreeType(lib);
+  return ok;
+}
+
+int digits(int argc, char** argv) {
+  if (argc != 6) return fail("usage: fontbake --digits OUT FACE.ttf WIDTH HEIGHT");
+  int w = std::atoi(argv[4]), h = std::atoi(argv[5]);
+  if (w < 2 || h < 2 || w > 64 || h > 64) return fail("the digits must be 2-64 pixels each way");
+  std::string why;
+  // The largest sizes at which every digit's ink (above the baseline) fits.
+  Ink ink[10];
+  int best[2] = {0, 0};
+  for (int yp = 4 * h; yp >= h && !best[1]; --yp) {
+    if (!renderDigits(argv[3], yp, yp, ink, &why)) return fail(why);
+    int tall = 0;
+    for (const Ink& i : ink) tall = std::max(tall, i.top);
+    if (tall <= h) best[1] = yp;
+  }
+  if (!best[1]) return fail("no size fits the height");
+  for (int xp = best[1]; xp >= 2 && !best[0]; --xp) {
+    if (!renderDigits(argv[3], xp, best[1], ink, &why)) return fail(why);
+    int wide = 0, tall = 0;
+    for (const Ink& i : ink) {
+      wide = std::max(wide, i.width);
+      tall = std::max(tall, i.top);
+    }
+    if (wide <= w && tall <= h) best[0] = xp;
+  }
+  if (!best[0]) return fail("no size fits the width");
+  if (!renderDigits(argv[3], best[0], best[1], ink, &why)) return fail(why);
+  std::vector<unsigned char> out((size_t)(10 * w * h), 0);
+  for (int d = 0; d < 10; ++d) {
+    const Ink& i = ink[d];
+    // The 1 starts at the second column; what runs past the last is its
+    // base's end.
+    int left = d == 1 ? std::max(1, 1 + (w - 1 - i.width) / 2) : (w - i.width + 1) / 2;
+    for (int r = 0; r < i.height; ++r)
+      for (int c = 0; c < i.width; ++c) {
+        int x = left + c, y = h - i.top + r;
+        if (x < 0 || x >= w || y < 0 || y >= h || !i.on[(size_t)(r * i.width + c)]) continue;
+        out[(size_t)(d * w * h + y * w + x)] = 1;
+      }
+  }
+  if (!writeOut(argv[2], out)) return fail(std::string("cannot write ") + argv[2]);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--fnt") == 0) return fnt(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "--digits") == 0) return digits(argc, argv);
   if (argc != 4 && argc != 6) return fail("usage: fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT] | fontbake --fnt ...");
   return fnx(argc, argv);
 }

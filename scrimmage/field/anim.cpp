@@ -254,10 +254,14 @@ void MirrorNumberMaps(uint8_t* ord, size_t, const AnimIndexRecord* index) {
 }
 
 void LoadAnimIndex() {
-  set.indexLoaded = set.dataLoaded = false;
   int anims = 8;
   Settings.GetInt("Arcade", "Anims", 8, &anims);
-  set.directions = anims == 16 ? 16 : 8;
+  LoadAnimSet(anims == 16 ? 16 : 8);
+}
+
+void LoadAnimSet(int directions) {
+  set.indexLoaded = set.dataLoaded = false;
+  set.directions = directions == 16 ? 16 : 8;
   readIndex(datName(set.directions), set.dat);
   readIndex(ordName(set.directions), set.ord);
   for (int s = 0; s < kSequenceCount; ++s)

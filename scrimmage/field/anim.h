@@ -73,6 +73,8 @@ void MirrorNumberMaps(uint8_t* ord, size_t ordSize, const AnimIndexRecord* ordIn
 // and "numbers.raw". A missing, short or damaged file ends the game through
 // the fatal report naming it.
 void LoadAnimIndex();
+// The same for a set chosen by its directions (8 or 16).
+void LoadAnimSet(int directions);
 // When the game is shown: the frame data and number maps, read whole into
 // the host's blocks (kept between module runs; allocated anew when absent
 // or of another size), checked, and the listed maps mirrored.

@@ -178,6 +178,12 @@ void BuildGroundDither(const uint8_t* pal, const uint8_t* c0, uint8_t* table) {
 
 void LoadFieldPalette() {
   if (!look.shown) return;
+  BuildFieldPalette();
+  if (precipitationReset) precipitationReset();
+  UsePalette(palette);
+}
+
+void BuildFieldPalette() {
   if (look.surface < 0 || look.surface > 3) AssertFailed(__FILE__, __LINE__, "surface");
   uint8_t file[kPaletteFileBytes];
   if (!LoadPalette(file, "arcade.pal")) AssertFailed(__FILE__, __LINE__, "arcade.pal");
@@ -204,8 +210,6 @@ void LoadFieldPalette() {
   BuildRemapTables(remap);
   for (int i = 0; i < 4; ++i) numberColours[i] = choice(look.team[(i & 1) ? 0 : 1].numberColour);
   BuildRainTintTable(palette, rain);
-  if (precipitationReset) precipitationReset();
-  UsePalette(palette);
 }
 
 const uint8_t* FieldPalette() { return palette; }

@@ -42,6 +42,8 @@ constexpr int kShadowPixel = 223;
 // outside 0-3 or a damaged surface palette end the game through the fatal
 // report; a surface picture that does not ship falls back to picture 0.
 void LoadFieldPalette();
+// The palette and its tables without making them current (tools).
+void BuildFieldPalette();
 // Set by the weather: run whenever the field palette is rebuilt.
 void SetPrecipitationReset(void (*reset)());
 

@@ -70,6 +70,8 @@ std::vector<uint8_t> indexHeader(const std::vector<SequenceOut>& seqs, const std
 
 }  // namespace
 
+bool PackCell(Cell* cell) { return LzCompress(cell->pixels.data(), cell->pixels.size(), &cell->packed); }
+
 std::vector<uint8_t> WriteAnimDat(const std::vector<SequenceOut>& seqs, std::string* why) {
   if (!checkSequences(seqs, why)) return {};
   // Pack the cells and lay out every sequence: head, entries, then (for a
@@ -77,8 +79,8 @@ std::vector<uint8_t> WriteAnimDat(const std::vector<SequenceOut>& seqs, std::str
   std::vector<std::vector<std::vector<uint8_t>>> packed(seqs.size());
   for (size_t s = 0; s < seqs.size(); ++s)
     for (const Cell& c : seqs[s].cells) {
-      std::vector<uint8_t> stream;
-      if (!LzCompress(c.pixels.data(), c.pixels.size(), &stream)) {
+      std::vector<uint8_t> stream = c.packed;
+      if (stream.empty() && !LzCompress(c.pixels.data(), c.pixels.size(), &stream)) {
         fail(why, "a cell does not pack");
         return {};
       }

@@ -12,8 +12,12 @@ namespace figures {
 struct Cell {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
-  bool operator==(const Cell& o) const = default;
+  std::vector<uint8_t> packed;  // the LZ stream when made already (PackCell)
+  bool operator==(const Cell& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
 };
+
+// Packs a cell's pixels once, so that sets sharing a cell pack it once.
+bool PackCell(Cell* cell);
 
 // A number map: its top-left corner from the feet, its size, and per texel
 // the number-image pixel + 1 (0: none) in the low byte and the shading in

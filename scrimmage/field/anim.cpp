@@ -6,6 +6,7 @@
 #include "field_palette.h"
 #include "launcher/host.h"
 #include "launcher/ini.h"
+#include "scrimmage/frame/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/files.h"
 #include "scrimmage/frame/lz.h"
@@ -14,12 +15,10 @@
 
 namespace {
 
-uint16_t u16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-int16_t i16(const uint8_t* p) { return (int16_t)u16(p); }
-uint32_t u32(const uint8_t* p) {
-  return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-int32_t i32(const uint8_t* p) { return (int32_t)u32(p); }
+uint16_t u16(const uint8_t* p) { return GetLe16(p); }
+int16_t i16(const uint8_t* p) { return (int16_t)GetLe16(p); }
+uint32_t u32(const uint8_t* p) { return GetLe32(p); }
+int32_t i32(const uint8_t* p) { return (int32_t)GetLe32(p); }
 
 bool inSet(int s, const uint8_t* list, size_t n) {
   for (size_t i = 0; i < n; ++i)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scrimmage/frame/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/files.h"
 #include "scrimmage/frame/memory.h"
@@ -232,9 +233,7 @@ void RestoreFieldRanges(uint8_t* other) {
 
 void ShiftSurfacePicture(uint8_t* bytes, size_t size) {
   for (size_t i = 0; i + 4 <= size; i += 4) {
-    uint32_t w = (uint32_t)bytes[i] | (uint32_t)bytes[i + 1] << 8 | (uint32_t)bytes[i + 2] << 16 |
-                 (uint32_t)bytes[i + 3] << 24;
-    w -= 0x6F6F6F70u;
+    uint32_t w = GetLe32(bytes + i) - 0x6F6F6F70u;
     for (int k = 0; k < 4; ++k) bytes[i + (size_t)k] = (uint8_t)(w >> (8 * k));
   }
 }
@@ -264,12 +263,12 @@ void loadPatterns() {
   if (!f.open("crowd.dat")) AssertFailed(__FILE__, __LINE__, "crowd.dat");
   uint8_t b[2 * (kMaxStandPatterns + 2)];
   if (f.read(b, 2) != 2) AssertFailed(__FILE__, __LINE__, "crowd.dat");
-  int n = b[0] | b[1] << 8;
+  int n = GetLe16(b);
   if (n > kMaxStandPatterns) AssertFailed(__FILE__, __LINE__, "crowd.dat");
   uint16_t want = (uint16_t)(2 * (n + 1));
   if (f.read(b, want) != want) AssertFailed(__FILE__, __LINE__, "crowd.dat");
   for (int i = 0; i <= n; ++i) {
-    int word = b[2 * i] | b[2 * i + 1] << 8;
+    int word = GetLe16(b + 2 * i);
     // A pattern must lie inside the page.
     if (4L * word + kStandPatternBytes > kTexturePageBytes) AssertFailed(__FILE__, __LINE__, "crowd.dat");
     patternOffsets[i] = (uint16_t)word;

@@ -17,6 +17,7 @@
 #include "fieldart_core.h"
 #include "scrimmage/field/field_palette.h"
 #include "tools/scrimart/scrimart_core.h"
+#include "tools/toolfiles/toolfiles.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ int build(const std::string& src, const std::string& out) {
   };
   for (int i = 0; i < 3; ++i) files.push_back({s.names[(size_t)i], scrimart::MakePalette(s.surfaceRgb[i])});
   for (auto& [name, bytes] : files)
-    if (!scrimart::WriteFile(out + "/" + name, bytes)) return fail("cannot write " + out + "/" + name);
+    if (!toolfiles::WriteWhole(out + "/" + name, bytes)) return fail("cannot write " + out + "/" + name);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "scrimmage/field/field_palette.h"
+#include "scrimmage/frame/bytes.h"
 
 using nlohmann::json;
 
@@ -294,10 +295,7 @@ std::vector<uint8_t> Grass() {
 
 std::vector<uint8_t> CrowdDat() {
   std::vector<uint8_t> d;
-  auto put16 = [&](int v) {
-    d.push_back((uint8_t)v);
-    d.push_back((uint8_t)(v >> 8));
-  };
+  auto put16 = [&](int v) { PutLe16(d, (uint32_t)v); };
   put16(kStandEntries - 1);
   // Entries 0-2 go with the fills that read the dither table, not the
   // page: they name the page's start.

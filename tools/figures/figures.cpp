@@ -19,7 +19,7 @@
 
 #include "build.h"
 #include "sheet.h"
-#include "tools/scrimart/scrimart_core.h"
+#include "tools/toolfiles/toolfiles.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ int build(const std::vector<std::string>& a) {
                            {"Anim16.ord", figures::WriteAnimOrd(sets.sixteen, &why)}};
   for (auto& o : outs) {
     if (o.bytes.empty()) return fail(std::string(o.name) + ": " + why);
-    if (!scrimart::WriteFile(a[3] + "/" + o.name, o.bytes)) return fail("cannot write " + a[3] + "/" + o.name);
+    if (!toolfiles::WriteWhole(a[3] + "/" + o.name, o.bytes)) return fail("cannot write " + a[3] + "/" + o.name);
   }
   return 0;
 }

@@ -120,7 +120,9 @@ TEST_F(FieldColours, EachSurfaceAndBothTeamsRangeByRange) {
     for (int i = 0; i < 256; ++i) {
       bool fromArcade = i <= 8 || (i >= 12 && i <= 14) || (i >= 16 && i <= 55) || (i >= 136 && i <= 143) ||
                         (i >= 192 && i <= 207) || i >= 224;
-      if (fromArcade) EXPECT_EQ(entry(p, i), entry(a.data(), i)) << "entry " << i;
+      if (fromArcade) {
+        EXPECT_EQ(entry(p, i), entry(a.data(), i)) << "entry " << i;
+      }
     }
     for (int i = 0; i < 3; ++i) EXPECT_EQ(entry(p, 9 + i), row.fixed[i]);
     EXPECT_EQ(entry(p, 15), row.line);

@@ -73,7 +73,9 @@ TEST_F(Shipped, BothSetsLoadWithTheSameFramesAndTheNamedOnes) {
   // A pair's two figures, and a mirrored sequence and its twin, go frame
   // for frame.
   for (int s = 0; s < kSequenceCount; ++s)
-    if (IsColourSwapSequence(s)) EXPECT_EQ(frames[0][s], frames[0][s - 1]) << s;
+    if (IsColourSwapSequence(s)) {
+      EXPECT_EQ(frames[0][s], frames[0][s - 1]) << s;
+    }
 }
 
 TEST_F(Shipped, EveryFrameDrawsFromEveryDirection) {

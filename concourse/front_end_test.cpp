@@ -549,3 +549,33 @@ TEST_F(Concourse, TheLoadingScreensStadiumArt) {
   for (int n : {0, 1, 2}) EXPECT_EQ(LoadingScreenArchive(n, 0), nullptr) << n;
   EXPECT_STREQ(LoadingScreenArchive(3, 0), "LOAD03");
 }
+
+TEST_F(Concourse, TheLoadingScreenShowsTheGamesStadium) {
+  OpenRequesterFiles();
+  struct Case {
+    int stadium, logo;
+    const char* golden;
+  } cases[] = {{3, 1, "front_loading_stadium03"}, {8, 5, "front_loading_stadium08_home_logo5"}};
+  for (auto& c : cases) {
+    SiteStadiumValue = (int16_t)c.stadium;
+    SiteHomeLogo = (uint8_t)c.logo;
+    ShowLoadingScreen();
+    CRequester* r = GetHeadRequester();
+    ASSERT_EQ(r->getId(), kLoadingScreen);
+    EXPECT_STREQ(r->getBkgndBitmap()->GetFilename(), LoadingScreenArchive(c.stadium, c.logo));
+    for (int g = 1; g <= 16; ++g) EXPECT_TRUE(r->findAnyGadget((int16_t)g)->isHidden()) << g;
+    EXPECT_TRUE(golden::PresentedFrameMatches(c.golden));
+  }
+  // The other stadiums load too, and a number outside the table shows the
+  // first one.
+  for (int stadium : {0, 8, 20, 33, 34, -2}) {
+    SiteStadiumValue = (int16_t)stadium;
+    SiteHomeLogo = 0;
+    ShowLoadingScreen();
+    EXPECT_TRUE(GetHeadRequester()->getBkgndBitmap()->HasPixels()) << stadium;
+  }
+  EXPECT_STREQ(GetHeadRequester()->getBkgndBitmap()->GetFilename(), "LOAD00");
+  ShowStatsLoadingScreen();
+  EXPECT_EQ(GetHeadRequester()->getId(), kStatsLoadingScreen);
+  EXPECT_TRUE(golden::PresentedFrameMatches("front_statistics_loading"));
+}

@@ -290,6 +290,17 @@ TEST(HurryupRun, ThreeQueuedGamesGiveThreeBlocksInQueueOrder) {
   }
 }
 
+TEST(HurryupRun, GamesPastTheScoreboardsRowsAreWrittenToo) {
+  RunFolder f;
+  std::vector<QueueGame> games;
+  for (int g = 0; g < 17; ++g) games.push_back({1 + 2 * (g % 15), 2 + 2 * (g % 15)});
+  f.write("game.in", queue(f, games));
+  auto r = run(f, "given flag=15 seed=4\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_EQ(blocksOf(f.file("game.out")).size(), 17u);
+}
+
 TEST(HurryupRun, ABrokenQueueEndsWithAMessageAndTheCancelsExit) {
   struct Case {
     const char* what;

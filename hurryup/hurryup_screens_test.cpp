@@ -10,6 +10,11 @@
 #include "frame/frame_testutil.h"
 #include "frame/screens.h"
 #include "hurryup.h"
+#include "league/league.h"
+#include "league/logo_cells.h"
+#include "league/team.h"
+#include "frame/help.h"
+#include "ui/voz.h"
 #include "ui/gadgets.h"
 
 namespace hurryup {
@@ -83,6 +88,80 @@ TEST_F(HurryupScoreboard, TheScoreboardShowsEachGameAsItIsWritten) {
   ShowResult(*game, 5);
   EXPECT_TRUE(boardGadget(ScoreboardRow(13).overtime)->isHidden());
   State = Module{};
+}
+
+CBOABitmap* helmet(int16_t number) {
+  CRequester* m = GetHeadRequester() ? GetHeadRequester()->findRequester(kMatchup) : nullptr;
+  CGadget* g = m ? m->findAnyGadget(number) : nullptr;
+  return g ? g->getBitmap(0) : nullptr;
+}
+
+// Whether the gadget shows cell n of the archive.
+bool showsCell(int16_t number, const char* archive, int n) {
+  CBOABitmap* b = helmet(number);
+  if (!b || !b->GetCellPtr()) return false;
+  CBOAFile file;
+  if (!file.open(archive)) return false;
+  VOZ_CELL* c = file.LoadCellNum(n, 0);
+  VOZ_CELL* shown = b->GetCellPtr();
+  const bool same = c && c->width == shown->width && c->height == shown->height &&
+                    std::memcmp(VozCellPixels(c), VozCellPixels(shown), (size_t)c->width * c->height) == 0;
+  VozFreeCell(c);
+  file.close();
+  return same;
+}
+
+bool helmetShown(int16_t number) {
+  CRequester* m = GetHeadRequester()->findRequester(kMatchup);
+  return !m->findAnyGadget(number)->isHidden();
+}
+
+TEST_F(HurryupScoreboard, HelmetsOfTheClubsOrTheGenericOneInTheirColours) {
+  copyLeagues();
+  League::CreatePools();
+  OpenRequesterFiles();
+  BuildScreens();
+  EXPECT_FALSE(helmetShown(kHomeHelmet));
+  EXPECT_FALSE(helmetShown(kRoadHelmet));
+  State.league = new League(dir_.c_str(), "_DEFAULT", 1);
+  ASSERT_NE(State.league->GetBuiltInTeams(), 0) << "the shipped league's teams are as shipped";
+  Team* home = State.league->GetTeam(3);
+  Team* road = State.league->GetTeam(8);
+  ASSERT_TRUE(home && road);
+  ShowHelmets(home, road);
+  ASSERT_NE(LogoCellNumber(home->GetLogo()), LogoCellNumber(road->GetLogo()));
+  EXPECT_TRUE(showsCell(kHomeHelmet, "HELMFS0", LogoCellNumber(home->GetLogo())));
+  EXPECT_TRUE(showsCell(kRoadHelmet, "HELMFS1", LogoCellNumber(road->GetLogo())));
+  EXPECT_FALSE(showsCell(kHomeHelmet, "HELMFS0", logocells::kGenericCell));
+  EXPECT_TRUE(helmetShown(kHomeHelmet));
+  EXPECT_TRUE(helmetShown(kRoadHelmet));
+
+  // An edited league: the generic helmet, its ranges ramped in the clubs'
+  // colours 0, 6, 2 and 6.
+  State.league->SetBuiltInTeams(0);
+  ShowHelmets(home, road);
+  for (int side = 0; side < 2; ++side) {
+    CBOABitmap* b = helmet(side ? kRoadHelmet : kHomeHelmet);
+    EXPECT_TRUE(showsCell(side ? kRoadHelmet : kHomeHelmet, side ? "HELMFS1" : "HELMFS0", logocells::kGenericCell));
+    const VOZ_RGB* pal = b->GetPaletteEntries();
+    ASSERT_NE(pal, nullptr);
+    Team* team = side ? road : home;
+    for (const logocells::ColourRamp& ramp : logocells::kMatchupHelmetRamps[side]) {
+      uint8_t colour[3];
+      team->GetColor(ramp.colour, colour);
+      const int n = ramp.last - ramp.first + 1;
+      for (int i = 0; i < n; ++i) {
+        const logocells::RampRgb e = logocells::RampEntry(colour, i, n);
+        EXPECT_EQ(pal[ramp.first + i].r, e.r) << side << " entry " << ramp.first + i;
+        EXPECT_EQ(pal[ramp.first + i].g, e.g) << side << " entry " << ramp.first + i;
+        EXPECT_EQ(pal[ramp.first + i].b, e.b) << side << " entry " << ramp.first + i;
+      }
+    }
+  }
+  CloseHelmetArchives();
+  delete State.league;
+  State = Module{};
+  League::DestroyPools();
 }
 
 }  // namespace

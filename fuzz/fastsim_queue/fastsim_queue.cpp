@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (step == hurryup::QueueStep::kEnd) break;
     for (int s = 0; s < 2; ++s) {
       fuzz::check(game.teamId[s] >= 0 && game.teamId[s] <= 255);
-      fuzz::check(game.leagueName[s].find("..") == std::string::npos);
-      fuzz::check(game.leagueName[s].find_first_of("/\\*?") == std::string::npos);
+      // A plain file name, no pattern: never a way into another folder.
+      const std::string& name = game.leagueName[s];
+      fuzz::check(!name.empty() && name != "." && name != "..");
+      fuzz::check(name.find_first_of("/\\:*?") == std::string::npos);
     }
   }
   return 0;

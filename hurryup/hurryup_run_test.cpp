@@ -212,6 +212,15 @@ TEST(HurryupRun, WaitingForTheUserShowsTheWeekAndCancelLeavesWithFlag16) {
   EXPECT_TRUE(golden::CapturedFrameMatches("fastsim_week_back", f.file("back.png")));
 }
 
+TEST(HurryupRun, EditedTeamsWearTheGenericHelmetInTheirColours) {
+  RunFolder f;
+  Script s;
+  s.await(hurryup::kScoreboard).shot("edited.png", 500).press(hurryup::kFrameScreen, hurryup::kContinue);
+  auto r = run(f, "week ROSTA97 0 flag=0 seed=5 edited\n", s.text());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("fastsim_week_edited", f.file("edited.png")));
+}
+
 TEST(HurryupRun, ContinuePressedHandsTheWeekToTheStatisticsUpdate) {
   RunFolder f;
   Script s;

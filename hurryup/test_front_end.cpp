@@ -4,10 +4,11 @@
 // finds (the shared exit flag, the week's results in the schedule, the
 // standings) and ends the program. "fastsim.plan" in the working folder
 // says what to do:
-//   week <league base name> <week> [flag=N] [seed=N] [twice]   queue the week's games
+//   week <league base name> <week> [flag=N] [seed=N] [twice] [edited]   queue the week's games
 //   given [flag=N] [seed=N]                                   game.in is there already
 // With "twice" the week goes to module 8 again on the second entry (the
-// first week's game.bko kept as first.bko).
+// first week's game.bko kept as first.bko); with "edited" the league's
+// teams count as edited.
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +33,7 @@ struct Plan {
   int flag = 0;
   int seed = -1;
   bool twice = false;
+  bool edited = false;
 };
 
 Plan readPlan() {
@@ -44,6 +46,7 @@ Plan readPlan() {
     if (opt.rfind("flag=", 0) == 0) p.flag = std::atoi(opt.c_str() + 5);
     if (opt.rfind("seed=", 0) == 0) p.seed = std::atoi(opt.c_str() + 5);
     if (opt == "twice") p.twice = true;
+    if (opt == "edited") p.edited = true;
   }
   return p;
 }
@@ -87,6 +90,7 @@ void queueWeek(const Plan& plan) {
       game.AppendGameIn();
     }
   }
+  if (plan.edited) league.SetBuiltInTeams(0);
   league.Save();
   delete CurrentLeague;
   CurrentLeague = nullptr;

@@ -18,6 +18,7 @@ int MultiPlayer::StopTheGame() {
 }
 
 int MultiPlayer::Finalize() {
+  gameActive_ = false;
   if (IsInitialized()) {
     status_ = 1;
     GlueApp.SetSeed(0);

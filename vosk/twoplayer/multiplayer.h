@@ -20,6 +20,9 @@ class MultiPlayer : public GenericMultiPlayer {
   int IsInitialized() const { return status_ >= 3 ? 1 : 0; }
   // A connection is being set up with the link's dialogs (transport loaded).
   int IsSettingUp() const { return status_ == 2 ? 1 : 0; }
+  // A two-player game is being played over the link; the action game's
+  // two-player steps run only then. No game starts over this build's link.
+  int IsActive() const { return gameActive_ ? 1 : 0; }
   int IsOver() const { return status_ == 1 ? 1 : 0; }
   void ResetStatus() { status_ = 0; }
   int32_t GetStatus() const { return status_; }
@@ -32,6 +35,7 @@ class MultiPlayer : public GenericMultiPlayer {
 
  private:
   int32_t status_ = 0;
+  bool gameActive_ = false;
 };
 
 extern MultiPlayer AMultiPlayer;

@@ -1,0 +1,107 @@
+#include "game_driver.h"
+
+#include <cstdio>
+
+#include "scrimmage/frame/controls.h"
+#include "scrimmage/frame/random.h"
+#include "scrimmage/frame/timers.h"
+
+GameDriver::GameDriver(FrameServices& f, PresentationServices& p) : frame(f), presentation(p) {
+  bindAll();
+  Reset();
+  frame.Attach(*this);
+}
+
+GameDriver::~GameDriver() { EndGame(); }
+
+void GameDriver::bindAll() {
+  situation.SetSetup(&setup);
+  snapSituation.SetSetup(&setup);
+  for (int t = 0; t < 2; ++t) rosters[t].Bind((int16_t)t, &setup, &personnel[t]);
+  stats.Bind(&situation);
+  pace.Bind(this);
+}
+
+void GameDriver::Reset() {
+  EndGame();
+  // Game time first: the clocks take their periods from it.
+  GameTickCounter = 0;
+  FrameTimer = TickTimer();
+  SimulationRandom.Reset();
+  PresentationRandom.Reset();
+  InitControls();
+  SetSideController(0, kControllerComputer);
+  SetSideController(1, kControllerComputer);
+
+  setup = GameSetup();
+  situation = GameSituation(&setup);
+  snapSituation = GameSituation(&setup);
+  for (int t = 0; t < 2; ++t) {
+    rosters[t].Reset();
+    personnel[t] = TeamPersonnel();
+    sides[t] = FieldTeam();
+    sides[t].team = t;
+  }
+  fatigue = FatigueState();
+  movement = MovementBases();
+  pace.Reset();
+  ball = BALL();
+  play = PlayState();
+  tossRecord = 0;
+  selectFlags = PlaySelectFlags();
+  inTickInput = false;
+  tickParity = 0;
+}
+
+bool GameDriver::StartGame(const GameSetup& s, std::string* error) {
+  Reset();
+  setup = s;
+  setup.nextModule = -1;
+  pace.SetPeriod(setup.ArcadeTicks());
+  for (int t = 0; t < 2; ++t) {
+    SetSideController(t, setup.team[t].controller);
+    situation.Team(t).timeouts = 3;
+  }
+  for (int t = 0; t < 2; ++t) {
+    rosters[t].Load();
+    if (!rosters[t].CanFieldEleven()) {
+      if (error) {
+        const TeamSetup& ts = setup.team[t];
+        char text[400];
+        if (ts.name[0])
+          std::snprintf(text, sizeof text, "The roster of %s cannot put eleven players on the field.", ts.name);
+        else
+          std::snprintf(text, sizeof text, "The roster of team %d of %s cannot put eleven players on the field.",
+                        ts.teamId, ts.leagueName);
+        *error = text;
+      }
+      EndGame();
+      return false;
+    }
+  }
+  if (setup.mode != kModeHighlights) {
+    InitInjuryTimes(*this, true, true);
+    InitFatigue(*this, true, true);
+  }
+  return true;
+}
+
+void GameDriver::EndGame() {
+  stats.FreeStatBuffers();
+  for (TeamRoster& r : rosters) r.Reset();
+}
+
+void GameDriver::SimTick() {
+  presentation.RecordTick();
+  inTickInput = true;
+  ReadSideInputs();
+  inTickInput = false;
+  const int key = ControlKey;
+  // A two-player game's pause and its lockstep exchange of the control
+  // words come here.
+  frame.HandleKeyCommand(key);
+  if (steps.moveEverything) steps.moveEverything();
+  if (steps.isPlayOver && steps.isPlayOver() && steps.endOfPlay) steps.endOfPlay();
+  StepGameTime();
+  tickParity ^= 1;
+}

@@ -1,0 +1,95 @@
+// The one object that plays a game: it holds the simulation's state, the
+// game set-up and one reference to each service contract, and runs the
+// simulation tick. Everything the simulation keeps for a game lives here
+// and starts afresh with every game, as it does when the module is loaded
+// anew, so that one process can play game after game and a seeded game
+// repeats byte for byte.
+//
+// The rules every part of the simulation keeps are in RULES.md beside this
+// header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "fatigue.h"
+#include "field_objects.h"
+#include "game_setup.h"
+#include "pacing.h"
+#include "play_state.h"
+#include "roster.h"
+#include "services.h"
+#include "situation.h"
+#include "stats.h"
+
+class GameDriver {
+ public:
+  GameDriver(FrameServices& frame, PresentationServices& presentation);
+  ~GameDriver();
+  GameDriver(const GameDriver&) = delete;
+  GameDriver& operator=(const GameDriver&) = delete;
+
+  // Everything back to where a fresh load of the module starts: the
+  // simulation's state, the game time, both generators and the controls.
+  void Reset();
+  // Reset, then this game's set-up: the tick period, the side controllers,
+  // both rosters, and everybody fresh and healthy. A roster that cannot
+  // always put eleven players on the field is refused with a message naming
+  // the team (false); a missing or damaged league file ends the game
+  // through the fatal report.
+  bool StartGame(const GameSetup& setup, std::string* error = nullptr);
+  // The module's end: the statistics buffers and the rosters' files.
+  void EndGame();
+
+  // One simulation tick, in its order.
+  void SimTick();
+  void PaceSimulationTicks() { pace.PaceSimulationTicks(); }
+
+  // What a tick runs once the play has its players: the per-tick update of
+  // both teams, the ball, the players' movement, the penalty checks and the
+  // crowd (moveEverything), the end-of-play test and the end of the play.
+  // Empty steps do nothing (no play is set up).
+  struct TickSteps {
+    std::function<void()> moveEverything;
+    std::function<bool()> isPlayOver;
+    std::function<void()> endOfPlay;
+  } steps;
+
+  FrameServices& frame;
+  PresentationServices& presentation;
+
+  GameSetup setup;
+  GameSituation situation;
+  // A copy of the situation taken at the end of every play before its
+  // result is applied.
+  GameSituation snapSituation;
+  TeamRoster rosters[2];
+  TeamPersonnel personnel[2];
+  InGameStats stats;
+  FatigueState fatigue;
+  MovementBases movement;
+  PaceController pace;
+  FieldTeam sides[2];
+  BALL ball;
+  PlayState play;
+
+  // The coin toss record: after an unattended toss the team that kicked
+  // off, after an attended one 1 when team 0 won.
+  int16_t tossRecord = 0;
+  // The play-calling flags the game flow sets and the saved game keeps.
+  struct PlaySelectFlags {
+    bool statusUpdatePending = false;  // set at every snap
+    bool twoMinuteWarningGiven = false;
+    bool untimedDown = false;
+    bool defenceTimeout = false;
+    bool timeoutPlayClock = false;  // the next screen's play clock is 90
+  } selectFlags;
+  // Raised while a tick reads the controls, for the key handling.
+  bool inTickInput = false;
+  // Flips at the end of every tick.
+  uint8_t tickParity = 0;
+
+ private:
+  void bindAll();
+};

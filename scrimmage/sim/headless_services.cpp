@@ -1,0 +1,191 @@
+#include "headless_services.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "checks.h"
+#include "game_driver.h"
+#include "game_result.h"
+#include "io/blockfile.h"
+#include "io/files.h"
+#include "league/handoff_layout.h"
+#include "scrimmage/frame/random.h"
+#include "vm/vm.h"
+
+namespace {
+
+constexpr char kModule[] = "Period";
+constexpr char kGameIn[] = "game.in";
+constexpr char kGameTemp[] = "game.tmp";
+constexpr char kGameSav[] = "game.sav";
+
+}  // namespace
+
+void HeadlessFrameServices::PumpMessages() { WaitForMessageQueueToEmpty(1); }
+
+void HeadlessFrameServices::ExitModule(int32_t next) {
+  driver().setup.nextModule = next;
+  throw ModuleExit{next};
+}
+
+// ---- the coin toss ------------------------------------------------------------------
+
+void HeadlessFrameServices::CoinToss() {
+  GameSituation& s = driver().situation;
+  const int kicker = SimulationRandom.Random(2);
+  s.offence = kicker;
+  s.defence = 1 - kicker;
+  s.Team(kicker).direction = 1;
+  s.Team(1 - kicker).direction = 0;
+  driver().tossRecord = (int16_t)kicker;
+}
+
+void HeadlessFrameServices::SecondHalfChoice() {
+  GameSituation& s = driver().situation;
+  // The team that kicked off to start the game receives.
+  const int receiver = driver().tossRecord & 1;
+  s.defence = receiver;
+  s.offence = 1 - receiver;
+  s.Team(s.offence).direction = 1;
+  s.Team(receiver).direction = 0;
+}
+
+// ---- periods ---------------------------------------------------------------------
+
+void HeadlessFrameServices::EndOfQuarter() {
+  GameDriver& g = driver();
+  if (g.setup.Practice()) return;
+  g.situation.NextQuarter();
+  if (g.situation.quarter == 2) {
+    g.presentation.Announce(kAnnounceHalfTime, g.situation.offence);
+    UpdateFatigue(g, 20);
+    UpdateInjuryTimes(g, 15);
+    HalfTimeRecovery(g);
+    StartSecondHalf();
+  } else if (g.situation.quarter > 3) {
+    StartOvertime();
+  } else {
+    g.presentation.Announce(kAnnounceEndOfQuarter, g.situation.offence);
+    UpdateFatigue(g, 8);
+    UpdateInjuryTimes(g, 1);
+    g.situation.SwapEnds();
+  }
+}
+
+void HeadlessFrameServices::StartSecondHalf() {
+  GameDriver& g = driver();
+  SecondHalfChoice();
+  g.selectFlags.twoMinuteWarningGiven = false;
+  g.situation.Team(0).timeouts = g.situation.Team(1).timeouts = 3;
+  g.situation.PlaceBall(30);
+  g.situation.playKind = kPlayKickoff;
+  g.situation.pendingPlayKind = kPlayScrimmage;
+}
+
+void HeadlessFrameServices::StartOvertime() {
+  GameDriver& g = driver();
+  UpdateFatigue(g, 8);
+  UpdateInjuryTimes(g, 1);
+  if (g.situation.quarter == 4) {
+    g.presentation.Announce(kAnnounceOvertime, g.situation.offence);
+    CoinToss();
+    g.situation.PlaceBall(30);
+    g.situation.playKind = kPlayKickoff;
+    g.situation.pendingPlayKind = kPlayScrimmage;
+  } else {
+    g.presentation.Announce(kAnnounceEndOfQuarter, g.situation.offence);
+    g.situation.SwapEnds();
+  }
+  g.selectFlags.twoMinuteWarningGiven = false;
+  const uint8_t timeouts = g.setup.playoff ? 3 : 2;
+  g.situation.Team(0).timeouts = g.situation.Team(1).timeouts = timeouts;
+}
+
+void HeadlessFrameServices::TwoMinuteWarning() {
+  GameDriver& g = driver();
+  SIM_CHECK(kModule, !g.selectFlags.twoMinuteWarningGiven);
+  g.selectFlags.twoMinuteWarningGiven = true;
+  g.situation.gameClock.Stop();
+  g.presentation.Announce(kAnnounceTwoMinutes, g.situation.offence);
+  UpdateInjuryTimes(g, 1);
+}
+
+void HeadlessFrameServices::RequestTimeout(int team) {
+  GameDriver& g = driver();
+  const TeamScore& s = g.situation.Team(team);
+  if (s.timeouts == 0 || s.timeoutTaken) return;
+  g.play.timeoutTeam = (int16_t)team;
+  g.play.playOver = true;
+  g.play.timeoutRequest = true;
+  char line[40];
+  std::snprintf(line, sizeof line, "Timeout called by %d", team);
+  g.play.summary.push_back(line);
+}
+
+void HeadlessFrameServices::TeamTimeout(int team) {
+  GameDriver& g = driver();
+  TeamScore& s = g.situation.Team(team);
+  if (s.timeouts == 0 || s.timeoutTaken) return;
+  s.timeouts = (uint8_t)(s.timeouts - 1);
+  s.timeoutTaken = 1;
+  g.situation.gameClock.Stop();
+  g.presentation.Announce(kAnnounceTimeout, team);
+  g.selectFlags.timeoutPlayClock = true;
+  if (team == g.situation.defence) g.selectFlags.defenceTimeout = true;
+  UpdateInjuryTimes(g, 1);
+  char line[40];
+  std::snprintf(line, sizeof line, "Timeout called by %d", team);
+  g.play.summary.push_back(line);
+}
+
+// ---- the end of the game -----------------------------------------------------------
+
+void HeadlessFrameServices::WriteGameOut(bool newFile, uint8_t kind) {
+  SIM_CHECK_TEXT(kModule, WriteGameResult(driver(), newFile, kind), "game.out");
+}
+
+void HeadlessFrameServices::EndOfGame() {
+  GameDriver& g = driver();
+  if (g.setup.Practice()) return;
+  g.presentation.Announce(kAnnounceEndOfGame, g.situation.offence);
+  // Unattended games add their blocks to one game.out for the whole queue.
+  WriteGameOut(false, 0);
+  std::remove(kGameSav);
+  ExitModule(AdvanceGameQueue());
+}
+
+int32_t HeadlessFrameServices::AdvanceGameQueue() {
+  std::vector<uint8_t> bytes;
+  {
+    DOSFILE in;
+    SIM_CHECK_TEXT(kModule, in.open(kGameIn, "rb"), kGameIn);
+    int32_t n = in.size();
+    bytes.resize((size_t)(n > 0 ? n : 0));
+    in.seek(0, 0);
+    SIM_CHECK_TEXT(kModule, n <= 0 || in.hugeread(bytes.data(), n) == n, kGameIn);
+  }
+  // The second "GDI:" block at the top level begins the rest of the queue.
+  size_t at = 0;
+  int found = 0;
+  while (at + handoff::kBlockHeaderBytes <= bytes.size()) {
+    const uint32_t length = (uint32_t)bytes[at + 4] | (uint32_t)bytes[at + 5] << 8 | (uint32_t)bytes[at + 6] << 16 |
+                            (uint32_t)bytes[at + 7] << 24;
+    if (std::string((const char*)&bytes[at], 4) == handoff::kGdiTag && ++found == 2) break;
+    const uint64_t next = (uint64_t)at + handoff::kBlockHeaderBytes + (length & ~kBlockHasSubBlocks);
+    if (next > bytes.size()) {
+      at = bytes.size();
+      break;
+    }
+    at = (size_t)next;
+  }
+  if (found < 2) return 7;
+  // The rest of the queue replaces game.in in one step.
+  DOSFILE out;
+  SIM_CHECK_TEXT(kModule, out.create(kGameTemp), kGameTemp);
+  const int32_t rest = (int32_t)(bytes.size() - at);
+  bool whole = out.hugewrite(bytes.data() + at, rest) == rest && out.flush() == 0;
+  out.close();
+  SIM_CHECK_TEXT(kModule, whole && updateFile(kGameTemp, kGameIn), kGameTemp);
+  return 3;
+}

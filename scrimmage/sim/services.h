@@ -1,0 +1,143 @@
+// The two seams between the simulation and what shows it. The simulation
+// calls these and nothing else of the action module's frame or of the
+// field presentation; everything of the frame's base library (clocks,
+// timers, generators, controls, sound, files, geometry, animation states,
+// the field palette) it calls directly.
+//
+// Each contract has a headless implementation (headless_services.h) that
+// does what an unattended game needs and draws nothing; the action module
+// hands the driver its real services instead.
+#pragma once
+
+#include <cstdint>
+
+#include "scrimmage/field/geometry.h"
+
+class GameDriver;
+class PLAYER;
+struct PlayResult;
+
+// What the commentary is told at each play set-up.
+struct SnapAnnouncement {
+  int16_t down = 0;      // 1-4, + 512 in the opponent's half
+  int16_t distance = 0;  // to go, in field units
+  int16_t yardLine = 0;  // 1-50
+  int32_t playKind = 0;
+  const PLAYER* snapTaker = nullptr;
+  const PLAYER* kicker = nullptr;
+};
+
+// The frame's routines that are not the simulation's own: the game flow
+// (quarters, halves, overtime, timeouts, the end of the game), the game
+// result and the saved game, the in-game screens and boxes, the play-calling
+// screen and the unattended display, the message pump and the way out of
+// the module.
+class FrameServices {
+ public:
+  virtual ~FrameServices() = default;
+  // Called once by the driver it serves, before anything else.
+  virtual void Attach(GameDriver& driver) = 0;
+
+  // The message pump of every wait inside a tick or a screen.
+  virtual void PumpMessages() = 0;
+  // Leaves the module from any depth; the next module goes into the game
+  // set-up.
+  [[noreturn]] virtual void ExitModule(int32_t next) = 0;
+  // The in-game key command of a tick (a scan code, 0 for none).
+  virtual void HandleKeyCommand(int key) = 0;
+
+  // Game flow.
+  virtual void CoinToss() = 0;
+  virtual void SecondHalfChoice() = 0;
+  virtual void EndOfQuarter() = 0;
+  virtual void EndOfGame() = 0;
+  virtual void TwoMinuteWarning() = 0;
+  virtual void RequestTimeout(int team) = 0;
+  virtual void TeamTimeout(int team) = 0;
+  virtual void RunGameSettings() = 0;
+  virtual void RunDetailOptions() = 0;
+  virtual bool AskQuitGame() = 0;
+  virtual bool AskViewStatistics() = 0;
+
+  // The game result block (game.out) and the saved game (game.sav).
+  // kind: 0 at half time and at the end of the game, 1 for a statistics
+  // view during play.
+  virtual void WriteGameOut(bool newFile, uint8_t kind) = 0;
+  virtual void SaveGame() = 0;
+  virtual bool RestoreGame() = 0;
+
+  // Boxes, banners, the referee's clips and choices.
+  virtual void MessageBox(const char* text, int y, int width) = 0;
+  // Returns the box's bottom edge.
+  virtual int DrawMessageBox(const char* title, const char* text, int y, int width, int style) = 0;
+  // The answer, 0 for the first choice; a computer side or a time-out gives
+  // defaultAnswer.
+  virtual int AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer,
+                        int16_t timeoutTicks) = 0;
+  virtual void ShowPlayBanner(int index) = 0;  // 0 blocked kick, 2 fumble, 4 interception
+  // The referee's signal clip and, when answer choices are given, the
+  // choice; returns the answer.
+  virtual int RefereeCall(int signal, const char* const* choices, int count, int defaultAnswer) = 0;
+  virtual void BeginFullScreen() = 0;
+  virtual void EndFullScreen() = 0;
+  virtual void RemotePauseDialog() = 0;
+
+  // The play-calling screen, and the scoreboard of an unattended game.
+  virtual void PlayCallingScreen() = 0;
+  virtual void ShowUnattendedDisplay() = 0;
+};
+
+// What the field presentation gives the simulation: the camera, the
+// catch-zone marker, the replay, the walk-back and the commentary. None of
+// it may steer a rule of the game.
+class PresentationServices {
+ public:
+  virtual ~PresentationServices() = default;
+
+  // The camera.
+  virtual bool IsPointOnScreen(FieldPoint point) = 0;
+  // The camera's byte heading, which turns a held direction into a field
+  // heading (ControlHeading).
+  virtual uint8_t CameraHeading() = 0;
+  // Shows the catch-zone marker over a receiver with a shape, or hides it
+  // (null).
+  virtual void PlaceCatchZone(const PLAYER* receiver, int shape) = 0;
+  virtual bool CatchZoneShown() = 0;
+
+  // The replay: one tick recorded, the clip header at the start of a play,
+  // the snap marked, the play's clip stored, the tape played.
+  virtual void RecordTick() = 0;
+  virtual void StartTapeRecording() = 0;
+  virtual void MarkSnap() = 0;
+  virtual void StorePlayClip() = 0;
+  virtual bool TapeHoldsPlay() = 0;
+  virtual void PlayTape() = 0;
+
+  // The walk-back after a play; Step is false once it is done.
+  virtual void WalkBackStart() = 0;
+  virtual bool WalkBackStep() = 0;
+  virtual void WalkBackEnd() = 0;
+
+  // The commentary.
+  virtual void Announce(int code, int team) = 0;  // 519-524: timeout .. overtime
+  virtual void AnnounceSituation(const SnapAnnouncement& snap) = 0;
+  virtual void AnnouncePlay(const PlayResult& result) = 0;
+  virtual void AnnounceInPlay(const PlayResult& result) = 0;
+  virtual void AnnounceMotion(const PLAYER& player) = 0;
+  virtual bool AnnouncerIsSpeaking() = 0;
+  virtual void StopCommentary() = 0;
+  virtual void ResetCommentary() = 0;
+};
+
+// Thrown by ExitModule: the frame loop and the module's entry catch it.
+struct ModuleExit {
+  int32_t next;
+};
+
+// Announcer codes of the game flow.
+constexpr int kAnnounceTimeout = 519;
+constexpr int kAnnounceTwoMinutes = 520;
+constexpr int kAnnounceEndOfQuarter = 521;
+constexpr int kAnnounceEndOfGame = 522;
+constexpr int kAnnounceHalfTime = 523;
+constexpr int kAnnounceOvertime = 524;

@@ -9,6 +9,8 @@
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/sound.h"
 
+namespace sim {
+
 namespace {
 
 constexpr char kAdjust[] = "Adjust";
@@ -344,3 +346,5 @@ void ReapplyGameSettings(GameDriver& g) {
     g.sides[t].arcade = GetSideController(t) != kControllerComputer ? g.setup.team[t].arcade : 0;
   ApplyFieldCondition(g);
 }
+
+}  // namespace sim

@@ -11,6 +11,8 @@
 
 #include "roster.h"
 
+namespace sim {
+
 class GameDriver;
 class PLAYER;
 
@@ -77,3 +79,5 @@ void ApplyFieldCondition(GameDriver& g);
 void ApplySoundOptions(GameDriver& g);
 void AllowCrowdSound(GameDriver& g);
 void ReapplyGameSettings(GameDriver& g);
+
+}  // namespace sim

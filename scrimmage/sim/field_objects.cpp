@@ -5,6 +5,8 @@
 
 #include "situation.h"
 
+namespace sim {
+
 bool InEndZoneOf(int16_t y, int32_t teamDirection) { return InOwnEndZone(y, teamDirection); }
 
 int PLAYER::BlockStrength(bool runDrive) const {
@@ -67,3 +69,5 @@ const char* PLAYER::GetTag(char buffer[4]) const {
   std::snprintf(buffer, 4, "%c%02d", offence ? 'o' : 'd', jersey % 100);
   return buffer;
 }
+
+}  // namespace sim

@@ -8,6 +8,8 @@
 
 #include "roster.h"
 
+namespace sim {
+
 // The movement bases of the field: S for speed and T for turns.
 struct MovementBases {
   int16_t speed = 90;
@@ -63,3 +65,5 @@ struct FieldTeam {
   PLAYER* players[kOnField] = {};
   PLAYER* controlled = nullptr;  // the player its person steers
 };
+
+}  // namespace sim

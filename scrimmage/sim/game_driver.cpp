@@ -6,6 +6,8 @@
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/timers.h"
 
+namespace sim {
+
 GameDriver::GameDriver(FrameServices& f, PresentationServices& p) : frame(f), presentation(p) {
   bindAll();
   Reset();
@@ -105,3 +107,5 @@ void GameDriver::SimTick() {
   StepGameTime();
   tickParity ^= 1;
 }
+
+}  // namespace sim

@@ -23,6 +23,8 @@
 #include "situation.h"
 #include "stats.h"
 
+namespace sim {
+
 class GameDriver {
  public:
   GameDriver(FrameServices& frame, PresentationServices& presentation);
@@ -93,3 +95,5 @@ class GameDriver {
  private:
   void bindAll();
 };
+
+}  // namespace sim

@@ -8,6 +8,8 @@
 #include "io/files.h"
 #include "league/handoff_layout.h"
 
+namespace sim {
+
 namespace {
 
 constexpr char kGameOut[] = "game.out";
@@ -73,3 +75,5 @@ bool WriteGameResult(GameDriver& g, bool newFile, uint8_t kind) {
   }
   return true;
 }
+
+}  // namespace sim

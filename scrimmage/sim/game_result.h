@@ -7,6 +7,9 @@
 #include <vector>
 
 class AFILE;
+
+namespace sim {
+
 class GameDriver;
 class TeamRoster;
 
@@ -19,3 +22,5 @@ std::vector<uint8_t> GameResultPayload(GameDriver& driver, uint8_t kind);
 // Appends the block to game.out, or writes a new game.out; false when the
 // file cannot be written whole.
 bool WriteGameResult(GameDriver& driver, bool newFile, uint8_t kind);
+
+}  // namespace sim

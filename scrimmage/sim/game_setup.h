@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace sim {
+
 // Game modes.
 enum GameMode : uint8_t {
   kModeUnattended = 0,  // computer against computer, nothing shown
@@ -106,3 +108,5 @@ struct GameSetup {
   bool Rule(uint8_t bit) const { return (groundRules & bit) != 0; }
   bool ArcadeTicks() const { return team[0].arcade > 0 || team[1].arcade > 0; }
 };
+
+}  // namespace sim

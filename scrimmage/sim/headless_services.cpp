@@ -13,6 +13,8 @@
 #include "scrimmage/frame/random.h"
 #include "vm/vm.h"
 
+namespace sim {
+
 namespace {
 
 constexpr char kModule[] = "Period";
@@ -189,3 +191,5 @@ int32_t HeadlessFrameServices::AdvanceGameQueue() {
   SIM_CHECK_TEXT(kModule, whole && updateFile(kGameTemp, kGameIn), kGameTemp);
   return 3;
 }
+
+}  // namespace sim

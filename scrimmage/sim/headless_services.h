@@ -11,6 +11,8 @@
 
 #include "services.h"
 
+namespace sim {
+
 class HeadlessFrameServices : public FrameServices {
  public:
   void Attach(GameDriver& driver) override { driver_ = &driver; }
@@ -88,3 +90,5 @@ class HeadlessPresentationServices : public PresentationServices {
   void StopCommentary() override {}
   void ResetCommentary() override {}
 };
+
+}  // namespace sim

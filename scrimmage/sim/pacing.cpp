@@ -5,6 +5,8 @@
 #include "twoplayer/multiplayer.h"
 #include "win.h"
 
+namespace sim {
+
 namespace {
 
 int32_t Now() { return (int32_t)GetTickCount(); }
@@ -115,3 +117,5 @@ void PaceController::PaceSimulationTicks() {
   }
   if (dueTime < Now()) dueTime = Now();
 }
+
+}  // namespace sim

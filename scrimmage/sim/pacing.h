@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace sim {
+
 class GameDriver;
 
 constexpr int16_t kTickPeriod = 92;
@@ -46,3 +48,5 @@ class PaceController {
 
   GameDriver* driver_ = nullptr;
 };
+
+}  // namespace sim

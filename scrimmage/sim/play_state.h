@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace sim {
+
 class PLAYER;
 
 constexpr int kMaxFieldPlayers = 22;
@@ -33,3 +35,5 @@ struct PlayState {
 
 // Sentences of the play's summary end with this byte and a blank.
 constexpr char kSentenceEnd[] = "\x05 ";
+
+}  // namespace sim

@@ -12,6 +12,8 @@
 #include "scrimmage/frame/bytes.h"
 #include "scrimmage/frame/files.h"
 
+namespace sim {
+
 namespace {
 
 constexpr char kModule[] = "Roster";
@@ -751,3 +753,5 @@ int TeamRoster::LeadingGainerIndex() const {
     if (best < 0 || totals[k] > totals[best]) best = k;
   return best < 0 ? -1 : index[best];
 }
+
+}  // namespace sim

@@ -15,9 +15,13 @@
 #include <vector>
 
 #include "io/playerfile.h"
+#include "league/player.h"  // the ratings in their order (RatingIndex)
 #include "scrimmage/frame/chunks.h"
 
 class AFILE;
+
+namespace sim {
+
 struct GameSetup;
 struct TeamSetup;
 struct PlayRef;
@@ -26,18 +30,6 @@ constexpr int kRosterSlots = 46;
 constexpr int kOnField = 11;
 constexpr int kPositions = 15;
 constexpr int kRatings = 8;
-// Rating order everywhere.
-enum RatingIndex : int {
-  kAcceleration = 0,
-  kAgility = 1,
-  kDiscipline = 2,
-  kEndurance = 3,
-  kHands = 4,
-  kIntelligence = 5,
-  kSpeed = 6,
-  kStrength = 7,
-};
-
 enum PositionIndex : int {
   kIndexQB = 0, kIndexFB, kIndexHB, kIndexTE, kIndexWR, kIndexC, kIndexG, kIndexT,
   kIndexDE, kIndexDT, kIndexLB, kIndexCB, kIndexS, kIndexK, kIndexP,
@@ -301,3 +293,5 @@ bool LoadRosterState(AFILE& file, TeamRoster rosters[2], uint8_t* heatFactor, co
 void WriteRosterState(const TeamRoster rosters[2], uint8_t heatFactor, uint8_t out[kRosterStateBytes]);
 bool ReadRosterState(const uint8_t in[kRosterStateBytes], TeamRoster rosters[2], uint8_t* heatFactor,
                      const char** why = nullptr);
+
+}  // namespace sim

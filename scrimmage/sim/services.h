@@ -13,6 +13,8 @@
 
 #include "scrimmage/field/geometry.h"
 
+namespace sim {
+
 class GameDriver;
 class PLAYER;
 struct PlayResult;
@@ -141,3 +143,5 @@ constexpr int kAnnounceEndOfQuarter = 521;
 constexpr int kAnnounceEndOfGame = 522;
 constexpr int kAnnounceHalfTime = 523;
 constexpr int kAnnounceOvertime = 524;
+
+}  // namespace sim

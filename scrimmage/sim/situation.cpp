@@ -7,6 +7,8 @@
 #include "io/files.h"
 #include "scrimmage/frame/bytes.h"
 
+namespace sim {
+
 namespace {
 
 constexpr char kModule[] = "Score";
@@ -264,3 +266,5 @@ bool GameSituation::CheckFirstDown() {
   }
   return false;
 }
+
+}  // namespace sim

@@ -14,6 +14,9 @@
 #include "scrimmage/frame/timers.h"
 
 class AFILE;
+
+namespace sim {
+
 struct GameSetup;
 
 constexpr int16_t kUnitsPerYard = 90;
@@ -126,3 +129,5 @@ class GameSituation {
   bool practice() const;
   const GameSetup* setup_;
 };
+
+}  // namespace sim

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace sim;
+
 class Situation : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -10,6 +10,8 @@
 #include "scrimmage/frame/memory.h"
 #include "situation.h"
 
+namespace sim {
+
 namespace {
 
 constexpr char kModule[] = "Stats";
@@ -33,39 +35,39 @@ void MergeRecord(uint8_t* p, const uint8_t* g) {
     Longest(p, g, kLongest);
   };
   switch (p[kCategory]) {
-    case kStatFumbles:
-    case kStatSacks:
-    case kStatSafeties:
-    case kStatTackles:
-    case kStatPenalties:
+    case statcat::kFumbles:
+    case statcat::kSacks:
+    case statcat::kSafeties:
+    case statcat::kTackles:
+    case statcat::kPenalties:
       Sum(p, g, kCount);
       break;
-    case kStatRushing:
-    case kStatReceiving:
-    case kStatInterceptions:
-    case kStatFumbleReturns:
-    case kStatKickoffReturns:
+    case statcat::kRushing:
+    case statcat::kReceiving:
+    case statcat::kInterceptions:
+    case statcat::kFumbleReturns:
+    case statcat::kKickoffReturns:
       asRushing();
       break;
-    case kStatPassing:
-    case kStatPunting:
+    case statcat::kPassing:
+    case statcat::kPunting:
       asRushing();
       for (int f : {12, 14, 16, 18}) Sum(p, g, f);
       break;
-    case kStatPuntReturns:
+    case statcat::kPuntReturns:
       asRushing();
       Sum(p, g, kFairCatches);
       break;
-    case kStatExtraPoints:
-    case kStatTwoPoint:
+    case statcat::kExtraPoints:
+    case statcat::kTwoPoint:
       Sum(p, g, kAttempts);
       Sum(p, g, kMade);
       break;
-    case kStatFieldGoals:
+    case statcat::kFieldGoals:
       Longest(p, g, kFieldGoalLongest);
       for (int b = kFieldGoalBands; b < kFieldGoalBands + 10; ++b) p[b] = (uint8_t)(p[b] + g[b]);
       break;
-    case kStatTeam:
+    case statcat::kTeam:
       for (int f = 4; f <= 24; f += 2) Sum(p, g, f);
       break;
     default:
@@ -163,7 +165,7 @@ uint8_t* InGameStats::PlayerStat(const PLAYER& player, int category) {
   return GetStat(player.team, player.id, category);
 }
 
-uint8_t* InGameStats::TeamStat(int team) { return GetStat(team, 0, kStatTeam); }
+uint8_t* InGameStats::TeamStat(int team) { return GetStat(team, 0, statcat::kTeam); }
 
 int16_t InGameStats::AddAttempt(uint8_t* record, const PLAYER* player, int16_t yards) {
   using namespace statf;
@@ -238,38 +240,38 @@ void InGameStats::MarkPlayersWithStats(TeamPersonnel personnel[2]) {
           break;
         }
     if (!on) {
-      SIM_CHECK(kModule, category == kStatTeam);
+      SIM_CHECK(kModule, category == statcat::kTeam);
       continue;
     }
     switch (category) {
-      case kStatRushing:
-      case kStatReceiving:
+      case statcat::kRushing:
+      case statcat::kReceiving:
         if (StatField(s, kYards) > 0) on->statFlags |= kPlayGained;
         on->yards = StatField(s, kYards);
         break;
-      case kStatPassing:
+      case statcat::kPassing:
         if (StatField(s, kTimesSacked) != 0) on->statFlags |= kPlaySackedPasser;
         break;
-      case kStatInterceptions:
+      case statcat::kInterceptions:
         on->statFlags |= kPlayInterception;
         break;
-      case kStatSacks:
+      case statcat::kSacks:
         on->statFlags |= kPlayMadeSack;
         break;
-      case kStatPuntReturns:
-      case kStatKickoffReturns:
+      case statcat::kPuntReturns:
+      case statcat::kKickoffReturns:
         on->statFlags |= kPlayReturn;
         break;
       default:
         break;
     }
     switch (category) {
-      case kStatRushing:
-      case kStatReceiving:
-      case kStatInterceptions:
-      case kStatFumbleReturns:
-      case kStatPuntReturns:
-      case kStatKickoffReturns:
+      case statcat::kRushing:
+      case statcat::kReceiving:
+      case statcat::kInterceptions:
+      case statcat::kFumbleReturns:
+      case statcat::kPuntReturns:
+      case statcat::kKickoffReturns:
         if (StatField(s, kTouchdowns) != 0) on->statFlags |= kPlayTouchdown;
         break;
       default:
@@ -356,3 +358,5 @@ bool InGameStats::WriteGameStats(AFILE& file, uint8_t marker) {
   std::vector<uint8_t> bytes = GameStatsStream(marker);
   return file.hugewrite(bytes.data(), (int32_t)bytes.size()) == (int32_t)bytes.size();
 }
+
+}  // namespace sim

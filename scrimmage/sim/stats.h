@@ -17,28 +17,34 @@
 #include "roster.h"
 
 class AFILE;
+
+namespace sim {
+
 class GameSituation;
 class PLAYER;
 
-enum StatCategory : uint8_t {
-  kStatRushing = 0,
-  kStatPassing = 1,
-  kStatReceiving = 2,
-  kStatInterceptions = 3,
-  kStatFumbles = 4,
-  kStatFumbleReturns = 5,
-  kStatSacks = 6,
-  kStatSafeties = 7,
-  kStatTackles = 8,
-  kStatPunting = 9,
-  kStatPuntReturns = 10,
-  kStatKickoffReturns = 11,
-  kStatExtraPoints = 12,
-  kStatFieldGoals = 13,
-  kStatTwoPoint = 14,
-  kStatPenalties = 15,
-  kStatTeam = 16,
+// Categories; the league's statistics keep their own numbering.
+namespace statcat {
+enum : uint8_t {
+  kRushing = 0,
+  kPassing = 1,
+  kReceiving = 2,
+  kInterceptions = 3,
+  kFumbles = 4,
+  kFumbleReturns = 5,
+  kSacks = 6,
+  kSafeties = 7,
+  kTackles = 8,
+  kPunting = 9,
+  kPuntReturns = 10,
+  kKickoffReturns = 11,
+  kExtraPoints = 12,
+  kFieldGoals = 13,
+  kTwoPoint = 14,
+  kPenalties = 15,
+  kTeam = 16,
 };
+}  // namespace statcat
 constexpr int kStatCategories = 17;
 constexpr int kStatBufferBytes = 32000;
 
@@ -143,3 +149,5 @@ class InGameStats {
 // True when the bytes are a whole run of records: known categories, team 0
 // or 1, sizes that end exactly at size, each identity once.
 bool CheckStatRecords(const uint8_t* bytes, size_t size);
+
+}  // namespace sim

@@ -718,8 +718,10 @@ void TeamRoster::UpdateGainers() {
   GainerEntry& e = gainers[newestGainer];
   e.id = 0;
   const OnFieldRecord* best = nullptr;
+  // The gainer is one of those with yards on the play: a teammate without
+  // any never outranks a loss.
   for (const OnFieldRecord& r : personnel_->records)
-    if ((!best && r.yards != 0) || (best && r.yards > best->yards)) best = &r;
+    if (r.yards != 0 && (!best || r.yards > best->yards)) best = &r;
   if (best) {
     e.id = best->id;
     e.yards = best->yards;

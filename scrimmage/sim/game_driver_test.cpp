@@ -1,0 +1,396 @@
+#include "game_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fatigue.h"
+#include "headless_services.h"
+#include "io/blockfile.h"
+#include "league/handoff_layout.h"
+#include "scrimmage/frame/controls.h"
+#include "scrimmage/frame/fatal.h"
+#include "scrimmage/frame/random.h"
+#include "scrimmage/frame/timers.h"
+#include "shipped_folder.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using namespace sim;
+
+// Everything a game's rules read, as bytes.
+std::string Fingerprint(GameDriver& g) {
+  std::string out;
+  auto put = [&out](const void* p, size_t n) { out.append(static_cast<const char*>(p), n); };
+  auto value = [&put](auto v) { put(&v, sizeof v); };
+  GameSituation copy = g.situation;
+  uint8_t record[kSituationRecordBytes];
+  copy.SaveRecord(record);
+  put(record, sizeof record);
+  value(g.situation.restored);
+  value(g.situation.gameClock.running);
+  value(g.situation.playClock.seconds);
+  uint8_t state[kRosterStateBytes];
+  WriteRosterState(g.rosters, g.fatigue.heatFactor, state);
+  put(state, sizeof state);
+  for (const TeamRoster& r : g.rosters) {
+    for (const sim::RosterSlot& s : r.slots) {
+      value(s.id), value(s.positionIndex), value(s.positionCode), value(s.depth), value(s.jersey);
+      value(s.leagueInjury), value(s.reportFlags), put(s.identity, 2);
+    }
+    for (const FormationSpot& f : r.spots) value(f.code), value(f.depth);
+    for (const SubstitutionPair& p : r.pairs) value(p.backIn), value(p.out);
+  }
+  for (const TeamPersonnel& p : g.personnel) {
+    uint8_t bytes[kPersonnelBytes];
+    WritePersonnel(p, bytes);
+    put(bytes, sizeof bytes);
+    value(p.calledPlay == nullptr);
+  }
+  value(g.stats.allocated());
+  value(g.stats.playLength());
+  value(g.stats.gameLength());
+  if (g.stats.allocated()) put(g.stats.gameBuffer(), g.stats.gameLength());
+  put(g.fatigue.seriousInjury, sizeof g.fatigue.seriousInjury);
+  value(g.fatigue.fatigueStashValid), value(g.fatigue.injuryStashValid), value(g.fatigue.crowdAllowed);
+  for (const auto& s : g.fatigue.fatigueStash) value(s.energy), value(s.maxEnergy), value(s.tired);
+  put(g.fatigue.injuryStash, sizeof g.fatigue.injuryStash);
+  value(g.movement.speed), value(g.movement.turn);
+  value(g.pace.period), value(g.pace.phase), value(g.pace.inTick);
+  put(g.pace.ballRemainder, sizeof g.pace.ballRemainder);
+  put(g.pace.playerRemainder, sizeof g.pace.playerRemainder);
+  for (const FieldTeam& s : g.sides) {
+    value(s.team), value(s.onField), value(s.arcade), value(s.controlled == nullptr);
+    for (PLAYER* p : s.players) value(p == nullptr);
+  }
+  value(g.ball.x), value(g.ball.y), value(g.ball.z);
+  value(g.play.playOver), value(g.play.timeoutRequest), value(g.play.injury), value(g.play.timeoutTeam);
+  value(g.play.tryPlay), value(g.play.playerCount), value(g.play.summary.size()), value(g.play.injuryLine.size());
+  value(g.tossRecord), value(g.selectFlags.statusUpdatePending), value(g.selectFlags.twoMinuteWarningGiven);
+  value(g.selectFlags.untimedDown), value(g.selectFlags.defenceTimeout), value(g.selectFlags.timeoutPlayClock);
+  value(g.inTickInput), value(g.tickParity), value(g.setup.nextModule);
+  value(GameTickCounter);
+  value(FrameTimer.duration), value(FrameTimer.Elapsed());
+  for (RandomGenerator* r : {&SimulationRandom, &PresentationRandom}) {
+    put(r->values, sizeof r->values);
+    value(r->DrawCount());
+    RandomGenerator next = *r;
+    value(next.Next());
+  }
+  value(SideInput[0]), value(SideInput[1]);
+  value(GetSideController(0)), value(GetSideController(1));
+  return out;
+}
+
+GameSetup ShippedSetup() {
+  GameSetup s;
+  s.mode = kModeUnattended;
+  s.quarterMinutes = 6;
+  s.weather.temperature = 88;
+  for (int t = 0; t < 2; ++t) {
+    std::strcpy(s.team[t].leagueName, "ROSTA97");
+    s.team[t].teamId = (uint8_t)(t == 0 ? 11 : 20);
+  }
+  return s;
+}
+
+// Announcements kept, for the tests that must see them.
+class RecordingPresentation : public HeadlessPresentationServices {
+ public:
+  void Announce(int code, int team) override { announced.emplace_back(code, team); }
+  std::vector<std::pair<int, int>> announced;
+};
+
+class Driver : public shipped::ShippedFolder {
+ protected:
+  HeadlessFrameServices frame;
+  RecordingPresentation presentation;
+};
+
+// Run alone, in a process of its own, by the test below: the state of a
+// first game in a fresh process.
+TEST_F(Driver, FreshProcessFingerprint) {
+  const char* out = std::getenv("RIDGEBACK_SIM_FINGERPRINT");
+  if (!out) GTEST_SKIP() << "run by SecondGameStartsLikeAFreshProcess";
+  GameDriver g(frame, presentation);
+  ASSERT_TRUE(g.StartGame(ShippedSetup()));
+  ridgeback::test::writeFile(out, Fingerprint(g));
+}
+
+TEST_F(Driver, SecondGameStartsLikeAFreshProcess) {
+  ridgeback::test::TempDir temp;
+  const std::string file = temp.file("fresh.bin");
+  const std::string command = "RIDGEBACK_SIM_FINGERPRINT='" + file + "' '" + RIDGEBACK_TEST_BIN_DIR +
+                              "/scrimmage_sim_test' --gtest_filter=Driver.FreshProcessFingerprint";
+  int status = 0;
+  const std::string output = ridgeback::test::runCommand(command, &status);
+  ASSERT_EQ(status, 0) << output;
+  const std::string fresh = ridgeback::test::readFile(file);
+  ASSERT_FALSE(fresh.empty()) << output;
+
+  GameDriver g(frame, presentation);
+  ASSERT_TRUE(g.StartGame(ShippedSetup()));
+  EXPECT_EQ(Fingerprint(g), fresh) << "the first game of this process";
+  // A game's worth of changes to everything the driver holds.
+  frame.CoinToss();
+  g.situation.SetupHalfKickoff();
+  g.situation.gameClock.Run();
+  for (int i = 0; i < 400; ++i) g.PaceSimulationTicks();
+  PresentationRandom.Random(9);
+  for (int t = 0; t < 2; ++t) {
+    g.rosters[t].LoadSubstitutionSettings("DEF1.PRF", "OFF1.PRF");
+    FormationSpot spots[kOnField];
+    for (int i = 0; i < kOnField; ++i) spots[i] = {g.rosters[t].slots[i].positionCode, g.rosters[t].slots[i].depth};
+    g.rosters[t].AssignSpots(spots);
+    g.rosters[t].ApplyEnergyToPlayers();
+    g.rosters[t].streaks[1] = {g.rosters[t].slots[3].id, 8, 4};
+  }
+  PLAYER p;
+  p.team = 1;
+  p.id = g.personnel[1].records[2].id;
+  p.hitWeight = 3;
+  g.play.players[0] = &p;
+  g.play.playerCount = 1;
+  for (int i = 0; i < 40; ++i) {
+    InjuryCheck(g);
+    UpdatePlayerStatus(g);
+  }
+  g.stats.AddAttempt(g.stats.PlayerStat(p, statcat::kRushing), &p, 7);
+  g.stats.MergePlayStats();
+  InitFatigue(g, true, false);
+  g.fatigue.seriousInjury[1] = true;
+  g.ball.x = 400;
+  g.sides[0].onField = true;
+  g.selectFlags.twoMinuteWarningGiven = true;
+  g.play.summary.push_back("x");
+  SetSideController(0, kControllerKeyboard1);
+  AllowCrowdSound(g);
+  ASSERT_NE(Fingerprint(g), fresh);
+
+  ASSERT_TRUE(g.StartGame(ShippedSetup()));
+  EXPECT_EQ(Fingerprint(g), fresh) << "a second game";
+  // And so do the games of another driver in the same process.
+  GameDriver other(frame, presentation);
+  ASSERT_TRUE(other.StartGame(ShippedSetup()));
+  EXPECT_EQ(Fingerprint(other), fresh);
+}
+
+TEST_F(Driver, TheGameSetUp) {
+  GameDriver g(frame, presentation);
+  GameSetup s = ShippedSetup();
+  s.team[0].controller = kControllerJoystick1;
+  s.team[1].arcade = 1;
+  ASSERT_TRUE(g.StartGame(s));
+  EXPECT_EQ(g.pace.period, 100);
+  EXPECT_EQ(GetSideController(0), kControllerJoystick1);
+  EXPECT_EQ(GetSideController(1), kControllerComputer);
+  EXPECT_EQ(g.situation.Team(0).timeouts, 3);
+  EXPECT_EQ(g.situation.Team(1).timeouts, 3);
+  EXPECT_EQ(g.fatigue.heatFactor, 15);
+  EXPECT_EQ(g.setup.nextModule, -1);
+  EXPECT_EQ(g.rosters[0].slots[0].energy, 3000);
+  s.team[1].arcade = 0;
+  ASSERT_TRUE(g.StartGame(s));
+  EXPECT_EQ(g.pace.period, 92);
+  // The highlight viewer loads the rosters but sets nobody's energy.
+  s.mode = kModeHighlights;
+  ASSERT_TRUE(g.StartGame(s));
+  EXPECT_TRUE(g.rosters[0].loaded());
+  EXPECT_EQ(g.rosters[0].slots[0].energy, 0);
+}
+
+TEST_F(Driver, TheUnattendedCoinToss) {
+  GameDriver g(frame, presentation);
+  ASSERT_TRUE(g.StartGame(ShippedSetup()));
+  for (uint16_t seed : {0, 1, 2, 3, 17, 40}) {
+    SimulationRandom.Seed(seed);
+    RandomGenerator peek = SimulationRandom;
+    const int kicker = peek.Random(2);
+    frame.CoinToss();
+    EXPECT_EQ(g.situation.offence, kicker);
+    EXPECT_EQ(g.situation.defence, 1 - kicker);
+    EXPECT_EQ(g.situation.Team(kicker).direction, 1);
+    EXPECT_EQ(g.situation.Team(1 - kicker).direction, 0);
+    EXPECT_EQ(g.tossRecord, kicker);
+    // The second half: the team that kicked off receives.
+    frame.SecondHalfChoice();
+    EXPECT_EQ(g.situation.offence, 1 - kicker);
+    EXPECT_EQ(g.situation.Team(1 - kicker).direction, 1);
+    EXPECT_EQ(g.situation.Team(kicker).direction, 0);
+  }
+}
+
+TEST_F(Driver, QuartersHalvesAndOvertime) {
+  GameDriver g(frame, presentation);
+  GameSetup s = ShippedSetup();
+  ASSERT_TRUE(g.StartGame(s));
+  frame.CoinToss();
+  g.situation.SetupHalfKickoff();
+  GameSituation& sit = g.situation;
+  auto endQuarter = [&] {
+    sit.gameClock.Set(0);
+    frame.EndOfQuarter();
+  };
+  const int16_t spot = sit.ballSpot;
+  endQuarter();
+  EXPECT_EQ(sit.quarter, 1);
+  EXPECT_EQ(sit.ballSpot, -spot);  // the teams changed ends
+  EXPECT_EQ(sit.gameClock.Seconds(), 360);
+  ASSERT_EQ(presentation.announced.size(), 1u);
+  EXPECT_EQ(presentation.announced[0].first, kAnnounceEndOfQuarter);
+  // Half time: timeouts back to 3, the kickoff from the 30 by the team that
+  // received at the start, the half-time recovery.
+  sit.Team(0).timeouts = 0;
+  g.selectFlags.twoMinuteWarningGiven = true;
+  g.rosters[0].slots[5].maxEnergy = 2000;
+  g.rosters[0].slots[5].energy = 1500;
+  endQuarter();
+  EXPECT_EQ(sit.quarter, 2);
+  EXPECT_EQ(presentation.announced.back().first, kAnnounceHalfTime);
+  EXPECT_EQ(sit.Team(0).timeouts, 3);
+  EXPECT_FALSE(g.selectFlags.twoMinuteWarningGiven);
+  EXPECT_EQ(sit.offence, 1 - g.tossRecord);
+  EXPECT_EQ(sit.playKind, kPlayKickoff);
+  EXPECT_EQ(sit.ballSpot, YardLineY(sit.Team(sit.offence).direction, 30));
+  EXPECT_GT(g.rosters[0].slots[5].maxEnergy, 2000);
+  EXPECT_GT(g.rosters[0].slots[5].energy, 1500);
+  endQuarter();
+  endQuarter();
+  EXPECT_EQ(sit.quarter, 4);
+  EXPECT_EQ(presentation.announced.back().first, kAnnounceOvertime);
+  EXPECT_EQ(sit.Team(0).timeouts, 2);  // a game that may end tied
+  EXPECT_EQ(sit.Team(1).timeouts, 2);
+  // A playoff game's later periods: 3 timeouts, the teams change ends.
+  g.setup.playoff = true;
+  const int16_t before = sit.ballSpot;
+  endQuarter();
+  EXPECT_EQ(sit.quarter, 5);
+  EXPECT_EQ(presentation.announced.back().first, kAnnounceEndOfQuarter);
+  EXPECT_EQ(sit.ballSpot, -before);
+  EXPECT_EQ(sit.Team(0).timeouts, 3);
+  // Nothing ends a period in practice.
+  g.setup.mode = kModePractice;
+  frame.EndOfQuarter();
+  EXPECT_EQ(sit.quarter, 5);
+}
+
+TEST_F(Driver, TimeoutsAndTheTwoMinuteWarning) {
+  GameDriver g(frame, presentation);
+  ASSERT_TRUE(g.StartGame(ShippedSetup()));
+  g.situation.gameClock.Set(300);
+  g.situation.gameClock.Run();
+  frame.TwoMinuteWarning();
+  EXPECT_TRUE(g.selectFlags.twoMinuteWarningGiven);
+  EXPECT_FALSE(g.situation.gameClock.IsRunning());
+  EXPECT_EQ(presentation.announced.back().first, kAnnounceTwoMinutes);
+  EXPECT_THROW(frame.TwoMinuteWarning(), AssertFailure);
+
+  g.situation.offence = 0;
+  g.situation.defence = 1;
+  frame.RequestTimeout(1);
+  EXPECT_TRUE(g.play.playOver);
+  EXPECT_TRUE(g.play.timeoutRequest);
+  EXPECT_EQ(g.play.timeoutTeam, 1);
+  EXPECT_EQ(g.play.summary.back(), "Timeout called by 1");
+  frame.TeamTimeout(1);
+  EXPECT_EQ(g.situation.Team(1).timeouts, 2);
+  EXPECT_EQ(g.situation.Team(1).timeoutTaken, 1);
+  EXPECT_TRUE(g.selectFlags.defenceTimeout);
+  EXPECT_TRUE(g.selectFlags.timeoutPlayClock);
+  EXPECT_EQ(presentation.announced.back(), std::make_pair(kAnnounceTimeout, 1));
+  // One pending at a time; none without timeouts left.
+  frame.TeamTimeout(1);
+  EXPECT_EQ(g.situation.Team(1).timeouts, 2);
+  g.situation.Team(0).timeouts = 0;
+  g.play = PlayState();
+  frame.RequestTimeout(0);
+  frame.TeamTimeout(0);
+  EXPECT_FALSE(g.play.playOver);
+  EXPECT_EQ(g.situation.Team(0).timeouts, 0);
+}
+
+TEST_F(Driver, TheUnattendedQueue) {
+  // Three queued games in game.in.
+  WriteBFile in;
+  ASSERT_EQ(in.Open("game.in"), 1);
+  for (int game = 0; game < 3; ++game) {
+    handoff::GdiBlock gdi;
+    gdi.gameSim = 0;
+    gdi.side[0].leagueName = "ROSTA97";
+    gdi.side[0].teamId = (int8_t)(game + 1);
+    gdi.side[1].leagueName = "ROSTA97";
+    gdi.side[1].teamId = (int8_t)(game + 10);
+    std::vector<uint8_t> b = handoff::WriteGdi(gdi);
+    in.OpenBlock(handoff::kGdiTag);
+    in.Write(b.data(), (int32_t)b.size());
+    in.CloseBlock();
+    handoff::LdiBlock ldi;
+    std::vector<uint8_t> l = handoff::WriteLdi(ldi);
+    in.OpenBlock(handoff::kLdiTag);
+    in.Write(l.data(), (int32_t)l.size());
+    in.CloseBlock();
+  }
+  ASSERT_EQ(in.Close(), 1);
+  ridgeback::test::writeFile(file("game.sav"), "old");
+  GameDriver g(frame, presentation);
+  ASSERT_TRUE(g.StartGame(ShippedSetup()));
+  const std::string whole = ridgeback::test::readFile(file("game.in"));
+  std::vector<int32_t> exits;
+  for (int game = 0; game < 3; ++game) {
+    g.situation.AddScore(game & 1, 7 * (game + 1));
+    try {
+      frame.EndOfGame();
+      ADD_FAILURE() << "the end of a game leaves the module";
+    } catch (const ModuleExit& e) {
+      exits.push_back(e.next);
+      EXPECT_EQ(g.setup.nextModule, e.next);
+    }
+    EXPECT_FALSE(ridgeback::test::pathExists(file("game.sav")));
+    const std::string now = ridgeback::test::readFile(file("game.in"));
+    if (game < 2) {
+      EXPECT_LT(now.size(), whole.size());
+    }
+  }
+  EXPECT_EQ(exits, (std::vector<int32_t>{3, 3, 7}));
+  // One result block per game, in game.out.
+  ReadBFile out;
+  ASSERT_EQ(out.Open("game.out"), 1);
+  std::vector<uint8_t> payload;
+  std::string error;
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(handoff::ReadBlockPayload(out, handoff::kGdoTag, n, &payload, &error), 1) << n;
+  EXPECT_EQ(handoff::ReadBlockPayload(out, handoff::kGdoTag, 4, &payload, &error), 0);
+  // What is left of game.in is the last game, whole.
+  ReadBFile rest;
+  ASSERT_EQ(rest.Open("game.in"), 1);
+  std::vector<uint8_t> gdi;
+  ASSERT_EQ(handoff::ReadBlockPayload(rest, handoff::kGdiTag, 1, &gdi, &error), 1);
+  handoff::GdiBlock last;
+  ASSERT_TRUE(handoff::ReadGdi(gdi.data(), gdi.size(), &last, &error)) << error;
+  EXPECT_EQ(last.side[0].teamId, 3);
+  EXPECT_EQ(presentation.announced.back().first, kAnnounceEndOfGame);
+}
+
+TEST_F(Driver, ExitModuleLeavesFromAnyDepth) {
+  GameDriver g(frame, presentation);
+  g.steps.moveEverything = [&] { g.frame.ExitModule(6); };
+  g.setup.mode = kModeUnattended;
+  try {
+    g.PaceSimulationTicks();
+    ADD_FAILURE();
+  } catch (const ModuleExit& e) {
+    EXPECT_EQ(e.next, 6);
+  }
+  EXPECT_EQ(g.setup.nextModule, 6);
+  // The pump empties the queue and returns.
+  PostMessageA(nullptr, WM_USER + 5, 0, 0);
+  g.frame.PumpMessages();
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+}  // namespace

@@ -96,6 +96,8 @@ bool CheckStatRecords(const uint8_t* bytes, size_t size) {
     if (size - at < 4) return false;
     const uint8_t* r = bytes + at;
     if (r[statf::kTeam] > 1 || r[statf::kCategory] >= kStatCategories) return false;
+    // The team record is the one of player 0.
+    if (r[statf::kCategory] == statcat::kTeam && StatField(r, statf::kPlayer) != 0) return false;
     size_t n = (size_t)kSizes[r[statf::kCategory]];
     if (n > size - at) return false;
     uint32_t identity = (uint32_t)r[0] << 24 | (uint32_t)r[1] << 16 | (uint32_t)(uint16_t)StatField(r, 2);

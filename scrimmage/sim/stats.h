@@ -147,7 +147,8 @@ class InGameStats {
 };
 
 // True when the bytes are a whole run of records: known categories, team 0
-// or 1, sizes that end exactly at size, each identity once.
+// or 1, team records of player 0, sizes that end exactly at size, each
+// identity once.
 bool CheckStatRecords(const uint8_t* bytes, size_t size);
 
 }  // namespace sim

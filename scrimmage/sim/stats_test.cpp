@@ -337,6 +337,16 @@ TEST_F(Stats, DamagedSavedStatisticsAreRefused) {
     EXPECT_EQ(s.gameLength(), 0) << c.what;
     EXPECT_EQ(s.playLength(), 0) << c.what;
   }
+  // A team record that names a player.
+  std::string team(2 + 26, '\0');
+  team[0] = 26;
+  team[3] = statcat::kTeam;
+  team[4] = 7;
+  scrtest::MemoryFile teamFile(team);
+  EXPECT_FALSE(stats.LoadStats(teamFile));
+  team[4] = 0;
+  scrtest::MemoryFile teamOk(team);
+  EXPECT_TRUE(stats.LoadStats(teamOk));
   // The same identity twice.
   std::string twice = good.substr(2) + good.substr(2);
   std::string doubled = std::string{(char)twice.size(), 0} + twice;

@@ -234,6 +234,7 @@ class TeamRoster {
 
   // The 1052-byte snapshot: the personnel in its file form, each slot's
   // chart entry and each slot's tired flag.
+  static int PersonnelSnapshotSize() { return kSnapshotBytes; }
   std::vector<uint8_t> TakePersonnelSnapshot() const;
   // False, with nothing changed, for a snapshot of another size or one
   // whose records, chart or flags do not fit this roster.

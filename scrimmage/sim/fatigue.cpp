@@ -5,6 +5,7 @@
 
 #include "checks.h"
 #include "game_driver.h"
+#include "scrimmage/field/field_palette.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/sound.h"
@@ -341,6 +342,7 @@ void AllowCrowdSound(GameDriver& g) {
 }
 
 void ReapplyGameSettings(GameDriver& g) {
+  if (!g.setup.Unattended()) LoadFieldPalette();
   ApplySoundOptions(g);
   for (int t = 0; t < 2; ++t)
     g.sides[t].arcade = GetSideController(t) != kControllerComputer ? g.setup.team[t].arcade : 0;

@@ -8,6 +8,7 @@
 
 #include "game_driver.h"
 #include "headless_services.h"
+#include "scrimmage/field/field_palette.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
@@ -606,6 +607,24 @@ TEST_F(Fatigue, SoundOptionsAndSettings) {
   ReapplyGameSettings(g);
   EXPECT_EQ(g.sides[0].arcade, 2);
   EXPECT_EQ(g.sides[1].arcade, 0);
+}
+
+TEST_F(Fatigue, TheFieldPaletteIsRebuiltWhenTheGameIsShown) {
+  Start();
+  FieldLook& look = CurrentFieldLook();
+  look.shown = true;
+  look.surface = kSurfaceGrass;
+  ReapplyGameSettings(g);
+  const std::vector<uint8_t> grass(FieldPalette(), FieldPalette() + 768);
+  // Nobody sees an unattended game: its palette is left alone.
+  look.surface = kSurfaceSnow;
+  g.setup.mode = kModeUnattended;
+  ReapplyGameSettings(g);
+  EXPECT_EQ(std::vector<uint8_t>(FieldPalette(), FieldPalette() + 768), grass);
+  g.setup.mode = kModeExhibition;
+  ReapplyGameSettings(g);
+  EXPECT_NE(std::vector<uint8_t>(FieldPalette(), FieldPalette() + 768), grass);
+  look = FieldLook();
 }
 
 TEST_F(Fatigue, ThePlayerStatusBetweenPlays) {

@@ -9,8 +9,6 @@
 //       size, the plain ground, the grass texture and the ground strip, on
 //       each surface's palette.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,15 +24,6 @@ int fail(const std::string& why) {
   return 1;
 }
 
-bool readText(const std::string& path, std::string* out) {
-  std::ifstream f(path);
-  if (!f) return false;
-  std::stringstream s;
-  s << f.rdbuf();
-  *out = s.str();
-  return true;
-}
-
 struct Sources {
   std::string arcade, surfaces;
   std::vector<std::string> names;
@@ -43,8 +32,8 @@ struct Sources {
 };
 
 bool load(const std::string& folder, Sources* s, std::string* why) {
-  if (!readText(folder + "/arcade.json", &s->arcade)) return (*why = "cannot read " + folder + "/arcade.json"), false;
-  if (!readText(folder + "/surfaces.json", &s->surfaces))
+  if (!toolfiles::ReadWhole(folder + "/arcade.json", &s->arcade)) return (*why = "cannot read " + folder + "/arcade.json"), false;
+  if (!toolfiles::ReadWhole(folder + "/surfaces.json", &s->surfaces))
     return (*why = "cannot read " + folder + "/surfaces.json"), false;
   if (!fieldart::ArcadePalette(s->arcade, s->arcadeRgb, why)) return (*why = "arcade.json: " + *why), false;
   if (!fieldart::SurfaceFiles(s->surfaces, &s->names, why)) return (*why = "surfaces.json: " + *why), false;

@@ -1,5 +1,7 @@
 #include "animfile.h"
 
+#include "model.h"
+
 #include "scrimmage/field/anim.h"
 #include "scrimmage/frame/lz.h"
 
@@ -16,38 +18,33 @@ void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + (size_t)i] = (uint8_t)(v >> (8 * i));
 }
 
-bool fail(std::string* why, const std::string& text) {
-  if (why) *why = text;
-  return false;
-}
-
 bool checkSequences(const std::vector<SequenceOut>& seqs, std::string* why) {
-  if (seqs.size() != (size_t)kSequenceCount) return fail(why, "there must be 94 sequences");
+  if (seqs.size() != (size_t)kSequenceCount) return Fail(why, "there must be 94 sequences");
   for (size_t s = 0; s < seqs.size(); ++s) {
     const SequenceOut& q = seqs[s];
     std::string at = "sequence " + std::to_string(s) + " (" + q.name + "): ";
-    if (q.name.empty() || q.name.size() >= (size_t)kIndexNameBytes) return fail(why, at + "a name of 1-8 characters");
-    if (q.frames < 1 || q.frames > 255) return fail(why, at + "1-255 frames");
-    if (q.directions != 8 && q.directions != 16) return fail(why, at + "8 or 16 directions");
-    if (q.entries.size() != (size_t)q.frames * (size_t)q.directions) return fail(why, at + "one entry per frame and direction");
+    if (q.name.empty() || q.name.size() >= (size_t)kIndexNameBytes) return Fail(why, at + "a name of 1-8 characters");
+    if (q.frames < 1 || q.frames > 255) return Fail(why, at + "1-255 frames");
+    if (q.directions != 8 && q.directions != 16) return Fail(why, at + "8 or 16 directions");
+    if (q.entries.size() != (size_t)q.frames * (size_t)q.directions) return Fail(why, at + "one entry per frame and direction");
     const SequenceOut* owner = &q;
     if (q.cellsOf >= 0) {
       if ((size_t)q.cellsOf >= seqs.size() || seqs[(size_t)q.cellsOf].cellsOf >= 0)
-        return fail(why, at + "cells of a sequence that has its own");
+        return Fail(why, at + "cells of a sequence that has its own");
       owner = &seqs[(size_t)q.cellsOf];
-      if (!q.cells.empty()) return fail(why, at + "cells of its own and of another");
+      if (!q.cells.empty()) return Fail(why, at + "cells of its own and of another");
     }
-    if (owner->cells.size() > 256) return fail(why, at + "more than 256 cells");
+    if (owner->cells.size() > 256) return Fail(why, at + "more than 256 cells");
     for (const Cell& c : q.cells)
       if (c.width < 0 || c.height < 0 || c.width > 255 || c.height > 255 || c.width * c.height > kMaxCellBytes ||
           c.pixels.size() != (size_t)(c.width * c.height))
-        return fail(why, at + "a cell larger than 255 x 255 or " + std::to_string(kMaxCellBytes) + " bytes");
+        return Fail(why, at + "a cell larger than 255 x 255 or " + std::to_string(kMaxCellBytes) + " bytes");
     for (const FrameEntry& e : q.entries) {
-      if (e.cell < 0 || (size_t)e.cell >= owner->cells.size()) return fail(why, at + "an entry without its cell");
-      if (e.ax < -128 || e.ax > 127 || e.ay < -128 || e.ay > 127) return fail(why, at + "an anchor beyond 128 pixels");
+      if (e.cell < 0 || (size_t)e.cell >= owner->cells.size()) return Fail(why, at + "an entry without its cell");
+      if (e.ax < -128 || e.ax > 127 || e.ay < -128 || e.ay > 127) return Fail(why, at + "an anchor beyond 128 pixels");
       if (e.hasMap && (e.map.width < 0 || e.map.height < 0 || e.map.width > 255 || e.map.height > 255 ||
                        e.map.texels.size() != (size_t)(e.map.width * e.map.height)))
-        return fail(why, at + "a number map of the wrong size");
+        return Fail(why, at + "a number map of the wrong size");
     }
   }
   return true;
@@ -81,7 +78,7 @@ std::vector<uint8_t> WriteAnimDat(const std::vector<SequenceOut>& seqs, std::str
     for (const Cell& c : seqs[s].cells) {
       std::vector<uint8_t> stream = c.packed;
       if (stream.empty() && !LzCompress(c.pixels.data(), c.pixels.size(), &stream)) {
-        fail(why, "a cell does not pack");
+        Fail(why, "a cell does not pack");
         return {};
       }
       std::vector<uint8_t> cell = {(uint8_t)c.width, (uint8_t)c.height};

@@ -14,11 +14,6 @@ namespace figures {
 
 namespace {
 
-bool fail(std::string* why, const std::string& text) {
-  if (why) *why = text;
-  return false;
-}
-
 // The values of a pose with nothing given: standing at rest.
 PoseValues restValues() {
   Pose p;
@@ -52,32 +47,32 @@ bool readValues(const json& j, PoseValues* v, std::string* ball, std::string* wh
   for (auto& [name, value] : j.items()) {
     if (name == "pose" || name == "mirror" || name == "t") continue;
     if (name == "ball") {
-      if (!value.is_string()) return fail(why, "\"ball\" names a hold");
+      if (!value.is_string()) return Fail(why, "\"ball\" names a hold");
       *ball = value.get<std::string>();
       static const std::set<std::string> holds = {"none", "handL", "handR", "tuckL", "tuckR", "hands", "ground"};
-      if (!holds.count(*ball)) return fail(why, "unknown ball hold \"" + *ball + "\"");
+      if (!holds.count(*ball)) return Fail(why, "unknown ball hold \"" + *ball + "\"");
       continue;
     }
     if (vectorNames().count(name)) {
-      if (!value.is_array() || value.size() != 3) return fail(why, "\"" + name + "\" is [x, y, z]");
+      if (!value.is_array() || value.size() != 3) return Fail(why, "\"" + name + "\" is [x, y, z]");
       (*v)[name + ".x"] = value[0].get<double>();
       (*v)[name + ".y"] = value[1].get<double>();
       (*v)[name + ".z"] = value[2].get<double>();
     } else if (name == "spine") {
-      if (!value.is_array() || value.size() != 3) return fail(why, "\"spine\" is [lean, twist, side]");
+      if (!value.is_array() || value.size() != 3) return Fail(why, "\"spine\" is [lean, twist, side]");
       (*v)["spine.lean"] = value[0].get<double>();
       (*v)["spine.twist"] = value[1].get<double>();
       (*v)["spine.side"] = value[2].get<double>();
     } else if (name == "head") {
-      if (!value.is_array() || value.size() != 2) return fail(why, "\"head\" is [nod, turn]");
+      if (!value.is_array() || value.size() != 2) return Fail(why, "\"head\" is [nod, turn]");
       (*v)["head.nod"] = value[0].get<double>();
       (*v)["head.turn"] = value[1].get<double>();
     } else if (name == "px" || name == "py" || name == "face" || name == "x" || name == "y" || name == "z" || name == "yaw" || name == "lean" || name == "tilt" ||
                name == "toeL" || name == "toeR") {
-      if (!value.is_number()) return fail(why, "\"" + name + "\" is a number");
+      if (!value.is_number()) return Fail(why, "\"" + name + "\" is a number");
       (*v)[name] = value.get<double>();
     } else {
-      return fail(why, "unknown pose value \"" + name + "\"");
+      return Fail(why, "unknown pose value \"" + name + "\"");
     }
   }
   return true;
@@ -115,15 +110,15 @@ struct NamedPose {
 
 // A pose by name, with the poses it builds on ("pose" inside a pose).
 bool resolvePose(const json& poses, const std::string& name, int depth, NamedPose* out, std::string* why) {
-  if (depth > 8) return fail(why, "pose \"" + name + "\" builds on itself");
-  if (!poses.contains(name)) return fail(why, "unknown pose \"" + name + "\"");
+  if (depth > 8) return Fail(why, "pose \"" + name + "\" builds on itself");
+  if (!poses.contains(name)) return Fail(why, "unknown pose \"" + name + "\"");
   const json& p = poses[name];
   NamedPose base{restValues(), ""};
   if (p.contains("pose")) {
     if (!resolvePose(poses, p["pose"].get<std::string>(), depth + 1, &base, why)) return false;
     if (p.value("mirror", false)) base.values = mirrored(base.values, &base.ball);
   }
-  if (!readValues(p, &base.values, &base.ball, why)) return fail(why, "pose \"" + name + "\": " + *why);
+  if (!readValues(p, &base.values, &base.ball, why)) return Fail(why, "pose \"" + name + "\": " + *why);
   *out = base;
   return true;
 }
@@ -134,19 +129,19 @@ double smooth(double t) { return t * t * (3 - 2 * t); }
 
 bool LoadChoreography(const std::string& text, Choreography* out, std::string* why) {
   json j = json::parse(text, nullptr, false);
-  if (!j.is_object()) return fail(why, "the choreography is not a JSON object");
+  if (!j.is_object()) return Fail(why, "the choreography is not a JSON object");
   const json poses = j.value("poses", json::object());
-  if (!j.contains("sequences") || !j["sequences"].is_array()) return fail(why, "no \"sequences\"");
+  if (!j.contains("sequences") || !j["sequences"].is_array()) return Fail(why, "no \"sequences\"");
   out->sequences.assign(kSequenceCount, Sequence());
   for (const json& s : j["sequences"]) {
     int id = s.value("id", -1);
-    if (id < 0 || id >= kSequenceCount) return fail(why, "a sequence id outside 0-93");
+    if (id < 0 || id >= kSequenceCount) return Fail(why, "a sequence id outside 0-93");
     Sequence& q = out->sequences[(size_t)id];
-    if (q.id >= 0) return fail(why, "sequence " + std::to_string(id) + " twice");
+    if (q.id >= 0) return Fail(why, "sequence " + std::to_string(id) + " twice");
     q.id = id;
     std::string at = "sequence " + std::to_string(id) + ": ";
     q.name = s.value("name", std::string());
-    if (q.name.empty() || q.name.size() > 8) return fail(why, at + "a name of 1-8 characters");
+    if (q.name.empty() || q.name.size() > 8) return Fail(why, at + "a name of 1-8 characters");
     q.frames = s.value("frames", 0);
     q.loop = s.value("loop", false);
     q.partner = s.value("partner", -1);
@@ -159,11 +154,11 @@ bool LoadChoreography(const std::string& text, Choreography* out, std::string* w
       key.t = k.value("t", 0.0);
       NamedPose base{restValues(), ""};
       if (k.contains("pose")) {
-        if (!resolvePose(poses, k["pose"].get<std::string>(), 0, &base, why)) return fail(why, at + *why);
+        if (!resolvePose(poses, k["pose"].get<std::string>(), 0, &base, why)) return Fail(why, at + *why);
         if (k.value("mirror", false)) base.values = mirrored(base.values, &base.ball);
       }
       std::string ball = base.ball;
-      if (!readValues(k, &base.values, &ball, why)) return fail(why, at + *why);
+      if (!readValues(k, &base.values, &ball, why)) return Fail(why, at + *why);
       key.values = base.values;
       key.ball = ball;
       q.keys.push_back(key);
@@ -173,7 +168,7 @@ bool LoadChoreography(const std::string& text, Choreography* out, std::string* w
   // Second figures and mirrored sequences take their frame counts.
   for (int pass = 0; pass < 2; ++pass)
     for (Sequence& q : out->sequences) {
-      if (q.id < 0) return fail(why, "a sequence is missing");
+      if (q.id < 0) return Fail(why, "a sequence is missing");
       int from = pass == 0 ? q.pairOf : q.mirrorOf;
       if (from >= 0 && from < kSequenceCount && q.frames == 0) q.frames = out->sequences[(size_t)from].frames;
     }
@@ -182,32 +177,32 @@ bool LoadChoreography(const std::string& text, Choreography* out, std::string* w
     std::string at = "sequence " + std::to_string(q.id) + ": ";
     if (q.pairOf >= 0) {
       if (q.pairOf != q.id - 1 || out->sequences[(size_t)q.pairOf].partner != q.id)
-        return fail(why, at + "the second figure of the sequence before it");
+        return Fail(why, at + "the second figure of the sequence before it");
     }
     if (q.mirrorOf >= 0) {
       const Sequence& twin = out->sequences[(size_t)q.mirrorOf];
-      if (twin.mirrorOf >= 0 || !IsMirroredSequence(q.id)) return fail(why, at + "mirrors only a drawn sequence");
+      if (twin.mirrorOf >= 0 || !IsMirroredSequence(q.id)) return Fail(why, at + "mirrors only a drawn sequence");
       // A mirrored pair mirrors a pair: its second figure the twin's.
       if (twin.partner >= 0 && (q.id + 1 >= kSequenceCount || out->sequences[(size_t)q.id + 1].mirrorOf != twin.partner))
-        return fail(why, at + "the next sequence must mirror the twin's partner");
+        return Fail(why, at + "the next sequence must mirror the twin's partner");
       if (twin.pairOf >= 0 && (q.id < 1 || out->sequences[(size_t)q.id - 1].mirrorOf != twin.pairOf))
-        return fail(why, at + "the sequence before must mirror the twin's leader");
-      if (q.frames != twin.frames) return fail(why, at + "as many frames as its twin");
+        return Fail(why, at + "the sequence before must mirror the twin's leader");
+      if (q.frames != twin.frames) return Fail(why, at + "as many frames as its twin");
     } else if (IsMirroredSequence(q.id)) {
-      return fail(why, at + "is drawn from its twin (\"mirrorOf\")");
+      return Fail(why, at + "is drawn from its twin (\"mirrorOf\")");
     }
     if (q.pairOf >= 0) {
       const Sequence& lead = out->sequences[(size_t)q.pairOf];
-      if (q.frames != lead.frames) return fail(why, at + "as many frames as its leader");
+      if (q.frames != lead.frames) return Fail(why, at + "as many frames as its leader");
     }
-    if (q.frames < 1 || q.frames > 16) return fail(why, at + "1-16 frames");
+    if (q.frames < 1 || q.frames > 16) return Fail(why, at + "1-16 frames");
     if (q.partner >= 0 && (q.partner != q.id + 1 || !IsPairedSequence(q.id)))
-      return fail(why, at + "a partner is the next sequence of a paired one");
+      return Fail(why, at + "a partner is the next sequence of a paired one");
     if (IsPairedSequence(q.id) && q.partner < 0 && q.pairOf < 0 && q.mirrorOf < 0)
-      return fail(why, at + "a paired sequence needs its partner");
-    if (q.mirrorOf < 0 && q.keys.empty()) return fail(why, at + "no keys");
+      return Fail(why, at + "a paired sequence needs its partner");
+    if (q.mirrorOf < 0 && q.keys.empty()) return Fail(why, at + "no keys");
     for (auto& [name, frame] : q.events)
-      if (frame < 0 || frame >= q.frames) return fail(why, at + "event \"" + name + "\" past the last frame");
+      if (frame < 0 || frame >= q.frames) return Fail(why, at + "event \"" + name + "\" past the last frame");
   }
   return true;
 }

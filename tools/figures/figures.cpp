@@ -11,8 +11,6 @@
 //       frame (team 1 in navy leading, team 0 in red as the partner).
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,23 +26,14 @@ int fail(const std::string& why) {
   return 1;
 }
 
-bool readText(const std::string& path, std::string* out) {
-  std::ifstream f(path);
-  if (!f) return false;
-  std::stringstream s;
-  s << f.rdbuf();
-  *out = s.str();
-  return true;
-}
-
 int build(const std::vector<std::string>& a) {
   if (a.size() < 4) return fail("usage: figures build MODEL.json SEQUENCES.json OUT [--threads N]");
   int threads = (int)std::max(1u, std::min(8u, std::thread::hardware_concurrency() / 2));
   for (size_t i = 4; i + 1 < a.size(); i += 2)
     if (a[i] == "--threads") threads = std::max(1, std::atoi(a[i + 1].c_str()));
   std::string modelText, choreoText, why;
-  if (!readText(a[1], &modelText)) return fail("cannot read " + a[1]);
-  if (!readText(a[2], &choreoText)) return fail("cannot read " + a[2]);
+  if (!toolfiles::ReadWhole(a[1], &modelText)) return fail("cannot read " + a[1]);
+  if (!toolfiles::ReadWhole(a[2], &choreoText)) return fail("cannot read " + a[2]);
   figures::Model model;
   if (!figures::LoadModel(modelText, &model, &why)) return fail(a[1] + ": " + why);
   figures::Choreography choreo;

@@ -11,11 +11,6 @@ namespace figures {
 
 namespace {
 
-bool fail(std::string* why, const std::string& text) {
-  if (why) *why = text;
-  return false;
-}
-
 bool vec(const json& j, V3* v) {
   if (!j.is_array() || j.size() != 3) return false;
   for (size_t i = 0; i < 3; ++i)
@@ -81,32 +76,32 @@ int Model::MaterialIndex(const std::string& name) const {
 
 bool LoadModel(const std::string& text, Model* m, std::string* why) {
   json j = json::parse(text, nullptr, false);
-  if (!j.is_object()) return fail(why, "the model is not a JSON object");
+  if (!j.is_object()) return Fail(why, "the model is not a JSON object");
   *m = Model();
   if (j.contains("skeleton")) {
     const json& s = j["skeleton"];
     Skeleton& k = m->skeleton;
     if ((s.contains("hip") && !vec(s["hip"], &k.hip)) || (s.contains("spine") && !vec(s["spine"], &k.spine)) ||
         (s.contains("shoulder") && !vec(s["shoulder"], &k.shoulder)) || (s.contains("neck") && !vec(s["neck"], &k.neck)))
-      return fail(why, "skeleton joints are [x, y, z]");
+      return Fail(why, "skeleton joints are [x, y, z]");
     k.thigh = s.value("thigh", k.thigh);
     k.shin = s.value("shin", k.shin);
     k.upperArm = s.value("upperArm", k.upperArm);
     k.forearm = s.value("forearm", k.forearm);
   }
-  if (!j.contains("materials") || !j["materials"].is_object()) return fail(why, "the model needs \"materials\"");
+  if (!j.contains("materials") || !j["materials"].is_object()) return Fail(why, "the model needs \"materials\"");
   for (auto& [name, v] : j["materials"].items()) {
     Material mat;
     mat.name = name;
     if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
-      return fail(why, "material " + name + ": [first entry, count]");
+      return Fail(why, "material " + name + ": [first entry, count]");
     mat.first = v[0].get<int>();
     mat.count = v[1].get<int>();
     if (mat.first < 1 || mat.count < 1 || mat.first + mat.count > 256 || (mat.first <= 223 && mat.first + mat.count > 223))
-      return fail(why, "material " + name + " lies outside the palette or over the shadow entry");
+      return Fail(why, "material " + name + " lies outside the palette or over the shadow entry");
     m->materials.push_back(mat);
   }
-  if (!j.contains("parts") || !j["parts"].is_array()) return fail(why, "the model needs \"parts\"");
+  if (!j.contains("parts") || !j["parts"].is_array()) return Fail(why, "the model needs \"parts\"");
   for (const json& p : j["parts"]) {
     std::string bone = p.value("bone", std::string());
     bool both = !bone.empty() && bone.back() == '*';
@@ -118,17 +113,17 @@ bool LoadModel(const std::string& text, Model* m, std::string* why) {
     }
     for (auto& [name, mirror] : copies) {
       auto it = boneNames().find(name);
-      if (it == boneNames().end()) return fail(why, "a part on the unknown bone \"" + name + "\"");
+      if (it == boneNames().end()) return Fail(why, "a part on the unknown bone \"" + name + "\"");
       Part part;
       part.bone = it->second;
       part.material = m->MaterialIndex(p.value("material", std::string()));
-      if (part.material < 0) return fail(why, "a part on " + name + " without a known material");
+      if (part.material < 0) return Fail(why, "a part on " + name + " without a known material");
       part.numbered = p.value("numbered", false);
       std::string shape = p.value("shape", std::string());
       if (shape == "ellipsoid" || shape == "box") {
         part.shape = shape == "box" ? Part::Box : Part::Ellipsoid;
         if (!vec(p.value("centre", json()), &part.centre) || !vec(p.value("radii", json()), &part.radii))
-          return fail(why, "an " + shape + " on " + name + " needs \"centre\" and \"radii\"");
+          return Fail(why, "an " + shape + " on " + name + " needs \"centre\" and \"radii\"");
         if (p.contains("zrange")) {
           part.zlo = p["zrange"].at(0).get<double>();
           part.zhi = p["zrange"].at(1).get<double>();
@@ -137,21 +132,21 @@ bool LoadModel(const std::string& text, Model* m, std::string* why) {
       } else if (shape == "capsule") {
         part.shape = Part::Capsule;
         if (!vec(p.value("from", json()), &part.from) || !vec(p.value("to", json()), &part.to))
-          return fail(why, "a capsule on " + name + " needs \"from\" and \"to\"");
+          return Fail(why, "a capsule on " + name + " needs \"from\" and \"to\"");
         if (p.contains("radius")) {
           part.r1 = part.r2 = p["radius"].get<double>();
         } else if (p.contains("radii") && p["radii"].is_array() && p["radii"].size() == 2) {
           part.r1 = p["radii"][0].get<double>();
           part.r2 = p["radii"][1].get<double>();
         } else {
-          return fail(why, "a capsule on " + name + " needs a \"radius\"");
+          return Fail(why, "a capsule on " + name + " needs a \"radius\"");
         }
         if (mirror) {
           part.from = mirrorX(part.from);
           part.to = mirrorX(part.to);
         }
       } else {
-        return fail(why, "a part of unknown shape \"" + shape + "\"");
+        return Fail(why, "a part of unknown shape \"" + shape + "\"");
       }
       m->parts.push_back(part);
     }
@@ -159,12 +154,12 @@ bool LoadModel(const std::string& text, Model* m, std::string* why) {
   if (j.contains("numbers")) {
     const json& n = j["numbers"];
     m->numberMaterial = m->MaterialIndex(n.value("material", std::string()));
-    if (m->numberMaterial < 0) return fail(why, "numbers need the material they are drawn on");
+    if (m->numberMaterial < 0) return Fail(why, "numbers need the material they are drawn on");
     const json patches = n.value("patches", json::array());
     for (const json& p : patches) {
       NumberPatch patch;
       auto it = boneNames().find(p.value("bone", std::string()));
-      if (it == boneNames().end()) return fail(why, "a number patch on an unknown bone");
+      if (it == boneNames().end()) return Fail(why, "a number patch on an unknown bone");
       patch.bone = it->second;
       patch.front = p.value("side", std::string("front")) == "front";
       patch.x = p.at("centre").at(0).get<double>();

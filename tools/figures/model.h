@@ -14,6 +14,12 @@
 
 namespace figures {
 
+// Sets the reason of a refusal and gives false.
+inline bool Fail(std::string* why, const std::string& text) {
+  if (why) *why = text;
+  return false;
+}
+
 enum Bone {
   kPelvis,
   kChest,

@@ -31,4 +31,11 @@ bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+bool ReadWhole(const std::string& path, std::string* out) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(path, &bytes)) return false;
+  out->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
 }  // namespace toolfiles

@@ -10,6 +10,8 @@
 namespace toolfiles {
 
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* out);
+// The same as text (a tool's JSON source).
+bool ReadWhole(const std::string& path, std::string* out);
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace toolfiles

@@ -214,11 +214,12 @@ std::vector<uint8_t> StandPattern(int level) {
             for (int r = 4; r <= 6; ++r) put(x0 + x, y + r, x == 3 ? kConcreteDarkest : shirt(seat, 1));
             put(x0 + x, y + 7, kConcreteDarkest);
           }
+          // A head of two by two: hair over the face (or a cap).
           uint8_t h = head(seat);
-          put(x0 + 1, y + 2, kHair);
-          put(x0 + 2, y + 2, h == kHair ? kHair : h);
-          put(x0 + 1, y + 3, h == kHair ? kSkinDark : h);
-          put(x0 + 2, y + 3, h == kHair ? kSkinDark : h);
+          put(x0 + 1, y + 2, h == kHair ? shirt(seat, 7) : kHair);
+          put(x0 + 2, y + 2, h == kHair ? shirt(seat, 7) : kHair);
+          put(x0 + 1, y + 3, h == kHair ? kSkinLight : h);
+          put(x0 + 2, y + 3, h == kHair ? kSkinLight : h);
           put(x0 + 0, y + 3, kConcreteDarkest);
           put(x0 + 3, y + 3, kConcreteDarkest);
         }
@@ -240,14 +241,15 @@ std::vector<uint8_t> StandPattern(int level) {
         for (int x = 0; x < 32; ++x) {
           uint32_t seat = (uint32_t)(tier * 32 + x);
           put(x, tier * 2, (x + tier) % 3 == 0 ? kConcreteDarkest : head(seat));
-          put(x, tier * 2 + 1, shirt(seat / 2, 3));
+          put(x, tier * 2 + 1, (x + 2 * tier) % 4 == 0 ? kConcreteDark : shirt(seat / 2, 3));
         }
       break;
     default:  // farthest: a speckle of the crowd's colours
       for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) {
           uint32_t h = hash((uint32_t)(y * 32 + x) * 7 + 4);
-          put(x, y, h % 4 == 0 ? kConcreteDark : (h % 4 == 1 ? head(h) : shirt(h, 4)));
+          // Far away the crowd is mostly shade, flecked with colour.
+          put(x, y, h % 8 < 3 ? kConcreteDark : (h % 8 < 5 ? kConcreteDarkest : (h % 8 == 5 ? head(h) : shirt(h, 4))));
         }
       break;
   }

@@ -13,26 +13,24 @@
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/sound.h"
-#include "shipped_folder.h"
+#include "shipped_game.h"
 
 namespace {
 
 using namespace sim;
 
-class Fatigue : public shipped::ShippedFolder {
+class Fatigue : public ShippedGame {
  protected:
   void SetUp() override {
-    ShippedFolder::SetUp();
+    ShippedGame::SetUp();
     for (int t = 0; t < 2; ++t) {
-      std::strcpy(setup.team[t].leagueName, "ROSTA97");
       setup.team[t].teamId = (uint8_t)(t + 3);
       setup.team[t].controller = kControllerKeyboard1;
     }
     setup.mode = kModeExhibition;
   }
   void Start() {
-    std::string error;
-    ASSERT_TRUE(g.StartGame(setup, &error)) << error;
+    StartGame();
     // The first eleven of each roster on the field.
     for (int t = 0; t < 2; ++t)
       for (int i = 0; i < kOnField; ++i) {
@@ -51,11 +49,6 @@ class Fatigue : public shipped::ShippedFolder {
     SlotOf(t, i).positionIndex = index;
     SlotOf(t, i).positionCode = kPositionTable[index].code;
   }
-
-  GameSetup setup;
-  HeadlessFrameServices frame;
-  HeadlessPresentationServices presentation;
-  GameDriver g{frame, presentation};
 };
 
 TEST_F(Fatigue, TablesAndHeat) {

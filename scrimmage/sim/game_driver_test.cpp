@@ -1,6 +1,9 @@
 #include "game_driver.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "fatigue.h"
+#include "game_result.h"
 #include "headless_services.h"
 #include "io/blockfile.h"
 #include "league/handoff_layout.h"
@@ -373,6 +377,51 @@ TEST_F(Driver, TheUnattendedQueue) {
   ASSERT_TRUE(handoff::ReadGdi(gdi.data(), gdi.size(), &last, &error)) << error;
   EXPECT_EQ(last.side[0].teamId, 3);
   EXPECT_EQ(presentation.announced.back().first, kAnnounceEndOfGame);
+}
+
+// A writer of game.out killed at any moment leaves the file it found or
+// the file it was writing, whole.
+TEST_F(Driver, AKilledResultWriterLeavesAWholeGameOut) {
+  GameDriver g(frame, presentation);
+  ASSERT_TRUE(g.StartGame(ShippedSetup()));
+  for (int i = 0; i < 30; ++i) {
+    PLAYER p;
+    p.team = i & 1;
+    p.id = (int16_t)(300 + i);
+    g.stats.AddAttempt(g.stats.PlayerStat(p, statcat::kRushing), &p, (int16_t)i);
+  }
+  g.stats.MergePlayStats();
+  ASSERT_TRUE(WriteGameResult(g, true, 0));
+  std::srand(35);
+  for (int round = 0; round < 25; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int n = 0;; ++n) {
+        g.situation.AddScore(n & 1, 3);
+        WriteGameResult(g, n % 40 == 0, 0);
+      }
+    }
+    ::usleep((useconds_t)(1000 + std::rand() % 20000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ReadBFile in;
+    ASSERT_EQ(in.Open("game.out"), 1) << round;
+    int blocks = 0;
+    for (int n = 1;; ++n) {
+      std::vector<uint8_t> payload;
+      std::string error;
+      const int r = handoff::ReadBlockPayload(in, handoff::kGdoTag, n, &payload, &error);
+      ASSERT_GE(r, 0) << round << ": " << error;
+      if (r == 0) break;
+      handoff::GdoBlock block;
+      ASSERT_TRUE(handoff::ReadGdo(payload.data(), payload.size(), &block, &error)) << round << ": " << error;
+      EXPECT_EQ(block.team[0].lines.size() + block.team[1].lines.size(), 30u);
+      ++blocks;
+    }
+    EXPECT_GE(blocks, 1) << round;
+  }
 }
 
 TEST_F(Driver, ExitModuleLeavesFromAnyDepth) {

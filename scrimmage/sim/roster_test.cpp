@@ -18,27 +18,15 @@
 #include "scrimmage/frame/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/test_support.h"
-#include "shipped_folder.h"
+#include "shipped_game.h"
 
 namespace {
 
 using namespace sim;
 
-// A game between two clubs of a shipped league, in a working folder of the
-// test's own.
-class Rosters : public shipped::ShippedFolder {
+class Rosters : public ShippedGame {
  protected:
-  void SetUp() override {
-    ShippedFolder::SetUp();
-    for (int t = 0; t < 2; ++t) {
-      std::strcpy(setup.team[t].leagueName, "ROSTA97");
-      setup.team[t].teamId = (uint8_t)(t + 1);
-    }
-  }
-  void Start() {
-    std::string error;
-    ASSERT_TRUE(g.StartGame(setup, &error)) << error;
-  }
+  void Start() { StartGame(); }
   TeamRoster& roster(int t = 0) { return g.rosters[t]; }
   // The slots of a position index in roster order.
   std::vector<int> SlotsOf(int index, int t = 0) {
@@ -72,10 +60,6 @@ class Rosters : public shipped::ShippedFolder {
     return s < 0 ? -1 : roster(t).slots[s].positionIndex;
   }
 
-  GameSetup setup;
-  HeadlessFrameServices frame;
-  HeadlessPresentationServices presentation;
-  GameDriver g{frame, presentation};
 };
 
 const std::vector<int32_t> kOffence = {kCodeQB, kCodeHB, kCodeFB, kCodeC, kCodeG, kCodeG,

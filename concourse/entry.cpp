@@ -20,7 +20,9 @@
 #include "league/league.h"
 #include "league/quick_start.h"
 #include "league/team.h"
+#include "platform/paths.h"
 #include "screens.h"
+#include "setup_screens.h"
 #include "sound/music.h"
 #include "twoplayer/multiplayer.h"
 #include "vm/vm.h"
@@ -32,6 +34,8 @@ const char kRemoteWeekText[] =
     "The requested weeks' game files have been generated.\n\nYou will find these files in your Football directory "
     "named\nGAMExxyy.IN for each game in the current week's schedule.";
 const char kRemoteWeekTitle[] = "Ridgeback '98 Remote Commissioner";
+const char kNoRatingsFileText[] = "plyredit.fil: the ratings editor left no file to take its league back from";
+const char kRatingsCaption[] = "Ridgeback '98";
 
 namespace {
 
@@ -108,6 +112,9 @@ void ResumeAfterModule() {
         MainMenuScreen();
       }
       break;
+    case kExitRatingsEditor:
+      ReturnFromRatingsEditor();
+      break;
     default:
       // 12 and the codes above 17 open no screen; the other codes come only
       // from screens that hand over to another module, and each of those
@@ -179,9 +186,7 @@ void IdleTick() {
     CRequester* head = GetHeadRequester();
     int shown = head ? head->getId() : 0;
     if ((int32_t)TickClock() > IdleDeadline && shown == kMainMenu) {
-      // No demonstration game starts from here yet: the menu stays and the
-      // wait begins again.
-      ResetIdleDeadline();
+      if (StartDemoGame() == 0) ResetIdleDeadline();
     }
     if ((int32_t)TickClock() > TitleDeadline && shown == kTitleScreen) {
       MainMenuScreen();
@@ -192,6 +197,23 @@ void IdleTick() {
     ResetIdleDeadline();
   }
   doMouseOverAppCheck();
+}
+
+void ReturnFromRatingsEditor() {
+  // A hand-off file that is missing or damaged is kept and the user told;
+  // the front end goes on from its main menu.
+  if (!platform::fileExists(kRatingsFile)) {
+    MyMessageBox(hwndApp, kNoRatingsFileText, kRatingsCaption, MB_OK | MB_ICONEXCLAMATION);
+    MainMenuScreen();
+    return;
+  }
+  Plyredit handoff;
+  if (!handoff.Read()) {
+    MyMessageBox(hwndApp, handoff.GetError().c_str(), kRatingsCaption, MB_OK | MB_ICONEXCLAMATION);
+    MainMenuScreen();
+    return;
+  }
+  LeagueMenuScreen();
 }
 
 void ShowLoadingScreen() {
@@ -228,7 +250,7 @@ const char* LoadingScreenArchive(int stadium, int homeLogo) {
   if (len == 0 || len > 8) return nullptr;
   for (size_t i = 0; i < len; ++i)
     if (!std::isalnum((unsigned char)line[i]) && line[i] != '_') return nullptr;
-  std::snprintf(name, sizeof name, "%s", line);
+  std::snprintf(name, sizeof name, "%.8s", line);
   return name;
 }
 

@@ -26,6 +26,17 @@ void ResumeAfterModule();
 int NextModuleFor();
 void IdleTick();
 
+// The entries that come back from the action game to the set-up screen
+// (10) and from the ratings editor (11).
+constexpr int kExitActionFromSetup = 10, kExitRatingsEditor = 11;
+// The ratings editor's hand-off back: the league it worked on, then the
+// league menu; a missing or damaged file is reported and the main menu
+// opens.
+void ReturnFromRatingsEditor();
+constexpr const char* kRatingsFile = "plyredit.fil";
+extern const char kNoRatingsFileText[];
+extern const char kRatingsCaption[];
+
 // Exit codes the front end leaves.
 constexpr int kExitQuit = 0, kExitExhibition = 4, kExitGameStats = 8, kExitLeagueEditor = 12, kExitLinkGame = 17;
 constexpr int kModuleEnd = 0, kModuleFrontEnd = 1, kModulePlayEditor = 2, kModuleActionGame = 3,

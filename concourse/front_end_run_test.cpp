@@ -15,6 +15,8 @@
 #include "launcher/display.h"
 #include "launcher/glue.h"
 #include "launcher/host.h"
+#include "league/game_setup.h"
+#include "testing/game_in.h"
 #include "tests/run_vosk.h"
 #include "tests/temp_dir.h"
 
@@ -27,6 +29,19 @@ using ridgeback::test::VoskOptions;
 using ridgeback::test::VoskResult;
 
 constexpr int kTitle = 428, kMenu = 504, kPlay = 621, kHeadToHead = 601, kQuit = 800;
+constexpr int kLeagueMenu = 225, kTeamPopup = 652;
+
+// From the title to the main menu.
+Script toTheMenu() {
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  return s;
+}
+
+Script& quit(Script& s) {
+  s.await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  return s;
+}
 
 Script throughTheMenus() {
   Script s;
@@ -41,6 +56,8 @@ Script throughTheMenus() {
 VoskResult run(const RunFolder& f, const Script& s, std::vector<std::string> env = {}) {
   f.copyShippedLeagues();
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  // Module 3 as these runs need it: it keeps what it was handed.
+  f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
   VoskOptions o;
   o.script = s.text();
   o.env = std::move(env);
@@ -146,4 +163,42 @@ TEST(FrontEndModule, LoadedAgainItStartsFromZero) {
   }
   platform::headless::useRealFreeSpace();
   ASSERT_EQ(::chdir(old), 0);
+}
+
+TEST(FrontEndRun, TheLeagueMenuAndItsTeamPopup) {
+  RunFolder f;
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).await(kLeagueMenu).shot("league.png", 1500);
+  s.press(kLeagueMenu, 95).await(kTeamPopup).shot("teams.png", 500).press(kTeamPopup, 600);
+  s.press(kLeagueMenu, 11);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_league_menu", f.file("league.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_team_popup", f.file("teams.png")));
+}
+
+// Three minutes on the main menu: the computer plays itself, and the front
+// end comes back to its menu after the game.
+TEST(FrontEndRun, AnIdleMainMenuStartsADemonstration) {
+  RunFolder f;
+  Script s = toTheMenu();
+  // The stand-in hands back at once; the menu is there again.
+  s.line("+185000 await requester 504 20000").shot("menu-again.png", 1000);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(f.read("standin.log"), "entry 1 exit 4\n");
+  frontendtest::GameIn g;
+  ASSERT_TRUE(frontendtest::ReadGame(f.file("seen-1.in"), 1, &g));
+  EXPECT_EQ(g.games, 1);
+  EXPECT_FALSE(g.hasLdi);
+  EXPECT_EQ(g.gdi.gameSim, 3);
+  EXPECT_EQ(g.gdi.side[0].inputDevice, kInputComputer);
+  EXPECT_EQ(g.gdi.side[1].inputDevice, kInputComputer);
+  EXPECT_EQ(g.gdi.side[0].leagueName, "ROSTA97");
+  EXPECT_NE(g.std.city, "") << "the home city's name";
+  EXPECT_TRUE(f.exists("seen-1.png")) << "the loading screen stood when the game began";
+  EXPECT_TRUE(f.exists("menu-again.png"));
 }

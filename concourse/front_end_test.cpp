@@ -10,7 +10,7 @@
 
 #include "frame/frame.h"
 #include "frame/help.h"
-#include "frame/frame_testutil.h"
+#include "concourse_testutil.h"
 #include "launcher/display.h"
 #include "launcher/glue.h"
 #include "launcher/host.h"
@@ -25,6 +25,7 @@
 #include "vm/vm.h"
 
 using frontendtest::enabledButtons;
+using frontendtest::Concourse;
 using frontendtest::FrontEnd;
 using frontendtest::pump;
 
@@ -45,68 +46,6 @@ void watchLoadingScreen(const char* name) {
     if (CGadget* g = head->findAnyGadget((int16_t)n); g && g->isVisible()) shownGadgets.push_back(n);
 }
 
-class Concourse : public FrontEnd {
- protected:
-  void SetUp() override {
-    FrontEnd::SetUp();
-    copyLeagues();
-    GlueApp.SetCmdLine(nullptr);
-    GlueApp.SetShell(0);
-    GlueApp.SetExitFlag(0);
-    firstTimeInShell = true;
-    fChangeModes = 0;
-    fAppActive = 1;
-    ModuleExitCode = 0;
-    RemoteSettings = RemoteSettingsRecord{};
-    SeasonCount = 0;
-    SimulateSeasons = 0;
-  }
-  void TearDown() override {
-    ModuleStepWatcher = nullptr;
-    FreeMainMenuEffects();
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)MainWndProc);
-    AMultiPlayer.SetStatus(0);
-    fExitting = 0;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    ModuleShutdown(0);
-    delete CurrentGame;
-    CurrentGame = nullptr;
-    FrontEnd::TearDown();
-  }
-  // The module as its entry leaves it, for the screens.
-  void enter() {
-    EnterModule();
-  }
-  // Takes the queue's messages; true when the module was asked to end.
-  bool endAsked() {
-    bool asked = false;
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      if (m.message == WM_QX_MODULE_EXIT) {
-        asked = true;
-        continue;
-      }
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    return asked;
-  }
-  int head() const { return GetHeadRequester() ? GetHeadRequester()->getId() : 0; }
-  CRequester* top() const { return GetHeadRequester() ? GetHeadRequester()->getPrevious() : nullptr; }
-  void click(int requester, int gadget) {
-    CRequester* r = GetHeadRequester()->findRequester((int16_t)requester);
-    ASSERT_NE(r, nullptr) << requester;
-    CGadget* g = r->findGadget((int16_t)gadget);
-    ASSERT_NE(g, nullptr) << gadget;
-    POINT c = g->getWindowCenter();
-    LeagueWndProc(hwndApp, WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
-    LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
-    LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
-  }
-  size_t boxes() const { return platform::headless::messageBoxes().size(); }
-};
 
 }  // namespace
 
@@ -175,7 +114,7 @@ TEST_F(Concourse, StartUpAndShutDownInTheirOrder) {
   steps.clear();
   ModuleShutdown(0);
   EXPECT_EQ(steps, (std::vector<std::string>{"current league", "sound", "requester files", "drawing reset",
-                                             "quick start and input devices", "pools"}));
+                                             "game set-up", "quick start and input devices", "pools"}));
   EXPECT_FALSE(RequesterFiles[0].isopen());
   EXPECT_EQ(InputDevices, nullptr);
   EXPECT_EQ(QuickStartSetup, nullptr);
@@ -367,7 +306,7 @@ TEST_F(Concourse, TheMenusButtonsAndItsPopups) {
   EXPECT_TRUE(top()->isVisible());
   EXPECT_TRUE(top()->testFlags(kReqExitPopup));
   EXPECT_EQ(top()->getExitGadId(), 99);
-  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{99}));
+  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{2, 99}));
   click(kPlayMenu, 99);
   EXPECT_TRUE(top()->isHidden());
   EXPECT_EQ(head(), kMainMenu);
@@ -514,7 +453,7 @@ TEST_F(Concourse, EveryScreenTheFrontEndNamesIsInTheBuiltFiles) {
   // The front end's screens and popups, and the screens the action game's
   // loading needs.
   const int numbers[] = {kTitleScreen, kMainMenu, kPlayMenu, kHeadToHeadMenu, kQuitPopup, 427,
-                         kLoadingScreen, kStatsLoadingScreen};
+                         kLoadingScreen, kStatsLoadingScreen, kLeagueMenu, kLeagueNamePopup, kTeamPopup};
   for (int n : numbers) {
     CRequester* r = LoadRequester(kLoadScreen, n, nullptr, nullptr, nullptr);
     ASSERT_NE(r, nullptr) << n;

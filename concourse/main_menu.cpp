@@ -11,7 +11,9 @@
 #include "league/game_setup.h"
 #include "league/webpage.h"
 #include "platform/paths.h"
+#include "frame/display_routines.h"
 #include "screens.h"
+#include "setup_screens.h"
 #include "twoplayer/multiplayer.h"
 #include "ui/fx.h"
 
@@ -26,8 +28,9 @@ constexpr int kTitleGraphic = 24, kAnimation = 27, kQuickStart = 29, kPlay = 30,
               kQuit = 34, kOpeningGroup = 35, kOptions = 59;
 const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOptions, kQuit, -1};
 // Gadgets whose screens are not in the program yet: shown disabled.
+constexpr int kExhibition = 1, kLeague = 2;
 const int16_t kMenuNotYet[] = {kQuickStart, kOptions, -1};
-const int16_t kPlayMenuNotYet[] = {1, 2, 3, 4, -1};
+const int16_t kPlayMenuNotYet[] = {kExhibition, 3, 4, -1};
 const int16_t kHeadToHeadNotYet[] = {1, 2, -1};
 const int16_t kQuitPopupNotYet[] = {3, -1};
 constexpr int kPopupExit = 99;
@@ -137,6 +140,11 @@ void MainMenuHandler(int16_t gadget) {
   ResetIdleDeadline();
   bool settingUp = AMultiPlayer.IsSettingUp() != 0;
   switch (gadget) {
+    case kQuickStart:
+      if (settingUp) break;
+      FreeMainMenuEffects();
+      QuickStartGame();
+      break;
     case kPlay:
       if (!settingUp) openMenuPopup(kPlayMenu, PlayMenuHandler, kPlayMenuNotYet);
       break;
@@ -169,7 +177,25 @@ void MainMenuHandler(int16_t gadget) {
 
 void PlayMenuHandler(int16_t gadget) {
   ResetIdleDeadline();
-  if (gadget == kPopupExit) closePopup(menuPopup);
+  if ((gadget == kExhibition || gadget == kLeague) && AMultiPlayer.IsSettingUp()) return;
+  switch (gadget) {
+    case kExhibition:
+      closePopup(menuPopup);
+      FreeMainMenuEffects();
+      GameSetupScreen();
+      break;
+    case kLeague:
+      closePopup(menuPopup);
+      FreeMainMenuEffects();
+      EnsureQuickStartLeague();
+      LeagueMenuScreen();
+      break;
+    case kPopupExit:
+      closePopup(menuPopup);
+      break;
+    default:
+      break;
+  }
 }
 
 void HeadToHeadMenuHandler(int16_t gadget) {

@@ -35,8 +35,19 @@ void CheckDiskSpace();
 // The file the web-link gadget opens with the desktop's program.
 extern const char kWebLinkFile[];
 
-// The league menu, the hub of one league's screens.
+// The league menu, the hub of one league's screens: requester 225 with
+// the league's name in popup 606, and the team popup 652.
+constexpr int kLeagueMenu = 225, kLeagueNamePopup = 606, kTeamPopup = 652;
 void LeagueMenuScreen();
+void FreeLeagueMenuEffects();
+void LeagueMenuHandler(int16_t gadget);
+// The current league's records brought up to date, its name in the popup.
+void ShowLeagueMenuName();
+// The league file chooser's answer: result 1 makes the chosen league the
+// current one.
+void LeagueMenuChooserDone(int result, const char* folder, const char* file, int user);
+void OpenTeamMenu();
+void TeamMenuHandler(int16_t gadget);
 
 // ---- league, season and draft screens ------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "league/league.h"
 #include "league/quick_start.h"
 #include "league/random.h"
+#include "setup_screens.h"
 #include "sound/waves.h"
 #include "vm/vm.h"
 
@@ -74,6 +75,7 @@ const ModuleStep kShutdownSteps[] = {
     {"sound", FinalSound},
     {"requester files", CloseRequesterFiles},
     {"drawing reset", resetDrawing},
+    {"game set-up", DeleteGameSetup},
     {"quick start and input devices", releaseSetups},
     {"pools", League::DestroyPools},
     {nullptr, nullptr}};

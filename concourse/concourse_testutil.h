@@ -1,0 +1,89 @@
+// The front end's test fixture: a working folder with the shipped leagues,
+// the module's state as a fresh load has it, and clicks on gadgets by
+// number through the window procedure.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "frame/frame.h"
+#include "frame/frame_testutil.h"
+#include "front_end.h"
+#include "launcher/display.h"
+#include "launcher/glue.h"
+#include "launcher/host.h"
+#include "league/editor_handoff.h"
+#include "league/game_setup.h"
+#include "screens.h"
+#include "setup_screens.h"
+#include "twoplayer/multiplayer.h"
+
+namespace frontendtest {
+
+class Concourse : public FrontEnd {
+ protected:
+  void SetUp() override {
+    FrontEnd::SetUp();
+    copyLeagues();
+    GlueApp.SetCmdLine(nullptr);
+    GlueApp.SetShell(0);
+    GlueApp.SetExitFlag(0);
+    firstTimeInShell = true;
+    fChangeModes = 0;
+    fAppActive = 1;
+    ModuleExitCode = 0;
+    RemoteSettings = RemoteSettingsRecord{};
+    SeasonCount = 0;
+    SimulateSeasons = 0;
+  }
+  void TearDown() override {
+    ModuleStepWatcher = nullptr;
+    FreeMainMenuEffects();
+    FreeLeagueMenuEffects();
+    FreeSetupEffects();
+    FreeControllerSetup();
+    DeleteGameSetup();
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)MainWndProc);
+    AMultiPlayer.SetStatus(0);
+    fExitting = 0;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    ModuleShutdown(0);
+    delete CurrentGame;
+    CurrentGame = nullptr;
+    FrontEnd::TearDown();
+  }
+  // The module as its entry leaves it, for the screens.
+  void enter() {
+    EnterModule();
+  }
+  // Takes the queue's messages; true when the module was asked to end.
+  bool endAsked() {
+    bool asked = false;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QX_MODULE_EXIT) {
+        asked = true;
+        continue;
+      }
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    return asked;
+  }
+  int head() const { return GetHeadRequester() ? GetHeadRequester()->getId() : 0; }
+  CRequester* top() const { return GetHeadRequester() ? GetHeadRequester()->getPrevious() : nullptr; }
+  void click(int requester, int gadget) {
+    CRequester* r = GetHeadRequester()->findRequester((int16_t)requester);
+    ASSERT_NE(r, nullptr) << requester;
+    CGadget* g = r->findGadget((int16_t)gadget);
+    ASSERT_NE(g, nullptr) << gadget;
+    POINT c = g->getWindowCenter();
+    LeagueWndProc(hwndApp, WM_MOUSEMOVE, 0, MAKELPARAM(c.x, c.y));
+    LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+    LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
+  }
+  size_t boxes() const { return platform::headless::messageBoxes().size(); }
+};
+
+}  // namespace frontendtest

@@ -1,0 +1,310 @@
+// The controller screen before a game: who controls each side (joystick 1,
+// joystick 2, the keyboard or the computer), with each team's turning
+// helmet and a picture of the side's controller that lights up when it is
+// chosen. Two sides never share a human controller, and a league game
+// locks the sides the local user may not take.
+#include <cstring>
+
+#include "frame/help.h"
+#include "frame/screen_routines.h"
+#include "frame/screens.h"
+#include "league/game_setup.h"
+#include "league/league.h"
+#include "league/logo_cells.h"
+#include "league/quick_start.h"
+#include "league/team.h"
+#include "screens.h"
+#include "setup_screens.h"
+#include "ui/fx.h"
+#include "ui/gadgets.h"
+#include "ui/voz.h"
+#include "vm/screen.h"
+
+const uint16_t kHomeDeviceGadgets[] = {kInputJoystick1, 6, kInputJoystick2, 7, kInputComputer, 9, kInputLocal16, 8,
+                                       0xFFFF, 0};
+const uint16_t kRoadDeviceGadgets[] = {kInputJoystick1, 12, kInputJoystick2, 13, kInputComputer, 15, kInputLocal16, 14,
+                                       0xFFFF, 0};
+
+namespace {
+
+constexpr int kChosenSound = 23, kGivenUpSound = 22;
+constexpr DWORD kPictureGapMs = 50;
+// Cells of the turning helmets: twelve per logo cell; the two all-star
+// teams and the generic team that takes the club's colours.
+constexpr int kAllStarHomeCell = logocells::LogoCell(logocells::kAllStarHomeLogo),
+              kAllStarRoadCell = logocells::LogoCell(logocells::kAllStarRoadLogo);
+constexpr int kGenericTurnCell = logocells::kGenericCell * logocells::kTurnFrames;
+constexpr int kHumanDevices[] = {kInputJoystick1, kInputJoystick2, kInputLocal16};
+constexpr int kDevices[] = {kInputJoystick1, kInputJoystick2, kInputComputer, kInputLocal16};
+
+struct PictureCell {
+  int16_t gadget;
+  const char* cell;
+};
+// [side][0 chosen, 1 given up]
+const PictureCell kPictures[2][2][4] = {
+    {{{6, "JOYB1O00"}, {7, "JOYB2O00"}, {9, "COMBO00"}, {8, "KEYBO00"}},
+     {{6, "JOYB1C00"}, {7, "JOYB2C00"}, {9, "COMBC00"}, {8, "KEYBC00"}}},
+    {{{12, "JOYR1O00"}, {13, "JOYR2O00"}, {15, "COMRO00"}, {14, "KEYRO00"}},
+     {{12, "JOYR1C00"}, {13, "JOYR2C00"}, {15, "COMRC00"}, {14, "KEYRC00"}}},
+};
+
+// For the module's stay: the controller pictures, the home and road helmets.
+CBOAFile pictureArchive;
+CBOAFile logoArchive[2];
+CRequester* popups[2];
+CFXTimer* logoTimer;
+CFXTimer* twinkleTimer;
+int locked[2];
+int currentGadget[2] = {-1, -1};
+
+const uint16_t* deviceMap(int side) { return side ? kRoadDeviceGadgets : kHomeDeviceGadgets; }
+const int kLogoGadget[2] = {kHomeLogo, kRoadLogo};
+
+void hide(CRequester* r, int number) {
+  if (CGadget* g = r ? r->findAnyGadget((int16_t)number) : nullptr) g->Hide();
+}
+
+Team* slotTeam(int side) {
+  League* league = CurrentSetup ? CurrentSetup->GetLeague(side) : nullptr;
+  return league ? league->GetTeam(CurrentSetup->GetTeamId(side)) : nullptr;
+}
+
+void openArchive(CBOAFile& file, CGadget* g) {
+  CBOABitmap* b = g ? g->getBitmap(0) : nullptr;
+  if (!b || file.isopen()) return;
+  if (file.open(b->GetFilename())) file.LoadCellHeaders();
+}
+
+void showLogo(int side) {
+  CGadget* g = popups[side] ? popups[side]->findAnyGadget((int16_t)kLogoGadget[side]) : nullptr;
+  CBOABitmap* b = g ? g->getBitmap(0) : nullptr;
+  League* league = CurrentSetup ? CurrentSetup->GetLeague(side) : nullptr;
+  Team* team = slotTeam(side);
+  CBOAFile& archive = logoArchive[side];
+  if (!b || !league || !team || !archive.isopen()) return;
+  bool generic = false;
+  int cell;
+  if (league->GetBuiltInTeams()) {
+    cell = LogoCellNumber(team->GetLogo()) * logocells::kTurnFrames;
+  } else if (SetupKind == kSetupAllStar) {
+    cell = (side ? kAllStarRoadCell : kAllStarHomeCell) * logocells::kTurnFrames;
+  } else {
+    cell = kGenericTurnCell;
+    generic = true;
+  }
+  VOZ_CELL* c = cell >= 0 ? archive.LoadCellNum(cell, 0) : nullptr;
+  if (!c) return;
+  b->SetCellPtr(c, 1);
+  b->SetCellName(archive.GetCellName(cell));
+  if (generic) {
+    uint8_t colour0[3], colour2[3];
+    team->GetColor0(colour0);
+    team->GetColor2(colour2);
+    const logocells::ColourRamp* ramps = logocells::kControllerRamps[side];
+    SetColorRamp(colour0, ramps[0].first, ramps[0].last, b, 0);
+    SetColorRamp(colour2, ramps[1].first, ramps[1].last, b, 1);
+  }
+  ApplyBitmapPalette(b);
+  auto* turn = new CFXAnimate(b, 0, 1, -1, -1);
+  turn->setFlags(1);
+  logoTimer->addEffect(turn);
+}
+
+void animatePicture(int gadget, int side, int givenUp) {
+  const char* name = nullptr;
+  for (const PictureCell& p : kPictures[side][givenUp ? 1 : 0])
+    if (p.gadget == gadget) name = p.cell;
+  if (!name || !pictureArchive.isopen() || !popups[side]) return;
+  CGadget* picture = popups[side]->findAnyGadget(kControllerPicture);
+  CBOABitmap* b = picture ? picture->getBitmap(0) : nullptr;
+  int n = pictureArchive.FindCell(name);
+  if (!b || n < 0) return;
+  VOZ_CELL* c = pictureArchive.LoadCellNum(n, 0);
+  if (!c) return;
+  b->SetCellPtr(c, 1);
+  b->SetCellName(name);
+  PlayAnimation(b, givenUp ? kGivenUpSound : kChosenSound, 1);
+  // The picture keeps the last cell it played: a later redraw shows the
+  // device as the animation left it.
+  int last = n;
+  while (last + 1 < pictureArchive.CellCount()) {
+    const char* next = pictureArchive.GetCellName(last + 1);
+    if (!next || std::strncmp(next, name, std::strlen(name) - 2) != 0) break;
+    ++last;
+  }
+  if (last != n)
+    if (VOZ_CELL* end = pictureArchive.LoadCellNum(last, 0)) {
+      b->SetCellPtr(end, 1);
+      b->SetCellName(pictureArchive.GetCellName(last));
+    }
+}
+
+void chooseController(int side, int16_t gadget) {
+  uint16_t device = PairTableFindKey(deviceMap(side), (uint16_t)gadget);
+  if (device == 0xFFFF || !CurrentSetup) return;
+  CurrentSetup->SetInputDevice(side, device);
+  if (CurrentGame) CurrentGame->SetInputDevice(side, CurrentSetup->GetInputDevice(side));
+  animatePicture(currentGadget[side], side, 1);
+  ShowControllerChoices(1);
+  Sleep(kPictureGapMs);
+  animatePicture(gadget, side, 0);
+}
+
+void stopTimer(CFXTimer*& t) {
+  if (!t) return;
+  t->Stop();
+  delete t;
+  t = nullptr;
+}
+
+}  // namespace
+
+int ControllerLocked(int side) { return locked[side ? 1 : 0]; }
+int ControllerGadget(int side) { return currentGadget[side ? 1 : 0]; }
+
+void ControllerSetupScreen() {
+  if (!CurrentSetup) return;
+  if (CurrentSetup->GetLeagueGame() == 1) {
+    for (int side = 0; side < 2; ++side) {
+      Team* team = slotTeam(side);
+      locked[side] = (team && team->GetControl() == 0) || (CurrentGame && CurrentGame->GetPassValid(side) == 0);
+    }
+    if (CurrentSetup->GetInputDevice(0) == CurrentSetup->GetInputDevice(1)) {
+      CurrentSetup->SetInputDevice(1, kInputComputer);
+      // The game record follows the slot, as a choice on the screen does.
+      if (CurrentGame) CurrentGame->SetInputDevice(1, kInputComputer);
+    }
+  }
+
+  CRequester* r = LoadRequester(kLoadScreen, kControllerScreen, nullptr, nullptr, nullptr);
+  SetScreenHandler(ControllerSetupHandler);
+  hide(r, kControllerTitle);
+  hide(r, kControllerLinkTitle);
+  openArchive(pictureArchive, r->findAnyGadget(kControllerTitle));
+  hide(r, kControllerBack);
+  hide(r, kControllerContinue);
+  CGadget* anchor = FindTwinkleGadget(r);
+  if (anchor) anchor->Hide();
+  HideGlintGadgets(r);
+  // Where back and continue lead for the other routes is not in the
+  // program yet: those are shown disabled.
+  if (SetupKind != kSetupQuickStart) EnableToggleGadget(r, kControllerContinue, 0, 0);
+  if (SetupKind == kSetupAllStar || (SetupKind != kSetupQuickStart && SetupKind != kSetupLinkLeagueGame &&
+                                     CurrentSetup->GetLeagueGame() == 1))
+    EnableToggleGadget(r, kControllerBack, 0, 0);
+  DrawAllRequesters(nullptr, 1);
+  SlideInModeGadget(r->findAnyGadget(kControllerTitle), r->findAnyGadget(kControllerLinkTitle));
+  static const int16_t kButtons[] = {kControllerBack, kControllerContinue, -1};
+  RevealGadgets(r, kButtons);
+
+  popups[0] = OpenPopupRequester(kHomeControllers);
+  popups[0]->setHandleFunc(HomeControllerHandler);
+  popups[1] = OpenPopupRequester(kRoadControllers);
+  popups[1]->setHandleFunc(RoadControllerHandler);
+  for (int side = 0; side < 2; ++side) {
+    CGadget* logo = popups[side]->findAnyGadget((int16_t)kLogoGadget[side]);
+    openArchive(logoArchive[side], logo);
+    if (logo) {
+      ApplyBitmapPalette(logo->getBitmap(0));
+      logo->Hide();
+    }
+  }
+  ShowControllerChoices(0);
+  if (CGadget* g = popups[0]->findAnyGadget(kHomeTeamName)) g->setString(CurrentSetup->GetTeamCity(0));
+  if (CGadget* g = popups[1]->findAnyGadget(kRoadTeamName)) g->setString(CurrentSetup->GetTeamCity(1));
+
+  CFX::prepareBkgnd(1, nullptr);
+  SpinOpenRequester(popups[0], 1);
+  CFX::prepareBkgnd(1, nullptr);
+  SpinOpenRequester(popups[1], 1);
+  DrawAllRequesters(nullptr, 1);
+  CFX::prepareBkgnd(1, nullptr);
+
+  logoTimer = new CFXTimer(100, 0x20);
+  showLogo(0);
+  showLogo(1);
+  logoTimer->Start();
+  update(nullptr);
+
+  animatePicture(currentGadget[0], 0, 0);
+  animatePicture(currentGadget[1], 1, 0);
+
+  if (anchor && anchor->getBitmap(0)) {
+    twinkleTimer = new CFXTimer(100, 0x20);
+    auto* twinkle = new CFXTwinkle(r, anchor->getBitmap(0), 1);
+    twinkle->setFlags(1);
+    twinkleTimer->addEffect(twinkle);
+    twinkleTimer->Start();
+  }
+}
+
+void ShowControllerChoices(int redraw) {
+  if (!CurrentSetup || !InputDevices) return;
+  for (int side = 0; side < 2; ++side) {
+    CRequester* p = popups[side];
+    if (!p) continue;
+    const uint16_t* map = deviceMap(side);
+    for (int device : kDevices)
+      EnableToggleGadget(p, PairTableFindValue(map, (uint16_t)device), InputDevices->IsAvailable(device) ? 1 : 0,
+                         redraw);
+    if (locked[side])
+      for (int device : kHumanDevices) EnableToggleGadget(p, PairTableFindValue(map, (uint16_t)device), 0, redraw);
+    // The other side's human controller; the computer can serve both.
+    int other = CurrentSetup->GetInputDevice(1 - side);
+    for (int device : kHumanDevices)
+      if (other == device) EnableToggleGadget(p, PairTableFindValue(map, (uint16_t)device), 0, redraw);
+  }
+  for (int side = 0; side < 2; ++side) {
+    CRequester* p = popups[side];
+    if (!p) continue;
+    // A device the screen does not offer (8, 32) switches nothing on.
+    uint16_t number = PairTableFindValue(deviceMap(side), (uint16_t)CurrentSetup->GetInputDevice(side));
+    CGadget* g = number != 0xFFFF ? p->findGadget((int16_t)number) : nullptr;
+    currentGadget[side] = -1;
+    if (!g || !g->isBool() || g->isDisabled()) continue;
+    static_cast<CBoolGadget*>(g)->setToggleState(1, 0);
+    currentGadget[side] = number;
+    if (redraw) DrawGadget(g);
+  }
+  if (redraw) update(nullptr);
+}
+
+void HomeControllerHandler(int16_t gadget) {
+  if (gadget >= 6 && gadget <= 9) chooseController(0, gadget);
+}
+
+void RoadControllerHandler(int16_t gadget) {
+  if (gadget >= 12 && gadget <= 15) chooseController(1, gadget);
+}
+
+void ControllerSetupHandler(int16_t gadget) {
+  switch (gadget) {
+    case kControllerBack:
+      FreeControllerSetup();
+      if (SetupKind == kSetupQuickStart || SetupKind == kSetupLinkLeagueGame) {
+        DeleteGameSetup();
+        MainMenuScreen();
+      } else if (SetupKind == kSetupExhibition && CurrentSetup && CurrentSetup->GetLeagueGame() != 1) {
+        GameSetupScreen();
+      }
+      break;
+    case kControllerContinue:
+      if (SetupKind != kSetupQuickStart) break;
+      FreeControllerSetup();
+      LaunchGame();
+      break;
+    default:
+      break;
+  }
+}
+
+void FreeControllerSetup() {
+  pictureArchive.close();
+  logoArchive[0].close();
+  logoArchive[1].close();
+  stopTimer(logoTimer);
+  stopTimer(twinkleTimer);
+  locked[0] = locked[1] = 0;
+  popups[0] = popups[1] = nullptr;
+}

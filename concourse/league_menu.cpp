@@ -1,0 +1,174 @@
+// The league menu, the hub of one league's screens, with its name popup and
+// the team popup.
+#include "frame/frame.h"
+#include "frame/screen_routines.h"
+#include "frame/screens.h"
+#include "launcher/ini.h"
+#include "league/editor_handoff.h"
+#include "league/league.h"
+#include "league/team.h"
+#include "screens.h"
+#include "ui/fx.h"
+
+namespace {
+
+// Gadgets of requester 225.
+constexpr int kTitle = 1, kToMainMenu = 11, kNewLeague = 13, kChooser = 14, kHiddenAtOpening = 87, kLeagueItem = 88,
+              kInformation = 89, kWeek = 90, kBeginSeason = 91, kReports = 92, kSeasonOffice = 93, kTeams = 95,
+              kLeaders = 110;
+const int16_t kMenuItems[] = {kLeagueItem, kInformation, kWeek, kBeginSeason, kReports, kSeasonOffice, kLeaders,
+                              kTeams, -1};
+// Gadgets of popup 606.
+constexpr int kNameGadget = 33, kNameAnimation = 35, kNameFont = 3;
+// Team popup 652: its screens, and its exit.
+constexpr int kTeamPopupExit = 600;
+// The screens these open are not in the program yet: shown disabled.
+const int16_t kMenuNotYet[] = {kNewLeague, kChooser, kInformation, kWeek, kBeginSeason, kReports, kSeasonOffice,
+                               kLeaders, -1};
+const int16_t kTeamMenuNotYet[] = {1, 2, 3, 4, 5, 6, 7, -1};
+
+CFXTimer* popupTimer;    // the name popup's animation
+CFXTimer* chooserTimer;  // the chooser gadget's animation, while the chooser is open
+CFXTimer* twinkleTimer;
+CRequester* namePopup;
+CRequester* teamPopup;
+
+void disable(CRequester* r, const int16_t* numbers) {
+  for (const int16_t* n = numbers; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
+}
+
+void hide(CRequester* r, int number) {
+  if (CGadget* g = r ? r->findAnyGadget((int16_t)number) : nullptr) g->Hide();
+}
+
+CFXTimer* animationTimer(CBOABitmap* bitmap) {
+  auto* timer = new CFXTimer(100, 0x20);
+  if (bitmap) {
+    auto* animation = new CFXAnimate(bitmap, 0, 1, -1, -1);
+    animation->setFlags(1);
+    timer->addEffect(animation);
+  }
+  return timer;
+}
+
+void startTimer(CFXTimer* t) {
+  if (t) t->Start();
+}
+
+void stopTimer(CFXTimer* t) {
+  if (t) t->Stop();
+}
+
+void closeTeamPopup() {
+  if (!teamPopup) return;
+  teamPopup->Hide();
+  DrawAllRequesters(nullptr, 1);
+  startTimer(popupTimer);
+}
+
+}  // namespace
+
+void LeagueMenuScreen() {
+  // Effects left running would draw from the screen about to go.
+  FreeLeagueMenuEffects();
+  CRequester* r = LoadRequester(kLoadScreen, kLeagueMenu, nullptr, nullptr, nullptr);
+  SetScreenHandler(LeagueMenuHandler);
+  disable(r, kMenuNotYet);
+  CGadget* anchor = FindTwinkleGadget(r);
+  if (anchor) anchor->Hide();
+  HideGlintGadgets(r);
+  hide(r, kHiddenAtOpening);
+  hide(r, kTitle);
+  for (const int16_t* n = kMenuItems; *n != -1; ++n) hide(r, *n);
+
+  DrawAllRequesters(nullptr, 1);
+  SlideInGadget(r->findAnyGadget(kTitle), 1);
+  RevealGadgets(r, kMenuItems);
+  if (CGadget* g = r->findAnyGadget(kLeagueItem); g && g->isBool()) static_cast<CBoolGadget*>(g)->setToggleState(1, 0);
+
+  namePopup = OpenPopupRequester(kLeagueNamePopup);
+  hide(namePopup, kNameAnimation);
+  ShowLeagueMenuName();
+  CFX::prepareBkgnd(1, nullptr);
+  ZoomOpenRequester(namePopup, 320, 240, 1);
+  namePopup->Show(1);
+  DrawAllRequesters(nullptr, 1);
+  CFX::prepareBkgnd(1, nullptr);
+
+  if (CGadget* g = r->findAnyGadget(kChooser)) chooserTimer = animationTimer(g->getBitmap(3));
+  CGadget* name = namePopup->findAnyGadget(kNameAnimation);
+  popupTimer = animationTimer(name ? name->getBitmap(0) : nullptr);
+  startTimer(popupTimer);
+  if (anchor && anchor->getBitmap(0)) {
+    twinkleTimer = new CFXTimer(100, 0x20);
+    auto* twinkle = new CFXTwinkle(r, anchor->getBitmap(0), 1);
+    twinkle->setFlags(1);
+    twinkleTimer->addEffect(twinkle);
+    startTimer(twinkleTimer);
+  }
+}
+
+void FreeLeagueMenuEffects() {
+  for (CFXTimer** t : {&popupTimer, &chooserTimer, &twinkleTimer}) {
+    if (!*t) continue;
+    (*t)->Stop();
+    delete *t;
+    *t = nullptr;
+  }
+}
+
+void ShowLeagueMenuName() {
+  if (!CurrentLeague || !namePopup) return;
+  CurrentLeague->ComputeRecords(0);
+  CGadget* g = namePopup->findAnyGadget(kNameGadget);
+  if (!g) return;
+  g->setFont(kNameFont);
+  g->setString(CurrentLeague->GetLeagueName());
+  FitGadgetTextFont(g);
+  if (namePopup->isVisible()) g->Draw(nullptr);
+}
+
+void LeagueMenuHandler(int16_t gadget) {
+  switch (gadget) {
+    case kToMainMenu:
+      FreeLeagueMenuEffects();
+      MainMenuScreen();
+      break;
+    case kTeams:
+      OpenTeamMenu();
+      break;
+    default:
+      break;
+  }
+}
+
+void LeagueMenuChooserDone(int result, const char* folder, const char* file, int) {
+  stopTimer(chooserTimer);
+  CFX::prepareBkgnd(1, nullptr);
+  startTimer(popupTimer);
+  if (result != 1) return;
+  delete CurrentLeague;
+  CurrentLeague = new League(folder, file, 1);
+  CurrentTeam = nullptr;
+  ShowLeagueMenuName();
+}
+
+void OpenTeamMenu() {
+  teamPopup = OpenPopupWithExit(kTeamPopup, kTeamPopupExit);
+  teamPopup->setHandleFunc(TeamMenuHandler);
+  disable(teamPopup, kTeamMenuNotYet);
+  stopTimer(popupTimer);
+  teamPopup->Show(1);
+  teamPopup->setFlags(kReqFullRedraw, 1);
+  DrawAllRequesters(nullptr, 1);
+}
+
+void TeamMenuHandler(int16_t gadget) {
+  if (CurrentLeague) {
+    int id = 1;
+    Settings.GetInt("Overall", "DefaultTeam", 1, &id);
+    CurrentTeam = CurrentLeague->GetTeam(id);
+    if (!CurrentTeam) CurrentTeam = CurrentLeague->GetTeam(1);
+  }
+  if (gadget == kTeamPopupExit) closeTeamPopup();
+}

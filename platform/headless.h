@@ -15,7 +15,8 @@ struct Frame {
   int height = 0;
   std::vector<uint8_t> pixels;  // one palette index per pixel, rows top down
   RGBQUAD palette[256];
-  uint64_t number = 0;  // how many frames the window had shown
+  uint64_t number = 0;    // how many pictures had been put on the window
+  uint64_t presents = 0;  // how many times it was shown (once per pass of the loop)
 };
 
 // The picture the main window shows now; false when nothing was presented.

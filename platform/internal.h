@@ -15,16 +15,35 @@ constexpr uint32_t kWindowMagic = 0x574e4457;  // "WDNW"
 constexpr uint32_t kDCMagic = 0x43444443;
 constexpr uint32_t kObjectMagic = 0x4a424f4f;
 
-// What a window shows: the 8-bit picture last put on it, the colours it was
-// shown with, and the same as RGB for the screen.
+// A colour table as 0x00RRGGBB pixels, and the same split into byte planes
+// for the wide lookup.
+struct PixelTable {
+  uint32_t entries[256];
+  alignas(64) uint8_t planes[4][256];
+  void set(const RGBQUAD* colours);
+};
+// n 8-bit pixels to 0x00RRGGBB through the table.
+void convertPixels(const uint8_t* in, uint32_t* out, size_t n, const PixelTable& table);
+
+// What a window shows: the picture as RGB for the screen, the colours it
+// was last shown with, and (when the backend keeps it) the same as 8-bit
+// pixels. Blits change it and mark the rows they touched; the backend shows
+// the changed rows once per pass of the message loop.
 struct Surface {
   int width = 0;
   int height = 0;
+  bool keepIndex = true;
   std::vector<uint8_t> index;
   std::array<RGBQUAD, 256> palette{};
   std::vector<uint32_t> rgb;  // 0x00RRGGBB
-  uint64_t frames = 0;
+  uint64_t frames = 0;        // pictures put on it
+  uint64_t presents = 0;      // times the backend showed it
+  int dirtyTop = 0, dirtyBottom = 0;  // rows changed since it was last shown
+  PixelTable table;  // of palette, once tableReady
+  bool tableReady = false;
   void resize(int w, int h);
+  void markDirty(int top, int bottom);
+  bool dirty() const { return dirtyBottom > dirtyTop; }
 };
 
 }  // namespace platform
@@ -54,6 +73,10 @@ struct PlatformWindow {
   std::string listenPath;
 };
 
+namespace platform {
+struct FontState;  // a font's face, size and glyph cache (font.cpp)
+}
+
 struct PlatformObject {
   enum Kind { Bitmap, Palette, Brush, Pen, Font, Cursor, Icon, Menu };
   uint32_t magic = platform::kObjectMagic;
@@ -73,7 +96,11 @@ struct PlatformObject {
   // font
   std::string faceName;
   int fontHeight = 0, fontWeight = 0;
+  platform::FontState* font = nullptr;
   explicit PlatformObject(Kind k) : kind(k) {}
+  ~PlatformObject();
+  PlatformObject(const PlatformObject&) = delete;
+  PlatformObject& operator=(const PlatformObject&) = delete;
   int stride() const { return ((width * bitCount + 31) / 32) * 4; }
   uint8_t* row(int y) {
     int r = topDown ? y : height - 1 - y;
@@ -97,6 +124,10 @@ struct PlatformDC {
   PlatformObject* defaultBitmap = nullptr;
   int mapMode = MM_TEXT;
   bool owned = false;  // the window's own DC: ReleaseDC keeps it
+  // text
+  COLORREF textColor = 0;
+  int bkMode = OPAQUE;
+  int charExtra = 0;
 };
 
 struct PlatformModule {
@@ -119,7 +150,12 @@ class Backend {
   virtual void sleepMs(uint32_t ms) = 0;
   virtual void windowChanged(HWND wnd) = 0;  // shown, hidden, moved, retitled
   virtual void windowDestroyed(HWND wnd) = 0;
-  virtual void present(HWND wnd) = 0;  // wnd->surface has a new picture
+  // Shows wnd->surface: its rows dirtyTop to dirtyBottom changed since the
+  // last time.
+  virtual void present(HWND wnd) = 0;
+  // Whether windows keep their 8-bit picture (for capture).
+  virtual bool keepsIndex() const = 0;
+  // The button pressed, or 0 when the box could not be shown.
   virtual int messageBox(HWND owner, const char* text, const char* caption, UINT style) = 0;
   // The print dialog: the index of the chosen destination, -1 for Cancel.
   virtual int printDialog(HWND owner, const char* document, const std::vector<std::string>& destinations) = 0;
@@ -178,7 +214,15 @@ bool isWindow(HWND wnd);
 // Printer device contexts (print.cpp): their capabilities, and the end of
 // the print job when the context is deleted.
 bool printerCaps(HDC dc, int index, int* value);
+// Text measured as the printer measures it (cairo, device units).
+bool printTextExtent(HDC dc, const char* text, int count, SIZE* size);
 void closePrintJob(HDC dc);
+// Calls the program's handler once after SIGINT or SIGTERM (main thread).
+void deliverTerminationRequest();
+
+// Shows every window whose picture changed (once per pass of the message
+// loop, before a message box, before sleeping).
+void presentWindows();
 void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
 
 // The single-instance stand-in.
@@ -201,6 +245,9 @@ ScriptedJoystick* scriptedJoystick(int n);
 // gadget locator it installed.
 const std::vector<int>& shownRequesters();
 GadgetLocator gadgetLocator();
+
+// The buttons of a message box style, in order.
+std::vector<int> messageBoxButtons(UINT style);
 
 // PNG of an 8-bit picture with its palette.
 bool writePalettedPng(const char* path, int width, int height, const uint8_t* pixels, const RGBQUAD* palette);

@@ -150,7 +150,6 @@ struct PrintJob {
   bool started = false;
   bool pageDrawn = false;
   int page = 0;
-  int bkMode = OPAQUE;
   int record = -1;
   HWND owner = nullptr;
 };
@@ -468,17 +467,11 @@ int AbortDoc(HDC dc) {
   return 1;
 }
 
-HFONT CreateFontA(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                  LPCSTR face) {
-  auto* o = new PlatformObject(PlatformObject::Font);
-  o->faceName = face ? face : "";
-  o->fontHeight = height;
-  o->fontWeight = weight ? weight : FW_NORMAL;
-  return o;
-}
+namespace platform {
 
-BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
-  if (!dc || dc->magic != kDCMagic || !text || !size || count < 0) return FALSE;
+// GetTextExtentPoint32A on a printer DC or one without a bitmap of its own.
+bool printTextExtent(HDC dc, const char* text, int count, SIZE* size) {
+  if (!dc || dc->magic != kDCMagic || !text || !size || count < 0) return false;
   PrintJob* job = JobOf(dc);
   cairo_t* cr = job && job->cr ? job->cr : MeasuringContext();
   int cell = 0;
@@ -491,8 +484,10 @@ BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size) {
     size->cy = cell;
   }
   cairo_restore(cr);
-  return ok ? TRUE : FALSE;
+  return ok;
 }
+
+}  // namespace platform
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
   PrintJob* job = JobOf(dc);
@@ -517,14 +512,6 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
     records()[(size_t)job->record].texts.push_back(call);
   }
   return ok ? TRUE : FALSE;
-}
-
-int SetBkMode(HDC dc, int mode) {
-  PrintJob* job = JobOf(dc);
-  if (!job || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-  int old = job->bkMode;
-  job->bkMode = mode;
-  return old;
 }
 
 namespace platform {

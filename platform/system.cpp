@@ -1,6 +1,7 @@
 // Backend choice, time, multimedia timers, message boxes, modules, the
 // cursor, folders and the rest of the system calls.
 #include <dlfcn.h>
+#include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -166,6 +167,33 @@ void shutdown() {
 bool setFullScreen(HWND wnd, bool on) { return backend().setFullScreen(wnd, on); }
 
 namespace {
+volatile sig_atomic_t signalled = 0;
+bool signalDelivered = false;
+void (*onTermination)() = nullptr;
+
+void onSignal(int) { signalled = 1; }
+}  // namespace
+
+void catchTerminationSignals(void (*handler)()) {
+  onTermination = handler;
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  // The second signal finds the default action again and ends the process.
+  sa.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool terminationRequested() { return signalled != 0; }
+
+void deliverTerminationRequest() {
+  if (!signalled || signalDelivered) return;
+  signalDelivered = true;
+  if (onTermination) onTermination();
+}
+
+namespace {
 bool fullScreen = false;
 }
 
@@ -203,7 +231,10 @@ using namespace platform;
 DWORD GetTickCount() { return (DWORD)(backend().nowMicros() / 1000); }
 DWORD timeGetTime() { return (DWORD)(backend().nowMicros() / 1000); }
 
-void Sleep(DWORD ms) { backend().sleepMs(ms); }
+void Sleep(DWORD ms) {
+  presentWindows();
+  backend().sleepMs(ms);
+}
 
 UINT timeSetEvent(UINT delay, UINT, LPTIMECALLBACK proc, uintptr_t user, UINT flags) {
   if (!proc) return 0;
@@ -238,8 +269,36 @@ MMRESULT timeKillEvent(UINT id) {
 MMRESULT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
 MMRESULT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
 
+namespace platform {
+
+std::vector<int> messageBoxButtons(UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+  }
+}
+
+}  // namespace platform
+
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
-  return backend().messageBox(owner, text ? text : "", caption ? caption : "Error", style);
+  if (!text) text = "";
+  if (!caption) caption = "Error";
+  // The picture is up to date under the box.
+  presentWindows();
+  int answer = backend().messageBox(owner, text, caption, style);
+  if (answer) return answer;
+  // A box nobody saw is not agreed to: it counts as its way out (Cancel, or
+  // No, or Abort), so that nothing asks again and again.
+  std::fprintf(stderr, "message box could not be shown (taken as its way out): %s: %s\n", caption, text);
+  std::fflush(stderr);
+  std::vector<int> buttons = messageBoxButtons(style);
+  for (int way : {IDCANCEL, IDNO, IDABORT})
+    if (std::find(buttons.begin(), buttons.end(), way) != buttons.end()) return way;
+  return buttons.front();
 }
 
 BOOL MessageBeep(UINT) { return TRUE; }

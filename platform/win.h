@@ -114,6 +114,7 @@ struct PAINTSTRUCT {
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C
+#define WM_FONTCHANGE 0x001D
 #define WM_SETCURSOR 0x0020
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_DISPLAYCHANGE 0x007E
@@ -202,6 +203,7 @@ struct PAINTSTRUCT {
 #define SWP_NOACTIVATE 0x0010
 #define SWP_SHOWWINDOW 0x0040
 #define HWND_TOP ((HWND)0)
+#define HWND_BROADCAST ((HWND)(intptr_t)0xffff)
 #define HWND_TOPMOST ((HWND)(intptr_t)-1)
 #define HWND_NOTOPMOST ((HWND)(intptr_t)-2)
 
@@ -601,18 +603,78 @@ int AbortDoc(HDC dc);
 int StartPage(HDC dc);
 int EndPage(HDC dc);
 
+// ---- text ------------------------------------------------------------------
+// Fonts are FreeType faces: a face name maps to the closest DejaVu face, found
+// among the font files added with AddFontResourceA first, then among the
+// system's. On a DC with a bitmap the program selected, text is measured and
+// drawn one bit per pixel into that 8-bit bitmap; printer DCs (and DCs
+// without a bitmap of their own) measure and draw through cairo, in device
+// units.
+
+#define LF_FACESIZE 32
+struct LOGFONTA {
+  LONG lfHeight;
+  LONG lfWidth;
+  LONG lfEscapement;
+  LONG lfOrientation;
+  LONG lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  char lfFaceName[LF_FACESIZE];
+};
+
+struct TEXTMETRICA {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+};
+
 #define FW_NORMAL 400
 #define FW_BOLD 700
 #define TRANSPARENT 1
 #define OPAQUE 2
-// A face name maps to the closest DejaVu face; the height is the character
-// cell's in device units.
+#define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
+#define CLR_INVALID 0xFFFFFFFF
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define SYSTEM_FONT 13
+
+int AddFontResourceA(LPCSTR file);
+// The height is the character cell's in device units.
+HFONT CreateFontIndirectA(const LOGFONTA* font);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCSTR face);
+BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
+// Printer DCs only.
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
+// Lines broken at blanks with DT_WORDBREAK; the text is cut to the rectangle.
+// Returns the height of the text drawn. DCs with an 8-bit bitmap only.
+int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
+// Text on bitmaps is drawn without a background whatever the mode: the
+// mode is kept for the program to read.
 int SetBkMode(HDC dc, int mode);
+int GetBkMode(HDC dc);
+int SetTextCharacterExtra(HDC dc, int extra);
+int GetTextCharacterExtra(HDC dc);
 
 // ---- settings files ----------------------------------------------------------
 
@@ -689,5 +751,14 @@ void setGadgetLocator(GadgetLocator locator);
 // The name of the document that the next print dialog is for: the dialog
 // shows it and names the PDF after it.
 void setPrintJobName(const char* name);
+
+// SIGINT and SIGTERM ask the program to end: the first one calls onSignal
+// on the main thread at the next pass of the message loop (a second one
+// ends the process at once).
+void catchTerminationSignals(void (*onSignal)());
+bool terminationRequested();
+
+// The file a font was made from (empty when no face could be found).
+const char* fontFile(HFONT font);
 
 }  // namespace platform

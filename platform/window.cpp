@@ -68,12 +68,29 @@ void stamp(MSG* m) {
   m->pt = p;
 }
 
-// Looks for the next message without waiting; true when one was found.
+// A loop that always finds a message still shows its pictures this often.
+constexpr uint64_t kPresentEveryMicros = 20000;
+uint64_t lastPresent = 0;
+
+bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove);
+
+// Looks for the next message without waiting; true when one was found. A
+// pass that finds nothing shows what was drawn.
 bool takeMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
-  State& s = st();
   backend().pollEvents();
   instancePoll();
   runDueMmTimers();
+  deliverTerminationRequest();
+  if (findMessage(out, wnd, first, last, remove)) {
+    if (backend().nowMicros() - lastPresent >= kPresentEveryMicros) presentWindows();
+    return true;
+  }
+  presentWindows();
+  return false;
+}
+
+bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
+  State& s = st();
 
   for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
     if (!matches(*it, wnd, first, last)) continue;
@@ -119,6 +136,17 @@ bool takeMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
 }
 
 }  // namespace
+
+void presentWindows() {
+  lastPresent = backend().nowMicros();
+  for (HWND w : st().windows) {
+    Surface& s = w->surface;
+    if (!s.dirty() || !w->visible) continue;
+    backend().present(w);
+    ++s.presents;
+    s.dirtyTop = s.dirtyBottom = 0;
+  }
+}
 
 void setKeyState(int vk, bool down) {
   if (vk < 0 || vk > 255) return;
@@ -275,6 +303,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
   wnd->rect = {x, y, x + w, y + h};
   wnd->parent = parent;
   wnd->instance = inst;
+  wnd->surface.keepIndex = backend().keepsIndex();
   wnd->surface.resize(w, h);
   st().windows.push_back(wnd);
   if (!parent && !wnd->title.empty()) instanceListen(wnd);
@@ -561,6 +590,11 @@ int GetSystemMetrics(int index) {
 }
 
 BOOL PostMessageA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (wnd == HWND_BROADCAST) {
+    for (HWND w : std::vector<HWND>(st().windows))
+      if (!w->parent) PostMessageA(w, msg, wp, lp);
+    return TRUE;
+  }
   if (wnd && !isWindow(wnd)) return FALSE;
   if (wnd && wnd->remote) return instancePost(wnd, msg, wp, lp) ? TRUE : FALSE;
   MSG m{wnd, msg, wp, lp, 0, {0, 0}};
@@ -570,6 +604,12 @@ BOOL PostMessageA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT SendMessageA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (wnd == HWND_BROADCAST) {
+    // Windows of this program only: other copies are not told.
+    for (HWND w : std::vector<HWND>(st().windows))
+      if (!w->parent && isWindow(w)) SendMessageA(w, msg, wp, lp);
+    return 1;
+  }
   if (!isWindow(wnd)) return 0;
   if (wnd->remote) {
     instancePost(wnd, msg, wp, lp);
@@ -694,11 +734,12 @@ uintptr_t SetTimer(HWND wnd, uintptr_t id, UINT ms, TIMERPROC proc) {
         t.due = due;
         return id;
       }
-  } else {
-    id = 0x7000 + s.nextTimerId++;
   }
+  // Without a window, or with id 0, the timer gets an id of its own: the one
+  // returned is the one its messages carry and KillTimer takes.
+  if (!wnd || id == 0) id = 0x7000 + s.nextTimerId++;
   s.timers.push_back({wnd, id, ms, proc, due});
-  return wnd ? (id ? id : 1) : id;
+  return id;
 }
 
 BOOL KillTimer(HWND wnd, uintptr_t id) {

@@ -19,7 +19,8 @@
 //     fails the run: exit status 125.
 //   answer CAPTION = BUTTON        answers the next message box of that
 //                                  caption (OK, Cancel, Yes, No, Retry,
-//                                  Abort, Ignore); unanswered boxes take
+//                                  Abort, Ignore, or unshown: the box
+//                                  cannot be shown); unanswered boxes take
 //                                  their default button. The print dialog
 //                                  is caption "Print" with its button texts
 //                                  ("PDF file", a printer, Cancel)
@@ -82,10 +83,12 @@ int vkFromName(const std::string& n) {
   return 0;
 }
 
+constexpr int kUnshown = -1;  // an answer: the box cannot be shown
+
 int buttonFromName(const std::string& n) {
   static const struct { const char* name; int id; } names[] = {
       {"OK", IDOK}, {"CANCEL", IDCANCEL}, {"ABORT", IDABORT}, {"RETRY", IDRETRY},
-      {"IGNORE", IDIGNORE}, {"YES", IDYES}, {"NO", IDNO}};
+      {"IGNORE", IDIGNORE}, {"YES", IDYES}, {"NO", IDNO}, {"UNSHOWN", kUnshown}};
   for (auto& e : names)
     if (strcasecmp(n.c_str(), e.name) == 0) return e.id;
   return 0;
@@ -95,18 +98,6 @@ std::string trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r\n");
   if (a == std::string::npos) return std::string();
   return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-// The buttons of a message box style, in order.
-std::vector<int> buttonsOf(UINT style) {
-  switch (style & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {IDOK, IDCANCEL};
-    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
-    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
-    case MB_YESNO: return {IDYES, IDNO};
-    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
-    default: return {IDOK};
-  }
 }
 
 class Headless : public Backend {
@@ -160,17 +151,19 @@ class Headless : public Backend {
   void windowDestroyed(HWND) override {}
 
   void present(HWND) override { idleUs_ = 0; }
+  bool keepsIndex() const override { return true; }
   void activity() override { idleUs_ = 0; }
 
   int messageBox(HWND, const char* text, const char* caption, UINT style) override {
     std::fprintf(stderr, "message box: %s: %s\n", caption, text);
     std::fflush(stderr);
     boxes_.push_back(std::string(caption) + ": " + text);
-    std::vector<int> buttons = buttonsOf(style);
+    std::vector<int> buttons = messageBoxButtons(style);
     for (auto it = answers_.begin(); it != answers_.end(); ++it) {
       if (strcasecmp(it->caption.c_str(), caption) != 0) continue;
       int b = it->button;
       answers_.erase(it);
+      if (b == kUnshown) return 0;
       if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) return b;
       std::fprintf(stderr, "headless: the box has no such button; taking its default\n");
       break;
@@ -507,6 +500,7 @@ bool lastFrame(Frame* out) {
   out->pixels = s.index;
   std::copy(s.palette.begin(), s.palette.end(), out->palette);
   out->number = s.frames;
+  out->presents = s.presents;
   return true;
 }
 

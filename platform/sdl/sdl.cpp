@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "../internal.h"
 
@@ -69,6 +70,8 @@ int vkFromKey(SDL_Keycode k, SDL_Scancode sc) {
 class Sdl : public Backend {
  public:
   bool init() {
+    // SIGINT and SIGTERM are the program's own (catchTerminationSignals).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
       std::fprintf(stderr, "platform: SDL: %s\n", SDL_GetError());
       return false;
@@ -137,30 +140,46 @@ class Sdl : public Backend {
     if (w != owner_ || !renderer_) return;
     const Surface& s = w->surface;
     if (s.width <= 0 || s.height <= 0) return;
+    int top = s.dirtyTop, bottom = s.dirtyBottom;
     if (!texture_ || texW_ != s.width || texH_ != s.height) {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
       texW_ = s.width;
       texH_ = s.height;
       SDL_RenderSetLogicalSize(renderer_, s.width, s.height);
+      top = 0;
+      bottom = s.height;
     }
-    SDL_UpdateTexture(texture_, nullptr, s.rgb.data(), s.width * 4);
+    if (!texture_) return;
+    // Only the rows that changed go up, straight into the texture.
+    if (bottom > top) {
+      SDL_Rect rows{0, top, s.width, bottom - top};
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) == 0) {
+        for (int y = top; y < bottom; ++y)
+          std::memcpy(static_cast<char*>(pixels) + (size_t)(y - top) * pitch, s.rgb.data() + (size_t)y * s.width,
+                      (size_t)s.width * 4);
+        SDL_UnlockTexture(texture_);
+      } else {
+        SDL_UpdateTexture(texture_, &rows, s.rgb.data() + (size_t)top * s.width, s.width * 4);
+      }
+    }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
   }
 
+  bool keepsIndex() const override { return false; }
+
   int messageBox(HWND, const char* text, const char* caption, UINT style) override {
+    std::vector<int> ids = messageBoxButtons(style);
     SDL_MessageBoxButtonData buttons[3];
     int n = 0;
-    auto add = [&](int id, const char* label) { buttons[n++] = {0, id, label}; };
-    switch (style & MB_TYPEMASK) {
-      case MB_OKCANCEL: add(IDOK, "OK"); add(IDCANCEL, "Cancel"); break;
-      case MB_ABORTRETRYIGNORE: add(IDABORT, "Abort"); add(IDRETRY, "Retry"); add(IDIGNORE, "Ignore"); break;
-      case MB_YESNOCANCEL: add(IDYES, "Yes"); add(IDNO, "No"); add(IDCANCEL, "Cancel"); break;
-      case MB_YESNO: add(IDYES, "Yes"); add(IDNO, "No"); break;
-      case MB_RETRYCANCEL: add(IDRETRY, "Retry"); add(IDCANCEL, "Cancel"); break;
-      default: add(IDOK, "OK"); break;
+    for (int id : ids) {
+      const char* label = id == IDOK ? "OK" : id == IDCANCEL ? "Cancel" : id == IDABORT ? "Abort"
+                        : id == IDRETRY ? "Retry" : id == IDIGNORE ? "Ignore" : id == IDYES ? "Yes" : "No";
+      buttons[n++] = {0, id, label};
     }
     int def = (int)((style & MB_DEFMASK) >> 8);
     if (def >= n) def = 0;
@@ -173,11 +192,15 @@ class Sdl : public Backend {
     if ((style & 0xF0) == MB_ICONEXCLAMATION) kind = SDL_MESSAGEBOX_WARNING;
     SDL_MessageBoxData data{kind, fullScreen_ ? nullptr : window_, caption, text, n, buttons, nullptr};
     int hit = -1;
-    if (SDL_ShowMessageBox(&data, &hit) != 0 || hit < 0) {
-      std::fprintf(stderr, "message box: %s: %s\n", caption, text);
-      return buttons[def].buttonid;
+    if (SDL_ShowMessageBox(&data, &hit) != 0) {
+      std::fprintf(stderr, "platform: SDL message box: %s\n", SDL_GetError());
+      return 0;
     }
-    return hit;
+    // Closed without a button: the way out the Escape key gives.
+    if (hit < 0)
+      for (int i = 0; i < n; ++i)
+        if (buttons[i].flags & SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) hit = buttons[i].buttonid;
+    return hit < 0 ? 0 : hit;
   }
 
   // A box of the platform's own with a button per destination and Cancel.
@@ -258,7 +281,10 @@ class Sdl : public Backend {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) postActivate(w, true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) postActivate(w, false);
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) present(w);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          // Shown again whole at the next pass of the loop.
+          w->surface.markDirty(0, w->surface.height);
+        }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) postClose(w);
         break;
       case SDL_KEYDOWN:

@@ -58,10 +58,15 @@ void SetupPalette() {
   RealizePalette(gdcView);
   if (old) DeleteObject(old);
 
+  // The buffer is made again: whatever drew into the old one (the module
+  // reset points the drawing state at it before the switch to full screen)
+  // draws into the new one.
+  uintptr_t oldPixels = (uintptr_t)pucOsbBuffer;
   osbMain.Destroy();
   osbMain.Create(640, 480);
   pucOsbBuffer = osbMain.GetPixels();
   hdcOsbBuffer = osbMain.GetHdc();
+  vm_ScreenBufferMoved(oldPixels, pucOsbBuffer);
 }
 
 LRESULT MainWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -40,6 +40,8 @@ typedef int (*ModuleEntry)();
 
 void RunModuleChain() {
   for (;;) {
+    // Told to end (SIGINT, SIGTERM): no further module runs.
+    if (platform::terminationRequested()) return;
     int16_t n = sModule;
     int16_t next;
     if (n < 0 || n > 10) {
@@ -90,6 +92,7 @@ void RunModuleChain() {
       error = GetLastError();
       next = 1;
     }
+    if (platform::terminationRequested()) return;
     if (error) {
       char text[600];
       std::snprintf(text, sizeof text, "%s\n Error = %d", path, (int)error);
@@ -152,6 +155,9 @@ int WeAreWin95() {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, char* cmdLine, int) {
+  // The running module is asked to leave, as DoExit asks it, and the chain
+  // then ends.
+  platform::catchTerminationSignals(DoExit);
   HWND other = FindWindowA(kMainClass, kMainTitle);
   if (other) {
     PostMessageA(other, WM_QX_SECOND_COPY, 0, 0);

@@ -111,7 +111,14 @@ int WAVE::Open(const char* name) {
   return 1;
 }
 
-bool WAVE::findData() { return descend(file_, formBegin_, formEnd_, "data", &dataOffset_, &dataSize_); }
+bool WAVE::findData() {
+  if (!descend(file_, formBegin_, formEnd_, "data", &dataOffset_, &dataSize_)) return false;
+  // Whole sample frames only: a loop of a file that ends inside a frame
+  // would go on with its channels and bytes crossed.
+  unsigned frame = format_.nBlockAlign ? format_.nBlockAlign : (unsigned)format_.nChannels * format_.wBitsPerSample / 8;
+  if (frame > 1) dataSize_ -= dataSize_ % frame;
+  return true;
+}
 
 int WAVE::Close() {
   if (!file_) return 0;

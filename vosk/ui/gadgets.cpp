@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 #include "uihost.h"
@@ -125,15 +126,20 @@ int CEditGadget::textWidth(int from, int to) const {
 
 int CEditGadget::Adjust() {
   int len = (int)std::strlen(m_text);
+  // The width of the text up to each character, measured once: every
+  // character adds its own width to a line.
+  std::vector<int> upTo((size_t)len + 1, 0);
+  for (int i = 0; i < len; ++i) upTo[(size_t)i + 1] = upTo[(size_t)i] + textWidth(i, i + 1);
+  auto width = [&](int from, int to) { return to > from ? upTo[(size_t)to] - upTo[(size_t)from] : 0; };
   int visible = m_width - 6;
   bool changed = false;
   if (m_cursor > len) {
     m_cursor = (int16_t)len;
     changed = true;
   }
-  if (m_first > len || (m_first > 0 && textWidth(m_first, len) < visible - 2)) {
+  if (m_first > len || (m_first > 0 && width(m_first, len) < visible - 2)) {
     int best = m_first > len ? len : m_first;
-    while (best > 0 && textWidth(best - 1, len) <= visible) --best;
+    while (best > 0 && width(best - 1, len) <= visible) --best;
     if (best < m_first) {
       m_first = (int16_t)best;
       changed = true;
@@ -143,7 +149,7 @@ int CEditGadget::Adjust() {
     m_first = m_cursor;
     changed = true;
   }
-  while (m_first < m_cursor && textWidth(m_first, m_cursor) > visible) {
+  while (m_first < m_cursor && width(m_first, m_cursor) > visible) {
     ++m_first;
     changed = true;
   }

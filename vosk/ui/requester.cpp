@@ -1164,10 +1164,7 @@ void UpdateAllRequesters(CRequester* from, int present) {
       r = r->getNext();
     } while (r && r != g_head && r != from);
   }
-  if (drawn && present) {
-    CRequester::selectPalette(0);
-    uiPresent(nullptr);
-  }
+  if (drawn && present) uiPresent(nullptr);
   drawCursor(-2, -2);
   reportChain();
 }

@@ -48,9 +48,10 @@ void uiVLine(int x, int y1, int y2, int colour) {
 
 void uiPresent(RECT* r) { update(r); }
 
-// Requester palettes hold 8-bit values in every module.
+// Requester palettes hold 8-bit values in every module. Without realizing
+// only the off-screen buffer's colours change.
 void uiPalette(const unsigned char* rgb, int realize) {
-  if (rgb) vm_palselect(rgb, realize, 1);
+  if (rgb) vm_palselect(rgb, realize ? 0 : 1, 1);
 }
 
 void uiClearScreen(int colour) {

@@ -1,8 +1,5 @@
 #include "winfont.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -12,69 +9,29 @@
 #include "launcher/glue.h"
 #include "launcher/host.h"
 #include "platform/paths.h"
-#include "uihost.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
 
 int CWinFont::iWinFontInst;
 
-// A face file loaded into FreeType, shared by the slots that name it.
-struct WinFontFace {
-  std::string file;
-  FT_Face face = nullptr;
-  bool tried = false;
-};
-
 namespace {
 
-FT_Library g_ft;
 int g_drawPasses;
 
-struct FaceName {
-  const char* face;
-  const char* file;      // the font file the program adds
-  const char* fallback;  // the system face used when that file is missing
-};
-const FaceName kFaces[] = {
-    {"Clearly Gothic", "ClearG", "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf"},
-    {"Avian Bold", "AvianB", "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"},
-    {"LetterGothic", "letrg", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"},
-};
+// The font files the program adds, and the face name each one carries.
+const char* const kFontFiles[3] = {"ClearG", "AvianB", "letrg"};
 
-WinFontFace g_faces[3];
-
-int faceIndex(const char* face) {
-  for (int i = 0; i < 3; ++i)
-    if (face && std::strcmp(face, kFaces[i].face) == 0) return i;
-  return 0;
-}
-
-// The font files live in "ttf" of the folder the program started in; the
-// run folder and the data disc hold them when started elsewhere.
-FT_Face loadFace(int i) {
-  WinFontFace& f = g_faces[i];
-  if (f.tried) return f.face;
-  f.tried = true;
-  if (!g_ft && FT_Init_FreeType(&g_ft) != 0) return nullptr;
-  std::vector<std::string> paths;
-  paths.push_back(std::string("ttf\\") + kFaces[i].file + ".ttf");
-  if (szRunDir[0]) paths.push_back(std::string(szRunDir) + "ttf\\" + kFaces[i].file + ".ttf");
-  if (GlueApp.GetCD() >= 0 && GlueApp.GetCD() < 26)
-    paths.push_back(std::string(1, (char)('A' + GlueApp.GetCD())) + ":\\ridgeback98\\ttf\\" + kFaces[i].file + ".ttf");
-  for (const std::string& p : paths) {
-    std::string host = platform::hostPath(p.c_str());
-    if (FT_New_Face(g_ft, host.c_str(), 0, &f.face) == 0) {
-      f.file = host;
-      return f.face;
-    }
-    f.face = nullptr;
+// The files live in "ttf" of the folder the program started in; the run
+// folder and the data disc hold them when started elsewhere.
+void addFontFiles() {
+  for (const char* name : kFontFiles) {
+    std::string file = std::string("ttf\\") + name + ".ttf";
+    if (AddFontResourceA(file.c_str())) continue;
+    if (szRunDir[0] && AddFontResourceA((std::string(szRunDir) + file).c_str())) continue;
+    if (GlueApp.GetCD() >= 0 && GlueApp.GetCD() < 26)
+      AddFontResourceA((std::string(1, (char)('A' + GlueApp.GetCD())) + ":\\ridgeback98\\" + file).c_str());
   }
-  if (FT_New_Face(g_ft, kFaces[i].fallback, 0, &f.face) == 0) {
-    f.file = kFaces[i].fallback;
-    return f.face;
-  }
-  f.face = nullptr;
-  return nullptr;
+  SendMessageA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0);
 }
 
 struct SlotDef {
@@ -91,7 +48,7 @@ const SlotDef kSlots[18] = {
 };
 
 CWinFont* slotObject(int n) {
-  // Made on first use, so the faces are looked for after start-up has
+  // Made on first use, so the font files are looked for after start-up has
   // settled the folders.
   static CWinFont* slots[18];
   if (!slots[n]) {
@@ -103,57 +60,22 @@ CWinFont* slotObject(int n) {
 
 int clampSlot(int n) { return n < 0 ? 0 : n > 17 ? 17 : n; }
 
-// Sets the face to the slot's cell height: ascender plus descender is the
-// height in pixels, as a positive logical font height asks for.
-FT_Face sized(WinFontFace* wf, int height) {
-  if (!wf || !wf->face) return nullptr;
-  FT_Size_RequestRec req{};
-  req.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
-  req.width = 0;
-  req.height = (FT_Long)height << 6;
-  if (FT_Request_Size(wf->face, &req) != 0) return nullptr;
-  return wf->face;
-}
-
-int advanceOf(FT_Face face, unsigned char c) {
-  if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) != 0) return 0;
-  return (int)((face->glyph->advance.x + 32) >> 6);
-}
-
-unsigned char* textTarget() { return pucOsbBuffer ? pucOsbBuffer : vm_dstptr; }
-
-void drawLine(FT_Face face, const char* s, size_t len, int x, int baseline, int extra, int colour, const RECT& clip) {
-  unsigned char* buf = textTarget();
-  if (!buf) return;
-  int sw = uiWidth(), sh = uiHeight();
-  int cl = clip.left < 0 ? 0 : clip.left, ct = clip.top < 0 ? 0 : clip.top;
-  int cr = clip.right > sw ? sw : clip.right, cb = clip.bottom > sh ? sh : clip.bottom;
-  int pen = x;
-  for (size_t i = 0; i < len; ++i) {
-    unsigned char c = (unsigned char)s[i];
-    if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
-    FT_GlyphSlot g = face->glyph;
-    const FT_Bitmap& bm = g->bitmap;
-    int gx = pen + g->bitmap_left, gy = baseline - g->bitmap_top;
-    for (unsigned row = 0; row < bm.rows; ++row) {
-      int py = gy + (int)row;
-      if (py < ct || py >= cb) continue;
-      const unsigned char* src = bm.buffer + (ptrdiff_t)row * bm.pitch;
-      for (unsigned col = 0; col < bm.width; ++col) {
-        int px = gx + (int)col;
-        if (px < cl || px >= cr) continue;
-        bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (src[col >> 3] & (0x80 >> (col & 7))) != 0 : src[col] >= 128;
-        if (on) buf[(size_t)py * sw + px] = (unsigned char)colour;
-      }
-    }
-    pen += (int)((g->advance.x + 32) >> 6) + extra;
-  }
-}
-
-int lineWidth(FT_Face face, const char* s, size_t len, int extra) {
-  int w = 0;
-  for (size_t i = 0; i < len; ++i) w += advanceOf(face, (unsigned char)s[i]) + extra;
-  return w;
+// Text is measured and drawn on the off-screen buffer's DC; before the
+// buffer exists a DC of its own with a one-pixel buffer measures.
+HDC textDC() {
+  if (hdcOsbBuffer) return hdcOsbBuffer;
+  static HDC own = [] {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HostBufferHeader info = BufferHeader;
+    InitBufferHeader(&info.bmiHeader);
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = -1;
+    void* bits = nullptr;
+    if (HBITMAP b = CreateDIBSection(dc, (const BITMAPINFO*)&info, DIB_RGB_COLORS, &bits, nullptr, 0))
+      SelectObject(dc, b);
+    return dc;
+  }();
+  return own;
 }
 
 }  // namespace
@@ -161,42 +83,48 @@ int lineWidth(FT_Face face, const char* s, size_t len, int extra) {
 // ---- CWinFont -----------------------------------------------------------------------------
 
 CWinFont::CWinFont(const char* face, int height, int width, int characterExtra, int style, int shadow)
-    : m_font(nullptr), m_metrics{-1, 0, 0, 0, 0}, m_charExtra(characterExtra), m_shadow(shadow), m_face(nullptr),
-      m_height(height), m_style(style) {
-  // The first font makes the three faces known (they are read on first use).
+    : m_font(nullptr), m_metrics{-1, 0, 0, 0, 0, 0, 0}, m_charExtra(characterExtra), m_shadow(shadow) {
+  if (iWinFontInst == 0) addFontFiles();
   ++iWinFontInst;
   m_font = static_cast<HFONT>(createFont(face, height, width, style));
-  m_face = &g_faces[faceIndex(face)];
 }
 
 CWinFont::~CWinFont() {
+  if (m_font) DeleteObject(m_font);
   if (iWinFontInst > 0) --iWinFontInst;
 }
 
-void* CWinFont::createFont(const char* face, int, int, int) {
-  // The handle stands for the face: its slot in the face table.
-  return reinterpret_cast<void*>((intptr_t)(faceIndex(face) + 1));
+void* CWinFont::createFont(const char* face, int height, int width, int style) {
+  LOGFONTA lf;
+  std::memset(&lf, 0, sizeof lf);
+  lf.lfHeight = height;
+  lf.lfWidth = width;
+  lf.lfWeight = (style & 1) ? FW_BOLD : 0;
+  lf.lfItalic = (style & 2) ? 1 : 0;
+  lf.lfUnderline = (style & 4) ? 1 : 0;
+  lf.lfStrikeOut = (style & 8) ? 1 : 0;
+  std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", face ? face : "");
+  return CreateFontIndirectA(&lf);
 }
 
 CWinFont* CWinFont::getFont(int n) { return slotObject(clampSlot(n)); }
 
-void* CWinFont::Select(HDC) { return m_font; }
+void* CWinFont::Select(HDC hdc) { return SelectObject(hdc ? hdc : textDC(), m_font); }
 
-void* CWinFont::selectFont(int n) { return getFont(n)->m_font; }
+void* CWinFont::selectFont(int n) {
+  CWinFont* f = getFont(n);
+  HDC dc = textDC();
+  void* old = SelectObject(dc, f->m_font);
+  SetTextCharacterExtra(dc, f->m_charExtra);
+  return old;
+}
 
 const TEXTMETRICA& CWinFont::getMetrics() {
   if (m_metrics.tmHeight == -1) {
-    int i = (int)(m_face - g_faces);
-    FT_Face f = sized(loadFace(i) ? m_face : nullptr, m_height);
-    if (f) {
-      m_metrics.tmAscent = (LONG)((f->size->metrics.ascender + 32) >> 6);
-      m_metrics.tmDescent = (LONG)((-f->size->metrics.descender + 32) >> 6);
-      m_metrics.tmHeight = m_metrics.tmAscent + m_metrics.tmDescent;
-      m_metrics.tmMaxCharWidth = (LONG)((f->size->metrics.max_advance + 32) >> 6);
-      m_metrics.tmAveCharWidth = advanceOf(f, 'x');
-    } else {
-      m_metrics = TEXTMETRICA{m_height, m_height * 4 / 5, m_height / 5, m_height / 2, m_height};
-    }
+    HDC dc = textDC();
+    HGDIOBJ old = SelectObject(dc, m_font);
+    if (!GetTextMetricsA(dc, &m_metrics)) m_metrics.tmHeight = 0;
+    if (old) SelectObject(dc, old);
   }
   return m_metrics;
 }
@@ -207,11 +135,12 @@ short vm_fontheight(int n) { return (short)CWinFont::getFontHeight(n); }
 
 int CWinFont::getStrWidth(int n, const char* s) {
   if (!s || !*s) return 0;
-  CWinFont* f = getFont(n);
-  int i = (int)(f->m_face - g_faces);
-  FT_Face face = sized(loadFace(i) ? f->m_face : nullptr, f->m_height);
-  if (!face) return 0;
-  return lineWidth(face, s, std::strlen(s), f->m_charExtra);
+  HDC dc = textDC();
+  void* old = selectFont(n);
+  SIZE size{0, 0};
+  BOOL ok = GetTextExtentPoint32A(dc, s, (int)std::strlen(s), &size);
+  if (old) SelectObject(dc, static_cast<HGDIOBJ>(old));
+  return ok ? (int)size.cx : 0;
 }
 
 int CWinFont::getCharWidth(int n, char c) {
@@ -222,78 +151,30 @@ int CWinFont::getCharWidth(int n, char c) {
 
 int CWinFont::drawPasses() { return g_drawPasses; }
 
-const char* CWinFont::faceFile(int n) {
-  CWinFont* f = getFont(n);
-  loadFace((int)(f->m_face - g_faces));
-  return f->m_face->file.c_str();
-}
+const char* CWinFont::faceFile(int n) { return platform::fontFile(getFont(n)->m_font); }
 
 void CWinFont::drawTextRect(RECT* rect, int n, int colour, int upper, const char* text, unsigned format) {
   if (!rect || !text) return;
+  HDC dc = textDC();
   CWinFont* f = getFont(n);
-  int i = (int)(f->m_face - g_faces);
-  FT_Face face = sized(loadFace(i) ? f->m_face : nullptr, f->m_height);
-  if (!face) return;
+  selectFont(n);
   char buf[260];
   std::strncpy(buf, text, 259);
   buf[259] = 0;
   if (upper)
     for (char* p = buf; *p; ++p) *p = (char)std::toupper((unsigned char)*p);
-  const TEXTMETRICA& m = f->getMetrics();
-  int lineH = m.tmHeight > 0 ? m.tmHeight : f->m_height;
-  int extra = f->m_charExtra;
-
-  // Lines: one, or broken at blanks to the rectangle's width.
-  struct Line {
-    size_t start, len;
-  };
-  std::vector<Line> lines;
-  size_t len = std::strlen(buf);
-  int boxW = rect->right - rect->left;
-  if ((format & kDtWordBreak) && !(format & kDtSingleLine)) {
-    size_t pos = 0;
-    while (pos < len) {
-      size_t end = pos, lastBreak = std::string::npos;
-      while (end < len && buf[end] != '\n') {
-        if (buf[end] == ' ') lastBreak = end;
-        if (lineWidth(face, buf + pos, end - pos + 1, extra) > boxW && end > pos) break;
-        ++end;
-      }
-      if (end < len && buf[end] != '\n' && lastBreak != std::string::npos && lastBreak > pos) end = lastBreak;
-      lines.push_back({pos, end - pos});
-      pos = end;
-      while (pos < len && (buf[pos] == ' ' || buf[pos] == '\n')) ++pos;
-    }
-  } else {
-    lines.push_back({0, len});
-  }
-
-  auto pass = [&](const RECT& r, int c) {
-    ++g_drawPasses;
-    int total = (int)lines.size() * lineH;
-    int top = r.top;
-    if (format & kDtSingleLine || lines.size() == 1) {
-      if (format & kDtVCenter) top = r.top + ((r.bottom - r.top) - lineH) / 2;
-      if (format & kDtBottom) top = r.bottom - lineH;
-    } else if (format & kDtVCenter) {
-      top = r.top + ((r.bottom - r.top) - total) / 2;
-    }
-    for (size_t k = 0; k < lines.size(); ++k) {
-      const Line& l = lines[k];
-      int w = lineWidth(face, buf + l.start, l.len, extra);
-      int x = r.left;
-      if (format & kDtCenter)
-        x = r.left + ((r.right - r.left) - w) / 2;
-      else if (format & kDtRight)
-        x = r.right - w;
-      drawLine(face, buf + l.start, l.len, x, top + (int)k * lineH + m.tmAscent, extra, c, r);
-    }
-  };
+  int oldMode = SetBkMode(dc, TRANSPARENT);
   if (f->m_shadow == 1) {
     RECT s{rect->left + 1, rect->top + 1, rect->right + 1, rect->bottom + 1};
-    pass(s, 0);
+    SetTextColor(dc, PALETTEINDEX(0));
+    DrawTextA(dc, buf, -1, &s, format);
+    ++g_drawPasses;
   }
-  pass(*rect, colour);
+  // The colour is the buffer's own entry, the static colours 246-255 too.
+  SetTextColor(dc, PALETTEINDEX(colour));
+  DrawTextA(dc, buf, -1, rect, format);
+  ++g_drawPasses;
+  if (oldMode) SetBkMode(dc, oldMode);
 }
 
 MultiFont* CWinFont::drawText(int x, int y, int w, int h, int n, int colour, int upper, int, const char* text) {
@@ -320,7 +201,6 @@ bool g_imagesLoaded;
 unsigned char g_images[3][32 * 32];
 bool g_haveImage[3];
 unsigned char g_current[32 * 32];
-int g_lastX, g_lastY;
 
 uint32_t rd32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
 
@@ -381,10 +261,6 @@ void switchTo(int shape, int x, int y) {
   g_shape = shape;
   g_offset = kShapes[shape].offset;
   SetCursorOffset(g_offset, 0);
-  if (x >= 1 && y >= 1) {
-    g_lastX = x < 640 - 5 ? x : 640 - 5;
-    g_lastY = y < 480 - 5 ? y : 480 - 5;
-  }
   drawCursor(x, y);
 }
 
@@ -403,14 +279,12 @@ const unsigned char* cursorImage(int shape) {
 
 void reloadCursorImages() { loadImages(); }
 
-// The software cursor is drawn where the mouse was last seen; the window
-// procedures keep that position.
+// The square of the software cursor at its last position, without the
+// picture's offset.
 int isCursorInRect(const RECT* r) {
   if (!r) return 0;
-  if (mouse_x >= 1 && mouse_y >= 1) {
-    g_lastX = mouse_x < 640 - 5 ? mouse_x : 640 - 5;
-    g_lastY = mouse_y < 480 - 5 ? mouse_y : 480 - 5;
-  }
-  RECT c{g_lastX, g_lastY, g_lastX + 32, g_lastY + 32};
+  int x, y;
+  CursorLastPosition(&x, &y);
+  RECT c{x, y, x + 32, y + 32};
   return c.left < r->right && r->left < c.right && c.top < r->bottom && r->top < c.bottom;
 }

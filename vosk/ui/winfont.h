@@ -1,31 +1,22 @@
 // The toolkit's text: 18 font slots over three TrueType faces, measured and
-// drawn with FreeType straight into the 8-bit buffer; and the three pointer
-// shapes (normal, busy, active) with their 32 x 32 images.
+// drawn with the platform's text calls on the off-screen buffer's DC; and
+// the three pointer shapes (normal, busy, active) with their 32 x 32 images.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/win.h"
 
-// Text layout flags, as the Windows text routine takes them.
-constexpr unsigned kDtLeft = 0x0000;
-constexpr unsigned kDtCenter = 0x0001;
-constexpr unsigned kDtRight = 0x0002;
-constexpr unsigned kDtVCenter = 0x0004;
-constexpr unsigned kDtBottom = 0x0008;
-constexpr unsigned kDtWordBreak = 0x0010;
-constexpr unsigned kDtSingleLine = 0x0020;
-
-struct TEXTMETRICA {
-  LONG tmHeight;
-  LONG tmAscent;
-  LONG tmDescent;
-  LONG tmAveCharWidth;
-  LONG tmMaxCharWidth;
-};
+// Text layout flags of the text routine.
+constexpr unsigned kDtLeft = DT_LEFT;
+constexpr unsigned kDtCenter = DT_CENTER;
+constexpr unsigned kDtRight = DT_RIGHT;
+constexpr unsigned kDtVCenter = DT_VCENTER;
+constexpr unsigned kDtBottom = DT_BOTTOM;
+constexpr unsigned kDtWordBreak = DT_WORDBREAK;
+constexpr unsigned kDtSingleLine = DT_SINGLELINE;
 
 class MultiFont;
-struct WinFontFace;
 
 class CWinFont {
  public:
@@ -52,7 +43,7 @@ class CWinFont {
   static int iWinFontInst;
   // How many times text was put into the buffer (each shadow pass counts).
   static int drawPasses();
-  // The face file a slot uses, once loaded (empty when none could be).
+  // The face file a slot uses (empty when none could be found).
   static const char* faceFile(int n);
 
  private:
@@ -60,9 +51,6 @@ class CWinFont {
   TEXTMETRICA m_metrics;
   int m_charExtra;
   int m_shadow;
-  WinFontFace* m_face;
-  int m_height;
-  int m_style;
 };
 
 short vm_fontheight(int n);

@@ -177,6 +177,11 @@ void DDFlipScreen(void*) {
 
 void DDFlipSurface() { DDFlipScreen(nullptr); }
 
+void DDFlipRect(int x, int y, int w, int h) {
+  if (!dd.active || !dd.backDC || !gdcView) return;
+  BitBlt(gdcView, x, y, w, h, dd.backDC, x, y, SRCCOPY);
+}
+
 void DDDrawBuffer(const unsigned char* src) {
   if (!dd.active || !dd.backBits || !src) return;
   DDEraseScreen();

@@ -1,5 +1,6 @@
 #include "screen.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "../launcher/host.h"
@@ -272,8 +273,11 @@ void vm_flip(int) { grBlit(nullptr); }
 namespace {
 const unsigned char* cursorPicture = nullptr;
 unsigned char cursorSave[32 * 32];
-unsigned char* cursorBuffer = nullptr;
-int cursorX = 320, cursorY = 240;
+int cursorDX = 0, cursorDY = 0;
+// The last position the cursor was asked at; 0, 0 until one is given.
+int cursorX = 0, cursorY = 0;
+// Where the picture stands on the window now (empty when nowhere).
+RECT cursorShown{0, 0, 0, 0};
 
 // The arrow the program shows until the toolkit installs its own.
 const unsigned char* defaultCursor() {
@@ -290,56 +294,90 @@ const unsigned char* defaultCursor() {
   }
   return pic;
 }
+
+// Shows one part of the buffer as grBlit shows it all.
+void showArea(const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return;
+  switch (iDrawType) {
+    case 0:
+      BitBlt(gdcView, (int)ulXOffset + r.left, (int)ulYOffset + r.top, w, h, hdcOsbBuffer, r.left, r.top, SRCCOPY);
+      break;
+    case 2: {
+      HDC back = DDGetDC(1);
+      if (back) {
+        BitBlt(back, r.left, r.top, w, h, hdcOsbBuffer, r.left, r.top, SRCCOPY);
+        DDReleaseDC(back, 1);
+        DDFlipRect(r.left, r.top, w, h);
+      }
+      break;
+    }
+    default:
+      grBlit(nullptr);
+      break;
+  }
+}
 }  // namespace
 
 void SetCursorPicture(const unsigned char* picture) { cursorPicture = picture; }
-
-namespace {
-int cursorDX = 0, cursorDY = 0;
-}  // namespace
 
 void SetCursorOffset(int dx, int dy) {
   cursorDX = dx;
   cursorDY = dy;
 }
 
+void CursorLastPosition(int* x, int* y) {
+  if (x) *x = cursorX;
+  if (y) *y = cursorY;
+}
+
 void drawCursor(int x, int y) {
   if (fExitting || !fSWCursorOn || !pucOsbBuffer) return;
-  if (!cursorBuffer) cursorBuffer = cursorSave;
   if (x == -2 && y == -2) {
     POINT p;
-    GetCursorPos(&p);
-    ScreenToClient(hwndApp, &p);
-    x = p.x;
-    y = p.y;
+    if (GetCursorPos(&p) && ScreenToClient(hwndApp, &p)) {
+      x = p.x;
+      y = p.y;
+    }
   }
   if (x < 1 || y < 1) {
     x = cursorX;
     y = cursorY;
   } else {
-    cursorX = x < 640 - 5 ? x : 640 - 5;
-    cursorY = y < 480 - 5 ? y : 480 - 5;
-    x = cursorX;
-    y = cursorY;
+    cursorX = x = x < vm_width - 5 ? x : vm_width - 5;
+    cursorY = y = y < vm_height - 5 ? y : vm_height - 5;
   }
+  if (x < 1 || y < 1) return;  // no position yet
   const unsigned char* pic = cursorPicture ? cursorPicture : defaultCursor();
   // The picture's own offset (the glove points left of its box), cut to the screen.
   int px = x + cursorDX, py = y + cursorDY;
   int c0 = px < 0 ? -px : 0, r0 = py < 0 ? -py : 0;
   int w = 640 - px < 32 ? 640 - px : 32;
   int h = 480 - py < 32 ? 480 - py : 32;
-  if (w <= c0 || h <= r0) {
-    grBlit(nullptr);
-    return;
+  RECT now{0, 0, 0, 0};
+  if (w > c0 && h > r0) now = RECT{px + c0, py + r0, px + w, py + h};
+  // The picture goes on the window where it was and where it is now: the
+  // rest of the window is as it was, and it is shown with the next pass of
+  // the message loop.
+  RECT area = now;
+  if (cursorShown.right > cursorShown.left) {
+    if (area.right > area.left) {
+      area.left = std::min(area.left, cursorShown.left);
+      area.top = std::min(area.top, cursorShown.top);
+      area.right = std::max(area.right, cursorShown.right);
+      area.bottom = std::max(area.bottom, cursorShown.bottom);
+    } else {
+      area = cursorShown;
+    }
   }
   size_t span = (size_t)(w - c0);
   for (int r = r0; r < h; ++r)
-    std::memcpy(cursorBuffer + r * 32 + c0, pucOsbBuffer + (size_t)(py + r) * 640 + px + c0, span);
+    std::memcpy(cursorSave + r * 32 + c0, pucOsbBuffer + (size_t)(py + r) * 640 + px + c0, span);
   for (int r = r0; r < h; ++r)
     for (int c = c0; c < w; ++c)
       if (pic[r * 32 + c] != 6) pucOsbBuffer[(size_t)(py + r) * 640 + px + c] = pic[r * 32 + c];
-  grBlit(nullptr);
+  showArea(area);
+  cursorShown = now;
   for (int r = r0; r < h; ++r)
-    std::memcpy(pucOsbBuffer + (size_t)(py + r) * 640 + px + c0, cursorBuffer + r * 32 + c0, span);
+    std::memcpy(pucOsbBuffer + (size_t)(py + r) * 640 + px + c0, cursorSave + r * 32 + c0, span);
 }
-

@@ -105,6 +105,8 @@ long DDUnlockSurface(unsigned char* bits);
 void DDEraseScreen();
 void DDFlipScreen(void* target);
 void DDFlipSurface();
+// Shows one rectangle of the back buffer, as a flip shows it all.
+void DDFlipRect(int x, int y, int w, int h);
 void DDDrawBuffer(const unsigned char* src);
 // Whether a full-screen session is up (the host's switching reads it).
 int DDActive();
@@ -116,4 +118,6 @@ void drawCursor(int x, int y);
 void SetCursorPicture(const unsigned char* picture32x32);
 // Where the picture stands against the pointer's position (the glove's -10).
 void SetCursorOffset(int dx, int dy);
+// The position the software cursor was last drawn at (0, 0 before any).
+void CursorLastPosition(int* x, int* y);
 void WaitForMessageQueueToEmpty(int poll);

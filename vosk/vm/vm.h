@@ -108,6 +108,9 @@ extern unsigned char vm_havemouse;
 // Sets every drawing global to its default and points the pages at the
 // screen buffer (before each module runs).
 void vm_ResetDrawingState(unsigned char* screen);
+// The screen buffer was made again: the drawing pages that pointed at the
+// old one (by address) point at the new one.
+void vm_ScreenBufferMoved(uintptr_t from, unsigned char* to);
 // The four background buffers (1-4), made once for the whole run.
 unsigned char* vm_BackgroundBuffer(int n);
 

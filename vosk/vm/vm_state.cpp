@@ -2,6 +2,7 @@
 // host allocator.
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "paths.h"
 #include "vm.h"
@@ -122,6 +123,11 @@ void vm_ResetDrawingState(unsigned char* screen) {
   pgrndDataPtr = &grndDataPtr;
   pgrndRemap = &grndRemap;
   hookSizeBmp = hookSizeBmp1;
+}
+
+void vm_ScreenBufferMoved(uintptr_t from, unsigned char* to) {
+  for (unsigned char** page : {&vm_dstptr, &vm_srcptr, &vm_scrnptr, &vm_buffptr})
+    if (from && (uintptr_t)*page == from) *page = to;
 }
 
 int vm_init(int) { return 1; }

@@ -1,0 +1,17 @@
+# Fails when a source outside platform/ includes an SDL header. LIST names a
+# file holding the sources (a CMake list); STAMP is touched when all is well.
+file(READ ${LIST} sources)
+set(found "")
+foreach(src ${sources})
+  if(EXISTS ${src})
+    file(STRINGS ${src} hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL2/)?SDL[^>\"]*[>\"]")
+    if(hits)
+      list(APPEND found "${src}: ${hits}")
+    endif()
+  endif()
+endforeach()
+if(found)
+  list(JOIN found "\n  " text)
+  message(FATAL_ERROR "Only platform/ may include SDL headers:\n  ${text}")
+endif()
+file(TOUCH ${STAMP})

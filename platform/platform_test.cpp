@@ -121,6 +121,23 @@ TEST(Messages, QueueOrderTimersAndQuit) {
   EXPECT_FALSE(IsWindow(w));
 }
 
+TEST(Messages, TimerWithoutAnIdGetsOneItsMessagesCarry) {
+  HWND w = makeWindow("TestTimerId");
+  ASSERT_NE(w, nullptr);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  uintptr_t a = SetTimer(w, 0, 50, nullptr), b = SetTimer(w, 0, 50, nullptr);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);  // two timers, not one set twice
+  while (GetMessageA(&m, nullptr, 0, 0) && m.message != WM_TIMER) DispatchMessageA(&m);
+  EXPECT_TRUE(m.wParam == a || m.wParam == b) << m.wParam;
+  EXPECT_TRUE(KillTimer(w, a));
+  EXPECT_TRUE(KillTimer(w, b));
+  EXPECT_FALSE(KillTimer(w, a));
+  DestroyWindow(w);
+}
+
 TEST(Messages, ScriptedKeysBecomeKeyAndCharacterMessages) {
   HWND w = makeWindow("TestKeys");
   ShowWindow(w, SW_SHOW);

@@ -1,7 +1,9 @@
 // A module built only for the tests of the chain. It follows a plan file in
 // the working folder, one line per entry of any module:
 //   <module name> <next module> [setmusic=0|1] [sleep=MS] [setini=S/K/V] [wait2001[=MS]]
+//     [draw=COLOUR] [waitexit[=MS]] [raise=SIGNAL]
 // and appends what it saw to "chain.log".
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,7 +20,9 @@
 #include "launcher/host.h"
 #include "launcher/ini.h"
 #include "io/mono.h"
+#include "headless.h"
 #include "vm/screen.h"
+#include "vm/vm.h"
 #include "sound/music.h"
 #include "win.h"
 
@@ -26,9 +30,11 @@ namespace {
 
 int entries;  // must be 0 on every fresh load of the module
 bool got2001;
+bool gotExit;
 
 LRESULT WaitProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_QX_SECOND_COPY) got2001 = true;
+  if (msg == WM_QX_MODULE_EXIT) gotExit = true;
   return DefWindowProcA(wnd, msg, wp, lp);
 }
 
@@ -96,6 +102,31 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       std::fprintf(log, "%s got2001=%d", CHAIN_NAME, got2001 ? 1 : 0);
+    } else if (opt.rfind("draw=", 0) == 0) {
+      // Draws at once, as a module's first screen does, and shows it.
+      int colour = std::atoi(opt.c_str() + 5);
+      vm_cls(colour);
+      vm_setcolor(colour + 1, colour + 1);
+      vm_rect(100, 100, 40, 30);
+      grBlit(nullptr);
+      platform::headless::Frame f;
+      bool shown = platform::headless::lastFrame(&f) && f.width == 640;
+      std::fprintf(log, " shown=%d,%d", shown ? f.pixels[0] : -1, shown ? f.pixels[110 * 640 + 110] : -1);
+    } else if (opt.rfind("waitexit", 0) == 0) {
+      // A message loop that ends when the module is told to leave.
+      int ms = opt.size() > 9 ? std::atoi(opt.c_str() + 9) : 30000;
+      SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)WaitProc);
+      std::fprintf(log, " waiting\n");
+      std::fflush(log);
+      auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+      while (!gotExit && std::chrono::steady_clock::now() < end) {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      std::fprintf(log, "%s left=%d", CHAIN_NAME, gotExit ? 1 : 0);
+    } else if (opt.rfind("raise=", 0) == 0) {
+      ::raise(std::atoi(opt.c_str() + 6));
     }
   }
   std::fprintf(log, "\n");

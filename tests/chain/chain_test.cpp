@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <regex>
@@ -256,4 +258,66 @@ TEST(ModuleChain, CopiesInOtherRuntimeFoldersDoNotMeet) {
   auto log = a.log();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_NE(log[1].find("got2001=0"), std::string::npos) << log[1];
+}
+
+TEST(ModuleChain, WithoutSetupIniModulesStartFullScreenAndDrawAtOnce) {
+  // Full screen makes the screen buffer again while the module is being
+  // set up; what the module draws first must land in the buffer shown.
+  // The action game's way out rebuilds the palette and the buffer once more.
+  Chain c("Concourse 3 draw=40\nScrimmage 1 draw=50\nConcourse 0 draw=60\n", kAllModules, "");
+  auto r = runVosk(c.folder, {});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("AddressSanitizer"), std::string::npos) << r.errors;
+  auto log = c.log();
+  ASSERT_EQ(log.size(), 3u) << r.errors;
+  const char* shown[] = {"shown=40,41", "shown=50,51", "shown=60,61"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NE(log[i].find("draw=2 full=1"), std::string::npos) << log[i];
+    EXPECT_NE(log[i].find(shown[i]), std::string::npos) << log[i];
+  }
+}
+
+TEST(ModuleChain, ABoxThatCannotBeShownEndsTheRetry) {
+  // No front end to load and no way to ask the user: the box counts as
+  // Cancel, so the chain ends instead of trying module 1 for ever.
+  Chain c("", {});
+  VoskOptions o;
+  o.script = "answer Football: Load DLL = unshown\n";
+  o.timeoutSeconds = 30;
+  auto r = runVosk(c.folder, o);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("message box could not be shown (taken as its way out): Football: Load DLL: "),
+            std::string::npos)
+      << r.errors;
+  size_t boxes = 0;
+  for (size_t at = r.errors.find("message box: Football: Load DLL"); at != std::string::npos;
+       at = r.errors.find("message box: Football: Load DLL", at + 1))
+    ++boxes;
+  EXPECT_EQ(boxes, 1u) << r.errors;
+}
+
+TEST(ModuleChain, TerminationSignalsEndTheProgramInOrder) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    // In the message loop: the module is told to leave and no other runs.
+    Chain c("Concourse 2 waitexit\nChalkboard 0\n");
+    std::string err = c.folder.file("run.err");
+    pid_t pid = ridgeback::test::startVosk(c.folder, {}, err);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (c.folder.read("chain.log").find("waiting") == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(c.folder.read("chain.log").find("waiting"), std::string::npos);
+    ::kill(pid, sig);
+    auto r = ridgeback::test::waitVosk(pid, err, 30);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    auto log = c.log();
+    ASSERT_EQ(log.size(), 2u) << c.folder.read("chain.log");
+    EXPECT_NE(log[1].find("left=1"), std::string::npos) << log[1];
+
+    // Between modules: the chain goes no further.
+    Chain d("Concourse 1 raise=" + std::to_string(sig) + "\nConcourse 0\n");
+    auto r2 = runVosk(d.folder, {});
+    EXPECT_EQ(r2.status, 0) << r2.errors;
+    EXPECT_EQ(d.log().size(), 1u) << d.folder.read("chain.log");
+  }
 }

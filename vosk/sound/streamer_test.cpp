@@ -192,3 +192,42 @@ TEST_F(Streamer, ARecordedThemeMatchesItsFile) {
   for (size_t i = 0; i < n; ++i)
     ASSERT_EQ(l[start + i], (int16_t)riff::get16(img.data.data() + 2 * i)) << "sample " << i;
 }
+
+TEST_F(Streamer, AFileEndingInsideASampleFrameLoopsInStep) {
+  // Data chunks that end part of the way into a frame: the stray bytes are
+  // dropped, so every pass starts on a whole frame, channel by channel.
+  struct Case {
+    int channels;
+    int frames;
+    int stray;  // bytes after the last whole frame
+  } cases[] = {{1, 1000, 1}, {2, 750, 1}, {2, 750, 2}, {2, 750, 3}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.channels << " channels, " << k.stray << " stray bytes");
+    std::vector<int16_t> samples((size_t)k.frames * k.channels);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = (int16_t)(1000 + i * (i % 2 ? -3 : 5));
+    std::vector<uint8_t> bytes = wav16(samples, 22050, k.channels);
+    uint32_t data = (uint32_t)(samples.size() * 2 + k.stray);
+    for (int i = 0; i < k.stray; ++i) bytes.push_back(0x7F);
+    if (data & 1) bytes.push_back(0);  // the chunk's pad byte
+    auto put = [&](size_t at, uint32_t v) {
+      for (int b = 0; b < 4; ++b) bytes[at + b] = (uint8_t)(v >> (8 * b));
+    };
+    put(4, (uint32_t)bytes.size() - 8);
+    put(40, data);
+    std::string path = dir_ + "/odd.wav";
+    ASSERT_TRUE(writeFile(path, bytes));
+    WAVE w;
+    ASSERT_EQ(w.Open(path.c_str()), 1);
+    EXPECT_EQ(w.DataSize(), samples.size() * 2);
+    // Three and a half passes, read in pieces that do not divide the file.
+    std::vector<int16_t> got(samples.size() * 7 / 2);
+    uint8_t* out = reinterpret_cast<uint8_t*>(got.data());
+    size_t total = got.size() * 2, done = 0;
+    while (done < total) {
+      unsigned n = (unsigned)std::min<size_t>(1234, total - done);
+      ASSERT_EQ(w.ReadLooping(out + done, n), n);
+      done += n;
+    }
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], samples[i % samples.size()]) << "sample " << i;
+  }
+}

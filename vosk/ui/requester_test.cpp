@@ -341,6 +341,36 @@ TEST_F(Palettes, RangeZeroFallsBackToTheFoundRangeAndGadgetPalettesAreTakenIn) {
   delete r;
 }
 
+TEST_F(Palettes, OnlySelectingWithRealizeRealizesAndUpdatesLeaveThePaletteAlone) {
+  auto shown = [](int i) {
+    PALETTEENTRY e{};
+    GetPaletteEntries(hpalApp, (UINT)i, 1, &e);
+    return (int)e.peRed;
+  };
+  auto offscreen = [](int i) {
+    RGBQUAD q{};
+    GetDIBColorTable(hdcOsbBuffer, (UINT)i, 1, &q);
+    return (int)q.rgbRed;
+  };
+  CRequester::getPalette()[100] = {1, 1, 1};
+  CRequester::selectPalette(1);
+  EXPECT_EQ(shown(100), 1);
+  EXPECT_EQ(offscreen(100), 1);
+  CRequester::getPalette()[100] = {77, 1, 1};
+  CRequester::selectPalette(0);  // the off-screen colours only
+  EXPECT_EQ(offscreen(100), 77);
+  EXPECT_EQ(shown(100), 1);
+  // Drawing what changed shows it without realizing the palette.
+  CRequester* r = make(R"({"number": 1, "gadgets": [{"number": 2, "x": 10, "y": 10, "width": 50, "height": 20, "text": "x"}]})");
+  r->invalidateRect(nullptr);
+  RECT area{0, 0, 640, 480};
+  r->invalidateRect(&area);
+  UpdateAllRequesters(nullptr, 1);
+  EXPECT_EQ(shown(100), 1);
+  CRequester::selectPalette(1);
+  EXPECT_EQ(shown(100), 77);
+}
+
 }  // namespace
 
 namespace {

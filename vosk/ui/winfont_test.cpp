@@ -115,6 +115,44 @@ TEST_F(Fonts, FaceFilesComeFromTheBuild) {
   EXPECT_NE(std::string(CWinFont::faceFile(10)).find("letrg.ttf"), std::string::npos);
 }
 
+TEST_F(Fonts, FontHandlesAreObjectsTheTextCallsTake) {
+  auto* f = new CWinFont("LetterGothic", 14, 0, 1, 0, 0);
+  HFONT h = f->getHFont();
+  ASSERT_NE(h, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ own = SelectObject(dc, h);  // the DC's own font comes back
+  ASSERT_NE(own, nullptr);
+  TEXTMETRICA m{};
+  ASSERT_TRUE(GetTextMetricsA(dc, &m));
+  EXPECT_NEAR(m.tmHeight, 14, 1);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32A(dc, "iW", 2, &size));
+  EXPECT_EQ(size.cx, 2 * m.tmAveCharWidth);  // fixed pitch, no extra on this DC
+  EXPECT_EQ(SelectObject(dc, own), h);
+  EXPECT_EQ(SelectObject(dc, h), own);
+  // A font deleted while selected leaves the DC with its own font.
+  delete f;
+  EXPECT_TRUE(GetTextMetricsA(dc, &m));
+  EXPECT_EQ(SelectObject(dc, own), own);
+  EXPECT_FALSE(DeleteObject(own));  // the DC's own font stays
+  DeleteDC(dc);
+
+  // selectFont answers with the font it replaced.
+  CWinFont::selectFont(3);
+  EXPECT_EQ(CWinFont::selectFont(4), CWinFont::getFont(3)->getHFont());
+  EXPECT_EQ(CWinFont::selectFont(4), CWinFont::getFont(4)->getHFont());
+  EXPECT_EQ(CWinFont::getFont(4)->Select(nullptr), CWinFont::getFont(4)->getHFont());
+}
+
+TEST_F(Fonts, ColoursAreTheBuffersOwnEntries) {
+  RECT r{10, 10, 300, 40};
+  for (int colour : {12, 19, 200, 246, 255}) {
+    std::memset(pucOsbBuffer, 3, 640 * 480);
+    CWinFont::drawTextRect(&r, 6, colour, 0, "Colour", 0);
+    EXPECT_GT(countAll(colour), 0) << colour;
+  }
+}
+
 TEST_F(Fonts, PointerShapesSwitchOnceAndFindTheirPictures) {
   ASSERT_NE(cursorImage(0), nullptr);
   ASSERT_NE(cursorImage(2), nullptr);

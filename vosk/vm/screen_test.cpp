@@ -233,3 +233,103 @@ TEST_F(Screen, StretchedCopyMirrors) {
 }
 
 }  // namespace
+
+namespace {
+
+void pumpAll() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+
+}  // namespace
+
+TEST_F(Screen, AFrameOfManyBlitsAndACursorMoveIsShownOnce) {
+  for (int type : {0, 2}) {
+    SCOPED_TRACE(type);
+    if (type == 2) ASSERT_EQ(DDInitialize(hwndApp, 1), 1);
+    iDrawType = type;
+    ShowWindow(hwndApp, SW_SHOW);
+    vm_cls(0);
+    grBlit(nullptr);
+    pumpAll();
+    platform::headless::Frame f;
+    ASSERT_TRUE(platform::headless::lastFrame(&f));
+    uint64_t presents = f.presents, pictures = f.number;
+    for (int i = 0; i < 50; ++i) {
+      vm_setcolor(20 + i, 20 + i);
+      vm_rect(i * 12, 100 + i * 4, 10, 10);
+      RECT r{i * 12, 100 + i * 4, i * 12 + 10, 100 + i * 4 + 10};
+      update(&r);
+    }
+    fExitting = 0;
+    fSWCursorOn = 1;
+    drawCursor(300, 300);
+    drawCursor(310, 305);
+    ASSERT_TRUE(platform::headless::lastFrame(&f));
+    EXPECT_GT(f.number, pictures + 50);
+    EXPECT_EQ(f.presents, presents) << "shown before the pass of the loop";
+    EXPECT_EQ(f.pixels[(size_t)(100 + 49 * 4) * 640 + 49 * 12], 20 + 49);
+    pumpAll();
+    ASSERT_TRUE(platform::headless::lastFrame(&f));
+    EXPECT_EQ(f.presents, presents + 1);
+    pumpAll();  // nothing new: nothing shown
+    ASSERT_TRUE(platform::headless::lastFrame(&f));
+    EXPECT_EQ(f.presents, presents + 1);
+    fSWCursorOn = 0;
+    if (type == 2) {
+      iDrawType = 99;
+      DDCleanup();
+    }
+    iDrawType = 0;
+  }
+}
+
+TEST_F(Screen, TheCursorLeavesThePlaceItWasShownAt) {
+  fExitting = 0;
+  fSWCursorOn = 1;
+  SetCursorPicture(nullptr);
+  SetCursorOffset(0, 0);
+  vm_cls(30);
+  grBlit(nullptr);
+  drawCursor(200, 200);
+  platform::headless::Frame f;
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_NE(f.pixels[(size_t)205 * 640 + 201], 30);  // the arrow's edge
+  EXPECT_EQ(pucOsbBuffer[(size_t)205 * 640 + 201], 30);
+  drawCursor(400, 100);
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_EQ(f.pixels[(size_t)205 * 640 + 201], 30);
+  EXPECT_NE(f.pixels[(size_t)105 * 640 + 401], 30);
+  int x = 0, y = 0;
+  CursorLastPosition(&x, &y);
+  EXPECT_EQ(x, 400);
+  EXPECT_EQ(y, 100);
+  drawCursor(639, 479);  // kept 5 pixels inside the screen
+  CursorLastPosition(&x, &y);
+  EXPECT_EQ(x, 635);
+  EXPECT_EQ(y, 475);
+  fSWCursorOn = 0;
+}
+
+// Whether drawCursor(-1, -1) left the window and the buffer alone.
+bool cursorWithoutPositionDrawsNothing() {
+  golden::OpenTestScreen();
+  std::memset(pucOsbBuffer, 9, 640 * 480);
+  grBlit(nullptr);
+  platform::headless::Frame before, after;
+  if (!platform::headless::lastFrame(&before)) return false;
+  fExitting = 0;
+  fSWCursorOn = 1;
+  drawCursor(-1, -1);
+  if (!platform::headless::lastFrame(&after) || after.number != before.number || after.pixels != before.pixels)
+    return false;
+  int x = -1, y = -1;
+  CursorLastPosition(&x, &y);
+  return x == 0 && y == 0 && pucOsbBuffer[0] == 9;
+}
+
+TEST(ScreenDeathTest, TheCursorBeforeAnyPositionDrawsNothing) {
+  // A process of its own: the cursor's last position starts unknown there.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(cursorWithoutPositionDrawsNothing() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "launcher/display.h"
 #include "launcher/host.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
@@ -184,6 +185,10 @@ bool writeBytes(const std::string& path, const std::string& bytes) {
   return MatchesGolden(name, shot.width, shot.height, shot.pixels.data(), shot.palette.data());
 }
 
+namespace {
+bool g_fullScreen = false;
+}
+
 void OpenTestScreen() {
   static bool open = false;
   if (!open) {
@@ -197,8 +202,25 @@ void OpenTestScreen() {
     open = true;
   }
   sModule = 1;
-  iDrawType = 0;
+  if (g_fullScreen != (DDActive() != 0)) {
+    // The host's own switch, as before a module starts.
+    iDrawType = DDActive() ? 2 : 0;
+    ToggleDirectDraw(g_fullScreen ? 1 : 0);
+  }
+  iDrawType = g_fullScreen ? 2 : 0;
   vm_ResetDrawingState(pucOsbBuffer);
+}
+
+void InEachScreenMode(const std::function<void()>& body) {
+  for (bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full screen" : "window");
+    g_fullScreen = full;
+    body();
+    EXPECT_EQ(iDrawType, full ? 2 : 0) << "the case did not open its screen";
+    EXPECT_EQ(DDActive() != 0, full);
+  }
+  g_fullScreen = false;
+  OpenTestScreen();
 }
 
 HWND MakeOtherWindow(int x, int y, int w, int h) {

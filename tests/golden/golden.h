@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "win.h"
@@ -29,8 +30,15 @@ namespace golden {
 
 // Creates the program's main window, palette and 640 x 480 surface once per
 // process, as the program's start-up does, and resets the drawing state
-// onto the surface (module 1 unless the test sets sModule).
+// onto the surface (module 1 unless the test sets sModule). Inside
+// InEachScreenMode it opens the screen in that mode.
 void OpenTestScreen();
+
+// Runs body twice: in a window, then in full screen, switched to the way a
+// module's start switches (the palette and the surface are made again), and
+// leaves the window mode after. body opens its screen itself (OpenTestScreen
+// or the fixture's SetUp).
+void InEachScreenMode(const std::function<void()>& body);
 
 // Loads a fixed test palette into entries 10-245 (distinct hues, bright to
 // dark in steps of 12, grey ramp 208-215) and realises it; the static

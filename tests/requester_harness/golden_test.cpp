@@ -4,6 +4,7 @@
 #include "golden/golden.h"
 #include "harness.h"
 #include "launcher/host.h"
+#include "vm/screen.h"
 
 using harness::RequesterHarness;
 
@@ -21,53 +22,85 @@ class SampleFrames : public ::testing::Test {
     h->gadget(52)->Hide();
     h->drawAll();
   }
+  // A fresh harness on a screen of the current mode.
+  void reopen() {
+    h.reset();
+    SetUp();
+  }
   ::testing::AssertionResult matches(const char* name) {
-    return golden::MatchesGolden((std::string("../requester_harness/golden/") + name).c_str(), 640, 480,
-                                 h->pixels(), h->palette());
+    std::string file = std::string("../requester_harness/golden/") + name;
+    ::testing::AssertionResult drawn = golden::MatchesGolden(file.c_str(), 640, 480, h->pixels(), h->palette());
+    if (!drawn) return drawn;
+    // What the window shows is the same picture.
+    update(nullptr);
+    return golden::PresentedFrameMatches(file.c_str());
   }
   std::unique_ptr<RequesterHarness> h;
 };
 
-TEST_F(SampleFrames, Normal) { EXPECT_TRUE(matches("sample_normal")); }
+TEST_F(SampleFrames, Normal) {
+  golden::InEachScreenMode([&] {
+    reopen();
+    EXPECT_TRUE(matches("sample_normal"));
+  });
+}
 
 TEST_F(SampleFrames, ButtonLitUnderTheMouse) {
-  POINT c = h->gadget(2)->getWindowCenter();
-  h->mouseMove(c.x, c.y);
-  EXPECT_TRUE(matches("sample_button_lit"));
+  golden::InEachScreenMode([&] {
+    reopen();
+    POINT c = h->gadget(2)->getWindowCenter();
+    h->mouseMove(c.x, c.y);
+    EXPECT_TRUE(matches("sample_button_lit"));
+  });
 }
 
 TEST_F(SampleFrames, ButtonPressed) {
-  POINT c = h->gadget(2)->getWindowCenter();
-  h->mouseMove(c.x, c.y);
-  h->mouseDown(c.x, c.y);
-  EXPECT_TRUE(matches("sample_button_pressed"));
+  golden::InEachScreenMode([&] {
+    reopen();
+    POINT c = h->gadget(2)->getWindowCenter();
+    h->mouseMove(c.x, c.y);
+    h->mouseDown(c.x, c.y);
+    EXPECT_TRUE(matches("sample_button_pressed"));
+  });
 }
 
 TEST_F(SampleFrames, ControlsSet) {
-  h->press(21);
-  h->press(25);
-  h->moveSlider(30, 6);
-  h->pickRow(40, 3);
-  h->press(10);
-  h->type("kickoff");
-  h->mouseMove(630, 470);
-  EXPECT_TRUE(matches("sample_controls_set"));
+  golden::InEachScreenMode([&] {
+    reopen();
+    h->press(21);
+    h->press(25);
+    h->moveSlider(30, 6);
+    h->pickRow(40, 3);
+    h->press(10);
+    h->type("kickoff");
+    h->mouseMove(630, 470);
+    EXPECT_TRUE(matches("sample_controls_set"));
+  });
 }
 
 TEST_F(SampleFrames, DisabledButton) {
-  h->gadget(3)->Enable(0, 0);
-  h->drawAll();
-  EXPECT_TRUE(matches("sample_button_disabled"));
+  golden::InEachScreenMode([&] {
+    reopen();
+    h->gadget(3)->Enable(0, 0);
+    h->drawAll();
+    EXPECT_TRUE(matches("sample_button_disabled"));
+  });
 }
 
 TEST_F(SampleFrames, ComboOpen) {
-  h->press(51);
-  EXPECT_TRUE(matches("sample_combo_open"));
+  golden::InEachScreenMode([&] {
+    reopen();
+    h->press(51);
+    EXPECT_TRUE(matches("sample_combo_open"));
+  });
 }
 
 TEST_F(SampleFrames, PopupOnTop) {
-  h->load(2991, 3);
-  EXPECT_TRUE(matches("sample_popup"));
+  golden::InEachScreenMode([&] {
+    reopen();
+    h->load(2991, 3);
+    EXPECT_TRUE(matches("sample_popup"));
+  });
 }
 
 }  // namespace

@@ -203,47 +203,50 @@ TEST_F(Font, CharSizeOfCodesOutsideTheFont) {
 }
 
 TEST_F(Font, ShippedFonts) {
-  const char* names[] = {"PEMED.FNX", "PESMALL.FNX"};
-  int y = 10;
-  std::vector<std::vector<unsigned char>> images;
-  for (const char* name : names) {
-    images.push_back(readFile(std::string(RIDGEBACK_DATA_DIR) + "/" + name));
-    std::vector<unsigned char>& img = images.back();
-    ASSERT_FALSE(img.empty()) << name;
-    ASSERT_EQ(vm_fontcheck(img.data(), (long)img.size()), 1) << name;
-    ASSERT_EQ(vm_fontselect(img.data()), 1) << name;
-    EXPECT_GT(vm_str_width("PLAY NOT FOUND"), 40) << name;
-    // The small font's text fits a 120-pixel plan slot.
-    EXPECT_LT(vm_str_width("PLAY NOT FOUND"), name[2] == 'S' ? 120 : 160) << name;
-    const struct {
-      int mode, fg, bg;
-      const char* text;
-    } lines[] = {
-        {1, 255, 0, "PLAY NOT FOUND  Custom Plays: 12"},
-        {1, 10, 0, "The quick brown fox jumps over the lazy dog"},
-        {0, 255, 248, "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"},
-        {1 | 2, 14, 0, "Bold: Offense Defense"},
-        {1 | 4, 12, 0, "Italic: Stock Plays"},
-        {1 | 8, 249, 0, "Underline: Special Plays"},
-    };
-    for (const auto& l : lines) {
-      vm_mode = l.mode;
-      vm_fgcolor = l.fg;
-      vm_bgcolor = l.bg;
-      // A shadow pass one pixel down, as the play editor draws its text.
-      if (l.mode == 1 && l.fg == 255) {
-        vm_fgcolor = 2;
-        vm_str(l.text, 11, y + 1);
+  golden::InEachScreenMode([&] {
+    SetUp();
+    const char* names[] = {"PEMED.FNX", "PESMALL.FNX"};
+    int y = 10;
+    std::vector<std::vector<unsigned char>> images;
+    for (const char* name : names) {
+      images.push_back(readFile(std::string(RIDGEBACK_DATA_DIR) + "/" + name));
+      std::vector<unsigned char>& img = images.back();
+      ASSERT_FALSE(img.empty()) << name;
+      ASSERT_EQ(vm_fontcheck(img.data(), (long)img.size()), 1) << name;
+      ASSERT_EQ(vm_fontselect(img.data()), 1) << name;
+      EXPECT_GT(vm_str_width("PLAY NOT FOUND"), 40) << name;
+      // The small font's text fits a 120-pixel plan slot.
+      EXPECT_LT(vm_str_width("PLAY NOT FOUND"), name[2] == 'S' ? 120 : 160) << name;
+      const struct {
+        int mode, fg, bg;
+        const char* text;
+      } lines[] = {
+          {1, 255, 0, "PLAY NOT FOUND  Custom Plays: 12"},
+          {1, 10, 0, "The quick brown fox jumps over the lazy dog"},
+          {0, 255, 248, "0123456789 !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"},
+          {1 | 2, 14, 0, "Bold: Offense Defense"},
+          {1 | 4, 12, 0, "Italic: Stock Plays"},
+          {1 | 8, 249, 0, "Underline: Special Plays"},
+      };
+      for (const auto& l : lines) {
+        vm_mode = l.mode;
         vm_fgcolor = l.fg;
+        vm_bgcolor = l.bg;
+        // A shadow pass one pixel down, as the play editor draws its text.
+        if (l.mode == 1 && l.fg == 255) {
+          vm_fgcolor = 2;
+          vm_str(l.text, 11, y + 1);
+          vm_fgcolor = l.fg;
+        }
+        vm_str(l.text, 10, y);
+        y += vm_font_hgt + 4;
       }
-      vm_str(l.text, 10, y);
-      y += vm_font_hgt + 4;
+      y += 10;
     }
-    y += 10;
-  }
-  vm_mode = 1;
-  grBlit(nullptr);
-  EXPECT_TRUE(golden::PresentedFrameMatches("font_shipped"));
+    vm_mode = 1;
+    grBlit(nullptr);
+    EXPECT_TRUE(golden::PresentedFrameMatches("font_shipped"));
+  });
 }
 
 }  // namespace

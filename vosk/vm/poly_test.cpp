@@ -284,80 +284,89 @@ TEST_F(Poly, TexturedPolygonRecordMustMatch) {
 }
 
 TEST_F(Poly, GoldenTriangleRows) {
-  vm_setcolor(kRed, kRed);
-  poly({10, 10, 50, 10, 10, 50});
-  vm_setcolor(kYellow, kYellow);
-  poly({100, 20, 300, 60, 160, 200});
-  vm_setcolor(kGreen, kBlue);  // outlined
-  poly({400, 40, 600, 120, 560, 300, 380, 220});
-  vm_setcolor(kCyan, kCyan);
-  poly({320, 300, 330, 301, 325, 470});  // thin sliver
-  vm_setcolor(kMagenta, kMagenta);
-  poly({0, 0, 3, 10, 0, 10});
-  grBlit(nullptr);
-  EXPECT_TRUE(golden::PresentedFrameMatches("poly_triangle_rows"));
+  golden::InEachScreenMode([&] {
+    SetUp();
+    vm_setcolor(kRed, kRed);
+    poly({10, 10, 50, 10, 10, 50});
+    vm_setcolor(kYellow, kYellow);
+    poly({100, 20, 300, 60, 160, 200});
+    vm_setcolor(kGreen, kBlue);  // outlined
+    poly({400, 40, 600, 120, 560, 300, 380, 220});
+    vm_setcolor(kCyan, kCyan);
+    poly({320, 300, 330, 301, 325, 470});  // thin sliver
+    vm_setcolor(kMagenta, kMagenta);
+    poly({0, 0, 3, 10, 0, 10});
+    grBlit(nullptr);
+    EXPECT_TRUE(golden::PresentedFrameMatches("poly_triangle_rows"));
+  });
 }
 
 TEST_F(Poly, SharedRowsAreShadedOnce) {
-  // Two shadow quads share the row y = 100: the top one stops above it.
-  unsigned char dim[256];
-  for (int i = 0; i < 256; ++i) dim[i] = (unsigned char)(i > 12 ? i - 12 : i);
-  vm_dimtable = dim;
-  vm_cls(200);
-  vm_setcolor(1, 1);
-  setList({50, 40, 250, 40, 250, 100, 50, 100});
-  vm_shadowPoly(4, nullptr, nullptr);
-  setList({50, 100, 250, 100, 250, 160, 50, 160});
-  vm_shadowPoly(4, nullptr, nullptr);
-  for (int y = 40; y < 160; ++y) EXPECT_EQ(at(150, y), 188) << y;
-  EXPECT_EQ(at(150, 160), 200);
-  EXPECT_EQ(at(150, 39), 200);
-  // A fan of triangles around one centre: each row of a shared horizontal
-  // boundary belongs to one triangle only.
-  vm_setcolor(kRed, kRed);
-  poly({400, 100, 600, 100, 500, 200});
-  vm_setcolor(kGreen, kGreen);
-  poly({500, 200, 600, 300, 400, 300});
-  vm_setcolor(kBlue, kBlue);
-  poly({400, 300, 600, 300, 600, 400, 400, 400});
-  vm_dimtable = nullptr;
-  grBlit(nullptr);
-  EXPECT_TRUE(golden::PresentedFrameMatches("poly_shared_rows"));
+  golden::InEachScreenMode([&] {
+    SetUp();
+    // Two shadow quads share the row y = 100: the top one stops above it.
+    unsigned char dim[256];
+    for (int i = 0; i < 256; ++i) dim[i] = (unsigned char)(i > 12 ? i - 12 : i);
+    vm_dimtable = dim;
+    vm_cls(200);
+    vm_setcolor(1, 1);
+    setList({50, 40, 250, 40, 250, 100, 50, 100});
+    vm_shadowPoly(4, nullptr, nullptr);
+    setList({50, 100, 250, 100, 250, 160, 50, 160});
+    vm_shadowPoly(4, nullptr, nullptr);
+    for (int y = 40; y < 160; ++y) EXPECT_EQ(at(150, y), 188) << y;
+    EXPECT_EQ(at(150, 160), 200);
+    EXPECT_EQ(at(150, 39), 200);
+    // A fan of triangles around one centre: each row of a shared horizontal
+    // boundary belongs to one triangle only.
+    vm_setcolor(kRed, kRed);
+    poly({400, 100, 600, 100, 500, 200});
+    vm_setcolor(kGreen, kGreen);
+    poly({500, 200, 600, 300, 400, 300});
+    vm_setcolor(kBlue, kBlue);
+    poly({400, 300, 600, 300, 600, 400, 400, 400});
+    vm_dimtable = nullptr;
+    grBlit(nullptr);
+    EXPECT_TRUE(golden::PresentedFrameMatches("poly_shared_rows"));
+  });
 }
 
 TEST_F(Poly, GoldenClippingAtEverySide) {
-  vm_lclip = 120;
-  vm_tclip = 90;
-  vm_rclip = 519;
-  vm_bclip = 389;
-  vm_setcolor(kGreen, kGreen);
-  poly({320, 40, 580, 240, 320, 440, 60, 240});  // crosses all four edges
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
-      if (x < 120 || x > 519 || y < 90 || y > 389) {
-        ASSERT_EQ(at(x, y), 0) << x << "," << y;
-      }
-  // Corners of the clip window lie outside the diamond; edges inside.
-  EXPECT_EQ(at(120, 240), kGreen);
-  EXPECT_EQ(at(519, 240), kGreen);
-  EXPECT_EQ(at(320, 90), kGreen);
-  EXPECT_EQ(at(320, 389), kGreen);
-  EXPECT_EQ(at(121, 91), 0);
-  EXPECT_EQ(at(518, 91), 0);
-  EXPECT_EQ(at(121, 388), 0);
-  EXPECT_EQ(at(518, 388), 0);
-  // A textured quad cut at the left and the top, in the empty corner.
-  std::vector<unsigned char> tex(65536);
-  for (int v = 0; v < 256; ++v)
-    for (int u = 0; u < 256; ++u) tex[v * 256 + u] = (unsigned char)(((u / 16 + v / 16) & 1) ? kRed : kYellow);
-  setList({60, 60, 160, 60, 160, 160, 60, 160});
-  __txData t{tex.data(), 0, 4, {0, 127, 127, 0}, {0, 0, 127, 127}};
-  txDraw(&t);
-  EXPECT_EQ(at(119, 150), 0);
-  EXPECT_NE(at(120, 150), 0);
-  full_clip();
-  grBlit(nullptr);
-  EXPECT_TRUE(golden::PresentedFrameMatches("poly_clipping"));
+  golden::InEachScreenMode([&] {
+    SetUp();
+    vm_lclip = 120;
+    vm_tclip = 90;
+    vm_rclip = 519;
+    vm_bclip = 389;
+    vm_setcolor(kGreen, kGreen);
+    poly({320, 40, 580, 240, 320, 440, 60, 240});  // crosses all four edges
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (x < 120 || x > 519 || y < 90 || y > 389) {
+          ASSERT_EQ(at(x, y), 0) << x << "," << y;
+        }
+    // Corners of the clip window lie outside the diamond; edges inside.
+    EXPECT_EQ(at(120, 240), kGreen);
+    EXPECT_EQ(at(519, 240), kGreen);
+    EXPECT_EQ(at(320, 90), kGreen);
+    EXPECT_EQ(at(320, 389), kGreen);
+    EXPECT_EQ(at(121, 91), 0);
+    EXPECT_EQ(at(518, 91), 0);
+    EXPECT_EQ(at(121, 388), 0);
+    EXPECT_EQ(at(518, 388), 0);
+    // A textured quad cut at the left and the top, in the empty corner.
+    std::vector<unsigned char> tex(65536);
+    for (int v = 0; v < 256; ++v)
+      for (int u = 0; u < 256; ++u) tex[v * 256 + u] = (unsigned char)(((u / 16 + v / 16) & 1) ? kRed : kYellow);
+    setList({60, 60, 160, 60, 160, 160, 60, 160});
+    __txData t{tex.data(), 0, 4, {0, 127, 127, 0}, {0, 0, 127, 127}};
+    txDraw(&t);
+    EXPECT_EQ(at(119, 150), 0);
+    EXPECT_NE(at(120, 150), 0);
+    full_clip();
+    grBlit(nullptr);
+    EXPECT_TRUE(golden::PresentedFrameMatches("poly_clipping"));
+  });
 }
 
 }  // namespace

@@ -99,34 +99,40 @@ TEST_F(Screen, TheActionGameSetsSixBitValues) {
 }
 
 TEST_F(Screen, StaticColoursStayWhenAModuleSetsItsPalette) {
-  drawAllColours();
-  std::vector<unsigned char> rgb = ramp(1);
-  vm_setpalentries(0, 256, rgb.data(), 1, 1);  // the whole table offered
-  vm_realizepalette();
-  grBlit(nullptr);
-  platform::headless::Frame f;
-  ASSERT_TRUE(platform::headless::lastFrame(&f));
-  for (int k = 0; k < 20; ++k) {
-    int i = staticIndex(k);
-    EXPECT_EQ(f.palette[i].rgbRed, kStatic[k][0]) << i;
-    EXPECT_EQ(f.palette[i].rgbGreen, kStatic[k][1]) << i;
-    EXPECT_EQ(f.palette[i].rgbBlue, kStatic[k][2]) << i;
-  }
-  EXPECT_TRUE(golden::PresentedFrameMatches("palette_module_statics"));
+  golden::InEachScreenMode([&] {
+    SetUp();
+    drawAllColours();
+    std::vector<unsigned char> rgb = ramp(1);
+    vm_setpalentries(0, 256, rgb.data(), 1, 1);  // the whole table offered
+    vm_realizepalette();
+    grBlit(nullptr);
+    platform::headless::Frame f;
+    ASSERT_TRUE(platform::headless::lastFrame(&f));
+    for (int k = 0; k < 20; ++k) {
+      int i = staticIndex(k);
+      EXPECT_EQ(f.palette[i].rgbRed, kStatic[k][0]) << i;
+      EXPECT_EQ(f.palette[i].rgbGreen, kStatic[k][1]) << i;
+      EXPECT_EQ(f.palette[i].rgbBlue, kStatic[k][2]) << i;
+    }
+    EXPECT_TRUE(golden::PresentedFrameMatches("palette_module_statics"));
+  });
 }
 
 TEST_F(Screen, ActionGamePaletteFrame) {
-  sModule = 3;
-  drawAllColours();
-  std::vector<unsigned char> rgb(768);
-  for (int i = 0; i < 256; ++i) {
-    rgb[3 * i] = (unsigned char)(i / 4);
-    rgb[3 * i + 1] = (unsigned char)(63 - i / 4);
-    rgb[3 * i + 2] = (unsigned char)((i * 7) % 64);
-  }
-  vm_palselect(rgb.data(), 0, 0);
-  grBlit(nullptr);
-  EXPECT_TRUE(golden::PresentedFrameMatches("palette_action_game"));
+  golden::InEachScreenMode([&] {
+    SetUp();
+    sModule = 3;
+    drawAllColours();
+    std::vector<unsigned char> rgb(768);
+    for (int i = 0; i < 256; ++i) {
+      rgb[3 * i] = (unsigned char)(i / 4);
+      rgb[3 * i + 1] = (unsigned char)(63 - i / 4);
+      rgb[3 * i + 2] = (unsigned char)((i * 7) % 64);
+    }
+    vm_palselect(rgb.data(), 0, 0);
+    grBlit(nullptr);
+    EXPECT_TRUE(golden::PresentedFrameMatches("palette_action_game"));
+  });
 }
 
 TEST_F(Screen, UpdateShowsTheWholeSurfaceOrOneRectangle) {

@@ -185,18 +185,21 @@ TEST_F(Shapes, ActionGamePixelRules) {
 }
 
 TEST_F(Shapes, GoldenScaledAndMirrored) {
-  // Rows: sizes 10 to 19 wide (and as high), plain, mirrored left-right,
-  // mirrored top-bottom, half a turn.
-  for (int f = 0; f < 4; ++f)
-    for (int s = 10; s <= 19; ++s) vm_sizedraw(table.at(0), 20 + (s - 10) * 30, 40 + f * 40, f == 1 ? 2 : f == 2 ? 1 : f == 3 ? 3 : 0, s, s);
-  for (int s = 10; s <= 19; ++s) vm_sizedraw(table.at(0), 20 + (s - 10) * 30, 220, 0, -s, -s);
-  vm_sizedraw(table.at(0), 40, 300, 0, 200, 120);
-  vm_lclip = 350;
-  vm_tclip = 320;
-  vm_sizedraw(table.at(0), 300, 300, 2, 200, 120);  // clipped at the left and top
-  full_clip();
-  grBlit(nullptr);
-  EXPECT_TRUE(golden::PresentedFrameMatches("shapes_scaled"));
+  golden::InEachScreenMode([&] {
+    SetUp();
+    // Rows: sizes 10 to 19 wide (and as high), plain, mirrored left-right,
+    // mirrored top-bottom, half a turn.
+    for (int f = 0; f < 4; ++f)
+      for (int s = 10; s <= 19; ++s) vm_sizedraw(table.at(0), 20 + (s - 10) * 30, 40 + f * 40, f == 1 ? 2 : f == 2 ? 1 : f == 3 ? 3 : 0, s, s);
+    for (int s = 10; s <= 19; ++s) vm_sizedraw(table.at(0), 20 + (s - 10) * 30, 220, 0, -s, -s);
+    vm_sizedraw(table.at(0), 40, 300, 0, 200, 120);
+    vm_lclip = 350;
+    vm_tclip = 320;
+    vm_sizedraw(table.at(0), 300, 300, 2, 200, 120);  // clipped at the left and top
+    full_clip();
+    grBlit(nullptr);
+    EXPECT_TRUE(golden::PresentedFrameMatches("shapes_scaled"));
+  });
 }
 
 }  // namespace

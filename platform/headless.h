@@ -19,7 +19,8 @@ struct Frame {
   uint64_t presents = 0;  // how many times it was shown (once per pass of the loop)
 };
 
-// The picture the main window shows now; false when nothing was presented.
+// The picture the main window shows now; false when nothing was presented
+// (or the backend keeps no 8-bit picture).
 bool lastFrame(Frame* out);
 bool writeFramePng(const Frame& f, const char* path);
 

@@ -493,7 +493,8 @@ namespace platform::headless {
 
 bool lastFrame(Frame* out) {
   HWND w = firstTopLevel();
-  if (!w || !out || w->surface.frames == 0) return false;
+  // Only the headless backend keeps the 8-bit picture.
+  if (!w || !out || w->surface.frames == 0 || !w->surface.keepIndex) return false;
   const Surface& s = w->surface;
   out->width = s.width;
   out->height = s.height;

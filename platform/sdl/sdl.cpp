@@ -2,6 +2,8 @@
 // texture, scaled to the window and full screen when asked; SDL events
 // become the window messages the program reads.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -220,9 +222,41 @@ class Sdl : public Backend {
   bool setFullScreen(HWND w, bool on) override {
     if (!window_ && w && !w->parent) create(w);
     if (!window_) return false;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-    fullScreen_ = on;
-    noteFullScreen(on);
+    if (!on) {
+      if (covering_) {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        covering_ = false;
+      } else if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        return false;
+      }
+      fullScreen_ = false;
+      noteFullScreen(false);
+      if (owner_) windowChanged(owner_);
+      return true;
+    }
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) != 0) return false;
+    bool ok = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && covers(screen);
+    if (!ok) {
+      // Without a window manager nobody makes the window full screen: it
+      // covers the screen by itself, without a frame.
+      SDL_SetWindowFullscreen(window_, 0);
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+      covering_ = true;
+      ok = covers(screen);
+      if (!ok) {
+        std::fprintf(stderr, "platform: no full screen to be had; staying in the window\n");
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        covering_ = false;
+        if (owner_) windowChanged(owner_);
+        return false;
+      }
+    }
+    fullScreen_ = true;
+    noteFullScreen(true);
     return true;
   }
 
@@ -257,6 +291,33 @@ class Sdl : public Backend {
   bool mmTimersOnMainThread() const override { return false; }
 
  private:
+  // Whether the window has come to cover the screen, asked of the X server
+  // (SDL takes a request for the result); other systems are taken at their
+  // word. Waits a little for a window manager to act.
+  bool covers(const SDL_Rect& screen) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    typedef int (*GetGeometry)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    typedef int (*Sync)(Display*, int);
+    static void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    static auto getGeometry = x11 ? (GetGeometry)dlsym(x11, "XGetGeometry") : nullptr;
+    static auto sync = x11 ? (Sync)dlsym(x11, "XSync") : nullptr;
+    if (!getGeometry || !sync) return true;
+    for (int waited = 0; waited <= 500; waited += 20) {
+      SDL_PumpEvents();
+      sync(info.info.x11.display, 0);
+      Window root;
+      int x, y;
+      unsigned width = 0, height = 0, border, depth;
+      if (getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth) &&
+          (int)width >= screen.w && (int)height >= screen.h)
+        return true;
+      SDL_Delay(20);
+    }
+    return false;
+  }
+
   void create(HWND w) {
     int cw = w->rect.right - w->rect.left, ch = w->rect.bottom - w->rect.top;
     if (cw <= 0) cw = 640;
@@ -323,6 +384,7 @@ class Sdl : public Backend {
   int texW_ = 0, texH_ = 0;
   HWND owner_ = nullptr;
   bool fullScreen_ = false;
+  bool covering_ = false;  // full screen as a frameless window over the screen
   uint64_t start_ = 0;
 };
 

@@ -233,10 +233,14 @@ class Sdl : public Backend {
       fullScreen_ = false;
       noteFullScreen(false);
       if (owner_) windowChanged(owner_);
+      settle();
       return true;
     }
     SDL_Rect screen;
     if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen) != 0) return false;
+    // The whole screen is the window's at once: it is shown to take it (a
+    // window changed while unmapped keeps its old drawing size).
+    SDL_ShowWindow(window_);
     bool ok = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && covers(screen);
     if (!ok) {
       // Without a window manager nobody makes the window full screen: it
@@ -257,6 +261,7 @@ class Sdl : public Backend {
     }
     fullScreen_ = true;
     noteFullScreen(true);
+    settle();
     return true;
   }
 
@@ -318,6 +323,16 @@ class Sdl : public Backend {
     return false;
   }
 
+  // After the window's size changed: one empty frame lets the renderer take
+  // the new size, and the picture goes up whole at the next pass.
+  void settle() {
+    if (!renderer_) return;
+    SDL_PumpEvents();
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    if (owner_) owner_->surface.markDirty(0, owner_->surface.height);
+  }
+
   void create(HWND w) {
     int cw = w->rect.right - w->rect.left, ch = w->rect.bottom - w->rect.top;
     if (cw <= 0) cw = 640;
@@ -342,7 +357,7 @@ class Sdl : public Backend {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) postActivate(w, true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) postActivate(w, false);
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           // Shown again whole at the next pass of the loop.
           w->surface.markDirty(0, w->surface.height);
         }

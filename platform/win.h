@@ -758,6 +758,10 @@ void setPrintJobName(const char* name);
 void catchTerminationSignals(void (*onSignal)());
 bool terminationRequested();
 
+// How many times a window's picture was shown (once per pass of the message
+// loop in which it changed).
+uint64_t windowPresents(HWND wnd);
+
 // The file a font was made from (empty when no face could be found).
 const char* fontFile(HFONT font);
 

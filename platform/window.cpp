@@ -137,6 +137,8 @@ bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
 
 }  // namespace
 
+uint64_t windowPresents(HWND wnd) { return isWindow(wnd) ? wnd->surface.presents : 0; }
+
 void presentWindows() {
   lastPresent = backend().nowMicros();
   for (HWND w : st().windows) {

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "headless.h"
 #include "launcher/display.h"
 #include "launcher/host.h"
 #include "ui/winfont.h"
@@ -216,8 +215,7 @@ void BM_SmallBlitsAndCursor(benchmark::State& state) {
   fSWCursorOn = 1;
   grBlit(nullptr);
   pumpMessages();
-  platform::headless::Frame f;
-  uint64_t before = platform::headless::lastFrame(&f) ? f.presents : 0;
+  uint64_t before = platform::windowPresents(hwndApp);
   int n = 0;
   Clock clock;
   for (auto _ : state) {
@@ -233,7 +231,7 @@ void BM_SmallBlitsAndCursor(benchmark::State& state) {
     ++n;
   }
   double us = clock.seconds() * 1e6 / (double)state.iterations();
-  uint64_t after = platform::headless::lastFrame(&f) ? f.presents : before;
+  uint64_t after = platform::windowPresents(hwndApp);
   state.counters["us"] = us;
   state.counters["uploads"] = benchmark::Counter((double)(after - before) / (double)state.iterations());
   fSWCursorOn = 0;

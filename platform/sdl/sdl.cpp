@@ -241,8 +241,9 @@ class Sdl : public Backend {
     // The whole screen is the window's at once: it is shown to take it (a
     // window changed while unmapped keeps its old drawing size).
     SDL_ShowWindow(window_);
-    bool ok = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && covers(screen);
+    bool ok = !selfCover_ && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && covers(screen);
     if (!ok) {
+      selfCover_ = true;  // and so on every later switch, without asking again
       // Without a window manager nobody makes the window full screen: it
       // covers the screen by itself, without a frame.
       SDL_SetWindowFullscreen(window_, 0);
@@ -399,7 +400,8 @@ class Sdl : public Backend {
   int texW_ = 0, texH_ = 0;
   HWND owner_ = nullptr;
   bool fullScreen_ = false;
-  bool covering_ = false;  // full screen as a frameless window over the screen
+  bool covering_ = false;   // full screen as a frameless window over the screen
+  bool selfCover_ = false;  // nobody else makes the window full screen
   uint64_t start_ = 0;
 };
 

@@ -50,6 +50,22 @@ void writeStep(int n) {
   out << n;
 }
 
+// Runs a message loop until the flag is set (or the option's time, "=MS",
+// is up), after logging that it waits; returns the flag.
+bool waitInLoop(FILE* log, const std::string& opt, size_t nameLength, const bool& flag) {
+  int ms = opt.size() > nameLength + 1 ? std::atoi(opt.c_str() + nameLength + 1) : 30000;
+  SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)WaitProc);
+  std::fprintf(log, " waiting\n");
+  std::fflush(log);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!flag && std::chrono::steady_clock::now() < end) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return flag;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int QXMain() {
@@ -91,17 +107,8 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
       size_t a = v.find('/'), b = v.find('/', a + 1);
       Settings.SetString(v.substr(0, a).c_str(), v.substr(a + 1, b - a - 1).c_str(), v.substr(b + 1).c_str());
     } else if (opt.rfind("wait2001", 0) == 0) {
-      int ms = opt.size() > 9 ? std::atoi(opt.c_str() + 9) : 30000;
-      SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)WaitProc);
-      std::fprintf(log, " waiting\n");
-      std::fflush(log);
-      auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-      while (!got2001 && std::chrono::steady_clock::now() < end) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      std::fprintf(log, "%s got2001=%d", CHAIN_NAME, got2001 ? 1 : 0);
+      bool got = waitInLoop(log, opt, 8, got2001);
+      std::fprintf(log, "%s got2001=%d", CHAIN_NAME, got ? 1 : 0);
     } else if (opt.rfind("draw=", 0) == 0) {
       // Draws at once, as a module's first screen does, and shows it.
       int colour = std::atoi(opt.c_str() + 5);
@@ -114,17 +121,8 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
       std::fprintf(log, " shown=%d,%d", shown ? f.pixels[0] : -1, shown ? f.pixels[110 * 640 + 110] : -1);
     } else if (opt.rfind("waitexit", 0) == 0) {
       // A message loop that ends when the module is told to leave.
-      int ms = opt.size() > 9 ? std::atoi(opt.c_str() + 9) : 30000;
-      SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)WaitProc);
-      std::fprintf(log, " waiting\n");
-      std::fflush(log);
-      auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-      while (!gotExit && std::chrono::steady_clock::now() < end) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      std::fprintf(log, "%s left=%d", CHAIN_NAME, gotExit ? 1 : 0);
+      bool left = waitInLoop(log, opt, 8, gotExit);
+      std::fprintf(log, "%s left=%d", CHAIN_NAME, left ? 1 : 0);
     } else if (opt.rfind("raise=", 0) == 0) {
       ::raise(std::atoi(opt.c_str() + 6));
     }

@@ -285,9 +285,6 @@ int ResetModuleState() {
   iDrawType = iModuleIndex >= 0 && iModuleIndex < 9 ? iConfiguredDrawType[iModuleIndex] : 0;
   ComputeDisplayParameters(fFirstModule);
   iLastDrawType = iDrawType;
-  // A change of display mode makes the buffer anew: the drawing state
-  // follows it.
-  if (vm_buffptr != pucOsbBuffer) vm_ResetDrawingState(pucOsbBuffer);
 
   CloseAllStreams();
   if (MONO::type != MONO::MONO_OFF) mono.init(MONO::type, 0);

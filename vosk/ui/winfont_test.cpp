@@ -120,6 +120,13 @@ TEST_F(Fonts, FontHandlesAreObjectsTheTextCallsTake) {
   HFONT h = f->getHFont();
   ASSERT_NE(h, nullptr);
   HDC dc = CreateCompatibleDC(nullptr);
+  HostBufferHeader info = BufferHeader;
+  info.bmiHeader.biWidth = 64;
+  info.bmiHeader.biHeight = -16;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, (const BITMAPINFO*)&info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   HGDIOBJ own = SelectObject(dc, h);  // the DC's own font comes back
   ASSERT_NE(own, nullptr);
   TEXTMETRICA m{};
@@ -135,6 +142,8 @@ TEST_F(Fonts, FontHandlesAreObjectsTheTextCallsTake) {
   EXPECT_TRUE(GetTextMetricsA(dc, &m));
   EXPECT_EQ(SelectObject(dc, own), own);
   EXPECT_FALSE(DeleteObject(own));  // the DC's own font stays
+  SelectObject(dc, oldBitmap);
+  DeleteObject(bitmap);
   DeleteDC(dc);
 
   // selectFont answers with the font it replaced.

@@ -97,5 +97,3 @@ void TeamRosterEditor(Team* team, uint16_t* pendingTradesA, uint16_t* pendingTra
 void TeamPasswordPrompt(void (*callback)(int), const char* city, const char* password, int humanRun);
 // callback: gadget 2 gives 1, 3 gives 0, 4 gives -1, any other its number.
 void AskYesNoQuestion(void (*callback)(int));
-// 0 an even size (offensive), 1 an odd size (defensive).
-int FileKindFromSize(long size);

@@ -118,6 +118,11 @@ void League::CreatePools() {
   RosPlayer::CreatePools();
 }
 
+bool League::PoolHasRoom() {
+  return leagueObjects && leagueRecords && leagueObjects->InUse() < leagueObjects->Count() &&
+         leagueRecords->InUse() < leagueRecords->Count();
+}
+
 void League::DestroyPools() {
   delete leagueObjects;
   leagueObjects = nullptr;

@@ -99,6 +99,8 @@ class League : public ScheduleTeams {
   static void operator delete(void* p);
   static void CreatePools();
   static void DestroyPools();
+  // True when one more League can be made (the pools hold four).
+  static bool PoolHasRoom();
 
   void ReadLeague(const char* folder, const char* name, int level);
   // ReadLeague without the stop: 0 when read, else the message code the

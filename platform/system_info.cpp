@@ -1,8 +1,13 @@
-// The time of day, the free space of a disk, and what the toolkit tells the
-// platform about its screens (for the headless script).
+// The time of day, the free space and the kind of a disk, deleting a file,
+// and what the toolkit tells the platform about its screens (for the
+// headless script).
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <ctime>
 
 #include "internal.h"
@@ -55,6 +60,38 @@ BOOL GetDiskFreeSpaceA(LPCSTR root, DWORD* sectorsPerCluster, DWORD* bytesPerSec
     struct statvfs st;
     uint64_t total = ::statvfs(path.c_str(), &st) == 0 ? (uint64_t)st.f_blocks * st.f_frsize / cluster : clusters;
     *totalClusters = (DWORD)std::min<uint64_t>(std::max(total, clusters), 0xFFFFFFFFu);
+  }
+  return TRUE;
+}
+
+UINT GetDriveTypeA(LPCSTR root) {
+  if (!root || !root[0] || root[1] != ':') return DRIVE_NO_ROOT_DIR;
+  char letter = (char)std::toupper((unsigned char)root[0]);
+  // Only the root itself names a drive: "C:\" or "C:".
+  if (root[2] && !((root[2] == '\\' || root[2] == '/') && !root[3])) return DRIVE_NO_ROOT_DIR;
+  if (letter == 'C') return DRIVE_FIXED;
+  if (letter == platform::dataDriveLetter()) {
+    struct stat st;
+    return ::stat(platform::dataFolder(), &st) == 0 && S_ISDIR(st.st_mode) ? DRIVE_CDROM : DRIVE_NO_ROOT_DIR;
+  }
+  return DRIVE_NO_ROOT_DIR;
+}
+
+BOOL DeleteFileA(LPCSTR path) {
+  if (!path || !*path || std::strpbrk(path, "*?")) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  std::string host = platform::hostPath(path);
+  struct stat st;
+  // A folder or anything else that is not a plain file stays.
+  if (::lstat(host.c_str(), &st) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  if (!S_ISREG(st.st_mode) || ::unlink(host.c_str()) != 0) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
   }
   return TRUE;
 }

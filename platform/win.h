@@ -691,6 +691,19 @@ DWORD GetModuleFileNameA(HMODULE mod, LPSTR buf, DWORD size);
 // folder), in clusters of sectors; the counts stop at their largest value.
 BOOL GetDiskFreeSpaceA(LPCSTR root, DWORD* sectorsPerCluster, DWORD* bytesPerSector, DWORD* freeClusters,
                        DWORD* totalClusters);
+// The kind of the drive whose root is given ("C:\\"): "C:" is the fixed
+// disk (the root of the file system), the data disc's drive a CD-ROM,
+// every other letter has no root.
+#define DRIVE_UNKNOWN 0
+#define DRIVE_NO_ROOT_DIR 1
+#define DRIVE_REMOVABLE 2
+#define DRIVE_FIXED 3
+#define DRIVE_REMOTE 4
+#define DRIVE_CDROM 5
+#define DRIVE_RAMDISK 6
+UINT GetDriveTypeA(LPCSTR root);
+// Deletes one regular file (no pattern, no folder).
+BOOL DeleteFileA(LPCSTR path);
 
 // ---- help --------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "launcher/glue.h"
 #include "paths.h"
@@ -569,6 +570,89 @@ int16_t change_drive(int16_t n) {
 }
 
 int16_t num_drives() { return dataDriveExists() ? 2 : 1; }
+
+namespace {
+
+std::string dataFolderReal() {
+  char real[PATH_MAX];
+  return ::realpath(platform::dataFolder(), real) ? std::string(real) : std::string();
+}
+
+// The folders of a path below its drive's root, "." and ".." worked out;
+// ".." at the root stays there.
+std::vector<std::string> splitFolders(const std::string& path, std::vector<std::string> parts) {
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t end = path.find_first_of("\\/", i);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(i, end - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = end + 1;
+  }
+  return parts;
+}
+
+// The folders of the current folder below its drive's root.
+std::vector<std::string> currentFolders(bool onData) {
+  std::string cwd = currentFolder();
+  if (onData) cwd = cwd.substr(std::min(cwd.size(), dataFolderReal().size()));
+  return splitFolders(cwd, {});
+}
+
+}  // namespace
+
+int _getdrive() { return onDataDrive() ? platform::dataDriveLetter() - 'A' + 1 : 3; }
+
+char* _getcwd(char* buffer, int size) {
+  if (!buffer || size <= 0) return nullptr;
+  bool onData = onDataDrive();
+  std::string text(1, onData ? platform::dataDriveLetter() : 'C');
+  text += ":";
+  std::vector<std::string> parts = currentFolders(onData);
+  if (parts.empty()) text += "\\";
+  for (const std::string& p : parts) text += "\\" + p;
+  if ((int)text.size() >= size) return nullptr;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+int _chdir(const char* path) {
+  if (!path || !*path) return -1;
+  bool onData = onDataDrive();
+  char letter = onData ? platform::dataDriveLetter() : 'C';
+  std::string rest(path);
+  if (rest.size() >= 2 && rest[1] == ':') {
+    letter = (char)std::toupper((unsigned char)rest[0]);
+    rest = rest.substr(2);
+  }
+  bool toData = letter == platform::dataDriveLetter();
+  if (letter != 'C' && !(toData && dataDriveExists())) return -1;
+  std::vector<std::string> base;
+  bool fromRoot = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  if (!fromRoot) {
+    if (toData == onData)
+      base = currentFolders(onData);
+    else if (!toData)
+      base = splitFolders(cDriveFolder(), {});
+  }
+  std::string target(1, letter);
+  target += ":";
+  for (const std::string& p : splitFolders(rest, base)) target += "\\" + p;
+  if (target.size() == 2) target += "\\";
+  std::string host = platform::hostPath(target.c_str());
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  std::string before = currentFolder();
+  if (::chdir(host.c_str()) != 0) return -1;
+  // As change_drive does: C:'s folder is kept while the data drive is
+  // current.
+  if (!onData && toData) cDriveFolder() = before;
+  return 0;
+}
 
 [[noreturn]] void FatalFileError(const char* sourceFile, int line, int code) {
   std::fprintf(stderr, "%s, %d, %d\n", sourceFile ? sourceFile : "", line, code);

@@ -160,6 +160,14 @@ int16_t copyFileThroughTemp(const char* destination, const char* source);
 
 int16_t change_drive(int16_t n);  // 0 = A:
 int16_t num_drives();
+// The C library's drive and folder calls over the same drives: the
+// current drive (1 = A:), the current folder as "C:\league" or "D:\" (null
+// when it does not fit the buffer), and a change of folder that may name
+// a drive, goes up with ".." no further than the drive's root and makes
+// that drive current (0, or -1 when the folder does not exist).
+int _getdrive();
+char* _getcwd(char* buffer, int size);
+int _chdir(const char* path);
 
 // Ends the program at once (exit code 0).
 [[noreturn]] void FatalFileError(const char* sourceFile, int line, int code);

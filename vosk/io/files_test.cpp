@@ -348,3 +348,92 @@ TEST_F(Files, Drives) {
 }
 
 }  // namespace
+
+namespace {
+
+// The current folder as the C library's calls give it.
+std::string cwdText() {
+  char buf[260];
+  return _getcwd(buf, sizeof buf) ? std::string(buf) : std::string("(none)");
+}
+
+// The Windows form of a folder of this machine: "C:" and backslashes.
+std::string onC(const std::string& folder) {
+  char real[4096];
+  std::string r = ::realpath(folder.c_str(), real) ? real : folder;
+  for (char& c : r)
+    if (c == '/') c = '\\';
+  return "C:" + r;
+}
+
+TEST_F(Files, FolderCallsOverTheDrives) {
+  ASSERT_EQ(::mkdir("Leagues", 0777), 0);
+  ASSERT_EQ(::mkdir("Leagues/old", 0777), 0);
+  ASSERT_EQ(::mkdir((iotest::dataDir() + "/plans").c_str(), 0777), 0);
+  const std::string work = onC(dir_);
+  const char data = platform::dataDriveLetter();
+  EXPECT_EQ(_getdrive(), 3);
+  EXPECT_EQ(cwdText(), work);
+
+  // Relative, with another case, and back up.
+  EXPECT_EQ(_chdir("leagues"), 0);
+  EXPECT_EQ(cwdText(), work + "\\Leagues");
+  EXPECT_EQ(_chdir("OLD\\.."), 0);
+  EXPECT_EQ(cwdText(), work + "\\Leagues");
+  EXPECT_EQ(_chdir(".."), 0);
+  EXPECT_EQ(cwdText(), work);
+  EXPECT_EQ(_chdir("missing"), -1);
+  EXPECT_EQ(cwdText(), work);
+
+  // The data disc: its root is the drive's root, ".." stays there, and C:
+  // keeps its folder meanwhile.
+  EXPECT_EQ(_chdir((std::string(1, data) + ":\\plans").c_str()), 0);
+  EXPECT_EQ(_getdrive(), data - 'A' + 1);
+  EXPECT_EQ(cwdText(), std::string(1, data) + ":\\plans");
+  EXPECT_EQ(_chdir(".."), 0);
+  EXPECT_EQ(cwdText(), std::string(1, data) + ":\\");
+  EXPECT_EQ(_chdir(".."), 0);
+  EXPECT_EQ(cwdText(), std::string(1, data) + ":\\");
+  EXPECT_EQ(change_drive(2), 1);
+  EXPECT_EQ(cwdText(), work);
+  EXPECT_EQ(_chdir((std::string(1, data) + ":").c_str()), 0);
+  EXPECT_EQ(_chdir("C:leagues"), 0);
+  EXPECT_EQ(cwdText(), work + "\\Leagues");
+
+  // The root of C: and drives that do not exist.
+  EXPECT_EQ(_chdir("\\"), 0);
+  EXPECT_EQ(cwdText(), "C:\\");
+  EXPECT_EQ(_chdir(".."), 0);
+  EXPECT_EQ(cwdText(), "C:\\");
+  EXPECT_EQ(_chdir("A:\\"), -1);
+  EXPECT_EQ(_chdir("Q:\\"), -1);
+  EXPECT_EQ(_chdir(""), -1);
+  EXPECT_EQ(_chdir(work.c_str()), 0);
+  EXPECT_EQ(cwdText(), work);
+
+  // A buffer too small gives nothing.
+  char small[4];
+  EXPECT_EQ(_getcwd(small, sizeof small), nullptr);
+}
+
+TEST_F(Files, DriveKindsAndDeletingOneFile) {
+  const std::string data(1, platform::dataDriveLetter());
+  EXPECT_EQ(GetDriveTypeA("C:\\"), (UINT)DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA("c:"), (UINT)DRIVE_FIXED);
+  EXPECT_EQ(GetDriveTypeA((data + ":\\").c_str()), (UINT)DRIVE_CDROM);
+  for (const char* none : {"A:\\", "B:\\", "E:\\", "Z:\\", "C:\\x", "", "C"})
+    EXPECT_EQ(GetDriveTypeA(none), (UINT)DRIVE_NO_ROOT_DIR) << none;
+
+  writeFile("Team.LGE", "x");
+  ASSERT_EQ(::mkdir("folder", 0777), 0);
+  EXPECT_TRUE(DeleteFileA("team.lge"));
+  EXPECT_FALSE(hostExists("Team.LGE"));
+  EXPECT_FALSE(DeleteFileA("team.lge"));
+  EXPECT_FALSE(DeleteFileA("folder"));
+  EXPECT_TRUE(hostExists("folder"));
+  writeFile("a.x", "x");
+  EXPECT_FALSE(DeleteFileA("*.x"));
+  EXPECT_TRUE(hostExists("a.x"));
+}
+
+}  // namespace

@@ -84,6 +84,11 @@ TEST(FixPath, MakesPathsRelativeToTheRunFolder) {
       {"/elsewhere/nfl.lge", "/elsewhere/nfl.lge"},
       {"/home/coach/ru", "/home/coach/ru"},
       {"/HOME/coach/run\\x", "/HOME/coach/run\\x"},  // byte comparison
+      {"/home/coach/runner\\x", "/home/coach/runner\\x"},
+      {"C:\\home\\coach\\run\\plans", "plans"},
+      {"c:/home/coach/run/plans/OFF.PLN", "plans/OFF.PLN"},
+      {"C:\\home\\coach", "C:\\home\\coach"},
+      {"D:\\home\\coach\\run\\plans", "D:\\home\\coach\\run\\plans"},
   };
   for (auto& c : cases) {
     char out[260];

@@ -1,4 +1,5 @@
 // Start-up, the module chain and the shutdown of the main program.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -320,14 +321,24 @@ void DoExit() {
 void AppExit() { PostMessageA(hwndApp, WM_CLOSE, 0, 0); }
 
 char* FixPath(char* destination, const char* path) {
-  char base[260];
-  std::snprintf(base, sizeof base, "%s", szRunDir);
+  // "C:" is the root of the file system and "\" and "/" both separate, so
+  // "C:\run\plans" lies inside the run folder "/run/" as "/run/plans" does.
+  auto body = [](const char* p) {
+    return (std::toupper((unsigned char)p[0]) == 'C' && p[1] == ':') ? p + 2 : p;
+  };
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  const char* base = body(szRunDir);
   size_t n = std::strlen(base);
-  if (n > 1) base[--n] = 0;
+  while (n > 1 && separator(base[n - 1])) --n;
+  const char* p = body(path);
   size_t plen = std::strlen(path);
-  if (plen >= n && std::strncmp(path, base, n) == 0) {
-    const char* rest = path + n;
-    if (*rest) ++rest;
+  size_t i = 0;
+  while (i < n && p[i] && (p[i] == base[i] || (separator(p[i]) && separator(base[i])))) ++i;
+  // The run folder itself, or a folder or file inside it; "/run2" is not
+  // inside "/run".
+  if (n > 0 && i == n && (p[i] == 0 || separator(p[i]) || separator(base[n - 1]))) {
+    const char* rest = p + i;
+    if (separator(*rest)) ++rest;
     std::memmove(destination, rest, std::strlen(rest) + 1);
   } else if (destination != path) {
     std::memmove(destination, path, plen + 1);

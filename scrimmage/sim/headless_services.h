@@ -84,7 +84,7 @@ class HeadlessPresentationServices : public PresentationServices {
   void Announce(int, int) override {}
   void AnnounceSituation(const SnapAnnouncement&) override {}
   void AnnouncePlay(const PlayResult&) override {}
-  void AnnounceInPlay(const PlayResult&) override {}
+  void AnnounceInPlay(uint32_t, int32_t, const PLAYER*) override {}
   void AnnounceMotion(const PLAYER&) override {}
   bool AnnouncerIsSpeaking() override { return false; }
   void StopCommentary() override {}

@@ -11,22 +11,24 @@
 
 #include <cstdint>
 
+#include "play_result.h"
 #include "scrimmage/field/geometry.h"
 
 namespace sim {
 
 class GameDriver;
 class PLAYER;
-struct PlayResult;
 
 // What the commentary is told at each play set-up.
 struct SnapAnnouncement {
   int16_t down = 0;      // 1-4, + 512 in the opponent's half
   int16_t distance = 0;  // to go, in field units
   int16_t yardLine = 0;  // 1-50
-  int32_t playKind = 0;
+  int32_t playKind = 0;  // the play-type flag of the play result (kPlayType...)
   const PLAYER* snapTaker = nullptr;
-  const PLAYER* kicker = nullptr;
+  const PLAYER* kicker = nullptr;  // position code 2048 or 4096, else none
+  int32_t offence = 0;             // the team with the ball
+  bool tryAttempt = false;         // the try after a touchdown
 };
 
 // The frame's routines that are not the simulation's own: the game flow
@@ -124,7 +126,10 @@ class PresentationServices {
   virtual void Announce(int code, int team) = 0;  // 519-524: timeout .. overtime
   virtual void AnnounceSituation(const SnapAnnouncement& snap) = 0;
   virtual void AnnouncePlay(const PlayResult& result) = 0;
-  virtual void AnnounceInPlay(const PlayResult& result) = 0;
+  // A handoff (kind 1 with the run flag 0x800), a pitch caught (kind 1
+  // with 0x400) or a pass thrown (kind 2: the play type with the pass bit
+  // added at the pass); the ball flags are the play result's run flags.
+  virtual void AnnounceInPlay(uint32_t ballFlags, int32_t kind, const PLAYER* player) = 0;
   virtual void AnnounceMotion(const PLAYER& player) = 0;
   virtual bool AnnouncerIsSpeaking() = 0;
   virtual void StopCommentary() = 0;

@@ -294,7 +294,7 @@ TEST_F(Concourse, TheMenusButtonsAndItsPopups) {
   MainMenuScreen();
   ASSERT_EQ(head(), kMainMenu);
   // What can be pressed: the rest comes with the screens it opens.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{30, 31, 32, 34}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{30, 31, 32, 34, 59}));
   for (int n : {24, 29, 30, 31, 32, 34, 59}) EXPECT_TRUE(GetHeadRequester()->findAnyGadget((int16_t)n)->isVisible()) << n;
   EXPECT_TRUE(GetHeadRequester()->findAnyGadget(27)->isHidden()) << "its animation draws it";
   EXPECT_TRUE(GetHeadRequester()->findAnyGadget(35)->isHidden());

@@ -7,6 +7,7 @@
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/team.h"
+#include "league_chooser.h"
 #include "screens.h"
 #include "ui/fx.h"
 
@@ -22,8 +23,10 @@ const int16_t kMenuItems[] = {kLeagueItem, kInformation, kWeek, kBeginSeason, kR
 constexpr int kNameGadget = 33, kNameAnimation = 35, kNameFont = 3;
 // Team popup 652: its screens, and its exit.
 constexpr int kTeamPopupExit = 600;
+// The league file chooser of gadget 14.
+constexpr int kLeagueMenuChooser = 226;
 // The screens these open are not in the program yet: shown disabled.
-const int16_t kMenuNotYet[] = {kNewLeague, kChooser, kInformation, kWeek, kBeginSeason, kReports, kSeasonOffice,
+const int16_t kMenuNotYet[] = {kNewLeague, kInformation, kWeek, kBeginSeason, kReports, kSeasonOffice,
                                kLeaders, -1};
 const int16_t kTeamMenuNotYet[] = {1, 2, 3, 4, 5, 6, 7, -1};
 
@@ -137,6 +140,20 @@ void LeagueMenuHandler(int16_t gadget) {
     case kTeams:
       OpenTeamMenu();
       break;
+    case kChooser: {
+      static const DeleteConfirmLayout kConfirm = {524, 10, 11, 12};
+      static LeagueChooserSetup chooser;
+      chooser = LeagueChooserSetup{14, 233, 12, 232, 1, 2, 79, -1, &kConfirm, LeagueMenuChooserDone, 320, 240, 0};
+      if (CGadget* g = GetHeadRequester()->findAnyGadget(kChooser)) {
+        POINT c = g->getWindowCenter();
+        chooser.centreX = c.x;
+        chooser.centreY = c.y;
+      }
+      ChooseLeagueFile(kLeagueMenuChooser, &chooser);
+      stopTimer(popupTimer);
+      startTimer(chooserTimer);
+      break;
+    }
     default:
       break;
   }

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include "concourse_testutil.h"
+#include "league_chooser.h"
 #include "frame/display_routines.h"
 #include "launcher/ini.h"
 #include "league/editor_handoff.h"
@@ -52,7 +55,7 @@ TEST_F(LeagueMenu, ThePlayMenusLeagueOpensItOnTheQuickStartLeague) {
   EXPECT_NE(CurrentLeague->GetSchedule(), nullptr) << "the league is open with its schedule";
   EXPECT_STREQ(CurrentLeague->GetFileName(), "ROSTA97");
   // What can be pressed: the rest comes with the screens it opens.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{11, 88, 95}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{11, 14, 88, 95}));
   CRequester* menu = GetHeadRequester();
   for (int n : {1, 88, 89, 90, 91, 92, 93, 95, 110, 11, 13, 14}) EXPECT_TRUE(menu->findAnyGadget((int16_t)n)->isVisible()) << n;
   EXPECT_TRUE(menu->findAnyGadget(87)->isHidden());
@@ -124,6 +127,36 @@ TEST_F(LeagueMenu, TheChoosersAnswerReplacesTheLeagueOrLeavesIt) {
   EXPECT_STREQ(CurrentLeague->GetFileName(), "OTHER");
   EXPECT_EQ(CurrentTeam, nullptr);
   EXPECT_EQ(text(kLeagueNamePopup, 33), CurrentLeague->GetLeagueName());
+}
+
+TEST_F(LeagueMenu, ItsChooserButtonOpensTheLeagueChooser) {
+  EnsureQuickStartLeague();
+  leaguetest::LeagueShape shape;
+  shape.seed = 7;
+  leaguetest::writeLeague(dir_, "OTHER", shape);
+  LeagueMenuScreen();
+  League* before = CurrentLeague;
+  click(kLeagueMenu, 14);
+  ASSERT_EQ(top()->getId(), 226);
+  EXPECT_EQ(LeagueChooserPopup(), top());
+  click(226, 79);
+  EXPECT_EQ(LeagueChooserPopup(), nullptr);
+  EXPECT_EQ(CurrentLeague, before) << "cancelled";
+  click(kLeagueMenu, 14);
+  auto& rows = LeagueChooserEntries();
+  int row = -1;
+  for (int i = 0; i < rows.size(); ++i) {
+    rows.setpos((int16_t)(i + 1));
+    if (::strncasecmp(rows.get()->GetName(), "OTHER.", 6) == 0) row = i;
+  }
+  ASSERT_GE(row, 0);
+  static_cast<CListGadget*>(top()->findAnyGadget(14))->setCurSel(row);
+  click(226, 1);
+  EXPECT_EQ(LeagueChooserPopup(), nullptr);
+  EXPECT_STREQ(CurrentLeague->GetFileName(), "OTHER");
+  EXPECT_EQ(CurrentTeam, nullptr);
+  EXPECT_EQ(text(kLeagueNamePopup, 33), CurrentLeague->GetLeagueName());
+  EXPECT_EQ(head(), kLeagueMenu);
 }
 
 TEST_F(LeagueMenu, BackFromTheRatingsEditorOpensItsLeague) {

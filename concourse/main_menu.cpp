@@ -12,6 +12,7 @@
 #include "league/webpage.h"
 #include "platform/paths.h"
 #include "frame/display_routines.h"
+#include "options.h"
 #include "screens.h"
 #include "setup_screens.h"
 #include "twoplayer/multiplayer.h"
@@ -29,7 +30,7 @@ constexpr int kTitleGraphic = 24, kAnimation = 27, kQuickStart = 29, kPlay = 30,
 const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOptions, kQuit, -1};
 // Gadgets whose screens are not in the program yet: shown disabled.
 constexpr int kExhibition = 1, kLeague = 2;
-const int16_t kMenuNotYet[] = {kQuickStart, kOptions, -1};
+const int16_t kMenuNotYet[] = {kQuickStart, -1};
 const int16_t kPlayMenuNotYet[] = {kExhibition, 3, 4, -1};
 const int16_t kHeadToHeadNotYet[] = {1, 2, -1};
 const int16_t kQuitPopupNotYet[] = {3, -1};
@@ -144,6 +145,11 @@ void MainMenuHandler(int16_t gadget) {
       if (settingUp) break;
       FreeMainMenuEffects();
       QuickStartGame();
+      break;
+    case kOptions:
+      if (settingUp) break;
+      FreeMainMenuEffects();
+      OptionsScreen();
       break;
     case kPlay:
       if (!settingUp) openMenuPopup(kPlayMenu, PlayMenuHandler, kPlayMenuNotYet);

@@ -18,6 +18,7 @@
 #include "league/statistic.h"
 #include "league/team.h"
 #include "launcher/host.h"
+#include "league_chooser.h"
 #include "setup_screens.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"
@@ -479,13 +480,16 @@ void LayoutConferenceLabel(int c, int conferences) {
   label->setWindowRect(&r);
 }
 
-// The league chooser that gadgets 20 and 21 open is not in the program
-// yet; these are the steps around it.
 void OpenLeagueChooser(int gadget) {
   RunSetupAnimation(0);
   chooserSide = gadget == kLeagueName[0] ? 0 : 1;
   ShowSideDetails(chooserSide, 1);
   if (CGadget* g = gad(gadget)) chooserCentre = g->getWindowCenter();
+  static const DeleteConfirmLayout kConfirm = {525, 13, 14, 15};
+  static LeagueChooserSetup chooser;
+  chooser = LeagueChooserSetup{6, 255, 14, 263, 1, 11, 17, -1, &kConfirm, LeagueChosen, (int32_t)chooserCentre.x,
+                               (int32_t)chooserCentre.y, chooserSide};
+  ChooseLeagueFile(507, &chooser);
 }
 
 void LeagueChosen(int result, const char* folder, const char* file, int side) {

@@ -49,6 +49,7 @@ TickTimer answerTimer[2];
 bool pressNext[2] = {true, true};  // the computer's alternation
 bool anyDevice = false;
 uint8_t mouseDouble = 0;
+bool hasMouse[2];
 
 bool keyboard2FeedsASide() {
   for (int s = 0; s < 2; ++s) {
@@ -159,6 +160,7 @@ int ReadSideInputs() {
   const uint16_t k1 = repeatFilter(kControllerKeyboard1), k2 = repeatFilter(kControllerKeyboard2);
   const uint16_t mouse = ControlWords[kControllerMouse];
   SideDoubleClick[0] = SideDoubleClick[1] = false;
+  hasMouse[0] = hasMouse[1] = anyDevice;
   if (anyDevice) {
     SideInput[0] = SideInput[1] = (uint16_t)(j2 | mouse | j1 | k1);
     SideDoubleClick[0] = SideDoubleClick[1] = mouseDouble != 0;
@@ -204,7 +206,10 @@ int ReadSideInputs() {
         // Keyboard 2 and the mouse have their own device's word, with
         // keyboard 1's rule for the pressing side.
         w = sideKind[s] == kControllerKeyboard1 ? k1 : sideKind[s] == kControllerKeyboard2 ? k2 : mouse;
-        if (sideKind[s] == kControllerMouse) SideDoubleClick[s] = mouseDouble != 0;
+        if (sideKind[s] == kControllerMouse) {
+          SideDoubleClick[s] = mouseDouble != 0;
+          hasMouse[s] = true;
+        }
         if (byMachine(other)) pressing = s;
         break;
       case kControllerRemote:
@@ -216,11 +221,14 @@ int ReadSideInputs() {
     SideInput[s] = w;
   }
   if (pressing >= 0) {
+    hasMouse[pressing] = true;
     SideInput[pressing] |= mouse;
     SideDoubleClick[pressing] = mouseDouble != 0;
   }
   return pressing;
 }
+
+bool SideHasMouse(int side) { return (side == 0 || side == 1) && hasMouse[side]; }
 
 int GetSideController(int side) { return side == 0 || side == 1 ? sideKind[side] : kControllerComputer; }
 
@@ -283,6 +291,7 @@ void InitControls() {
     pressNext[s] = true;
   }
   anyDevice = false;
+  hasMouse[0] = hasMouse[1] = false;
   ResetRepeatTimers();
 }
 

@@ -2,10 +2,21 @@
 // writes it back for review.
 //
 //   scrimart scx IN.png OUT.scx [OUT.pal]   a screen (and its palette)
-//   scrimart shp IN.json OUT.shp            a shape set: {"cells": [{"png":
-//                                           "file.png", "x", "y", "width",
-//                                           "height" (default the whole
-//                                           picture), "pack" (default true)}]}
+//   scrimart shp IN.json OUT.shp [FONTS]    a shape set: {"cells": [{"png":
+//                                           "file.png" or "picture": "name",
+//                                           "x", "y", "width", "height"
+//                                           (default the whole picture),
+//                                           "pack" (default true)}],
+//                                           "pictures": {"name": {"width",
+//                                           "height", "ops": [...]}}}; a
+//                                           picture is drawn with vozpack's
+//                                           scene operations (scene.h), its
+//                                           text in the TrueType faces of
+//                                           FONTS (default DejaVu's folder)
+//   scrimart box IN.json OUT.box            a screen layout, and OUT.nav
+//                                           beside it when a region names a
+//                                           neighbour (formats in layouts.h)
+//   scrimart menu IN.json OUT               a menu file (layouts.h)
 //   scrimart pal IN.png|IN.json OUT.pal     a palette: a PNG's colours, or
 //                                           {"colours": [[r, g, b], ...]} of
 //                                           0-63 components
@@ -19,9 +30,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "layouts.h"
+#include "scene.h"
 #include "scrimart_core.h"
 #include "tools/toolfiles/toolfiles.h"
 #include "scrimmage/frame/lz.h"
@@ -73,24 +87,79 @@ int scx(const std::string& in, const std::string& out, const std::string& pal) {
   return write(pal, MakePalette(rgb6));
 }
 
-int shp(const std::string& in, const std::string& out) {
+bool readJson(const std::string& in, json* out, std::string* why) {
   std::ifstream f(in);
-  if (!f) return fail("cannot read " + in);
-  json j = json::parse(f, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains("cells") || !j["cells"].is_array())
+  if (!f) {
+    *why = "cannot read " + in;
+    return false;
+  }
+  *out = json::parse(f, nullptr, false);
+  if (out->is_discarded()) {
+    *why = in + " is not JSON";
+    return false;
+  }
+  return true;
+}
+
+// A picture drawn from its operations; the palette is left grey (a glow
+// needs one), the pixels start transparent.
+bool drawPicture(const json& spec, const std::string& fonts, Picture* p, std::string* why) {
+  if (!spec.is_object() || !spec.contains("width") || !spec.contains("height") || !spec.contains("ops") ||
+      !spec["width"].is_number_integer() || !spec["height"].is_number_integer() || !spec["ops"].is_array()) {
+    *why = "a picture has a \"width\", a \"height\" and \"ops\"";
+    return false;
+  }
+  p->width = spec["width"].get<int>();
+  p->height = spec["height"].get<int>();
+  if (p->width <= 0 || p->height <= 0 || p->width > 4096 || p->height > 4096) {
+    *why = "a picture is 1 to 4096 pixels each way";
+    return false;
+  }
+  p->pixels.assign((size_t)p->width * p->height, 0);
+  for (int i = 0; i < 256; ++i) p->rgb[3 * i] = p->rgb[3 * i + 1] = p->rgb[3 * i + 2] = (uint8_t)i;
+  scene::Picture canvas{p->width, p->height, p->pixels, p->rgb};
+  try {
+    scene::draw(canvas, spec["ops"], fonts);
+  } catch (const std::exception& e) {
+    *why = e.what();
+    return false;
+  }
+  return true;
+}
+
+int shp(const std::string& in, const std::string& out, const std::string& fonts) {
+  json j;
+  std::string why;
+  if (!readJson(in, &j, &why)) return fail(why);
+  if (!j.is_object() || !j.contains("cells") || !j["cells"].is_array())
     return fail(in + " is not a shape set description (an object with \"cells\")");
+  std::map<std::string, Picture> drawn;
+  if (j.contains("pictures")) {
+    if (!j["pictures"].is_object()) return fail(in + ": \"pictures\" is not an object of pictures");
+    for (auto& [name, spec] : j["pictures"].items())
+      if (!drawPicture(spec, fonts, &drawn[name], &why)) return fail(in + " picture \"" + name + "\": " + why);
+  }
   std::vector<Cell> cells;
   for (size_t i = 0; i < j["cells"].size(); ++i) {
     const json& c = j["cells"][i];
     std::string where = in + " cell " + std::to_string(i);
-    if (!c.is_object() || !c.contains("png") || !c["png"].is_string()) return fail(where + " names no \"png\"");
     Picture p;
-    std::string why, png = folderOf(in) + "/" + c["png"].get<std::string>();
-    if (!ReadPng(png, &p, &why)) return fail(png + " " + why);
+    std::string source;
+    if (c.is_object() && c.contains("picture") && c["picture"].is_string()) {
+      source = "picture \"" + c["picture"].get<std::string>() + "\"";
+      auto it = drawn.find(c["picture"].get<std::string>());
+      if (it == drawn.end()) return fail(where + " names a picture the set does not draw");
+      p = it->second;
+    } else if (c.is_object() && c.contains("png") && c["png"].is_string()) {
+      source = folderOf(in) + "/" + c["png"].get<std::string>();
+      if (!ReadPng(source, &p, &why)) return fail(source + " " + why);
+    } else {
+      return fail(where + " names no \"png\" or \"picture\"");
+    }
     int x = c.value("x", 0), y = c.value("y", 0);
     int w = c.value("width", p.width - x), h = c.value("height", p.height - y);
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > p.width || y + h > p.height)
-      return fail(where + " lies outside " + png);
+      return fail(where + " lies outside " + source);
     Cell cell;
     cell.width = w;
     cell.height = h;
@@ -100,8 +169,37 @@ int shp(const std::string& in, const std::string& out) {
                          p.pixels.begin() + (size_t)(y + r) * p.width + x + w);
     cells.push_back(std::move(cell));
   }
-  std::string why;
   std::vector<uint8_t> bytes = MakeShapes(cells, &why);
+  if (bytes.empty()) return fail(in + ": " + why);
+  return write(out, bytes);
+}
+
+std::string withExtension(const std::string& path, const char* ext) {
+  size_t slash = path.find_last_of('/'), dot = path.find_last_of('.');
+  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  return base + ext;
+}
+
+int box(const std::string& in, const std::string& out) {
+  json j;
+  std::string why;
+  if (!readJson(in, &j, &why)) return fail(why);
+  Layout layout;
+  if (!MakeLayout(j, &layout, &why)) return fail(in + ": " + why);
+  if (int r = write(out, layout.box)) return r;
+  const std::string nav = withExtension(out, ".nav");
+  if (layout.nav.empty()) {
+    std::remove(nav.c_str());  // a table of an earlier source
+    return 0;
+  }
+  return write(nav, layout.nav);
+}
+
+int menu(const std::string& in, const std::string& out) {
+  json j;
+  std::string why;
+  if (!readJson(in, &j, &why)) return fail(why);
+  std::vector<uint8_t> bytes = MakeMenu(j, &why);
   if (bytes.empty()) return fail(in + ": " + why);
   return write(out, bytes);
 }
@@ -207,9 +305,12 @@ int dump(std::vector<std::string> args) {
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() >= 3 && a[0] == "scx") return scx(a[1], a[2], a.size() > 3 ? a[3] : std::string());
-  if (a.size() == 3 && a[0] == "shp") return shp(a[1], a[2]);
+  if ((a.size() == 3 || a.size() == 4) && a[0] == "shp")
+    return shp(a[1], a[2], a.size() == 4 ? a[3] : std::string("/usr/share/fonts/truetype/dejavu"));
+  if (a.size() == 3 && a[0] == "box") return box(a[1], a[2]);
+  if (a.size() == 3 && a[0] == "menu") return menu(a[1], a[2]);
   if (a.size() == 3 && a[0] == "pal") return pal(a[1], a[2]);
   if (a.size() == 3 && a[0] == "lz") return lz(a[1], a[2]);
   if (!a.empty() && a[0] == "dump") return dump(std::vector<std::string>(a.begin() + 1, a.end()));
-  return fail("usage: scrimart scx|shp|pal|lz|dump ... (see the top of tools/scrimart/scrimart.cpp)");
+  return fail("usage: scrimart scx|shp|pal|lz|box|menu|dump ... (see the top of tools/scrimart/scrimart.cpp)");
 }

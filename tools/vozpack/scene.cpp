@@ -314,6 +314,29 @@ void text(Canvas& c, const json& j, const std::string& fontDir) {
     }
 }
 
+// A small picture spelt out row by row: each character of a row is looked
+// up in "colours" (a character missing there leaves the pixel as it is);
+// "scale" draws every character as a square of that many pixels.
+void pixels(Canvas& c, const json& j) {
+  int x0 = (int)num(j, "x", 0), y0 = (int)num(j, "y", 0), scale = (int)num(j, "scale", 1);
+  if (scale < 1) fail("\"scale\" must be 1 or more");
+  const json& colours = j.at("colours");
+  if (!colours.is_object()) fail("\"colours\" must map characters to colours");
+  int y = y0;
+  for (const json& row : j.at("rows")) {
+    std::string r = row.get<std::string>();
+    for (size_t i = 0; i < r.size(); ++i) {
+      std::string key(1, r[i]);
+      if (!colours.contains(key)) continue;
+      int colour = colours[key].get<int>();
+      if (colour < 0 || colour > 255) fail("a colour of \"colours\" is not 0-255");
+      for (int dy = 0; dy < scale; ++dy)
+        for (int dx = 0; dx < scale; ++dx) c.set(x0 + (int)i * scale + dx, y + dy, colour);
+    }
+    y += scale;
+  }
+}
+
 }  // namespace
 
 void draw(Picture& p, const json& ops, const std::string& fontDir) {
@@ -388,6 +411,8 @@ void draw(Picture& p, const json& ops, const std::string& fontDir) {
       stars(c, op);
     } else if (kind == "text") {
       text(c, op, fontDir);
+    } else if (kind == "pixels") {
+      pixels(c, op);
     } else {
       fail("unknown operation \"" + kind + "\"");
     }

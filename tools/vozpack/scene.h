@@ -1,6 +1,7 @@
 // Pictures drawn from a list of operations: gradients, glows, polygons,
-// ellipses, lines, a playing field in perspective, a football, sparkles and
-// text in the TrueType faces, each in palette indices (ramps of the
+// ellipses, lines, a playing field in perspective, a football, sparkles,
+// text in the TrueType faces and small pictures spelt out row by row, each
+// in palette indices (ramps of the
 // archive's palette), with ordered dithering between the steps of a ramp.
 #pragma once
 

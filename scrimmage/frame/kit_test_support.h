@@ -1,0 +1,145 @@
+// Test helpers of the in-game screens: a working folder with the shipped
+// "File.dat" (fonts and interface art), the test screen in the action
+// game's drawing rules and palette, the module's window procedure for keys,
+// mouse clicks and the exit message, and both sides' controllers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "box.h"
+#include "controls.h"
+#include "dirty.h"
+#include "headless.h"
+#include "launcher/host.h"
+#include "menu.h"
+#include "palettes.h"
+#include "pointer.h"
+#include "requester_kit.h"
+#include "screen_state.h"
+#include "shapes.h"
+#include "test_support.h"
+#include "tests/golden/golden.h"
+#include "vm/screen.h"
+#include "vm/vm.h"
+#include "win.h"
+
+namespace kittest {
+
+// What the action module's window procedure does with input: keys into the
+// host's key queue, mouse clicks into the controls' queue, the exit message
+// into the exit request.
+inline LRESULT ModuleProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  const int x = GET_X_LPARAM(lp), y = (int)(short)HIWORD(lp);
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: vm_setkey((int)wp, (int)(lp >> 16)); return 0;
+    case WM_MOUSEMOVE:
+      mouse_x = (int16_t)x;
+      mouse_y = (int16_t)y;
+      return 0;
+    case WM_LBUTTONDOWN:
+      mouse_x = (int16_t)x;
+      mouse_y = (int16_t)y;
+      mouse_button1 = 1;
+      PushMouseEvent(x, y, 1, 0, 0);
+      return 0;
+    case WM_LBUTTONUP:
+      mouse_button1 = 0;
+      PushMouseEvent(x, y, 0, 0, 0);
+      return 0;
+    case WM_USER + 2000: NextModule = (int32_t)wp; return 0;
+    default: return DefWindowProcA(w, msg, wp, lp);
+  }
+}
+
+inline std::vector<uint8_t> greyPalette() {
+  std::vector<uint8_t> p(768);
+  for (int i = 0; i < 256; ++i) p[3 * (size_t)i] = p[3 * (size_t)i + 1] = p[3 * (size_t)i + 2] = (uint8_t)(i / 4);
+  return p;
+}
+
+class KitScreen : public scrtest::WorkFolder {
+ protected:
+  void SetUp() override {
+    WorkFolder::SetUp();
+    std::filesystem::copy_file(std::string(RIDGEBACK_DATA_DIR) + "/File.dat", dir_ + "/File.dat");
+    golden::OpenTestScreen();
+    sModule = 3;
+    oldProc_ = (WNDPROC)GetWindowLongPtrA(hwndApp, GWL_WNDPROC);
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)ModuleProc);
+    SetFocus(hwndApp);
+    WaitForMessageQueueToEmpty(0);
+    while (vm_getkey()) {
+    }
+    uint8_t pal[kPaletteFileBytes];
+    if (LoadPalette(pal, "arcade.pal"))
+      UsePalette(pal);
+    else
+      UsePalette(greyPalette().data());
+    std::memset(vm_buffptr, 0, 640 * 480);
+    std::memset(vm_backptr1, 0, 640 * 480);
+    vm_dstptr = vm_srcptr = vm_buffptr;
+    full_clip();
+    vm_clip = 1;
+    ResetPointers();
+    InitControls();
+    SetSideController(0, kControllerKeyboard1);
+    SetSideController(1, kControllerComputer);
+    NextModule = -1;
+    ScreenGame() = ScreenGameState{};
+    ActiveSide = 0;
+    CurrentRegion = CurrentRegionState{};
+    ResetDirtyRects();
+    mouse_button1 = mouse_button2 = 0;
+  }
+  void TearDown() override {
+    for (int vk = 1; vk < 256; ++vk)
+      if (GetAsyncKeyState(vk)) PostMessageA(hwndApp, WM_KEYUP, (WPARAM)vk, 0);
+    WaitForMessageQueueToEmpty(0);
+    platform::headless::clearScript();
+    FreeMenu();
+    UnloadRequesterArt();
+    FreeInterfaceShapes();
+    FreeDirtyRects();
+    ResetPointers();
+    InitControls();
+    SetAnnouncerSpeakingTest(nullptr);
+    NextModule = -1;
+    ScreenGame() = ScreenGameState{};
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)oldProc_);
+    sModule = 1;
+    WorkFolder::TearDown();
+  }
+
+  // Script lines relative to now (virtual ms).
+  static void at(int ms, const std::string& event) {
+    platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + (uint64_t)ms) + " " + event);
+  }
+  unsigned char pixel(int x, int y) const { return vm_buffptr[y * 640 + x]; }
+  // A part of the drawing buffer against tests/golden/<name>.png.
+  ::testing::AssertionResult golden(const char* name, int x, int y, int w, int h) {
+    std::vector<uint8_t> crop((size_t)w * h);
+    for (int r = 0; r < h; ++r) std::memcpy(&crop[(size_t)r * w], vm_buffptr + (y + r) * 640 + x, (size_t)w);
+    return golden::MatchesGolden(name, w, h, crop.data(), BufferHeader.bmiColors);
+  }
+  // Fills the buffer and the back page with a picture to draw over.
+  void backdrop() {
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        // Field-like stripes in the palette's greys and blues.
+        uint8_t c = (uint8_t)(((x / 40 + y / 40) & 1) ? 40 : 44);
+        if ((y % 60) == 0) c = 32;
+        vm_buffptr[y * 640 + x] = c;
+      }
+    std::memcpy(vm_backptr1, vm_buffptr, 640 * 480);
+  }
+
+  WNDPROC oldProc_ = nullptr;
+};
+
+}  // namespace kittest

@@ -77,7 +77,7 @@ class KitScreen : public scrtest::WorkFolder {
     while (vm_getkey()) {
     }
     uint8_t pal[kPaletteFileBytes];
-    if (LoadPalette(pal, "arcade.pal"))
+    if (LoadPalette(pal, "arcade.pal") || LoadPalette(pal, (std::string(RIDGEBACK_DATA_DIR) + "/arcade.pal").c_str()))
       UsePalette(pal);
     else
       UsePalette(greyPalette().data());

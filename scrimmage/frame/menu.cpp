@@ -284,10 +284,7 @@ void DrawMenuText(int item, const char* text, bool highlighted, int dx) {
   SaveDrawState(&s);
   ClipToRegion();
   vm_mode = kTextTransparent;
-  const int slot = CurrentRegion.region->value > 0 && CurrentRegion.region->value <= kFontSlots
-                       ? CurrentRegion.region->value
-                       : MediumFontSlot();
-  if (!UseFontSlot(slot)) UseFontSlot(SmallFontSlot());
+  if (!UseFontSlot(MediumFontSlot())) UseFontSlot(SmallFontSlot());
   const int x = CurrentRegion.x + dx + 1, y = CurrentRegion.y + (CurrentRegion.height - FontHeight()) / 2;
   vm_fgcolor = UIColour(7);
   DrawString(text, x, y + 1);

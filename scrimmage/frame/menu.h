@@ -57,7 +57,8 @@ void OpenMenuScreen(int set = 1);
 int RunMenu(bool chatInterrupt);
 void CloseMenuScreen();
 
-// The menu's drawing routines.
+// The menu's drawing routines; texts are in the medium font, at the item's
+// x + dx + 1, centred down.
 void DrawMenuLine(int item);
 void DrawMenuBox(int item);
 void DrawMenuText(int item, const char* text, bool highlighted, int dx);

@@ -178,13 +178,22 @@ void DrawClockDigit(int digit, int x, int y) {
   RestoreDrawState(&state);
 }
 
+void ClockCells(int minutes, int seconds, int cells[5]) {
+  cells[0] = minutes / 10 % 10;
+  cells[1] = minutes % 10;
+  cells[2] = kColon;
+  cells[3] = seconds / 10 % 10;
+  cells[4] = seconds % 10;
+}
+
 void DrawClockPanels(CountdownClock& gameClock, CountdownClock* playClock) {
   const int y = vm_height - 56;
   int16_t minutes = 0, seconds = 0;
   gameClock.GetMinSec(&minutes, &seconds);
   const int x = kGameClockX;
   DrawClockPanel(x, y, kGameClockWidth, kClockPanelHeight);
-  const int cells[5] = {minutes / 10 % 10, minutes % 10, kColon, seconds / 10 % 10, seconds % 10};
+  int cells[5];
+  ClockCells(minutes, seconds, cells);
   const int offsets[5] = {6, 24, 42, 50, 68};
   for (int i = 0; i < 5; ++i) DrawClockDigit(cells[i], x + offsets[i], y + 4);
   AddDirtyRect(x, y - 1, kGameClockWidth, kClockPanelHeight + 1, kDirtyCopy, vm_buffptr, vm_scrnptr, 0);

@@ -40,6 +40,9 @@ void DrawClocks();
 // The clock panels themselves: the game clock's minutes and seconds, and
 // the play clock when one is given and runs.
 void DrawClockPanels(CountdownClock& gameClock, CountdownClock* playClock);
+// The five cells of a game clock: tens and units of the minutes, the
+// colon (10), tens and units of the seconds.
+void ClockCells(int minutes, int seconds, int cells[5]);
 // One panel and one cell of the strip: digit 0-9, 10 the colon.
 void DrawClockPanel(int x, int y, int width, int height);
 void DrawClockDigit(int digit, int x, int y);

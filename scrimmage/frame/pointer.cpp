@@ -74,8 +74,13 @@ void ScreenPointer::MoveTo(int px, int py) {
   x = requestedX = (int16_t)px;
   y = requestedY = (int16_t)py;
   if (SideHasMouse(side) && px >= 0 && px < 640 && py >= 0 && py < 480) {
-    // The mouse is looked at again from where the system cursor now is.
-    if (px != mouse_x || py != mouse_y) WarpCursor(px, py);
+    // The system cursor goes there too, and the mouse is looked at again
+    // from there: the host's mouse position is where the cursor now is.
+    if (px != mouse_x || py != mouse_y) {
+      WarpCursor(px, py);
+      mouse_x = (int16_t)px;
+      mouse_y = (int16_t)py;
+    }
     mouseX = (int16_t)px;
     mouseY = (int16_t)py;
   } else {

@@ -826,15 +826,17 @@ void restoreUnder(const ChoiceBox& box) {
   AddDirtyRect(x, y, w, h, kDirtyCopy, vm_buffptr, vm_scrnptr, 0);
 }
 
+// Over the field the boxes take the colours of the play-calling screen,
+// which is drawn there too.
 void prepareColours() {
-  if (ScreenGame().shown) MapUIColors(ShownPalette(), kGameScreenColours);
+  if (ScreenGame().shown) MapUIColors(ShownPalette(), kPlaySelectColours);
 }
 
 int runChoice(ChoiceBox& box, const char* title, const char* text, int count, int glass, WaitCallback callback,
               int defaultButton, int timeout) {
   drawChoiceBox(box, title, text, glass);
   // The pointer three quarters across the box, near its bottom.
-  Pointers[ActiveSide == 1 ? 1 : 0].MoveTo(box.x + box.width * 3 / 4, box.y + box.height - 8);
+  Pointers[ActiveSide == 1 ? 1 : 0].MoveTo(box.x + box.width * 3 / 4, box.y + box.height - 18);
   const int answer = RunRequesterLoop(box.layout.get(), 1, count, callback, defaultButton, timeout);
   restoreUnder(box);
   return answer;
@@ -848,7 +850,7 @@ int AskChoice(const char* title, const char* text, const char* buttons, int y, W
   prepareColours();
   DrawState s;
   SaveDrawState(&s);
-  useFont(fontSlots[0]);
+  useFont(fontSlots[1]);
   const int count = CountNameList(buttons);
   SIM_ASSERT(count > 0);
   const int widest = NameListWidth(buttons);
@@ -868,10 +870,9 @@ int AskChoice(const char* title, const char* text, const char* buttons, int y, W
   std::vector<int16_t> rects;
   rects.insert(rects.end(), {(int16_t)box.x, (int16_t)box.y, (int16_t)box.width, (int16_t)box.height});
   for (int i = 0; i < count; ++i)
-    rects.insert(rects.end(), {(int16_t)(14 + i * (widest + 14)), (int16_t)(box.height - 26 - 8), (int16_t)widest, 26});
+    rects.insert(rects.end(), {(int16_t)(14 + i * (widest + 14)), (int16_t)(box.height - 26 - 5), (int16_t)widest, 26});
   box.layout.reset(MakeBox(rects.data(), count + 1));
-  SetRegionAction(box.layout.get(), 0, 0, 0, 0);
-  for (int i = 0; i < count; ++i) SetRegionButton(box.layout.get(), i + 1, NameListEntry(buttons, i), fontSlots[0], 0);
+  for (int i = 0; i < count; ++i) SetRegionButton(box.layout.get(), i + 1, NameListEntry(buttons, i), fontSlots[1], 0);
   RestoreDrawState(&s);
   return runChoice(box, title, text, count, glass, callback, defaultButton, timeout);
 }
@@ -882,7 +883,7 @@ int AskChoiceList(const char* title, const char* text, const char* names, int y,
   prepareColours();
   DrawState s;
   SaveDrawState(&s);
-  useFont(fontSlots[0]);
+  useFont(fontSlots[1]);
   const int count = CountNameList(names);
   SIM_ASSERT(count > 0);
   const int widest = NameListWidth(names);
@@ -898,7 +899,7 @@ int AskChoiceList(const char* title, const char* text, const char* names, int y,
   rects.insert(rects.end(), {(int16_t)box.x, (int16_t)box.y, (int16_t)box.width, (int16_t)box.height});
   for (int i = 0; i < count; ++i) rects.insert(rects.end(), {14, (int16_t)(top + i * 30), (int16_t)widest, 26});
   box.layout.reset(MakeBox(rects.data(), count + 1));
-  for (int i = 0; i < count; ++i) SetRegionButton(box.layout.get(), i + 1, NameListEntry(names, i), fontSlots[0], 0);
+  for (int i = 0; i < count; ++i) SetRegionButton(box.layout.get(), i + 1, NameListEntry(names, i), fontSlots[1], 0);
   RestoreDrawState(&s);
   return runChoice(box, title, text, count, 2, callback, defaultButton, timeout);
 }

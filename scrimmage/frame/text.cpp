@@ -62,7 +62,10 @@ int WrapText(const char* text, int width, TextLine* lines, int max, bool measure
       }
       w += charWidth(*q, measure);
       if (w > width && q > start) {
-        if (blank) {
+        if (*q == ' ') {
+          end = q;
+          next = q + 1;
+        } else if (blank) {
           end = blank;
           next = blank + 1;
         } else {

@@ -1,0 +1,270 @@
+// The boxes, the yes/no question, the banners and the clocks over the field.
+#include "overlays.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fonts.h"
+#include "kit_test_support.h"
+#include "sound.h"
+#include "sound/riff.h"
+#include "text.h"
+#include "timers.h"
+#include "launcher/ini.h"
+#include "tools/toolfiles/toolfiles.h"
+#include "vm/vm.h"
+
+using namespace kittest;
+
+namespace {
+
+class Overlays : public KitScreen {
+ protected:
+  void SetUp() override {
+    KitScreen::SetUp();
+    LoadRequesterArt(kGadgetSetField);
+    backdrop();
+  }
+  struct Rect {
+    int left = 640, top = 480, right = -1, bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+  };
+  Rect changed() const {
+    Rect b;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (vm_buffptr[y * 640 + x] != vm_backptr1[y * 640 + x]) {
+          b.left = std::min(b.left, x);
+          b.right = std::max(b.right, x);
+          b.top = std::min(b.top, y);
+          b.bottom = std::max(b.bottom, y);
+        }
+    return b;
+  }
+  bool asBackdrop() const { return std::memcmp(vm_buffptr, vm_backptr1, 640 * 480) == 0; }
+};
+
+}  // namespace
+
+TEST_F(Overlays, MessageBoxSizeAndPlace) {
+  UseFontSlot(SmallFontSlot());
+  const int fh = FontHeight(), blank = StringWidth(" ");
+  struct {
+    const char* text;
+    const char* title;
+    int y;
+  } cases[] = {{"Safety", nullptr, -1}, {"Safety", "Referee", -1}, {"Holding, offense. Ten yards.", nullptr, 40}};
+  for (auto& c : cases) {
+    MessageBoxSave save;
+    ASSERT_TRUE(OpenMessageBox(&save, c.text, c.title, c.y, true));
+    UseFontSlot(SmallFontSlot());
+    const int w = StringWidth(c.text) + 2 * blank + 14;
+    const int h = (fh + 1) + (c.title ? fh + 10 : 5) + 10;
+    Rect r = changed();
+    EXPECT_EQ(r.width(), w) << c.text;
+    EXPECT_EQ(r.height(), h) << c.text;
+    EXPECT_EQ(r.left, (640 - w) / 2);
+    EXPECT_EQ(r.top, c.y == -1 ? (480 - h) / 2 - 30 : c.y);
+    EXPECT_EQ(save.x, r.left);
+    EXPECT_EQ(save.y, r.top);
+    EXPECT_EQ(save.width, w);
+    EXPECT_EQ(save.height, h);
+    CloseMessageBox(&save, true);
+    EXPECT_EQ(save.pixels, nullptr);
+    EXPECT_TRUE(asBackdrop()) << c.text;
+  }
+  // A long text: at most three quarters of the screen, and 14.
+  MessageBoxSave save;
+  std::string wide;
+  while (StringWidth(wide.c_str()) < 900) wide += "Pass interference, defense. ";
+  ASSERT_TRUE(OpenMessageBox(&save, wide.c_str(), nullptr, -1, false));
+  EXPECT_EQ(changed().width(), 480 + 14);
+  CloseMessageBox(&save, false);
+  EXPECT_TRUE(asBackdrop());
+}
+
+TEST_F(Overlays, AMessageBoxKeepsWhatItFirstCoveredAndLeavesTheRegionAlone) {
+  const int16_t t[] = {10, 20, 30, 40};
+  std::unique_ptr<BoxLayout> l(MakeBox(t, 1));
+  BoxSelectRegion(l.get(), 0);
+  MessageBoxSave save;
+  ASSERT_TRUE(OpenMessageBox(&save, "First down", nullptr, -1, true));
+  EXPECT_EQ(CurrentRegion.index, 0);
+  EXPECT_EQ(CurrentRegion.x, 10);
+  EXPECT_EQ(CurrentRegion.layout, l.get());
+  // Drawn again over itself, the save still holds the field.
+  ASSERT_TRUE(OpenMessageBox(&save, "First down", nullptr, -1, true));
+  CloseMessageBox(&save, true);
+  EXPECT_TRUE(asBackdrop());
+  // Closing a save that holds nothing does nothing.
+  MessageBoxSave empty;
+  vm_buffptr[5] = 99;
+  CloseMessageBox(&empty, true);
+  EXPECT_EQ(vm_buffptr[5], 99);
+  EXPECT_EQ(empty.pixels, nullptr);
+  CloseMessageBox(nullptr, true);
+  EXPECT_FALSE(OpenMessageBox(nullptr, "x", nullptr, -1, true));
+}
+
+TEST_F(Overlays, YesOrNoTakesOnlyYAndN) {
+  at(50, "key A");
+  at(100, "key ESCAPE");
+  at(150, "key RETURN");
+  at(200, "key Y");
+  uint32_t t0 = GetTickCount();
+  EXPECT_TRUE(AskYesNo("OK to quit the game? (Y/N) "));
+  EXPECT_GE(GetTickCount() - t0, 200u);
+  EXPECT_FALSE(ScreenGame().pausedByPeer);
+  EXPECT_TRUE(asBackdrop());
+  at(50, "key Q");
+  at(120, "key N");
+  t0 = GetTickCount();
+  EXPECT_FALSE(AskYesNo("OK to view game statistics? (Y/N) "));
+  EXPECT_GE(GetTickCount() - t0, 120u);
+  // The module ending answers no.
+  at(50, "post 3024 1");
+  EXPECT_FALSE(AskYesNo("OK to quit the game? (Y/N) "));
+  EXPECT_EQ(NextModule, 1);
+  EXPECT_TRUE(asBackdrop());
+}
+
+TEST_F(Overlays, TheClockShowsFiveCells) {
+  int cells[5];
+  struct {
+    int m, s;
+    std::vector<int> cells;
+  } cases[] = {{9, 5, {0, 9, 10, 0, 5}}, {15, 0, {1, 5, 10, 0, 0}}, {0, 59, {0, 0, 10, 5, 9}}};
+  for (auto& c : cases) {
+    ClockCells(c.m, c.s, cells);
+    EXPECT_EQ(std::vector<int>(cells, cells + 5), c.cells) << c.m << ":" << c.s;
+  }
+  // The drawn panel holds the strip's cells side by side: compare it with
+  // the cells drawn one by one.
+  CountdownClock game;
+  game.Set(9 * 60 + 5);
+  DrawClockPanels(game, nullptr);
+  std::vector<uint8_t> whole(vm_buffptr, vm_buffptr + 640 * 480);
+  std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+  const int x = kGameClockX, y = 480 - 56;
+  DrawClockPanel(x, y, kGameClockWidth, kClockPanelHeight);
+  const int expected[5] = {0, 9, 10, 0, 5}, offsets[5] = {6, 24, 42, 50, 68};
+  for (int i = 0; i < 5; ++i) DrawClockDigit(expected[i], x + offsets[i], y + 4);
+  EXPECT_EQ(std::memcmp(whole.data(), vm_buffptr, whole.size()), 0);
+  // A digit stays inside its 14-pixel window (2 for the colon).
+  std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+  DrawClockDigit(8, 300, 200);
+  Rect r = changed();
+  EXPECT_GE(r.left, 300);
+  EXPECT_LE(r.right, 313);
+  std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+  DrawClockDigit(10, 300, 200);
+  r = changed();
+  EXPECT_GE(r.left, 300);
+  EXPECT_LE(r.right, 301);
+}
+
+TEST_F(Overlays, TheClocksShowOnlyBetweenPlaysOfAShownGame) {
+  CountdownClock game, play;
+  game.Set(125);
+  play.Set(25);
+  SetShownClocks(&game, &play);
+  ScreenGameState& g = ScreenGame();
+  g.shown = true;
+  g.mode = 1;
+  struct {
+    uint8_t mode;
+    bool running, overlay, drawn;
+  } cases[] = {{1, false, true, true},  {2, false, true, true},   {0, false, true, false},
+               {4, false, true, false}, {1, true, true, false},   {1, false, false, false}};
+  for (auto& c : cases) {
+    std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+    g.mode = c.mode;
+    g.playRunning = c.running;
+    g.clockOverlay = c.overlay;
+    DrawClocks();
+    EXPECT_EQ(!asBackdrop(), c.drawn) << (int)c.mode << c.running << c.overlay;
+  }
+  // The play clock shows only while it runs.
+  g.mode = 1;
+  g.playRunning = false;
+  g.clockOverlay = true;
+  std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+  DrawClocks();
+  EXPECT_LT(changed().right, 320);
+  play.Run();
+  std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+  DrawClocks();
+  EXPECT_EQ(changed().right, 640 - 90 + kPlayClockWidth - 1);
+  SetShownClocks(nullptr, nullptr);
+}
+
+TEST_F(Overlays, ABannerIsShownAndTheRefereeCallsIt) {
+  // The build's waves in the working folder, the mix recorded.
+  ASSERT_EQ(::symlink((std::string(RIDGEBACK_RUN_DIR) + "/Waves22").c_str(), "Waves22"), 0);
+  const std::string mixFile = dir_ + "/mix.wav";
+  ::setenv("RIDGEBACK_SOUND_RECORD", mixFile.c_str(), 1);
+  work("Setup.ini", "[Shell]\r\nSound=On\r\n[Arcade]\r\nSoundVol=5\r\n");
+  std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
+  Settings.InitializeFile("Setup.ini");
+  fAppActive = 1;
+  GameSound.Init(22);
+  ScreenGameState& g = ScreenGame();
+  g.shown = true;
+  g.mode = 1;
+  // Unattended: nothing.
+  g.mode = 0;
+  uint32_t t0 = GetTickCount();
+  ShowPlayBanner(kBannerFumble);
+  EXPECT_TRUE(asBackdrop());
+  EXPECT_EQ(GetTickCount(), t0);
+  g.mode = 1;
+  ShowPlayBanner(kBannerFumble);
+  EXPECT_GE(GetTickCount() - t0, 70u * 17);
+  Rect r = changed();
+  EXPECT_GT(r.width(), 200);
+  EXPECT_LT(r.height(), 65);
+  EXPECT_NEAR((r.left + r.right) / 2, 320, 30);
+  GameSound.Shutdown();
+  ::unsetenv("RIDGEBACK_SOUND_RECORD");
+  fAppActive = 0;
+  std::vector<uint8_t> mix;
+  ASSERT_TRUE(toolfiles::ReadWhole(mixFile, &mix));
+  riff::WaveImage image;
+  ASSERT_TRUE(riff::readWaveImage(mix.data(), mix.size(), &image));
+  // The referee's voice begins 25 ticks after the banner.
+  size_t frames = image.data.size() / 4, first = 0;
+  while (first < frames && riff::get16(image.data.data() + 4 * first) == 0) ++first;
+  ASSERT_LT(first, frames);
+  EXPECT_NEAR((double)first / 22050 * 1000, 25 * 17, 60);
+  // Another index: no banner.
+  std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+  ShowPlayBanner(1);
+  EXPECT_TRUE(asBackdrop());
+  EXPECT_EQ(BannerWave(kBannerKickBlocked), 116);
+  EXPECT_EQ(BannerWave(kBannerFumble), 126);
+  EXPECT_EQ(BannerWave(kBannerInterception), 134);
+}
+
+TEST_F(Overlays, GoldenBanner) {
+  ScreenGame().shown = true;
+  ScreenGame().mode = 1;
+  ScreenGame().twoPlayer = true;  // no waits
+  ShowPlayBanner(kBannerInterception);
+  EXPECT_TRUE(golden("overlay_banner", 40, 190, 560, 100));
+}
+
+TEST_F(Overlays, GoldenClocks) {
+  CountdownClock game, play;
+  game.Set(9 * 60 + 5);
+  play.Set(38);
+  play.Run();
+  DrawClockPanels(game, &play);
+  EXPECT_TRUE(golden("overlay_clocks", 0, 400, 640, 80));
+}

@@ -108,3 +108,149 @@ TEST(Scrimart, StreamsAndRefusals) {
   EXPECT_NE(run("dump " + d.file("raw.bin") + " " + d.file("x.png")), 0);
   EXPECT_FALSE(ridgeback::test::pathExists(d.file("wide.scx")));
 }
+
+TEST(Scrimart, ShapeSetsDrawnFromScenePictures) {
+  TempDir d;
+  d.write("drawn.json", R"({"pictures": {
+      "bar": {"width": 20, "height": 4, "ops": [{"op": "fill", "x": 2, "width": 16, "colour": 7},
+                                                {"op": "pixels", "rows": ["ab", "ba"], "colours": {"a": 9}}]}},
+    "cells": [{"picture": "bar"}, {"picture": "bar", "x": 10, "width": 10, "pack": false}]})");
+  ASSERT_EQ(run("shp " + d.file("drawn.json") + " " + d.file("drawn.shp")), 0);
+  const std::string bytes = d.read("drawn.shp");
+  std::vector<uint8_t> file(bytes.begin(), bytes.end());
+  std::vector<scrimart::Cell> cells;
+  std::string why;
+  ASSERT_TRUE(scrimart::ReadShapes(file, &cells, &why)) << why;
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells[0].width, 20);
+  EXPECT_EQ(cells[0].pixels[0], 9);   // "a"
+  EXPECT_EQ(cells[0].pixels[1], 0);   // "b" is no colour: left as it was
+  EXPECT_EQ(cells[0].pixels[2], 7);
+  EXPECT_EQ(cells[0].pixels[19], 0);  // transparent outside the fill
+  EXPECT_EQ(cells[1].width, 10);
+  EXPECT_EQ(cells[1].pixels[0], 7);
+  // A cell of a picture the set does not draw, or outside its picture.
+  d.write("bad.json", R"({"pictures": {"p": {"width": 4, "height": 4, "ops": []}}, "cells": [{"picture": "q"}]})");
+  EXPECT_NE(run("shp " + d.file("bad.json") + " " + d.file("bad.shp")), 0);
+  d.write("bad.json", R"({"pictures": {"p": {"width": 4, "height": 4, "ops": []}}, "cells": [{"picture": "p", "x": 2, "width": 3}]})");
+  EXPECT_NE(run("shp " + d.file("bad.json") + " " + d.file("bad.shp")), 0);
+  d.write("bad.json", R"({"pictures": {"p": {"width": 4, "height": 4, "ops": [{"op": "swirl"}]}}, "cells": []})");
+  EXPECT_NE(run("shp " + d.file("bad.json") + " " + d.file("bad.shp")), 0);
+}
+
+TEST(Scrimart, LayoutsAndTheirNavigationTables) {
+  TempDir d;
+  // The replay panel's 13 regions: the panel and twelve buttons, the
+  // buttons' neighbours left and right.
+  std::string regions;
+  for (int i = 0; i < 13; ++i) {
+    if (i) regions += ", ";
+    if (i == 0) {
+      regions += R"({"x": 100, "y": 400, "width": 440, "height": 60})";
+      continue;
+    }
+    regions += "{\"x\": " + std::to_string(100 + 36 * (i - 1) + 4) + ", \"y\": 410, \"width\": 32, \"height\": 32, \"left\": " +
+               std::to_string(i == 1 ? 12 : i - 1) + ", \"right\": " + std::to_string(i == 12 ? 1 : i + 1) + "}";
+  }
+  d.write("vcr.json", "{\"name\": \"vcr\", \"regions\": [" + regions + "]}");
+  ASSERT_EQ(run("box " + d.file("vcr.json") + " " + d.file("vcr.box")), 0);
+  std::string box = d.read("vcr.box"), nav = d.read("vcr.nav");
+  ASSERT_EQ(box.size(), 13u * 8);
+  auto i16 = [&](size_t at) { return (int16_t)((uint8_t)box[at] | (uint8_t)box[at + 1] << 8); };
+  EXPECT_EQ(i16(0), 100);
+  EXPECT_EQ(i16(2), 400);
+  EXPECT_EQ(i16(8), 4);    // region 1 relative to region 0
+  EXPECT_EQ(i16(10), 10);
+  EXPECT_EQ(i16(12), 32);
+  ASSERT_EQ(nav.size(), 13u * 4);
+  EXPECT_EQ((uint8_t)nav[4], 12);  // left of region 1
+  EXPECT_EQ((uint8_t)nav[5], 2);
+  EXPECT_EQ((uint8_t)nav[6], 0);   // no up
+  // Without neighbours there is no table (and an old one goes).
+  std::string plain = R"({"x": 100, "y": 400, "width": 440, "height": 60})";
+  for (int i = 1; i < 13; ++i) plain += R"(, {"x": 110, "y": 410, "width": 30, "height": 30})";
+  d.write("vcr.json", "{\"name\": \"vcr\", \"regions\": [" + plain + "]}");
+  ASSERT_EQ(run("box " + d.file("vcr.json") + " " + d.file("vcr.box")), 0);
+  EXPECT_FALSE(ridgeback::test::pathExists(d.file("vcr.nav")));
+}
+
+TEST(Scrimart, LayoutsAreRefused) {
+  TempDir d;
+  std::string twelve;
+  for (int i = 0; i < 12; ++i) twelve += std::string(i ? ", " : "") + R"({"x": 10, "y": 10, "width": 30, "height": 30})";
+  struct {
+    std::string source;
+  } bad[] = {
+      // A region off the screen (right, bottom, left).
+      {R"({"name": "x", "count": 2, "regions": [{"x": 0, "y": 0, "width": 640, "height": 480}, {"x": 620, "y": 10, "width": 30, "height": 10}]})"},
+      {R"({"name": "x", "count": 1, "regions": [{"x": 0, "y": 400, "width": 10, "height": 81}]})"},
+      {R"({"name": "x", "count": 1, "regions": [{"x": -1, "y": 0, "width": 10, "height": 10}]})"},
+      // The replay panel has 13 regions, not 12.
+      {"{\"name\": \"vcr\", \"regions\": [" + twelve + "]}"},
+      {"{\"name\": \"vcr\", \"count\": 12, \"regions\": [" + twelve + "]}"},
+      // A screen the tool does not know, without its count.
+      {R"({"name": "new", "regions": [{"x": 0, "y": 0, "width": 10, "height": 10}]})"},
+      // A neighbour outside the layout; a region without a height.
+      {R"({"name": "x", "count": 1, "regions": [{"x": 0, "y": 0, "width": 10, "height": 10, "left": 1}]})"},
+      {R"({"name": "x", "count": 1, "regions": [{"x": 0, "y": 0, "width": 10}]})"},
+      {R"({"regions": 3})"},
+  };
+  for (auto& b : bad) {
+    d.write("bad.json", b.source);
+    EXPECT_NE(run("box " + d.file("bad.json") + " " + d.file("bad.box")), 0) << b.source;
+    EXPECT_FALSE(ridgeback::test::pathExists(d.file("bad.box"))) << b.source;
+  }
+  // What the tool says of a region off the screen.
+  d.write("off.json", R"({"name": "kick", "regions": [{"x": 0, "y": 0, "width": 640, "height": 480},
+    {"x": 10, "y": 10, "width": 10, "height": 10}, {"x": 10, "y": 10, "width": 10, "height": 10},
+    {"x": 10, "y": 10, "width": 10, "height": 10}, {"x": 600, "y": 470, "width": 50, "height": 20},
+    {"x": 10, "y": 10, "width": 10, "height": 10}, {"x": 10, "y": 10, "width": 10, "height": 10},
+    {"x": 10, "y": 10, "width": 10, "height": 10}]})");
+  int status = 0;
+  std::string said = ridgeback::test::runCommand(std::string("ASAN_OPTIONS=detect_leaks=0 '") + SCRIMART + "' box " +
+                                                     d.file("off.json") + " " + d.file("off.box"),
+                                                 &status);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(said.find("region 4 (600, 470, 50 x 20) lies off the 640 x 480 screen"), std::string::npos) << said;
+}
+
+TEST(Scrimart, MenusAndTheirRefusals) {
+  TempDir d;
+  d.write("m.json", R"({"items": [
+      {"x": 0, "y": 0, "width": 640, "height": 480, "kind": "clear", "value": 4},
+      {"x": 100, "y": 100, "width": 80, "height": 26, "kind": "button", "text": "OK", "hotKey": 28, "value": 2},
+      {"x": 100, "y": 140, "width": 80, "height": 14, "kind": "radio", "members": [2, 3]},
+      {"x": 200, "y": 140, "width": 80, "height": 14, "kind": 2, "members": [2, 3], "mask": 5}]})");
+  ASSERT_EQ(run("menu " + d.file("m.json") + " " + d.file("m.dat")), 0);
+  std::string m = d.read("m.dat");
+  ASSERT_EQ(m.size(), 4u * 16 + 3 + 3 + 3);
+  const size_t rec = 4 * 8;
+  EXPECT_EQ((uint8_t)m[rec + 8 + 0], 1);   // button
+  EXPECT_EQ((uint8_t)m[rec + 8 + 1], 60);  // its mask
+  EXPECT_EQ((uint8_t)m[rec + 8 + 2], 28);
+  EXPECT_EQ((uint8_t)m[rec + 8 + 3], 1);   // a text
+  EXPECT_EQ((uint8_t)m[rec + 8 + 4], 2);
+  EXPECT_EQ((uint8_t)m[rec + 8 + 6], 0);   // at the start of the strings
+  EXPECT_EQ(m.substr(64, 3), std::string("OK\0", 3));
+  EXPECT_EQ((uint8_t)m[rec + 16 + 1], 4);  // a radio member's mask
+  EXPECT_EQ((uint8_t)m[rec + 16 + 3], 2);  // members
+  EXPECT_EQ((uint8_t)m[rec + 16 + 6], 3);
+  EXPECT_EQ(m.substr(67, 3), std::string("\x02\x03\xFF", 3));
+  EXPECT_EQ((uint8_t)m[rec + 24 + 1], 5);  // a mask of its own
+  // Refused: 41 items, a region off the screen, an unknown kind, a member
+  // outside the menu, a text and members together.
+  std::string many;
+  for (int i = 0; i < 41; ++i) many += std::string(i ? ", " : "") + R"({"x": 0, "y": 0, "width": 1, "height": 1})";
+  const std::string bad[] = {
+      "{\"items\": [" + many + "]}",
+      R"({"items": [{"x": 630, "y": 0, "width": 20, "height": 1}]})",
+      R"({"items": [{"x": 0, "y": 0, "width": 20, "height": 1, "kind": "slider"}]})",
+      R"({"items": [{"x": 0, "y": 0, "width": 20, "height": 1, "kind": "radio", "members": [1]}]})",
+      R"({"items": [{"x": 0, "y": 0, "width": 20, "height": 1, "text": "a", "members": [0]}]})",
+      R"({"items": [{"x": 0, "y": 0, "width": 20, "height": 1, "kind": 32}]})",
+  };
+  for (auto& b : bad) {
+    d.write("bad.json", b);
+    EXPECT_NE(run("menu " + d.file("bad.json") + " " + d.file("bad.dat")), 0) << b;
+  }
+}

@@ -13,6 +13,7 @@
 
 #include "box.h"
 #include "controls.h"
+#include "scrimmage/field/field_palette.h"
 #include "dirty.h"
 #include "headless.h"
 #include "launcher/host.h"
@@ -77,7 +78,7 @@ class KitScreen : public scrtest::WorkFolder {
     while (vm_getkey()) {
     }
     uint8_t pal[kPaletteFileBytes];
-    if (LoadPalette(pal, "arcade.pal") || LoadPalette(pal, (std::string(RIDGEBACK_DATA_DIR) + "/arcade.pal").c_str()))
+    if (LoadPalette(pal, "arcade.pal"))
       UsePalette(pal);
     else
       UsePalette(greyPalette().data());
@@ -126,6 +127,25 @@ class KitScreen : public scrtest::WorkFolder {
     std::vector<uint8_t> crop((size_t)w * h);
     for (int r = 0; r < h; ++r) std::memcpy(&crop[(size_t)r * w], vm_buffptr + (y + r) * 640 + x, (size_t)w);
     return golden::MatchesGolden(name, w, h, crop.data(), BufferHeader.bmiColors);
+  }
+  // The field's palette of a grass field between two teams, and a stretch
+  // of striped grass with its yard lines in the buffer and the back page.
+  void fieldBackdrop() {
+    FieldLook& look = CurrentFieldLook();
+    look = FieldLook{};
+    look.shown = true;
+    for (int t = 0; t < 2; ++t)
+      for (int part = 0; part < 6; ++part)
+        for (int c = 0; c < 3; ++c) look.team[t].uniform[part][c] = (uint8_t)(t ? 50 - 8 * c : 10 + 15 * c);
+    LoadFieldPalette();
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const int band = ((y + x / 8) / 48) & 1;
+        uint8_t c = (uint8_t)(band ? 150 : 156);
+        if ((y + x / 8) % 48 == 0) c = 32;
+        vm_buffptr[y * 640 + x] = c;
+      }
+    std::memcpy(vm_backptr1, vm_buffptr, 640 * 480);
   }
   // Fills the buffer and the back page with a picture to draw over.
   void backdrop() {

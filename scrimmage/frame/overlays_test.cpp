@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fonts.h"
+#include "lz.h"
 #include "kit_test_support.h"
 #include "sound.h"
 #include "sound/riff.h"
@@ -252,7 +253,52 @@ TEST_F(Overlays, ABannerIsShownAndTheRefereeCallsIt) {
   EXPECT_EQ(BannerWave(kBannerInterception), 134);
 }
 
+// The art drawn over the field takes only the field palette's fixed
+// entries: the same whatever the surface and the teams' colours.
+TEST_F(Overlays, TheArtOverTheFieldUsesOnlyTheFieldsFixedColours) {
+  FieldLook& look = CurrentFieldLook();
+  std::vector<std::vector<uint8_t>> palettes;
+  for (int surface = 0; surface < 4; ++surface)
+    for (int colours = 0; colours < 2; ++colours) {
+      look = FieldLook{};
+      look.shown = true;
+      look.surface = surface;
+      for (int t = 0; t < 2; ++t)
+        for (int part = 0; part < 6; ++part)
+          for (int c = 0; c < 3; ++c)
+            look.team[t].uniform[part][c] = (uint8_t)((colours * 37 + t * 11 + part * 7 + c * 19) % 64);
+      BuildFieldPalette();
+      palettes.emplace_back(FieldPalette(), FieldPalette() + 768);
+    }
+  uint8_t arcade[kPaletteFileBytes];
+  ASSERT_TRUE(LoadPalette(arcade, "arcade.pal"));
+  std::vector<bool> fixed(256, true);
+  for (int e = 0; e < 256; ++e)
+    for (auto& p : palettes)
+      if (std::memcmp(&p[3 * (size_t)e], arcade + 3 * e, 3) != 0) fixed[(size_t)e] = false;
+  EXPECT_FALSE(fixed[60]);   // a team ramp
+  EXPECT_FALSE(fixed[150]);  // the surface
+  for (const char* set : {"msg.shp", "gadgets.shp"}) {
+    std::unique_ptr<ShapeTable> t(LoadShapes(set));
+    ASSERT_NE(t, nullptr) << set;
+    for (int i = 0; i < t->count(); ++i) {
+      const ShapeCell* c = t->cell(i);
+      std::vector<uint8_t> pixels((size_t)c->width * c->height);
+      if (c->packed())
+        ASSERT_EQ(LzDecompress(pixels.data(), pixels.size(), c->data, c->packedLength), (int32_t)pixels.size());
+      else
+        std::memcpy(pixels.data(), c->data, pixels.size());
+      for (uint8_t v : pixels) {
+        if (v == 0) continue;  // not drawn
+        ASSERT_TRUE(fixed[v]) << set << " cell " << i << " uses entry " << (int)v;
+        EXPECT_NE(v, kShadowPixel) << set << " cell " << i;
+      }
+    }
+  }
+}
+
 TEST_F(Overlays, GoldenBanner) {
+  fieldBackdrop();
   ScreenGame().shown = true;
   ScreenGame().mode = 1;
   ScreenGame().twoPlayer = true;  // no waits
@@ -261,6 +307,7 @@ TEST_F(Overlays, GoldenBanner) {
 }
 
 TEST_F(Overlays, GoldenClocks) {
+  fieldBackdrop();
   CountdownClock game, play;
   game.Set(9 * 60 + 5);
   play.Set(38);

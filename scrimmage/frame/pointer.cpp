@@ -83,9 +83,11 @@ void ScreenPointer::MoveTo(int px, int py) {
     }
     mouseX = (int16_t)px;
     mouseY = (int16_t)py;
+    mouseSeen = true;
   } else {
     mouseX = 320;
     mouseY = 240;
+    mouseSeen = false;
   }
 }
 
@@ -93,6 +95,12 @@ void ScreenPointer::Track(int* ox, int* oy) {
   if (SideHasMouse(side)) {
     short mx = 0, my = 0;
     if (vm_get_mouse(&mx, &my)) {
+      // A side that has just got the mouse: movements count from here.
+      if (!mouseSeen) {
+        mouseX = mx;
+        mouseY = my;
+        mouseSeen = true;
+      }
       const int dx = mx - mouseX, dy = my - mouseY;
       uint16_t bits = 0;
       if (dx < 0) bits |= kCtlLeft;

@@ -41,6 +41,7 @@ class ScreenPointer {
   int16_t left = 0, top = 0, right = 639, bottom = 479;
   int16_t requestedX = 320, requestedY = 240;
   int16_t mouseX = 320, mouseY = 240;  // the mouse reference point
+  bool mouseSeen = false;              // it is where the mouse was last seen
   const ShapeCell* cell = nullptr;
   uint8_t* save = nullptr;
   // The pointer's state byte (the shape shown, for the screens).

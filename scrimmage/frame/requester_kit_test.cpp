@@ -448,7 +448,7 @@ TEST_F(Kit, AChoiceListStacksItsButtons) {
 // ---- golden frames ----------------------------------------------------------------------
 
 TEST_F(Kit, GoldenMessageBox) {
-  backdrop();
+  fieldBackdrop();
   ScreenGame().shown = true;
   const int bottom = DrawMessageBox("Injury", "Smith (#32) is shaken up and will miss the next play.\nBrown comes in.",
                                     -1, -1, false);
@@ -456,7 +456,8 @@ TEST_F(Kit, GoldenMessageBox) {
 }
 
 TEST_F(Kit, GoldenThreeButtonChoice) {
-  backdrop();
+  fieldBackdrop();
+  PointerScope pointers;
   ScreenGame().shown = true;
   static bool taken;
   taken = false;
@@ -472,5 +473,5 @@ TEST_F(Kit, GoldenThreeButtonChoice) {
             0);
   ASSERT_TRUE(taken);
   std::memcpy(vm_buffptr, frame.data(), frame.size());
-  EXPECT_TRUE(golden("kit_three_button_choice", 120, 170, 400, 140));
+  EXPECT_TRUE(golden("kit_three_button_choice", 160, 180, 320, 120));
 }

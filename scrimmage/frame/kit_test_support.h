@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,8 +21,11 @@
 #include "dirty.h"
 #include "headless.h"
 #include "launcher/host.h"
+#include "launcher/ini.h"
+#include "sound.h"
 #include "menu.h"
 #include "palettes.h"
+#include "platform/sound.h"
 #include "pointer.h"
 #include "requester_kit.h"
 #include "screen_state.h"
@@ -109,7 +116,7 @@ class KitScreen : public scrtest::WorkFolder {
     FreeDirtyRects();
     ResetPointers();
     InitControls();
-    SetAnnouncerSpeakingTest(nullptr);
+    ShowGame(nullptr);
     NextModule = -1;
     ScreenGame() = ScreenGameState{};
     SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)oldProc_);
@@ -146,6 +153,25 @@ class KitScreen : public scrtest::WorkFolder {
         vm_buffptr[y * 640 + x] = c;
       }
     std::memcpy(vm_backptr1, vm_buffptr, 640 * 480);
+  }
+  // With the build's waves and the sound on: what fn plays, mixed (16-bit
+  // stereo at 22,050 Hz), with its sounds played out to their end.
+  std::vector<int16_t> soundOf(const std::function<void()>& fn) {
+    if (!std::filesystem::exists("Waves22"))
+      std::filesystem::create_directory_symlink(std::string(RIDGEBACK_RUN_DIR) + "/Waves22", "Waves22");
+    work("Setup.ini", "[Shell]\r\nSound=On\r\n[Arcade]\r\nSoundVol=5\r\n");
+    std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
+    Settings.InitializeFile("Setup.ini");
+    fAppActive = 1;
+    GameSound.Init(22);
+    platform::sound::startRecording((dir_ + "/mix.wav").c_str());
+    fn();
+    Sleep(1500);
+    std::vector<int16_t> mixed = platform::sound::recordedSamples();
+    platform::sound::stopRecording();
+    GameSound.Shutdown();
+    fAppActive = 0;
+    return mixed;
   }
   // Fills the buffer and the back page with a picture to draw over.
   void backdrop() {

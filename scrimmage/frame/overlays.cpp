@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "controls.h"
+#include "scrimmage/sim/game_driver.h"
 #include "dirty.h"
 #include "fonts.h"
 #include "memory.h"
@@ -21,9 +22,6 @@ constexpr int kScanY = 21;
 constexpr int kScanN = 49;
 constexpr int kDigitCell = 18;  // on the screen: the strip is drawn twice its size
 constexpr int kColon = 10;
-
-CountdownClock* shownGameClock = nullptr;
-CountdownClock* shownPlayClock = nullptr;
 
 int textColour() { return ScreenGame().shown ? 16 : 7; }
 
@@ -208,15 +206,12 @@ void DrawClockPanels(CountdownClock& gameClock, CountdownClock* playClock) {
   }
 }
 
-void SetShownClocks(CountdownClock* gameClock, CountdownClock* playClock) {
-  shownGameClock = gameClock;
-  shownPlayClock = playClock;
-}
-
 void DrawClocks() {
-  const ScreenGameState& game = ScreenGame();
+  ScreenGameState& game = ScreenGame();
+  if (!game.driver) return;
+  ShowGame(game.driver);
   if (game.mode == kScreenModePractice || game.mode == kScreenModeUnattended || game.playRunning ||
-      !game.clockOverlay || !shownGameClock)
+      !game.clockOverlay)
     return;
-  DrawClockPanels(*shownGameClock, shownPlayClock);
+  DrawClockPanels(game.driver->situation.gameClock, &game.driver->situation.playClock);
 }

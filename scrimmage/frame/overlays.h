@@ -34,8 +34,9 @@ constexpr int kClockDigitCell = 6;      // the digit strip of "msg.shp"
 int BannerWave(int index);              // 116, 126, 134; -1 for another index
 void ShowPlayBanner(int index);
 
-// The clocks between plays (nothing in unattended or practice games, during
-// a play, or with the clock display off).
+// The game's clocks between plays (nothing without a game shown, in
+// unattended or practice games, during a play, or with the clock display
+// off).
 void DrawClocks();
 // The clock panels themselves: the game clock's minutes and seconds, and
 // the play clock when one is given and runs.
@@ -51,5 +52,3 @@ constexpr int kGameClockX = 46;
 constexpr int kClockPanelHeight = 26;
 constexpr int kGameClockWidth = 88;
 constexpr int kPlayClockWidth = 44;
-// The clocks DrawClocks shows; the module points them at the game's.
-void SetShownClocks(CountdownClock* gameClock, CountdownClock* playClock);

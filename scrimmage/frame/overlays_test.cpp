@@ -2,7 +2,6 @@
 #include "overlays.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,13 +11,12 @@
 
 #include "fonts.h"
 #include "lz.h"
+#include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/headless_services.h"
 #include "kit_test_support.h"
 #include "sound.h"
-#include "sound/riff.h"
 #include "text.h"
 #include "timers.h"
-#include "launcher/ini.h"
-#include "tools/toolfiles/toolfiles.h"
 #include "vm/vm.h"
 
 using namespace kittest;
@@ -172,13 +170,15 @@ TEST_F(Overlays, TheClockShowsFiveCells) {
 }
 
 TEST_F(Overlays, TheClocksShowOnlyBetweenPlaysOfAShownGame) {
-  CountdownClock game, play;
-  game.Set(125);
-  play.Set(25);
-  SetShownClocks(&game, &play);
+  DrawClocks();  // no game: nothing
+  EXPECT_TRUE(asBackdrop());
+  sim::HeadlessFrameServices frame;
+  sim::HeadlessPresentationServices presentation;
+  sim::GameDriver game(frame, presentation);
+  ShowGame(&game);
+  game.situation.gameClock.Set(125);
+  game.situation.playClock.Set(25);
   ScreenGameState& g = ScreenGame();
-  g.shown = true;
-  g.mode = 1;
   struct {
     uint8_t mode;
     bool running, overlay, drawn;
@@ -186,39 +186,29 @@ TEST_F(Overlays, TheClocksShowOnlyBetweenPlaysOfAShownGame) {
                {4, false, true, false}, {1, true, true, false},   {1, false, false, false}};
   for (auto& c : cases) {
     std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
-    g.mode = c.mode;
+    game.setup.mode = c.mode;
     g.playRunning = c.running;
     g.clockOverlay = c.overlay;
     DrawClocks();
     EXPECT_EQ(!asBackdrop(), c.drawn) << (int)c.mode << c.running << c.overlay;
   }
   // The play clock shows only while it runs.
-  g.mode = 1;
+  game.setup.mode = 1;
   g.playRunning = false;
   g.clockOverlay = true;
   std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
   DrawClocks();
   EXPECT_LT(changed().right, 320);
-  play.Run();
+  game.situation.playClock.Run();
   std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
   DrawClocks();
   EXPECT_EQ(changed().right, 640 - 90 + kPlayClockWidth - 1);
-  SetShownClocks(nullptr, nullptr);
+  ShowGame(nullptr);
 }
 
 TEST_F(Overlays, ABannerIsShownAndTheRefereeCallsIt) {
-  // The build's waves in the working folder, the mix recorded.
-  ASSERT_EQ(::symlink((std::string(RIDGEBACK_RUN_DIR) + "/Waves22").c_str(), "Waves22"), 0);
-  const std::string mixFile = dir_ + "/mix.wav";
-  ::setenv("RIDGEBACK_SOUND_RECORD", mixFile.c_str(), 1);
-  work("Setup.ini", "[Shell]\r\nSound=On\r\n[Arcade]\r\nSoundVol=5\r\n");
-  std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
-  Settings.InitializeFile("Setup.ini");
-  fAppActive = 1;
-  GameSound.Init(22);
   ScreenGameState& g = ScreenGame();
   g.shown = true;
-  g.mode = 1;
   // Unattended: nothing.
   g.mode = 0;
   uint32_t t0 = GetTickCount();
@@ -226,24 +216,20 @@ TEST_F(Overlays, ABannerIsShownAndTheRefereeCallsIt) {
   EXPECT_TRUE(asBackdrop());
   EXPECT_EQ(GetTickCount(), t0);
   g.mode = 1;
-  ShowPlayBanner(kBannerFumble);
-  EXPECT_GE(GetTickCount() - t0, 70u * 17);
+  const std::vector<int16_t> mixed = soundOf([&] {
+    t0 = GetTickCount();
+    ShowPlayBanner(kBannerFumble);
+    EXPECT_GE(GetTickCount() - t0, 70u * 17);
+  });
   Rect r = changed();
   EXPECT_GT(r.width(), 200);
   EXPECT_LT(r.height(), 65);
   EXPECT_NEAR((r.left + r.right) / 2, 320, 30);
-  GameSound.Shutdown();
-  ::unsetenv("RIDGEBACK_SOUND_RECORD");
-  fAppActive = 0;
-  std::vector<uint8_t> mix;
-  ASSERT_TRUE(toolfiles::ReadWhole(mixFile, &mix));
-  riff::WaveImage image;
-  ASSERT_TRUE(riff::readWaveImage(mix.data(), mix.size(), &image));
   // The referee's voice begins 25 ticks after the banner.
-  size_t frames = image.data.size() / 4, first = 0;
-  while (first < frames && riff::get16(image.data.data() + 4 * first) == 0) ++first;
-  ASSERT_LT(first, frames);
-  EXPECT_NEAR((double)first / 22050 * 1000, 25 * 17, 60);
+  size_t first = 0;
+  while (first < mixed.size() && mixed[first] == 0) ++first;
+  ASSERT_LT(first, mixed.size());
+  EXPECT_NEAR((double)(first / 2) / 22050 * 1000, 25 * 17, 60);
   // Another index: no banner.
   std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
   ShowPlayBanner(1);

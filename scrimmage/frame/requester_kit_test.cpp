@@ -14,6 +14,8 @@
 #include "fonts.h"
 #include "kit_test_support.h"
 #include "random.h"
+#include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/headless_services.h"
 #include "text.h"
 #include "timers.h"
 
@@ -363,9 +365,18 @@ TEST_F(Kit, AChoiceTimesOutToItsDefault) {
   EXPECT_GE(GetTickCount() - t0, 60u * 17);
   EXPECT_LT(GetTickCount() - t0, 60u * 17 + 60);
   // The announcer's hold: the time-out waits until he has finished.
-  static uint32_t quietAt;
+  struct Announcer : sim::HeadlessPresentationServices {
+    uint32_t quietAt = 0;
+    bool AnnouncerIsSpeaking() override { return GetTickCount() < quietAt; }
+  } announcer;
+  sim::HeadlessFrameServices frame;
+  sim::GameDriver game(frame, announcer);
+  game.setup.mode = 1;
+  ShowGame(&game);
+  SetSideController(0, kControllerKeyboard1);  // the driver starts both sides as the computer
+  SetSideController(1, kControllerComputer);
+  uint32_t& quietAt = announcer.quietAt;
   quietAt = GetTickCount() + 2000;
-  SetAnnouncerSpeakingTest([] { return GetTickCount() < quietAt; });
   ScreenGame().announcerHold = true;
   EXPECT_EQ(AskChoice(nullptr, "Kick or receive?", "Kick\0Receive\0", -1, nullptr, 0, 10), 0);
   EXPECT_GE(GetTickCount(), quietAt);
@@ -375,6 +386,7 @@ TEST_F(Kit, AChoiceTimesOutToItsDefault) {
   const uint32_t t1 = GetTickCount();
   EXPECT_EQ(AskChoice(nullptr, "Kick or receive?", "Kick\0Receive\0", -1, nullptr, 0, 10), 0);
   EXPECT_LT(GetTickCount() - t1, 300u);
+  ShowGame(nullptr);
 }
 
 TEST_F(Kit, AChoiceByKeysAndByTheMouse) {

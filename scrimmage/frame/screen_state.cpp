@@ -1,15 +1,15 @@
 #include "screen_state.h"
 
+#include "scrimmage/sim/game_driver.h"
 #include "vm/vm.h"
 
 int32_t NextModule = -1;
 
 namespace {
 ScreenGameState game;
-bool (*speakingTest)() = nullptr;
 }  // namespace
 
-bool ModuleEnding() { return NextModule != -1; }
+bool ModuleEnding() { return NextModule != -1 || (game.driver && game.driver->setup.nextModule != -1); }
 
 bool PumpScreenMessages() {
   WaitForMessageQueueToEmpty(1);
@@ -18,6 +18,11 @@ bool PumpScreenMessages() {
 
 ScreenGameState& ScreenGame() { return game; }
 
-void SetAnnouncerSpeakingTest(bool (*speaking)()) { speakingTest = speaking; }
+void ShowGame(sim::GameDriver* driver) {
+  game.driver = driver;
+  if (!driver) return;
+  game.mode = driver->setup.mode;
+  game.shown = !driver->setup.Unattended();
+}
 
-bool AnnouncerSpeaking() { return speakingTest && speakingTest(); }
+bool AnnouncerSpeaking() { return game.driver && game.driver->presentation.AnnouncerIsSpeaking(); }

@@ -1,14 +1,20 @@
 // What the in-game screens, boxes and banners know of the module around
 // them: whether the module is ending, the message pump of their loops, and
-// the few facts of the game they draw by. The module fills ScreenGame when
-// a game starts; without one (tools, the module's own start) every flag is
+// the facts of the game they draw by. The game driver being shown gives the
+// game's mode, its clocks and the commentary; the module sets the display's
+// own flags. Without a driver (tools, the module's own start) every flag is
 // off.
 #pragma once
 
 #include <cstdint>
 
+namespace sim {
+class GameDriver;
+}
+
 // The module's exit request: -1 while the module runs, else the next
-// module. The loops of the screens stop as soon as it is set.
+// module. The loops of the screens stop as soon as it is set, or the game
+// shown has its next module.
 extern int32_t NextModule;
 bool ModuleEnding();
 // One pass of the message pump of a screen's loop (what is waiting is
@@ -16,6 +22,8 @@ bool ModuleEnding();
 bool PumpScreenMessages();
 
 struct ScreenGameState {
+  // The game on the screen; its set-up gives shown and mode (ShowGame).
+  sim::GameDriver* driver = nullptr;
   bool shown = false;      // an attended game is on the screen, in the field's palette
   uint8_t mode = 0;        // the game mode: 0 unattended, 4 practice ...
   bool twoPlayer = false;  // the two-player link plays this game
@@ -36,7 +44,10 @@ ScreenGameState& ScreenGame();
 constexpr uint8_t kScreenModeUnattended = 0;
 constexpr uint8_t kScreenModePractice = 4;
 
-// The commentary's speaking test, asked by the choice loop's announcer
-// hold; false while none is installed.
-void SetAnnouncerSpeakingTest(bool (*speaking)());
+// The screens show this driver's game (null: none): its mode and whether it
+// is shown come from its set-up as it stands.
+void ShowGame(sim::GameDriver* driver);
+
+// The commentary's speaking test through the driver's presentation seam
+// (the choice loop's announcer hold); false without a game.
 bool AnnouncerSpeaking();

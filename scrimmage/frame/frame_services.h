@@ -1,0 +1,31 @@
+// The action module's own pieces of the game driver's frame seam: the
+// message boxes, the choice box, the yes/no questions and the play banners
+// of the in-game kit, drawn over the game. The rest of the seam is, until
+// the module's other parts take it over, as an unattended game has it.
+#pragma once
+
+#include "scrimmage/sim/headless_services.h"
+
+class GameFrameServices : public sim::HeadlessFrameServices {
+ public:
+  // The screens show the driver's game from now on.
+  void Attach(sim::GameDriver& driver) override;
+  ~GameFrameServices() override;
+
+  // A framed box that stays until a key or a fire button.
+  void MessageBox(const char* text, int y, int width) override;
+  // style 1: the compact box of the play text; 0 the framed one.
+  int DrawMessageBox(const char* title, const char* text, int y, int width, int style) override;
+  int AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer,
+                int16_t timeoutTicks) override;
+  void ShowPlayBanner(int index) override;
+  // "OK to quit the game? (Y/N) " ("... practice? ..." in practice).
+  bool AskQuitGame() override;
+  // Exhibition and league games outside two-player games: "OK to view game
+  // statistics? (Y/N) "; yes saves the game in progress.
+  bool AskViewStatistics() override;
+
+ private:
+  void show();
+  sim::GameDriver* shown_ = nullptr;
+};

@@ -30,7 +30,6 @@ class Seam : public KitScreen {
     driver_.reset();
     KitScreen::TearDown();
   }
-  bool asBackdrop() const { return std::memcmp(vm_buffptr, vm_backptr1, 640 * 480) == 0; }
 
   GameFrameServices frame_;
   sim::HeadlessPresentationServices presentation_;

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -129,6 +130,25 @@ class KitScreen : public scrtest::WorkFolder {
     platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + (uint64_t)ms) + " " + event);
   }
   unsigned char pixel(int x, int y) const { return vm_buffptr[y * 640 + x]; }
+  // Where the buffer differs from the back page.
+  struct Area {
+    int left = 640, top = 480, right = -1, bottom = -1;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+  };
+  Area changed() const {
+    Area b;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (vm_buffptr[y * 640 + x] != vm_backptr1[y * 640 + x]) {
+          b.left = std::min(b.left, x);
+          b.right = std::max(b.right, x);
+          b.top = std::min(b.top, y);
+          b.bottom = std::max(b.bottom, y);
+        }
+    return b;
+  }
+  bool asBackdrop() const { return std::memcmp(vm_buffptr, vm_backptr1, 640 * 480) == 0; }
   // A part of the drawing buffer against tests/golden/<name>.png.
   ::testing::AssertionResult golden(const char* name, int x, int y, int w, int h) {
     std::vector<uint8_t> crop((size_t)w * h);

@@ -240,56 +240,58 @@ void CloseMenuScreen() {
   if (crowdWasOn) ToggleCrowd(1);
 }
 
-void DrawMenuLine(int item) {
-  if (!menu) return;
+namespace {
+
+// The item made current for drawing: false without a menu.
+bool selectItem(int item) {
+  if (!menu) return false;
   BoxSelectRegion(menu->layout.get(), item);
-  DrawState s;
-  SaveDrawState(&s);
-  full_clip();
-  vm_clip = 1;
-  const int x = CurrentRegion.x, y = CurrentRegion.y, w = CurrentRegion.width;
-  if (w > 0) {
-    horzLine(x, x + w - 1, y, UIColour(8));
-    horzLine(x, x + w - 1, y + 1, UIColour(11));
+  return true;
+}
+
+}  // namespace
+
+void DrawMenuLine(int item) {
+  if (!selectItem(item)) return;
+  {
+    DrawingScope d(DrawingScope::kScreen);
+    const int x = CurrentRegion.x, y = CurrentRegion.y, w = CurrentRegion.width;
+    if (w > 0) {
+      horzLine(x, x + w - 1, y, UIColour(8));
+      horzLine(x, x + w - 1, y + 1, UIColour(11));
+    }
   }
-  RestoreDrawState(&s);
   ShowRegion();
 }
 
 void DrawMenuBox(int item) {
-  if (!menu) return;
-  BoxSelectRegion(menu->layout.get(), item);
-  DrawState s;
-  SaveDrawState(&s);
-  full_clip();
-  vm_clip = 1;
-  const int x = CurrentRegion.x, y = CurrentRegion.y, w = CurrentRegion.width, h = CurrentRegion.height;
-  if (w > 2 && h > 2) {
-    vm_fill = 1;
-    vm_fcolor = UIColour(9);
-    vm_lcolor = UIColour(OutlineColour);
-    vm_rect(x, y, w, h);
-    vm_fill = 0;
-    vm_rect(x, y, w, h);
-    horzLine(x + 1, x + w - 2, y + 1, UIColour(11));
+  if (!selectItem(item)) return;
+  {
+    DrawingScope d(DrawingScope::kScreen);
+    const int x = CurrentRegion.x, y = CurrentRegion.y, w = CurrentRegion.width, h = CurrentRegion.height;
+    if (w > 2 && h > 2) {
+      vm_fill = 1;
+      vm_fcolor = UIColour(9);
+      vm_lcolor = UIColour(OutlineColour);
+      vm_rect(x, y, w, h);
+      vm_fill = 0;
+      vm_rect(x, y, w, h);
+      horzLine(x + 1, x + w - 2, y + 1, UIColour(11));
+    }
   }
-  RestoreDrawState(&s);
   ShowRegion();
 }
 
 void DrawMenuText(int item, const char* text, bool highlighted, int dx) {
-  if (!menu || !text) return;
-  BoxSelectRegion(menu->layout.get(), item);
-  DrawState s;
-  SaveDrawState(&s);
-  ClipToRegion();
-  vm_mode = kTextTransparent;
-  if (!UseFontSlot(MediumFontSlot())) UseFontSlot(SmallFontSlot());
-  const int x = CurrentRegion.x + dx + 1, y = CurrentRegion.y + (CurrentRegion.height - FontHeight()) / 2;
-  vm_fgcolor = UIColour(7);
-  DrawString(text, x, y + 1);
-  vm_fgcolor = UIColour(highlighted ? 16 : 15);
-  DrawString(text, x, y);
-  RestoreDrawState(&s);
+  if (!text || !selectItem(item)) return;
+  {
+    DrawingScope d;
+    if (!UseFontSlot(MediumFontSlot())) UseFontSlot(SmallFontSlot());
+    const int x = CurrentRegion.x + dx + 1, y = CurrentRegion.y + (CurrentRegion.height - FontHeight()) / 2;
+    vm_fgcolor = UIColour(7);
+    DrawString(text, x, y + 1);
+    vm_fgcolor = UIColour(highlighted ? 16 : 15);
+    DrawString(text, x, y);
+  }
   ShowRegion();
 }

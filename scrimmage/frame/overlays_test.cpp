@@ -30,24 +30,6 @@ class Overlays : public KitScreen {
     LoadRequesterArt(kGadgetSetField);
     backdrop();
   }
-  struct Rect {
-    int left = 640, top = 480, right = -1, bottom = -1;
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-  };
-  Rect changed() const {
-    Rect b;
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (vm_buffptr[y * 640 + x] != vm_backptr1[y * 640 + x]) {
-          b.left = std::min(b.left, x);
-          b.right = std::max(b.right, x);
-          b.top = std::min(b.top, y);
-          b.bottom = std::max(b.bottom, y);
-        }
-    return b;
-  }
-  bool asBackdrop() const { return std::memcmp(vm_buffptr, vm_backptr1, 640 * 480) == 0; }
 };
 
 }  // namespace
@@ -66,7 +48,7 @@ TEST_F(Overlays, MessageBoxSizeAndPlace) {
     UseFontSlot(SmallFontSlot());
     const int w = StringWidth(c.text) + 2 * blank + 14;
     const int h = (fh + 1) + (c.title ? fh + 10 : 5) + 10;
-    Rect r = changed();
+    Area r = changed();
     EXPECT_EQ(r.width(), w) << c.text;
     EXPECT_EQ(r.height(), h) << c.text;
     EXPECT_EQ(r.left, (640 - w) / 2);
@@ -159,7 +141,7 @@ TEST_F(Overlays, TheClockShowsFiveCells) {
   // A digit stays inside its 14-pixel window (2 for the colon).
   std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
   DrawClockDigit(8, 300, 200);
-  Rect r = changed();
+  Area r = changed();
   EXPECT_GE(r.left, 300);
   EXPECT_LE(r.right, 313);
   std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
@@ -221,7 +203,7 @@ TEST_F(Overlays, ABannerIsShownAndTheRefereeCallsIt) {
     ShowPlayBanner(kBannerFumble);
     EXPECT_GE(GetTickCount() - t0, 70u * 17);
   });
-  Rect r = changed();
+  Area r = changed();
   EXPECT_GT(r.width(), 200);
   EXPECT_LT(r.height(), 65);
   EXPECT_NEAR((r.left + r.right) / 2, 320, 30);

@@ -19,6 +19,26 @@
 #include "vm/screen.h"
 #include "vm/vm.h"
 
+struct DrawingScope::Saved {
+  DrawState state;
+};
+
+DrawingScope::DrawingScope(Clip clip) : saved_(new Saved) {
+  SaveDrawState(&saved_->state);
+  if (clip == kRegion) {
+    ClipToRegion();
+  } else {
+    full_clip();
+    vm_clip = 1;
+  }
+  vm_mode = kTextTransparent;
+}
+
+DrawingScope::~DrawingScope() {
+  RestoreDrawState(&saved_->state);
+  delete saved_;
+}
+
 int16_t UIColors[kUIColours + 1] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1};
 int16_t OutlineColour = 2;
 
@@ -43,23 +63,6 @@ std::unique_ptr<ShapeTable> gadgets;
 PeerAnswer peerAnswer = nullptr;
 
 // ---- drawing helpers ----------------------------------------------------------------
-
-// The drawing state of a handler: the region's clip, transparent text, and
-// everything as it was afterwards.
-class RegionDrawing {
- public:
-  explicit RegionDrawing(bool clip = true) {
-    SaveDrawState(&state_);
-    if (clip) ClipToRegion();
-    vm_mode = kTextTransparent;
-  }
-  ~RegionDrawing() { RestoreDrawState(&state_); }
-  RegionDrawing(const RegionDrawing&) = delete;
-  RegionDrawing& operator=(const RegionDrawing&) = delete;
-
- private:
-  DrawState state_;
-};
 
 void fillRect(int x, int y, int w, int h, int colour) {
   if (w <= 0 || h <= 0) return;
@@ -240,7 +243,7 @@ int DrawRegionButton(int flags) {
   if (!r || !r->data) return 0;
   const bool pressed = pressedLook(flags);
   {
-    RegionDrawing d;
+    DrawingScope d;
     drawButtonFace(pressed);
     useFont(r->value);
     const char* label = static_cast<const char*>(r->data);
@@ -257,7 +260,7 @@ int DrawTextButton(int flags) {
   const BoxRegion* r = CurrentRegion.region;
   if (!r || !r->data) return 0;
   {
-    RegionDrawing d;
+    DrawingScope d;
     drawButtonFace(pressedLook(flags));
     useFont(r->value);
     vm_fgcolor = 32;
@@ -272,7 +275,7 @@ int DrawRegionLabel(int) {
   const BoxRegion* r = CurrentRegion.region;
   if (!r || !r->data) return 0;
   {
-    RegionDrawing d;
+    DrawingScope d;
     useFont(r->value);
     vm_fgcolor = UIColour(15);
     DrawString(static_cast<const char*>(r->data), CurrentRegion.x,
@@ -289,7 +292,7 @@ int DrawRegionNumber(int) {
   const int v = r->dataWord;
   std::snprintf(text, sizeof text, (r->value & 0xE0) && v >= 0 && v < 10 ? "0%d" : "%d", v);
   {
-    RegionDrawing d;
+    DrawingScope d;
     useFont(r->value & 15);
     vm_fgcolor = UIColour(15);
     DrawStringInBox(text, CurrentRegion.x, CurrentRegion.y, CurrentRegion.width, CurrentRegion.height);
@@ -303,7 +306,7 @@ int DrawRegionBar(int) {
   if (!r) return 0;
   const int x = CurrentRegion.x, y = CurrentRegion.y, w = CurrentRegion.width, h = CurrentRegion.height;
   {
-    RegionDrawing d;
+    DrawingScope d;
     fillRect(x, y, w, h, UIColour(r->value & 0xFF));
     frameRect(x, y, w, h, UIColour(r->dataWord & 15));
     const int row = (r->value & 0x100) ? y + 1 : y + h - 2;
@@ -318,7 +321,7 @@ namespace {
 int drawPanel(int fill) {
   const int x = CurrentRegion.x, y = CurrentRegion.y, w = CurrentRegion.width, h = CurrentRegion.height;
   {
-    RegionDrawing d;
+    DrawingScope d;
     fillRect(x, y, w, h, UIColour(fill));
     frameRect(x, y, w, h, UIColour(OutlineColour));
     hLine(x + 1, x + w - 2, y + 1, UIColour(1));
@@ -343,7 +346,7 @@ int DrawRegionPanelDark(int) { return drawPanel(2); }
 
 int DrawRegionFrame3D(int) {
   {
-    RegionDrawing d;
+    DrawingScope d;
     raisedFrame(CurrentRegion.x, CurrentRegion.y, CurrentRegion.width, CurrentRegion.height);
   }
   ShowRegion();
@@ -357,7 +360,7 @@ void DrawRegionShapeFramed(const ShapeCell* shape) {
   if (n - 2 >= 0 && shape) {
     BoxSelectRegion(l, n - 2);
     {
-      RegionDrawing d;
+      DrawingScope d;
       DrawShape(shape, CurrentRegion.x, CurrentRegion.y, 0, shape->width, shape->height);
     }
     ShowRegion();
@@ -376,34 +379,30 @@ int ClearRegion(int) {
   if (CurrentRegion.width == 640) {
     vm_clear(CurrentRegion.y, CurrentRegion.height, colour);
   } else {
-    RegionDrawing d;
+    DrawingScope d;
     fillRect(CurrentRegion.x, CurrentRegion.y, CurrentRegion.width, CurrentRegion.height, colour);
   }
   ShowRegion();
   return 0;
 }
 
-int DrawRadioOption(int) {
+namespace {
+
+int drawToggle(int onCell, int offCell) {
   const BoxRegion* r = CurrentRegion.region;
   if (!r) return 0;
   {
-    RegionDrawing d;
-    drawCell(r->value ? kCellRadioOn : kCellRadioOff, CurrentRegion.x, CurrentRegion.y, 0);
+    DrawingScope d;
+    drawCell(r->value ? onCell : offCell, CurrentRegion.x, CurrentRegion.y, 0);
   }
   ShowRegion();
   return 0;
 }
 
-int DrawCheckBox(int) {
-  const BoxRegion* r = CurrentRegion.region;
-  if (!r) return 0;
-  {
-    RegionDrawing d;
-    drawCell(r->value ? kCellCheckOn : kCellCheckOff, CurrentRegion.x, CurrentRegion.y, 0);
-  }
-  ShowRegion();
-  return 0;
-}
+}  // namespace
+
+int DrawRadioOption(int) { return drawToggle(kCellRadioOn, kCellRadioOff); }
+int DrawCheckBox(int) { return drawToggle(kCellCheckOn, kCellCheckOff); }
 
 int DrawRegionList(int) {
   // A list's lines are the screen's own; the kit draws the knob on its track.
@@ -413,7 +412,7 @@ int DrawRegionList(int) {
   if (!l || !r || !r->data || n + 2 >= l->count()) return 0;
   BoxSelectRegion(l, n + 1);
   {
-    RegionDrawing d;
+    DrawingScope d;
     fillRect(CurrentRegion.x, CurrentRegion.y, CurrentRegion.width, CurrentRegion.height, UIColour(8));
     frameRect(CurrentRegion.x, CurrentRegion.y, CurrentRegion.width, CurrentRegion.height, UIColour(OutlineColour));
   }
@@ -844,41 +843,12 @@ int runChoice(ChoiceBox& box, const char* title, const char* text, int count, in
 
 }  // namespace
 
-int AskChoice(const char* title, const char* text, const char* buttons, int y, WaitCallback callback,
-              int defaultButton, int timeout) {
-  LoadRequesterArt(GadgetSetLoaded() >= 0 ? GadgetSetLoaded() : kGadgetSetField);
-  prepareColours();
-  DrawState s;
-  SaveDrawState(&s);
-  useFont(fontSlots[1]);
-  const int count = CountNameList(buttons);
-  SIM_ASSERT(count > 0);
-  const int widest = NameListWidth(buttons);
-  ChoiceBox box;
-  box.width = count * (widest + 14) + 14;
-  const int inner = box.width - 14;
-  const int titleHeight = WrappedTextHeight(inner, title), textHeight = WrappedTextHeight(inner, text);
-  box.height = titleHeight + textHeight + 42 + (titleHeight && textHeight ? 5 : 0);
-  box.x = (vm_width - box.width) / 2;
-  const int glass = y == kChoiceLowRow ? 43 : 2;
-  if (y == kChoiceLowRow) {
-    box.y = 350;
-    if (PresentationRandom.Random(2)) defaultButton = kChoiceLowRow;
-  } else {
-    box.y = y < 0 ? (vm_height - box.height) / 2 : y;
-  }
-  std::vector<int16_t> rects;
-  rects.insert(rects.end(), {(int16_t)box.x, (int16_t)box.y, (int16_t)box.width, (int16_t)box.height});
-  for (int i = 0; i < count; ++i)
-    rects.insert(rects.end(), {(int16_t)(14 + i * (widest + 14)), (int16_t)(box.height - 26 - 5), (int16_t)widest, 26});
-  box.layout.reset(MakeBox(rects.data(), count + 1));
-  for (int i = 0; i < count; ++i) SetRegionButton(box.layout.get(), i + 1, NameListEntry(buttons, i), fontSlots[1], 0);
-  RestoreDrawState(&s);
-  return runChoice(box, title, text, count, glass, callback, defaultButton, timeout);
-}
+namespace {
 
-int AskChoiceList(const char* title, const char* text, const char* names, int y, WaitCallback callback,
-                  int defaultButton, int timeout) {
+// The choice box with its buttons in a row along its bottom, or stacked
+// down it; then the question loop.
+int choose(const char* title, const char* text, const char* names, bool stacked, int y, WaitCallback callback,
+           int defaultButton, int timeout) {
   LoadRequesterArt(GadgetSetLoaded() >= 0 ? GadgetSetLoaded() : kGadgetSetField);
   prepareColours();
   DrawState s;
@@ -888,20 +858,43 @@ int AskChoiceList(const char* title, const char* text, const char* names, int y,
   SIM_ASSERT(count > 0);
   const int widest = NameListWidth(names);
   ChoiceBox box;
-  box.width = widest + 28;
+  box.width = stacked ? widest + 28 : count * (widest + 14) + 14;
   const int inner = box.width - 14;
   const int titleHeight = WrappedTextHeight(inner, title), textHeight = WrappedTextHeight(inner, text);
-  const int top = 7 + titleHeight + (titleHeight && textHeight ? 5 : 0) + textHeight + 8;
-  box.height = top + count * 30 + 4;
+  const int gap = titleHeight && textHeight ? 5 : 0;
+  const int top = 7 + titleHeight + gap + textHeight + 8;  // of the stacked buttons
+  box.height = stacked ? top + count * 30 + 4 : titleHeight + textHeight + 42 + gap;
   box.x = (vm_width - box.width) / 2;
-  box.y = y < 0 ? (vm_height - box.height) / 2 : y;
+  int glass = 2;
+  if (!stacked && y == kChoiceLowRow) {
+    box.y = 350;
+    glass = 43;
+    if (PresentationRandom.Random(2)) defaultButton = kChoiceLowRow;
+  } else {
+    box.y = y < 0 ? (vm_height - box.height) / 2 : y;
+  }
   std::vector<int16_t> rects;
   rects.insert(rects.end(), {(int16_t)box.x, (int16_t)box.y, (int16_t)box.width, (int16_t)box.height});
-  for (int i = 0; i < count; ++i) rects.insert(rects.end(), {14, (int16_t)(top + i * 30), (int16_t)widest, 26});
+  for (int i = 0; i < count; ++i) {
+    const int bx = stacked ? 14 : 14 + i * (widest + 14), by = stacked ? top + i * 30 : box.height - 26 - 5;
+    rects.insert(rects.end(), {(int16_t)bx, (int16_t)by, (int16_t)widest, 26});
+  }
   box.layout.reset(MakeBox(rects.data(), count + 1));
   for (int i = 0; i < count; ++i) SetRegionButton(box.layout.get(), i + 1, NameListEntry(names, i), fontSlots[1], 0);
   RestoreDrawState(&s);
-  return runChoice(box, title, text, count, 2, callback, defaultButton, timeout);
+  return runChoice(box, title, text, count, glass, callback, defaultButton, timeout);
+}
+
+}  // namespace
+
+int AskChoice(const char* title, const char* text, const char* buttons, int y, WaitCallback callback,
+              int defaultButton, int timeout) {
+  return choose(title, text, buttons, false, y, callback, defaultButton, timeout);
+}
+
+int AskChoiceList(const char* title, const char* text, const char* names, int y, WaitCallback callback,
+                  int defaultButton, int timeout) {
+  return choose(title, text, names, true, y, callback, defaultButton, timeout);
 }
 
 int RunRequesterLoop(BoxLayout* l, int firstButton, int count, WaitCallback callback, int defaultButton,

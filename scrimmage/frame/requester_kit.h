@@ -17,6 +17,22 @@
 struct ShapeCell;
 class ShapeTable;
 
+// The drawing state of the kit's routines: saved, clipped to the current
+// region (or the whole screen), text without a background; put back as it
+// was at the end of the scope.
+class DrawingScope {
+ public:
+  enum Clip { kRegion, kScreen };
+  explicit DrawingScope(Clip clip = kRegion);
+  ~DrawingScope();
+  DrawingScope(const DrawingScope&) = delete;
+  DrawingScope& operator=(const DrawingScope&) = delete;
+
+ private:
+  struct Saved;
+  Saved* saved_;
+};
+
 // ---- interface art --------------------------------------------------------------------
 
 // Gadget shape sets: 0 "gadgets.shp", 1 "gameset.shp".

@@ -30,24 +30,6 @@ class Kit : public KitScreen {
     LoadRequesterArt(kGadgetSetField);
     MapUIColors(ShownPalette(), kGameScreenColours);
   }
-  // The columns and rows where the buffer differs from the back page.
-  struct Box {
-    int left = 640, top = 480, right = -1, bottom = -1;
-    int width() const { return right - left + 1; }
-    int height() const { return bottom - top + 1; }
-  };
-  Box changed() const {
-    Box b;
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x)
-        if (vm_buffptr[y * 640 + x] != vm_backptr1[y * 640 + x]) {
-          b.left = std::min(b.left, x);
-          b.right = std::max(b.right, x);
-          b.top = std::min(b.top, y);
-          b.bottom = std::max(b.bottom, y);
-        }
-    return b;
-  }
   std::unique_ptr<BoxLayout> buttons(const std::vector<int>& kinds) {
     std::vector<int16_t> t;
     for (size_t i = 0; i < kinds.size(); ++i) t.insert(t.end(), {(int16_t)(i ? 60 * i : 10), 10, 50, 26});
@@ -275,7 +257,7 @@ TEST_F(Kit, MessageBoxSizesAndPlaces) {
   // The width from the widest line, at most 594.
   const std::string wide = longText(700);
   DrawMessageBox(nullptr, wide.c_str(), -1, -1, false);
-  Box b = changed();
+  Area b = changed();
   EXPECT_EQ(b.width(), 594);
   EXPECT_EQ(b.left, (640 - 594) / 2);
   std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);

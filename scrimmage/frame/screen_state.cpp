@@ -1,6 +1,7 @@
 #include "screen_state.h"
 
 #include "scrimmage/sim/game_driver.h"
+#include "twoplayer/multiplayer.h"
 #include "vm/vm.h"
 
 int32_t NextModule = -1;
@@ -23,6 +24,7 @@ void ShowGame(sim::GameDriver* driver) {
   if (!driver) return;
   game.mode = driver->setup.mode;
   game.shown = !driver->setup.Unattended();
+  game.twoPlayer = AMultiPlayer.IsActive() != 0;
 }
 
 bool AnnouncerSpeaking() { return game.driver && game.driver->presentation.AnnouncerIsSpeaking(); }

@@ -45,7 +45,7 @@ constexpr uint8_t kScreenModeUnattended = 0;
 constexpr uint8_t kScreenModePractice = 4;
 
 // The screens show this driver's game (null: none): its mode and whether it
-// is shown come from its set-up as it stands.
+// is shown come from its set-up as it stands, two players from the link.
 void ShowGame(sim::GameDriver* driver);
 
 // The commentary's speaking test through the driver's presentation seam

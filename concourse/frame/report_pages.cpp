@@ -1,5 +1,6 @@
 #include "report_pages.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,18 @@ ReportPrinter StandingsPrinter;
 ReportPrinter DraftPrinter;
 
 int ReportYear(League* league) { return league->GetYearCreated() + league->GetSeasonsPlayed(); }
+
+// "<name> League <what>": a name that already ends in the word League
+// ("Ridgeline League") does not get it twice.
+std::string LeagueTitle(League* league, const char* what) {
+  std::string name = league->GetLeagueName();
+  const std::string word = "league";
+  bool named = name.size() >= word.size() &&
+               (name.size() == word.size() || name[name.size() - word.size() - 1] == ' ');
+  for (size_t i = 0; named && i < word.size(); ++i)
+    named = std::tolower((unsigned char)name[name.size() - word.size() + i]) == word[i];
+  return name + (named ? " " : " League ") + what;
+}
 
 std::string Format(const char* format, const char* text, int number) {
   char buf[256];
@@ -58,7 +71,7 @@ bool BothSides(Schedule* s) { return s->GetGameSide(0, 0) != kNoTeam && s->GetGa
 
 void LeagueSchedule(League* league, Schedule* s) {
   ReportPrinter& r = SchedulePrinter;
-  std::string title = Format("%s League Schedule, %d", league->GetLeagueName(), ReportYear(league));
+  std::string title = LeagueTitle(league, "Schedule, ") + std::to_string(ReportYear(league));
   r.SetTitle(title.c_str(), 1);
   r.AddHeading1(title.c_str());
   r.AddHeading2(Format("%s - %d", league->GetLeagueName(), ReportYear(league)).c_str());
@@ -142,7 +155,7 @@ void DivisionTables(ReportPrinter& r, League* league, int mode, TeamRows rows) {
 
 void Standings(League* league) {
   ReportPrinter& r = StandingsPrinter;
-  std::string title = std::string(league->GetLeagueName()) + " League Standings";
+  std::string title = LeagueTitle(league, "Standings");
   r.SetTitle(title.c_str(), 0);
   r.AddHeading1(title.c_str());
   const int week = league->GetSchedule() ? league->GetSchedule()->GetInfo(2, 0) : -1;
@@ -187,7 +200,7 @@ void TwoCellRow(ReportPrinter& r, const char* name, const std::string& value) {
 
 void Information(League* league) {
   ReportPrinter& r = StandingsPrinter;
-  std::string title = std::string(league->GetLeagueName()) + " League Information";
+  std::string title = LeagueTitle(league, "Information");
   r.SetTitle(title.c_str(), 2);
   r.AddHeading1(title.c_str());
   r.AddDashRow();

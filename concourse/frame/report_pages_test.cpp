@@ -204,6 +204,34 @@ TEST_F(ReportPagesTest, TheStandings) {
   EXPECT_EQ(Page(Name() + " League Standings")[1], "H2  Season Over");
 }
 
+// The titles put " League" after the league's name, but a name that ends in
+// that word already does not get it twice.
+TEST_F(ReportPagesTest, ANameEndingInLeagueIsNotDoubledInTheTitles) {
+  const struct {
+    const char* name;
+    const char* standings;
+  } cases[] = {
+      {"Mountain League", "Mountain League Standings"},
+      {"Valley league", "Valley league Standings"},
+      {"League", "League Standings"},
+      {"Mountain", "Mountain League Standings"},
+      {"Big Leagues", "Big Leagues League Standings"},
+      {"Minorleague", "Minorleague League Standings"},
+  };
+  for (const auto& c : cases) {
+    league_->SetLeagueName(c.name);
+    ReportPages(league_, 0);
+    std::vector<std::string> page = Page(c.standings);
+    ASSERT_FALSE(page.empty()) << c.name;
+    EXPECT_EQ(page[0], std::string("H1 ") + c.standings);
+  }
+  league_->SetLeagueName("Mountain League");
+  ReportPages(league_, 1);
+  EXPECT_EQ(Page("Mountain League Information")[0], "H1 Mountain League Information");
+  PrintScheduleReport(league_, 0);
+  EXPECT_EQ(Page("Mountain League Schedule, " + Year())[0], "H1 Mountain League Schedule, " + Year());
+}
+
 TEST_F(ReportPagesTest, TheLeagueInformation) {
   auto rules = [&]() {
     std::vector<std::string> r;

@@ -196,8 +196,10 @@ TEST_F(ReportReadersTest, TheShippedLeaguesScheduleAsAPdf) {
   PrintScheduleReport(&league, 0);
   const std::string pdf = OnlyPdf();
   ASSERT_FALSE(pdf.empty());
-  const std::string title = std::string(league.GetLeagueName()) + " League Schedule, " +
-                            std::to_string(league.GetYearCreated() + league.GetSeasonsPlayed());
+  // The shipped league's name ends in "League": the title does not say it twice.
+  ASSERT_STREQ(league.GetLeagueName(), "Ridgeline League");
+  const std::string title =
+      "Ridgeline League Schedule, " + std::to_string(league.GetYearCreated() + league.GetSeasonsPlayed());
   Keep(pdf, "league_schedule.pdf");
   Keep(dir_ + "/printout/" + title + ".txt", "league_schedule.txt");
   Keep(dir_ + "/webpages/" + title + ".htm", "league_schedule.htm");
@@ -240,7 +242,7 @@ TEST_F(ReportReadersTest, TheStandingsAndTheTestPageInABrowser) {
   ResetAllStyles();
   SaveHtmlConfig();
   ReportPages(&league, 0);
-  const std::string name = std::string(league.GetLeagueName()) + " League Standings";
+  const std::string name = "Ridgeline League Standings";
   const std::string pdf = OnlyPdf();
   ASSERT_FALSE(pdf.empty());
   Keep(pdf, "standings.pdf");

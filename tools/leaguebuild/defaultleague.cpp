@@ -139,6 +139,10 @@ bool build(const Shipped& s) {
   }
   league->Data()->nextPlayerId = next;
   league->ResetSchedule(0);
+  // The league ships in its regular season, standing at the first week as
+  // the regular season's stage finds it; a schedule as generated has no
+  // current week, which the standings read as a season that is over.
+  league->GetSchedule()->FindCurrentWeek();
   int16_t counts[15];
   league->CountPlayersByPosition(counts);
   league->FillFreeAgentPool(counts);

@@ -135,4 +135,22 @@ TEST_F(ShippedRosters, StarsStartersAndBackups) {
   }
 }
 
+// A shipped league is in the regular season of its first year, at its
+// first week: nothing played, and the standings read as the season's
+// beginning rather than as a season that is over.
+TEST_F(ShippedRosters, ALeagueStandsAtTheFirstWeekOfItsFirstSeason) {
+  for (const char* base : {"_DEFAULT", "ROSTA97"}) {
+    for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"})
+      leaguetest::writeFile(dir_ + "/" + base + ext,
+                            leaguetest::readFile(std::string(RIDGEBACK_RUN_DIR) + "/" + base + ext));
+    useTemplates();
+    League l(dir_.c_str(), base, 1);
+    EXPECT_EQ(l.GetStage(), 9) << base;
+    EXPECT_EQ(l.GetSeasonsPlayed(), 0) << base;
+    ASSERT_NE(l.GetSchedule(), nullptr) << base;
+    EXPECT_EQ(l.GetSchedule()->GetInfo(2, 0), 0) << base << ": the stored current week";
+    EXPECT_EQ(l.GetSchedule()->CountPlayedGames(), 0) << base;
+  }
+}
+
 }  // namespace

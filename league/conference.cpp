@@ -129,7 +129,7 @@ Division::~Division() {
   if (divisionRecords) divisionRecords->Free(d_);
 }
 
-void Division::Write(const char* teamFile, WriteBFile& file) {
+bool Division::Write(const char* teamFile, WriteBFile& file) {
   file.OpenBlock("D03:");
   file.Write(d_->head, kGroupHeadBytes);
   zDLCursor c;
@@ -141,11 +141,13 @@ void Division::Write(const char* teamFile, WriteBFile& file) {
     } while (c.fwd() == kListOk);
   }
   file.CloseBlock();
+  bool ok = true;
   if (c.start() == kListOk) {
     do {
-      static_cast<Team*>(c.get())->Write(teamFile, file);
+      ok = static_cast<Team*>(c.get())->Write(teamFile, file) && ok;
     } while (c.fwd() == kListOk);
   }
+  return ok;
 }
 
 Team* Division::GetTeam(int n) { return SelectChild(d_, teams_, n, GetTeamCount()); }
@@ -205,7 +207,7 @@ bool Conference::IsDamaged() const {
   return false;
 }
 
-void Conference::Write(const char* teamFile, WriteBFile& file) {
+bool Conference::Write(const char* teamFile, WriteBFile& file) {
   file.OpenBlock("C03:");
   file.Write(d_->head, kGroupHeadBytes);
   zDLCursor c;
@@ -217,11 +219,13 @@ void Conference::Write(const char* teamFile, WriteBFile& file) {
     } while (c.fwd() == kListOk);
   }
   file.CloseBlock();
+  bool ok = true;
   if (c.start() == kListOk) {
     do {
-      static_cast<Division*>(c.get())->Write(teamFile, file);
+      ok = static_cast<Division*>(c.get())->Write(teamFile, file) && ok;
     } while (c.fwd() == kListOk);
   }
+  return ok;
 }
 
 Division* Conference::GetDivision(int n) { return SelectChild(d_, divisions_, n, GetDivisionCount()); }

@@ -35,7 +35,7 @@ class Division {
   static void CreatePools();
   static void DestroyPools();
 
-  void Write(const char* teamFile, WriteBFile& file);
+  bool Write(const char* teamFile, WriteBFile& file);
   Team* GetTeam(int n);
   int8_t GetTeamCount() const { return (int8_t)d_->head[3]; }
   const char* GetName();
@@ -67,7 +67,7 @@ class Conference {
   static void CreatePools();
   static void DestroyPools();
 
-  void Write(const char* teamFile, WriteBFile& file);
+  bool Write(const char* teamFile, WriteBFile& file);
   Division* GetDivision(int n);
   int8_t GetDivisionCount() const { return (int8_t)d_->head[2]; }
   const char* GetName();

@@ -187,7 +187,7 @@ int16_t Team::ReadBlock(const char* teamFile, ReadBFile& league, int16_t n) {
   return 0;
 }
 
-void Team::Write(const char* teamFile, WriteBFile& file) {
+bool Team::Write(const char* teamFile, WriteBFile& file) {
   uint8_t b[kTeamBlockBytes];
   b[0] = d_->id;
   std::memcpy(b + 1, d_->block, kSize);
@@ -196,7 +196,7 @@ void Team::Write(const char* teamFile, WriteBFile& file) {
   file.Write(b, kTeamBlockBytes);
   file.CloseBlock();
   WriteRosterBlock(file);
-  WriteTeamFileRecord(teamFile);
+  return WriteTeamFileRecord(teamFile);
 }
 
 void Team::WriteRosterBlock(WriteBFile& file) {
@@ -224,20 +224,21 @@ void Team::ReadTeamFileRecord(const char* path) {
   d_->numberColor0 = Get32(b + 4189);
 }
 
-void Team::WriteTeamFileRecord(const char* path) {
-  if (!path || d_->id == 0) return;
+bool Team::WriteTeamFileRecord(const char* path) {
+  if (!path || d_->id == 0) return true;
   FILE* f = platform::openFile(path, "r+b");
   if (!f && d_->id == 1) f = platform::openFile(path, "wb");
-  if (!f) return;
-  if (std::fseek(f, (long)(d_->id - 1) * kTeamFileRecordBytes, SEEK_SET) == 0) {
+  if (!f) return false;
+  bool ok = std::fseek(f, (long)(d_->id - 1) * kTeamFileRecordBytes, SEEK_SET) == 0;
+  if (ok) {
     uint8_t b[kTeamFileRecordBytes];
     for (int i = 0; i < 8; ++i) std::memcpy(b + i * kGamePlanBytes, d_->plans[i].Block(), kGamePlanBytes);
     b[4184] = d_->jersey;
     Put32(b + 4185, d_->numberColor1);
     Put32(b + 4189, d_->numberColor0);
-    std::fwrite(b, 1, sizeof b, f);
+    ok = std::fwrite(b, 1, sizeof b, f) == sizeof b;
   }
-  std::fclose(f);
+  return std::fclose(f) == 0 && ok;
 }
 
 void Team::SetDefaultPlans() {

@@ -82,10 +82,11 @@ class Team {
 
   // 0 when read; -1 when there is no such block or it is too short.
   int16_t ReadBlock(const char* teamFile, ReadBFile& league, int16_t n);
-  void Write(const char* teamFile, WriteBFile& file);
+  // False when the side file's record could not be written.
+  bool Write(const char* teamFile, WriteBFile& file);
   void WriteRosterBlock(WriteBFile& file);
   void ReadTeamFileRecord(const char* path);
-  void WriteTeamFileRecord(const char* path);
+  bool WriteTeamFileRecord(const char* path);
   void SetDefaultPlans();
   void ReadRosterBlock(ReadBFile& league);
 

@@ -9,6 +9,7 @@
 #include "statfile.h"
 #include "statistic.h"
 #include "io/files.h"
+#include "io/mono.h"
 #include "paths.h"
 #include "schedule.h"
 #include "team.h"
@@ -306,13 +307,46 @@ void TeamNews::Save(const char* folder, const char* leagueName) {
   start();
   auto* s = dynamic_cast<TNPSaver*>(get());
   if (!s || s->records.empty()) return;
-  char path[520];
-  TeamNewsFileName(path, folder, leagueName);
-  FILE* f = my_fopen(path, "ab");
-  if (!f) return;
+  // The new records join those of the file, each kind in its place (an
+  // injury after the marker would read as a retirement), and the whole
+  // file is written under a temporary name that then replaces it: a save
+  // cut short leaves the old file, never a part-record that would shift
+  // every record appended after it. A record the file holds already is
+  // not written twice.
+  TeamNewsRecords all;
+  ReadTeamNewsFile(folder, leagueName, &all);
+  std::vector<uint8_t> mine;
   for (const CEIDiskData& r : s->records) {
     uint8_t b[kNewsRecordBytes] = {(uint8_t)r.team, (uint8_t)(r.id & 0xFF), (uint8_t)(r.id >> 8)};
-    my_fwrite(b, 1, kNewsRecordBytes, f);
+    mine.insert(mine.end(), b, b + kNewsRecordBytes);
   }
-  my_fclose(f);
+  const TeamNewsRecords added = ParseTeamNews(mine.data(), mine.size());
+  auto join = [](std::vector<CEIDiskData>& into, const std::vector<CEIDiskData>& from) {
+    for (const CEIDiskData& r : from) {
+      bool held = false;
+      for (const CEIDiskData& h : into) held = held || (h.team == r.team && h.id == r.id);
+      if (!held) into.push_back(r);
+    }
+  };
+  join(all.injuries, added.injuries);
+  join(all.retirements, added.retirements);
+  std::vector<uint8_t> bytes;
+  auto put = [&bytes](const CEIDiskData& r) {
+    const uint8_t b[kNewsRecordBytes] = {(uint8_t)r.team, (uint8_t)(r.id & 0xFF), (uint8_t)(r.id >> 8)};
+    bytes.insert(bytes.end(), b, b + kNewsRecordBytes);
+  };
+  for (const CEIDiskData& r : all.injuries) put(r);
+  if (!all.retirements.empty()) put({(int8_t)kNewsMarkerTeam, kNewsMarkerId});
+  for (const CEIDiskData& r : all.retirements) put(r);
+
+  char path[520], temp[530];
+  TeamNewsFileName(path, folder, leagueName);
+  std::snprintf(temp, sizeof temp, "%s.tmp", path);
+  FILE* f = platform::openFile(temp, "wb");
+  bool whole = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  if (f) whole = std::fclose(f) == 0 && whole;
+  if (!whole || !updateFile(temp, path)) {
+    platform::removeFile(temp);
+    mono.printf("%s: the team news could not be written; the old file is kept\n", path);
+  }
 }

@@ -76,6 +76,10 @@ class VFILE : public AFILE {
   VFILE(const VFILE&) = delete;
   VFILE& operator=(const VFILE&) = delete;
 
+  // Loads the archive's index (once) and tells what came of it; open()
+  // on a damaged archive is a broken invariant, so a reader that must go
+  // on without the archive asks here first.
+  DatArchive::State Load() { return archive().Load(); }
   bool open(const char* name);
 
   unsigned char isopen() override { return open_; }

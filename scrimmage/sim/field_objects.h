@@ -20,6 +20,8 @@ class PLAYER {
  public:
   int16_t x = 0;
   int16_t y = 0;
+  // His on-field record's identity bytes; as signed bytes they are the
+  // commentary's announcer team and player numbers.
   uint8_t identity[2] = {255, 255};
   int16_t id = 0;
   uint32_t positionCode = 0;  // of the formation slot he plays
@@ -37,6 +39,9 @@ class PLAYER {
   int16_t velocityX = 0;
   int16_t velocityY = 0;
   uint8_t turnRate = 0;
+  // 0-2, drawn from the presentation generator when the player is made;
+  // the commentary's tackle phrases go by it.
+  uint8_t style = 0;
 
   // Rating-derived strengths; the codes are those of his formation slot.
   int BlockStrength(bool runDrive) const;

@@ -83,7 +83,7 @@ class HeadlessPresentationServices : public PresentationServices {
 
   void Announce(int, int) override {}
   void AnnounceSituation(const SnapAnnouncement&) override {}
-  void AnnouncePlay(const PlayResult&) override {}
+  void AnnouncePlay(const PlayResult&, int16_t) override {}
   void AnnounceInPlay(uint32_t, int32_t, const PLAYER*) override {}
   void AnnounceMotion(const PLAYER&) override {}
   bool AnnouncerIsSpeaking() override { return false; }

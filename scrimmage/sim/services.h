@@ -125,7 +125,9 @@ class PresentationServices {
   // The commentary.
   virtual void Announce(int code, int team) = 0;  // 519-524: timeout .. overtime
   virtual void AnnounceSituation(const SnapAnnouncement& snap) = 0;
-  virtual void AnnouncePlay(const PlayResult& result) = 0;
+  // After the play: its record, and the ball's distance in field units
+  // from the goal line that the team now with the ball attacks.
+  virtual void AnnouncePlay(const PlayResult& result, int16_t distanceToGoal) = 0;
   // A handoff (kind 1 with the run flag 0x800), a pitch caught (kind 1
   // with 0x400) or a pass thrown (kind 2: the play type with the pass bit
   // added at the pass); the ball flags are the play result's run flags.

@@ -1,9 +1,6 @@
 #include "action_waves.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +12,7 @@
 
 #include "action_effects.h"
 #include "effects.h"
+#include "tools/toolfiles/run.h"
 
 namespace {
 
@@ -44,24 +42,6 @@ const std::map<std::string, Voice> kVoices = {
 int fail(const std::string& why) {
   std::fprintf(stderr, "wavegen: %s\n", why.c_str());
   return 1;
-}
-
-// Runs a program with its arguments (no shell); true when it succeeds.
-bool run(const std::vector<std::string>& args) {
-  pid_t pid = ::fork();
-  if (pid < 0) return false;
-  if (pid == 0) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int devnull = ::open("/dev/null", 1);
-    if (devnull >= 0) ::dup2(devnull, 1);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 std::vector<std::string> words(const std::string& s) {
@@ -169,7 +149,7 @@ int makeActionWaves(const std::string& table, const std::string& waves11, const 
     } else {
       const Voice& v = kVoices.at(s->voice);
       const std::string spoken = work + "/" + name + ".said.wav";
-      if (!run({"espeak-ng", "-v", v.espeak, "-p", std::to_string(v.pitch), "-s", std::to_string(v.speed), "-a",
+      if (!toolfiles::Run({"espeak-ng", "-v", v.espeak, "-p", std::to_string(v.pitch), "-s", std::to_string(v.speed), "-a",
                 std::to_string(v.amplitude), "-w", spoken, s->text}))
         return fail("espeak-ng could not speak \"" + s->text + "\" for " + name);
       // Shaped, without the silence around it, at full level, 16-bit mono.
@@ -178,15 +158,15 @@ int makeActionWaves(const std::string& table, const std::string& waves11, const 
       for (const char* w : {"silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.5%", "reverse",
                             "norm", "-1", "pad", "0", "0.03"})
         sox.push_back(w);
-      if (!run(sox)) return fail("sox could not shape " + name);
+      if (!toolfiles::Run(sox)) return fail("sox could not shape " + name);
     }
     // Each file through a temporary name that then replaces it.
     const std::string out11 = waves11 + "/" + name + ".wav", tmp11 = out11 + ".tmp.wav";
-    if (!run({"sox", made, "-b", "16", "-r", "11025", tmp11}) || std::rename(tmp11.c_str(), out11.c_str()) != 0)
+    if (!toolfiles::Run({"sox", made, "-b", "16", "-r", "11025", tmp11}) || std::rename(tmp11.c_str(), out11.c_str()) != 0)
       return fail("cannot write " + out11);
     if (s->kind != "frontend") {
       const std::string out22 = waves22 + "/" + name + ".wav", tmp22 = out22 + ".tmp.wav";
-      if (!run({"sox", made, "-b", "16", tmp22}) || std::rename(tmp22.c_str(), out22.c_str()) != 0)
+      if (!toolfiles::Run({"sox", made, "-b", "16", tmp22}) || std::rename(tmp22.c_str(), out22.c_str()) != 0)
         return fail("cannot write " + out22);
     }
   }

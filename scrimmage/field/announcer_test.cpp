@@ -1,6 +1,7 @@
 #include "announcer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -10,10 +11,8 @@
 
 #include "announcer_clips.h"
 #include "game_commentary.h"
-#include "launcher/glue.h"
 #include "platform/sound.h"
 #include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/files.h"
 #include "scrimmage/sim/field_objects.h"
 #include "scrimmage/sim/headless_services.h"
 #include "scrimmage/sim/roster.h"
@@ -112,22 +111,19 @@ class Commentary : public ::testing::Test {
     char buf[4096];
     old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
     ASSERT_EQ(::chdir(dir_.c_str()), 0);
-    const char* data = std::getenv("RIDGEBACK_DATA_DIR");
-    hadData_ = data != nullptr;
-    oldData_ = data ? data : "";
-    ::setenv("RIDGEBACK_DATA_DIR", RIDGEBACK_DATA_DIR, 1);
-    GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
-    InitDataDisc();
+    // The banks are found in the working folder before the data disc
+    // (which other tests of this program give a folder of their own).
+    ASSERT_EQ(::symlink(RIDGEBACK_DATA_DIR "/ann", "ann"), 0);
+  }
+  // The working folder's own banks instead of the shipped ones.
+  void ownBanks() {
+    ASSERT_EQ(::unlink("ann"), 0);
+    ASSERT_EQ(::mkdir("ann", 0755), 0);
+    ASSERT_EQ(::mkdir("ann/teams", 0755), 0);
   }
   void TearDown() override {
     a.CloseAnnouncer();
     platform::sound::stopRecording();
-    // The other tests of this program keep a data folder of their own.
-    if (hadData_)
-      ::setenv("RIDGEBACK_DATA_DIR", oldData_.c_str(), 1);
-    else
-      ::unsetenv("RIDGEBACK_DATA_DIR");
-    InitDataDisc();
     if (::chdir(old_.c_str()) != 0) return;
     removeTree(dir_);
   }
@@ -156,8 +152,7 @@ class Commentary : public ::testing::Test {
   }
 
   Announcer a;
-  std::string dir_, old_, oldData_;
-  bool hadData_ = false;
+  std::string dir_, old_;
 };
 
 }  // namespace
@@ -262,7 +257,7 @@ TEST_F(Commentary, AShorterSentenceIsPaddedWithSilence) {
       {"long.wav", clip(1000, 200)}, {"mid.wav", clip(950, 60)}, {"short.wav", clip(850, 90)}};
   int8_t positions[4];
   ASSERT_TRUE(datpack::ChoosePositions(members, positions, nullptr));
-  ::mkdir("ann", 0755);
+  ownBanks();
   ASSERT_TRUE(writeFile("ann/temp.dat", datpack::BuildArchive(members, positions)));
   start();
   auto speak = [&](const char* name) {

@@ -178,6 +178,7 @@ class Announcer {
   void speakPunt();
   void speakPass();
   void speakRun();
+  void runnersPhrase(int32_t positionCode, int variant);
   void speakYardage(bool catchPlay, int runK, int* lastChoice);
   void speakPossessionRemark(int choice);
   void AnnounceTackler(const SpokenPlayer& tackler);

@@ -285,6 +285,27 @@ TEST_F(Commentary, AShorterSentenceIsPaddedWithSilence) {
   EXPECT_EQ(byteAt(949), 60);
 }
 
+// A damaged bank is told and left out; the clips of the others speak.
+TEST_F(Commentary, ADamagedBankIsLeftOut) {
+  std::vector<uint8_t> bank = readFile(RIDGEBACK_DATA_DIR "/ann/temp.dat");
+  ASSERT_GT(bank.size(), 100u);
+  ownBanks();
+  bank.resize(bank.size() / 2);  // cut inside its clips
+  ASSERT_TRUE(writeFile("ann/temp.dat", bank));
+  for (int b = 1; b < kPhraseBanks; ++b) {
+    std::string name = kPhraseBankFiles[b];
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    ASSERT_EQ(::symlink((RIDGEBACK_DATA_DIR "/" + name).c_str(), name.c_str()), 0) << name;
+  }
+  start();
+  a.AnnounceWelcome();
+  EXPECT_TRUE(a.lastSentence(kPlayChannel).empty());
+  EXPECT_EQ(a.flushes(kPlayChannel), 1);
+  snap(1, 900, 25);
+  EXPECT_EQ(said(a.lastSentence(kSituationChannel)), (Said{"1_10.wav@12", "1y25.wav@12"}));
+}
+
 TEST_F(Commentary, SpeakingIsEachChannelsOwnSentenceUntilItEnds) {
   start();
   EXPECT_FALSE(a.AnnouncerIsSpeaking());

@@ -614,15 +614,7 @@ void Announcer::speakRun() {
   if (!ballTeam_) {
     if (!fumbled_ && runnerKnown && !runnerQb) QueuePositionClip(runner, 2);
   } else if (k <= 2 && runnerKnown) {
-    switch (runner.positionCode) {
-      case 66: Queue("tp05.wav", kInfoNBank); break;
-      case 65: Queue("tp06.wav", kInfoNBank); break;
-      case 128:
-        Queue("tp07.wav", kInfoNBank);
-        Queue("t024a.wav", kInfoNBank);
-        break;
-      default: break;
-    }
+    runnersPhrase(runner.positionCode, 2);
     if (fumbled_)
       QueuePlayerName(first_, 0);
     else if (!runnerQb)
@@ -630,15 +622,7 @@ void Announcer::speakRun() {
   } else if (k <= 4 && runnerKnown) {
     const SpokenPlayer& named = fumbled_ ? first_ : runner;
     if (named.positionCode != kQuarterback) QueuePlayerName(named, 2);
-    switch (named.positionCode) {
-      case 66: Queue("fp05.wav", kInfoBank); break;
-      case 65: Queue("fp06.wav", kInfoBank); break;
-      case 128:
-        Queue("fp07.wav", kInfoBank);
-        Queue("t024a.wav", kInfoNBank);
-        break;
-      default: break;
-    }
+    runnersPhrase(named.positionCode, 1);
   } else if (k == 5 && runnerKnown) {
     const SpokenPlayer& named = fumbled_ ? first_ : runner;
     if (named.positionCode != kQuarterback) QueuePlayerName(named, 2);
@@ -661,6 +645,15 @@ void Announcer::speakRun() {
   speakPossessionRemark(firstDraw_);
   if (!fumbled_) AnnounceTackler(third_);
   if (touchdown_ && !fumbled_) Queue("f063a.wav", kInfoBank);
+}
+
+// The run's lead-in by the runner's position: the "tp" (variant 2) or
+// "fp" (variant 1) clip of a halfback or a fullback, or of a receiver on
+// the reverse with its phrase; nothing for the others.
+void Announcer::runnersPhrase(int32_t positionCode, int variant) {
+  if (positionCode != 66 && positionCode != 65 && positionCode != 128) return;
+  QueuePositionClip(positionCode, variant);
+  if (positionCode == 128) Queue("t024a.wav", kInfoNBank);
 }
 
 // The gain of a run or a catch. choice gets the last choice made, which the

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "string_table.h"
+#include "tools/toolfiles/toolfiles.h"
 
 namespace {
 
@@ -47,27 +48,8 @@ std::vector<std::pair<int, std::string>> readLines(const std::string& path) {
   return out;
 }
 
-std::vector<std::string> split(const std::string& s, char sep) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == sep) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
-
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return std::string();
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
+using toolfiles::Split;
+using toolfiles::Trim;
 
 int toInt(const std::string& where, const std::string& s, int lo, int hi) {
   char* end = nullptr;
@@ -175,7 +157,7 @@ void buildMessages(const std::string& src, const std::string& out) {
     std::string where = src + ":" + std::to_string(n);
     size_t bar = line.find('|');
     if (bar == std::string::npos) fail(where, "expected code|text");
-    int code = toInt(where, trim(line.substr(0, bar)), 1, 999);
+    int code = toInt(where, Trim(line.substr(0, bar)), 1, 999);
     if (!texts.emplace(code, line.substr(bar + 1)).second) fail(where, "code given twice");
   }
   if (texts.empty()) fail(src, "no messages");
@@ -186,7 +168,7 @@ void buildMessages(const std::string& src, const std::string& out) {
 
 void buildInjuries(const std::string& src, const std::string& out) {
   std::vector<std::string> strings;
-  for (auto& [n, line] : readLines(src)) strings.push_back(trim(line));
+  for (auto& [n, line] : readLines(src)) strings.push_back(Trim(line));
   if (strings.size() != 33) fail(src, "expected 33 injury texts, found " + std::to_string(strings.size()));
   writeFile(out, stringTable(strings));
 }
@@ -269,7 +251,7 @@ struct Range {
 constexpr int kWinterHumidity = 5;
 
 Range parseRange(const std::string& where, const std::string& s) {
-  auto parts = split(s, '-');
+  auto parts = Split(s, '-');
   if (parts.size() != 2) fail(where, "expected low-high: '" + s + "'");
   Range r{toInt(where, parts[0], 0, 100), toInt(where, parts[1], 0, 100)};
   if (r.lo > r.hi) fail(where, "low above high: '" + s + "'");
@@ -357,9 +339,9 @@ void buildCities(const std::string& climateSrc, const std::string& citySrc, cons
   int number = 0;
   for (auto& [n, line] : readLines(citySrc)) {
     std::string where = citySrc + ":" + std::to_string(n);
-    auto f = split(line, '|');
+    auto f = Split(line, '|');
     if (f.size() != 8) fail(where, "expected 8 fields");
-    for (auto& s : f) s = trim(s);
+    for (auto& s : f) s = Trim(s);
     ++number;
     if (number > 255) fail(where, "more than 255 cities");
     const std::string& name = f[0];

@@ -19,27 +19,8 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::vector<std::string> split(const std::string& s, char by) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (c == by) {
-      out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
-  }
-  out.push_back(cur);
-  return out;
-}
-
-std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
+using toolfiles::Split;
+using toolfiles::Trim;
 
 bool number(const std::string& s, int* v) {
   if (s.empty() || s.size() > 4) return false;
@@ -55,7 +36,7 @@ bool values(const std::string& range, int cityCount, std::vector<int>* out) {
     for (int c = 1; c <= cityCount; ++c) out->push_back(c);
     return true;
   }
-  for (const std::string& part : split(range, ',')) {
+  for (const std::string& part : Split(range, ',')) {
     size_t dash = part.find('-');
     int a = 0, b = 0;
     if (dash == std::string::npos) {
@@ -132,9 +113,9 @@ bool ReadCities(const std::string& path, std::vector<std::string>* names, std::s
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
-    std::string t = trim(line);
+    std::string t = Trim(line);
     if (t.empty() || t[0] == '#') continue;
-    std::string name = trim(t.substr(0, t.find('|')));
+    std::string name = Trim(t.substr(0, t.find('|')));
     if (name.empty()) {
       *why = path + ": a city without a name";
       return false;
@@ -158,18 +139,18 @@ std::string ParseClips(const std::string& source, const std::vector<std::string>
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (trim(line).empty() || trim(line)[0] == '#') continue;
+    if (Trim(line).empty() || Trim(line)[0] == '#') continue;
     const std::string where = "line " + std::to_string(lineNo) + ": ";
-    std::vector<std::string> cols = split(line, '\t');
+    std::vector<std::string> cols = Split(line, '\t');
     if (cols.size() < 3 || cols.size() > 4) return where + "a row is NAME, BANK, TEXT and maybe RANGES, split by tabs";
-    const std::string name = trim(cols[0]), text = trim(cols[2]);
+    const std::string name = Trim(cols[0]), text = Trim(cols[2]);
     int bank = 0;
-    if (!number(trim(cols[1]), &bank) || bank >= kPhraseBanks) return where + "no bank 0-14";
+    if (!number(Trim(cols[1]), &bank) || bank >= kPhraseBanks) return where + "no bank 0-14";
     if (name.empty() || text.empty()) return where + "a row without a name or a text";
     std::vector<int> as = {0}, bs = {0};
     bool isSingle = false;
     if (cols.size() == 4) {
-      for (const std::string& range : split(trim(cols[3]), ' ')) {
+      for (const std::string& range : Split(Trim(cols[3]), ' ')) {
         if (range.empty()) continue;
         if (range.size() < 3 || (range[0] != 'a' && range[0] != 'b') || range[1] != '=')
           return where + "ranges are a=... and b=...";

@@ -14,4 +14,9 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* out);
 bool ReadWhole(const std::string& path, std::string* out);
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// The fields of a line between each separator (an empty line is one empty
+// field), and a field without the blanks around it.
+std::vector<std::string> Split(const std::string& s, char separator);
+std::string Trim(const std::string& s);
+
 }  // namespace toolfiles

@@ -14,6 +14,7 @@
 #include "league/quick_start.h"
 #include "league/team.h"
 #include "screens.h"
+#include "pregame.h"
 #include "setup_screens.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"
@@ -189,7 +190,8 @@ void ControllerSetupScreen() {
   HideGlintGadgets(r);
   // Where back and continue lead for the other routes is not in the
   // program yet: those are shown disabled.
-  if (SetupKind != kSetupQuickStart) EnableToggleGadget(r, kControllerContinue, 0, 0);
+  if (SetupKind != kSetupQuickStart && SetupKind != kSetupExhibition && SetupKind != kSetupAllStar)
+    EnableToggleGadget(r, kControllerContinue, 0, 0);
   if (SetupKind == kSetupAllStar || (SetupKind != kSetupQuickStart && SetupKind != kSetupLinkLeagueGame &&
                                      CurrentSetup->GetLeagueGame() == 1))
     EnableToggleGadget(r, kControllerBack, 0, 0);
@@ -290,9 +292,13 @@ void ControllerSetupHandler(int16_t gadget) {
       }
       break;
     case kControllerContinue:
-      if (SetupKind != kSetupQuickStart) break;
-      FreeControllerSetup();
-      LaunchGame();
+      if (SetupKind == kSetupQuickStart) {
+        FreeControllerSetup();
+        LaunchGame();
+      } else if (SetupKind == kSetupExhibition || SetupKind == kSetupAllStar) {
+        FreeControllerSetup();
+        PregameScreen();
+      }
       break;
     default:
       break;

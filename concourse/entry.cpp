@@ -21,6 +21,7 @@
 #include "league/quick_start.h"
 #include "league/team.h"
 #include "platform/paths.h"
+#include "pregame.h"
 #include "screens.h"
 #include "setup_screens.h"
 #include "sound/music.h"
@@ -36,6 +37,7 @@ const char kRemoteWeekText[] =
 const char kRemoteWeekTitle[] = "Ridgeback '98 Remote Commissioner";
 const char kNoRatingsFileText[] = "plyredit.fil: the ratings editor left no file to take its league back from";
 const char kRatingsCaption[] = "Ridgeback '98";
+const char kNoEditorFileText[] = "editor.in: the play editor left no file to take its league back from";
 
 namespace {
 
@@ -114,6 +116,9 @@ void ResumeAfterModule() {
       break;
     case kExitRatingsEditor:
       ReturnFromRatingsEditor();
+      break;
+    case kExitPlayEditor:
+      ReturnFromPlayEditor();
       break;
     default:
       // 12 and the codes above 17 open no screen; the other codes come only
@@ -197,6 +202,24 @@ void IdleTick() {
     ResetIdleDeadline();
   }
   doMouseOverAppCheck();
+}
+
+void ReturnFromPlayEditor() {
+  // A hand-off that is missing or damaged is reported and the front end
+  // goes on from its main menu.
+  if (!platform::fileExists(kEditorFile)) {
+    MyMessageBox(hwndApp, kNoEditorFileText, kRatingsCaption, MB_OK | MB_ICONEXCLAMATION);
+    MainMenuScreen();
+    return;
+  }
+  Playedit handoff(nullptr, nullptr, 0, 0, 0, 0, 0);
+  handoff.ReadEditorIn();
+  if (!handoff.GetError().empty()) {
+    MyMessageBox(hwndApp, handoff.GetError().c_str(), kRatingsCaption, MB_OK | MB_ICONEXCLAMATION);
+    MainMenuScreen();
+    return;
+  }
+  PregameScreen();
 }
 
 void ReturnFromRatingsEditor() {

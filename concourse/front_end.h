@@ -29,6 +29,12 @@ void IdleTick();
 // The entries that come back from the action game to the set-up screen
 // (10) and from the ratings editor (11).
 constexpr int kExitActionFromSetup = 10, kExitRatingsEditor = 11;
+// The play editor's return (5): its league taken back, then the pre-game
+// screen; a missing or damaged hand-off is reported and the main menu opens.
+constexpr int kExitPlayEditor = 5;
+void ReturnFromPlayEditor();
+constexpr const char* kEditorFile = "editor.in";
+extern const char kNoEditorFileText[];
 // The ratings editor's hand-off back: the league it worked on, then the
 // league menu; a missing or damaged file is reported and the main menu
 // opens.

@@ -50,6 +50,8 @@ void GameDriver::Reset() {
   ball = BALL();
   play = PlayState();
   tossRecord = 0;
+  kick.Clear();
+  meterCommand = 0;
   selectFlags = PlaySelectFlags();
   inTickInput = false;
   tickParity = 0;

@@ -16,6 +16,7 @@
 #include "fatigue.h"
 #include "field_objects.h"
 #include "game_setup.h"
+#include "kick.h"
 #include "pacing.h"
 #include "play_state.h"
 #include "roster.h"
@@ -79,6 +80,10 @@ class GameDriver {
   // The coin toss record: after an unattended toss the team that kicked
   // off, after an attended one 1 when team 0 won.
   int16_t tossRecord = 0;
+  // The kick meter's state of the play being run, and what a meter's key
+  // asked for at the next stop (a KickMeterEnd of 1-3, 0 none).
+  KickState kick;
+  int16_t meterCommand = 0;
   // The play-calling flags the game flow sets and the saved game keeps.
   struct PlaySelectFlags {
     bool statusUpdatePending = false;  // set at every snap

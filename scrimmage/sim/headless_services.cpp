@@ -10,7 +10,7 @@
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "league/handoff_layout.h"
-#include "scrimmage/frame/random.h"
+#include "toss.h"
 #include "vm/vm.h"
 
 namespace sim {
@@ -33,24 +33,14 @@ void HeadlessFrameServices::ExitModule(int32_t next) {
 
 // ---- the coin toss ------------------------------------------------------------------
 
-void HeadlessFrameServices::CoinToss() {
-  GameSituation& s = driver().situation;
-  const int kicker = SimulationRandom.Random(2);
-  s.offence = kicker;
-  s.defence = 1 - kicker;
-  s.Team(kicker).direction = 1;
-  s.Team(1 - kicker).direction = 0;
-  driver().tossRecord = (int16_t)kicker;
-}
+void HeadlessFrameServices::CoinToss() { UnattendedCoinToss(driver()); }
 
-void HeadlessFrameServices::SecondHalfChoice() {
-  GameSituation& s = driver().situation;
-  // The team that kicked off to start the game receives.
-  const int receiver = driver().tossRecord & 1;
-  s.defence = receiver;
-  s.offence = 1 - receiver;
-  s.Team(s.offence).direction = 1;
-  s.Team(receiver).direction = 0;
+void HeadlessFrameServices::SecondHalfChoice() { UnattendedSecondHalf(driver()); }
+
+int HeadlessFrameServices::KickMeter(const KickMeterRequest&, KickRecord*) {
+  // An unattended game estimates every kick (KickIsEstimated).
+  SIM_CHECK(kModule, false);
+  return kMeterModuleEnding;
 }
 
 // ---- periods ---------------------------------------------------------------------

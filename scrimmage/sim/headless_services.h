@@ -42,6 +42,8 @@ class HeadlessFrameServices : public FrameServices {
   int AskChoice(const char*, const char* const*, int, int defaultAnswer, int16_t) override { return defaultAnswer; }
   void ShowPlayBanner(int) override {}
   int RefereeCall(int, const char* const*, int, int defaultAnswer) override { return defaultAnswer; }
+  // Nobody watches: no panel is ever asked for.
+  int KickMeter(const KickMeterRequest&, KickRecord*) override;
   void BeginFullScreen() override {}
   void EndFullScreen() override {}
   void RemotePauseDialog() override {}

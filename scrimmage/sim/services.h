@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "kick.h"
 #include "play_result.h"
 #include "scrimmage/field/geometry.h"
 
@@ -82,6 +83,9 @@ class FrameServices {
   // The referee's signal clip and, when answer choices are given, the
   // choice; returns the answer.
   virtual int RefereeCall(int signal, const char* const* choices, int count, int defaultAnswer) = 0;
+  // The kick meter's panel for a person's kick (never in an unattended
+  // game): a KickMeterEnd, and the record of a kick.
+  virtual int KickMeter(const KickMeterRequest& request, KickRecord* out) = 0;
   virtual void BeginFullScreen() = 0;
   virtual void EndFullScreen() = 0;
   virtual void RemotePauseDialog() = 0;

@@ -202,3 +202,41 @@ TEST(FrontEndRun, AnIdleMainMenuStartsADemonstration) {
   EXPECT_TRUE(f.exists("seen-1.png")) << "the loading screen stood when the game began";
   EXPECT_TRUE(f.exists("menu-again.png"));
 }
+
+// Every option changed and confirmed is in "Setup.ini", and the next run
+// shows it; a cancel leaves the file alone.
+TEST(FrontEndRun, TheOptionsAreKeptForTheNextRun) {
+  constexpr int kOptions = 646, kGeneral = 647, kArcade = 648;
+  RunFolder f;
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  Script s = toTheMenu();
+  s.press(kMenu, 59, 1000).await(kOptions).await(kGeneral);
+  for (int g : {3, 5, 7, 8, 31, 32, 33, 34, 35, 36, 171, 116, 401, 404}) s.press(kGeneral, g);
+  s.press(kOptions, 22).await(kArcade);
+  for (int g : {84, 86, 88, 401, 405}) s.press(kArcade, g);
+  s.press(kOptions, 7).await(kMenu);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_EQ(f.read("Setup.ini"),
+            "[Overall]\r\nScreen=Window\r\nDefaultTeam=1\r\nAniFX=Off\r\n\r\n"
+            "[Shell]\r\nMusic=On\r\nMusicVol=4\r\nSound=On\r\nSoundVol=3\r\n\r\n"
+            "[Arcade]\r\nAnims=16\r\nSound=22\r\nAudioPBP=On\r\nAudioPBPVol=2\r\nSoundVol=3\r\nVCRClips=Scoring\r\n\r\n"
+            "[GroundRules]\r\nPlayCall=Standard\r\nAction=Standard\r\nQtrLen=6Min\r\nJersey=Dark\r\n"
+            "Fatigue=Off\r\nInjuries=Off\r\nFumbles=Off\r\nIntercept=Off\r\nPenalties=Off\r\nClock40=Off\r\n\r\n"
+            "[Printing]\r\nPrinter=On\r\nFile=On\r\nHtml=Off\r\n");
+
+  // The next run shows them; its cancel keeps the file as it was.
+  std::string kept = f.read("Setup.ini");
+  Script again = toTheMenu();
+  again.press(kMenu, 59, 1000).await(kOptions).await(kGeneral).shot("general.png", 500);
+  again.press(kGeneral, 401).press(kOptions, 22).await(kArcade).shot("arcade.png", 500);
+  again.press(kOptions, 6).await(kMenu);
+  quit(again);
+  r = run(f, again);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(f.read("Setup.ini"), kept);
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_options_general", f.file("general.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_options_arcade", f.file("arcade.png")));
+}

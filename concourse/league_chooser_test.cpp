@@ -264,3 +264,19 @@ TEST_F(LeagueChooser, AFullLeaguePoolListsNoLeague) {
   ChooseLeagueFile(kPopup, &record_);
   EXPECT_EQ(rows(), (std::vector<std::string>{"Ridgeline League", "[sub]"}));
 }
+
+TEST_F(LeagueChooser, ADoubleClickOnAFolderOpensIt) {
+  folder("Inner");
+  copyLeague("ROSTA97", "Inner/KEPT");
+  ChooseLeagueFile(kPopup, &record_);
+  // The working folder's name changes from run to run: the frame shows one
+  // that does not.
+  popup()->findGadget(kFolder)->setString("C:\\LEAGUES");
+  DrawAllRequesters(nullptr, 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("league_chooser"));
+  list()->setCurSel(rowOf("[Inner]"));
+  list()->getDblClickFunc()(0, 0, 0, 0);
+  EXPECT_EQ(cwd(), onC("Inner"));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"Ridgeline League"}));
+  EXPECT_EQ(done.calls, 0) << "still open";
+}

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <strings.h>
+
+#include <cstring>
+#include <string>
 
 #include "frame/frame.h"
 #include "frame/frame_testutil.h"
@@ -84,6 +88,33 @@ class Concourse : public FrontEnd {
     LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(c.x, c.y));
   }
   size_t boxes() const { return platform::headless::messageBoxes().size(); }
+  // The module's objects and a game, with the front end's window procedure.
+  void startModule() {
+    ModuleStartup();
+    CurrentGame = new Game;
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+  }
+  CRequester* requester(int number) const { return GetHeadRequester()->findRequester((int16_t)number); }
+  CGadget* gadgetOf(int number, int gadget) const {
+    CRequester* r = requester(number);
+    return r ? r->findAnyGadget((int16_t)gadget) : nullptr;
+  }
+  std::string textOf(int number, int gadget) const {
+    char buf[256] = {};
+    if (CGadget* g = gadgetOf(number, gadget)) g->getString(buf);
+    return buf;
+  }
 };
+
+// The row of a chooser's entries whose file name starts with the prefix,
+// case ignored; -1 when none.
+template <class Entries>
+int rowOfFile(Entries& rows, const char* prefix) {
+  for (int i = 0; i < rows.size(); ++i) {
+    rows.setpos((int16_t)(i + 1));
+    if (::strncasecmp(rows.get()->GetName(), prefix, std::strlen(prefix)) == 0) return i;
+  }
+  return -1;
+}
 
 }  // namespace frontendtest

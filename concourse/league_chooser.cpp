@@ -142,20 +142,10 @@ void choose(FileInfo* e) {
 void select() {
   FileInfo* e = rows.Selected();
   if (!e) return;
-  switch (e->GetKind()) {
-    case FileInfo::kDrive:
-      // A drive that cannot be made current leaves the chooser as it was.
-      if (!change_drive((int16_t)(std::toupper((unsigned char)e->GetName()[0]) - 'A'))) return;
-      _chdir("\\");
-      refill();
-      break;
-    case FileInfo::kFolder:
-      if (_chdir(e->GetName()) != 0) return;
-      refill();
-      break;
-    default:
-      choose(e);
-  }
+  if (e->GetKind() == FileInfo::kFile)
+    choose(e);
+  else if (EnterRow(e))
+    refill();
 }
 
 POINT nameCentre(CRequester* r) {

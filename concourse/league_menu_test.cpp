@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <strings.h>
-
 #include "concourse_testutil.h"
 #include "league_chooser.h"
 #include "frame/display_routines.h"
@@ -29,9 +27,7 @@ class LeagueMenu : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    ModuleStartup();
-    CurrentGame = new Game;
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+    startModule();
   }
   CRequester* popup(int number) { return GetHeadRequester()->findRequester((int16_t)number); }
   std::string text(int requester, int gadget) {
@@ -143,12 +139,7 @@ TEST_F(LeagueMenu, ItsChooserButtonOpensTheLeagueChooser) {
   EXPECT_EQ(LeagueChooserPopup(), nullptr);
   EXPECT_EQ(CurrentLeague, before) << "cancelled";
   click(kLeagueMenu, 14);
-  auto& rows = LeagueChooserEntries();
-  int row = -1;
-  for (int i = 0; i < rows.size(); ++i) {
-    rows.setpos((int16_t)(i + 1));
-    if (::strncasecmp(rows.get()->GetName(), "OTHER.", 6) == 0) row = i;
-  }
+  int row = frontendtest::rowOfFile(LeagueChooserEntries(), "OTHER.");
   ASSERT_GE(row, 0);
   static_cast<CListGadget*>(top()->findAnyGadget(14))->setCurSel(row);
   click(226, 1);

@@ -3,8 +3,6 @@
 // default league and team, and what confirm writes.
 #include <gtest/gtest.h>
 
-#include <strings.h>
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -33,9 +31,7 @@ class Options : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    ModuleStartup();
-    CurrentGame = new Game;
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+    startModule();
     drawType_ = iDrawType;
     // As full screen, which a fresh "Setup.ini" asks for: a confirm then
     // changes no display mode.
@@ -70,16 +66,9 @@ class Options : public Concourse {
     Settings.GetString(section, k, "<absent>", v, sizeof v);
     return v;
   }
-  CRequester* popup(int number) { return GetHeadRequester()->findRequester((int16_t)number); }
-  CGadget* gadget(int requester, int number) {
-    CRequester* r = popup(requester);
-    return r ? r->findAnyGadget((int16_t)number) : nullptr;
-  }
-  std::string text(int requester, int number) {
-    char buf[256] = {};
-    if (CGadget* g = gadget(requester, number)) g->getString(buf);
-    return buf;
-  }
+  CRequester* popup(int number) { return requester(number); }
+  CGadget* gadget(int r, int number) { return gadgetOf(r, number); }
+  std::string text(int r, int number) { return textOf(r, number); }
   int pos(int requester, int number) {
     CGadget* g = gadget(requester, number);
     return g && g->isSlider() ? static_cast<CSliderGadget*>(g)->getPos() : -1;
@@ -371,12 +360,7 @@ TEST_F(Options, TheChosenLeagueBecomesTheDefaultAndASmallerOneResetsTheTeam) {
   EXPECT_EQ(CurrentTeam, CurrentLeague->GetTeam(20));
   click(kOptionsGeneral, 2);
   ASSERT_EQ(top()->getId(), kOptionsLeagueChooser);
-  auto& rows = LeagueChooserEntries();
-  int row = -1;
-  for (int i = 0; i < rows.size(); ++i) {
-    rows.setpos((int16_t)(i + 1));
-    if (::strncasecmp(rows.get()->GetName(), "SMALL.", 6) == 0) row = i;
-  }
+  int row = frontendtest::rowOfFile(LeagueChooserEntries(), "SMALL.");
   ASSERT_GE(row, 0);
   auto* list = static_cast<CListGadget*>(gadget(kOptionsLeagueChooser, 32));
   list->setCurSel(row);

@@ -3,8 +3,6 @@
 // the round trip through the play editor.
 #include <gtest/gtest.h>
 
-#include <strings.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,9 +35,7 @@ class Pregame : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    ModuleStartup();
-    CurrentGame = new Game;
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+    startModule();
     EnsureQuickStartLeague();
     // The weather drawn is the same in every run.
     SeedRandom(25);
@@ -98,16 +94,9 @@ class Pregame : public Concourse {
     PregameScreen();
     ASSERT_EQ(head(), kPregameScreen);
   }
-  CRequester* popup(int number) { return GetHeadRequester()->findRequester((int16_t)number); }
-  CGadget* gadget(int requester, int number) {
-    CRequester* r = popup(requester);
-    return r ? r->findAnyGadget((int16_t)number) : nullptr;
-  }
-  std::string text(int requester, int number) {
-    char buf[256] = {};
-    if (CGadget* g = gadget(requester, number)) g->getString(buf);
-    return buf;
-  }
+  CRequester* popup(int number) { return requester(number); }
+  CGadget* gadget(int r, int number) { return gadgetOf(r, number); }
+  std::string text(int r, int number) { return textOf(r, number); }
   bool on(int requester, int number) {
     CGadget* g = gadget(requester, number);
     return g && g->isToggled();
@@ -373,12 +362,7 @@ TEST_F(Pregame, APlanChosenGoesToTheShownSide) {
   EXPECT_EQ(PregamePlansSide(), 1);
   click(kPlansPopup, 16);
   ASSERT_EQ(top()->getId(), kPlanChooserPopup);
-  auto& rows = PlanChooserEntries();
-  int row = -1;
-  for (int i = 0; i < rows.size(); ++i) {
-    rows.setpos((int16_t)(i + 1));
-    if (std::string(rows.get()->GetName()) == "MINE.PRF") row = i;
-  }
+  int row = frontendtest::rowOfFile(PlanChooserEntries(), "MINE.PRF");
   ASSERT_GE(row, 0);
   static_cast<CListGadget*>(top()->findAnyGadget(1))->setCurSel(row);
   click(kPlanChooserPopup, 8);

@@ -1,5 +1,6 @@
 #include "chooser_list.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -78,4 +79,11 @@ bool FolderUp() {
   _chdir("..");
   if (!_getcwd(after, sizeof after)) after[0] = 0;
   return std::strcmp(before, after) != 0;
+}
+
+bool EnterRow(const FileInfo* e) {
+  if (!e) return false;
+  if (e->GetKind() == FileInfo::kDrive)
+    return change_drive((int16_t)(std::toupper((unsigned char)e->GetName()[0]) - 'A')) && _chdir("\\") == 0;
+  return e->GetKind() == FileInfo::kFolder && _chdir(e->GetName()) == 0;
 }

@@ -59,3 +59,6 @@ void AppendEntry(GenList<FileInfo>& list, FileInfo* entry);
 
 // The current folder one up; false when it was a drive's root.
 bool FolderUp();
+// Makes a drive row (at its root) or a folder row current; false when it
+// cannot be, which leaves the chooser where it was.
+bool EnterRow(const FileInfo* entry);

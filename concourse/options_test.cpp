@@ -407,3 +407,26 @@ TEST_F(Options, TheTeamPopupListsTheTeamsByCityAndSetsTheDefault) {
   EXPECT_EQ(key("Overall", "DefaultTeam"), std::to_string(chosen->GetId()));
 }
 
+
+TEST_F(Options, ALeagueDamagedSinceTheListingIsToldAndTheDefaultKept) {
+  ini("");
+  EnsureQuickStartLeague();
+  leaguetest::LeagueShape shape;
+  shape.seed = 11;
+  leaguetest::writeLeague(dir_, "SPOILT", shape);
+  open();
+  League* before = CurrentOptions()->league;
+  click(kOptionsGeneral, 2);
+  int row = frontendtest::rowOfFile(LeagueChooserEntries(), "SPOILT.");
+  ASSERT_GE(row, 0);
+  std::string bytes = ridgeback::test::readFile(file("SPOILT.lge"));
+  ridgeback::test::writeFile(file("SPOILT.lge"), bytes.substr(0, bytes.size() / 2));
+  static_cast<CListGadget*>(gadget(kOptionsLeagueChooser, 32))->setCurSel(row);
+  size_t boxesBefore = boxes();
+  top()->getHandleFunc()(31);
+  EXPECT_EQ(boxes(), boxesBefore + 1);
+  EXPECT_EQ(CurrentOptions()->league, before);
+  EXPECT_EQ(text(kOptionsGeneral, 2), before->GetLeagueName());
+  click(kOptionsScreen, 7);
+  EXPECT_STRNE(QuickStartSetup->GetName(), "SPOILT");
+}

@@ -385,8 +385,32 @@ TEST_F(Pregame, InProfileStandsForAPlanInsideTheProfile) {
   EXPECT_EQ(text(kPlansPopup, 19), "DEF.PLN");
 }
 
-TEST_F(Pregame, PlayHandsTheGameOver) {
+TEST_F(Pregame, PlayHandsOverEveryChoice) {
   exhibition(1, 2);
+  CRequester* weather = PregamePopup(kWeatherPopup);
+  static_cast<CSliderGadget*>(weather->findAnyGadget(12))->setPos(21);
+  WeatherPopupHandler(12);
+  static_cast<CSliderGadget*>(weather->findAnyGadget(13))->setPos(30);
+  WeatherPopupHandler(13);
+  static_cast<CSliderGadget*>(weather->findAnyGadget(14))->setPos(55);
+  WeatherPopupHandler(14);
+  click(kWeatherPopup, 3);
+  click(kPregameScreen, kStadiumButton);
+  auto* list = static_cast<CListGadget*>(gadget(kStadiumPopup, 52));
+  int row = list->getCurSel() == 0 ? 1 : 0;
+  CityRecord city(static_cast<CityData*>(list->getItemData(row))->number);
+  list->setCurSel(row);
+  StadiumPopupHandler(52);
+  click(kPregameScreen, kCoachingButton);
+  click(kCoachingPopup, 3);
+  click(kCoachingPopup, 5);
+  click(kCoachingPopup, 8);
+  click(kCoachingPopup, 12);
+  click(kPregameScreen, kGameOptionsButton);
+  click(kGameOptionsPopup, 2);
+  click(kGameOptionsPopup, 6);
+  CurrentGame->GetDefPlan(1, 0)->SetName("MINE.PLN");
+  int windDirection = CurrentGame->GetWindDir();
   click(kPregameScreen, kPregamePlay);
   EXPECT_TRUE(endAsked());
   EXPECT_EQ(ModuleExitCode, kExitExhibition);
@@ -394,7 +418,23 @@ TEST_F(Pregame, PlayHandsTheGameOver) {
   ASSERT_TRUE(ReadGame(file("game.in"), 1, &g));
   EXPECT_EQ(g.gdi.side[0].teamId, 1);
   EXPECT_EQ(g.gdi.side[1].teamId, 2);
-  EXPECT_EQ(g.std.stadiumName, CurrentGame->GetStadiumName());
+  EXPECT_EQ(g.gdi.wind, 22);
+  EXPECT_EQ(g.gdi.windDir, windDirection);
+  EXPECT_EQ(g.gdi.temp, 41);
+  EXPECT_EQ(g.gdi.humid, 55);
+  EXPECT_EQ(g.gdi.conditions, 2);
+  EXPECT_EQ(g.gdi.qtrLength, 1);
+  EXPECT_EQ(g.gdi.side[0].jersey, 1);
+  EXPECT_EQ(g.gdi.side[1].jersey, 0);
+  EXPECT_EQ(g.gdi.side[0].playCalling, 2);
+  EXPECT_EQ(g.gdi.side[0].arcade, 1);
+  EXPECT_EQ(g.gdi.side[1].playCalling, 1);
+  EXPECT_EQ(g.gdi.side[1].arcade, 2);
+  EXPECT_EQ(g.gdi.side[1].planName[3], "MINE.PLN");
+  EXPECT_EQ(g.gdi.side[0].planName[0], "OFF1.PRF");
+  EXPECT_EQ(g.std.stadiumName, city.GetStadiumName());
+  EXPECT_EQ(g.std.stadiumValue, city.GetStadiumValue());
+  EXPECT_EQ(g.std.stadiumType, city.GetStadiumType());
 }
 
 TEST_F(Pregame, ThePlayEditorsRoundTripKeepsTheChoices) {

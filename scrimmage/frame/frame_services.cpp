@@ -1,11 +1,21 @@
 #include "frame_services.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "coin_toss.h"
+#include "controls.h"
 #include "overlays.h"
+#include "referee_clip.h"
 #include "requester_kit.h"
 #include "screen_state.h"
 #include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/toss.h"
+#include "timers.h"
+#include "vm/screen.h"
+#include "vm/vm.h"
+#include "win.h"
 
 void GameFrameServices::Attach(sim::GameDriver& driver) {
   HeadlessFrameServices::Attach(driver);
@@ -20,6 +30,22 @@ GameFrameServices::~GameFrameServices() {
 // The set-up as it stands now (the game's start fills it after Attach).
 void GameFrameServices::show() { ShowGame(shown_); }
 
+void GameFrameServices::CoinToss() {
+  show();
+  if (ScreenGame().shown)
+    AttendedCoinToss(driver());
+  else
+    sim::UnattendedCoinToss(driver());
+}
+
+void GameFrameServices::SecondHalfChoice() {
+  show();
+  if (ScreenGame().shown)
+    AttendedSecondHalf(driver());
+  else
+    sim::UnattendedSecondHalf(driver());
+}
+
 void GameFrameServices::MessageBox(const char* text, int y, int width) {
   show();
   if (ScreenGame().shown) ShowMessageAndWait(nullptr, text, y, width, nullptr);
@@ -31,18 +57,52 @@ int GameFrameServices::DrawMessageBox(const char* title, const char* text, int y
   return ::DrawMessageBox(title, text, y, width, style == 1);
 }
 
-int GameFrameServices::AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer,
-                                 int16_t timeoutTicks) {
-  show();
-  if (!ScreenGame().shown || count <= 0 || !choices) return defaultAnswer;
-  // The choices as a name list.
+namespace {
+
+// Choices as the kit's name list.
+std::string NameList(const char* const* choices, int count) {
   std::string names;
   for (int i = 0; i < count; ++i) {
     names += choices[i] && *choices[i] ? choices[i] : "?";
     names += '\0';
   }
   names += '\0';
-  return ::AskChoice(title, nullptr, names.c_str(), -1, nullptr, defaultAnswer, timeoutTicks);
+  return names;
+}
+
+}  // namespace
+
+int GameFrameServices::AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer,
+                                 int16_t timeoutTicks) {
+  show();
+  if (!ScreenGame().shown || count <= 0 || !choices) return defaultAnswer;
+  return ::AskChoice(title, nullptr, NameList(choices, count).c_str(), -1, nullptr, defaultAnswer, timeoutTicks);
+}
+
+int GameFrameServices::RefereeCall(int signal, const char* const* choices, int count, int defaultAnswer) {
+  show();
+  if (!ScreenGame().shown) return defaultAnswer;
+  const sim::GameSetup& setup = driver().setup;
+  const char* clip = RefereeClipName(signal);
+  std::vector<uint8_t> saved(vm_buffptr, vm_buffptr + (size_t)vm_width * vm_height);
+  if (clip && (setup.gameOptions & sim::kOptionRefereeClips)) OpenRefereeClip(clip, setup.weather.surface, 1);
+  int answer = defaultAnswer;
+  if (count > 0 && choices) {
+    answer = ::AskChoice(nullptr, nullptr, NameList(choices, count).c_str(), -1, RefereeClipFrame, defaultAnswer, 0);
+  } else {
+    TickTimer shown;
+    shown.Start(120);
+    while (!shown.Expired() && PumpScreenMessages()) {
+      if (ReadSideInputs() >= 0) break;
+      RefereeClipFrame();
+      vm_flip(0);
+      SleepUntil(GetTickCount() + 17);
+    }
+  }
+  CloseRefereeClip();
+  std::memcpy(vm_buffptr, saved.data(), saved.size());
+  vm_flip(0);
+  return answer;
 }
 
 void GameFrameServices::ShowPlayBanner(int index) {

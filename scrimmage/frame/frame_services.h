@@ -12,6 +12,9 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   void Attach(sim::GameDriver& driver) override;
   ~GameFrameServices() override;
 
+  // The toss scene when the game is shown, else the unattended toss.
+  void CoinToss() override;
+  void SecondHalfChoice() override;
   // A framed box that stays until a key or a fire button.
   void MessageBox(const char* text, int y, int width) override;
   // style 1: the compact box of the play text; 0 the framed one.
@@ -19,6 +22,10 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   int AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer,
                 int16_t timeoutTicks) override;
   void ShowPlayBanner(int index) override;
+  // The referee's clip of the signal (when the game settings show clips)
+  // over the field, under the choice when choices are given, otherwise
+  // until 120 frame ticks pass or a side presses its button.
+  int RefereeCall(int signal, const char* const* choices, int count, int defaultAnswer) override;
   // "OK to quit the game? (Y/N) " ("... practice? ..." in practice).
   bool AskQuitGame() override;
   // Exhibition and league games outside two-player games: "OK to view game

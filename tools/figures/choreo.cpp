@@ -207,6 +207,41 @@ bool LoadChoreography(const std::string& text, Choreography* out, std::string* w
   return true;
 }
 
+bool LoadClipSequences(const std::string& text, std::vector<Sequence>* out, std::string* why) {
+  json j = json::parse(text, nullptr, false);
+  if (!j.is_object()) return Fail(why, "the clips are not a JSON object");
+  const json poses = j.value("poses", json::object());
+  if (!j.contains("clips") || !j["clips"].is_array()) return Fail(why, "no \"clips\"");
+  out->clear();
+  for (const json& s : j["clips"]) {
+    Sequence q;
+    q.id = (int)out->size();
+    q.name = s.value("name", std::string());
+    const std::string at = "clip \"" + q.name + "\": ";
+    if (q.name.empty() || q.name.size() > 8) return Fail(why, at + "a name of 1-8 characters");
+    q.frames = s.value("frames", 0);
+    if (q.frames < 2 || q.frames > 200) return Fail(why, at + "2-200 frames");
+    for (const json& k : s.value("keys", json::array())) {
+      Key key;
+      key.t = k.value("t", 0.0);
+      NamedPose base{restValues(), ""};
+      if (k.contains("pose")) {
+        if (!resolvePose(poses, k["pose"].get<std::string>(), 0, &base, why)) return Fail(why, at + *why);
+        if (k.value("mirror", false)) base.values = mirrored(base.values, &base.ball);
+      }
+      std::string ball = base.ball;
+      if (!readValues(k, &base.values, &ball, why)) return Fail(why, at + *why);
+      key.values = base.values;
+      key.ball = ball;
+      q.keys.push_back(key);
+    }
+    if (q.keys.empty()) return Fail(why, at + "no keys");
+    std::sort(q.keys.begin(), q.keys.end(), [](const Key& a, const Key& b) { return a.t < b.t; });
+    out->push_back(q);
+  }
+  return true;
+}
+
 Pose ToPose(const PoseValues& v, const std::string& ball) {
   Pose p;
   auto get = [&](const std::string& n, double d) {

@@ -49,6 +49,9 @@ struct Choreography {
 
 bool LoadChoreography(const std::string& json, Choreography* out, std::string* why);
 
+// Clips of a figure outside the 94 sequences (the referee's signals): the
+// named poses and a "clips" list of {name, frames, keys} as above.
+bool LoadClipSequences(const std::string& json, std::vector<Sequence>* out, std::string* why);
 // The pose of a sequence at a frame (for a pair's second figure, its own
 // keys at the leader's frame).
 Pose PoseAt(const Sequence& sequence, int frame);

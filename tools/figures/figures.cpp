@@ -9,13 +9,21 @@
 //       a contact sheet of the sets in the data folder DATA as the game
 //       draws them: a block per sequence, a row per direction, a column per
 //       frame (team 1 in navy leading, team 0 in red as the partner).
+//   figures referee SPEC.json DATA [--sheet OUT.png]
+//   figures coin SPEC.json DATA [--sheet OUT.png]
+//       the referee's signal clips and palettes, or the coin toss's clips,
+//       result pictures and palettes, into the data folder DATA (clips in
+//       its "flc" folder); --sheet also draws every frame of the first
+//       surface's clips on one picture for review.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "build.h"
+#include "clips.h"
 #include "sheet.h"
 #include "tools/toolfiles/toolfiles.h"
 
@@ -84,9 +92,21 @@ int sheet(const std::vector<std::string>& a) {
 
 }  // namespace
 
+int clips(const std::vector<std::string>& a) {
+  if (a.size() < 3) return fail("usage: figures " + a[0] + " SPEC.json DATA [--sheet OUT.png]");
+  std::string sheetPath, why;
+  for (size_t i = 3; i + 1 < a.size(); i += 2)
+    if (a[i] == "--sheet") sheetPath = a[i + 1];
+  std::filesystem::create_directories(a[2] + "/flc");
+  const bool ok = a[0] == "referee" ? figures::BuildRefereeClips(a[1], a[2], sheetPath, &why)
+                                    : figures::BuildCoinClips(a[1], a[2], sheetPath, &why);
+  return ok ? 0 : fail(why);
+}
+
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (!a.empty() && a[0] == "build") return build(a);
   if (!a.empty() && a[0] == "sheet") return sheet(a);
+  if (!a.empty() && (a[0] == "referee" || a[0] == "coin")) return clips(a);
   return fail("usage: figures build ... | figures sheet ... (see the top of tools/figures/figures.cpp)");
 }

@@ -34,7 +34,7 @@ void PutField(std::array<char, TeamPlayer::kPrintFieldsSize>& f, int column, int
 
 }  // namespace
 
-const char* PositionAbbreviation(int position) {
+const char* PositionIndexAbbreviation(int position) {
   return position >= 0 && position < 15 ? kPositions[position].abbreviation : "";
 }
 
@@ -69,7 +69,7 @@ int TeamPlayer::Load(DOSFILE& file, uint16_t playerId, uint8_t jersey) {
   position = rec[41];
   firstName = text(2);
   lastName = text(15);
-  label = PositionAbbreviation(position);
+  label = PositionIndexAbbreviation(position);
   glyphLabel = {};
   glyphLabel[0] = PositionGlyph(position);
   number = jersey;
@@ -100,7 +100,7 @@ void TeamPlayer::ClearNames() {
 void TeamPlayer::SetPosition(int32_t code, uint16_t n) {
   positionCode = code;
   depth = n;
-  label = PositionAbbreviation(position);
+  label = PositionIndexAbbreviation(position);
   glyphLabel = {};
   glyphLabel[0] = PositionGlyph(position);
   int g = 1;

@@ -43,7 +43,7 @@ class TeamPlayer {
 
 // Abbreviation and label-font glyph of a league position code 0-14; "" and
 // 0 for others.
-const char* PositionAbbreviation(int position);
+const char* PositionIndexAbbreviation(int position);
 uint8_t PositionGlyph(int position);
 
 class Play;

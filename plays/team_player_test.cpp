@@ -40,7 +40,7 @@ TEST(TeamPlayerTest, LabelsAndGlyphs) {
   s.ClearNames();
   EXPECT_TRUE(s.firstName.empty());
   EXPECT_TRUE(s.label.empty());
-  EXPECT_STREQ(PositionAbbreviation(15), "");
+  EXPECT_STREQ(PositionIndexAbbreviation(15), "");
 }
 
 TEST(RecordDecoderTest, UndoesTheCipherOfTheSameKeys) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "announcer_clips.h"
+#include "scrimmage/sim/test_players.h"
 #include "game_commentary.h"
 #include "platform/sound.h"
 #include "scrimmage/frame/archive.h"
@@ -83,8 +84,8 @@ std::string join(const Said& s) {
   return out;
 }
 
-sim::PLAYER player(int jersey, uint32_t code, int team, int style = 2) {
-  sim::PLAYER p;
+sim::BarePlayer player(int jersey, uint32_t code, int team, int style = 2) {
+  sim::BarePlayer p;
   p.jersey = (uint8_t)jersey;
   p.positionCode = code;
   p.team = team;
@@ -340,7 +341,7 @@ TEST_F(Commentary, MinimalModeSpeaksOnlyTheWelcomeAndTheDownAndDistance) {
   snap(1, 900, 20);
   EXPECT_EQ(a.flushes(kSituationChannel), 1);
   EXPECT_EQ(a.situation().playKind, 0);  // cleared after the call
-  sim::PLAYER qb = player(12, 32, 0);
+  sim::BarePlayer qb = player(12, 32, 0);
   a.AnnounceMotion(&qb);
   a.AnnounceInPlay(sim::kRunHandoff, 1, &qb);
   sim::PlayResult r;
@@ -419,7 +420,7 @@ TEST_F(Commentary, KickingCallsBeforeTheSnap) {
   start("AudioPBPVol=5\r\n", 12, 30);
   EXPECT_EQ(a.teamVoice(1), 12);
   EXPECT_EQ(a.teamVoice(0), 30);
-  sim::PLAYER kicker = player(3, 2048, 1);
+  sim::BarePlayer kicker = player(3, 2048, 1);
   struct Case {
     uint32_t kind;
     int yardLine, offence, r;
@@ -460,7 +461,7 @@ TEST_F(Commentary, KickingCallsWithoutTeamNumbers) {
   // Only one side with a number: both are left without.
   start("AudioPBPVol=5\r\n", 12, 0);
   EXPECT_EQ(a.teamVoice(1), 0);
-  sim::PLAYER kicker = player(3, 2048, 1);
+  sim::BarePlayer kicker = player(3, 2048, 1);
   struct Case {
     uint32_t kind;
     int offence;
@@ -491,7 +492,7 @@ TEST_F(Commentary, KickingCallsWithoutTeamNumbers) {
 
 TEST_F(Commentary, MotionAndTheCallsDuringThePlay) {
   start();
-  sim::PLAYER back = player(28, 66, 0), qb = player(12, 32, 0);
+  sim::BarePlayer back = player(28, 66, 0), qb = player(12, 32, 0);
   a.AnnounceMotion(&back);
   EXPECT_EQ(said(a.lastSentence(kMotionChannel)), (Said{"99f28.wav@14", "m06.wav@0"}));
   struct Case {
@@ -521,9 +522,9 @@ TEST_F(Commentary, MotionAndTheCallsDuringThePlay) {
 
 TEST_F(Commentary, EndOfPlaySentences) {
   start();
-  sim::PLAYER kicker = player(3, 2048, 0), returner = player(22, 66, 1), coverer = player(51, 512, 0);
-  sim::PLAYER runner = player(28, 66, 0), linebacker = player(55, 512, 1), receiver = player(81, 128, 0);
-  sim::PLAYER safety = player(20, 1025, 1, 1), end = player(92, 258, 1), qb = player(12, 32, 0);
+  sim::BarePlayer kicker = player(3, 2048, 0), returner = player(22, 66, 1), coverer = player(51, 512, 0);
+  sim::BarePlayer runner = player(28, 66, 0), linebacker = player(55, 512, 1), receiver = player(81, 128, 0);
+  sim::BarePlayer safety = player(20, 1025, 1, 1), end = player(92, 258, 1), qb = player(12, 32, 0);
   sim::OnFieldRecord corner;
   corner.jersey = 24;
   corner.positionCode = 1024;
@@ -779,7 +780,7 @@ TEST_F(Commentary, EndOfPlaySentences) {
 
 TEST_F(Commentary, AFourthDownThatFallsShortChangesSides) {
   start();
-  sim::PLAYER runner = player(28, 66, 0), linebacker = player(55, 512, 1);
+  sim::BarePlayer runner = player(28, 66, 0), linebacker = player(55, 512, 1);
   sim::PlayResult r;
   r.playType = sim::kPlayTypeRun;
   r.yards = 1;
@@ -809,7 +810,7 @@ TEST_F(Commentary, AFourthDownThatFallsShortChangesSides) {
 
 TEST_F(Commentary, NamedSidesWithTeamNumbers) {
   start("AudioPBPVol=5\r\n", 12, 30);
-  sim::PLAYER runner = player(28, 66, 0), linebacker = player(55, 512, 1), qb = player(12, 32, 0);
+  sim::BarePlayer runner = player(28, 66, 0), linebacker = player(55, 512, 1), qb = player(12, 32, 0);
   sim::PlayResult r;
   r.playType = sim::kPlayTypeRun;
   r.yards = 4;
@@ -865,14 +866,14 @@ TEST_F(Commentary, EverySentenceFitsItsChannel) {
                             sim::kPlayTypeFakePuntPass, sim::kPlayTypeFakeKickRun, sim::kPlayTypeFakeKickPass,
                             sim::kPlayTypeKillClock};
   const uint32_t codes[] = {16, 17, 18, 32, 64, 65, 66, 128, 129, 256, 257, 258, 512, 1024, 1025, 2048, 4096};
-  std::vector<sim::PLAYER> players(6);
+  std::vector<sim::BarePlayer> players(6);
   sim::OnFieldRecord penalised;
   uint32_t longest[kSpeechChannels] = {};
   size_t most[kSpeechChannels] = {};
   int dropped = 0;
   a.random().Seed(47);
   for (int i = 0; i < 4000; ++i) {
-    for (sim::PLAYER& p : players)
+    for (sim::BarePlayer& p : players)
       p = player(pick(100), codes[pick(17)], pick(2), pick(3));
     penalised.jersey = (uint8_t)pick(100);
     penalised.positionCode = (int32_t)codes[pick(17)];
@@ -984,7 +985,7 @@ TEST_F(Commentary, TheGamesPresentationSpeaksThroughTheAnnouncer) {
   } inner;
   start();
   GameCommentary shown(inner, a);
-  sim::PLAYER runner = player(28, 66, 0), qb = player(12, 32, 0);
+  sim::BarePlayer runner = player(28, 66, 0), qb = player(12, 32, 0);
   sim::SnapAnnouncement s;
   s.down = 1;
   s.distance = 900;

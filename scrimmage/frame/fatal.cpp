@@ -1,8 +1,12 @@
 #include "fatal.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 namespace {
 
 AssertHandler handler = nullptr;
+SystemErrorHandler systemHandler = nullptr;
 
 std::string describe(const char* file, int line, const char* extra) {
   std::string s = std::string(file ? file : "") + ":" + std::to_string(line);
@@ -24,4 +28,20 @@ AssertHandler SetAssertHandler(AssertHandler h) {
 void AssertFailed(const char* file, int line, const char* extra) {
   if (handler) handler(file, line, extra);
   throw AssertFailure(file, line, extra);
+}
+
+SystemErrorHandler SetSystemErrorHandler(SystemErrorHandler h) {
+  SystemErrorHandler old = systemHandler;
+  systemHandler = h;
+  return old;
+}
+
+void SystemError(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  va_end(args);
+  if (systemHandler) systemHandler(text);
+  throw SystemFailure(text);
 }

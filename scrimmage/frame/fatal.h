@@ -27,3 +27,15 @@ AssertHandler SetAssertHandler(AssertHandler handler);
   do {                        \
     if (!(condition)) AssertFailed(__FILE__, __LINE__);  \
   } while (0)
+
+// The action game's fatal system error: a "System Error: %s" box with the
+// formatted text and the end of the game. The module installs the box and
+// the way out; without one the failure is thrown as a SystemFailure whose
+// text is the formatted message.
+class SystemFailure : public std::runtime_error {
+ public:
+  explicit SystemFailure(const std::string& text) : std::runtime_error(text) {}
+};
+using SystemErrorHandler = void (*)(const char* text);
+SystemErrorHandler SetSystemErrorHandler(SystemErrorHandler handler);
+[[noreturn]] void SystemError(const char* format, ...) __attribute__((format(printf, 1, 2)));

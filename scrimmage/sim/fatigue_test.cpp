@@ -1,3 +1,4 @@
+#include "test_players.h"
 #include "fatigue.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,7 @@ TEST_F(Fatigue, RollsToMinutes) {
 
 TEST_F(Fatigue, InjuryRollsFollowTheDurationTable) {
   Start();
-  PLAYER p;
+  BarePlayer p;
   p.ratings[kEndurance] = 40;
   const int n = 1000 + 35 * 40;
   int outForGame = 0, low = 0, high = 0;
@@ -280,7 +281,7 @@ TEST_F(Fatigue, TheInjuryChance) {
   setup.weather.temperature = 90;
   setup.weather.surface = kSurfaceTurf;
   Start();
-  PLAYER players[2];
+  BarePlayer players[2];
   players[0].team = 0;
   players[0].formationSlot = 0;  // the quarterback
   players[0].positionCode = kCodeQB;
@@ -337,7 +338,7 @@ TEST_F(Fatigue, TheInjuryChance) {
 TEST_F(Fatigue, AnInjuryIsRecordedAndHeals) {
   setup.weather.temperature = 30;  // + 3
   Start();
-  PLAYER hurt;
+  BarePlayer hurt;
   hurt.team = 1;
   hurt.formationSlot = 4;
   hurt.positionCode = (uint32_t)g.personnel[1].records[4].positionCode;
@@ -386,7 +387,7 @@ TEST_F(Fatigue, AnInjuryIsRecordedAndHeals) {
 
 TEST_F(Fatigue, AGroupThatCannotSpareAPlayer) {
   Start();
-  PLAYER kicker;
+  BarePlayer kicker;
   kicker.team = 0;
   kicker.formationSlot = 0;
   kicker.positionCode = kCodeK;  // a lone kicker: the roster has fewer than two
@@ -522,7 +523,7 @@ TEST_F(Fatigue, RecentGainers) {
 
 TEST_F(Fatigue, FieldConditionsAndDerivedStrengths) {
   Start();
-  PLAYER p;
+  BarePlayer p;
   p.ratings[kAgility] = 50;
   p.ratings[kSpeed] = 80;
   p.ratings[kAcceleration] = 70;
@@ -565,7 +566,7 @@ TEST_F(Fatigue, FieldConditionsAndDerivedStrengths) {
                    {128, 50, 95, 55, 55, 100, 25},  {129, 50, 50, 65, 60, 60, 25}, {512, 1, 50, 1, 1, 53, 1},
                    {1025, 60, 50, 60, 60, 57, 30},  {2048, 40, 2, 40, 40, 0, 20},  {257, 80, 50, 80, 80, 45, 80}};
   for (auto s : strengths) {
-    PLAYER q;
+    BarePlayer q;
     q.positionCode = s.code;
     q.ratings[kStrength] = (uint8_t)s.strength;
     q.ratings[kHands] = (uint8_t)s.hands;

@@ -3,11 +3,26 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game_driver.h"
 #include "situation.h"
 
 namespace sim {
 
 bool InEndZoneOf(int16_t y, int32_t teamDirection) { return InOwnEndZone(y, teamDirection); }
+
+bool FieldTeam::HasBall() const {
+  const PLAYER* c = driver ? driver->ball.carrier : nullptr;
+  return c && c->team == team;
+}
+
+void FieldTeam::EndScripts(const PLAYER* except) {
+  if (!onField) return;
+  for (PLAYER* p : players) {
+    if (!p || p == except) continue;
+    p->logic.RunToEnd();
+    p->job = kJobEaseOff;
+  }
+}
 
 int PLAYER::BlockStrength(bool runDrive) const {
   int bonus = 0;

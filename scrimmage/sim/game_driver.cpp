@@ -1,6 +1,8 @@
 #include "game_driver.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
@@ -41,14 +43,24 @@ void GameDriver::Reset() {
   for (int t = 0; t < 2; ++t) {
     rosters[t].Reset();
     personnel[t] = TeamPersonnel();
+    sides[t].play.Free();
     sides[t] = FieldTeam();
     sides[t].team = t;
+    sides[t].driver = this;
   }
   fatigue = FatigueState();
   movement = MovementBases();
   pace.Reset();
   ball = BALL();
   play = PlayState();
+  ClearPlanSlots(*this);
+  slotPlay = PlayRef();
+  for (SituationCache& c : situationCache) c = SituationCache();
+  std::fill(std::begin(conversionEntry), std::end(conversionEntry), 0);
+  for (DriveRing& r : driveRing) r.Clear();
+  call = PlayCallState();
+  for (PlayCallRecord& r : calls) r = PlayCallRecord();
+  lineUp = PlaySetupState();
   tossRecord = 0;
   kick.Clear();
   meterCommand = 0;
@@ -91,6 +103,8 @@ bool GameDriver::StartGame(const GameSetup& s, std::string* error) {
 }
 
 void GameDriver::EndGame() {
+  ReleasePlay(*this);
+  DropAllPlans(*this);
   stats.FreeStatBuffers();
   for (TeamRoster& r : rosters) r.Reset();
 }

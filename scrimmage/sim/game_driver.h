@@ -18,7 +18,11 @@
 #include "game_setup.h"
 #include "kick.h"
 #include "pacing.h"
+#include "plan.h"
+#include "play_calling.h"
+#include "play_setup.h"
 #include "play_state.h"
+#include "routines.h"
 #include "roster.h"
 #include "services.h"
 #include "situation.h"
@@ -76,6 +80,25 @@ class GameDriver {
   FieldTeam sides[2];
   BALL ball;
   PlayState play;
+
+  // The four plan slots (side + 2 x team) and the one reference a plan
+  // slot's play is handed out in.
+  PlanSlot plans[4];
+  PlayRef slotPlay;
+  // The computer coach: each team's last regular situation entry, the
+  // conversion entry read afresh every time, and each team's last ten
+  // scrimmage plays.
+  SituationCache situationCache[2];
+  uint8_t conversionEntry[kEntryBytes] = {};
+  DriveRing driveRing[2];
+  // The play call of both teams.
+  PlayCallState call;
+  PlayCallRecord calls[2];
+  // The play set up on the field: its kind, key players, markers and
+  // extents.
+  PlaySetupState lineUp;
+  // The routines of the other steps of a play the players call.
+  PlayerRoutines routines;
 
   // The coin toss record: after an unattended toss the team that kicked
   // off, after an attended one 1 when team 0 won.

@@ -1,3 +1,4 @@
+#include "test_players.h"
 #include "game_driver.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,20 @@ std::string Fingerprint(GameDriver& g) {
   value(g.tossRecord), value(g.selectFlags.statusUpdatePending), value(g.selectFlags.twoMinuteWarningGiven);
   value(g.selectFlags.untimedDown), value(g.selectFlags.defenceTimeout), value(g.selectFlags.timeoutPlayClock);
   value(g.inTickInput), value(g.tickParity), value(g.setup.nextModule);
+  for (const PlanSlot& p : g.plans) {
+    value(p.plan == nullptr), value(p.planLength), put(p.classes, sizeof p.classes);
+    value(p.profilePath.size()), value(p.planPath.size()), value(p.stockFile.size());
+    value(p.fieldGoalBand), value(p.stockLeaning), value(p.stockLetter), value(p.stockNumber), value(p.profileFlag);
+  }
+  value(g.slotPlay.planSlot);
+  for (const SituationCache& c : g.situationCache) value(c.index), value(c.side), put(c.entry, sizeof c.entry);
+  put(g.conversionEntry, sizeof g.conversionEntry);
+  for (const DriveRing& r : g.driveRing) put(r.play, sizeof r.play), put(r.yards, sizeof r.yards), value(r.next);
+  value(g.call.listType), value(g.call.killClock), value(g.call.fieldGoalBlock);
+  for (const PlayCallRecord& r : g.calls) value(r.flags), value(r.listType), value(r.page), value(r.computerCall);
+  value(g.lineUp.setUp), value(g.lineUp.playKind), value(g.lineUp.kickKind), value(g.lineUp.playTypeFlag);
+  value(g.lineUp.markerCount), value(g.lineUp.snapper == nullptr), value(g.lineUp.events.passWatch);
+  value(g.play.ballState);
   value(GameTickCounter);
   value(FrameTimer.duration), value(FrameTimer.Elapsed());
   for (RandomGenerator* r : {&SimulationRandom, &PresentationRandom}) {
@@ -154,7 +169,7 @@ TEST_F(Driver, SecondGameStartsLikeAFreshProcess) {
     g.rosters[t].ApplyEnergyToPlayers();
     g.rosters[t].streaks[1] = {g.rosters[t].slots[3].id, 8, 4};
   }
-  PLAYER p;
+  BarePlayer p;
   p.team = 1;
   p.id = g.personnel[1].records[2].id;
   p.hitWeight = 3;
@@ -385,7 +400,7 @@ TEST_F(Driver, AKilledResultWriterLeavesAWholeGameOut) {
   GameDriver g(frame, presentation);
   ASSERT_TRUE(g.StartGame(ShippedSetup()));
   for (int i = 0; i < 30; ++i) {
-    PLAYER p;
+    BarePlayer p;
     p.team = i & 1;
     p.id = (int16_t)(300 + i);
     g.stats.AddAttempt(g.stats.PlayerStat(p, statcat::kRushing), &p, (int16_t)i);

@@ -69,6 +69,7 @@ class HeadlessPresentationServices : public PresentationServices {
  public:
   bool IsPointOnScreen(FieldPoint) override { return true; }
   uint8_t CameraHeading() override { return 0; }
+  void SetUpCamera() override {}
   void PlaceCatchZone(const PLAYER*, int) override {}
   bool CatchZoneShown() override { return false; }
 

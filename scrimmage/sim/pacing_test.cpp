@@ -1,3 +1,4 @@
+#include "test_players.h"
 #include "pacing.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST_F(Pacing, RemaindersAreShownOverThreeFrames) {
 }
 
 TEST_F(Pacing, PlayersAndTheBallMoveTogether) {
-  PLAYER players[kOnField];
+  BarePlayer players[kOnField];
   g.sides[1].onField = true;
   for (int i = 0; i < kOnField; ++i) {
     g.sides[1].players[i] = &players[i];
@@ -57,7 +58,7 @@ TEST_F(Pacing, PlayersAndTheBallMoveTogether) {
   g.steps.moveEverything = [&] {
     g.ball.y = (int16_t)(g.ball.y + 30);
     g.ball.z = (int16_t)(g.ball.z - 6);
-    for (PLAYER& p : players) {
+    for (BarePlayer& p : players) {
       p.x = (int16_t)(p.x + 12);
       p.y = (int16_t)(p.y - 5);
     }
@@ -77,7 +78,7 @@ TEST_F(Pacing, PlayersAndTheBallMoveTogether) {
 }
 
 TEST_F(Pacing, PlayersBuiltInATickDoNotSlide) {
-  PLAYER old, fresh;
+  BarePlayer old, fresh;
   old.x = 0;
   g.sides[0].onField = true;
   g.sides[0].players[0] = &old;

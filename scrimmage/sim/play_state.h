@@ -14,6 +14,27 @@ class PLAYER;
 
 constexpr int kMaxFieldPlayers = 22;
 
+// The states of the ball during a play.
+enum BallState : int32_t {
+  kBallSnapped = 1,
+  kBallCarried = 2,  // also every play before the snap
+  kBallPassInAir = 3,
+  kBallCaught = 4,
+  kBallIntercepted = 5,
+  kBallFumbled = 6,
+  kBallRecovered = 7,
+  kBallPitchInAir = 8,
+  kBallPuntInAir = 9,
+  kBallKickoffInAir = 10,
+  kBallPuntFielded = 11,
+  kBallKickoffFielded = 12,
+  kBallKickoffRecoveredByKickers = 13,
+  kBallPuntBlocked = 14,
+  kBallKickInAir = 15,
+  kBallKickBlocked = 16,
+  kBallBlockedKickRecovered = 17,
+};
+
 struct PlayState {
   // Play flags.
   bool playOver = false;         // an ending function ended the play
@@ -22,6 +43,7 @@ struct PlayState {
   int16_t timeoutTeam = -1;      // the team of a timeout request before the snap
   // The kick meter's state: this play is a try (after a touchdown).
   bool tryPlay = false;
+  int32_t ballState = kBallCarried;
 
   // The players on the field in the order the play set-up lists them.
   PLAYER* players[kMaxFieldPlayers] = {};

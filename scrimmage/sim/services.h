@@ -107,6 +107,8 @@ class PresentationServices {
   // The camera's byte heading, which turns a held direction into a field
   // heading (ControlHeading).
   virtual uint8_t CameraHeading() = 0;
+  // A play has been set up: the camera takes its place for it.
+  virtual void SetUpCamera() = 0;
   // Shows the catch-zone marker over a receiver with a shape, or hides it
   // (null).
   virtual void PlaceCatchZone(const PLAYER* receiver, int shape) = 0;

@@ -1,3 +1,4 @@
+#include "test_players.h"
 #include "stats.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,8 @@ class Stats : public ::testing::Test {
     stats.Bind(&situation);
     stats.EnsureStatBuffers();
   }
-  PLAYER Player(int team, int id, int16_t y = 0) {
-    PLAYER p;
+  BarePlayer Player(int team, int id, int16_t y = 0) {
+    BarePlayer p;
     p.team = team;
     p.id = (int16_t)id;
     p.y = y;
@@ -62,7 +63,7 @@ TEST_F(Stats, RecordSizesAndBands) {
 }
 
 TEST_F(Stats, AFieldGoalInItsBand) {
-  PLAYER kicker = Player(1, 140);
+  BarePlayer kicker = Player(1, 140);
   // A 45-yard field goal made, then a 62-yard attempt missed.
   uint8_t* r = stats.PlayerStat(kicker, statcat::kFieldGoals);
   r[kFieldGoalBands + 2 * FieldGoalBand(45)]++;
@@ -82,17 +83,17 @@ TEST_F(Stats, AFieldGoalInItsBand) {
 
 TEST_F(Stats, RunsIntoTheEndZoneAndTheLongest) {
   // Team 0 attacks toward +y: team 1's end zone is at +y.
-  PLAYER back = Player(0, 120, 4550);
+  BarePlayer back = Player(0, 120, 4550);
   uint8_t* r = stats.PlayerStat(back, statcat::kRushing);
   EXPECT_EQ(stats.AddRun(r, &back, 0), 1);
   EXPECT_EQ(StatField(r, kTouchdowns), 1);
   EXPECT_EQ(StatField(r, kYards), 1);
-  PLAYER other = Player(0, 121, 100);
+  BarePlayer other = Player(0, 121, 100);
   r = stats.PlayerStat(other, statcat::kRushing);
   EXPECT_EQ(stats.AddRun(r, &other, 0), 0);
   EXPECT_EQ(StatField(r, kTouchdowns), 0);
   // In his own end zone it is no touchdown.
-  PLAYER own = Player(0, 122, -4600);
+  BarePlayer own = Player(0, 122, -4600);
   r = stats.PlayerStat(own, statcat::kRushing);
   EXPECT_EQ(stats.AddRun(r, &own, 0), 0);
   EXPECT_EQ(StatField(r, kTouchdowns), 0);
@@ -102,7 +103,7 @@ TEST_F(Stats, RunsIntoTheEndZoneAndTheLongest) {
     int16_t yards;
     int16_t longest;
   } carries[] = {{-3, -3}, {-5, -3}, {2, 2}, {1, 2}};
-  PLAYER runner = Player(1, 130, 0);
+  BarePlayer runner = Player(1, 130, 0);
   for (auto c : carries) {
     r = stats.PlayerStat(runner, statcat::kRushing);
     stats.AddAttempt(r, &runner, c.yards);
@@ -115,7 +116,7 @@ TEST_F(Stats, RunsIntoTheEndZoneAndTheLongest) {
 }
 
 TEST_F(Stats, AFairCatch) {
-  PLAYER returner = Player(1, 150), punter = Player(0, 160);
+  BarePlayer returner = Player(1, 150), punter = Player(0, 160);
   // The punt, then a fair catch: a return of 0 yards and a fair catch; the
   // punter's returns against stay.
   uint8_t* punt = stats.GetStat(punter.team, 0, statcat::kPunting);
@@ -140,7 +141,7 @@ TEST_F(Stats, AFairCatch) {
 }
 
 TEST_F(Stats, APenaltyThatWipesThePlay) {
-  PLAYER carrier = Player(0, 120), tackler = Player(1, 220), holder = Player(0, 121);
+  BarePlayer carrier = Player(0, 120), tackler = Player(1, 220), holder = Player(0, 121);
   // The play as it ran: a run, a tackle and the flag on the holder.
   stats.AddAttempt(stats.PlayerStat(carrier, statcat::kRushing), &carrier, 14);
   AddStatField(stats.PlayerStat(tackler, statcat::kTackles), kCount, 1);
@@ -169,7 +170,7 @@ TEST_F(Stats, APenaltyThatWipesThePlay) {
 }
 
 TEST_F(Stats, MergeOrderAndSums) {
-  PLAYER a = Player(0, 101), b = Player(0, 102), c = Player(1, 201);
+  BarePlayer a = Player(0, 101), b = Player(0, 102), c = Player(1, 201);
   AddStatField(stats.PlayerStat(a, statcat::kTackles), kCount, 1);
   AddStatField(stats.PlayerStat(b, statcat::kTackles), kCount, 2);
   stats.AddAttempt(stats.PlayerStat(c, statcat::kReceiving), &c, 7);
@@ -239,7 +240,7 @@ TEST_F(Stats, PlayersWithStatsAreMarked) {
     personnel[1].records[i].id = (int16_t)(200 + i);
     personnel[0].records[i].statFlags = 0xFF;
   }
-  PLAYER rb = Player(0, 101, 4600), wr = Player(0, 102), qb = Player(0, 100), lb = Player(1, 205),
+  BarePlayer rb = Player(0, 101, 4600), wr = Player(0, 102), qb = Player(0, 100), lb = Player(1, 205),
          kr = Player(1, 206), dl = Player(1, 203);
   stats.AddRun(stats.PlayerStat(rb, statcat::kRushing), &rb, 0);  // a touchdown, 1 yard
   stats.AddAttempt(stats.PlayerStat(wr, statcat::kReceiving), &wr, -2);
@@ -259,7 +260,7 @@ TEST_F(Stats, PlayersWithStatsAreMarked) {
   EXPECT_EQ(personnel[1].records[6].statFlags, kPlayReturn);
   EXPECT_EQ(personnel[1].records[3].statFlags, kPlayMadeSack);
   // A player's record of somebody not on the field is a broken invariant.
-  PLAYER gone = Player(1, 299);
+  BarePlayer gone = Player(1, 299);
   AddStatField(stats.PlayerStat(gone, statcat::kTackles), kCount, 1);
   EXPECT_THROW(stats.MarkPlayersWithStats(personnel), AssertFailure);
 }
@@ -281,7 +282,7 @@ TEST_F(Stats, BufferLimitsAndWalks) {
 }
 
 TEST_F(Stats, SaveAndLoadGiveTheSameTotals) {
-  PLAYER a = Player(0, 101), b = Player(1, 202);
+  BarePlayer a = Player(0, 101), b = Player(1, 202);
   stats.AddAttempt(stats.PlayerStat(a, statcat::kRushing), &a, 12);
   AddStatField(stats.PlayerStat(b, statcat::kTackles), kCount, 1);
   AddStatField(stats.TeamStat(1), kThirdDownAttempts, 1);
@@ -304,7 +305,7 @@ TEST_F(Stats, SaveAndLoadGiveTheSameTotals) {
 }
 
 TEST_F(Stats, DamagedSavedStatisticsAreRefused) {
-  PLAYER a = Player(0, 101);
+  BarePlayer a = Player(0, 101);
   stats.AddAttempt(stats.PlayerStat(a, statcat::kRushing), &a, 12);
   stats.MergePlayStats();
   scrtest::MemoryFile file;
@@ -359,7 +360,7 @@ TEST_F(Stats, ATeamWithoutRecordsWritesAFullTeamRecord) {
   situation.possessionTime[1] = 700;
   situation.possessionMark = 0;
   situation.quarter = 3;
-  PLAYER a = Player(1, 301);
+  BarePlayer a = Player(1, 301);
   AddStatField(stats.PlayerStat(a, statcat::kTackles), kCount, 2);
   stats.MergePlayStats();
   std::vector<uint8_t> s = stats.GameStatsStream(0);
@@ -414,7 +415,7 @@ TEST_F(ResultBlock, TheLeagueTakesInTheStream) {
   s.quarter = 3;
   s.possessionTime[1] = 1000;
   s.possessionTime[0] = 800;
-  PLAYER back, passer, receiver, tackler;
+  BarePlayer back, passer, receiver, tackler;
   back.team = 1, back.id = 501;
   passer.team = 0, passer.id = 601;
   receiver.team = 0, receiver.id = 602;

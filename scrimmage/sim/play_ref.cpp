@@ -5,7 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include <sys/stat.h>
+
 #include "checks.h"
+#include "platform/paths.h"
 #include "game_setup.h"
 #include "launcher/host.h"
 #include "plays/game_plan.h"
@@ -35,6 +38,18 @@ const char* const kDefencePassNames[3] = {"Pass short", "Pass medium", "Pass lon
 
 // Direction bits to 0 left, 1 middle, 2 right.
 int DirectionColumn(int d) { return d == 1 ? 0 : d == 2 ? 1 : 2; }
+
+// A custom play's file as the plays library finds it: never a name that
+// climbs out of its folder, and on disk only a plain file (a device or a
+// pipe named by a plan could hold the reader for ever). A name not on disk
+// may still be a member of the archive.
+std::string CustomFile(const char* name) {
+  std::string path = CustomPlayPath(name);
+  struct stat st;
+  if (!path.empty() && ::stat(platform::hostPath(path.c_str()).c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return std::string();
+  return path;
+}
 
 const char* LastComponent(const char* path) {
   const char* name = path;
@@ -99,7 +114,7 @@ const char* PlayRef::Name() const {
 
 bool PlayRef::IsAvailable() {
   if (IsStock()) return true;
-  const std::string path = CustomPlayPath(Path());
+  const std::string path = CustomFile(Path());
   ADOSFILE file;
   if (path.empty() || !file.open(path.c_str())) return false;
   file.close();
@@ -206,7 +221,7 @@ bool LoadedPlay::TryLoadStock(uint32_t offset, uint16_t length, const char* stoc
 
 bool LoadedPlay::TryLoadFile(const char* path, std::string* why) {
   Free();
-  const std::string where = CustomPlayPath(path);
+  const std::string where = CustomFile(path);
   ADOSFILE file;
   errno = 0;
   if (where.empty() || !file.open(where.c_str())) {

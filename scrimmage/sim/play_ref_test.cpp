@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game_setup.h"
@@ -125,6 +126,10 @@ TEST_F(CustomPlays, TypeBytesComeFromTheFile) {
   EXPECT_EQ(gone.category, 7);
   // Names climbing out of the play folder are never opened.
   ASSERT_TRUE(gone.SetCustomPath("..\\NEW.PLY"));
+  EXPECT_FALSE(gone.IsAvailable());
+  // Only plain files: a folder of a play's name is not one.
+  std::filesystem::create_directory(file("DIR.PLY"));
+  ASSERT_TRUE(gone.SetCustomPath("DIR.PLY"));
   EXPECT_FALSE(gone.IsAvailable());
 }
 

@@ -5,6 +5,7 @@
 #include "checks.h"
 #include "fatigue.h"
 #include "game_driver.h"
+#include "play_result.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
 
@@ -17,19 +18,19 @@ constexpr int16_t kPreSnapBehind = 270;
 constexpr int kReactionUnits = 150;  // one tick of reaction delay per 150 units
 
 const SpecialKindRow kSpecialRows[kMaxSpecialKind + 1] = {
-    {kFieldScrimmage, kKickoff, 1, false, false},      // regular
-    {kFieldGoal, kKickoff, 0x200, false, false},       // FGPAT
-    {kFieldKick, kKickoff, 0x100, true, false},        // Kickoff
-    {kFieldPunt, kKickoff, 0x80, false, true},         // Punt
-    {kFieldKick, kKickOnside, 0x1000, true, false},    // Onside kick
-    {kFieldFakeGoal, kKickoff, 0x20000, false, false}, // Fake fgpat run
-    {kFieldFakeGoal, kKickoff, 0x40000, false, false}, // Fake fgpat pass
-    {kFieldFakePunt, kKickoff, 0x8000, false, false},  // Fake punt run
-    {kFieldFakePunt, kKickoff, 0x10000, false, false}, // Fake punt pass
-    {kFieldKick, kKickFree, 0x2000, true, false},      // Free kick
-    {kFieldKick, kKickSquib, 0x800, true, false},      // Squib kick
-    {kFieldScrimmage, kKickoff, 1, false, false},      // Run Clock
-    {kFieldScrimmage, kKickoff, 1, false, false},      // Kill Clock
+    {kFieldScrimmage, kKickoff, kPlayTypeRun, false, false},           // regular (set at the end)
+    {kFieldGoal, kKickoff, kPlayTypePlaceKick, false, false},          // FGPAT
+    {kFieldKick, kKickoff, kPlayTypeKickoff, true, false},             // Kickoff
+    {kFieldPunt, kKickoff, kPlayTypePunt, false, true},                // Punt
+    {kFieldKick, kKickOnside, kPlayTypeOnside, true, false},           // Onside kick
+    {kFieldFakeGoal, kKickoff, kPlayTypeFakeKickRun, false, false},    // Fake fgpat run
+    {kFieldFakeGoal, kKickoff, kPlayTypeFakeKickPass, false, false},   // Fake fgpat pass
+    {kFieldFakePunt, kKickoff, kPlayTypeFakePuntRun, false, false},    // Fake punt run
+    {kFieldFakePunt, kKickoff, kPlayTypeFakePuntPass, false, false},   // Fake punt pass
+    {kFieldKick, kKickFree, kPlayTypeFreeKick, true, false},           // Free kick (the commentary's only)
+    {kFieldKick, kKickSquib, kPlayTypeSquib, true, false},             // Squib kick
+    {kFieldScrimmage, kKickoff, kPlayTypeRun, false, false},           // Run Clock
+    {kFieldScrimmage, kKickoff, kPlayTypeRun, false, false},           // Kill Clock
 };
 
 int32_t ISqrt(int64_t v) {
@@ -226,6 +227,8 @@ void SetupPlay(GameDriver& g) {
   snap.playKind = s.playTypeFlag;
   snap.snapTaker = s.snapTaker;
   snap.kicker = s.notedKicker;
+  snap.offence = sit.offence;
+  snap.tryAttempt = sit.playKind == kPlayTry;
   g.presentation.AnnounceSituation(snap);
 }
 

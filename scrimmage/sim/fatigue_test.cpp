@@ -357,7 +357,7 @@ TEST_F(Fatigue, AnInjuryIsRecordedAndHeals) {
   }
   const int16_t minutes = g.personnel[1].records[4].injuryMinutes;
   ASSERT_EQ(g.play.summary.size(), 1u);
-  EXPECT_EQ(g.play.summary[0].substr(0, 3), "d07");
+  EXPECT_EQ(g.play.summary[0].substr(0, 3), "d04") << "his place in the line-up";
   EXPECT_EQ(g.play.injuryLine.find(g.personnel[1].records[4].firstName), 0u);
   EXPECT_FALSE(g.fatigue.seriousInjury[0]);
   // Into the roster between plays; back once the minutes have run.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game_driver.h"
+#include "scrimmage/frame/player_tag.h"
 #include "situation.h"
 
 namespace sim {
@@ -80,9 +81,6 @@ void PLAYER::Slow(int p, const MovementBases& b) {
   }
 }
 
-const char* PLAYER::GetTag(char buffer[4]) const {
-  std::snprintf(buffer, 4, "%c%02d", offence ? 'o' : 'd', jersey % 100);
-  return buffer;
-}
+const char* PLAYER::GetTag(char buffer[4]) const { return PlayerTag(offence, formationSlot, buffer); }
 
 }  // namespace sim

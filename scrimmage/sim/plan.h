@@ -112,7 +112,7 @@ bool LoadStockChoices(AFILE& file, GameDriver& g);
 
 // One team's four folder-and-name pairs (offensive profile and plan,
 // defensive profile and plan) from [p, end); the position after them, or
-// null when a pair runs past end (what came before is applied).
+// null when a pair runs past end (nothing of this team's is applied then).
 const char* ReadSidePlans(GameDriver& g, int team, const char* p, const char* end);
 // The second half's names: game.in2 when there is one, else game.in's.
 void ReadTeamPlanNames(GameDriver& g);

@@ -328,6 +328,43 @@ TEST_F(Plans, StockChoicesInTheSavedGame) {
   EXPECT_EQ(g.plans[0].stockLetter, before[1]);
 }
 
+TEST_F(Plans, TheSecondHalfNamesComeFromGameIn2) {
+  const uint8_t entry[6] = {3, 5, 0, 0, 0, 0};
+  WriteChunks(file("MYOFF.PLN"), {{"G95:", PlanBytes(1, {{4, StockRecord(1, 0, 0x09, "DIVE")}})}});
+  // A profile with a plan of its own: the side's plan name is not read.
+  WriteChunks(file("EMB.PRF"),
+              {{"F95:", ProfilePayload(entry, 30)}, {"G95:", PlanBytes(0, {{6, StockRecord(0, 0, 0x08, "RUNM")}})}});
+  // Team 1's four pairs (offensive profile and plan, defensive profile and
+  // plan), then team 0's, all empty.
+  std::string in2;
+  for (const char* s : {"", "", "", "MYOFF", "", "EMB", "", "IGNORED"}) in2 += std::string(s) + '\0';
+  in2 += std::string(8, '\0');
+  FILE* f = std::fopen(file("game.in2").c_str(), "wb");
+  std::fwrite(in2.data(), 1, in2.size(), f);
+  std::fclose(f);
+  ReadTeamPlanNames(g);
+  EXPECT_EQ(g.plans[3].planPath, "MYOFF.pln");
+  EXPECT_EQ(g.plans[3].current.planSlot, 4);
+  EXPECT_EQ(g.plans[3].profilePath, "");
+  EXPECT_EQ(g.plans[2].profilePath, "EMB.prf");
+  EXPECT_EQ(g.plans[2].planPath, "EMB.prf");
+  EXPECT_EQ(g.plans[2].current.planSlot, 6);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(g.plans[i].plan, nullptr) << "team 0 plays the stock plans";
+    EXPECT_EQ(g.plans[i].profilePath, "");
+  }
+  // The coaching data then fill in the stock plans and profiles.
+  LoadCoachingData(g);
+  EXPECT_EQ(g.plans[2].fieldGoalBand, 20);
+  EXPECT_EQ(g.plans[3].profilePath.rfind("STOCK\\OFF", 0), 0u);
+  EXPECT_EQ(g.plans[0].planPath.rfind("STOCK\\DEF", 0), 0u);
+  // An empty game.in2 names nothing.
+  f = std::fopen(file("game.in2").c_str(), "wb");
+  std::fclose(f);
+  ReadTeamPlanNames(g);
+  for (const sim::PlanSlot& s : g.plans) EXPECT_EQ(s.plan, nullptr);
+}
+
 // ---- computer calls ---------------------------------------------------------------------------------
 
 TEST_F(Plans, SituationIndexes) {

@@ -189,7 +189,7 @@ class PLAYER : public DISPLAY_OBJECT {
   int Mass() const;
   void ApplyMovementRatings(const MovementBases& bases);
   void Slow(int percent, const MovementBases& bases);
-  // "o" or "d" and the jersey in two digits.
+  // "o" or "d" and his place in his team's line-up in two digits.
   const char* GetTag(char buffer[4]) const;
 
   int32_t job = kJobUndecided;

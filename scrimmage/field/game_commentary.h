@@ -12,6 +12,7 @@ class GameCommentary : public sim::PresentationServices {
 
   bool IsPointOnScreen(FieldPoint point) override { return inner_.IsPointOnScreen(point); }
   uint8_t CameraHeading() override { return inner_.CameraHeading(); }
+  void SetUpCamera() override { inner_.SetUpCamera(); }
   void PlaceCatchZone(const sim::PLAYER* receiver, int shape) override { inner_.PlaceCatchZone(receiver, shape); }
   bool CatchZoneShown() override { return inner_.CatchZoneShown(); }
   void RecordTick() override { inner_.RecordTick(); }

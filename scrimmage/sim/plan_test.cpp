@@ -507,6 +507,37 @@ TEST_F(Plans, TheEntryCacheIsEmptiedWhenCoachingDataLoad) {
   EXPECT_EQ(ReadSituationEntry(g, 1, false)[0], 16);
 }
 
+TEST_F(Plans, ADefenceInItsKickFormationReadsTheOffence) {
+  Down(1, 3, 8, 40);
+  g.call.listType = kListDown;
+  auto call = [&](int team, int code) {
+    SetPlayList(g, team, code >= kCallSpecial ? kListDown : kListRegular);
+    g.calls[team].computerCall = (int16_t)code;
+    ASSERT_TRUE(ApplyCall(g, team, code, true));
+    AssignCalledPersonnel(g, team);
+  };
+  // A punt against the punt return stands.
+  call(1, 134);
+  call(0, 134);
+  DefenceReadsOffence(g);
+  EXPECT_EQ(g.calls[0].computerCall, 134);
+  // A regular play against it: the defence answers the play's type.
+  call(1, 0);
+  call(0, 134);
+  SimulationRandom.Seed(4);
+  DefenceReadsOffence(g);
+  EXPECT_LT(g.calls[0].computerCall, kCallSpecial);
+  EXPECT_EQ(g.personnel[0].calledPlay, &CurrentPlaySlot(g, 0));
+  EXPECT_EQ(g.personnel[0].calledPlay->specialKind, 0);
+  // A defence that called a regular play keeps it.
+  const int16_t kept = g.calls[0].computerCall;
+  DefenceReadsOffence(g);
+  EXPECT_EQ(g.calls[0].computerCall, kept);
+  // Audible entries are the first bytes of the current plan.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(AudibleEntry(g, 1, i), CurrentSlot(g, 1).plan[i]);
+  EXPECT_THROW(AudibleEntry(g, 1, 4), AssertFailure);
+}
+
 TEST_F(Plans, ListsAndCodes) {
   Down(1, 0, 10, 30);
   g.call.listType = kListDown;

@@ -169,6 +169,31 @@ TEST_F(CustomPlays, DamagedAndOversizedPlaysCannotBeLoaded) {
   }
 }
 
+TEST_F(CustomPlays, StockPlaysComeFromTheirLibrary) {
+  PlayRef ref;
+  ref.kind = 1;
+  std::memcpy(ref.body, "NOWHERE\0", 8);
+  const uint8_t far[6] = {0, 0, 0, 0x7F, 50, 0};  // offset far past the end, 50 bytes
+  std::memcpy(ref.body + 8, far, 6);
+  EXPECT_THROW(ref.ReadTypeFromFile(), AssertFailure) << "only a custom play has a file of its own";
+  LoadedPlay play;
+  try {
+    play.Load(ref);
+    FAIL();
+  } catch (const SystemFailure& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("cannot load play <", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Stock.dat"), std::string::npos) << e.what();
+  }
+  ref.stockFile = "NOSUCH.dat";
+  try {
+    play.Load(ref);
+    FAIL();
+  } catch (const AssertFailure& e) {
+    EXPECT_NE(std::string(e.what()).find("NOSUCH.dat"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(play.Held());
+}
+
 TEST_F(CustomPlays, CursorWalksBoxesAndStopsAtTheEnd) {
   const std::vector<uint8_t> bytes = Payload(
       1, 0, 1, {Record{0, 16, 5, -90, {{{3, {4}}, {12, {}}}, {}, {{44, {}}}}}});

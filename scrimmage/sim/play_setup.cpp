@@ -6,6 +6,7 @@
 #include "fatigue.h"
 #include "game_driver.h"
 #include "play_result.h"
+#include "scrimmage/field/geometry.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
 
@@ -32,22 +33,6 @@ const SpecialKindRow kSpecialRows[kMaxSpecialKind + 1] = {
     {kFieldScrimmage, kKickoff, kPlayTypeRun, false, false},           // Run Clock
     {kFieldScrimmage, kKickoff, kPlayTypeRun, false, false},           // Kill Clock
 };
-
-int32_t ISqrt(int64_t v) {
-  if (v <= 0) return 0;
-  int64_t r = 0, bit = (int64_t)1 << 62;
-  while (bit > v) bit >>= 2;
-  while (bit) {
-    if (v >= r + bit) {
-      v -= r + bit;
-      r = (r >> 1) + bit;
-    } else {
-      r >>= 1;
-    }
-    bit >>= 2;
-  }
-  return (int32_t)r;
-}
 
 template <typename F>
 void ForTeamPlayers(GameDriver& g, int team, F f) {
@@ -348,8 +333,8 @@ bool AllOffenceSet(GameDriver& g) {
 void UpdateReactionDelays(GameDriver& g) {
   for (int i = 0; i < g.play.playerCount; ++i) {
     PLAYER* p = g.play.players[i];
-    const int64_t dx = p->x - g.ball.x, dy = p->y - g.ball.y, dz = g.ball.z;
-    p->reactionDelay = (int16_t)(1 + ISqrt(dx * dx + dy * dy + dz * dz) / kReactionUnits);
+    const int32_t d = TsHypot3(p->x - g.ball.x, p->y - g.ball.y, g.ball.z);
+    p->reactionDelay = (int16_t)(1 + d / kReactionUnits);
   }
   if (g.routines.reactionBookkeeping) g.routines.reactionBookkeeping();
   g.lineUp.events.fumblesPossible = false;

@@ -61,22 +61,23 @@ class SetUpPlays : public ShippedGame {
 TEST_F(SetUpPlays, SeededCallsFromTheShippedPlansAndProfiles) {
   SimulationRandom.Seed(1999);
   struct Situation {
-    int quarter, offence, down, toGo, yardLine;
+    int quarter, seconds, offence, down, toGo, yardLine;
     int32_t list;
   };
   const Situation cases[] = {
-      {0, 1, 0, 10, 25, kListDown}, {0, 1, 1, 7, 28, kListDown},  {0, 1, 2, 2, 33, kListDown},
-      {1, 0, 3, 8, 40, kListDown},  {1, 0, 0, 10, 80, kListDown}, {2, 0, 2, 1, 97, kListDown},
-      {3, 1, 3, 15, 20, kListDown}, {3, 1, 0, 10, 50, kListDown}, {0, 0, 0, 0, 30, kListKickoff},
-      {2, 1, 0, 0, 30, kListKickoff},
+      {0, 900, 1, 0, 10, 25, kListDown}, {0, 860, 1, 1, 7, 28, kListDown},  {0, 820, 1, 2, 2, 33, kListDown},
+      {1, 400, 0, 3, 8, 40, kListDown},  {1, 100, 0, 0, 10, 80, kListDown}, {1, 9, 0, 1, 10, 75, kListDown},
+      {2, 300, 0, 2, 1, 97, kListDown},  {3, 200, 1, 3, 15, 20, kListDown}, {3, 50, 1, 0, 10, 50, kListDown},
+      {0, 900, 0, 0, 0, 30, kListKickoff}, {3, 100, 1, 0, 0, 30, kListKickoff},
   };
   for (const Situation& c : cases) {
     g.situation.quarter = (uint8_t)c.quarter;
+    g.situation.gameClock.Set((int16_t)c.seconds);
     Down(c.offence, c.down, c.toGo, c.yardLine);
     CallAndSetUp(c.list);
     ASSERT_TRUE(g.lineUp.setUp);
     EXPECT_EQ(g.play.playerCount, 22);
-    std::printf("q%d %s %d&%d at %d: offence %s, defence %s\n", c.quarter + 1, c.offence ? "team 1" : "team 0",
+    std::printf("q%d %3d s, team %d %d&%d at its %d: offence %s, defence %s\n", c.quarter + 1, c.seconds, c.offence,
                 c.down + 1, c.toGo, c.yardLine, Called(c.offence).c_str(), Called(c.offence ^ 1).c_str());
     if (c.list == kListKickoff) {
       EXPECT_EQ(g.lineUp.playKind, kFieldKick);

@@ -6,6 +6,7 @@
 
 #include "coin_toss.h"
 #include "controls.h"
+#include "kick_meter.h"
 #include "overlays.h"
 #include "referee_clip.h"
 #include "requester_kit.h"
@@ -44,6 +45,12 @@ void GameFrameServices::SecondHalfChoice() {
     AttendedSecondHalf(driver());
   else
     sim::UnattendedSecondHalf(driver());
+}
+
+int GameFrameServices::KickMeter(const sim::KickMeterRequest& request, sim::KickRecord* out) {
+  show();
+  // Only a shown game has a person's kick (KickIsEstimated).
+  return RunKickMeterPanel(driver(), request, out);
 }
 
 void GameFrameServices::MessageBox(const char* text, int y, int width) {

@@ -15,6 +15,8 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   // The toss scene when the game is shown, else the unattended toss.
   void CoinToss() override;
   void SecondHalfChoice() override;
+  // The kick meter's panel for a person's kick.
+  int KickMeter(const sim::KickMeterRequest& request, sim::KickRecord* out) override;
   // A framed box that stays until a key or a fire button.
   void MessageBox(const char* text, int y, int width) override;
   // style 1: the compact box of the play text; 0 the framed one.

@@ -23,6 +23,7 @@
 #include "sound.h"
 #include "text.h"
 #include "timers.h"
+#include "tt_script.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
 
@@ -110,7 +111,7 @@ int TossFrame() {
     toss.clip->NextFrame();
     // The whole screen once, then the right side from the back page (where
     // the box's shadow may have fallen).
-    AddDirtyRect(0, 0, vm_width, vm_height, kDirtyCopy, vm_buffptr, vm_scrnptr, 0);
+    TtShowWholeScreen();
     for (int y = 0; y < vm_height; ++y)
       std::memcpy(vm_buffptr + (size_t)y * vm_width + 440, vm_backptr1 + (size_t)y * vm_width + 440, 200);
   } else {

@@ -116,6 +116,7 @@ void SetupPlay(GameDriver& g) {
   s.events.carrierInMesh = false;
   ClearKeyPlayers(s);
   g.ball = BALL();
+  g.kick.Clear();  // the kick meter's state lasts one play
   g.play.ballState = kBallCarried;
   // The events' own reset draws the foul team of the play: first of all.
   if (g.routines.resetPlayEvents) g.routines.resetPlayEvents();

@@ -154,7 +154,14 @@ TEST_F(SetUpPlays, KicksAndMarkers) {
     ASSERT_TRUE(ApplyCall(g, t, kCallSpecial + 3, true));
     AssignCalledPersonnel(g, t);
   }
+  // The last play's kick meter state goes with it.
+  g.kick.automaticKick = 1;
+  g.kick.inFlight = 1;
+  g.kick.result = kKickWide;
   SetupPlay(g);
+  EXPECT_EQ(g.kick.automaticKick, 0);
+  EXPECT_EQ(g.kick.inFlight, 0);
+  EXPECT_EQ(g.kick.result, kKickUndecided);
   EXPECT_EQ(g.lineUp.playKind, kFieldKick);
   EXPECT_EQ(g.lineUp.kickKind, kKickoff);
   EXPECT_EQ(g.ball.carrier, nullptr);

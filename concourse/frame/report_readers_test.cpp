@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gif.h"
+#include "tests/outside_reader.h"
 #include "league/league.h"
 #include "page_style.h"
 #include "program.h"
@@ -23,32 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Tool(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t pos = 0;
-  while (pos <= dirs.size()) {
-    size_t end = dirs.find(':', pos);
-    if (end == std::string::npos) end = dirs.size();
-    std::string candidate = dirs.substr(pos, end - pos) + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    pos = end + 1;
-  }
-  return "";
-}
-
-bool ReadersRequired() {
-  const char* v = std::getenv("RIDGEBACK_REQUIRE_READERS");
-  return v && std::string(v) == "1";
-}
-
-#define NEED_TOOL(var, name)                                                       \
-  const std::string var = Tool(name);                                              \
-  if (var.empty()) {                                                               \
-    if (ReadersRequired()) FAIL() << "the outside reader " << name << " is missing"; \
-    GTEST_SKIP() << "needs " << name << " (scripts/deps --tests installs it)";     \
-  }
 
 std::string RunTool(const std::vector<std::string>& argv) {
   std::string out;
@@ -143,7 +118,7 @@ class ReportReadersTest : public reporttest::RunFolder {
   }
   // A screenshot of a page by the headless browser, kept as name.
   bool Screenshot(const std::string& page, const std::string& name, Rgb* out) {
-    const std::string chromium = Tool("chromium");
+    const std::string chromium = ridgeback::test::FindTool("chromium");
     if (chromium.empty()) return false;
     std::string profile = dir_ + "/browser-" + name;
     std::vector<std::string> argv = {chromium,

@@ -1,8 +1,6 @@
 #include "flic.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "fatal.h"
+#include "tests/outside_reader.h"
 #include "tests/temp_dir.h"
 #include "tools/flcenc/flcenc_core.h"
 #include "tools/scrimart/scrimart_core.h"
@@ -290,25 +289,6 @@ TEST(Flic, TheEncoderRefuses) {
 
 // ---- the clips as another player sees them ------------------------------------------
 
-std::string Tool(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t pos = 0;
-  while (pos <= dirs.size()) {
-    size_t end = dirs.find(':', pos);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = dirs.substr(pos, end - pos) + "/" + name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    pos = end + 1;
-  }
-  return "";
-}
-
-bool ReadersRequired() {
-  const char* v = std::getenv("RIDGEBACK_REQUIRE_READERS");
-  return v && std::string(v) == "1";
-}
-
 // Every frame of one pass as ffmpeg decodes it in palette indices, against
 // the game's decoder.
 void SameInFfmpeg(const std::string& ffmpeg, const std::string& clip) {
@@ -336,11 +316,7 @@ void SameInFfmpeg(const std::string& ffmpeg, const std::string& clip) {
 }
 
 TEST(Flic, AnotherPlayerShowsTheSameFrames) {
-  const std::string ffmpeg = Tool("ffmpeg");
-  if (ffmpeg.empty()) {
-    if (ReadersRequired()) FAIL() << "the outside reader ffmpeg is missing";
-    GTEST_SKIP() << "needs ffmpeg (scripts/deps --tests installs it)";
-  }
+  NEED_TOOL(ffmpeg, "ffmpeg");
   TempDir dir;
   SameInFfmpeg(ffmpeg, Encoded(dir, "plain.flc", MakeClip(9, 120, 40)));
   SameInFfmpeg(ffmpeg, Encoded(dir, "loop.flc", MakeClip(7, 62, 17, true)));

@@ -192,7 +192,6 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
   p.show();
 
   const int frameTime = KickMeterFrameTime();
-  const bool slowLink = false;  // no modem or serial link
   const int side = q.kickingTeam & 1;
   TickTimer limit;
   limit.Start(sim::kKickMeterTimeLimit);
@@ -205,28 +204,30 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
     last = GetTickCount();
   };
 
+  // What ends either phase before a press: the module's end, the time of
+  // a timed kicker (the power phase only) and the meter's keys.
+  auto interrupted = [&](bool timed) {
+    if (!PumpScreenMessages() || game.setup.nextModule != -1) return end = sim::kMeterModuleEnding, true;
+    if (timed && q.timeLimit && limit.Expired()) return end = sim::kMeterTimedOut, true;
+    return false;
+  };
+  auto keyed = [&]() {
+    ReadSideInputs();
+    if (const int k = meterKey(game, ControlKey)) return end = k, true;
+    return false;
+  };
+
   // The power phase.
   while (end < 0) {
-    if (!PumpScreenMessages() || game.setup.nextModule != -1) {
-      end = sim::kMeterModuleEnding;
-      break;
-    }
-    if (q.timeLimit && limit.Expired()) {
-      end = sim::kMeterTimedOut;
-      break;
-    }
-    for (int i = 0; i < (slowLink ? 6 : 2); ++i) {
+    if (interrupted(true)) break;
+    for (int i = 0; i < 2; ++i) {  // six over the modem or serial links of old
       p.level += p.levelStep;
       if (p.level <= p.barTop || p.level >= p.barBottom) {
         p.level = p.level <= p.barTop ? p.barTop : p.barBottom;
         p.levelStep = -p.levelStep;
       }
     }
-    ReadSideInputs();
-    if (const int k = meterKey(game, ControlKey)) {
-      end = k;
-      break;
-    }
+    if (keyed()) break;
     p.drawPower();
     wind.Step();
     p.show();
@@ -235,24 +236,12 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
   }
   // The aim phase.
   while (end < 0) {
-    if (!PumpScreenMessages() || game.setup.nextModule != -1) {
-      end = sim::kMeterModuleEnding;
-      break;
-    }
-    if (q.timeLimit && limit.Expired()) {
-      end = sim::kMeterTimedOut;
-      break;
-    }
-    ReadSideInputs();
-    if (const int k = meterKey(game, ControlKey)) {
-      end = k;
-      break;
-    }
+    if (interrupted(false) || keyed()) break;
     if (pressed()) {
       end = sim::kMeterKicked;
       break;
     }
-    for (int i = 0; i < (slowLink ? 12 : 2); ++i) {
+    for (int i = 0; i < 2; ++i) {  // twelve over the modem or serial links of old
       p.slider += p.sliderStep;
       const int lo = p.trackLeft + p.sliderHalf, hi = p.trackRight - p.sliderHalf;
       if (p.slider <= lo || p.slider >= hi) {

@@ -58,6 +58,8 @@ void OpenRefereeClip(const char* name, int surface, int loops) {
   std::snprintf(clipPath, sizeof clipPath, ".\\flc\\%c%s", kLetters[surface & 3], name + 1);
   clip = std::make_unique<FlicPlayer>(vm_buffptr, vm_width, vm_height, -1, 41, loops, 100);
   clip->Open(clipPath);
+  // A frame every 100 ms, however fast the box over it polls.
+  clip->pacing = true;
 }
 
 int RefereeClipFrame() {

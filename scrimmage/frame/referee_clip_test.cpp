@@ -13,7 +13,9 @@
 #include "palettes.h"
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/sim/game_driver.h"
+#include "timers.h"
 #include "vm/vm.h"
+#include "win.h"
 
 using namespace kittest;
 
@@ -66,10 +68,13 @@ TEST_F(Referee, APenaltyOnMudKeepsTheFieldsColours) {
   // the fixed ones the field keeps.
   int frames = 0;
   std::memset(vm_buffptr, 0, 640 * 480);
-  while (frames < 40 && RefereeClipOpen()) {
+  const uint32_t t0 = GetTickCount();
+  while (frames < 14 && RefereeClipOpen()) {
     RefereeClipFrame();
     ++frames;
   }
+  // Paced at the clip's 100 ms a frame.
+  EXPECT_GE(GetTickCount() - t0, 12u * 100);  // the pass's last frame waits for nothing
   int drawn = 0;
   for (int y = 41; y < 41 + 240; ++y)
     for (int x = 220; x < 420; ++x) {

@@ -127,6 +127,31 @@ double smooth(double t) { return t * t * (3 - 2 * t); }
 
 }  // namespace
 
+namespace {
+
+// A sequence's keys: each a named pose (mirrored when asked) with its own
+// values over it, in the order of their frames.
+bool readKeys(const json& keys, const json& poses, Sequence* q, std::string* why) {
+  for (const json& k : keys) {
+    Key key;
+    key.t = k.value("t", 0.0);
+    NamedPose base{restValues(), ""};
+    if (k.contains("pose")) {
+      if (!resolvePose(poses, k["pose"].get<std::string>(), 0, &base, why)) return false;
+      if (k.value("mirror", false)) base.values = mirrored(base.values, &base.ball);
+    }
+    std::string ball = base.ball;
+    if (!readValues(k, &base.values, &ball, why)) return false;
+    key.values = base.values;
+    key.ball = ball;
+    q->keys.push_back(key);
+  }
+  std::sort(q->keys.begin(), q->keys.end(), [](const Key& a, const Key& b) { return a.t < b.t; });
+  return true;
+}
+
+}  // namespace
+
 bool LoadChoreography(const std::string& text, Choreography* out, std::string* why) {
   json j = json::parse(text, nullptr, false);
   if (!j.is_object()) return Fail(why, "the choreography is not a JSON object");
@@ -149,21 +174,7 @@ bool LoadChoreography(const std::string& text, Choreography* out, std::string* w
     q.mirrorOf = s.value("mirrorOf", -1);
     const json events = s.value("events", json::object()), keys = s.value("keys", json::array());
     for (auto& [name, frame] : events.items()) q.events[name] = frame.get<int>();
-    for (const json& k : keys) {
-      Key key;
-      key.t = k.value("t", 0.0);
-      NamedPose base{restValues(), ""};
-      if (k.contains("pose")) {
-        if (!resolvePose(poses, k["pose"].get<std::string>(), 0, &base, why)) return Fail(why, at + *why);
-        if (k.value("mirror", false)) base.values = mirrored(base.values, &base.ball);
-      }
-      std::string ball = base.ball;
-      if (!readValues(k, &base.values, &ball, why)) return Fail(why, at + *why);
-      key.values = base.values;
-      key.ball = ball;
-      q.keys.push_back(key);
-    }
-    std::sort(q.keys.begin(), q.keys.end(), [](const Key& a, const Key& b) { return a.t < b.t; });
+    if (!readKeys(keys, poses, &q, why)) return Fail(why, at + *why);
   }
   // Second figures and mirrored sequences take their frame counts.
   for (int pass = 0; pass < 2; ++pass)
@@ -221,22 +232,8 @@ bool LoadClipSequences(const std::string& text, std::vector<Sequence>* out, std:
     if (q.name.empty() || q.name.size() > 8) return Fail(why, at + "a name of 1-8 characters");
     q.frames = s.value("frames", 0);
     if (q.frames < 2 || q.frames > 200) return Fail(why, at + "2-200 frames");
-    for (const json& k : s.value("keys", json::array())) {
-      Key key;
-      key.t = k.value("t", 0.0);
-      NamedPose base{restValues(), ""};
-      if (k.contains("pose")) {
-        if (!resolvePose(poses, k["pose"].get<std::string>(), 0, &base, why)) return Fail(why, at + *why);
-        if (k.value("mirror", false)) base.values = mirrored(base.values, &base.ball);
-      }
-      std::string ball = base.ball;
-      if (!readValues(k, &base.values, &ball, why)) return Fail(why, at + *why);
-      key.values = base.values;
-      key.ball = ball;
-      q.keys.push_back(key);
-    }
+    if (!readKeys(s.value("keys", json::array()), poses, &q, why)) return Fail(why, at + *why);
     if (q.keys.empty()) return Fail(why, at + "no keys");
-    std::sort(q.keys.begin(), q.keys.end(), [](const Key& a, const Key& b) { return a.t < b.t; });
     out->push_back(q);
   }
   return true;

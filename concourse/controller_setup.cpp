@@ -125,6 +125,11 @@ void animatePicture(int gadget, int side, int givenUp) {
   if (!c) return;
   b->SetCellPtr(c, 1);
   b->SetCellName(name);
+  // The cells play over the panel alone, not over the picture before them.
+  RECT area;
+  picture->getWindowRect(&area);
+  picture->drawBkgnd(0, 0, nullptr);
+  CFX::prepareBkgnd(1, &area);
   PlayAnimation(b, givenUp ? kGivenUpSound : kChosenSound, 1);
   // The picture keeps the last cell it played: a later redraw shows the
   // device as the animation left it.

@@ -114,6 +114,10 @@ void ResumeAfterModule() {
         MainMenuScreen();
       }
       break;
+    case kExitActionFromSetup:
+      if (CurrentGame) CurrentGame->LoadPlayedGame(2, nullptr, nullptr);
+      GameSetupScreen();
+      break;
     case kExitRatingsEditor:
       ReturnFromRatingsEditor();
       break;

@@ -30,8 +30,8 @@ constexpr int kTitleGraphic = 24, kAnimation = 27, kQuickStart = 29, kPlay = 30,
 const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOptions, kQuit, -1};
 // Gadgets whose screens are not in the program yet: shown disabled.
 constexpr int kExhibition = 1, kLeague = 2;
-const int16_t kMenuNotYet[] = {kQuickStart, -1};
-const int16_t kPlayMenuNotYet[] = {kExhibition, 3, 4, -1};
+const int16_t kMenuNotYet[] = {-1};
+const int16_t kPlayMenuNotYet[] = {3, 4, -1};
 const int16_t kHeadToHeadNotYet[] = {1, 2, -1};
 const int16_t kQuitPopupNotYet[] = {3, -1};
 constexpr int kPopupExit = 99;

@@ -66,6 +66,8 @@ void ApplyBitmapPalette(CBOABitmap* b) {
   int from = b->GetPalFrom(), to = b->GetPalTo();
   VOZ_RGB* rgb = b->GetPaletteEntries();
   if (!rgb || to < from) return;
+  // The requesters' palette too: their next drawing presents it.
+  CRequester::setPaletteEntries(from, to - from + 1, rgb);
   vm_setpalentries(from, to - from + 1, reinterpret_cast<const unsigned char*>(rgb), 1, 0);
   vm_realizepalette();
 }
@@ -75,6 +77,7 @@ void SetColorRamp(const uint8_t colour[3], int first, int last, CBOABitmap* bitm
   uint8_t rgb[768] = {};
   logocells::FillRamp(colour, first, last, rgb);
   if (bitmap) bitmap->SetPalette(reinterpret_cast<const VOZ_RGB*>(rgb), first, last);
+  CRequester::setPaletteEntries(first, last - first + 1, reinterpret_cast<const VOZ_RGB*>(rgb));
   // The ramp holds 8-bit values in every module.
   vm_setpalentries(first, last - first + 1, rgb, 1, 1);
   if (realise) vm_realizepalette();

@@ -341,5 +341,7 @@ void PlayAnimation(CBOABitmap* bitmap, int sound, int buffer) {
   if (!bitmap) return;
   if (sound >= 0) PlayWave((uint16_t)sound, 0);
   CFXAnimate animation(bitmap, 1, buffer, -1, -1);
+  // Each cell over the background buffer, its colour 0 clear.
+  animation.setFlags(1);
   runBlocking(animation, 50);
 }

@@ -77,6 +77,15 @@ struct ControllerCell {
   int gadget[2];       // home, road
   const char* name[2][2];  // [side][0 chosen, 1 given up]
 };
+// The screen's titles live in the same archive and palette (gadget 30's
+// image names the archive; 45 is the title of a game over the link).
+struct ControllerTitle {
+  const char* cell;
+  const char* text;
+};
+inline constexpr ControllerTitle kControllerTitles[2] = {{"CTITLE", "CONTROLLERS"}, {"CTITLE2", "HEAD TO HEAD"}};
+inline constexpr int kControllerTitleX = 60, kControllerTitleY = 4, kControllerTitleWidth = 520,
+                     kControllerTitleHeight = 46;
 inline constexpr ControllerCell kControllerCells[4] = {
     {{6, 12}, {{"JOYB1O00", "JOYB1C00"}, {"JOYR1O00", "JOYR1C00"}}},
     {{7, 13}, {{"JOYB2O00", "JOYB2C00"}, {"JOYR2O00", "JOYR2C00"}}},

@@ -136,6 +136,25 @@ std::vector<voz::Cell> DrawControllers(const Fonts& fonts) {
           out.push_back(std::move(c));
         }
       }
+  for (const artplan::ControllerTitle& t : artplan::kControllerTitles) {
+    const int w = artplan::kControllerTitleWidth, h = artplan::kControllerTitleHeight;
+    Canvas cv(w, h, 4);
+    cv.fill(Text(fonts.sans, t.text, 12, 8, w - 24, 30), Flat(kBase, 0.1));
+    cv.fill(Text(fonts.sans, t.text, 10, 6, w - 24, 30), Vertical(kGlow, 1.0, 0.35, 6, 36));
+    cv.rect(40, h - 5, w - 80, 2, Flat(kGlow, 0.55));
+    voz::Cell c;
+    c.name = t.cell;
+    c.x = artplan::kControllerTitleX;
+    c.y = artplan::kControllerTitleY;
+    c.w = w;
+    c.h = h;
+    c.ownPalette = true;
+    c.palFrom = artplan::kControllerFirst;
+    c.palTo = artplan::kControllerLast;
+    c.palette = pal;
+    c.px = cv.reduce(ramps);
+    out.push_back(std::move(c));
+  }
   return out;
 }
 

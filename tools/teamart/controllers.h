@@ -13,7 +13,7 @@ namespace art {
 
 // Every cell of the archive, in the order of the plan's controller table:
 // per device, home chosen, home given up, road chosen, road given up, each
-// cell 00 followed by 01-07.
+// cell 00 followed by 01-07; then the screen's two titles.
 std::vector<voz::Cell> DrawControllers(const Fonts& fonts);
 
 }  // namespace art

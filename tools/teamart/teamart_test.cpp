@@ -198,7 +198,15 @@ TEST_F(ShippedArt, ControllerPicturesPlayEightCellsInOnePalette) {
   CBOAFile f;
   ASSERT_EQ(f.open(artplan::kControllerArchive), 1);
   f.LoadCellHeaders();
-  EXPECT_EQ(f.CellCount(), 16 * artplan::kControllerFrames);
+  EXPECT_EQ(f.CellCount(), 16 * artplan::kControllerFrames + 2) << "the pictures and the two titles";
+  for (const artplan::ControllerTitle& t : artplan::kControllerTitles) {
+    int at = f.FindCell(t.cell);
+    ASSERT_GE(at, 0) << t.cell;
+    Loaded c(f.LoadCellNum(at, 0));
+    EXPECT_EQ(c.bitmap.GetFirstPaletteIndex(), artplan::kControllerFirst) << t.cell;
+    EXPECT_EQ(c.cell->x, artplan::kControllerTitleX);
+    EXPECT_EQ(c.cell->width, artplan::kControllerTitleWidth);
+  }
   std::vector<unsigned char> shared;
   for (const artplan::ControllerCell& d : artplan::kControllerCells)
     for (int side = 0; side < 2; ++side)

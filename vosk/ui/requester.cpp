@@ -1090,6 +1090,14 @@ int CRequester::Update() {
       RECT part{u.left - br.left, u.top - br.top, u.right - br.left, u.bottom - br.top};
       bg->Draw(u.left, u.top, &part);
       drawn = 1;
+      // The rectangle is the union of every area invalidated since the last
+      // draw: a gadget that lies in it between those areas was drawn over
+      // too and comes back.
+      ForEachGadget(m_gadgets, [&](CGadget* g) {
+        RECT w;
+        g->getWindowRect(&w);
+        if (intersects(w, u)) g->setRedraw();
+      });
     }
   }
   if (drawAllGadgets(0)) drawn = 1;

@@ -10,6 +10,7 @@
 #include "launcher/host.h"
 #include "reqjson.h"
 #include "twoplayer/multiplayer.h"
+#include "vm/vm.h"
 #include "winfont.h"
 
 #include <cstring>
@@ -369,6 +370,36 @@ TEST_F(Palettes, OnlySelectingWithRealizeRealizesAndUpdatesLeaveThePaletteAlone)
   EXPECT_EQ(shown(100), 1);
   CRequester::selectPalette(1);
   EXPECT_EQ(shown(100), 77);
+}
+
+// Two areas invalidated apart are redrawn as one rectangle of background:
+// a gadget lying between them is drawn again over it, not lost.
+TEST_F(Palettes, AGadgetBetweenTwoInvalidatedAreasComesBack) {
+  std::string dir = uitest::useArchiveFolder("union");
+  uitest::ArchiveBuilder a;
+  a.cell("BACK", 120, 40, 12);
+  a.cell("MID", 20, 20, 9);
+  a.write(dir, "UNI");
+  json src = json::parse(R"({"number": 1, "background": {"archive": "UNI", "cell": "BACK"}, "gadgets": [
+      {"number": 1, "x": 0, "y": 0, "width": 10, "height": 10, "text": "a"},
+      {"number": 2, "x": 50, "y": 10, "width": 20, "height": 20,
+       "attributes": ["atGadget"], "images": {"normal": {"archive": "UNI", "cell": "MID"}, "pressed": "none"}},
+      {"number": 3, "x": 110, "y": 30, "width": 10, "height": 10, "text": "c"}]})");
+  reqjson::Problems p;
+  CRequester* r = reqjson::build(src, "union", p, true);
+  ASSERT_TRUE(p.errors.empty()) << p.errors[0];
+  r->fixFunctions(0);
+  r->aftLoad();
+  SetHeadRequester(r);
+  DrawAllRequesters(nullptr, 1);
+  ASSERT_EQ(vm_dstptr[20 * 640 + 60], 9);
+  r->findAnyGadget(1)->Hide();
+  r->findAnyGadget(3)->Invalidate();
+  UpdateAllRequesters(nullptr, 1);
+  EXPECT_EQ(vm_dstptr[20 * 640 + 60], 9) << "the middle gadget is there again";
+  EXPECT_EQ(vm_dstptr[5 * 640 + 5], 12) << "the hidden one is background";
+  SetHeadRequester(nullptr);
+  delete r;
 }
 
 }  // namespace

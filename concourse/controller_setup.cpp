@@ -188,11 +188,6 @@ void ControllerSetupScreen() {
   hide(r, kControllerTitle);
   hide(r, kControllerLinkTitle);
   openArchive(pictureArchive, r->findAnyGadget(kControllerTitle));
-  hide(r, kControllerBack);
-  hide(r, kControllerContinue);
-  CGadget* anchor = FindTwinkleGadget(r);
-  if (anchor) anchor->Hide();
-  HideGlintGadgets(r);
   // Where back and continue lead for the other routes is not in the
   // program yet: those are shown disabled.
   if (SetupKind != kSetupQuickStart && SetupKind != kSetupExhibition && SetupKind != kSetupAllStar)
@@ -200,6 +195,11 @@ void ControllerSetupScreen() {
   if (SetupKind == kSetupAllStar || (SetupKind != kSetupQuickStart && SetupKind != kSetupLinkLeagueGame &&
                                      CurrentSetup->GetLeagueGame() == 1))
     EnableToggleGadget(r, kControllerBack, 0, 0);
+  hide(r, kControllerBack);
+  hide(r, kControllerContinue);
+  CGadget* anchor = FindTwinkleGadget(r);
+  if (anchor) anchor->Hide();
+  HideGlintGadgets(r);
   DrawAllRequesters(nullptr, 1);
   SlideInModeGadget(r->findAnyGadget(kControllerTitle), r->findAnyGadget(kControllerLinkTitle));
   static const int16_t kButtons[] = {kControllerBack, kControllerContinue, -1};

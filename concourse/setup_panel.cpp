@@ -374,8 +374,9 @@ void SyncTeamSlider(int side) {
   s->setPos(index);
   if (!panelShown()) return;
   PanelRequester->showChain((int16_t)kTeamSlider[side], 1);
-  for (CGadget* g = s->getChain(); g && g != s; g = g->getChain()) redraw(g);
+  // The trough first, its arrows and knob over it.
   redraw(s);
+  for (CGadget* g = s->getChain(); g && g != s; g = g->getChain()) redraw(g);
 }
 
 void SetListFonts() {

@@ -30,6 +30,7 @@ using ridgeback::test::VoskResult;
 
 constexpr int kTitle = 428, kMenu = 504, kPlay = 621, kHeadToHead = 601, kQuit = 800;
 constexpr int kLeagueMenu = 225, kTeamPopup = 652;
+constexpr int kSetup = 505, kPanel = 508, kControllers = 614, kHomeControllers = 627;
 
 // From the title to the main menu.
 Script toTheMenu() {
@@ -239,4 +240,110 @@ TEST(FrontEndRun, TheOptionsAreKeptForTheNextRun) {
   EXPECT_EQ(f.read("Setup.ini"), kept);
   EXPECT_TRUE(golden::CapturedFrameMatches("front_options_general", f.file("general.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("front_options_arcade", f.file("arcade.png")));
+}
+
+// Two clicks from the main menu to a game: the controller screen between
+// them, game.in and exit code 4 after; back from the game, the main menu.
+TEST(FrontEndRun, TheQuickStartInTwoClicks) {
+  RunFolder f;
+  f.write("Setup.ini", "[GroundRules]\r\nJersey=Dark\r\nQtrLen=12Min\r\nPlayCall=Standard\r\nAction=Advanced\r\n");
+  Script s = toTheMenu();
+  s.press(kMenu, 29, 1000).await(kControllers).shot("controllers.png", 2500);
+  s.press(kControllers, 32).line("+0 await requester 504 20000").shot("menu-again.png", 1000);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_quick_start_controllers", f.file("controllers.png")));
+  EXPECT_EQ(f.read("standin.log"), "entry 1 exit 4\n");
+  frontendtest::GameIn g;
+  ASSERT_TRUE(frontendtest::ReadGame(f.file("seen-1.in"), 1, &g));
+  EXPECT_EQ(g.games, 1);
+  EXPECT_FALSE(g.hasLdi);
+  EXPECT_EQ(g.gdi.gameSim, 1);
+  EXPECT_EQ(g.gdi.qtrLength, 1);
+  for (int side = 0; side < 2; ++side) {
+    EXPECT_EQ(g.gdi.side[side].leagueName, "ROSTA97") << side;
+    EXPECT_GE(g.gdi.side[side].teamId, 1);
+    EXPECT_LE(g.gdi.side[side].teamId, 30);
+    EXPECT_EQ(g.gdi.side[side].playCalling, 1) << side;
+    EXPECT_EQ(g.gdi.side[side].arcade, 2) << side;
+    EXPECT_NE(g.gdi.side[side].planName[1], "") << "the team's plans";
+  }
+  EXPECT_EQ(g.gdi.side[0].inputDevice, kInputLocal16) << "no joystick: the keyboard";
+  EXPECT_EQ(g.gdi.side[1].inputDevice, kInputComputer);
+  EXPECT_EQ(g.gdi.side[0].jersey, 1);
+  EXPECT_EQ(g.gdi.side[1].jersey, 0);
+  EXPECT_NE(g.std.stadiumName, "");
+  EXPECT_NE(g.std.city, "");
+  EXPECT_NE(g.gdi.temp, 0) << "the weather of the home city";
+  // The loading screen before the game shows the home team's stadium.
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_quick_start_loading", f.file("seen-1.png")));
+  EXPECT_TRUE(f.exists("menu-again.png"));
+}
+
+TEST(FrontEndRun, ScriptedJoysticksAreOfferedOnTheControllerScreen) {
+  RunFolder f;
+  Script s;
+  s.line("0 joy 0 0 0 0").line("0 joy 1 0 0 0");
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 29, 1000).await(kControllers).press(kHomeControllers, 6, 2500).shot("joysticks.png", 1500);
+  s.press(kControllers, 31).await(kMenu);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_FALSE(f.exists("standin.log")) << "back: no game";
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_controllers_joysticks", f.file("joysticks.png")));
+}
+
+// The exhibition as far as the controller screen: logos, a slider, the
+// details and rank views, and back twice.
+TEST(FrontEndRun, TheExhibitionSetUp) {
+  RunFolder f;
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 1).await(kSetup).shot("setup.png", 2500);
+  s.press(kPanel, 131).shot("slider.png", 1000);
+  s.press(kPanel, 10).shot("details.png", 1000).press(kPanel, 11);
+  s.press(kPanel, 19, 500).shot("ranks.png", 1000);
+  s.press(kSetup, 8).await(kControllers).shot("controllers.png", 2500);
+  s.press(kControllers, 31).await(kSetup).press(kSetup, 7, 2500);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_FALSE(f.exists("standin.log")) << "no game was played";
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_setup", f.file("setup.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_setup_slider", f.file("slider.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_setup_details", f.file("details.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_setup_ranks", f.file("ranks.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_setup_controllers", f.file("controllers.png")));
+}
+
+// The ratings editor's return, here left by the stand-in after a quick
+// start: the league menu of its league; a damaged hand-off is told and the
+// main menu opens.
+TEST(FrontEndRun, BackFromTheRatingsEditor) {
+  for (bool damaged : {false, true}) {
+    RunFolder f;
+    f.write("standin.plan", damaged ? "ratings-damaged\n" : "ratings\n");
+    Script s = toTheMenu();
+    s.press(kMenu, 29, 1000).await(kControllers).press(kControllers, 32, 2500);
+    if (damaged) {
+      s.line("+0 await requester 504 20000");
+    } else {
+      s.line("+0 await requester 225 20000").shot("league.png", 1500).press(kLeagueMenu, 11);
+    }
+    quit(s);
+    auto r = run(f, s);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(f.read("standin.log"), "entry 1 exit 4\n");
+    if (damaged) {
+      EXPECT_NE(r.errors.find("plyredit.fil is not 541 bytes long"), std::string::npos) << r.errors;
+      EXPECT_TRUE(f.exists("plyredit.fil")) << "kept";
+    } else {
+      EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+      EXPECT_FALSE(f.exists("plyredit.fil")) << "taken back";
+      EXPECT_TRUE(golden::CapturedFrameMatches("front_league_menu_after_ratings", f.file("league.png")));
+    }
+  }
 }

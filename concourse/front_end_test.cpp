@@ -294,7 +294,7 @@ TEST_F(Concourse, TheMenusButtonsAndItsPopups) {
   MainMenuScreen();
   ASSERT_EQ(head(), kMainMenu);
   // What can be pressed: the rest comes with the screens it opens.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{30, 31, 32, 34, 59}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{29, 30, 31, 32, 34, 59}));
   for (int n : {24, 29, 30, 31, 32, 34, 59}) EXPECT_TRUE(GetHeadRequester()->findAnyGadget((int16_t)n)->isVisible()) << n;
   EXPECT_TRUE(GetHeadRequester()->findAnyGadget(27)->isHidden()) << "its animation draws it";
   EXPECT_TRUE(GetHeadRequester()->findAnyGadget(35)->isHidden());
@@ -306,7 +306,7 @@ TEST_F(Concourse, TheMenusButtonsAndItsPopups) {
   EXPECT_TRUE(top()->isVisible());
   EXPECT_TRUE(top()->testFlags(kReqExitPopup));
   EXPECT_EQ(top()->getExitGadId(), 99);
-  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{2, 99}));
+  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{1, 2, 99}));
   click(kPlayMenu, 99);
   EXPECT_TRUE(top()->isHidden());
   EXPECT_EQ(head(), kMainMenu);
@@ -453,7 +453,9 @@ TEST_F(Concourse, EveryScreenTheFrontEndNamesIsInTheBuiltFiles) {
   // The front end's screens and popups, and the screens the action game's
   // loading needs.
   const int numbers[] = {kTitleScreen, kMainMenu, kPlayMenu, kHeadToHeadMenu, kQuitPopup, 427,
-                         kLoadingScreen, kStatsLoadingScreen, kLeagueMenu, kLeagueNamePopup, kTeamPopup};
+                         kLoadingScreen, kStatsLoadingScreen, kLeagueMenu, kLeagueNamePopup, kTeamPopup,
+                         kSetupScreen, kSetupPanel, kAllStarScreen, kControllerScreen, kHomeControllers,
+                         kRoadControllers};
   for (int n : numbers) {
     CRequester* r = LoadRequester(kLoadScreen, n, nullptr, nullptr, nullptr);
     ASSERT_NE(r, nullptr) << n;

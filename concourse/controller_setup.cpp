@@ -98,14 +98,7 @@ void showLogo(int side) {
   if (!c) return;
   b->SetCellPtr(c, 1);
   b->SetCellName(archive.GetCellName(cell));
-  if (generic) {
-    uint8_t colour0[3], colour2[3];
-    team->GetColor0(colour0);
-    team->GetColor2(colour2);
-    const logocells::ColourRamp* ramps = logocells::kControllerRamps[side];
-    SetColorRamp(colour0, ramps[0].first, ramps[0].last, b, 0);
-    SetColorRamp(colour2, ramps[1].first, ramps[1].last, b, 1);
-  }
+  if (generic) RampClubColours(team, logocells::kControllerRamps[side], 2, b);
   ApplyBitmapPalette(b);
   auto* turn = new CFXAnimate(b, 0, 1, -1, -1);
   turn->setFlags(1);
@@ -155,13 +148,6 @@ void chooseController(int side, int16_t gadget) {
   ShowControllerChoices(1);
   Sleep(kPictureGapMs);
   animatePicture(gadget, side, 0);
-}
-
-void stopTimer(CFXTimer*& t) {
-  if (!t) return;
-  t->Stop();
-  delete t;
-  t = nullptr;
 }
 
 }  // namespace
@@ -237,13 +223,7 @@ void ControllerSetupScreen() {
   animatePicture(currentGadget[0], 0, 0);
   animatePicture(currentGadget[1], 1, 0);
 
-  if (anchor && anchor->getBitmap(0)) {
-    twinkleTimer = new CFXTimer(100, 0x20);
-    auto* twinkle = new CFXTwinkle(r, anchor->getBitmap(0), 1);
-    twinkle->setFlags(1);
-    twinkleTimer->addEffect(twinkle);
-    twinkleTimer->Start();
-  }
+  twinkleTimer = StartTwinkleTimer(r, anchor);
 }
 
 void ShowControllerChoices(int redraw) {
@@ -314,8 +294,8 @@ void FreeControllerSetup() {
   pictureArchive.close();
   logoArchive[0].close();
   logoArchive[1].close();
-  stopTimer(logoTimer);
-  stopTimer(twinkleTimer);
+  FreeEffectTimer(logoTimer);
+  FreeEffectTimer(twinkleTimer);
   locked[0] = locked[1] = 0;
   popups[0] = popups[1] = nullptr;
 }

@@ -44,16 +44,6 @@ void hide(CRequester* r, int number) {
   if (CGadget* g = r ? r->findAnyGadget((int16_t)number) : nullptr) g->Hide();
 }
 
-CFXTimer* animationTimer(CBOABitmap* bitmap) {
-  auto* timer = new CFXTimer(100, 0x20);
-  if (bitmap) {
-    auto* animation = new CFXAnimate(bitmap, 0, 1, -1, -1);
-    animation->setFlags(1);
-    timer->addEffect(animation);
-  }
-  return timer;
-}
-
 void startTimer(CFXTimer* t) {
   if (t) t->Start();
 }
@@ -98,26 +88,17 @@ void LeagueMenuScreen() {
   DrawAllRequesters(nullptr, 1);
   CFX::prepareBkgnd(1, nullptr);
 
-  if (CGadget* g = r->findAnyGadget(kChooser)) chooserTimer = animationTimer(g->getBitmap(3));
+  if (CGadget* g = r->findAnyGadget(kChooser)) chooserTimer = MakeAnimationTimer(g->getBitmap(3));
   CGadget* name = namePopup->findAnyGadget(kNameAnimation);
-  popupTimer = animationTimer(name ? name->getBitmap(0) : nullptr);
+  popupTimer = MakeAnimationTimer(name ? name->getBitmap(0) : nullptr);
   startTimer(popupTimer);
-  if (anchor && anchor->getBitmap(0)) {
-    twinkleTimer = new CFXTimer(100, 0x20);
-    auto* twinkle = new CFXTwinkle(r, anchor->getBitmap(0), 1);
-    twinkle->setFlags(1);
-    twinkleTimer->addEffect(twinkle);
-    startTimer(twinkleTimer);
-  }
+  twinkleTimer = StartTwinkleTimer(r, anchor);
 }
 
 void FreeLeagueMenuEffects() {
-  for (CFXTimer** t : {&popupTimer, &chooserTimer, &twinkleTimer}) {
-    if (!*t) continue;
-    (*t)->Stop();
-    delete *t;
-    *t = nullptr;
-  }
+  FreeEffectTimer(popupTimer);
+  FreeEffectTimer(chooserTimer);
+  FreeEffectTimer(twinkleTimer);
 }
 
 void ShowLeagueMenuName() {

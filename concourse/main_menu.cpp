@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "frame/frame.h"
+#include "frame/screen_routines.h"
 #include "frame/screens.h"
 #include "front_end.h"
 #include "launcher/display.h"
@@ -115,19 +116,10 @@ void MainMenuScreen() {
 
   CFX::prepareBkgnd(1, nullptr);
   if (CGadget* g = r->findAnyGadget(kAnimation); g && g->getBitmap(0)) {
-    animationTimer = new CFXTimer(100, 0x20);
-    auto* animation = new CFXAnimate(g->getBitmap(0), 0, 1, -1, -1);
-    animation->setFlags(1);
-    animationTimer->addEffect(animation);
+    animationTimer = MakeAnimationTimer(g->getBitmap(0));
     animationTimer->Start();
   }
-  if (anchor && anchor->getBitmap(0)) {
-    twinkleTimer = new CFXTimer(100, 0x20);
-    auto* twinkle = new CFXTwinkle(r, anchor->getBitmap(0), 1);
-    twinkle->setFlags(1);
-    twinkleTimer->addEffect(twinkle);
-    twinkleTimer->Start();
-  }
+  twinkleTimer = StartTwinkleTimer(r, anchor);
 
   SetScreenHandler(MainMenuHandler);
   if (!shownOnce) {
@@ -242,12 +234,8 @@ void CloseQuitPopup() {
 }
 
 void FreeMainMenuEffects() {
-  for (CFXTimer** t : {&animationTimer, &twinkleTimer}) {
-    if (!*t) continue;
-    (*t)->Stop();
-    delete *t;
-    *t = nullptr;
-  }
+  FreeEffectTimer(animationTimer);
+  FreeEffectTimer(twinkleTimer);
 }
 
 void ResetIdleDeadline() { IdleDeadline = (int32_t)TickClock() + kIdleMs; }

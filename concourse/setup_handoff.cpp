@@ -125,13 +125,7 @@ void GameSetupScreen() {
   DrawAllRequesters(nullptr, 1);
   CFX::prepareBkgnd(1, nullptr);
   bool linked = AMultiPlayer.IsInitialized() != 0;
-  if (!linked && anchor && anchor->getBitmap(0)) {
-    twinkleTimer = new CFXTimer(100, 0x20);
-    auto* twinkle = new CFXTwinkle(r, anchor->getBitmap(0), 1);
-    twinkle->setFlags(1);
-    twinkleTimer->addEffect(twinkle);
-    twinkleTimer->Start();
-  }
+  if (!linked) twinkleTimer = StartTwinkleTimer(r, anchor);
   logoTimer = new CFXTimer(100, 0x20);
   if (CGadget* frame = panel->findAnyGadget((int16_t)kLogoFrame[0]); frame && frame->getBitmap(0)) {
     frameAnimation = new CFXAnimate(frame->getBitmap(0), linked ? 1 : 0, 1, -1, -1);
@@ -369,14 +363,12 @@ int PickRandomTeam(GenList<Team>* list) {
 }
 
 void FreeSetupEffects() {
-  for (CFXTimer** t : {&twinkleTimer, &logoTimer}) {
-    if (!*t) continue;
-    (*t)->Stop();
-    delete *t;
-    *t = nullptr;
-  }
+  FreeEffectTimer(twinkleTimer);
+  FreeEffectTimer(logoTimer);
   frameAnimation = nullptr;
   FreePanelArchives();
+  // The panel goes with the screen that follows.
+  PanelRequester = nullptr;
 }
 
 void DeleteGameSetup() {

@@ -268,14 +268,7 @@ void DrawTeamLogo(int side, int withFrame) {
   if (!c) return;
   b->SetCellPtr(c, 1);
   b->SetCellName(archive->GetCellName(cell));
-  if (generic) {
-    uint8_t colour0[3], colour2[3];
-    team->GetColor0(colour0);
-    team->GetColor2(colour2);
-    const logocells::ColourRamp* ramps = logocells::kSetupPanelRamps[side];
-    SetColorRamp(colour0, ramps[0].first, ramps[0].last, b, 0);
-    SetColorRamp(colour2, ramps[1].first, ramps[1].last, b, 1);
-  }
+  if (generic) RampClubColours(team, logocells::kSetupPanelRamps[side], 2, b);
   if (CGadget* frame = gad(kLogoFrame[side])) {
     // Halves rounded toward zero.
     int x = frame->getWindowX() + (frame->getWidth() - b->GetWidth()) / 2;

@@ -1,6 +1,8 @@
 #include "screen_routines.h"
 
 #include "io/mono.h"
+#include "league/team.h"
+#include "ui/fx.h"
 #include "league/logo_cells.h"
 #include "screens.h"
 #include "twoplayer/multiplayer.h"
@@ -81,4 +83,40 @@ void SetColorRamp(const uint8_t colour[3], int first, int last, CBOABitmap* bitm
   // The ramp holds 8-bit values in every module.
   vm_setpalentries(first, last - first + 1, rgb, 1, 1);
   if (realise) vm_realizepalette();
+}
+
+void RampClubColours(const Team* team, const logocells::ColourRamp* ramps, int count, CBOABitmap* bitmap) {
+  if (!team || !ramps) return;
+  for (int i = 0; i < count; ++i) {
+    uint8_t colour[3];
+    team->GetColor(ramps[i].colour, colour);
+    SetColorRamp(colour, ramps[i].first, ramps[i].last, bitmap, i == count - 1);
+  }
+}
+
+CFXTimer* StartTwinkleTimer(CRequester* requester, CGadget* anchor) {
+  if (!requester || !anchor || !anchor->getBitmap(0)) return nullptr;
+  auto* timer = new CFXTimer(100, 0x20);
+  auto* twinkle = new CFXTwinkle(requester, anchor->getBitmap(0), 1);
+  twinkle->setFlags(1);
+  timer->addEffect(twinkle);
+  timer->Start();
+  return timer;
+}
+
+CFXTimer* MakeAnimationTimer(CBOABitmap* bitmap) {
+  auto* timer = new CFXTimer(100, 0x20);
+  if (bitmap) {
+    auto* animation = new CFXAnimate(bitmap, 0, 1, -1, -1);
+    animation->setFlags(1);
+    timer->addEffect(animation);
+  }
+  return timer;
+}
+
+void FreeEffectTimer(CFXTimer*& timer) {
+  if (!timer) return;
+  timer->Stop();
+  delete timer;
+  timer = nullptr;
 }

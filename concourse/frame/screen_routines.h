@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
+#include "league/logo_cells.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
+
+class CFXTimer;
+class Team;
 
 // Slides in second while a two-player link is set up, else first.
 void SlideInModeGadget(CGadget* first, CGadget* second);
@@ -47,3 +51,17 @@ void ApplyBitmapPalette(CBOABitmap* bitmap);
 // brightness over entries first..last, into the bitmap's palette and the
 // screen palette; realised when asked.
 void SetColorRamp(const uint8_t colour[3], int first, int last, CBOABitmap* bitmap, int realise);
+// A generic picture in a club's colours: each range ramps the team colour
+// it names; the last one realises the palette.
+void RampClubColours(const Team* team, const logocells::ColourRamp* ramps, int count, CBOABitmap* bitmap);
+
+// A screen's effect timers: period 100 ms, owning their effects (flags
+// 32), each effect over background buffer 1 with its flags word 1.
+// The twinkle over the requester from its anchor gadget's image 0, started;
+// null without an anchor image.
+CFXTimer* StartTwinkleTimer(CRequester* requester, CGadget* anchor);
+// A looping animation of the bitmap's numbered cells at their own place,
+// not started; a timer without effect for a null bitmap.
+CFXTimer* MakeAnimationTimer(CBOABitmap* bitmap);
+// Stopped, deleted with its effects and cleared; nothing when there is none.
+void FreeEffectTimer(CFXTimer*& timer);

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "frame/frame.h"
 #include "frame/frame_testutil.h"
 #include "front_end.h"
@@ -23,10 +26,27 @@
 
 namespace frontendtest {
 
+// The program's stop ends the process with code 0, which would pass a test
+// cut short: inside one of these tests it fails the run instead.
+inline bool& insideTest() {
+  static bool inside = false;
+  return inside;
+}
+inline void failAStopInsideATest() {
+  static const bool armed = std::atexit([] {
+    if (!insideTest()) return;
+    std::fputs("the program stopped inside a test\n", stderr);
+    std::_Exit(1);
+  }) == 0;
+  (void)armed;
+  insideTest() = true;
+}
+
 class Concourse : public FrontEnd {
  protected:
   void SetUp() override {
     FrontEnd::SetUp();
+    failAStopInsideATest();
     copyLeagues();
     GlueApp.SetCmdLine(nullptr);
     GlueApp.SetShell(0);
@@ -56,6 +76,7 @@ class Concourse : public FrontEnd {
     delete CurrentGame;
     CurrentGame = nullptr;
     FrontEnd::TearDown();
+    insideTest() = false;
   }
   // The module as its entry leaves it, for the screens.
   void enter() {

@@ -255,10 +255,20 @@ TEST_F(Concourse, ReEntries) {
   EXPECT_TRUE(platform::fileExists("exb"));
   LeaveModule();
 
-  // Code 4 takes the played exhibition back (none here) and shows the menu.
-  GlueApp.SetExitFlag(4);
+  // Code 4 takes the played exhibition back and shows the menu: here a
+  // quick start whose game came back without a result.
+  GlueApp.SetExitFlag(0);
+  enter();
+  ASSERT_EQ(QuickStartGame(), 1);
+  ControllerSetupHandler(32);
+  ASSERT_EQ(ModuleExitCode, kExitExhibition);
+  LeaveModule();
+  ASSERT_TRUE(platform::fileExists("game.org")) << "the launched game is kept";
+  GlueApp.SetExitFlag(kExitExhibition);
   enter();
   EXPECT_EQ(head(), kMainMenu);
+  EXPECT_FALSE(platform::fileExists("game.org"));
+  EXPECT_TRUE(platform::fileExists("game.bki")) << "put aside";
   LeaveModule();
 }
 

@@ -17,6 +17,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/team.h"
+#include "paths.h"
 #include "reqjson.h"
 #include "testing/game_in.h"
 
@@ -480,9 +481,14 @@ TEST_F(Panel, TheExhibitionGoesOnToTheControllers) {
 }
 
 TEST_F(Panel, BackFromTheActionGameOpensTheSetUpScreen) {
+  // An exhibition handed to the action game, which comes back to the set-up.
+  GameSetupScreen();
+  GameSetupHandler(kSetupContinue);
+  LaunchGame();
+  ASSERT_EQ(ModuleExitCode, kExitExhibition);
+  LeaveModule();
   ModuleShutdown(0);
-  delete CurrentGame;
-  CurrentGame = nullptr;
+  ASSERT_TRUE(platform::fileExists("game.org"));
   GlueApp.SetShell(1);
   firstTimeInShell = false;
   GlueApp.SetExitFlag(kExitActionFromSetup);

@@ -71,13 +71,13 @@ Statfile::Statfile(const char* folder, const char* name, int16_t)
     if (StartStatisticsEngine() != 0) StatFatal(__LINE__);
     if (CreateFile() != 0) StatFatal(__LINE__);
   } else {
-    // Every database takes its data slot and the index slot after it.
-    int16_t r = -1;
-    for (int16_t n = 0; n <= kStatSlots - 2 && r != 0; ++n) {
-      def_.dataFileNumber = n;
-      r = CreateFile();
-    }
-    if (r != 0) StatFatal(__LINE__);
+    // Every database takes a data slot and the index slot after it, the
+    // first two free: a pair already on disk would otherwise be opened into
+    // a slot in use and taken for damaged.
+    int16_t n = AVLFILNUM(2);
+    if (n < 0) StatFatal(__LINE__);
+    def_.dataFileNumber = n;
+    if (CreateFile() != 0) StatFatal(__LINE__);
   }
   open_ = 1;
   ++openCount;

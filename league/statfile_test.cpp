@@ -315,4 +315,22 @@ TEST_F(StatfileTest, FourLeaguesOpenAtOnce) {
   EXPECT_EQ(StatfilesOpen(), 0);
 }
 
+// A second league whose pair is already on disk opens beside the first
+// and keeps its records.
+TEST_F(StatfileTest, AnExistingPairOpensBesideAnother) {
+  auto a = Rush(5, 0, 0, 0);
+  {
+    Statfile earlier(".", "second");
+    ASSERT_EQ(earlier.Add(a, 2, 11), 0);
+  }
+  Statfile first(".", "first");
+  Statfile second(".", "second");
+  EXPECT_NE(second.FileNumber(), first.FileNumber());
+  EXPECT_STREQ(second.KeptName(), "");
+  EXPECT_FALSE(exists("second_kept1.dat"));
+  uint8_t rec[kStatRecordSize];
+  ASSERT_EQ(second.GetRecord(2, 11, rec), 1);
+  EXPECT_EQ(StatRecordValue(rec, 0), 5);
+}
+
 }  // namespace

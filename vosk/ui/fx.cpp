@@ -582,10 +582,9 @@ int CFXTimer::Tick() {
     unite(area, r);
   }
   if (!emptyRect(area)) {
-    if (fSWCursorOn && isCursorInRect(&area))
-      drawCursor(-1, -1);
-    else
-      update(&area);
+    update(&area);
+    // The area covers the software cursor where they meet: it goes on again.
+    if (fSWCursorOn && isCursorInRect(&area)) drawCursor(-1, -1);
   }
   if (result == 1 && (m_options & 0x10)) {
     delete this;

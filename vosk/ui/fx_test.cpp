@@ -7,9 +7,11 @@
 #include <cstring>
 
 #include "golden/golden.h"
+#include "headless.h"
 #include "launcher/host.h"
 #include "requester.h"
 #include "uitest_archive.h"
+#include "vm/screen.h"
 #include "vm/vm.h"
 
 namespace {
@@ -226,6 +228,38 @@ TEST(EffectTimer, DisabledEffectsAreNotStepped) {
   EXPECT_EQ(b.steps, 0);
   t.removeEffect(&a);
   EXPECT_EQ(t.count(), 1);
+}
+
+// Paints its square into the screen buffer and hands it back as its area.
+class Painter : public CFX {
+ public:
+  int Step(RECT* r) override {
+    for (int y = 50; y < 200; ++y) std::memset(vm_dstptr + y * 640 + 50, 40, 150);
+    if (r) *r = RECT{50, 50, 200, 200};
+    return 1;
+  }
+};
+
+TEST(EffectTimer, AnEffectUnderTheSoftwareCursorReachesTheWindow) {
+  golden::OpenTestScreen();
+  std::memset(vm_dstptr, 3, 640 * 480);
+  update(nullptr);
+  int keep = fSWCursorOn;
+  fSWCursorOn = 1;
+  drawCursor(100, 100);
+  CFXTimer t(10, 0);
+  Painter p;
+  t.addEffect(&p);
+  t.Tick();
+  t.removeEffect(&p);
+  fSWCursorOn = keep;
+  platform::headless::Frame f;
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  EXPECT_EQ(f.pixels[180 * 640 + 180], 40) << "the effect away from the cursor";
+  EXPECT_EQ(f.pixels[60 * 640 + 60], 40);
+  int x = 0, y = 0;
+  CursorLastPosition(&x, &y);
+  EXPECT_EQ(x, 100);
 }
 
 }  // namespace

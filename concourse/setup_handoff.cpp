@@ -111,8 +111,6 @@ void GameSetupScreen() {
   CRequester* panel = OpenPopupRequester(kSetupPanel);
   panel->setHandleFunc(SetupPopupHandler);
   ResetSetupPanel(panel);
-  // The league chooser the league names open is not in the program yet.
-  for (int side = 0; side < 2; ++side) EnableToggleGadget(panel, kLeagueName[side], 0, 0);
   hide(panel, kRankToggle);
   hide(panel, kRankHeading);
   panel->showGadget(kValueToggle, 1);

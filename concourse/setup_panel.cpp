@@ -158,6 +158,10 @@ void SetupPopupHandler(int16_t gadget) {
       ShowSideDetails(side, 0);
       return;
     }
+    if (gadget == kLeagueName[side]) {
+      OpenLeagueChooser(gadget);
+      return;
+    }
   }
   if (gadget >= kFirstDivisionList && gadget < kFirstDivisionList + 6) TeamListChosen(shownSide, gadget);
 }

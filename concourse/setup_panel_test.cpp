@@ -17,6 +17,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/team.h"
+#include "league_chooser.h"
 #include "paths.h"
 #include "reqjson.h"
 #include "testing/game_in.h"
@@ -137,11 +138,13 @@ TEST_F(Panel, TheScreenOpensOnTheTeamViewWithBothSidesTeams) {
   }
   EXPECT_EQ(CurrentSetup->GetCityNumber(), CurrentSetup->GetLeague(0)->GetTeam(CurrentSetup->GetTeamId(0))->GetCityNumber());
   EXPECT_EQ(text(288), kNoStatText) << "no season played yet";
-  // What can be pressed: the league names open the league chooser, which is
-  // not in the program yet.
-  EXPECT_EQ(enabledButtons(PanelRequester), (std::vector<int>{10, 12, 13, 19, 22, 23, 120, 121, 130, 131}));
+  EXPECT_EQ(enabledButtons(PanelRequester), (std::vector<int>{10, 12, 13, 19, 20, 21, 22, 23, 120, 121, 130, 131}));
   EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{7, 8}));
   EXPECT_TRUE(golden::PresentedFrameMatches("setup_team_view"));
+  // The road league's name opens the league chooser for the road side.
+  SetupPopupHandler(kLeagueName[1]);
+  EXPECT_NE(LeagueChooserPopup(), nullptr);
+  EXPECT_EQ(ShownSide(), 1);
 }
 
 TEST_F(Panel, TheSliderChangesTheSidesTeamAndLogo) {

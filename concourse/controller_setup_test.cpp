@@ -147,8 +147,9 @@ TEST_F(Controllers, ALeagueGameLocksTheSidesTheUserMayNotTake) {
     const std::vector<int> homeFree{8, 9}, computerOnly{9}, road{15};
     EXPECT_EQ(enabled(0), c.homeLocked ? computerOnly : homeFree);
     EXPECT_EQ(enabled(1), road) << "locked or not: home holds the keyboard, no joystick";
-    // Back to the week screen, which is not in the program yet.
-    EXPECT_TRUE(enabledButtons(GetHeadRequester()).empty());
+    // Back to the week screen, which is not in the program yet; continue
+    // opens the pre-game screen.
+    EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{32}));
   }
   FreeControllerSetup();
   EXPECT_EQ(ControllerLocked(0), 0);

@@ -469,9 +469,8 @@ TEST_F(Panel, TheExhibitionGoesOnToTheControllers) {
   EXPECT_EQ(CurrentGame->GetTeam(0)->GetId(), home);
   EXPECT_EQ(CurrentGame->GetTeam(1)->GetId(), road);
   EXPECT_EQ(CurrentGame->GetGameSim(), 1);
-  // The pre-game screen that continue opens is not in the program yet.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{31}));
-  // As the pre-game screen will: the game goes as an exhibition.
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{31, 32}));
+  // As the pre-game screen does: the game goes as an exhibition.
   LaunchGame();
   EXPECT_TRUE(endAsked());
   EXPECT_EQ(ModuleExitCode, kExitExhibition);
@@ -524,12 +523,12 @@ TEST_F(Panel, TheAllStarGameOnItsOwnScreen) {
     EXPECT_EQ(TeamAtSlider(side), side + 1) << "without sliders the panel shows the slot's team";
   }
   EXPECT_EQ(enabledButtons(screen), (std::vector<int>{7, 8}));
-  // Continue: the controllers, whose back and continue lead to screens not
-  // in the program yet.
+  // Continue: the controllers, whose back leads to the roster lists, not in
+  // the program yet.
   GameSetupHandler(kSetupContinue);
   EXPECT_EQ(head(), kControllerScreen);
   EXPECT_EQ(SetupKind, kSetupAllStar);
-  EXPECT_TRUE(enabledButtons(GetHeadRequester()).empty());
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{32}));
   LaunchGame();
   EXPECT_TRUE(endAsked());
   frontendtest::GameIn g;

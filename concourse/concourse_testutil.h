@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
-#include <cstring>
-#include <string>
-
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "frame/frame.h"
 #include "frame/frame_testutil.h"
@@ -20,6 +20,9 @@
 #include "launcher/host.h"
 #include "league/editor_handoff.h"
 #include "league/game_setup.h"
+#include "league/league.h"
+#include "league/league_maker.h"
+#include "league/team.h"
 #include "screens.h"
 #include "setup_screens.h"
 #include "twoplayer/multiplayer.h"
@@ -110,6 +113,23 @@ class Concourse : public FrontEnd {
   }
   size_t boxes() const { return platform::headless::messageBoxes().size(); }
   // The module's objects and a game, with the front end's window procedure.
+  // A league of the working folder whose teams of the given ids have full
+  // rosters; an edited one's teams are no longer the shipped ones.
+  void makeLeague(const char* name, int sizeIndex, const std::vector<int>& complete, int type = 0,
+                  bool edited = false) {
+    leaguetest::LeagueShape shape;
+    shape.sizeIndex = sizeIndex;
+    shape.type = type;
+    shape.withSchedule = type != 2;
+    leaguetest::writeLeague(dir_, name, shape);
+    League l(dir_.c_str(), name, 1);
+    for (int id : complete) {
+      Roster* r = l.GetTeam(id)->GetRoster();
+      for (int s = 0; s < kFirstInactiveSlot; ++s) r->Data()->slots[s].id = (uint16_t)(1000 + s + 60 * id);
+    }
+    if (edited) l.SetBuiltInTeams(0);
+    l.Save();
+  }
   void startModule() {
     ModuleStartup();
     CurrentGame = new Game;

@@ -25,9 +25,7 @@ class Controllers : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    ModuleStartup();
-    CurrentGame = new Game;
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+    startModule();
   }
   // A set-up of two shipped teams with the given devices, committed as the
   // given route: the controller screen opens.

@@ -32,28 +32,11 @@ class Setup : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    ModuleStartup();
-    CurrentGame = new Game;
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+    startModule();
   }
   void rules(const std::string& text) {
     ridgeback::test::writeFile(file("Setup.ini"), text);
     Settings.InitializeFile("Setup.ini");
-  }
-  // A league of the working folder whose teams of the given ids have full
-  // rosters.
-  void makeLeague(const char* name, int sizeIndex, std::vector<int> complete, int type = 0) {
-    leaguetest::LeagueShape shape;
-    shape.sizeIndex = sizeIndex;
-    shape.type = type;
-    shape.withSchedule = type != 2;
-    leaguetest::writeLeague(dir_, name, shape);
-    League l(dir_.c_str(), name, 1);
-    for (int id : complete) {
-      Roster* r = l.GetTeam(id)->GetRoster();
-      for (int s = 0; s < kFirstInactiveSlot; ++s) r->Data()->slots[s].id = (uint16_t)(1000 + s + 60 * id);
-    }
-    l.Save();
   }
   void useAsCurrent(const char* name) {
     delete CurrentLeague;

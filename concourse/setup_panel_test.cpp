@@ -33,9 +33,7 @@ class Panel : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    ModuleStartup();
-    CurrentGame = new Game;
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+    startModule();
   }
   CGadget* gad(int n) { return PanelRequester ? PanelRequester->findAnyGadget((int16_t)n) : nullptr; }
   std::string text(int n) {
@@ -44,21 +42,9 @@ class Panel : public Concourse {
     return buf;
   }
   CSliderGadget* slider(int side) { return static_cast<CSliderGadget*>(gad(kTeamSlider[side])); }
-  // A league of the working folder: teams with the given ids have full
-  // rosters; edited, so its logos are the generic one.
+  // Edited, so its logos are the generic one.
   void makeLeague(const char* name, int sizeIndex, std::vector<int> complete, int type = 0) {
-    leaguetest::LeagueShape shape;
-    shape.sizeIndex = sizeIndex;
-    shape.type = type;
-    shape.withSchedule = type != 2;
-    leaguetest::writeLeague(dir_, name, shape);
-    League l(dir_.c_str(), name, 1);
-    for (int id : complete) {
-      Roster* r = l.GetTeam(id)->GetRoster();
-      for (int s = 0; s < kFirstInactiveSlot; ++s) r->Data()->slots[s].id = (uint16_t)(1000 + s + 60 * id);
-    }
-    l.SetBuiltInTeams(0);
-    l.Save();
+    Concourse::makeLeague(name, sizeIndex, complete, type, true);
   }
   std::vector<int> all(int n) {
     std::vector<int> v;

@@ -107,6 +107,21 @@ std::vector<voz::Cell> DrawControllers(const Fonts& fonts) {
   std::vector<voz::Cell> out;
   voz::Palette pal = palette();
   std::vector<Ramp> ramps(kRamps, kRamps + kInks);
+  // Every cell of the archive has the controller pictures' own palette.
+  auto add = [&](const std::string& name, int x, int y, Canvas& cv) {
+    voz::Cell c;
+    c.name = name;
+    c.x = x;
+    c.y = y;
+    c.w = cv.width();
+    c.h = cv.height();
+    c.ownPalette = true;
+    c.palFrom = artplan::kControllerFirst;
+    c.palTo = artplan::kControllerLast;
+    c.palette = pal;
+    c.px = cv.reduce(ramps);
+    out.push_back(std::move(c));
+  };
   for (int device = 0; device < 4; ++device)
     for (int side = 0; side < 2; ++side)
       for (int given = 0; given < 2; ++given) {
@@ -120,20 +135,9 @@ std::vector<voz::Cell> DrawControllers(const Fonts& fonts) {
           Canvas cv(artplan::kControllerWidth, artplan::kControllerHeight, 4);
           drawDevice(cv, device, side, lift, t, fonts);
           cv.applyBevels();
-          voz::Cell c;
           char name[12];
           std::snprintf(name, sizeof name, "%s%02d", stem.c_str(), f);
-          c.name = name;
-          c.x = artplan::kControllerX[side];
-          c.y = artplan::kControllerY[side];
-          c.w = artplan::kControllerWidth;
-          c.h = artplan::kControllerHeight;
-          c.ownPalette = true;
-          c.palFrom = artplan::kControllerFirst;
-          c.palTo = artplan::kControllerLast;
-          c.palette = pal;
-          c.px = cv.reduce(ramps);
-          out.push_back(std::move(c));
+          add(name, artplan::kControllerX[side], artplan::kControllerY[side], cv);
         }
       }
   for (const artplan::ControllerTitle& t : artplan::kControllerTitles) {
@@ -142,18 +146,7 @@ std::vector<voz::Cell> DrawControllers(const Fonts& fonts) {
     cv.fill(Text(fonts.sans, t.text, 12, 8, w - 24, 30), Flat(kBase, 0.1));
     cv.fill(Text(fonts.sans, t.text, 10, 6, w - 24, 30), Vertical(kGlow, 1.0, 0.35, 6, 36));
     cv.rect(40, h - 5, w - 80, 2, Flat(kGlow, 0.55));
-    voz::Cell c;
-    c.name = t.cell;
-    c.x = artplan::kControllerTitleX;
-    c.y = artplan::kControllerTitleY;
-    c.w = w;
-    c.h = h;
-    c.ownPalette = true;
-    c.palFrom = artplan::kControllerFirst;
-    c.palTo = artplan::kControllerLast;
-    c.palette = pal;
-    c.px = cv.reduce(ramps);
-    out.push_back(std::move(c));
+    add(t.cell, artplan::kControllerTitleX, artplan::kControllerTitleY, cv);
   }
   return out;
 }

@@ -347,3 +347,89 @@ TEST(FrontEndRun, BackFromTheRatingsEditor) {
     }
   }
 }
+
+// The exhibition route to the game: the set-up screen (teams moved with the
+// sliders, the road side's league changed in the chooser), the controller
+// screen and the pre-game screen with every one of its popups; game.in then
+// holds each choice.
+TEST(FrontEndRun, AnExhibitionThroughThePregameScreen) {
+  constexpr int kSetupScreen = 505, kPanel = 508, kChooser = 507, kControllerScreen = 614, kPregame = 506;
+  constexpr int kWeather = 500, kCoaching = 501, kPlans = 502, kStadium = 503, kOptions = 510, kPlanChooser = 620;
+  RunFolder f;
+  // The shipped plans and profiles, beside the program as installed.
+  f.copyModules(RIDGEBACK_RUN_DIR, {"OFF1.PRF", "OFF2.PRF", "DEF1.PRF", "DEF2.PRF", "OFF.PLN", "DEF.PLN"});
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 1).await(kSetupScreen).await(kPanel);
+  s.press(kPanel, 121, 500).press(kPanel, 121, 500).press(kPanel, 131, 500);
+  // The road side's league: the first row, the league first by name.
+  s.press(kPanel, 21).await(kChooser).line("+300 click 220 157").press(kChooser, 1, 1000);
+  s.press(kSetupScreen, 8).await(kControllerScreen).press(kControllerScreen, 32).await(kPregame).await(kWeather);
+  s.press(kWeather, 7, 500).press(kWeather, 2);
+  for (int i = 0; i < 50; ++i) s.press(kWeather, 301, 20);
+  for (int i = 0; i < 100; ++i) s.press(kWeather, 305, 20);
+  for (int i = 0; i < 100; ++i) s.press(kWeather, 307, 20);
+  s.shot("weather.png", 300);
+  s.press(kPregame, 11).await(kStadium).line("+300 click 240 351").shot("stadium.png", 500);
+  s.press(kPregame, 79).await(kCoaching).press(kCoaching, 3).press(kCoaching, 11);
+  s.press(kPregame, 80).await(kPlans).press(kPlans, 14).await(kPlanChooser).line("+300 click 200 174");
+  s.press(kPlanChooser, 8, 500).shot("plans.png", 500);
+  s.press(kPregame, 128).await(kOptions).press(kOptions, 1).press(kOptions, 5);
+  s.press(kPregame, 6).line("+0 await requester 504 20000");
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_EQ(f.read("standin.log"), "entry 1 exit 4\n");
+  frontendtest::GameIn g;
+  ASSERT_TRUE(frontendtest::ReadGame(f.file("seen-1.in"), 1, &g));
+  EXPECT_EQ(g.gdi.side[0].leagueName, "ROSTA97");
+  EXPECT_EQ(g.gdi.side[1].leagueName, "HARBOR") << "changed in the chooser";
+  EXPECT_EQ(g.gdi.wind, 1);
+  EXPECT_EQ(g.gdi.temp, 105);
+  EXPECT_EQ(g.gdi.humid, 0);
+  EXPECT_EQ(g.gdi.conditions, 1);
+  EXPECT_EQ(g.gdi.side[0].playCalling, 2);
+  EXPECT_EQ(g.gdi.side[1].arcade, 1);
+  EXPECT_EQ(g.gdi.side[0].planName[0], "OFF2.PRF") << "the offensive profile chosen";
+  EXPECT_EQ(g.gdi.qtrLength, 0);
+  EXPECT_EQ(g.gdi.side[0].jersey, 1);
+  EXPECT_EQ(g.gdi.side[1].jersey, 0);
+  EXPECT_FALSE(g.std.stadiumName.empty());
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_pregame_weather", f.file("weather.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_pregame_stadium", f.file("stadium.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_pregame_plans", f.file("plans.png")));
+}
+
+// The plans popup's play editor: exit code 5, module 2 hands back at once,
+// and the pre-game screen comes back with the teams, levels, quarter length,
+// jerseys and stadium chosen before.
+TEST(FrontEndRun, ThePlayEditorAndBackToThePregameScreen) {
+  constexpr int kSetupScreen = 505, kPanel = 508, kControllerScreen = 614, kPregame = 506;
+  constexpr int kCoaching = 501, kPlans = 502, kStadium = 503, kOptions = 510;
+  RunFolder f;
+  f.copyModules(ACTION_STANDIN_DIR, {"Chalkboard.so"});
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 1).await(kSetupScreen).await(kPanel);
+  s.press(kSetupScreen, 8).await(kControllerScreen).press(kControllerScreen, 32).await(kPregame);
+  s.press(kPregame, 11).await(kStadium).line("+300 click 240 351");
+  s.press(kPregame, 79).await(kCoaching).press(kCoaching, 2).press(kCoaching, 6);
+  s.press(kPregame, 128).await(kOptions).press(kOptions, 2).press(kOptions, 5).shot("before.png", 300);
+  s.press(kPregame, 80).await(kPlans).press(kPlans, 22);
+  // The front end again, on its pre-game screen.
+  s.line("+0 await requester 506 20000").press(kPregame, 6).line("+0 await requester 504 20000");
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_EQ(f.read("editor-standin.log"), "exit 5\n");
+  EXPECT_FALSE(f.exists("editor.in")) << "taken back";
+  EXPECT_FALSE(f.exists("exb")) << "taken back";
+  frontendtest::GameIn g;
+  ASSERT_TRUE(frontendtest::ReadGame(f.file("seen-1.in"), 1, &g));
+  EXPECT_EQ(g.gdi.side[0].playCalling, 1);
+  EXPECT_EQ(g.gdi.side[0].arcade, 2);
+  EXPECT_EQ(g.gdi.qtrLength, 1);
+  EXPECT_EQ(g.gdi.side[0].jersey, 1);
+  EXPECT_EQ(g.gdi.side[1].jersey, 0);
+  EXPECT_FALSE(g.std.stadiumName.empty());
+}

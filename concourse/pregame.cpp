@@ -170,13 +170,6 @@ Team* homeTeam() { return CurrentGame ? CurrentGame->GetTeam(0) : nullptr; }
 
 const char* stadiumTypeName(int type) { return type >= 0 && type < 3 ? kStadiumTypes[type] : ""; }
 
-void stopTimer(CFXTimer*& t) {
-  if (!t) return;
-  t->Stop();
-  delete t;
-  t = nullptr;
-}
-
 // ---- return from the play editor ---------------------------------------------------
 
 void takeBackExhibition() {
@@ -635,13 +628,7 @@ void PregameScreen() {
   DrawAllRequesters(nullptr, 1);
   CFX::prepareBkgnd(1, nullptr);
 
-  if (anchor && anchor->getBitmap(0)) {
-    twinkleTimer = new CFXTimer(100, 0x20);
-    auto* twinkle = new CFXTwinkle(r, anchor->getBitmap(0), 1);
-    twinkle->setFlags(1);
-    twinkleTimer->addEffect(twinkle);
-    twinkleTimer->Start();
-  }
+  twinkleTimer = StartTwinkleTimer(r, anchor);
   buttonTimer = new CFXTimer(100, 0x20);
   for (int i = 0; i < 5; ++i) {
     buttonAnimation[i] = nullptr;
@@ -661,8 +648,8 @@ void PregameScreen() {
 
 void FreePregameScreen() {
   stadiumArt.close();
-  stopTimer(twinkleTimer);
-  stopTimer(buttonTimer);
+  FreeEffectTimer(twinkleTimer);
+  FreeEffectTimer(buttonTimer);
   for (CFXAnimate*& a : buttonAnimation) a = nullptr;
   delete cityList;
   cityList = nullptr;

@@ -505,3 +505,14 @@ TEST_F(Pregame, ADamagedOrMissingEditorFileIsToldAndTheMainMenuOpens) {
     LeaveModule();
   }
 }
+
+TEST_F(Pregame, BackWithAPersonGoesToTheControllers) {
+  leagueGame(1, 0);
+  click(kPregameScreen, kPregameBack);
+  EXPECT_EQ(weekScreenShown, 0);
+  EXPECT_EQ(head(), kControllerScreen);
+  FreeControllerSetup();
+  exhibition(1, 2);
+  click(kPregameScreen, kPregameBack);
+  EXPECT_EQ(head(), kControllerScreen);
+}

@@ -245,14 +245,7 @@ void fillLogo(CRequester* r, int side) {
   if (VOZ_CELL* c = cell >= 0 ? archive.LoadCellNum(cell, 0) : nullptr) {
     b->SetCellPtr(c, 1);
     b->SetCellName(archive.GetCellName(cell));
-    if (colour) {
-      const logocells::ColourRamp* ramps = logocells::kPregameRamps[side];
-      for (int i = 0; i < 4; ++i) {
-        uint8_t rgb[3];
-        team->GetColor(ramps[i].colour, rgb);
-        SetColorRamp(rgb, ramps[i].first, ramps[i].last, b, i == 3 ? 1 : 0);
-      }
-    }
+    if (colour) RampClubColours(team, logocells::kPregameRamps[side], 4, b);
   }
   archive.close();
 }

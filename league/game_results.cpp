@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -126,7 +127,7 @@ int32_t CountGameOutBlocks() {
   return n;
 }
 
-int32_t ReadGameOut(int n, Statfile* statistics, int mode) {
+int32_t ReadGameOut(int n, Statfile* statistics, int mode, bool withInjuries) {
   LastError().clear();
   if (!CurrentGame) return 0;
   // The game's league is the one its result goes to.
@@ -167,9 +168,11 @@ int32_t ReadGameOut(int n, Statfile* statistics, int mode) {
       return 0;
     }
   } else {
-    *game.ScoreField(0) = (int8_t)handoff::GdoTotalPoints(block, 0);
-    *game.ScoreField(1) = (int8_t)handoff::GdoTotalPoints(block, 1);
+    // As the statistics intake counts them, at most 127.
+    for (int side = 0; side < 2; ++side)
+      *game.ScoreField(side) = (int8_t)std::min(127, handoff::GdoTotalPoints(block, side));
   }
+  if (!withInjuries) return periods;
   // The action game lists both teams' injuries in one list; the fast
   // simulation writes one list per team. Both are taken in.
   std::vector<handoff::GdoInjury> injuries;

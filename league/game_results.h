@@ -29,8 +29,11 @@ class SuspendedList : public StringList {
 
 // The result of game n of game.out into CurrentGame and the league: the
 // number of periods played, 0 when there is no n-th block or it was
-// refused as damaged (then nothing changed; ResultsError says why).
-int32_t ReadGameOut(int n, Statfile* statistics, int mode);
+// refused as damaged (then nothing changed; ResultsError says why). Its
+// statistics go into statistics when given; its injuries go into the
+// league unless told not to (the intake takes the statistics and the
+// league's part of a game in two steps).
+int32_t ReadGameOut(int n, Statfile* statistics, int mode, bool withInjuries = true);
 const std::string& ResultsError();
 // Every result block of game.out as the intake would take it: the number
 // of blocks it would refuse (damaged, or of a game that played no period),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "blocks.h"
+#include "checkpoint.h"
 #include "fatal.h"
 #include "io/files.h"
 #include "io/mono.h"
@@ -53,10 +54,11 @@ void CopyText(char* to, const char* from, size_t width) {
 }
 
 // The extensions of a league's files that deleting the league removes (".jnl":
-// the statistics pair's journal), and those of the temporary files its saves
-// write (left behind when a save was interrupted).
+// the statistics pair's journal, ".ckp": a checkpoint's list), and those of
+// the temporary files its saves write (left behind when a save was
+// interrupted).
 const char* const kLeagueExtensions[] = {".dat", ".idx", ".jnl", ".dft", ".trn", ".tmn", ".lgc", ".lge",
-                                         ".rst", ".pyc", ".pyf", ".pyr", ".lg2", ".set"};
+                                         ".rst", ".pyc", ".pyf", ".pyr", ".lg2", ".set", ".ckp"};
 const char* const kTemporaryExtensions[] = {".xxx", ".xxt"};
 
 // The names in a folder (host path) that are base followed by an
@@ -93,6 +95,12 @@ bool IsShippedLeague(const char* folder, const char* base) {
   for (const char* shipped : kShippedBases)
     if (::strcasecmp(base, shipped) == 0) return true;
   return false;
+}
+
+// Makes an empty file (an existing one is cut to nothing).
+bool CreateEmptyFile(const char* path) {
+  FILE* f = platform::openFile(path, "wb");
+  return f && std::fclose(f) == 0;
 }
 
 // Removes a file left by an interrupted write; folders stay.
@@ -338,6 +346,8 @@ int16_t League::ReadLeagueFile(const char* folder, const char* name, int level) 
   FileName(teamFile, ".lg2");
   // A name is one file, never a pattern of several.
   if (HasWildcard(path_) || HasWildcard(fileName_)) return Refuse(12, path, "a league name holds no '*' or '?'");
+  // Work that a stopped run left half done is undone first.
+  RestoreLeagueCheckpoint(path_, fileName_);
   LeagueReadBFile file;
   if (!file.Open(path)) return Refuse(12, path, "the league file cannot be opened");
   const int32_t size = FindBlock(file, L03Text, 1);
@@ -500,18 +510,25 @@ int16_t League::WriteLeague(const char* name) {
     std::string withExtension = std::string(name) + ".lge";
     SetFileName(withExtension.c_str());
   }
-  char temp[600], target[600], teamFile[600];
+  char temp[600], target[600], teamFile[600], teamTemp[620];
   makeFileName(temp, path_, name, ".xxx");
   makeFileName(target, path_, name, ".lge");
   makeFileName(teamFile, path_, name, ".lg2");
+  std::snprintf(teamTemp, sizeof teamTemp, "%s.tmp", teamFile);
 
   // What an interrupted save left goes first (a file only: anything else by
   // that name makes the save fail below).
   RemoveStaleFile(temp);
-  bool whole = false;
-  {
+  RemoveStaleFile(teamTemp);
+  // The teams' side file is written whole under its temporary name too,
+  // from a copy of the old one (the records of teams not written stay).
+  bool whole = platform::fileExists(teamFile) ? copyFile(teamTemp, teamFile) != 0 : CreateEmptyFile(teamTemp);
+  if (whole) {
     WriteBFile out;
-    if (!out.Open(temp)) return 0;
+    if (!out.Open(temp)) {
+      platform::removeFile(teamTemp);
+      return 0;
+    }
     uint8_t block[kLeagueHeaderBytes + kMaxLeagueConferences + kLeagueTrailerBytes];
     PackHeader(block);
     int n = 0;
@@ -525,14 +542,17 @@ int16_t League::WriteLeague(const char* name) {
     out.OpenBlock(L03Text);
     out.Write(block, kLeagueHeaderBytes + n + kLeagueTrailerBytes);
     out.CloseBlock();
-    for (int16_t r = c.start(); r == kListOk; r = c.fwd()) static_cast<Conference*>(c.get())->Write(teamFile, out);
+    for (int16_t r = c.start(); r == kListOk; r = c.fwd())
+      whole = static_cast<Conference*>(c.get())->Write(teamTemp, out) && whole;
     if (d_->leagueType != 2 && d_->schedule) d_->schedule->WriteBlock(out);
-    whole = out.Close() != 0;
+    whole = out.Close() != 0 && whole;
   }
-  // A file that is not whole never takes the good league's place.
-  if (!whole || !updateFile(temp, target)) {
+  // A file that is not whole never takes the good league's place; the side
+  // file goes first, so that a league file in place always has its own.
+  if (!whole || !updateFile(teamTemp, teamFile) || !updateFile(temp, target)) {
     mono.printf("%s: the league could not be written; the old file is kept\n", target);
     platform::removeFile(temp);
+    platform::removeFile(teamTemp);
     return 0;
   }
   return 1;
@@ -561,9 +581,10 @@ int16_t League::DeleteFiles() {
     for (const char* known : kTemporaryExtensions)
       if (ext && ::strcasecmp(ext, known) == 0) ::unlink(f.c_str());
   }
-  // The temporary copies of its files ("name.dft.tmp", "name.lge.xxx").
+  // The temporary copies of its files ("name.dft.tmp", "name.lge.xxx") and
+  // those a checkpoint keeps ("name.lge.ckp", the list's "name.ckp.tmp").
   for (const char* known : kLeagueExtensions)
-    for (const char* temp : {".tmp", ".xxx"}) {
+    for (const char* temp : {".tmp", ".xxx", ".ckp"}) {
       char path[700];
       makeFileName(path, path_, nullptr, nullptr);
       const size_t at = std::strlen(path);
@@ -616,6 +637,7 @@ Team* LoadTeamFromLeague(const char* folder, const char* name, int id) {
   char path[600], teamFile[600];
   makeFileName(path, folder, name, ".lge");
   makeFileName(teamFile, folder, name, ".lg2");
+  RestoreLeagueCheckpoint(folder, name);
   LeagueReadBFile file;
   if (!file.Open(path)) FatalError("League", __LINE__, 12);
   if (file.Find(L03Text, 1) < 0) FatalError("League", __LINE__, 44);

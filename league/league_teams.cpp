@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "checkpoint.h"
 #include "fatal.h"
 #include "io/files.h"
 #include "league.h"
@@ -307,6 +308,8 @@ void League::ReleaseAllRosters() {
 void League::SavePlayers() {
   PlayerRdWr* file = d_->playerFile;
   if (!file || !file->IsOpen()) return;
+  // Written in place record by record: a save cut short is undone.
+  LeagueCheckpoint checkpoint(*this);
   ForEachTeam(teams_, [&](Team* t) {
     if (Roster* r = t->GetRoster()) r->SavePlayers(*file);
   });

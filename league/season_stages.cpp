@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "checkpoint.h"
 #include "io/files.h"
 #include "io/mono.h"
 #include "launcher/host.h"
@@ -40,6 +41,12 @@ constexpr int kRankFields[7] = {1, 1, 1, 1, 0, 1, 1};
 
 int16_t League::DoStage(int stage) {
   LeagueWorkScope scope(this);
+  // A stage is done whole or not at all: the new season saves the players,
+  // the pools, the news and the league file, and a run stopped between two
+  // of them would otherwise end the season twice. Its retirements are drawn
+  // again when it is done again, so the hall of fame they decide in the
+  // statistics goes back with it.
+  LeagueCheckpoint checkpoint(*this, stage == 0);
   const uint8_t before = d_->stage;
   stageMessage_.clear();
   switch (stage) {
@@ -508,6 +515,7 @@ int16_t League::SignFromPool(Team* team, int mode, int most, bool untilComplete)
 int16_t League::CompleteCpuRosters() {
   if (d_->stage < 9 || d_->stage > 12) return 1;
   LeagueWorkScope scope(this);
+  LeagueCheckpoint checkpoint(*this);
   int16_t result = 1;
   GenList<Team> order(0, 0);
   GetTeams(&order);
@@ -540,6 +548,7 @@ int16_t League::CompleteCpuRosters() {
 
 void League::FillAllRosters() {
   LeagueWorkScope scope(this);
+  LeagueCheckpoint checkpoint(*this);
   GetPlayerPool(1, 1);
   GenList<Team> order(0, 0);
   GetTeams(&order);
@@ -561,6 +570,7 @@ void League::FillAllRosters() {
 
 int32_t League::CutRostersToFreeAgency(int draftOrder, void (*progress)(const char* city)) {
   LeagueWorkScope scope(this);
+  LeagueCheckpoint checkpoint(*this);
   FreeAgentPool* agents = static_cast<FreeAgentPool*>(GetPlayerPool(1, 0));
   if (!agents) return 0;
   int32_t stayed = 0;

@@ -141,6 +141,30 @@ bool Statfile::RepairPair() {
 
 int16_t Statfile::Flush() { return FLUSHFIL(def_.dataFileNumber); }
 
+namespace {
+
+// The id of a game's note; 0 for a week or game out of range.
+int16_t GameNoteId(int week, int game) {
+  return week >= 0 && week < 1000 && game >= 0 && game < 32 ? (int16_t)(week * 32 + game + 1) : 0;
+}
+
+}  // namespace
+
+bool Statfile::HasGameTakenIn(int week, int game) {
+  uint8_t record[kStatRecordSize];
+  const int16_t id = GameNoteId(week, game);
+  return id != 0 && GetRecord(kStatGameTakenIn, id, record) != 0;
+}
+
+int16_t Statfile::NoteGameTakenIn(int week, int game) {
+  const int16_t id = GameNoteId(week, game);
+  if (id == 0 || HasGameTakenIn(week, game)) return 0;
+  uint8_t record[kStatRecordSize] = {};
+  SetStatRecordWord(record, 0, kStatGameTakenIn);
+  SetStatRecordWord(record, 1, id);
+  return ADDREC(def_.dataFileNumber, record);
+}
+
 void Statfile::KeepDamagedPair() {
   char dat[320], idx[320], keptDat[340], keptIdx[340], base[320];
   std::snprintf(dat, sizeof dat, "%s.dat", name_);
@@ -244,6 +268,7 @@ void Statfile::ClearSpan(int16_t span) {
       range(0, 17, -1);
       range(96, 113, -1);
       range(164, 181, -1);
+      DeleteRange(kStatGameTakenIn, 0);
       break;
     case 1:
       // The all-pro and coach-of-the-year records outlast the season.

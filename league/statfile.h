@@ -21,6 +21,10 @@ enum : int16_t {
   kStatSpanCareer = 2,
 };
 
+// A game of the current week whose statistics are in: one record each, of
+// a type no statistic uses, id week x 32 + game + 1. Span 0 clears them.
+constexpr int16_t kStatGameTakenIn = 95;
+
 // The fatal-error message code of a database that cannot be had.
 constexpr int kStatFatalCode = 27;
 // What Statfile::Add answers for id 0, which no record holds.
@@ -116,6 +120,12 @@ class Statfile {
   // A flush point: what was entered so far survives a crash (0, or the
   // error of writing it).
   int16_t Flush();
+  // Whether a game's statistics are in, and the note that they are: the
+  // intake writes the note with them, before their flush point, and asks
+  // before it enters a game, so that a run stopped after that flush point
+  // and before the league recorded the game never enters it twice.
+  bool HasGameTakenIn(int week, int game);
+  int16_t NoteGameTakenIn(int week, int game);
 
  private:
   int16_t CreateFile();

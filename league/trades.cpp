@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "checkpoint.h"
 #include "fatal.h"
 #include "league.h"
 #include "roster_management.h"
@@ -470,6 +471,7 @@ GenList<Trade>* League::LoadTrades() { return new TradeList(path_, fileName_); }
 int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, const uint16_t ids1[3], int32_t mode) {
   // Releases the rosters make while players move go to this league.
   LeagueWorkScope scope(this);
+  LeagueCheckpoint checkpoint(*this);
   static const uint16_t none[3] = {0, 0, 0};
   if (!ids0) ids0 = none;
   if (!ids1) ids1 = none;
@@ -640,6 +642,7 @@ int32_t League::CheckTrade(int16_t team0, const uint16_t ids0[3], int16_t team1,
 
 void League::RunComputerTransactions(void (*progress)(const char* city)) {
   LeagueWorkScope scope(this);
+  LeagueCheckpoint checkpoint(*this);
   GetPlayerPool(1, 1);
   d_->saveEnabled = 0;
   GenList<Team> order(0, 0);

@@ -7,6 +7,7 @@
 
 #include "io/files.h"
 #include "io/mono.h"
+#include "league/checkpoint.h"
 #include "league/game_results.h"
 #include "league/game_setup.h"
 #include "league/game_statistics.h"
@@ -24,6 +25,14 @@ namespace {
 void RecordResult(League& league, const Game& game, int periods) {
   league.RecordGameResult(game.GetWeek(), game.GetGameNumber(), (uint8_t)game.GetScore(0),
                           (uint8_t)game.GetScore(1), periods > 4 ? 1 : 0);
+}
+
+// Whether a game of the schedule's current week has its statistics in.
+bool WeekBegun(Statfile& statistics, Schedule& schedule) {
+  const int week = schedule.GetInfo(2, 0);
+  for (int g = 0, n = schedule.GetInfo(1, week); g < n; ++g)
+    if (statistics.HasGameTakenIn(week, g)) return true;
+  return false;
 }
 
 void TakeInPlayedGames() {
@@ -53,8 +62,9 @@ void TakeInPlayedGames() {
       statistics = league->OpenStatfile(1);
       Schedule* schedule = league->GetSchedule();
       if (schedule) schedule->FindCurrentWeek();
-      // The first result of a week starts the week's statistics afresh.
-      if (schedule && schedule->CountPlayedGames() == 0) {
+      // The first result of a week starts the week's statistics afresh
+      // (unless a run cut short has entered some of them already).
+      if (schedule && schedule->CountPlayedGames() == 0 && !WeekBegun(*statistics, *schedule)) {
         statistics->ClearSpan(0);
         league->SaveRosters();
       }
@@ -64,16 +74,27 @@ void TakeInPlayedGames() {
     // game's league.
     LeagueWorkScope scope(league);
     Schedule* schedule = league->GetSchedule();
+    const int week = CurrentGame->GetWeek(), number = CurrentGame->GetGameNumber();
     // A game the league holds a result of was taken in by a run that was cut
     // short: its statistics are in already.
-    if (schedule && schedule->SelectGame(CurrentGame->GetWeek(), CurrentGame->GetGameNumber()) &&
-        !schedule->GetGameFlag(1))
-      continue;
+    if (schedule && schedule->SelectGame(week, number) && !schedule->GetGameFlag(1)) continue;
     int playoffs = schedule && schedule->GetInfo(2, 0) >= schedule->GetInfo(3, 0) ? 1 : 0;
-    int32_t periods = ReadGameOut(n, statistics, playoffs);
-    // The game's statistics are made safe before the league records the game,
-    // so that after a crash the two agree on what was taken in.
-    if (statistics && statistics->Flush() != 0) mono.printf("Tallyman: the statistics of game %d cannot be written\n", n);
+    // First the game's statistics with the note that they are in, up to a
+    // flush point; a run cut short after it finds the note and enters them
+    // no more.
+    if (statistics && !statistics->HasGameTakenIn(week, number)) {
+      if (ReadGameOut(n, statistics, playoffs, false) <= 0) {
+        mono.printf("Tallyman: no result for game %d: %s\n", n, ResultsError().c_str());
+        continue;
+      }
+      statistics->NoteGameTakenIn(week, number);
+      if (statistics->Flush() != 0) mono.printf("Tallyman: the statistics of game %d cannot be written\n", n);
+    }
+    // Then the league's part, whole or not at all: the injuries with the
+    // news and signings they bring, the result, the players and the league
+    // file. A run stopped in it finds the files as they were before it.
+    LeagueCheckpoint checkpoint(*league);
+    int32_t periods = ReadGameOut(n, nullptr, playoffs);
     if (periods > 0) {
       RecordResult(*league, *CurrentGame, periods);
       league->SavePlayers();
@@ -85,6 +106,7 @@ void TakeInPlayedGames() {
   // LoadPlayedGame has closed and rotated the game files.
   if (league && league == CurrentLeague) {
     LeagueWorkScope scope(league);
+    LeagueCheckpoint checkpoint(*league);
     league->CloseStatfile();
     league->SavePlayers();
     league->Save();

@@ -2,11 +2,17 @@
 // a league, two played games in game.org and their results in game.out, it
 // enters scores, standings, statistics and injuries and rotates the game
 // files before it hands over to the league front end.
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,15 +22,19 @@
 #include "league/handoff_layout.h"
 #include "league/league.h"
 #include "league/league_maker.h"
+#include "league/random.h"
 #include "league/statfile.h"
 #include "league/statistic.h"
+#include "league/team_news.h"
 #include "tests/run_vosk.h"
 
 namespace {
 
 using ridgeback::test::RunFolder;
 using ridgeback::test::runVosk;
+using ridgeback::test::startVosk;
 using ridgeback::test::VoskOptions;
+using ridgeback::test::waitVosk;
 
 class Cwd {
  public:
@@ -263,6 +273,179 @@ TEST(Tallyman, WithoutPlayedGamesItOnlyHandsOver) {
   auto r = runVosk(f, o);
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_FALSE(f.exists("game.bki"));
+}
+
+
+// ---- a week of the shipped league, killed at random moments ----------------
+
+// The first week of the shipped 30-team league as the fast simulation leaves
+// it for the intake: its 15 games in game.org and a result block each in
+// game.out, with the starters' statistic lines, a few injuries and two of
+// them career-ending (the team news, the free-agent pool and a signing).
+void MakeShippedWeek(RunFolder& f) {
+  f.copyShippedLeagues();
+  Cwd in(f.path());
+  ASSERT_TRUE(in.ok());
+  SeedRandom(7);
+  // The league of the working folder, so that a copy of the folder is a
+  // week of its own.
+  CurrentLeague = new League(".", "ROSTA97", 1);
+  Schedule* s = CurrentLeague->GetSchedule();
+  ASSERT_NE(s, nullptr);
+  std::string results;
+  {
+    Game g;
+    for (int n = 0; n < s->GetInfo(1, 0); ++n) {
+      ASSERT_TRUE(s->SelectGame(0, n));
+      Team* teams[2] = {s->GetGameTeam(0), s->GetGameTeam(1)};
+      handoff::GdoBlock b;
+      b.periods = n == 3 ? 5 : 4;
+      for (int side = 0; side < 2; ++side) {
+        g.SetLeague(side, CurrentLeague);
+        g.SetTeam(side, teams[side]);
+        g.SetInputDevice(side, kInputComputer);
+        for (int p = 0; p < b.periods; ++p) b.points[side][p] = (uint8_t)RandomRange(0, 10);
+        Roster* r = CurrentLeague->LoadRoster(teams[side]);
+        for (int slot : {0, 2, 5, 6, 20}) {
+          handoff::GdoLine line;
+          line.playerId = r->Data()->slots[slot].id;
+          line.kind = slot == 0 ? 1 : slot == 2 ? 0 : slot == 20 ? 8 : 2;
+          for (int v = 0; v < 4; ++v) line.values[v] = (int16_t)RandomRange(1, 40);
+          b.team[side].lines.push_back(line);
+        }
+      }
+      std::vector<handoff::GdoInjury> injuries;
+      if (n % 3 == 0) injuries.push_back({CurrentLeague->LoadRoster(teams[0])->Data()->slots[7].id, 3});
+      if (n == 4 || n == 11)
+        injuries.push_back({CurrentLeague->LoadRoster(teams[1])->Data()->slots[3].id, handoff::kCareerEndingInjury});
+      b.injuryLists.push_back(std::move(injuries));
+      results += Block(handoff::WriteGdo(b));
+      g.SetLeagueGameType(kRegularSeasonGame);
+      g.SetWeek(0);
+      g.SetGameNumber((int8_t)n);
+      g.SetGameSim(0);
+      g.SetFastSim(1);
+      g.AppendGameIn();
+    }
+  }
+  CurrentLeague->Save();
+  delete CurrentLeague;
+  CurrentLeague = nullptr;
+  ASSERT_EQ(BackupGameIn(0), 1);
+  f.write("game.out", results);
+}
+
+void CopyFolder(const std::string& from, const std::string& to) {
+  for (const auto& e : std::filesystem::directory_iterator(from))
+    if (e.is_regular_file())
+      std::filesystem::copy_file(e.path(), to + "/" + e.path().filename().string(),
+                                 std::filesystem::copy_options::overwrite_existing);
+}
+
+// What the intake leaves of the league: the bytes of its files (the
+// statistics pair by its records, whose places in the files may differ),
+// and the files of the run that are not the league's.
+std::map<std::string, std::string> IntakeResult(RunFolder& f) {
+  std::map<std::string, std::string> out;
+  Cwd in(f.path());
+  {
+    // Reading the league puts back what a stopped run left half done.
+    League l;
+    EXPECT_EQ(l.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+    Statfile* db = l.OpenStatfile(0);
+    std::string records;
+    for (int type = 0; type < 256; ++type)
+      db->ForEachRecord((int16_t)type, [&](const uint8_t* r) { records.append((const char*)r, kStatRecordSize); });
+    out["statistics records"] = records;
+    l.CloseStatfile();
+    TeamNewsRecords news;
+    ReadTeamNewsFile(f.path().c_str(), "ROSTA97", &news);
+    out["news"] = std::to_string(news.injuries.size()) + " injuries " + std::to_string(news.retirements.size());
+  }
+  for (const auto& e : std::filesystem::directory_iterator(f.path())) {
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file() || name[0] == '.' || name.rfind("ROSTA97.dat") == 0 || name.rfind("ROSTA97.idx") == 0)
+      continue;
+    out[name] = f.read(name);
+  }
+  // Which injury a player has is drawn when his game's injuries are taken
+  // in, and drawn afresh when a stopped run takes them in again; how long
+  // he is out is the game's and must agree.
+  std::string& players = out["ROSTA97.pyr"];
+  for (size_t at = PlayerRdWr::kRecordSize + playerdata::kInjuryText; at < players.size(); at += PlayerRdWr::kRecordSize)
+    players[at] = 0;
+  return out;
+}
+
+// Kills the intake of a week at random moments, again and again until a run
+// of it ends by itself: every time, the league's results, players, news and
+// statistics must be those of one clean intake. RIDGEBACK_INTAKE_KILLS sets
+// how many kills (a long run by hand; the figures are printed).
+TEST(Tallyman, AWeekKilledAtAnyMomentEndsAsOneCleanIntake) {
+  const char* asked = std::getenv("RIDGEBACK_INTAKE_KILLS");
+  const int kills = asked ? std::atoi(asked) : 8;
+  RunFolder week;
+  StartLeagueRun(week);
+  MakeShippedWeek(week);
+  VoskOptions o;
+  o.args = {"-up"};
+  o.script = "answer Football: Load DLL = Cancel\n";
+  o.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 300;
+
+  RunFolder clean;
+  CopyFolder(week.path(), clean.path());
+  const auto started = std::chrono::steady_clock::now();
+  auto r = runVosk(clean, o);
+  const double cleanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_FALSE(clean.exists("game.org")) << "the clean intake took the week in";
+  const auto want = IntakeResult(clean);
+  {
+    Cwd in(clean.path());
+    League l(clean.path().c_str(), "ROSTA97", 1);
+    int played = 0;
+    for (int g = 0; g < 15; ++g) played += l.GetSchedule()->SelectGame(0, g) && !l.GetSchedule()->GetGameFlag(1);
+    ASSERT_EQ(played, 15) << "all of week 1 is in: " << r.errors;
+  }
+
+  std::mt19937 random((unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uniform_real_distribution<double> moment(0.0, cleanSeconds);
+  int killed = 0, runs = 0, weeks = 0;
+  while (killed < kills) {
+    RunFolder work;
+    CopyFolder(week.path(), work.path());
+    for (bool done = false; !done;) {
+      const std::string errors = work.file(".errors-" + std::to_string(runs++));
+      const pid_t pid = startVosk(work, o, errors);
+      // Once the kills are spent the week runs to its end.
+      if (killed < kills) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+        ::kill(pid, SIGKILL);
+      }
+      r = waitVosk(pid, errors, o.timeoutSeconds);
+      if (r.status == 128 + SIGKILL) {
+        ++killed;
+        continue;
+      }
+      done = true;
+      ASSERT_EQ(r.status, 0) << r.errors;
+    }
+    ++weeks;
+    EXPECT_FALSE(work.exists("game.org")) << "week " << weeks;
+    const auto got = IntakeResult(work);
+    for (const auto& [name, bytes] : want) {
+      auto it = got.find(name);
+      ASSERT_NE(it, got.end()) << name << " is missing after week " << weeks;
+      EXPECT_TRUE(it->second == bytes) << name << " differs from one clean intake after week " << weeks;
+    }
+    for (const auto& [name, bytes] : got) EXPECT_EQ(want.count(name), 1u) << name << " is left after week " << weeks;
+    if (HasFailure()) break;
+  }
+  std::printf("intake of a week of 15 games (clean %.2f s): %d kills over %d weeks, %d runs; all ended as one "
+              "clean intake: %s\n",
+              cleanSeconds, killed, weeks, runs, HasFailure() ? "no" : "yes");
+  League::DestroyPools();
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ class PlayerRdWr {
   // 60 on success, 0 otherwise.
   int16_t Read(int id);
   int16_t Write();
+  // Writes out what the stream holds: 0 on success (also when not open).
+  int16_t Flush() { return file_.isopen() ? (int16_t)file_.flush() : 0; }
   void GetData(void* structure) const;
   void SetData(const void* structure);
 

@@ -1,0 +1,239 @@
+#include "checkpoint.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "io/files.h"
+#include "io/mono.h"
+#include "league.h"
+#include "paths.h"
+#include "statfile.h"
+
+const char* const kCheckpointExtensions[] = {".lge", ".lg2", ".pyr", ".pyf", ".pyc", ".rst", ".tmn",
+                                             ".trn", ".dft", ".lgc", ".set", ".dat", ".idx"};
+const int kCheckpointExtensionCount = (int)(sizeof kCheckpointExtensions / sizeof kCheckpointExtensions[0]);
+
+namespace {
+
+constexpr char kListHead[] = "league checkpoint 1\n";
+// The statistics pair's files, at the end of the extensions.
+constexpr int kStatisticsExtensions = 2;
+
+bool IsStatistics(int index) { return index >= kCheckpointExtensionCount - kStatisticsExtensions; }
+
+// The lists this module holds, by host path: a checkpoint inside another of
+// the same league leaves the work to the outer one.
+std::vector<std::string>& Held() {
+  static std::vector<std::string> held;
+  return held;
+}
+
+std::string FileOf(const char* folder, const char* name, const char* extension) {
+  char path[700];
+  makeFileName(path, folder, name, extension);
+  return path;
+}
+
+std::string Host(const std::string& path) { return platform::hostPath(path.c_str()); }
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(Host(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += (size_t)n;
+  }
+  return true;
+}
+
+// The entries of a list: each extension and whether the league had that
+// file when the work started. False when it does not read as a list.
+bool ParseList(const std::string& text, std::vector<std::pair<int, bool>>* entries) {
+  entries->clear();
+  if (text.compare(0, sizeof kListHead - 1, kListHead) != 0) return false;
+  size_t at = sizeof kListHead - 1;
+  while (at < text.size()) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const size_t space = line.find(' ');
+    if (space == std::string::npos || space + 2 != line.size()) return false;
+    const std::string extension = line.substr(0, space);
+    const char present = line[space + 1];
+    if (present != '0' && present != '1') return false;
+    int known = -1;
+    for (int i = 0; i < kCheckpointExtensionCount; ++i)
+      if (extension == kCheckpointExtensions[i]) known = i;
+    if (known < 0) return false;
+    entries->emplace_back(known, present == '1');
+  }
+  return true;
+}
+
+// Copies without a list are of work that was done (stopped after its list
+// went) or never began (stopped before it was in place): they go, unless
+// another program is making its copies under the list's temporary name.
+void RemoveStaleCopies(const char* folder, const char* name) {
+  const std::string list = FileOf(folder, name, ".ckp"), temp = list + ".tmp";
+  std::vector<std::string> stale;
+  for (int i = 0; i < kCheckpointExtensionCount; ++i) {
+    const std::string copy = FileOf(folder, name, kCheckpointExtensions[i]) + ".ckp";
+    if (Exists(copy)) stale.push_back(copy);
+  }
+  if (stale.empty() && !Exists(temp)) return;
+  const int fd = ::open(Host(temp).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !Exists(list)) {
+    for (const std::string& copy : stale) platform::removeFile(copy.c_str());
+    platform::removeFile(temp.c_str());
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+LeagueCheckpoint::LeagueCheckpoint(League& league, bool withStatistics)
+    : league_(league), withStatistics_(withStatistics) {
+  // What was written before the work is part of what is copied: player
+  // records, and statistics up to a flush point (which leaves no journal).
+  if (PlayerRdWr* players = league.GetPlayerFile()) players->Flush();
+  if (withStatistics && league.Data()->statfile && league.Data()->statfile->Flush() != 0) return;
+  Begin(league.GetPath(), league.GetFileName(), withStatistics);
+}
+
+void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStatistics) {
+  if (!name || !*name) return;
+  const std::string list = FileOf(folder, name, ".ckp");
+  const std::string hostList = Host(list);
+  std::vector<std::string>& held = Held();
+  if (std::find(held.begin(), held.end(), hostList) != held.end()) return;
+  // What a stopped run left is put back before this work copies anything.
+  if (Exists(list) && !RestoreLeagueCheckpoint(folder, name)) {
+    mono.printf("%s: the files of another run's work are not put back; this work has no checkpoint\n", list.c_str());
+    return;
+  }
+  // The list is locked under its temporary name before the copies are made,
+  // so that no other program takes them for ones a stopped run left.
+  const std::string temp = list + ".tmp";
+  int fd = ::open(Host(temp).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  std::string text = kListHead;
+  std::vector<std::string> copies;
+  bool whole = fd >= 0;
+  for (int i = 0; i < kCheckpointExtensionCount && whole; ++i) {
+    if (IsStatistics(i) && !withStatistics) continue;
+    const std::string file = FileOf(folder, name, kCheckpointExtensions[i]);
+    const std::string copy = file + ".ckp";
+    platform::removeFile(copy.c_str());
+    const bool present = Exists(file);
+    if (present) {
+      whole = copyFile(copy.c_str(), file.c_str()) != 0;
+      copies.push_back(copy);
+    }
+    text += std::string(kCheckpointExtensions[i]) + (present ? " 1\n" : " 0\n");
+  }
+  // The list goes in place whole and locked: from then on the copies count.
+  if (fd >= 0 && (!whole || !WriteAll(fd, text) || platform::renameFile(temp.c_str(), list.c_str()) != 0)) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    platform::removeFile(temp.c_str());
+    for (const std::string& copy : copies) platform::removeFile(copy.c_str());
+    mono.printf("%s: the league's files cannot be copied aside; this work has no checkpoint\n", list.c_str());
+    return;
+  }
+  fd_ = fd;
+  list_ = list;
+  copies_ = std::move(copies);
+  held.push_back(hostList);
+}
+
+LeagueCheckpoint::~LeagueCheckpoint() {
+  if (fd_ < 0) return;
+  if (PlayerRdWr* players = league_.GetPlayerFile())
+    if (players->Flush() != 0) mono.printf("%s: the player file cannot be written\n", list_.c_str());
+  if (withStatistics_ && league_.Data()->statfile && league_.Data()->statfile->Flush() != 0)
+    mono.printf("%s: the statistics cannot be written\n", list_.c_str());
+  // Removing the list is the moment the work counts as done.
+  platform::removeFile(list_.c_str());
+  ::close(fd_);
+  for (const std::string& copy : copies_) platform::removeFile(copy.c_str());
+  std::vector<std::string>& held = Held();
+  held.erase(std::remove(held.begin(), held.end(), Host(list_)), held.end());
+}
+
+int16_t RestoreLeagueCheckpoint(const char* folder, const char* name) {
+  if (!name || !*name) return 0;
+  const std::string list = FileOf(folder, name, ".ckp");
+  const std::string hostList = Host(list);
+  const std::vector<std::string>& held = Held();
+  if (std::find(held.begin(), held.end(), hostList) != held.end()) return 0;
+  const int fd = ::open(hostList.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    RemoveStaleCopies(folder, name);
+    return 0;
+  }
+  // A list another program (or another league object) still holds is work
+  // that is running; a list removed meanwhile is work that is done.
+  struct stat locked, named;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &locked) != 0 || ::stat(hostList.c_str(), &named) != 0 ||
+      locked.st_ino != named.st_ino || locked.st_dev != named.st_dev) {
+    ::close(fd);
+    return 0;
+  }
+  std::string text;
+  char buf[512];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 4096;) text.append(buf, (size_t)n);
+  std::vector<std::pair<int, bool>> entries;
+  if (!ParseList(text, &entries)) {
+    ::close(fd);
+    mono.printf("%s: not a checkpoint list; left alone\n", list.c_str());
+    return 0;
+  }
+  // Copies of the statistics pair are of a flush point: a journal of work
+  // after it must not be laid over them.
+  for (const auto& entry : entries) {
+    const std::string journal = FileOf(folder, name, ".jnl");
+    if (IsStatistics(entry.first) && Exists(journal) && platform::removeFile(journal.c_str()) != 0) {
+      ::close(fd);
+      mono.printf("%s: the statistics journal cannot be removed; nothing is put back\n", list.c_str());
+      return 0;
+    }
+  }
+  bool back = true;
+  for (const auto& [index, present] : entries) {
+    const std::string file = FileOf(folder, name, kCheckpointExtensions[index]);
+    const std::string copy = file + ".ckp";
+    // A copy already gone was put back by a restore that was itself stopped.
+    if (present && Exists(copy))
+      back = platform::renameFile(copy.c_str(), file.c_str()) == 0 && back;
+    else if (!present)
+      platform::removeFile(file.c_str());
+  }
+  if (back) {
+    // What the undone work's saves left under their temporary names goes too.
+    platform::removeFile(FileOf(folder, name, ".xxx").c_str());
+    for (int i = 0; i < kCheckpointExtensionCount; ++i)
+      if (!IsStatistics(i)) platform::removeFile((FileOf(folder, name, kCheckpointExtensions[i]) + ".tmp").c_str());
+    platform::removeFile(list.c_str());
+  }
+  ::close(fd);
+  if (!back) mono.printf("%s: the league's files could not all be put back\n", list.c_str());
+  return back ? 1 : 0;
+}

@@ -1,0 +1,137 @@
+// Work that changes several files of a league: a run stopped inside it
+// leaves the files as they were before it once the league is read again; a
+// run that finished it keeps what it did.
+#include "checkpoint.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "league.h"
+#include "league_maker.h"
+
+namespace {
+
+using leaguetest::exists;
+using leaguetest::LeagueShape;
+using leaguetest::readFile;
+using leaguetest::writeFile;
+
+class Checkpoint : public leaguetest::LeagueFixture {
+ protected:
+  void SetUp() override {
+    LeagueFixture::SetUp();
+    leaguetest::writeLeague(dir_, "lt", LeagueShape());
+    league_ = readFile(dir_ + "/lt.lge");
+  }
+
+  // Runs work in a child that changes the league file in place and makes
+  // its news file, and stops there (finished: after the checkpoint's end).
+  void StoppedChild(bool finished) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      League l(dir_.c_str(), "lt", 1);
+      {
+        LeagueCheckpoint c(l);
+        if (!c.Active()) ::_exit(3);
+        writeFile(dir_ + "/lt.lge", "cut sh");
+        writeFile(dir_ + "/lt.tmn", "news");
+        if (!finished) ::_exit(0);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the child's work had no checkpoint";
+  }
+
+  bool AnyCopyLeft() const {
+    for (int i = 0; i < kCheckpointExtensionCount; ++i)
+      if (exists(dir_ + "/lt" + kCheckpointExtensions[i] + ".ckp")) return true;
+    return exists(dir_ + "/lt.ckp") || exists(dir_ + "/lt.ckp.tmp");
+  }
+
+  std::string league_;
+};
+
+TEST_F(Checkpoint, WorkStoppedPartWayIsUndoneWhenTheLeagueIsRead) {
+  StoppedChild(false);
+  EXPECT_TRUE(exists(dir_ + "/lt.ckp"));
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(dir_.c_str(), "lt", 1), 0) << l.ReadError();
+  EXPECT_EQ(readFile(dir_ + "/lt.lge"), league_);
+  EXPECT_FALSE(exists(dir_ + "/lt.tmn")) << "a file the work made goes with it";
+  EXPECT_FALSE(AnyCopyLeft());
+}
+
+TEST_F(Checkpoint, FinishedWorkIsKept) {
+  StoppedChild(true);
+  EXPECT_FALSE(AnyCopyLeft());
+  EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 0);
+  EXPECT_EQ(readFile(dir_ + "/lt.lge"), "cut sh");
+  EXPECT_EQ(readFile(dir_ + "/lt.tmn"), "news");
+}
+
+TEST_F(Checkpoint, CopiesWithoutAListAreRemovedAndPutNothingBack) {
+  writeFile(dir_ + "/lt.lge.ckp", "an old copy");
+  writeFile(dir_ + "/lt.pyr.ckp", "an old copy");
+  EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 0);
+  EXPECT_FALSE(AnyCopyLeft());
+  EXPECT_EQ(readFile(dir_ + "/lt.lge"), league_);
+}
+
+TEST_F(Checkpoint, AListThatDoesNotReadAsOneIsLeftAlone) {
+  const struct {
+    const char* why;
+    std::string list;
+  } cases[] = {
+      {"no head", ".lge 1\n"},
+      {"an unknown extension", "league checkpoint 1\n.exe 1\n"},
+      {"a path for an extension", "league checkpoint 1\n/../x 1\n"},
+      {"a cut line", "league checkpoint 1\n.lge 1"},
+      {"a flag that is not 0 or 1", "league checkpoint 1\n.lge 2\n"},
+  };
+  for (const auto& c : cases) {
+    writeFile(dir_ + "/lt.ckp", c.list);
+    writeFile(dir_ + "/lt.lge.ckp", "a copy");
+    EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 0) << c.why;
+    EXPECT_EQ(readFile(dir_ + "/lt.lge"), league_) << c.why;
+    EXPECT_TRUE(exists(dir_ + "/lt.ckp")) << c.why;
+  }
+}
+
+TEST_F(Checkpoint, AListHeldByARunningProgramIsNotPutBack) {
+  int ready[2], go[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(go), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    League l(dir_.c_str(), "lt", 1);
+    LeagueCheckpoint c(l);
+    writeFile(dir_ + "/lt.lge", "still at work");
+    char b = c.Active() ? 1 : 0;
+    if (::write(ready[1], &b, 1) != 1 || ::read(go[0], &b, 1) != 1) ::_exit(4);
+    ::_exit(0);
+  }
+  char b = 0;
+  ASSERT_EQ(::read(ready[0], &b, 1), 1);
+  ASSERT_EQ(b, 1);
+  EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 0);
+  EXPECT_EQ(readFile(dir_ + "/lt.lge"), "still at work");
+  EXPECT_TRUE(exists(dir_ + "/lt.lge.ckp"));
+  ASSERT_EQ(::write(go[1], &b, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  // Its program ended inside the work: now it is undone.
+  EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 1);
+  EXPECT_EQ(readFile(dir_ + "/lt.lge"), league_);
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+}  // namespace

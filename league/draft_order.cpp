@@ -8,6 +8,8 @@
 
 #include "io/blockfile.h"
 #include "io/files.h"
+#include "io/mono.h"
+#include "paths.h"
 #include "random.h"
 #include "roster.h"
 #include "schedule.h"
@@ -224,19 +226,31 @@ ChampionList* ChampionHistory::Load(const char* folder, const char* leagueName, 
 
 void ChampionHistory::Append(const char* folder, const char* leagueName, const char* champion,
                              uint8_t championPoints, const char* runnerUp, uint8_t runnerUpPoints) {
-  char path[600];
+  char path[600], temp[620];
   makeFileName(path, folder, leagueName, ".lgc");
-  FILE* f = my_fopen(path, "r+b");
-  if (!f) f = my_fopen(path, "wb");
-  if (!f) return;
-  std::fseek(f, 0, SEEK_END);
-  uint8_t bytes[8 + kChampionEntry] = {'L', 'G', 'C', ':', kChampionEntry, 0, 0, 0};
-  if (champion) std::strncpy(reinterpret_cast<char*>(bytes + 8), champion, kChampionName - 1);
-  bytes[8 + 17] = championPoints;
-  if (runnerUp) std::strncpy(reinterpret_cast<char*>(bytes + 8 + 18), runnerUp, kChampionName - 1);
-  bytes[8 + 35] = runnerUpPoints;
-  my_fwrite(bytes, 1, sizeof bytes, f);
-  my_fclose(f);
+  std::snprintf(temp, sizeof temp, "%s.tmp", path);
+  // The entry is added to a copy that then takes the file's place: a write
+  // cut short never leaves half an entry after the champions before it.
+  platform::removeFile(temp);
+  FILE* f = nullptr;
+  if (!DOSFILE::exists(path))
+    f = my_fopen(temp, "wb");
+  else if (copyFile(temp, path))
+    f = my_fopen(temp, "r+b");
+  bool ok = f && my_fseek(f, 0, SEEK_END) == 0;
+  if (ok) {
+    uint8_t bytes[8 + kChampionEntry] = {'L', 'G', 'C', ':', kChampionEntry, 0, 0, 0};
+    if (champion) std::strncpy(reinterpret_cast<char*>(bytes + 8), champion, kChampionName - 1);
+    bytes[8 + 17] = championPoints;
+    if (runnerUp) std::strncpy(reinterpret_cast<char*>(bytes + 8 + 18), runnerUp, kChampionName - 1);
+    bytes[8 + 35] = runnerUpPoints;
+    ok = my_fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
+  }
+  if (f) ok = my_fclose(f) == 0 && ok;
+  if (!ok || !updateFile(temp, path)) {
+    platform::removeFile(temp);
+    mono.printf("%s: the champion could not be added; the file is kept as it was\n", path);
+  }
 }
 
 void ChampionHistory::Copy(char* nameBuffer, const char* sourceFolder, const char* sourceName,

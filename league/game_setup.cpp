@@ -252,11 +252,17 @@ handoff::StdBlock Game::MakeStd(int withTrophy) const {
 
 int32_t Game::WriteGameIn(int mode) {
   FILE* f = nullptr;
+  // Written to a copy that then takes the file's place: a write cut short
+  // never leaves half a game after the games queued before it.
+  char name[32] = "game.in", temp[40];
   if (mode == 1) {
     if (leagueGameType_ == kNotLeagueGame) FatalError("Game", __LINE__, 0);
-    char name[32];
     std::snprintf(name, sizeof name, "GAME%02d%02d.in", week_ + 1, gameNumber_ + 1);
-    f = my_fopen(name, "wb");
+  }
+  std::snprintf(temp, sizeof temp, "%s.tmp", name);
+  platform::removeFile(temp);
+  if (mode == 1) {
+    f = my_fopen(temp, "wb");
   } else {
     if (mode == 2 && modemFlag_) {
       for (GameSide& g : sides_) {
@@ -264,11 +270,11 @@ int32_t Game::WriteGameIn(int mode) {
         g.passValid = 0;
       }
     }
-    f = my_fopen("game.in", "r+b");
-    if (f) {
-      my_fseek(f, 0, SEEK_END);
+    if (platform::fileExists("game.in")) {
+      if (copyFile(temp, "game.in")) f = my_fopen(temp, "r+b");
+      if (f) my_fseek(f, 0, SEEK_END);
     } else {
-      f = my_fopen("game.in", "wb");
+      f = my_fopen(temp, "wb");
       if (f) {
         SiteStadiumValue = stadiumValue_;
         SiteHomeTeamId = sides_[0].team ? sides_[0].team->GetId() : 0;
@@ -282,8 +288,11 @@ int32_t Game::WriteGameIn(int mode) {
   if (ok && leagueGameType_ != kNotLeagueGame) ok = PutBlock(f, handoff::kLdiTag, handoff::WriteLdi(MakeLdi()));
   int trophy = leagueGameType_ == kPlayoffGame && GlueApp.GetArcade() == 5;
   if (ok) ok = PutBlock(f, handoff::kStdTag, handoff::WriteStd(MakeStd(trophy)));
-  my_fclose(f);
-  if (!ok) FatalError("Game", __LINE__, 5);
+  ok = my_fclose(f) == 0 && ok;
+  if (!ok || !updateFile(temp, name)) {
+    platform::removeFile(temp);
+    FatalError("Game", __LINE__, 5);
+  }
 
   if (leagueGameType_ != kNotLeagueGame && gameSim_ != 2 && mode != 2 && CurrentLeague) {
     CurrentLeague->StartWeekGame(sides_[0].team, sides_[1].team);

@@ -1,6 +1,10 @@
 #include "game_setup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -326,6 +330,39 @@ TEST_F(GameSetup, ModeOneWritesTheWeekFileAndNeedsALeagueGame) {
         g.WriteGameIn(1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// A game is queued on a copy of game.in that then takes its place: a queue
+// that cannot be written stops with the games queued before it whole.
+TEST_F(GameSetup, AGameIsQueuedThroughACopyOfTheQueue) {
+  {
+    Game g;
+    FillLeagueGame(g, 1, 0);
+    g.WriteGameIn(0);
+  }
+  const std::string one = readFile("game.in");
+  ASSERT_FALSE(one.empty());
+  // A folder that is not empty stands in the copy's way.
+  ASSERT_EQ(::mkdir("game.in.tmp", 0755), 0);
+  writeFile("game.in.tmp/in the way", "x");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        Game g;
+        FillLeagueGame(g, 1, 1);
+        g.WriteGameIn(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readFile("game.in"), one);
+  std::filesystem::remove_all("game.in.tmp");
+  {
+    Game g;
+    FillLeagueGame(g, 1, 1);
+    g.WriteGameIn(0);
+  }
+  EXPECT_FALSE(leaguetest::exists("game.in.tmp"));
+  EXPECT_EQ(Payload("game.in", handoff::kGdiTag, 2).empty(), false);
+  EXPECT_EQ(Payload("game.in", handoff::kGdiTag, 3).empty(), true);
 }
 
 TEST_F(GameSetup, WritingALeagueGameStartsItInTheLeague) {

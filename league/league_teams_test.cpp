@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -266,6 +270,28 @@ TEST_F(LeagueTeamsTest, ChampionsAndDraftOrderFiles) {
   l->DeleteTrades();
   EXPECT_FALSE(exists(dir_ + "/lt.trn"));
   delete l;
+}
+
+// A champion is added to a copy of the history that then takes its place:
+// when the copy cannot be made the history stays as it was, whole.
+TEST_F(LeagueTeamsTest, AChampionIsAddedThroughACopyOfTheHistory) {
+  const std::string history = dir_ + "/lt.lgc", copy = history + ".tmp";
+  ChampionHistory::Append(dir_.c_str(), "lt", "Alpha", 20, "Beta", 17);
+  const std::string one = readFile(history);
+  ASSERT_FALSE(one.empty());
+  // A folder that is not empty stands in the copy's way.
+  ASSERT_EQ(::mkdir(copy.c_str(), 0755), 0);
+  writeFile(copy + "/in the way", "x");
+  ChampionHistory::Append(dir_.c_str(), "lt", "Gamma", 31, "Delta", 3);
+  EXPECT_EQ(readFile(history), one);
+  std::filesystem::remove_all(copy);
+  ChampionHistory::Append(dir_.c_str(), "lt", "Gamma", 31, "Delta", 3);
+  EXPECT_FALSE(exists(copy));
+  ChampionList* list = ChampionHistory::Load(dir_.c_str(), "lt", 1996);
+  ASSERT_EQ(list->Size(), 2);
+  EXPECT_STREQ(list->Get(0), "1996 - Alpha 20, Beta 17");
+  EXPECT_STREQ(list->Get(1), "1997 - Gamma 31, Delta 3");
+  delete list;
 }
 
 TEST_F(LeagueTeamsTest, TheStatisticsDatabaseIsOpenedOnceAndKept) {

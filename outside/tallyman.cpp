@@ -27,11 +27,16 @@ void RecordResult(League& league, const Game& game, int periods) {
                           (uint8_t)game.GetScore(1), periods > 4 ? 1 : 0);
 }
 
-// Whether a game of the schedule's current week has its statistics in.
-bool WeekBegun(Statfile& statistics, Schedule& schedule) {
-  const int week = schedule.GetInfo(2, 0);
-  for (int g = 0, n = schedule.GetInfo(1, week); g < n; ++g)
-    if (statistics.HasGameTakenIn(week, g)) return true;
+// Whether the intake of a week has begun: a game of it has its result in
+// the league or its statistics in. The week is that of the games taken in,
+// not the schedule's current one: a run stopped after the week's last
+// result and before the game files were put away finds the schedule a week
+// on when it takes the same games in again.
+bool WeekBegun(Statfile& statistics, Schedule& schedule, int week) {
+  const int games = schedule.GetInfo(1, week);
+  if (games <= 0) return true;
+  for (int g = 0; g < games; ++g)
+    if ((schedule.SelectGame(week, g) && !schedule.GetGameFlag(1)) || statistics.HasGameTakenIn(week, g)) return true;
   return false;
 }
 
@@ -62,9 +67,8 @@ void TakeInPlayedGames() {
       statistics = league->OpenStatfile(1);
       Schedule* schedule = league->GetSchedule();
       if (schedule) schedule->FindCurrentWeek();
-      // The first result of a week starts the week's statistics afresh
-      // (unless a run cut short has entered some of them already).
-      if (schedule && schedule->CountPlayedGames() == 0 && !WeekBegun(*statistics, *schedule)) {
+      // The first result of a week starts the week's statistics afresh.
+      if (schedule && !WeekBegun(*statistics, *schedule, CurrentGame->GetWeek())) {
         statistics->ClearSpan(0);
         league->SaveRosters();
       }

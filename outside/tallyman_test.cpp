@@ -377,6 +377,52 @@ std::map<std::string, std::string> IntakeResult(RunFolder& f) {
   return out;
 }
 
+// The intake of a shipped week run by the program (the front end it hands
+// over to is not there).
+VoskOptions WeekIntakeOptions() {
+  VoskOptions o;
+  o.args = {"-up"};
+  o.script = "answer Football: Load DLL = Cancel\n";
+  o.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 300;
+  return o;
+}
+
+// The same files, each with the same bytes, and none besides.
+void ExpectSameIntake(const std::map<std::string, std::string>& want, const std::map<std::string, std::string>& got,
+                      const std::string& when) {
+  for (const auto& [name, bytes] : want) {
+    auto it = got.find(name);
+    if (it == got.end())
+      ADD_FAILURE() << name << " is missing " << when;
+    else
+      EXPECT_TRUE(it->second == bytes) << name << " differs from one clean intake " << when;
+  }
+  for (const auto& [name, bytes] : got) EXPECT_EQ(want.count(name), 1u) << name << " is left " << when;
+}
+
+// A run stopped after the week's last result and before the game files were
+// put away takes the same games in again, with the schedule a week on: it
+// changes nothing.
+TEST(Tallyman, AWeekTakenInAgainAfterItsLastResultChangesNothing) {
+  RunFolder week;
+  StartLeagueRun(week);
+  MakeShippedWeek(week);
+  const VoskOptions o = WeekIntakeOptions();
+  auto r = runVosk(week, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const auto once = IntakeResult(week);
+  ASSERT_TRUE(week.exists("game.bki") && week.exists("game.bko"));
+  week.write("game.org", week.read("game.bki"));
+  week.write("game.in", week.read("game.bki"));
+  week.write("game.out", week.read("game.bko"));
+  r = runVosk(week, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_FALSE(week.exists("game.org"));
+  ExpectSameIntake(once, IntakeResult(week), "when the week was taken in again");
+  League::DestroyPools();
+}
+
 // Kills the intake of a week at random moments, again and again until a run
 // of it ends by itself: every time, the league's results, players, news and
 // statistics must be those of one clean intake. RIDGEBACK_INTAKE_KILLS sets
@@ -387,11 +433,7 @@ TEST(Tallyman, AWeekKilledAtAnyMomentEndsAsOneCleanIntake) {
   RunFolder week;
   StartLeagueRun(week);
   MakeShippedWeek(week);
-  VoskOptions o;
-  o.args = {"-up"};
-  o.script = "answer Football: Load DLL = Cancel\n";
-  o.env = {"ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 300;
+  const VoskOptions o = WeekIntakeOptions();
 
   RunFolder clean;
   CopyFolder(week.path(), clean.path());
@@ -433,13 +475,7 @@ TEST(Tallyman, AWeekKilledAtAnyMomentEndsAsOneCleanIntake) {
     }
     ++weeks;
     EXPECT_FALSE(work.exists("game.org")) << "week " << weeks;
-    const auto got = IntakeResult(work);
-    for (const auto& [name, bytes] : want) {
-      auto it = got.find(name);
-      ASSERT_NE(it, got.end()) << name << " is missing after week " << weeks;
-      EXPECT_TRUE(it->second == bytes) << name << " differs from one clean intake after week " << weeks;
-    }
-    for (const auto& [name, bytes] : got) EXPECT_EQ(want.count(name), 1u) << name << " is left after week " << weeks;
+    ExpectSameIntake(want, IntakeResult(work), "after week " + std::to_string(weeks));
     if (HasFailure()) break;
   }
   std::printf("intake of a week of 15 games (clean %.2f s): %d kills over %d weeks, %d runs; all ended as one "

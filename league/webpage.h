@@ -1,7 +1,8 @@
-// Opening generated web pages with the program the desktop has for them.
-// The shell and registry lookups are answered from the XDG defaults: the
-// default application for text/html stands for the ".htm" file type and
-// its desktop entry's Exec line for the type's open command.
+// Opening generated web pages with the program the desktop has for them,
+// through the platform's shell calls. The registry look-ups are answered
+// from the XDG defaults: the default application for text/html stands for
+// the ".htm" file type and its desktop entry's Exec line for the type's
+// open command.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "webpage.h"
 
+#include "headless.h"
 #include "program.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,11 @@ class WebPage : public leaguetest::WorkDir {
     ::setenv("XDG_CONFIG_DIRS", (dir_ + "/none").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (dir_ + "/share").c_str(), 1);
     ::setenv("XDG_DATA_DIRS", (dir_ + "/none").c_str(), 1);
+    // The shell runs the desktop's programs here, as outside a headless run.
+    platform::headless::useRealShell(true);
   }
   void TearDown() override {
+    platform::headless::useRealShell(false);
     ::setenv("PATH", oldPath_.c_str(), 1);
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) ::unsetenv(v);
     WorkDir::TearDown();

@@ -37,6 +37,10 @@ void advance(uint32_t ms);
 void setFreeSpace(int64_t bytes);
 void useRealFreeSpace();
 
+// Headless runs only tell of the shell's look-ups and opens; with this on
+// they run them as a desktop would (for tests of the shell calls).
+void useRealShell(bool on);
+
 // The message boxes shown so far, as "caption: text".
 const std::vector<std::string>& messageBoxes();
 

@@ -705,6 +705,21 @@ UINT GetDriveTypeA(LPCSTR root);
 // Deletes one regular file (no pattern, no folder).
 BOOL DeleteFileA(LPCSTR path);
 
+// ---- shell ---------------------------------------------------------------------
+
+typedef intptr_t INT_PTR;
+#define SE_ERR_FNF 2
+#define SE_ERR_NOASSOC 31
+// The program the desktop opens the file with, into result (260 bytes):
+// above 32 when there is one, else SE_ERR_NOASSOC. The file need not exist.
+INT_PTR FindExecutableA(LPCSTR file, LPCSTR directory, LPSTR result);
+// The verb "open" (or none) on a file, through xdg-open, or without it the
+// default application of the file's type; the file is one argument of its
+// own, never part of a command line. Above 32 when started. Headless, both
+// calls are told on standard error ("shell: find PATH", "shell: open PATH")
+// and start nothing; the finder answers found.
+INT_PTR ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
+
 // ---- help --------------------------------------------------------------------
 
 #define HELP_CONTENTS 0x0003

@@ -1,0 +1,125 @@
+// The shell's look-up and open of documents on a desktop of the test's
+// own: an XDG tree and stand-in programs on a PATH of their own.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "headless.h"
+#include "tests/temp_dir.h"
+#include "win.h"
+
+namespace {
+
+using ridgeback::test::readFile;
+using ridgeback::test::writeFile;
+
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = tmp_.path;
+    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::mkdir((dir_ + "/bin").c_str(), 0755);
+    ::setenv("PATH", (dir_ + "/bin").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (dir_ + "/none").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (dir_ + "/share").c_str(), 1);
+    ::setenv("XDG_DATA_DIRS", (dir_ + "/none").c_str(), 1);
+    platform::headless::useRealShell(true);
+  }
+  void TearDown() override {
+    platform::headless::useRealShell(false);
+    ::setenv("PATH", oldPath_.c_str(), 1);
+    for (const char* v : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) ::unsetenv(v);
+  }
+  // A stand-in that writes its arguments to NAME.args and ends with status.
+  void program(const std::string& name, int status = 0) {
+    std::string path = dir_ + "/bin/" + name;
+    writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > " + dir_ + "/" + name +
+                        ".args\nexit " + std::to_string(status) + "\n");
+    ::chmod(path.c_str(), 0755);
+  }
+  std::string argsOf(const std::string& name) {
+    std::string f = dir_ + "/" + name + ".args";
+    for (int i = 0; i < 1000 && !ridgeback::test::pathExists(f); ++i) ::usleep(10000);
+    ::usleep(20000);
+    return readFile(f);
+  }
+  // A desktop whose web-page program is a desktop entry with this Exec.
+  void browser(const std::string& exec) {
+    std::filesystem::create_directories(dir_ + "/config");
+    std::filesystem::create_directories(dir_ + "/share/applications");
+    writeFile(dir_ + "/config/mimeapps.list", "[Added Associations]\ntext/html=other.desktop\n\n"
+                                              "[Default Applications]\ntext/html=web.desktop;other.desktop\n");
+    writeFile(dir_ + "/share/applications/web.desktop", "[Desktop Entry]\nName=Web\nExec=" + exec + "\n");
+  }
+  ridgeback::test::TempDir tmp_;
+  std::string dir_;
+  std::string oldPath_;
+};
+
+TEST_F(Shell, TheWebPageProgramComesFromTheDesktopsDefaults) {
+  char program[260] = "x";
+  // No list, no entry: nothing to open web pages with.
+  EXPECT_EQ(FindExecutableA((dir_ + "/test.htm").c_str(), nullptr, program), SE_ERR_NOASSOC);
+  EXPECT_STREQ(program, "");
+  // A list naming an entry that is not there is no program either.
+  std::filesystem::create_directories(dir_ + "/config");
+  writeFile(dir_ + "/config/mimeapps.list", "[Default Applications]\ntext/html=gone.desktop\n");
+  EXPECT_LE(FindExecutableA("test.htm", dir_.c_str(), program), 32);
+
+  browser("/opt/web/bin/webview --new-window %U");
+  EXPECT_GT(FindExecutableA((dir_ + "/test.htm").c_str(), nullptr, program), 32);
+  EXPECT_STREQ(program, "/opt/web/bin/webview");
+  EXPECT_GT(FindExecutableA("page.HTML", dir_.c_str(), program), 32) << "the type by its extension, any case";
+  // Another type has no program here.
+  EXPECT_EQ(FindExecutableA((dir_ + "/notes.txt").c_str(), nullptr, program), SE_ERR_NOASSOC);
+}
+
+TEST_F(Shell, OpenRunsTheOpenerWithThePathAsOneArgument) {
+  program("xdg-open");
+  std::string page = dir_ + "/my page; echo x.htm";
+  writeFile(page, "<html></html>");
+  EXPECT_GT(ShellExecuteA(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL), 32);
+  EXPECT_EQ(argsOf("xdg-open"), page + "|");
+  // Only "open" is known.
+  EXPECT_EQ(ShellExecuteA(nullptr, "print", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL), SE_ERR_NOASSOC);
+}
+
+TEST_F(Shell, WithoutTheOpenerTheDefaultApplicationOpensIt) {
+  program("webview");
+  browser("webview --new-window %f --private");
+  std::string page = dir_ + "/test.htm";
+  writeFile(page, "<html></html>");
+  EXPECT_GT(ShellExecuteA(nullptr, "open", "test.htm", nullptr, dir_.c_str(), SW_SHOWNORMAL), 32);
+  EXPECT_EQ(argsOf("webview"), "--new-window|" + page + "|");
+}
+
+TEST_F(Shell, AnOpenerThatFailsIsAFailure) {
+  program("xdg-open", 4);
+  std::string page = dir_ + "/test.htm";
+  writeFile(page, "");
+  EXPECT_LE(ShellExecuteA(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL), 32);
+  // Nothing at all to open it with.
+  ::unlink((dir_ + "/bin/xdg-open").c_str());
+  EXPECT_EQ(ShellExecuteA(nullptr, "open", page.c_str(), nullptr, nullptr, SW_SHOWNORMAL), SE_ERR_NOASSOC);
+}
+
+TEST_F(Shell, HeadlessItOnlyTellsAndFinds) {
+  platform::headless::useRealShell(false);
+  program("xdg-open");
+  char program[260] = "";
+  testing::internal::CaptureStderr();
+  EXPECT_GT(FindExecutableA((dir_ + "/test.htm").c_str(), nullptr, program), 32);
+  EXPECT_GT(ShellExecuteA(nullptr, "open", (dir_ + "/test.htm").c_str(), nullptr, nullptr, SW_SHOWNORMAL), 32);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("shell: find " + dir_ + "/test.htm\n"), std::string::npos) << told;
+  EXPECT_NE(told.find("shell: open " + dir_ + "/test.htm\n"), std::string::npos) << told;
+  ::usleep(200000);
+  EXPECT_FALSE(ridgeback::test::pathExists(dir_ + "/xdg-open.args")) << "nothing was started";
+}
+
+}  // namespace

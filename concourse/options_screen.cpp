@@ -200,9 +200,8 @@ void refreshGeneral() {
   } else {
     toggle(r, kHtml, s.toHtml);
   }
-  // The print and web-page style screen is not in the program yet: its
-  // button stays disabled whatever the web-page target says.
-  EnableToggleGadget(r, kPrintStyle, 0, 0);
+  // The web-page styles matter only while reports go to web pages.
+  EnableToggleGadget(r, kPrintStyle, toggled(r, kHtml) ? 1 : 0, 0);
 }
 
 void refreshArcade() {
@@ -355,6 +354,12 @@ void generalHandler(int16_t gadget) {
       break;
     case kDefaultTeam:
       ChooseTeamPopup(kTeamChooserPopup, s.league, defaultTeamChosen, nullptr);
+      break;
+    case kPrintStyle:
+      // Choices not yet confirmed are dropped; the volumes and effects
+      // already applied stay.
+      freeScreen();
+      PrintStyleScreen();
       break;
     default:
       break;

@@ -183,7 +183,7 @@ TEST_F(Options, TextsAreReadExactlyAndUnknownOnesFallBack) {
   EXPECT_EQ(text(kOptionsGeneral, 7), "12 Minutes");
   EXPECT_TRUE(visible(kOptionsGeneral, 40)) << "fumbles off";
   EXPECT_TRUE(visible(kOptionsGeneral, 172)) << "effects off";
-  EXPECT_FALSE(gadget(kOptionsGeneral, 10)->isEnabled()) << "whatever the web-page target says";
+  EXPECT_TRUE(gadget(kOptionsGeneral, 10)->isEnabled()) << "the web-page styles while reports go to web pages";
 }
 
 TEST_F(Options, CancelPutsTheVolumesAndEffectsBack) {

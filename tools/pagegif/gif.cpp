@@ -80,6 +80,7 @@ std::string EncodeGif(const Picture& p) {
   int size = minSize + 1, last = end;
   w.Write(clear, size);
   int prefix = p.pixels.empty() ? -1 : p.pixels[0];
+  bool firstAfterClear = true;
   for (size_t i = 1; i < p.pixels.size(); ++i) {
     const uint32_t key = (uint32_t)prefix << 8 | p.pixels[i];
     auto found = table.find(key);
@@ -88,6 +89,7 @@ std::string EncodeGif(const Picture& p) {
       continue;
     }
     w.Write(prefix, size);
+    firstAfterClear = false;
     table[key] = ++last;
     if (last >= (1 << size) && size < 12) ++size;
     if (last == 4095) {
@@ -95,10 +97,17 @@ std::string EncodeGif(const Picture& p) {
       table.clear();
       size = minSize + 1;
       last = end;
+      firstAfterClear = true;
     }
     prefix = p.pixels[i];
   }
-  if (prefix >= 0) w.Write(prefix, size);
+  if (prefix >= 0) {
+    w.Write(prefix, size);
+    // A reader adds a table entry for this last code as for every other
+    // one after the first since a clear: the end code comes in the width
+    // that entry may have grown to.
+    if (!firstAfterClear && ++last >= (1 << size) && size < 12) ++size;
+  }
   w.Write(end, size);
   out += w.Finish();
   out += ';';

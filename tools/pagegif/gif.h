@@ -22,4 +22,11 @@ bool DecodeGif(const std::string& bytes, Picture* out);
 // The page background: a calm tile that repeats without a seam.
 Picture PageBackground();
 
+// The pictures a user may choose among for the pages, by kind: "turf" (the
+// default above), "chalk" (a dark board with faint plays), "leather"
+// (a pebbled ball hide), "yards" (a field's yard lines) and "none" (a small
+// plain tile, the picture whose name means no picture). Every one repeats
+// without a seam. False for another kind.
+bool PagePicture(const std::string& kind, Picture* out);
+
 }  // namespace pagegif

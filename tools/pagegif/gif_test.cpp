@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -38,6 +39,19 @@ TEST(Gif, WrittenPicturesReadBackTheSame) {
   }
 }
 
+// The last code can fill the code table to a new width: the end code that
+// follows is then one bit wider, as the reader expects it.
+TEST(Gif, PlainPicturesOfEverySizeReadBack) {
+  for (int n = 1; n <= 64; ++n) {
+    Picture p;
+    p.width = p.height = n;
+    p.colours = {0xFFFFFF, 0x000000};
+    p.pixels.assign((size_t)n * n, 0);
+    Picture back;
+    EXPECT_TRUE(pagegif::DecodeGif(pagegif::EncodeGif(p), &back)) << n << "x" << n;
+  }
+}
+
 TEST(Gif, DamagedBytesAreRefused) {
   std::string good = pagegif::EncodeGif(Pattern(20, 20, 4, 3));
   Picture back;
@@ -70,3 +84,37 @@ TEST(Gif, TheBackgroundRepeatsWithoutASeam) {
 }
 
 }  // namespace
+
+TEST(Gif, EveryPagePictureRepeatsWithoutASeam) {
+  for (const char* kind : {"turf", "chalk", "leather", "yards", "none"}) {
+    Picture p;
+    ASSERT_TRUE(pagegif::PagePicture(kind, &p)) << kind;
+    ASSERT_GT(p.width, 0);
+    ASSERT_EQ(p.pixels.size(), (size_t)p.width * p.height) << kind;
+    Picture back;
+    ASSERT_TRUE(pagegif::DecodeGif(pagegif::EncodeGif(p), &back)) << kind;
+    EXPECT_EQ(back.pixels, p.pixels) << kind;
+    // Neighbours that differ across a line between columns x - 1 and x
+    // (rows alike): the seam (x = 0, the last column against the first)
+    // differs no more than the busiest line inside the tile.
+    auto columnLine = [&](int x) {
+      int n = 0;
+      for (int y = 0; y < p.height; ++y)
+        n += p.pixels[(size_t)y * p.width + (x + p.width - 1) % p.width] != p.pixels[(size_t)y * p.width + x];
+      return n;
+    };
+    auto rowLine = [&](int y) {
+      int n = 0;
+      for (int x = 0; x < p.width; ++x)
+        n += p.pixels[(size_t)((y + p.height - 1) % p.height) * p.width + x] != p.pixels[(size_t)y * p.width + x];
+      return n;
+    };
+    int columns = 0, rows = 0;
+    for (int x = 1; x < p.width; ++x) columns = std::max(columns, columnLine(x));
+    for (int y = 1; y < p.height; ++y) rows = std::max(rows, rowLine(y));
+    EXPECT_LE(columnLine(0), columns) << kind;
+    EXPECT_LE(rowLine(0), rows) << kind;
+  }
+  Picture p;
+  EXPECT_FALSE(pagegif::PagePicture("plaid", &p));
+}

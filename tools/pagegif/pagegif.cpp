@@ -1,15 +1,17 @@
-// pagegif FILE: writes the report pages' default picture "tgsport1.gif".
+// pagegif FILE [KIND]: writes a picture of the report pages, by default
+// their usual background "tgsport1.gif" (kind "turf"; see PagePicture).
 #include <cstdio>
 #include <string>
 
 #include "gif.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: pagegif FILE.gif\n");
+  pagegif::Picture picture;
+  if (argc < 2 || argc > 3 || !pagegif::PagePicture(argc == 3 ? argv[2] : "turf", &picture)) {
+    std::fprintf(stderr, "usage: pagegif FILE.gif [turf|chalk|leather|yards|none]\n");
     return 2;
   }
-  const std::string bytes = pagegif::EncodeGif(pagegif::PageBackground());
+  const std::string bytes = pagegif::EncodeGif(picture);
   const std::string temp = std::string(argv[1]) + ".tmp";
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {

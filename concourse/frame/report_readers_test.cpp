@@ -2,7 +2,6 @@
 // PDF tools of poppler and a headless browser. A test skips when its reader
 // is missing, and fails then under RIDGEBACK_REQUIRE_READERS=1 (CI).
 // What they read is left in the build's "report_artefacts" folder.
-#include <png.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,7 +15,6 @@
 #include "tests/outside_reader.h"
 #include "league/league.h"
 #include "page_style.h"
-#include "program.h"
 #include "report_files.h"
 #include "report_fixture.h"
 #include "report_pages.h"
@@ -25,35 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunTool(const std::vector<std::string>& argv) {
-  std::string out;
-  EXPECT_EQ(platform::RunForOutput(argv, &out), 0) << argv[0];
-  return out;
-}
-
-struct Rgb {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // r, g, b
-  uint32_t At(int x, int y) const {
-    const uint8_t* p = &pixels[((size_t)y * width + x) * 3];
-    return (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
-  }
-};
-
-bool ReadPng(const std::string& path, Rgb* out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  out->width = (int)image.width;
-  out->height = (int)image.height;
-  out->pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out->pixels.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  return true;
-}
+using ridgeback::test::ReadPng;
+using ridgeback::test::Rgb;
+using ridgeback::test::RunTool;
 
 const std::string kArtefacts = RIDGEBACK_ARTEFACT_DIR;
 
@@ -120,22 +92,7 @@ class ReportReadersTest : public reporttest::RunFolder {
   bool Screenshot(const std::string& page, const std::string& name, Rgb* out) {
     const std::string chromium = ridgeback::test::FindTool("chromium");
     if (chromium.empty()) return false;
-    std::string profile = dir_ + "/browser-" + name;
-    std::vector<std::string> argv = {chromium,
-                                     "--headless",
-                                     "--disable-gpu",
-                                     "--no-first-run",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--user-data-dir=" + profile,
-                                     "--force-color-profile=srgb",
-                                     "--hide-scrollbars",
-                                     "--window-size=1024,768",
-                                     "--screenshot=" + dir_ + "/" + name,
-                                     "file://" + page};
-    if (::geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
-    RunTool(argv);
+    ridgeback::test::BrowserScreenshot(chromium, page, dir_ + "/" + name, dir_ + "/browser-" + name);
     Keep(dir_ + "/" + name, name);
     return ReadPng(dir_ + "/" + name, out);
   }

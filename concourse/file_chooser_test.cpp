@@ -154,6 +154,18 @@ class Chooser : public FrontEnd {
     return ::getcwd(buf, sizeof buf) ? buf : "";
   }
   static std::string host(const std::string& program) { return platform::hostPath(program.c_str()); }
+  void askBeforeOverwriting() {
+    spec_.overwriteRequester = kOverwriteQuestion;
+    spec_.overwriteName = kQuestionName;
+    spec_.overwriteYes = kYes;
+    spec_.overwriteNo = kNo;
+  }
+  void askBeforeDeleting() {
+    spec_.deleteRequester = kDeleteQuestion;
+    spec_.deleteName = kQuestionName;
+    spec_.deleteYes = kYes;
+    spec_.deleteNo = kNo;
+  }
 
   std::string tree_;
   FileChooserSpec spec_;
@@ -332,10 +344,7 @@ TEST_F(Chooser, NamesThatLeaveTheFolderAreRefused) {
 
 TEST_F(Chooser, AnExistingNameAsksBeforeItIsOverwritten) {
   spec_.nameBox = kNameBox;
-  spec_.overwriteRequester = kOverwriteQuestion;
-  spec_.overwriteName = kQuestionName;
-  spec_.overwriteYes = kYes;
-  spec_.overwriteNo = kNo;
+  askBeforeOverwriting();
   OpenFileChooser(spec_);
   type("off1");
   FileChooserHandler(kChoose);
@@ -368,10 +377,7 @@ TEST_F(Chooser, AnExistingNameAsksBeforeItIsOverwritten) {
 }
 
 TEST_F(Chooser, DeleteAsksAndDeletesOnYes) {
-  spec_.deleteRequester = kDeleteQuestion;
-  spec_.deleteName = kQuestionName;
-  spec_.deleteYes = kYes;
-  spec_.deleteNo = kNo;
+  askBeforeDeleting();
   OpenFileChooser(spec_);
   // Folders are never deleted.
   select("sub");
@@ -392,9 +398,7 @@ TEST_F(Chooser, DeleteAsksAndDeletesOnYes) {
 }
 
 TEST_F(Chooser, ARefusedDeletionIsHeardAndAsksNothing) {
-  spec_.deleteRequester = kDeleteQuestion;
-  spec_.deleteYes = kYes;
-  spec_.deleteNo = kNo;
+  askBeforeDeleting();
   spec_.mayDelete = [](const char*, const char*) { return 0; };
   OpenFileChooser(spec_);
   refused();

@@ -23,9 +23,7 @@ class StyleScreen : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    ModuleStartup();
-    CurrentGame = new Game;
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+    startModule();
     ::mkdir((dir_ + "/webpages").c_str(), 0755);
     CurrentHeading = 2;
   }

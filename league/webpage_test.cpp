@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testutil.h"
+#include "tests/desktop_sandbox.h"
 
 namespace {
 
@@ -33,20 +34,11 @@ class WebPage : public leaguetest::WorkDir {
  protected:
   void SetUp() override {
     WorkDir::SetUp();
-    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::mkdir("bin", 0755);
-    ::setenv("PATH", (dir_ + "/bin").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", (dir_ + "/none").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (dir_ + "/share").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (dir_ + "/none").c_str(), 1);
     // The shell runs the desktop's programs here, as outside a headless run.
-    platform::headless::useRealShell(true);
+    desktop_.Enter(dir_);
   }
   void TearDown() override {
-    platform::headless::useRealShell(false);
-    ::setenv("PATH", oldPath_.c_str(), 1);
-    for (const char* v : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) ::unsetenv(v);
+    desktop_.Leave();
     WorkDir::TearDown();
   }
   // A program that records its arguments, says what it is told to and
@@ -64,7 +56,7 @@ class WebPage : public leaguetest::WorkDir {
     ::usleep(20000);
     return leaguetest::readFile(f);
   }
-  std::string oldPath_;
+  ridgeback::test::DesktopSandbox desktop_;
 };
 
 TEST_F(WebPage, OpensThroughTheDesktopOpener) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "headless.h"
+#include "tests/desktop_sandbox.h"
 #include "tests/temp_dir.h"
 #include "win.h"
 
@@ -21,20 +22,9 @@ class Shell : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = tmp_.path;
-    oldPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
-    ::mkdir((dir_ + "/bin").c_str(), 0755);
-    ::setenv("PATH", (dir_ + "/bin").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    ::setenv("XDG_CONFIG_DIRS", (dir_ + "/none").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (dir_ + "/share").c_str(), 1);
-    ::setenv("XDG_DATA_DIRS", (dir_ + "/none").c_str(), 1);
-    platform::headless::useRealShell(true);
+    desktop_.Enter(dir_);
   }
-  void TearDown() override {
-    platform::headless::useRealShell(false);
-    ::setenv("PATH", oldPath_.c_str(), 1);
-    for (const char* v : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS"}) ::unsetenv(v);
-  }
+  void TearDown() override { desktop_.Leave(); }
   // A stand-in that writes its arguments to NAME.args and ends with status.
   void program(const std::string& name, int status = 0) {
     std::string path = dir_ + "/bin/" + name;
@@ -58,7 +48,7 @@ class Shell : public ::testing::Test {
   }
   ridgeback::test::TempDir tmp_;
   std::string dir_;
-  std::string oldPath_;
+  ridgeback::test::DesktopSandbox desktop_;
 };
 
 TEST_F(Shell, TheWebPageProgramComesFromTheDesktopsDefaults) {

@@ -102,6 +102,10 @@ ReportPrinter::~ReportPrinter() {
   EndDocument();
   ReleaseFonts();
   FreeReportSlots();
+  // The buffer's name goes with its texts: a printer that lives as long as
+  // the module would otherwise leave it behind when the module unloads.
+  std::free(Report.name);
+  Report.name = nullptr;
 }
 
 void ReportPrinter::SetTitle(const char* text, int /*kind*/) {

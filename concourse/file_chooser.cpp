@@ -215,24 +215,15 @@ void chooseFromNameBox() {
 void chooseFromList() {
   FileInfo* e = Entries.Selected();
   if (!e) return;
-  switch (e->GetKind()) {
-    case FileInfo::kDrive: {
-      int letter = e->GetName()[0];
-      if (letter >= 'a' && letter <= 'z') letter -= 'a' - 'A';
-      if (!change_drive((int16_t)(letter - 'A'))) {
-        refuse();
-        return;
-      }
-      _chdir("\\");
-      refill();
+  if (e->GetKind() == FileInfo::kDrive || e->GetKind() == FileInfo::kFolder) {
+    // A drive that cannot be made current is heard; a folder that cannot
+    // be entered lists the folder it stays in again.
+    if (!EnterRow(e) && e->GetKind() == FileInfo::kDrive) {
+      refuse();
       return;
     }
-    case FileInfo::kFolder:
-      _chdir(e->GetName());
-      refill();
-      return;
-    default:
-      break;
+    refill();
+    return;
   }
   const char* name = e->GetName();
   if (!name[0] || name[0] == '.') return;

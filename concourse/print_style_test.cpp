@@ -4,8 +4,11 @@
 #include "print_style.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "concourse_testutil.h"
@@ -13,6 +16,7 @@
 #include "launcher/host.h"
 #include "launcher/ini.h"
 #include "options.h"
+#include "tests/desktop_sandbox.h"
 #include "ui/gadgets.h"
 
 using frontendtest::Concourse;
@@ -356,4 +360,31 @@ TEST_F(StyleScreen, TheOptionsOpenItWhileReportsGoToWebPagesAndItReturnsThere) {
   EXPECT_EQ(CurrentOptions()->toHtml, 1);
   EXPECT_TRUE(gadget(kOptionsGeneral, 10)->isEnabled());
   EXPECT_EQ(fFromPrintStyle, 0);
+}
+
+TEST_F(StyleScreen, WithoutAProgramForWebPagesThePreviewOnlyWritesThePage) {
+  ridgeback::test::DesktopSandbox desktop;
+  desktop.Enter(dir_);
+  // An opener that would tell it was run.
+  const std::string opener = dir_ + "/bin/xdg-open";
+  ridgeback::test::writeFile(opener, "#!/bin/sh\nprintf '%s|' \"$@\" > " + dir_ + "/opened\n");
+  ::chmod(opener.c_str(), 0755);
+  PrintStyleScreen();
+  press(kStylePagePanel, 2);
+  EXPECT_NE(page().find("Main Heading"), std::string::npos) << "the page is written all the same";
+  ::usleep(200000);
+  EXPECT_FALSE(ridgeback::test::pathExists(dir_ + "/opened")) << "no program: nothing is opened";
+  // With the desktop's program for web pages the opener gets the page.
+  std::filesystem::create_directories(dir_ + "/config");
+  std::filesystem::create_directories(dir_ + "/share/applications");
+  ridgeback::test::writeFile(dir_ + "/config/mimeapps.list", "[Default Applications]\ntext/html=web.desktop\n");
+  ridgeback::test::writeFile(dir_ + "/share/applications/web.desktop", "[Desktop Entry]\nName=Web\nExec=webview %U\n");
+  press(kStylePagePanel, 2);
+  std::string opened;
+  for (int i = 0; i < 300 && opened.empty(); ++i) {
+    ::usleep(10000);
+    opened = ridgeback::test::readFile(dir_ + "/opened");
+  }
+  desktop.Leave();
+  EXPECT_EQ(opened, dir_ + "/test.htm|") << "the page as one argument";
 }

@@ -118,6 +118,8 @@ void SetupPlay(GameDriver& g) {
   g.ball = BALL();
   g.kick.Clear();  // the kick meter's state lasts one play
   g.play.ballState = kBallCarried;
+  g.play.live = false;
+  g.play.gain = 0;
   // The events' own reset draws the foul team of the play: first of all.
   if (g.routines.resetPlayEvents) g.routines.resetPlayEvents();
 
@@ -281,6 +283,7 @@ void StartPlayPhase(GameDriver& g, int phase) {
   PlaySetupState& s = g.lineUp;
   const int offence = g.situation.offence;
   if (phase == 1) {
+    g.play.live = true;
     g.presentation.MarkSnap();
     if (g.routines.runBlockPreparation) g.routines.runBlockPreparation();
     for (int i = 0; i < g.play.playerCount; ++i) g.play.players[i]->StartPlay();

@@ -44,6 +44,10 @@ struct PlayState {
   // The kick meter's state: this play is a try (after a touchdown).
   bool tryPlay = false;
   int32_t ballState = kBallCarried;
+  // The play is live: the ball has been snapped (or kicked off).
+  bool live = false;
+  // The signed whole yards of the last gain text.
+  int16_t gain = 0;
 
   // The players on the field in the order the play set-up lists them.
   PLAYER* players[kMaxFieldPlayers] = {};

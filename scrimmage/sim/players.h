@@ -19,6 +19,7 @@
 #include "roster.h"
 #include "scrimmage/field/anim.h"
 #include "scrimmage/field/display_object.h"
+#include "scrimmage/field/geometry.h"
 #include "scrimmage/frame/timers.h"
 
 namespace sim {
@@ -164,6 +165,47 @@ class PLAYER : public DISPLAY_OBJECT {
   // his acceleration.
   bool Brake();
   int16_t StepToward(int16_t from, int16_t to) const;
+  // The rest of the movement primitives (movement.cpp): true once facing
+  // h; the velocity moved toward speed s on heading h (nothing for s of 0);
+  // the turn and run of a steering order; whether a point is reached.
+  bool TurnToward(uint8_t h);
+  void Accelerate(uint8_t h, int s);
+  void TurnAndRun(uint8_t h, int s);
+  bool Arrived(FieldPoint point) const;
+  // Steering orders the next movement step carries out.
+  bool GoTo(FieldPoint point);
+  void GoToward(PLAYER* other);
+  void Head(uint8_t h);
+  // The order turned into a turn and a velocity, steering round the
+  // players near him after the snap.
+  void Steer();
+  // The first obstacle his velocity and turn would make him touch, other
+  // than the player he runs at and a carrier of the other team.
+  PLAYER* PredictCollision(PLAYER* const* obstacles, int n, const PLAYER* ignore);
+  // The held player moved with his leader; the player that stops him.
+  PLAYER* FollowPartner(const PLAYER& leader);
+  bool Touching(const PLAYER& other) const;
+  // The ball carrier while the mesh flag is on turns and accelerates by
+  // the field's bases.
+  bool CarrierInMesh() const;
+
+  // Geometry of a player against the line, the ball and the goals.
+  FieldPoint Position() const { return {x, y}; }
+  // The point a route, pass or zone command names, kept inside the field.
+  FieldPoint BoxPoint(const uint8_t* command) const;
+  int YardsPastLine() const;
+  bool OutsideTackleBox() const;
+  bool OnFarSide() const;
+  int AheadOf(const PLAYER& other) const;
+  bool InEndZoneOf(int team) const;
+  int DistanceToOwnGoal(int team) const;
+  bool BackInMesh() const;
+  void CombinedVelocity(const PLAYER& other, int16_t* vx, int16_t* vy) const;
+  // Signed whole yards from fromY, and the text of it (which also sets the
+  // play's gain).
+  int YardsGained(int16_t fromY) const;
+  const char* GainText(int16_t fromY, char buffer[48]) const;
+  int ForwardSign() const { return (sideFlags & kSideAttacksMinusY) ? -1 : 1; }
 
   bool IsUpright() const { return IsAnimSetI(anim.sequence); }
   bool IsAnimSetA() const { return ::IsAnimSetA(anim.sequence); }

@@ -50,6 +50,10 @@ struct PlayerRoutines {
   std::function<void(PLAYER& carrier)> recomputeMesh;
   // The end of the pass watch: a run has started.
   std::function<void()> endPassWatch;
+  // The movement step's contacts: a player reaching his nearest free
+  // opponent (the hit) and one running into a team-mate (the bump).
+  std::function<void(PLAYER&, PLAYER& opponent)> hit;
+  std::function<void(PLAYER&, PLAYER& mate)> bump;
 
   // The play set-up's steps of the other parts.
   std::function<void()> resetPlayEvents;  // the per-play records of the events, penalties and tackles

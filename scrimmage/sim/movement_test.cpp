@@ -1,0 +1,401 @@
+#include "movement.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_driver.h"
+#include "headless_services.h"
+#include "scrimmage/frame/fatal.h"
+#include "scrimmage/frame/random.h"
+#include "test_players.h"
+
+namespace {
+
+using namespace sim;
+
+// A driver with bare players placed by hand: team 0 attacks +y from the
+// ball at (0, 0).
+class Movement : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g.situation.ballSpot = 0;
+    g.situation.ballX = 0;
+    g.situation.offence = 0;
+    g.situation.Team(0).direction = 1;
+    g.situation.Team(1).direction = 0;
+    for (int t = 0; t < 2; ++t) g.sides[t].onField = true;
+  }
+  PLAYER& Add(int team, int16_t x, int16_t y, uint8_t heading = 0) {
+    auto p = std::make_unique<BarePlayer>();
+    p->team = team;
+    p->offence = team == 0;
+    p->fieldTeam = &g.sides[team];
+    p->sideFlags = team == 0 ? 0 : kSideAttacksMinusY;
+    p->x = x;
+    p->y = y;
+    p->heading = heading;
+    for (uint8_t& r : p->ratings) r = 50;
+    p->ratings[kSpeed] = 100;
+    p->ratings[kAcceleration] = 100;
+    p->startSpeed = 100;
+    p->ApplyMovementRatings(g.movement);
+    p->anim.sequence = 34;  // running: on his feet and mobile
+    PLAYER& ref = *p;
+    FieldTeam& side = g.sides[team];
+    for (PLAYER*& slot : side.players)
+      if (!slot) {
+        slot = &ref;
+        break;
+      }
+    g.play.players[g.play.playerCount++] = &ref;
+    owned.push_back(std::move(p));
+    return ref;
+  }
+
+  HeadlessFrameServices frame;
+  HeadlessPresentationServices presentation;
+  GameDriver g{frame, presentation};
+  std::vector<std::unique_ptr<BarePlayer>> owned;
+};
+
+TEST_F(Movement, MovementValuesFromRatingsAndSlow) {
+  PLAYER& p = Add(0, 0, 0);
+  p.ratings[kSpeed] = 0;
+  p.ratings[kAcceleration] = 0;
+  p.ratings[kAgility] = 0;
+  p.ApplyMovementRatings(g.movement);
+  EXPECT_EQ(p.topSpeed, 45);
+  EXPECT_EQ(p.acceleration, 4);  // 45 / 10: ten ticks to top speed
+  EXPECT_EQ(p.turnRate, 32);
+  p.ratings[kSpeed] = 100;
+  p.ratings[kAcceleration] = 100;
+  p.ApplyMovementRatings(g.movement);
+  EXPECT_EQ(p.topSpeed, 90);
+  EXPECT_EQ(p.acceleration, 90);
+
+  struct Case {
+    int percent;
+    int expected;
+  } cases[] = {{25, 80}, {20, 80}, {-5, 80}, {0, 80}, {10, 80}};
+  // Slow only lowers: 25 counts as 20, and later smaller slows leave it.
+  p.startSpeed = 100;
+  p.ratings[kSpeed] = 100;
+  for (const Case& c : cases) {
+    p.Slow(c.percent, g.movement);
+    EXPECT_EQ(p.ratings[kSpeed], c.expected) << c.percent;
+  }
+  PLAYER& q = Add(0, 500, 0);
+  q.Slow(-5, g.movement);
+  EXPECT_EQ(q.ratings[kSpeed], 100);
+}
+
+TEST_F(Movement, GoToAsksForTheDistanceAndArrives) {
+  PLAYER& p = Add(0, 0, 0);
+  EXPECT_FALSE(p.GoTo({0, 50}));
+  EXPECT_EQ(p.steer.speed, 50);
+  EXPECT_EQ(p.steer.heading, 0);
+  EXPECT_TRUE(p.stateFlags & kStateSteered);
+  p.stateFlags = 0;
+  EXPECT_TRUE(p.GoTo({0, 25}));
+  EXPECT_FALSE(p.stateFlags & kStateSteered);
+  // Moving too fast to stop within 360 units while facing the point.
+  p.velocityY = 90;
+  p.baseAcceleration = 9;
+  EXPECT_TRUE(p.Arrived({0, 300}));
+  EXPECT_FALSE(p.Arrived({300, 0}));  // not facing it
+}
+
+TEST_F(Movement, TurnAndRunBrakesBeforeAWideTurn) {
+  PLAYER& p = Add(0, 0, 0);
+  p.acceleration = 30;
+  p.velocityY = 90;
+  p.TurnAndRun(128, 90);
+  EXPECT_EQ(p.turn, 0);
+  EXPECT_EQ(p.velocityY, 60);
+  p.TurnAndRun(128, 90);
+  p.TurnAndRun(128, 90);
+  EXPECT_FALSE(p.Moving());
+  p.TurnAndRun(128, 90);  // stopped: turns, does not accelerate
+  EXPECT_EQ(std::abs(p.turn), p.turnRate);
+  EXPECT_FALSE(p.Moving());
+  // Stuck: turns at once.
+  p.velocityY = 90;
+  p.stuckCount = 3;
+  p.TurnAndRun(128, 90);
+  EXPECT_NE(p.turn, 0);
+  EXPECT_EQ(p.velocityY, 90);
+  // Within 64 steps he turns and accelerates.
+  p.stuckCount = 0;
+  p.velocityX = p.velocityY = 0;
+  p.acceleration = 90;
+  p.TurnAndRun(32, 90);
+  EXPECT_EQ(p.turn, 32);
+  EXPECT_LT(p.velocityX, 0);
+  EXPECT_GT(p.velocityY, 0);
+}
+
+TEST_F(Movement, SetLinemanOrderedBackMovesBackFacingForward) {
+  PLAYER& p = Add(0, 0, -90);
+  p.stateFlags |= kStateSet;
+  p.acceleration = 90;
+  p.TurnAndRun(128, 40);
+  EXPECT_EQ(p.turn, 0);
+  EXPECT_EQ(p.velocityY, -40);
+  EXPECT_EQ(p.velocityX, 0);
+}
+
+TEST_F(Movement, AccelerateWithSpeedZeroKeepsTheVelocity) {
+  PLAYER& p = Add(0, 0, 0);
+  p.velocityX = 12;
+  p.velocityY = -7;
+  p.Accelerate(64, 0);
+  EXPECT_EQ(p.velocityX, 12);
+  EXPECT_EQ(p.velocityY, -7);
+  p.velocityX = p.velocityY = 0;
+  p.Accelerate(0, 77);
+  EXPECT_EQ(p.velocityX, 0);
+  EXPECT_EQ(p.velocityY, 77);
+  p.velocityX = p.velocityY = 0;
+  p.Accelerate(64, 77);  // -x
+  EXPECT_EQ(p.velocityX, -77);
+  EXPECT_EQ(p.velocityY, 0);
+}
+
+TEST_F(Movement, TouchingAndTheSnapPair) {
+  PLAYER& snapper = Add(0, 0, 0);
+  PLAYER& taker = Add(0, 0, -60);
+  PLAYER& other = Add(1, 0, 80);
+  g.lineUp.snapper = &snapper;
+  g.lineUp.snapTaker = &taker;
+  EXPECT_FALSE(snapper.Touching(taker));
+  EXPECT_FALSE(taker.Touching(snapper));
+  taker.y = -44;
+  EXPECT_TRUE(taker.Touching(snapper));
+  EXPECT_TRUE(snapper.Touching(other));
+  other.stateFlags |= kStateGround;
+  EXPECT_FALSE(snapper.Touching(other));
+  EXPECT_FALSE(WithinRadius(snapper, other, 500));
+  // On the ground he is 15000 further for the searches.
+  EXPECT_EQ(NearestPlayer(g, {0, 80}, nullptr), &snapper);
+  SortByDistance(g.play.players, g.play.playerCount, {0, 79});
+  EXPECT_EQ(g.play.players[0], &other);
+  EXPECT_EQ(other.sortKey, 15001);
+}
+
+TEST_F(Movement, SortsKeepEqualKeysInOrder) {
+  PLAYER& a = Add(0, 100, 0);
+  PLAYER& b = Add(0, -100, 0);
+  PLAYER& c = Add(0, 0, 300);
+  PLAYER& d = Add(1, 0, 0);
+  SortByDistance(g.play.players, g.play.playerCount, {0, 0});
+  PLAYER** l = g.play.players;
+  EXPECT_EQ(l[0], &c);
+  EXPECT_EQ(l[1], &a);  // a and b tie at 100: a stays first
+  EXPECT_EQ(l[2], &b);
+  EXPECT_EQ(l[3], &d);
+  EXPECT_EQ(d.sortKey, -1);
+  EXPECT_EQ(SortPlayersByDistance(g, {0, 0}, 0), 0);
+  EXPECT_EQ(SortPlayersByDistance(g, {0, 0}, 101), 1);
+  EXPECT_EQ(SortPlayersByDistance(g, {0, 0}, 50), 3);
+  EXPECT_EQ(SortPlayersByDistance(g, {0, 0}, 1), 3);
+  EXPECT_EQ(SortPlayersByDistance(g, {0, 0}, -1), 4);
+  SortByKeyAscending(l, 4);
+  EXPECT_EQ(l[0], &d);
+  EXPECT_EQ(l[1], &a);
+  EXPECT_EQ(l[2], &b);
+  EXPECT_EQ(TeamNearestPlayer(g, 0, {0, 0}, nullptr), &a);
+  EXPECT_EQ(TeamNearestPlayer(g, 1, {0, 0}, &d), nullptr);
+}
+
+TEST_F(Movement, FieldLimits) {
+  EXPECT_TRUE(IsInsideField({2040, -5220}));
+  EXPECT_FALSE(IsInsideField({2041, 0}));
+  EXPECT_FALSE(IsInsideField({0, -5221}));
+  FieldPoint p = ClampInsideField({-3000, 6000});
+  EXPECT_EQ(p.x, -2040);
+  EXPECT_EQ(p.y, 5220);
+  p = ClampToSurround({3000, -6000});
+  EXPECT_EQ(p.x, 2580);
+  EXPECT_EQ(p.y, -5580);
+}
+
+TEST_F(Movement, GainTexts) {
+  PLAYER& p = Add(0, 0, 0);
+  struct Case {
+    int16_t from, to;
+    const char* text;
+    int gain;
+  } cases[] = {
+      {0, 0, "no gain", 0},
+      {0, 30, "a short gain", 0},
+      {0, -30, "a short loss", 0},
+      {0, 271, "a gain of just over 3 yards", 3},
+      {0, -150, "a loss of almost 2 yards", -2},
+      {0, 90, "a gain of 1 yard", 1},
+      {0, 900, "a gain of 10 yards", 10},
+      // Past the goal line he is clamped to it.
+      {4000, 4800, "a gain of almost 6 yards", 6},
+      // A start deep in the end zone he attacks counts from its goal line.
+      {100, 4500, "a gain of almost 49 yards", 49},
+  };
+  for (const Case& c : cases) {
+    p.y = c.to;
+    char buffer[48];
+    EXPECT_STREQ(p.GainText(c.from, buffer), c.text) << c.from << " " << c.to;
+    EXPECT_EQ(g.play.gain, c.gain);
+    EXPECT_EQ(p.YardsGained(c.from), c.gain);
+  }
+  // A team attacking -y: moving toward -y is a gain; a start in the end
+  // zone behind him (its own) stays where it is unless he stands there too.
+  PLAYER& q = Add(1, 0, 4000);
+  char buffer[48];
+  EXPECT_STREQ(q.GainText(4950, buffer), "a gain of almost 11 yards");
+  q.y = 4800;
+  EXPECT_STREQ(q.GainText(5000, buffer), "no gain");
+}
+
+TEST_F(Movement, Geometry) {
+  PLAYER& p = Add(0, 300, 200);
+  PLAYER& q = Add(1, -300, 500);
+  EXPECT_EQ(p.YardsPastLine(), 200);
+  EXPECT_EQ(q.YardsPastLine(), -500);
+  EXPECT_EQ(p.AheadOf(q), 300);  // behind q in q's direction (-y)... measured along q's forward
+  EXPECT_EQ(q.AheadOf(p), 300);
+  EXPECT_TRUE(NearLine(g, 180));
+  EXPECT_FALSE(NearLine(g, -181));
+  p.y = -4600;
+  EXPECT_TRUE(p.InEndZoneOf(0));
+  EXPECT_FALSE(p.InEndZoneOf(1));
+  EXPECT_EQ(p.DistanceToOwnGoal(0), 0);
+  p.y = 1000;
+  EXPECT_EQ(p.DistanceToOwnGoal(0), 5500);
+  EXPECT_EQ(p.DistanceToOwnGoal(1), 3500);
+  p.positionCode = 32;
+  p.y = -449;
+  p.x = 450;
+  EXPECT_TRUE(p.BackInMesh());
+  p.y = -450;
+  EXPECT_FALSE(p.BackInMesh());
+  g.sides[0].controlled = &p;
+  p.y = 0;
+  EXPECT_FALSE(p.BackInMesh());
+  p.velocityX = 10;
+  q.velocityX = 0;
+  int16_t vx, vy;
+  p.CombinedVelocity(q, &vx, &vy);
+  EXPECT_EQ(vx, 10 * p.Mass() / (p.Mass() + q.Mass()));
+  EXPECT_EQ(vy, 0);
+}
+
+TEST_F(Movement, SideStepsBeforeTheSnap) {
+  // A team-mate set down (not mobile) in front of him: seven tries of 30
+  // units across the field (he runs along y), the first free spot kept.
+  struct Case {
+    int blockers;  // set team-mates in a row toward -x at his depth
+    int16_t expectX;
+  } cases[] = {{0, -90}, {1, -180}, {2, -210}, {3, 0}};
+  for (const Case& c : cases) {
+    owned.clear();
+    g.play.playerCount = 0;
+    for (FieldTeam& s : g.sides)
+      for (PLAYER*& p : s.players) p = nullptr;
+    PLAYER& p = Add(0, 0, -100);
+    Add(0, 0, -40).anim.sequence = 31;  // in his stance
+    for (int k = 0; k < c.blockers; ++k) Add(0, (int16_t)(-90 - 30 * k), -100).anim.sequence = 31;
+    p.velocityY = 60;
+    Move(p);
+    EXPECT_EQ(p.x, c.expectX) << c.blockers;
+    EXPECT_EQ(p.y, -100) << c.blockers;
+    EXPECT_TRUE(p.stateFlags & kStateCollided);
+    EXPECT_EQ(p.stuckCount, 1);
+  }
+  // After the snap the same contact is a bump.
+  g.play.live = true;
+  int bumps = 0;
+  g.routines.bump = [&](PLAYER&, PLAYER&) { ++bumps; };
+  PLAYER& p = *owned[0];
+  p.x = 0;
+  p.y = -100;
+  p.velocityY = 60;
+  Move(p);
+  EXPECT_EQ(bumps, 1);
+  EXPECT_EQ(p.stuckCount, 2);
+}
+
+TEST_F(Movement, HeldPairBlockedTogether) {
+  PLAYER& leader = Add(0, 0, 0);
+  PLAYER& held = Add(1, 0, 100);
+  PLAYER& wall = Add(1, 0, 250);
+  wall.anim.sequence = 34;
+  ASSERT_TRUE(Engage(&leader, &held));
+  g.play.live = true;
+  leader.velocityY = 80;
+  Move(leader);
+  // The held man would touch the wall: both stay put.
+  EXPECT_EQ(held.y, 100);
+  EXPECT_EQ(leader.y, 0);
+  EXPECT_TRUE(leader.stateFlags & kStateCollided);
+  EXPECT_EQ(held.heading, (uint8_t)(leader.heading - 128));
+  EXPECT_FALSE(held.stateFlags & kStateGround);
+  // With room he is pushed along.
+  wall.y = 2000;
+  Move(leader);
+  EXPECT_EQ(held.y, 180);
+  EXPECT_EQ(leader.y, 80);
+}
+
+TEST_F(Movement, ContactRadiusAndTheHit) {
+  PLAYER& p = Add(0, 0, 0);
+  PLAYER& o = Add(1, 0, 200);
+  int hits = 0;
+  g.routines.hit = [&](PLAYER& a, PLAYER& b) {
+    EXPECT_EQ(&a, &p);
+    EXPECT_EQ(&b, &o);
+    ++hits;
+  };
+  struct Case {
+    bool live;
+    int16_t radius;
+    int16_t gap;
+    int hits;
+  } cases[] = {{false, 150, 120, 0}, {false, 150, 80, 1}, {true, 150, 120, 1}, {true, 90, 120, 0}, {true, 90, 80, 1}};
+  for (const Case& c : cases) {
+    g.play.live = c.live;
+    g.setup.contactRadius = c.radius;  // "/C" 3 gives 90
+    p.y = 0;
+    o.y = c.gap;
+    p.velocityX = p.velocityY = 0;
+    hits = 0;
+    Move(p);
+    EXPECT_EQ(hits, c.hits) << c.live << " " << c.radius << " " << c.gap;
+    EXPECT_EQ(p.nearestFree, &o);
+  }
+}
+
+TEST_F(Movement, SteerAroundAnObstacleDrawsPerPair) {
+  PLAYER& p = Add(0, 0, 0);
+  Add(1, 0, 150).anim.sequence = 34;
+  g.play.live = true;
+  p.acceleration = 90;
+  p.Head(0);
+  SimulationRandom.Seed(7);
+  RandomGenerator before = SimulationRandom;
+  p.Steer();
+  // Straight on collides: four draws build the alternatives, the first
+  // clear one is kept with a 2-tick timer.
+  RandomGenerator check = before;
+  // +-16 still runs into him; the first of the +-32 pair is clear.
+  check.Random(2);
+  const int expectFirst = check.Random(2) ? -32 : 32;
+  for (int k = 2; k < 4; ++k) check.Random(2);
+  EXPECT_EQ(SimulationRandom.Random(1000), check.Random(1000));
+  EXPECT_FALSE(p.steer.avoidTimer.Expired());
+  EXPECT_EQ(HeadingDelta(p.steer.avoidHeading, 0), expectFirst);
+  EXPECT_FALSE(p.stateFlags & kStateSteered);
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ball.h"
 #include "play_ref.h"
 #include "players.h"
 #include "roster.h"
@@ -20,23 +21,6 @@ struct MovementBases {
 
 // Whether a spot lies in the end zone of the team attacking in direction.
 bool InEndZoneOf(int16_t y, int32_t teamDirection);
-
-// The ball's hold states.
-enum HoldState : int32_t {
-  kHoldFlying = 0,
-  kHoldDead = 1,     // no catching
-  kHoldLoose = 2,
-  kHoldDeadBouncing = 3,
-  kHoldOnTee = 4,
-};
-
-struct BALL {
-  int16_t x = 0;
-  int16_t y = 0;
-  int16_t z = 0;  // height
-  int32_t holdState = kHoldFlying;
-  PLAYER* carrier = nullptr;
-};
 
 // One team's side of the play.
 struct FieldTeam {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "formation.h"
+#include "play_events.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/timers.h"
@@ -19,6 +21,11 @@ GameDriver::GameDriver(FrameServices& f, PresentationServices& p) : frame(f), pr
 GameDriver::~GameDriver() { EndGame(); }
 
 void GameDriver::bindAll() {
+  // The steps of a play this part of the simulation owns.
+  routines.placeOnSpot = [](PLAYER& p) { PlaceAtFormationSpot(p); };
+  routines.formationFixUp = [this](int team) { FixFormation(*this, team); };
+  routines.resetPlayEvents = [this] { ResetPlayEvents(*this); };
+  routines.placeOnTee = [this] { ball.PlaceOnTee(*this); };
   situation.SetSetup(&setup);
   snapSituation.SetSetup(&setup);
   for (int t = 0; t < 2; ++t) rosters[t].Bind((int16_t)t, &setup, &personnel[t]);

@@ -73,7 +73,11 @@ std::string Fingerprint(GameDriver& g) {
     value(s.team), value(s.onField), value(s.arcade), value(s.controlled == nullptr);
     for (PLAYER* p : s.players) value(p == nullptr);
   }
-  value(g.ball.x), value(g.ball.y), value(g.ball.z);
+  value(g.ball.x), value(g.ball.y), value(g.ball.z), value(g.ball.holdState), value(g.ball.flightKind);
+  value(g.ball.inFlight), value(g.ball.bounceCount), value(g.ball.vz);
+  value(g.play.live), value(g.play.measuringSpot), value(g.play.fumbleSpot), value(g.play.ballPlayer == nullptr);
+  value(g.play.playEnding), value(g.play.highlight), value(g.play.turnover), value(g.play.fairCatchSignalled);
+  value(g.play.result.runFlags), value(g.play.result.result), value(g.play.passLine);
   value(g.play.playOver), value(g.play.timeoutRequest), value(g.play.injury), value(g.play.timeoutTeam);
   value(g.play.tryPlay), value(g.play.playerCount), value(g.play.summary.size()), value(g.play.injuryLine.size());
   value(g.tossRecord), value(g.selectFlags.statusUpdatePending), value(g.selectFlags.twoMinuteWarningGiven);
@@ -184,6 +188,9 @@ TEST_F(Driver, SecondGameStartsLikeAFreshProcess) {
   InitFatigue(g, true, false);
   g.fatigue.seriousInjury[1] = true;
   g.ball.x = 400;
+  g.ball.Kick(g, kFlightPunt, {0, 0}, 120, 40, 0, 3000);
+  g.play.measuringSpot = 700;
+  g.play.result.result = kResultFairCatch;
   g.sides[0].onField = true;
   g.selectFlags.twoMinuteWarningGiven = true;
   g.play.summary.push_back("x");

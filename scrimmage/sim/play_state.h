@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+
+#include "play_result.h"
+#include "scrimmage/frame/timers.h"
 #include <string>
 #include <vector>
 
@@ -48,6 +51,52 @@ struct PlayState {
   bool live = false;
   // The signed whole yards of the last gain text.
   int16_t gain = 0;
+  GameTimer sinceSnap;  // started at the snap
+
+  // Play flags of the events.
+  bool forwardPassThrown = false;
+  bool replayChosen = false;
+  bool penaltyEnforced = false;     // its team statistics are not counted
+  bool clockRunningAtEnd = false;   // kept from play to play
+  // Kick flags.
+  bool carrierInOpponentsEndZone = false;
+  bool celebration = false;         // the play does not end while it runs
+  bool kickingPlay = false;         // a kickoff, free kick or punt in progress
+  bool passAtSpot = false;          // the pass in the air was thrown at a point
+  // Play-special flags.
+  bool kickoffNotKicked = false;
+  bool puntNotKicked = false;
+  bool kickUnderWay = false;
+  bool returnerSetUp = false;       // the returner set up under the kick
+  bool touchbackRule = false;       // fielded or recovered in the receivers' own end zone
+  bool fairCatchSignalled = false;
+  bool fairCatchChecked = false;    // the returner's signal is decided once a play
+  bool turnover = false;
+  bool kickCatchProtection = false; // the receiver of a kick may not be touched
+  bool keepBallPending = false;     // the snap receiver's pending keep-the-ball
+  bool tryIsKick = false;
+  // The ball-in-the-air view flag the camera and the catch-zone marker read.
+  bool ballInAirView = false;
+
+  int16_t deadBallX = 0;
+  int16_t deadBallY = 0;
+  GameTimer endDelay;
+  int32_t playEnding = 0;
+  // Where the current run, return or catch is measured from.
+  int16_t measuringSpot = 0;
+  int16_t fumbleSpot = 0;
+  int16_t kickDistance = 0;
+  int16_t playTicks = 0;
+  // The player who last put the ball in play, and the one of an ending by
+  // fair catch or downing.
+  PLAYER* ballPlayer = nullptr;
+  PLAYER* endingPlayer = nullptr;
+  // The summary line the pass's description goes into (-1 none).
+  int passLine = -1;
+  int32_t highlight = 0;
+  // Restarted by every catch: the tackles read it.
+  GameTimer catchTimer;
+  PlayResult result;
 
   // The players on the field in the order the play set-up lists them.
   PLAYER* players[kMaxFieldPlayers] = {};

@@ -383,11 +383,14 @@ TEST_F(Players, BlitzersAndTheLine) {
   EXPECT_EQ(d[0]->defenceFlags & (kDefDelayedStance | kDefFakeBlitz), kDefDelayedStance | kDefFakeBlitz);
   EXPECT_EQ(d[1]->defenceFlags & (kDefDelayedStance | kDefFakeBlitz), kDefDelayedStance);
   EXPECT_EQ(d[2]->defenceFlags & kDefDelayedStance, 0);
-  // The line: linemen from -240 to 250 about the ball, widened by 210.
+  // The line: the end linemen (boxes -240 and 250 about the ball, placed
+  // on the field narrowed by a tenth), widened by 210.
   const int sign = g.situation.AttackSign();
-  const int16_t ballX = g.situation.ballX;
-  EXPECT_EQ(g.lineUp.boxLeft, ballX + std::min(-240 * sign, 250 * sign) - 210);
-  EXPECT_EQ(g.lineUp.boxRight, ballX + std::max(-240 * sign, 250 * sign) + 210);
+  const int16_t left = std::min(o[4]->x, o[5]->x), right = std::max(o[4]->x, o[5]->x);
+  EXPECT_LT(left, g.situation.ballX);
+  EXPECT_GT(right, g.situation.ballX);
+  EXPECT_EQ(g.lineUp.boxLeft, left - 210);
+  EXPECT_EQ(g.lineUp.boxRight, right + 210);
   EXPECT_EQ(o[0]->passBlockKind, 0);
   EXPECT_EQ(o[2]->passBlockKind, 1);
   EXPECT_EQ(o[3]->passBlockKind, 1);

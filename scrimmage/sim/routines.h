@@ -54,6 +54,25 @@ struct PlayerRoutines {
   // opponent (the hit) and one running into a team-mate (the bump).
   std::function<void(PLAYER&, PLAYER& opponent)> hit;
   std::function<void(PLAYER&, PLAYER& mate)> bump;
+  // The ball's endings and checks of the other steps: out of bounds, an
+  // incomplete pass, intentional grounding and the goal posts.
+  std::function<void(int16_t x, int16_t y)> endBallOutOfBounds;
+  std::function<void()> endIncompletePass;
+  std::function<void()> groundingCheck;
+  std::function<void()> goalPostTest;
+  // The events' calls of the referee: the forward pass's legality, the
+  // ineligible receiver, the pass interference, the kick-catch zone and
+  // the penalty record of a return from its start to its end.
+  std::function<void(PLAYER& passer)> forwardPassCheck;
+  std::function<void()> ineligibleReceiverCheck;
+  std::function<void(PLAYER& toucher)> passInterferenceCall;
+  std::function<void(PLAYER& returner)> kickCatchZone;
+  std::function<void(int16_t y)> returnStarts;
+  std::function<void(PLAYER& returner)> returnEnds;
+  // The per-play records of the penalties and the tackles.
+  std::function<void()> resetPlayRecords;
+  // The rest of an ending (spots, clock, score) once the events end a play.
+  std::function<void(int32_t ending)> endPlay;
 
   // The play set-up's steps of the other parts.
   std::function<void()> resetPlayEvents;  // the per-play records of the events, penalties and tackles

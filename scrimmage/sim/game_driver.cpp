@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "decisions.h"
 #include "formation.h"
 #include "play_events.h"
 #include "scrimmage/frame/controls.h"
@@ -26,6 +27,8 @@ void GameDriver::bindAll() {
   routines.formationFixUp = [this](int team) { FixFormation(*this, team); };
   routines.resetPlayEvents = [this] { ResetPlayEvents(*this); };
   routines.placeOnTee = [this] { ball.PlaceOnTee(*this); };
+  routines.offenceAnimation = [](OPLAYER& p) { OffenceChooseAnimation(p); };
+  routines.defenceAnimation = [](DPLAYER& p) { DefenceChooseAnimation(p); };
   situation.SetSetup(&setup);
   snapSituation.SetSetup(&setup);
   for (int t = 0; t < 2; ++t) rosters[t].Bind((int16_t)t, &setup, &personnel[t]);

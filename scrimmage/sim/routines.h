@@ -71,6 +71,9 @@ struct PlayerRoutines {
   std::function<void(PLAYER& returner)> returnEnds;
   // The per-play records of the penalties and the tackles.
   std::function<void()> resetPlayRecords;
+  // A leader locked in a block: whether he breaks away, else his drive.
+  std::function<bool(PLAYER& leader)> canBreakAway;
+  std::function<void(PLAYER& leader)> holdDrive;
   // The rest of an ending (spots, clock, score) once the events end a play.
   std::function<void(int32_t ending)> endPlay;
 

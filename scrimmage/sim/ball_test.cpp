@@ -7,50 +7,22 @@
 #include <set>
 #include <vector>
 
-#include "game_driver.h"
-#include "headless_services.h"
 #include "movement.h"
 #include "play_events.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
-#include "test_players.h"
+#include "test_field.h"
 
 namespace {
 
 using namespace sim;
 
-// Bare players by hand; team 0 has the ball and attacks +y from (0, 0).
-class Flight : public ::testing::Test {
+class Flight : public HandPlacedField {
  protected:
   void SetUp() override {
-    g.situation.ballSpot = 0;
-    g.situation.offence = 0;
-    g.situation.defence = 1;
-    g.situation.Team(0).direction = 1;
-    g.situation.Team(1).direction = 0;
-    for (int t = 0; t < 2; ++t) g.sides[t].onField = true;
+    HandPlacedField::SetUp();
     g.routines.endBallOutOfBounds = [this](int16_t, int16_t) { ++outOfBounds; };
     SimulationRandom.Seed(11);
-  }
-  PLAYER& Add(int team, int16_t x, int16_t y) {
-    auto p = std::make_unique<BarePlayer>();
-    p->team = team;
-    p->offence = team == 0;
-    p->fieldTeam = &g.sides[team];
-    p->sideFlags = team == 0 ? 0 : kSideAttacksMinusY;
-    p->x = x;
-    p->y = y;
-    p->anim.sequence = 34;
-    for (uint8_t& r : p->ratings) r = 50;
-    PLAYER& ref = *p;
-    for (PLAYER*& slot : g.sides[team].players)
-      if (!slot) {
-        slot = &ref;
-        break;
-      }
-    g.play.players[g.play.playerCount++] = &ref;
-    owned.push_back(std::move(p));
-    return ref;
   }
   // Ticks the ball until it rests or a limit passes; the ticks taken.
   int TickToRest(int limit = 2000) {
@@ -62,10 +34,6 @@ class Flight : public ::testing::Test {
     return n;
   }
 
-  HeadlessFrameServices frame;
-  HeadlessPresentationServices presentation;
-  GameDriver g{frame, presentation};
-  std::vector<std::unique_ptr<BarePlayer>> owned;
   int outOfBounds = 0;
 };
 

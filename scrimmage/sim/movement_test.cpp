@@ -7,59 +7,21 @@
 #include <string>
 #include <vector>
 
-#include "game_driver.h"
-#include "headless_services.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
-#include "test_players.h"
+#include "test_field.h"
 
 namespace {
 
 using namespace sim;
 
-// A driver with bare players placed by hand: team 0 attacks +y from the
-// ball at (0, 0).
-class Movement : public ::testing::Test {
+class Movement : public HandPlacedField {
  protected:
-  void SetUp() override {
-    g.situation.ballSpot = 0;
-    g.situation.ballX = 0;
-    g.situation.offence = 0;
-    g.situation.Team(0).direction = 1;
-    g.situation.Team(1).direction = 0;
-    for (int t = 0; t < 2; ++t) g.sides[t].onField = true;
-  }
   PLAYER& Add(int team, int16_t x, int16_t y, uint8_t heading = 0) {
-    auto p = std::make_unique<BarePlayer>();
-    p->team = team;
-    p->offence = team == 0;
-    p->fieldTeam = &g.sides[team];
-    p->sideFlags = team == 0 ? 0 : kSideAttacksMinusY;
-    p->x = x;
-    p->y = y;
-    p->heading = heading;
-    for (uint8_t& r : p->ratings) r = 50;
-    p->ratings[kSpeed] = 100;
-    p->ratings[kAcceleration] = 100;
-    p->startSpeed = 100;
-    p->ApplyMovementRatings(g.movement);
-    p->anim.sequence = 34;  // running: on his feet and mobile
-    PLAYER& ref = *p;
-    FieldTeam& side = g.sides[team];
-    for (PLAYER*& slot : side.players)
-      if (!slot) {
-        slot = &ref;
-        break;
-      }
-    g.play.players[g.play.playerCount++] = &ref;
-    owned.push_back(std::move(p));
-    return ref;
+    PLAYER& p = HandPlacedField::Add(team, x, y);
+    p.heading = heading;
+    return p;
   }
-
-  HeadlessFrameServices frame;
-  HeadlessPresentationServices presentation;
-  GameDriver g{frame, presentation};
-  std::vector<std::unique_ptr<BarePlayer>> owned;
 };
 
 TEST_F(Movement, MovementValuesFromRatingsAndSlow) {
@@ -299,10 +261,7 @@ TEST_F(Movement, SideStepsBeforeTheSnap) {
     int16_t expectX;
   } cases[] = {{0, -90}, {1, -180}, {2, -210}, {3, 0}};
   for (const Case& c : cases) {
-    owned.clear();
-    g.play.playerCount = 0;
-    for (FieldTeam& s : g.sides)
-      for (PLAYER*& p : s.players) p = nullptr;
+    Clear();
     PLAYER& p = Add(0, 0, -100);
     Add(0, 0, -40).anim.sequence = 31;  // in his stance
     for (int k = 0; k < c.blockers; ++k) Add(0, (int16_t)(-90 - 30 * k), -100).anim.sequence = 31;

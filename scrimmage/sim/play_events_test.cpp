@@ -7,25 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "game_driver.h"
-#include "headless_services.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
-#include "test_players.h"
+#include "test_field.h"
 
 namespace {
 
 using namespace sim;
 
-class Events : public ::testing::Test {
+class Events : public HandPlacedField {
  protected:
   void SetUp() override {
-    g.situation.ballSpot = 0;
-    g.situation.offence = 0;
-    g.situation.defence = 1;
-    g.situation.Team(0).direction = 1;
-    g.situation.Team(1).direction = 0;
-    for (int t = 0; t < 2; ++t) g.sides[t].onField = true;
+    HandPlacedField::SetUp();
     qb = &Add(0, 0, -300, kCodeQB);
     back = &Add(0, 100, -400, kCodeHB);
     mate = &Add(0, 500, 200, kCodeWR);
@@ -33,26 +26,9 @@ class Events : public ::testing::Test {
     ResetPlayEvents(g);
   }
   PLAYER& Add(int team, int16_t x, int16_t y, uint32_t code) {
-    auto p = std::make_unique<BarePlayer>();
-    p->team = team;
-    p->offence = team == 0;
-    p->fieldTeam = &g.sides[team];
-    p->sideFlags = team == 0 ? 0 : kSideAttacksMinusY;
-    p->x = x;
-    p->y = y;
-    p->positionCode = code;
-    p->id = (int16_t)(100 + owned.size());
-    p->formationSlot = (uint8_t)owned.size();
-    p->anim.sequence = 34;
-    PLAYER& ref = *p;
-    for (PLAYER*& slot : g.sides[team].players)
-      if (!slot) {
-        slot = &ref;
-        break;
-      }
-    g.play.players[g.play.playerCount++] = &ref;
-    owned.push_back(std::move(p));
-    return ref;
+    PLAYER& p = HandPlacedField::Add(team, x, y);
+    p.positionCode = code;
+    return p;
   }
   bool SummaryHas(const std::string& text) const {
     for (const std::string& line : g.play.summary)
@@ -64,10 +40,6 @@ class Events : public ::testing::Test {
     return r ? StatField(r, field) : -1;
   }
 
-  HeadlessFrameServices frame;
-  HeadlessPresentationServices presentation;
-  GameDriver g{frame, presentation};
-  std::vector<std::unique_ptr<BarePlayer>> owned;
   PLAYER* qb = nullptr;
   PLAYER* back = nullptr;
   PLAYER* mate = nullptr;

@@ -121,4 +121,61 @@ bool MotionAllowsSnap(GameDriver& g) {
   return count == 1 && (only->offenceFlags2 & kOff2MotionOutside) != 0;
 }
 
+namespace {
+
+constexpr const char* kOplayerModule = "Oplayer";
+constexpr uint8_t kCodeMoveTo = 2;
+constexpr uint8_t kCodeBlockMoveTo = 46;
+constexpr uint8_t kCodeLookForPass = 36;
+
+// A route point reached: the next command, and a stop unless it goes on.
+void NextLeg(OPLAYER& p, uint8_t code, bool brakeUnlessRoute) {
+  const uint8_t* next = p.logic.Next();
+  if (!brakeUnlessRoute) return;
+  const uint8_t n = next ? LogicCursor::Code(next) : 0;
+  if (n != code && n != kCodeLookForPass) p.Brake();
+}
+
+void RouteLeg(OPLAYER& p, uint8_t code) {
+  const uint8_t* c = p.logic.Current();
+  SIM_CHECK(kOplayerModule, c && LogicCursor::Code(c) == code);
+  GameDriver& g = p.game();
+  const PlaySetupState& s = g.lineUp;
+  const FieldPoint point = p.BoxPoint(c);
+  if (s.playKind == kFieldKick) {
+    const bool kicked = g.play.ballState != kBallCarried;
+    if (!kicked) {
+      // The kicking team stays behind its kicker until he kicks.
+      if (&p != s.kicker && s.kicker && p.AheadOf(*s.kicker) > -89) {
+        p.Brake();
+        return;
+      }
+      if (p.GoTo(point)) NextLeg(p, code, false);
+      return;
+    }
+    if (p.GoTo(point)) {
+      NextLeg(p, code, false);
+      return;
+    }
+    int16_t ix = 0, iy = 0;
+    if (g.routines.pointOfInterest && g.routines.pointOfInterest(&ix, &iy) && std::abs(p.x - ix) <= 900 &&
+        std::abs(p.y - iy) <= 900)
+      while ((c = p.logic.Current()) && LogicCursor::Code(c) == code) p.logic.Next();
+    return;
+  }
+  if (p.GoTo(point)) {
+    NextLeg(p, code, true);
+    return;
+  }
+  if (code == kCodeBlockMoveTo && p.nearestFree &&
+      Distance(p.Position(), p.nearestFree->Position()) < 359) {
+    p.job = kJobBlock;
+  }
+}
+
+}  // namespace
+
+void OffenceMoveTo(OPLAYER& p) { RouteLeg(p, kCodeMoveTo); }
+void OffenceBlockMoveTo(OPLAYER& p) { RouteLeg(p, kCodeBlockMoveTo); }
+
 }  // namespace sim

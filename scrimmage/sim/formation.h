@@ -9,6 +9,7 @@ namespace sim {
 
 class GameDriver;
 class PLAYER;
+class OPLAYER;
 
 void PlaceAtFormationSpot(PLAYER& p);
 void FixFormation(GameDriver& g, int team);
@@ -18,5 +19,10 @@ void FixFormation(GameDriver& g, int team);
 // snapped.
 PLAYER* SecondScriptedPlayer(GameDriver& g);
 bool MotionAllowsSnap(GameDriver& g);
+
+// "Move to" and "Block, move to" after the snap: the route point by point;
+// the current command must be the one named.
+void OffenceMoveTo(OPLAYER& p);
+void OffenceBlockMoveTo(OPLAYER& p);
 
 }  // namespace sim

@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "formation.h"
 #include "game_driver.h"
+#include "movement.h"
 #include "play_setup.h"
 #include "scrimmage/field/anim.h"
 #include "scrimmage/frame/controls.h"
@@ -429,6 +431,62 @@ TEST_F(Players, BlitzersAndTheLine) {
   EXPECT_FALSE(AllOffenceSet(g));
   for (OPLAYER* p : o) p->offenceFlags |= kOffReady;
   EXPECT_TRUE(AllOffenceSet(g));
+}
+
+TEST_F(Players, RoutesAfterTheSnap) {
+  LoadPlay(1, 1,
+           {Record{0, 128, 0, -100, {{Command{2, {0, 200}}, Command{2, {300, 200}}}}},
+            Record{0, 128, 600, -100, {{Command{46, {600, 900}}}}}, Record{0, 16, 0, -300, {{Command{3, {1}}}}}});
+  LoadPlay(0, 0, {Record{0, 512, 0, 300, {{}}}});
+  OPLAYER& a = Make<OPLAYER>(0);
+  OPLAYER& b = Make<OPLAYER>(1);
+  OPLAYER& c = Make<OPLAYER>(2);
+  DPLAYER& d = Make<DPLAYER>(0);
+  for (PLAYER* p : {(PLAYER*)&a, (PLAYER*)&b, (PLAYER*)&c}) p->logic.OpenChain(1);
+  g.lineUp.playKind = kFieldScrimmage;
+  g.play.live = true;
+  // Standing on his first point: the next "Move to" and no stop.
+  const FieldPoint first = FormationPoint(g, 0, 200, true);
+  a.x = first.x;
+  a.y = first.y;
+  a.velocityY = 30;
+  OffenceMoveTo(a);
+  EXPECT_EQ(a.velocityY, 30);
+  ASSERT_NE(a.logic.Current(), nullptr);
+  EXPECT_EQ(LogicCursor::Arg(a.logic.Current(), 0), 300);
+  // Short of the second point he is steered at it; on it he stops.
+  OffenceMoveTo(a);
+  EXPECT_TRUE(a.stateFlags & kStateSteered);
+  const FieldPoint second = FormationPoint(g, 300, 200, true);
+  a.x = second.x;
+  a.y = second.y;
+  a.acceleration = 90;
+  OffenceMoveTo(a);
+  EXPECT_EQ(a.logic.Current(), nullptr);
+  EXPECT_FALSE(a.Moving());
+  // "Block, move to": a free opponent within 359 makes him block.
+  d.x = b.x;
+  d.y = (int16_t)(b.y + 300);
+  b.nearestFree = &d;
+  OffenceBlockMoveTo(b);
+  EXPECT_EQ(b.job, kJobBlock);
+  // A route leg on any other command is a broken invariant.
+  EXPECT_THROW(OffenceMoveTo(c), AssertFailure);
+  // On a kickoff before the kick nobody runs past his kicker.
+  g.lineUp.playKind = kFieldKick;
+  g.lineUp.kicker = &c;
+  g.play.ballState = kBallCarried;
+  b.stateFlags = 0;
+  b.job = 0;
+  b.y = (int16_t)(c.y + 200 * g.situation.AttackSign());
+  b.velocityY = 10;
+  b.acceleration = 90;
+  OffenceBlockMoveTo(b);
+  EXPECT_FALSE(b.stateFlags & kStateSteered);
+  EXPECT_FALSE(b.Moving());
+  b.y = (int16_t)(c.y - 200 * g.situation.AttackSign());
+  OffenceBlockMoveTo(b);
+  EXPECT_TRUE(b.stateFlags & kStateSteered);
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ struct PlayerRoutines {
   std::function<void(PLAYER& returner)> returnEnds;
   // The per-play records of the penalties and the tackles.
   std::function<void()> resetPlayRecords;
+  // The point of interest of the coverage (false when there is none).
+  std::function<bool(int16_t* x, int16_t* y)> pointOfInterest;
   // A leader locked in a block: whether he breaks away, else his drive.
   std::function<bool(PLAYER& leader)> canBreakAway;
   std::function<void(PLAYER& leader)> holdDrive;

@@ -20,7 +20,7 @@ endfunction()
 function(ridgeback_test target)
   add_executable(${target} ${ARGN})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main Threads::Threads)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main ridgeback_stop_guard Threads::Threads)
   target_compile_definitions(${target} PRIVATE
     RIDGEBACK_RUN_DIR="${RIDGEBACK_RUN_DIR}"
     RIDGEBACK_DATA_DIR="${RIDGEBACK_DATA_DIR}"

@@ -54,7 +54,8 @@ TEST_F(Players, ReadingNormalisesGroupCodesAndWritesBack) {
     int32_t group, position, wantGroup, wantPosition;
   } cases[] = {
       {17, 17, 17, kPosG}, {15, 15, 15, kPosHB}, {19, 16, 19, kPosS}, {0, 16, 0, kPosQB},
-      {25, kPosT, kGroupOL, kPosT}, {kPosLB, kPosLB, kPosLB, kPosLB}, {20, 19, kGroupDB, kPosS},
+      {25, kPosT, kGroupOL, kPosT}, {kPosLB, kPosLB, kPosLB, kPosLB}, {20, kPosS, kGroupDB, kPosS},
+      {21, kPosFB, kGroupRB, kPosFB},
   };
   uint16_t id = 100;
   for (auto& c : cases) {
@@ -87,6 +88,27 @@ TEST_F(Players, ReadingNormalisesGroupCodesAndWritesBack) {
   RosPlayer placeholder(file, 50);
   EXPECT_EQ(placeholder.GetPosition(), -1);
   EXPECT_EQ(placeholder.GetId(), 0);
+}
+
+// A group code in the position field with no known group beside it leaves
+// nothing to derive the position from: the record is damaged.
+TEST_F(Players, GroupCodesInBothFieldsEndTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  PlayerRdWr file;
+  ASSERT_EQ(file.Create("bad.pyr"), 1);
+  uint16_t id = 100;
+  for (int32_t group : {20, 1, 12}) {
+    uint8_t s[66] = {};
+    s[0] = (uint8_t)id;
+    s[1] = (uint8_t)(id >> 8);
+    int32_t position = kGroupDB;
+    std::memcpy(s + playerdata::kGroup, &group, 4);
+    std::memcpy(s + playerdata::kPosition, &position, 4);
+    file.SetData(s);
+    ASSERT_EQ(file.Write(), 60);
+    EXPECT_EXIT(RosPlayer p(file, id), ::testing::ExitedWithCode(0), "") << group;
+    ++id;
+  }
 }
 
 TEST_F(Players, WriteBackOnlyWhenChanged) {

@@ -1,0 +1,40 @@
+// The program's stop ends the process with code 0, which would pass a test
+// cut short. Linked into every test program: a stop while a test runs fails
+// the run instead and names the test. A death test's child and a child a
+// test forks are left to end as they will; the test that waits on them
+// judges how.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Plain storage: the exit handler may run after static objects are gone.
+char runningTest[512];
+pid_t testProcess = 0;
+
+void failAStopInsideATest() {
+  if (!runningTest[0] || getpid() != testProcess || ::testing::internal::InDeathTestChild()) return;
+  std::fprintf(stderr, "the program stopped inside a test: %s\n", runningTest);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+class StopGuard : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& test) override {
+    std::snprintf(runningTest, sizeof runningTest, "%s.%s", test.test_suite_name(), test.name());
+    testProcess = getpid();
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { runningTest[0] = 0; }
+};
+
+const bool installed = [] {
+  std::atexit(failAStopInsideATest);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new StopGuard);
+  return true;
+}();
+
+}  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 // Plain storage: the exit handler may run after static objects are gone.
+// Empty while no tests run.
 char runningTest[512];
 pid_t testProcess = 0;
 
@@ -23,12 +24,22 @@ void failAStopInsideATest() {
   std::_Exit(1);
 }
 
+// Where a stop would come: the test, else the suite's own set-up or
+// tear-down, else the run's.
 class StopGuard : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo& test) override {
-    std::snprintf(runningTest, sizeof runningTest, "%s.%s", test.test_suite_name(), test.name());
+  void OnTestProgramStart(const ::testing::UnitTest&) override {
     testProcess = getpid();
+    at("outside any test");
   }
-  void OnTestEnd(const ::testing::TestInfo&) override { runningTest[0] = 0; }
+  void OnTestSuiteStart(const ::testing::TestSuite& suite) override { at(suite.name(), " (outside its tests)"); }
+  void OnTestStart(const ::testing::TestInfo& test) override { at(test.test_suite_name(), ".", test.name()); }
+  void OnTestEnd(const ::testing::TestInfo& test) override { at(test.test_suite_name(), " (outside its tests)"); }
+  void OnTestSuiteEnd(const ::testing::TestSuite&) override { at("outside any test"); }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override { runningTest[0] = 0; }
+
+  static void at(const char* a, const char* b = "", const char* c = "") {
+    std::snprintf(runningTest, sizeof runningTest, "%s%s%s", a, b, c);
+  }
 };
 
 const bool installed = [] {

@@ -25,11 +25,18 @@ Run probe(const std::string& filter) {
 }
 
 TEST(StopGuard, AStopInsideATestFailsTheRunAndNamesTheTest) {
-  for (const char* filter : {"Probe.StopsPartWay", "Probe.Ends:Probe.StopsAfterOthers"}) {
-    Run run = probe(filter);
-    std::string name = std::string(filter).substr(std::string(filter).rfind(':') + 1);
-    EXPECT_EQ(run.code, 1) << filter << "\n" << run.output;
-    EXPECT_NE(run.output.find("the program stopped inside a test: " + name), std::string::npos) << run.output;
+  struct Case {
+    const char *filter, *named;
+  } cases[] = {
+      {"Probe.StopsPartWay", "Probe.StopsPartWay"},
+      {"Probe.Ends:Probe.StopsAfterOthers", "Probe.StopsAfterOthers"},
+      {"ProbeSuite.Ends", "ProbeSuite (outside its tests)"},
+  };
+  for (auto& c : cases) {
+    Run run = probe(c.filter);
+    EXPECT_EQ(run.code, 1) << c.filter << "\n" << run.output;
+    EXPECT_NE(run.output.find(std::string("the program stopped inside a test: ") + c.named + "\n"), std::string::npos)
+        << run.output;
   }
 }
 

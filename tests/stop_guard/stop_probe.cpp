@@ -33,3 +33,10 @@ TEST(Probe, Ends) {}
 TEST(Probe, StopsAfterOthers) {
   std::exit(0);
 }
+
+class ProbeSuite : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() { std::exit(0); }
+};
+
+TEST_F(ProbeSuite, Ends) {}

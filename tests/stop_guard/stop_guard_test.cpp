@@ -6,14 +6,14 @@
 
 namespace {
 
-struct Run {
+struct ProbeRun {
   int code;
   std::string output;
 };
 
-Run probe(const std::string& filter) {
+ProbeRun probe(const std::string& filter) {
   std::string command = std::string(RIDGEBACK_TEST_BIN_DIR) + "/stop_probe --gtest_filter=" + filter + " 2>&1";
-  Run run{-1, ""};
+  ProbeRun run{-1, ""};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return run;
   char buf[512];
@@ -33,7 +33,7 @@ TEST(StopGuard, AStopInsideATestFailsTheRunAndNamesTheTest) {
       {"ProbeSuite.Ends", "ProbeSuite (outside its tests)"},
   };
   for (auto& c : cases) {
-    Run run = probe(c.filter);
+    ProbeRun run = probe(c.filter);
     EXPECT_EQ(run.code, 1) << c.filter << "\n" << run.output;
     EXPECT_NE(run.output.find(std::string("the program stopped inside a test: ") + c.named + "\n"), std::string::npos)
         << run.output;
@@ -41,7 +41,7 @@ TEST(StopGuard, AStopInsideATestFailsTheRunAndNamesTheTest) {
 }
 
 TEST(StopGuard, StopsATestExpectsStillPass) {
-  Run run = probe("Probe.ExpectsTheStop*:Probe.ChildStops:Probe.Ends");
+  ProbeRun run = probe("Probe.ExpectsTheStop*:Probe.ChildStops:Probe.Ends");
   EXPECT_EQ(run.code, 0) << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 4 tests"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("stopped inside a test"), std::string::npos) << run.output;

@@ -1,8 +1,13 @@
-// The drawing subset: device contexts, 8-bit DIB sections, palettes and the
-// blits that put a picture on a window.
+// Device contexts and their objects: window, screen, memory and printer DCs,
+// the state each keeps (and SaveDC's stack of it), pens, brushes, regions,
+// bitmaps and palettes, how a colour lands on each kind of DC, clipping and
+// coordinates. The figures themselves are raster.cpp's and print.cpp's.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "internal.h"
@@ -34,10 +39,21 @@ void Surface::markDirty(int top, int bottom) {
   }
 }
 
-namespace {
+void Surface::ensureIndex() {
+  if (keepIndex && index.size() == (size_t)width * height) return;
+  index.assign((size_t)width * height, 0);
+  if (tableReady) {
+    std::unordered_map<uint32_t, uint8_t> back;
+    for (int i = 255; i >= 0; --i) back[table.entries[i]] = (uint8_t)i;  // the lowest entry of a colour
+    for (size_t k = 0; k < rgb.size(); ++k) {
+      auto it = back.find(rgb[k]);
+      if (it != back.end()) index[k] = it->second;
+    }
+  }
+  keepIndex = true;
+}
 
-bool isObject(PlatformObject* o) { return o && o->magic == kObjectMagic; }
-bool isDC(HDC dc) { return dc && dc->magic == kDCMagic; }
+namespace {
 
 // The default system colours of the 20 static entries; the rest start black.
 PALETTEENTRY systemPalette[256];
@@ -58,46 +74,30 @@ void initSystemPalette() {
   systemPaletteReady = true;
 }
 
-PlatformObject* stockObject(int which) {
-  static PlatformObject* objs[20] = {};
-  if (which < 0 || which >= 20) return nullptr;
-  if (!objs[which]) {
-    PlatformObject::Kind k = PlatformObject::Brush;
-    if (which == BLACK_PEN || which == WHITE_PEN) k = PlatformObject::Pen;
-    if (which == DEFAULT_PALETTE) k = PlatformObject::Palette;
-    if (which == SYSTEM_FONT) k = PlatformObject::Font;
-    auto* o = new PlatformObject(k);
-    o->stock = true;
-    switch (which) {
-      case WHITE_BRUSH: case WHITE_PEN: o->color = RGB(255, 255, 255); break;
-      case LTGRAY_BRUSH: o->color = RGB(192, 192, 192); break;
-      case GRAY_BRUSH: o->color = RGB(128, 128, 128); break;
-      default: o->color = 0; break;
-    }
-    if (k == PlatformObject::Palette) {
-      // The default palette: the twenty static colours, the upper ten at 10-19.
-      initSystemPalette();
-      for (int i = 0; i < 20; ++i) o->entries.push_back(systemPalette[i < 10 ? i : 236 + i]);
-    }
-    objs[which] = o;
-  }
-  return objs[which];
-}
+bool isStatic(int i) { return i < 10 || i >= 246; }
 
-// Every device context alive, so that a deleted font leaves none of them
-// holding it.
+// Every device context alive, so that an object still selected somewhere
+// is not deleted and a window that goes leaves none drawing on it.
 std::vector<PlatformDC*>& liveDCs() {
   static auto* dcs = new std::vector<PlatformDC*>;
   return *dcs;
 }
 
-PlatformDC* newDC(HWND wnd) {
-  HDC dc = new PlatformDC;
-  dc->wnd = wnd;
+void defaultState(PlatformDC* dc) {
+  static_cast<DCState&>(*dc) = DCState{};
   dc->palette = stockObject(DEFAULT_PALETTE);
   dc->brush = stockObject(WHITE_BRUSH);
   dc->pen = stockObject(BLACK_PEN);
   dc->font = stockObject(SYSTEM_FONT);
+  dc->saved.clear();
+  dc->dotPhase = 0;
+}
+
+PlatformDC* newDC(HWND wnd) {
+  HDC dc = new PlatformDC;
+  dc->wnd = wnd;
+  defaultState(dc);
+  if (wnd) GetClientRect(wnd, &dc->visible);
   liveDCs().push_back(dc);
   return dc;
 }
@@ -109,117 +109,450 @@ void freeDC(PlatformDC* dc) {
   delete dc;
 }
 
+bool heldBy(const DCState& s, const PlatformObject* o) {
+  return s.bitmap == o || s.palette == o || s.brush == o || s.pen == o || s.font == o;
+}
+
+// Selected into a DC now, or kept by a state it saved.
+bool selectedAnywhere(const PlatformObject* o) {
+  for (PlatformDC* dc : liveDCs()) {
+    if (heldBy(*dc, o)) return true;
+    for (const DCState& s : dc->saved)
+      if (heldBy(s, o)) return true;
+  }
+  return false;
+}
+
 DWORD sysColors[NUM_SYSCOLORS + 3] = {
     0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF,
     0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4, 0x808080, 0x808080, 0x000000, 0xC8D0D4,
     0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000, 0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0, 0};
 
-// Between two 8-bit bitmaps a pixel keeps its colour: each colour of the
-// source's table becomes the nearest colour of the target's (an entry equal
-// at its own index keeps its index). Null when the tables are the same.
-const uint8_t* colourMatch(const RGBQUAD* from, const RGBQUAD* to) {
-  if (std::memcmp(from, to, 256 * sizeof(RGBQUAD)) == 0) return nullptr;
-  static RGBQUAD lastFrom[256], lastTo[256];
-  static uint8_t map[256];
-  static bool ready = false;
-  if (ready && std::memcmp(from, lastFrom, sizeof lastFrom) == 0 && std::memcmp(to, lastTo, sizeof lastTo) == 0)
-    return map;
-  auto same = [](const RGBQUAD& a, const RGBQUAD& b) {
-    return a.rgbRed == b.rgbRed && a.rgbGreen == b.rgbGreen && a.rgbBlue == b.rgbBlue;
-  };
-  for (int i = 0; i < 256; ++i) {
-    if (same(from[i], to[i])) {
-      map[i] = (uint8_t)i;
-      continue;
+int distance(int r, int g, int b, int r2, int g2, int b2) {
+  int dr = r - r2, dg = g - g2, db = b - b2;
+  return dr * dr + dg * dg + db * db;
+}
+
+// The entry of a palette nearest a colour, the lowest on ties.
+int nearestEntry(const std::vector<PALETTEENTRY>& entries, COLORREF c) {
+  int best = 0, bestD = INT32_MAX;
+  for (size_t i = 0; i < entries.size() && bestD; ++i) {
+    int d = distance(entries[i].peRed, entries[i].peGreen, entries[i].peBlue, GetRValue(c), GetGValue(c), GetBValue(c));
+    if (d < bestD) {
+      bestD = d;
+      best = (int)i;
     }
-    int best = 0, bestD = INT32_MAX;
-    for (int j = 0; j < 256 && bestD; ++j) {
-      int dr = from[i].rgbRed - to[j].rgbRed, dg = from[i].rgbGreen - to[j].rgbGreen;
-      int db = from[i].rgbBlue - to[j].rgbBlue;
-      int dist = dr * dr + dg * dg + db * db;
-      if (dist < bestD) {
-        bestD = dist;
-        best = j;
-      }
-    }
-    map[i] = (uint8_t)best;
   }
-  std::memcpy(lastFrom, from, sizeof lastFrom);
-  std::memcpy(lastTo, to, sizeof lastTo);
-  ready = true;
-  return map;
+  return best;
+}
+
+int nearestSystem(COLORREF c, bool staticsOnly) {
+  initSystemPalette();
+  int best = 0, bestD = INT32_MAX;
+  for (int i = 0; i < 256 && bestD; ++i) {
+    if (staticsOnly && !isStatic(i)) continue;
+    const PALETTEENTRY& e = systemPalette[i];
+    int d = distance(e.peRed, e.peGreen, e.peBlue, GetRValue(c), GetGValue(c), GetBValue(c));
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+COLORREF entryColour(const PALETTEENTRY& e) { return RGB(e.peRed, e.peGreen, e.peBlue); }
+
+// The frame entries a palette's entries stand on: where it was last
+// realised, else the nearest colours of the screen.
+const std::vector<uint8_t>& realisedMap(PlatformObject* pal) {
+  if (pal->realised.size() != pal->entries.size()) {
+    pal->realised.resize(pal->entries.size());
+    for (size_t i = 0; i < pal->entries.size(); ++i)
+      pal->realised[i] = (uint8_t)nearestSystem(entryColour(pal->entries[i]), false);
+  }
+  return pal->realised;
+}
+
+COLORREF paletteColour(HDC dc, unsigned index) {
+  PlatformObject* pal = dc->palette;
+  if (!pal || pal->entries.empty()) return 0;
+  if (index >= pal->entries.size()) index = 0;
+  return entryColour(pal->entries[index]);
+}
+
+// Whether a DC draws into a picture of its own (memory DCs, windows).
+bool isPrinter(HDC dc) { return dc->print != nullptr; }
+
+PlatformObject* newBitmap(int w, int h, int bits, bool topDown) {
+  auto* b = new PlatformObject(PlatformObject::Bitmap);
+  b->width = w;
+  b->height = h;
+  b->topDown = topDown;
+  b->bitCount = bits;
+  b->pixels.assign((size_t)b->stride() * h, 0);
+  return b;
+}
+
+// The colours of the screen as a bitmap's table.
+void screenTable(RGBQUAD* out) {
+  initSystemPalette();
+  for (int i = 0; i < 256; ++i) out[i] = {systemPalette[i].peBlue, systemPalette[i].peGreen, systemPalette[i].peRed, 0};
+}
+
+// The frame colours of a window: those of the picture put on it, else the
+// screen's.
+const RGBQUAD* frameTable(Surface& s) {
+  if (!s.tableReady) {
+    screenTable(s.palette.data());
+    s.table.set(s.palette.data());
+    s.tableReady = true;
+  }
+  return s.palette.data();
+}
+
+RECT intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+RECT normalised(int l, int t, int r, int b) { return {std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)}; }
+
+// What a DC may draw on before its clip region, in device units.
+RECT drawableArea(HDC dc) {
+  if (dc->print) {
+    int w = 0, h = 0;
+    printerCaps(dc, HORZRES, &w);
+    printerCaps(dc, VERTRES, &h);
+    return {0, 0, w, h};
+  }
+  if (dc->wnd) return dc->visible;
+  if (dc->bitmap) return {0, 0, dc->bitmap->width, dc->bitmap->height};
+  return {0, 0, 0, 0};
+}
+
+RECT clipArea(HDC dc) {
+  RECT a = drawableArea(dc);
+  return dc->clipped ? intersect(a, dc->clip) : a;
+}
+
+bool isIdentityLinear(const XFORM& x) { return x.eM11 == 1 && x.eM12 == 0 && x.eM21 == 0 && x.eM22 == 1; }
+
+XFORM multiply(const XFORM& a, const XFORM& b) {  // a then b
+  XFORM r;
+  r.eM11 = a.eM11 * b.eM11 + a.eM12 * b.eM21;
+  r.eM12 = a.eM11 * b.eM12 + a.eM12 * b.eM22;
+  r.eM21 = a.eM21 * b.eM11 + a.eM22 * b.eM21;
+  r.eM22 = a.eM21 * b.eM12 + a.eM22 * b.eM22;
+  r.eDx = a.eDx * b.eM11 + a.eDy * b.eM21 + b.eDx;
+  r.eDy = a.eDx * b.eM12 + a.eDy * b.eM22 + b.eDy;
+  return r;
+}
+
+// Raster DCs take a world transform that only moves.
+bool transformAllowed(HDC dc, const XFORM& x) { return dc->print || isIdentityLinear(x); }
+
+void refuse(const char* call, DWORD rop) {
+  std::fprintf(stderr, "%s: raster operation 0x%08X is not drawn here\n", call, (unsigned)rop);
+}
+
+bool ropKnown(DWORD rop) {
+  return rop == SRCCOPY || rop == SRCINVERT || rop == DSTINVERT || rop == BLACKNESS || rop == WHITENESS;
 }
 
 }  // namespace
 
-void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
-  if (!wnd || !src || src->kind != PlatformObject::Bitmap || src->bitCount != 8) return;
-  Surface& s = wnd->surface;
-  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  if (!s.tableReady || std::memcmp(s.palette.data(), src->colors.data(), sizeof s.palette) != 0) {
-    s.palette = src->colors;
-    s.table.set(s.palette.data());
-    s.tableReady = true;
-  }
-  int top = INT32_MAX, bottom = INT32_MIN;
-  if (dw == sw && dh == sh) {
-    // Unscaled: the rectangle cut to both pictures, then whole runs.
-    int x0 = std::max({dx, 0, dx - sx}), x1 = std::min({dx + dw, s.width, dx + src->width - sx});
-    int y0 = std::max({dy, 0, dy - sy}), y1 = std::min({dy + dh, s.height, dy + src->height - sy});
-    if (x0 >= x1 || y0 >= y1) return;
-    size_t n = (size_t)(x1 - x0);
-    int fx = sx + x0 - dx;
-    bool whole = x0 == 0 && (int)n == s.width && src->topDown && (size_t)src->stride() == n;
-    for (int ty = y0; ty < y1; ++ty) {
-      const uint8_t* in = src->row(sy + ty - dy) + fx;
-      size_t run = whole ? n * (size_t)(y1 - y0) : n;
-      convertPixels(in, s.rgb.data() + (size_t)ty * s.width + x0, run, s.table);
-      if (s.keepIndex) std::memcpy(s.index.data() + (size_t)ty * s.width + x0, in, run);
-      if (whole) break;
-    }
-    top = y0;
-    bottom = y1;
-  } else {
-    // Scaled: each target column's source column, worked out once.
-    std::vector<int> cols((size_t)dw, -1);
-    for (int x = 0; x < dw; ++x) {
-      int tx = dx + x, fx = sx + (int)((int64_t)x * sw / dw);
-      if (tx >= 0 && tx < s.width && fx >= 0 && fx < src->width) cols[(size_t)x] = fx;
-    }
-    for (int y = 0; y < dh; ++y) {
-      int ty = dy + y;
-      if (ty < 0 || ty >= s.height) continue;
-      int fy = sy + (int)((int64_t)y * sh / dh);
-      if (fy < 0 || fy >= src->height) continue;
-      const uint8_t* row = src->row(fy);
-      size_t base = (size_t)ty * s.width;
-      for (int x = 0; x < dw; ++x) {
-        int fx = cols[(size_t)x];
-        if (fx < 0) continue;
-        uint8_t v = row[fx];
-        s.rgb[base + dx + x] = s.table.entries[v];
-        if (s.keepIndex) s.index[base + dx + x] = v;
+bool isDC(HDC dc) { return dc && dc->magic == kDCMagic; }
+bool isObject(const PlatformObject* o) { return o && o->magic == kObjectMagic; }
+
+const PALETTEENTRY* systemPaletteEntries() {
+  initSystemPalette();
+  return systemPalette;
+}
+
+PlatformObject* stockObject(int which) {
+  static PlatformObject* objs[20] = {};
+  if (which < 0 || which >= 20) return nullptr;
+  if (!objs[which]) {
+    PlatformObject* o = nullptr;
+    switch (which) {
+      case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH: case BLACK_BRUSH: case NULL_BRUSH: {
+        static const COLORREF colours[6] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
+                                            RGB(64, 64, 64),    RGB(0, 0, 0),       0};
+        o = new PlatformObject(PlatformObject::Brush);
+        o->color = colours[which];
+        o->style = which == NULL_BRUSH ? BS_NULL : BS_SOLID;
+        break;
       }
-      top = std::min(top, ty);
-      bottom = std::max(bottom, ty + 1);
+      case WHITE_PEN: case BLACK_PEN: case NULL_PEN:
+        o = new PlatformObject(PlatformObject::Pen);
+        o->color = which == WHITE_PEN ? RGB(255, 255, 255) : 0;
+        o->style = which == NULL_PEN ? PS_NULL : PS_SOLID;
+        break;
+      case DEFAULT_PALETTE:
+        // The twenty static colours, the upper ten at 10-19.
+        o = new PlatformObject(PlatformObject::Palette);
+        initSystemPalette();
+        for (int i = 0; i < 20; ++i) {
+          o->entries.push_back(systemPalette[i < 10 ? i : 236 + i]);
+          o->realised.push_back((uint8_t)(i < 10 ? i : 236 + i));
+        }
+        break;
+      case SYSTEM_FONT: case DEFAULT_GUI_FONT: case ANSI_VAR_FONT: case ANSI_FIXED_FONT: {
+        static const struct {
+          int which;
+          const char* face;
+          int height, weight;
+        } fonts[] = {{SYSTEM_FONT, "System", 16, FW_BOLD},
+                     {DEFAULT_GUI_FONT, "MS Sans Serif", -11, FW_NORMAL},
+                     {ANSI_VAR_FONT, "MS Sans Serif", 13, FW_NORMAL},
+                     {ANSI_FIXED_FONT, "Courier", 13, FW_NORMAL}};
+        for (auto& f : fonts)
+          if (f.which == which) {
+            o = CreateFontA(f.height, 0, 0, 0, f.weight, 0, 0, 0, 0, 0, 0, 0, 0, f.face);
+            break;
+          }
+        break;
+      }
+      default: return nullptr;
     }
-    if (top >= bottom) return;
+    o->stock = true;
+    objs[which] = o;
   }
-  s.markDirty(top, bottom);
-  ++s.frames;
+  return objs[which];
+}
+
+void windowGoing(HWND wnd) {
+  for (PlatformDC* dc : liveDCs())
+    if (dc->wnd == wnd) {
+      dc->wnd = nullptr;
+      dc->screen = true;  // draws on nothing from now on
+      dc->visible = {0, 0, 0, 0};
+    }
+}
+
+// ---- colours and pictures ------------------------------------------------------
+
+COLORREF trueColourOf(HDC dc, COLORREF c) {
+  switch (c >> 24) {
+    case 0x01: return paletteColour(dc, c & 0xFFFF);
+    case 0x02:
+      if (dc->palette && !dc->palette->entries.empty())
+        return entryColour(dc->palette->entries[(size_t)nearestEntry(dc->palette->entries, c & 0xFFFFFF)]);
+      return c & 0xFFFFFF;
+    case 0x10:
+      if (dc->bitmap && dc->bitmap->bitCount == 8) {
+        const RGBQUAD& q = dc->bitmap->colors[c & 0xFF];
+        return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+      }
+      return 0;
+  }
+  return c & 0xFFFFFF;
+}
+
+uint32_t pixelFor(HDC dc, const Raster& r, COLORREF c) {
+  if (r.bits != 8) {
+    COLORREF rgb = trueColourOf(dc, c);
+    return (uint32_t)GetRValue(rgb) << 16 | (uint32_t)GetGValue(rgb) << 8 | GetBValue(rgb);
+  }
+  if ((c >> 24) == 0x10) return c & 0xFF;  // the table's own entry
+  if (r.surface) {
+    // A window: palette forms go to the frame entries the selected palette
+    // was realised into, plain colours to the nearest static colour.
+    PlatformObject* pal = dc->palette;
+    if ((c >> 24) == 0x01 && pal && !pal->entries.empty()) {
+      unsigned i = c & 0xFFFF;
+      if (i >= pal->entries.size()) i = 0;
+      return realisedMap(pal)[i];
+    }
+    if ((c >> 24) == 0x02 && pal && !pal->entries.empty())
+      return realisedMap(pal)[(size_t)nearestEntry(pal->entries, c & 0xFFFFFF)];
+    return (uint32_t)nearestSystem(c & 0xFFFFFF, true);
+  }
+  // An 8-bit bitmap: the colour of the selected palette's entry, or with
+  // no palette selected the table's own entry (the toolkit draws so).
+  if ((c >> 24) == 0x01 && (!dc->palette || dc->palette->stock)) return c & 0xFF;
+  COLORREF rgb = (c >> 24) == 0x01 ? paletteColour(dc, c & 0xFFFF) : (c & 0xFFFFFF);
+  return r.nearest(rgb);
+}
+
+uint32_t Raster::get(int x, int y) const {
+  if (surface) return surface->index[(size_t)y * surface->width + x];
+  const uint8_t* p = bmp->row(y);
+  if (bits == 8) return p[x];
+  const uint8_t* q = p + (size_t)x * (bits / 8);
+  return (uint32_t)q[2] << 16 | (uint32_t)q[1] << 8 | q[0];
+}
+
+void Raster::set(int x, int y, uint32_t v) {
+  top = std::min(top, y);
+  bottom = std::max(bottom, y + 1);
+  if (surface) {
+    size_t at = (size_t)y * surface->width + x;
+    surface->index[at] = (uint8_t)v;
+    surface->rgb[at] = surface->table.entries[v & 0xFF];
+    return;
+  }
+  uint8_t* p = bmp->row(y);
+  if (bits == 8) {
+    p[x] = (uint8_t)v;
+    return;
+  }
+  uint8_t* q = p + (size_t)x * (bits / 8);
+  q[0] = (uint8_t)v;
+  q[1] = (uint8_t)(v >> 8);
+  q[2] = (uint8_t)(v >> 16);
+  if (bits == 32) q[3] = 0;
+}
+
+void Raster::span(int y, int x0, int x1, uint32_t v) {
+  if (y < clip.top || y >= clip.bottom) return;
+  x0 = std::max(x0, (int)clip.left);
+  x1 = std::min(x1, (int)clip.right);
+  for (int x = x0; x < x1; ++x) set(x, y, v);
+}
+
+COLORREF Raster::colourOf(uint32_t v) const {
+  if (bits == 8) {
+    const RGBQUAD& q = table[v & 0xFF];
+    return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  }
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+uint32_t Raster::nearest(COLORREF rgb) const {
+  if (bits != 8) return (uint32_t)GetRValue(rgb) << 16 | (uint32_t)GetGValue(rgb) << 8 | GetBValue(rgb);
+  int best = 0, bestD = INT32_MAX;
+  for (int i = 0; i < 256 && bestD; ++i) {
+    int d = distance(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue, GetRValue(rgb), GetGValue(rgb),
+                     GetBValue(rgb));
+    if (d < bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  return (uint32_t)best;
+}
+
+void Raster::finish() {
+  if (!surface || bottom <= top) return;
+  surface->markDirty(top, bottom);
+  ++surface->frames;
   noteActivity();
+}
+
+bool rasterOf(HDC dc, Raster* out) {
+  if (!isDC(dc) || dc->print || dc->screen) return false;
+  Raster r;
+  if (dc->wnd) {
+    if (!isWindow(dc->wnd)) return false;
+    Surface& s = dc->wnd->surface;
+    s.ensureIndex();
+    r.surface = &s;
+    r.width = s.width;
+    r.height = s.height;
+    r.table = frameTable(s);
+  } else {
+    PlatformObject* b = dc->bitmap;
+    if (!b || b->width <= 0 || b->height <= 0) return false;
+    if (b->bitCount != 8 && b->bitCount != 24 && b->bitCount != 32) return false;
+    r.bmp = b;
+    r.width = b->width;
+    r.height = b->height;
+    r.bits = b->bitCount;
+    r.table = b->colors.data();
+  }
+  r.clip = intersect(clipArea(dc), {0, 0, r.width, r.height});
+  *out = r;
+  return true;
+}
+
+PenDraw penFor(HDC dc, const Raster& r) {
+  PenDraw p;
+  PlatformObject* pen = dc->pen;
+  if (!isObject(pen) || pen->style == PS_NULL) return p;
+  p.none = false;
+  p.width = std::max(pen->penWidth, 1);
+  p.dotted = pen->style == PS_DOT && p.width == 1;
+  p.value = pixelFor(dc, r, pen->color);
+  p.opaqueGaps = p.dotted && dc->bkMode == OPAQUE;
+  p.gapValue = pixelFor(dc, r, dc->bkColor);
+  return p;
+}
+
+bool brushFor(HDC dc, const Raster& r, uint32_t* value) {
+  PlatformObject* b = dc->brush;
+  if (!isObject(b) || b->style == BS_NULL) return false;
+  *value = pixelFor(dc, r, b->color);
+  return true;
+}
+
+// ---- coordinates ------------------------------------------------------------------
+
+void toDevice(HDC dc, double x, double y, double* dx, double* dy) {
+  const XFORM& w = dc->xform;
+  double px = x * w.eM11 + y * w.eM21 + w.eDx, py = x * w.eM12 + y * w.eM22 + w.eDy;
+  *dx = px - dc->windowOrg.x + dc->viewportOrg.x;
+  *dy = py - dc->windowOrg.y + dc->viewportOrg.y;
+}
+
+void toLogical(HDC dc, double x, double y, double* lx, double* ly) {
+  const XFORM& w = dc->xform;
+  double px = x - dc->viewportOrg.x + dc->windowOrg.x, py = y - dc->viewportOrg.y + dc->windowOrg.y;
+  px -= w.eDx;
+  py -= w.eDy;
+  double det = (double)w.eM11 * w.eM22 - (double)w.eM12 * w.eM21;
+  if (det == 0) {
+    *lx = px;
+    *ly = py;
+    return;
+  }
+  *lx = (px * w.eM22 - py * w.eM21) / det;
+  *ly = (py * w.eM11 - px * w.eM12) / det;
+}
+
+POINT devicePoint(HDC dc, int x, int y) {
+  return {x + (LONG)std::lround(dc->xform.eDx) - dc->windowOrg.x + dc->viewportOrg.x,
+          y + (LONG)std::lround(dc->xform.eDy) - dc->windowOrg.y + dc->viewportOrg.y};
+}
+
+RECT deviceRect(HDC dc, const RECT& r) {
+  if (!dc->print) {
+    POINT a = devicePoint(dc, r.left, r.top), b = devicePoint(dc, r.right, r.bottom);
+    return normalised(a.x, a.y, b.x, b.y);
+  }
+  double xs[4], ys[4];
+  toDevice(dc, r.left, r.top, &xs[0], &ys[0]);
+  toDevice(dc, r.right, r.top, &xs[1], &ys[1]);
+  toDevice(dc, r.left, r.bottom, &xs[2], &ys[2]);
+  toDevice(dc, r.right, r.bottom, &xs[3], &ys[3]);
+  return {(LONG)std::lround(*std::min_element(xs, xs + 4)), (LONG)std::lround(*std::min_element(ys, ys + 4)),
+          (LONG)std::lround(*std::max_element(xs, xs + 4)), (LONG)std::lround(*std::max_element(ys, ys + 4))};
 }
 
 }  // namespace platform
 
 using namespace platform;
 
+// ---- device contexts ------------------------------------------------------------
+
 HDC GetDC(HWND wnd) {
-  if (wnd && !isWindow(wnd)) return nullptr;
-  if (wnd && wnd->ownDC) return wnd->ownDC;
+  if (wnd && (!isWindow(wnd) || wnd->remote)) return nullptr;
+  if (!wnd) {
+    HDC dc = newDC(nullptr);
+    dc->screen = true;
+    return dc;
+  }
+  if (wnd->ownDC) {
+    GetClientRect(wnd, &wnd->ownDC->visible);
+    return wnd->ownDC;
+  }
   HDC dc = newDC(wnd);
-  if (wnd) {
-    // Windows of classes with their own DC keep one for their life.
+  if (wnd->classStyle & CS_OWNDC) {
     dc->owned = true;
     wnd->ownDC = dc;
   }
@@ -227,18 +560,46 @@ HDC GetDC(HWND wnd) {
 }
 
 int ReleaseDC(HWND, HDC dc) {
-  if (!isDC(dc)) return 0;
+  if (!isDC(dc) || dc->print) return 0;
   if (!dc->owned) freeDC(dc);
   return 1;
 }
 
-HDC CreateCompatibleDC(HDC) {
+HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
+  if (!isWindow(wnd) || wnd->remote) return nullptr;
+  RECT client;
+  GetClientRect(wnd, &client);
+  RECT paint = wnd->hasUpdate ? intersect(wnd->updateRect, client) : client;
+  wnd->hasUpdate = false;
+  wnd->needsPaint = false;
+  HDC dc = GetDC(wnd);
+  if (dc) dc->visible = paint;
+  if (ps) {
+    ps->hdc = dc;
+    ps->fErase = FALSE;
+    ps->rcPaint = paint;
+  }
+  return dc;
+}
+
+BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
+  if (!ps || !isDC(ps->hdc)) return FALSE;
+  if (ps->hdc->owned) {
+    if (isWindow(wnd)) GetClientRect(wnd, &ps->hdc->visible);
+    return TRUE;
+  }
+  ReleaseDC(wnd, ps->hdc);
+  return TRUE;
+}
+
+HDC CreateCompatibleDC(HDC like) {
+  if (like && !isDC(like)) return nullptr;
   HDC dc = newDC(nullptr);
-  dc->defaultBitmap = new PlatformObject(PlatformObject::Bitmap);
+  dc->forPrinter = like && (like->print || like->forPrinter);
+  // The bitmap every memory DC starts with: one pixel.
+  dc->defaultBitmap = newBitmap(1, 1, dc->forPrinter ? 24 : 8, true);
   dc->defaultBitmap->stock = true;
-  dc->defaultBitmap->width = dc->defaultBitmap->height = 1;
-  dc->defaultBitmap->bitCount = 8;
-  dc->defaultBitmap->pixels.assign(4, 0);
+  screenTable(dc->defaultBitmap->colors.data());
   dc->bitmap = dc->defaultBitmap;
   return dc;
 }
@@ -246,10 +607,30 @@ HDC CreateCompatibleDC(HDC) {
 BOOL DeleteDC(HDC dc) {
   if (!isDC(dc) || dc->owned) return FALSE;
   closePrintJob(dc);
-  delete dc->defaultBitmap;
+  PlatformObject* own = dc->defaultBitmap;
   freeDC(dc);
+  delete own;
   return TRUE;
 }
+
+int SaveDC(HDC dc) {
+  if (!isDC(dc)) return 0;
+  dc->saved.push_back(static_cast<DCState&>(*dc));
+  return (int)dc->saved.size();
+}
+
+BOOL RestoreDC(HDC dc, int level) {
+  if (!isDC(dc) || dc->saved.empty()) return FALSE;
+  int n = (int)dc->saved.size();
+  if (level < 0) level = n + 1 + level;
+  if (level < 1 || level > n) return FALSE;
+  static_cast<DCState&>(*dc) = dc->saved[(size_t)level - 1];
+  dc->saved.resize((size_t)level - 1);
+  if (dc->print) printTransformChanged(dc, "RestoreDC");
+  return TRUE;
+}
+
+// ---- objects ------------------------------------------------------------------------
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void*, DWORD) {
   if (bits) *bits = nullptr;
@@ -258,12 +639,8 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biPlanes != 1 || h.biCompression != BI_RGB) return nullptr;
   if (h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32) return nullptr;
   if ((int64_t)h.biWidth * std::abs((int64_t)h.biHeight) > 64LL * 1024 * 1024) return nullptr;
-  auto* b = new PlatformObject(PlatformObject::Bitmap);
-  b->width = h.biWidth;
-  b->height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  b->topDown = h.biHeight < 0;
-  b->bitCount = h.biBitCount;
-  b->pixels.assign((size_t)b->stride() * b->height, 0);
+  PlatformObject* b = newBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biBitCount, h.biHeight < 0);
+  b->dibSection = true;
   if (h.biBitCount == 8 && usage == DIB_RGB_COLORS) {
     int n = h.biClrUsed ? (int)std::min<DWORD>(h.biClrUsed, 256) : 256;
     for (int i = 0; i < n; ++i) b->colors[i] = info->bmiColors[i];
@@ -272,18 +649,35 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, v
   return b;
 }
 
+HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h) {
+  if (!isDC(dc) || w <= 0 || h <= 0 || (int64_t)w * h > 64LL * 1024 * 1024) return nullptr;
+  if (dc->print || dc->forPrinter) return newBitmap(w, h, 24, true);
+  PlatformObject* like = !dc->wnd && dc->bitmap != dc->defaultBitmap ? dc->bitmap : nullptr;
+  PlatformObject* b = newBitmap(w, h, like ? like->bitCount : 8, true);
+  if (like)
+    b->colors = like->colors;
+  else if (dc->wnd && isWindow(dc->wnd))
+    std::memcpy(b->colors.data(), frameTable(dc->wnd->surface), sizeof b->colors);
+  else
+    screenTable(b->colors.data());
+  return b;
+}
+
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
   if (!isDC(dc) || !isObject(obj)) return nullptr;
   PlatformObject* old = nullptr;
   switch (obj->kind) {
     case PlatformObject::Bitmap:
-      if (dc->wnd) return nullptr;
+      // Only memory DCs hold bitmaps, and a bitmap is in one DC at a time.
+      if (dc->wnd || dc->print || dc->screen) return nullptr;
+      if (obj != dc->bitmap && selectedAnywhere(obj)) return nullptr;
       old = dc->bitmap;
       dc->bitmap = obj;
       break;
     case PlatformObject::Brush: old = dc->brush; dc->brush = obj; break;
     case PlatformObject::Pen: old = dc->pen; dc->pen = obj; break;
     case PlatformObject::Font: old = dc->font; dc->font = obj; break;
+    case PlatformObject::Region: return (HGDIOBJ)(intptr_t)SelectClipRgn(dc, obj);
     default: return nullptr;
   }
   return old;
@@ -291,9 +685,17 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
 
 BOOL DeleteObject(HGDIOBJ obj) {
   if (!isObject(obj) || obj->stock) return FALSE;
-  if (obj->kind == PlatformObject::Font)
-    for (PlatformDC* dc : liveDCs())
-      if (dc->font == obj) dc->font = stockObject(SYSTEM_FONT);
+  if (obj->kind == PlatformObject::Palette) {
+    // A palette goes even while selected (programs end so): the DCs that
+    // hold it fall back to the default palette.
+    PlatformObject* def = stockObject(DEFAULT_PALETTE);
+    for (PlatformDC* dc : liveDCs()) {
+      if (dc->palette == obj) dc->palette = def;
+      for (DCState& s : dc->saved)
+        if (s.palette == obj) s.palette = def;
+    }
+  }
+  if (selectedAnywhere(obj)) return FALSE;
   obj->magic = 0;
   delete obj;
   return TRUE;
@@ -301,10 +703,93 @@ BOOL DeleteObject(HGDIOBJ obj) {
 
 HGDIOBJ GetStockObject(int which) { return stockObject(which); }
 
+int GetObjectA(HGDIOBJ obj, int size, void* out) {
+  if (!isObject(obj) || size < 0) return 0;
+  auto give = [&](const void* what, int n) {
+    if (!out) return n;
+    n = std::min(n, size);
+    std::memcpy(out, what, (size_t)n);
+    return n;
+  };
+  switch (obj->kind) {
+    case PlatformObject::Bitmap: {
+      BITMAP b{0, obj->width, obj->height, obj->stride(), 1, (WORD)obj->bitCount,
+               obj->dibSection ? obj->pixels.data() : nullptr};
+      return give(&b, (int)sizeof b);
+    }
+    case PlatformObject::Pen: {
+      LOGPEN p{(UINT)obj->style, {obj->penWidth, 0}, obj->color};
+      return give(&p, (int)sizeof p);
+    }
+    case PlatformObject::Brush: {
+      LOGBRUSH b{(UINT)obj->style, obj->color, 0};
+      return give(&b, (int)sizeof b);
+    }
+    case PlatformObject::Palette: {
+      WORD n = (WORD)obj->entries.size();
+      return give(&n, (int)sizeof n);
+    }
+    case PlatformObject::Font: {
+      LOGFONTA lf{};
+      fontLogfont(obj, &lf);
+      return give(&lf, (int)sizeof lf);
+    }
+    default: return 0;
+  }
+}
+
+HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
+  if (!isDC(dc)) return nullptr;
+  switch (kind) {
+    case OBJ_PEN: return dc->pen;
+    case OBJ_BRUSH: return dc->brush;
+    case OBJ_PAL: return dc->palette;
+    case OBJ_FONT: return dc->font;
+    case OBJ_BITMAP: return dc->bitmap;
+  }
+  return nullptr;
+}
+
 HBRUSH CreateSolidBrush(COLORREF color) {
   auto* b = new PlatformObject(PlatformObject::Brush);
   b->color = color;
+  b->style = BS_SOLID;
   return b;
+}
+
+HBRUSH CreateBrushIndirect(const LOGBRUSH* lb) {
+  if (!lb || (lb->lbStyle != BS_SOLID && lb->lbStyle != BS_NULL)) return nullptr;
+  HBRUSH b = CreateSolidBrush(lb->lbColor);
+  b->style = (int)lb->lbStyle;
+  return b;
+}
+
+HPEN CreatePen(int style, int width, COLORREF color) {
+  style &= 0xF;
+  if (style != PS_SOLID && style != PS_DOT && style != PS_NULL) return nullptr;
+  auto* p = new PlatformObject(PlatformObject::Pen);
+  p->style = style;
+  p->penWidth = std::max(width, 1);
+  p->color = color;
+  return p;
+}
+
+HPEN CreatePenIndirect(const LOGPEN* lp) {
+  return lp ? CreatePen((int)lp->lopnStyle, lp->lopnWidth.x, lp->lopnColor) : nullptr;
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  auto* r = new PlatformObject(PlatformObject::Region);
+  r->rect = normalised(left, top, right, bottom);
+  return r;
+}
+
+HRGN CreateRectRgnIndirect(const RECT* r) { return r ? CreateRectRgn(r->left, r->top, r->right, r->bottom) : nullptr; }
+
+int GetRgnBox(HRGN rgn, RECT* r) {
+  if (!isObject(rgn) || rgn->kind != PlatformObject::Region || !r) return RGN_ERROR;
+  *r = rgn->rect;
+  return empty(rgn->rect) ? NULLREGION : SIMPLEREGION;
 }
 
 DWORD GetSysColor(int index) {
@@ -345,11 +830,15 @@ UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors) {
 }
 
 int SetMapMode(HDC dc, int mode) {
-  if (!isDC(dc)) return 0;
+  if (!isDC(dc) || mode != MM_TEXT) return 0;
   int old = dc->mapMode;
   dc->mapMode = mode;
   return old;
 }
+
+int GetMapMode(HDC dc) { return isDC(dc) ? dc->mapMode : 0; }
+
+// ---- palettes ------------------------------------------------------------------------
 
 HPALETTE CreatePalette(const LOGPALETTE* pal) {
   if (!pal || pal->palNumEntries == 0 || pal->palNumEntries > 256) return nullptr;
@@ -358,28 +847,50 @@ HPALETTE CreatePalette(const LOGPALETTE* pal) {
   return p;
 }
 
-HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL) {
+HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL background) {
   if (!isDC(dc) || !isObject(pal) || pal->kind != PlatformObject::Palette) return nullptr;
   PlatformObject* old = dc->palette;
   dc->palette = pal;
+  dc->paletteBackground = background != 0;
   return old;
 }
 
-// Realising a palette on a window maps its entries onto the screen's; this
-// display is true colour, so only the count is reported.
 UINT RealizePalette(HDC dc) {
   if (!isDC(dc) || !dc->palette) return 0;
   initSystemPalette();
-  UINT n = (UINT)dc->palette->entries.size();
-  if (dc->wnd && !dc->palette->stock) {
-    UINT first = systemPaletteUse == SYSPAL_STATIC ? 10 : 0;
-    UINT last = systemPaletteUse == SYSPAL_STATIC ? 246 : 256;
-    for (UINT i = first; i < last && i < n; ++i) {
-      systemPalette[i] = dc->palette->entries[i];
-      systemPalette[i].peFlags = 0;
+  PlatformObject* pal = dc->palette;
+  if (pal->stock) return 0;
+  bool onScreen = dc->wnd || dc->screen;
+  if (!onScreen || dc->paletteBackground) {
+    // A background palette takes the screen's colours as they are.
+    pal->realised.clear();
+    realisedMap(pal);
+    return 0;
+  }
+  // The foreground palette's entries go into the frame's entries of the
+  // same number; where the static colours stay, the nearest of them.
+  UINT first = systemPaletteUse == SYSPAL_STATIC ? 10 : 0;
+  UINT last = systemPaletteUse == SYSPAL_STATIC ? 246 : 256;
+  UINT changed = 0;
+  pal->realised.assign(pal->entries.size(), 0);
+  for (UINT i = 0; i < pal->entries.size(); ++i) {
+    if (i >= first && i < last) {
+      PALETTEENTRY e = pal->entries[i];
+      e.peFlags = 0;
+      PALETTEENTRY& s = systemPalette[i];
+      if (s.peRed != e.peRed || s.peGreen != e.peGreen || s.peBlue != e.peBlue) ++changed;
+      s = e;
+      pal->realised[i] = (uint8_t)i;
+    } else {
+      pal->realised[i] = (uint8_t)nearestSystem(entryColour(pal->entries[i]), true);
     }
   }
-  return n;
+  if (changed) {
+    HWND by = dc->wnd;
+    while (by && by->parent) by = by->parent;
+    PostMessageA(HWND_BROADCAST, WM_PALETTECHANGED, (WPARAM)by, 0);
+  }
+  return changed;
 }
 
 UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* entries) {
@@ -393,12 +904,17 @@ UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* entri
 }
 
 UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries) {
-  if (!isObject(pal) || pal->kind != PlatformObject::Palette || !entries) return 0;
+  if (!isObject(pal) || pal->kind != PlatformObject::Palette || !entries || pal->stock) return 0;
   UINT n = (UINT)pal->entries.size();
   if (start >= n) return 0;
   count = std::min(count, n - start);
   for (UINT i = 0; i < count; ++i) pal->entries[start + i] = entries[i];
   return count;
+}
+
+UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF color) {
+  if (!isObject(pal) || pal->kind != PlatformObject::Palette || pal->entries.empty()) return CLR_INVALID;
+  return (UINT)nearestEntry(pal->entries, color & 0xFFFFFF);
 }
 
 BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries) {
@@ -427,85 +943,341 @@ UINT SetSystemPaletteUse(HDC, UINT use) {
 
 UINT GetSystemPaletteUse(HDC) { return systemPaletteUse; }
 
-BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
-  if (!isDC(dst)) return FALSE;
-  if (rop == BLACKNESS || rop == WHITENESS) return PatBlt(dst, x, y, w, h, rop);
-  if (!isDC(src) || !src->bitmap || rop != SRCCOPY) return FALSE;
-  if (dst->wnd) {
-    presentToWindow(dst->wnd, src->bitmap, x, y, w, h, sx, sy, sw, sh);
-    return TRUE;
+// ---- clipping ---------------------------------------------------------------------------
+
+int SelectClipRgn(HDC dc, HRGN rgn) {
+  if (!isDC(dc)) return RGN_ERROR;
+  if (!rgn) {
+    dc->clipped = false;
+  } else {
+    if (!isObject(rgn) || rgn->kind != PlatformObject::Region) return RGN_ERROR;
+    dc->clipped = true;
+    dc->clip = rgn->rect;
   }
-  // memory to memory, 8 bits
-  PlatformObject* d = dst->bitmap;
-  PlatformObject* s = src->bitmap;
-  if (!d || d->bitCount != s->bitCount || d->bitCount != 8 || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
-  const uint8_t* map = colourMatch(s->colors.data(), d->colors.data());
-  if (w == sw && h == sh) {
-    int x0 = std::max({x, 0, x - sx}), x1 = std::min({x + w, d->width, x + s->width - sx});
-    int y0 = std::max({y, 0, y - sy}), y1 = std::min({y + h, d->height, y + s->height - sy});
-    for (int ty = y0; ty < y1 && x0 < x1; ++ty) {
-      uint8_t* out = d->row(ty) + x0;
-      const uint8_t* in = s->row(sy + ty - y) + sx + x0 - x;
-      if (map)
-        for (int i = 0; i < x1 - x0; ++i) out[i] = map[in[i]];
-      else
-        std::memcpy(out, in, (size_t)(x1 - x0));
-    }
-    return TRUE;
-  }
-  for (int yy = 0; yy < h; ++yy) {
-    int ty = y + yy, fy = sy + (int)((int64_t)yy * sh / h);
-    if (ty < 0 || ty >= d->height || fy < 0 || fy >= s->height) continue;
-    uint8_t* out = d->row(ty);
-    const uint8_t* in = s->row(fy);
-    for (int xx = 0; xx < w; ++xx) {
-      int tx = x + xx, fx = sx + (int)((int64_t)xx * sw / w);
-      if (tx >= 0 && tx < d->width && fx >= 0 && fx < s->width) out[tx] = map ? map[in[fx]] : in[fx];
-    }
+  return empty(clipArea(dc)) ? NULLREGION : SIMPLEREGION;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+  if (!isDC(dc)) return RGN_ERROR;
+  RECT r = deviceRect(dc, normalised(left, top, right, bottom));
+  dc->clip = dc->clipped ? intersect(dc->clip, r) : r;
+  dc->clipped = true;
+  return empty(clipArea(dc)) ? NULLREGION : SIMPLEREGION;
+}
+
+int GetClipBox(HDC dc, RECT* out) {
+  if (!isDC(dc) || !out) return RGN_ERROR;
+  RECT a = clipArea(dc);
+  double x0, y0, x1, y1;
+  toLogical(dc, a.left, a.top, &x0, &y0);
+  toLogical(dc, a.right, a.bottom, &x1, &y1);
+  *out = normalised((int)std::lround(x0), (int)std::lround(y0), (int)std::lround(x1), (int)std::lround(y1));
+  return empty(a) ? NULLREGION : SIMPLEREGION;
+}
+
+// ---- coordinates ------------------------------------------------------------------------
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
+  if (!isDC(dc)) return FALSE;
+  if (old) *old = dc->viewportOrg;
+  dc->viewportOrg = {x, y};
+  if (dc->print) printTransformChanged(dc, "SetViewportOrgEx");
+  return TRUE;
+}
+
+BOOL GetViewportOrgEx(HDC dc, POINT* p) {
+  if (!isDC(dc) || !p) return FALSE;
+  *p = dc->viewportOrg;
+  return TRUE;
+}
+
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
+  if (!isDC(dc)) return FALSE;
+  if (old) *old = dc->windowOrg;
+  dc->windowOrg = {x, y};
+  if (dc->print) printTransformChanged(dc, "SetWindowOrgEx");
+  return TRUE;
+}
+
+BOOL GetWindowOrgEx(HDC dc, POINT* p) {
+  if (!isDC(dc) || !p) return FALSE;
+  *p = dc->windowOrg;
+  return TRUE;
+}
+
+BOOL DPtoLP(HDC dc, POINT* pts, int count) {
+  if (!isDC(dc) || !pts || count < 0) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    double x, y;
+    toLogical(dc, pts[i].x, pts[i].y, &x, &y);
+    pts[i] = {(LONG)std::lround(x), (LONG)std::lround(y)};
   }
   return TRUE;
+}
+
+BOOL LPtoDP(HDC dc, POINT* pts, int count) {
+  if (!isDC(dc) || !pts || count < 0) return FALSE;
+  for (int i = 0; i < count; ++i) {
+    double x, y;
+    toDevice(dc, pts[i].x, pts[i].y, &x, &y);
+    pts[i] = {(LONG)std::lround(x), (LONG)std::lround(y)};
+  }
+  return TRUE;
+}
+
+int SetGraphicsMode(HDC dc, int mode) {
+  if (!isDC(dc) || (mode != GM_COMPATIBLE && mode != GM_ADVANCED)) return 0;
+  // Back to the compatible mode only with the transform at the identity.
+  const XFORM& x = dc->xform;
+  if (mode == GM_COMPATIBLE && !(isIdentityLinear(x) && x.eDx == 0 && x.eDy == 0)) return 0;
+  int old = dc->graphicsMode;
+  dc->graphicsMode = mode;
+  return old;
+}
+
+int GetGraphicsMode(HDC dc) { return isDC(dc) ? dc->graphicsMode : 0; }
+
+BOOL SetWorldTransform(HDC dc, const XFORM* xf) {
+  if (!isDC(dc) || !xf || dc->graphicsMode != GM_ADVANCED || !transformAllowed(dc, *xf)) return FALSE;
+  if ((double)xf->eM11 * xf->eM22 - (double)xf->eM12 * xf->eM21 == 0) return FALSE;
+  dc->xform = *xf;
+  if (dc->print) printTransformChanged(dc, "SetWorldTransform");
+  return TRUE;
+}
+
+BOOL ModifyWorldTransform(HDC dc, const XFORM* xf, DWORD mode) {
+  if (!isDC(dc) || dc->graphicsMode != GM_ADVANCED) return FALSE;
+  XFORM next;
+  switch (mode) {
+    case MWT_IDENTITY: next = XFORM{1, 0, 0, 1, 0, 0}; break;
+    case MWT_LEFTMULTIPLY:
+      if (!xf) return FALSE;
+      next = multiply(*xf, dc->xform);
+      break;
+    case MWT_RIGHTMULTIPLY:
+      if (!xf) return FALSE;
+      next = multiply(dc->xform, *xf);
+      break;
+    default: return FALSE;
+  }
+  if (!transformAllowed(dc, next)) return FALSE;
+  if ((double)next.eM11 * next.eM22 - (double)next.eM12 * next.eM21 == 0) return FALSE;
+  dc->xform = next;
+  if (dc->print) printTransformChanged(dc, "ModifyWorldTransform");
+  return TRUE;
+}
+
+BOOL GetWorldTransform(HDC dc, XFORM* xf) {
+  if (!isDC(dc) || !xf) return FALSE;
+  *xf = dc->xform;
+  return TRUE;
+}
+
+// ---- figures ------------------------------------------------------------------------------
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
+  if (!isDC(dc)) return FALSE;
+  if (old) *old = dc->pos;
+  dc->pos = {x, y};
+  dc->dotPhase = 0;
+  return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC dc, POINT* p) {
+  if (!isDC(dc) || !p) return FALSE;
+  *p = dc->pos;
+  return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+  if (!isDC(dc)) return FALSE;
+  POINT from = dc->pos;
+  dc->pos = {x, y};
+  if (dc->print) return printLine(dc, from.x, from.y, x, y) ? TRUE : FALSE;
+  Raster r;
+  if (!rasterOf(dc, &r)) return dc->screen ? TRUE : FALSE;
+  PenDraw pen = penFor(dc, r);
+  POINT a = devicePoint(dc, from.x, from.y), b = devicePoint(dc, x, y);
+  rasterLine(r, pen, a.x, a.y, b.x, b.y, &dc->dotPhase);
+  r.finish();
+  return TRUE;
+}
+
+namespace {
+
+template <typename Draw>
+BOOL figure(HDC dc, int l, int t, int rr, int b, Draw draw) {
+  Raster r;
+  if (!rasterOf(dc, &r)) return dc->screen ? TRUE : FALSE;
+  PenDraw pen = penFor(dc, r);
+  uint32_t fill = 0;
+  bool filled = brushFor(dc, r, &fill);
+  POINT a = devicePoint(dc, l, t), c = devicePoint(dc, rr, b);
+  int phase = 0;
+  draw(r, pen, filled, fill, normalised(a.x, a.y, c.x, c.y), &phase);
+  r.finish();
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  if (!isDC(dc)) return FALSE;
+  if (dc->print) return printRectangle(dc, left, top, right, bottom) ? TRUE : FALSE;
+  return figure(dc, left, top, right, bottom, rasterRectangle);
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  if (!isDC(dc)) return FALSE;
+  if (dc->print) return printEllipse(dc, left, top, right, bottom) ? TRUE : FALSE;
+  return figure(dc, left, top, right, bottom, rasterEllipse);
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+  if (!isDC(dc) || !points || count < 2) return FALSE;
+  if (dc->print) return printPolygon(dc, points, count) ? TRUE : FALSE;
+  Raster r;
+  if (!rasterOf(dc, &r)) return dc->screen ? TRUE : FALSE;
+  std::vector<POINT> pts((size_t)count);
+  for (int i = 0; i < count; ++i) pts[(size_t)i] = devicePoint(dc, points[i].x, points[i].y);
+  PenDraw pen = penFor(dc, r);
+  uint32_t fill = 0;
+  bool filled = brushFor(dc, r, &fill);
+  int phase = 0;
+  rasterPolygon(r, pen, filled, fill, pts, &phase);
+  r.finish();
+  return TRUE;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  if (!isDC(dc)) return CLR_INVALID;
+  if (dc->print) {
+    COLORREF rgb = trueColourOf(dc, color);
+    return printFill(dc, RECT{x, y, x + 1, y + 1}, rgb, "SetPixel") ? rgb : CLR_INVALID;
+  }
+  Raster r;
+  if (!rasterOf(dc, &r)) return CLR_INVALID;
+  POINT p = devicePoint(dc, x, y);
+  if (!r.inside(p.x, p.y)) return CLR_INVALID;
+  uint32_t v = pixelFor(dc, r, color);
+  r.set(p.x, p.y, v);
+  r.finish();
+  return r.colourOf(v);
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  Raster r;
+  if (!rasterOf(dc, &r)) return CLR_INVALID;
+  POINT p = devicePoint(dc, x, y);
+  if (!r.inside(p.x, p.y)) return CLR_INVALID;
+  return r.colourOf(r.get(p.x, p.y));
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  if (!isDC(dc) || !rect || !isObject(brush) || brush->kind != PlatformObject::Brush) return 0;
+  if (brush->style == BS_NULL) return 1;
+  if (dc->print) return printFill(dc, *rect, trueColourOf(dc, brush->color), "FillRect") ? 1 : 0;
+  Raster r;
+  if (!rasterOf(dc, &r)) return dc->screen ? 1 : 0;
+  rasterFill(r, deviceRect(dc, *rect), pixelFor(dc, r, brush->color));
+  r.finish();
+  return 1;
+}
+
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  if (!isDC(dc) || !rect || !isObject(brush) || brush->kind != PlatformObject::Brush) return 0;
+  if (brush->style == BS_NULL) return 1;
+  if (dc->print) return printFrame(dc, *rect, trueColourOf(dc, brush->color)) ? 1 : 0;
+  Raster r;
+  if (!rasterOf(dc, &r)) return dc->screen ? 1 : 0;
+  RECT d = deviceRect(dc, *rect);
+  if (empty(d)) return 1;
+  uint32_t v = pixelFor(dc, r, brush->color);
+  rasterFill(r, {d.left, d.top, d.right, d.top + 1}, v);
+  rasterFill(r, {d.left, d.bottom - 1, d.right, d.bottom}, v);
+  rasterFill(r, {d.left, d.top, d.left + 1, d.bottom}, v);
+  rasterFill(r, {d.right - 1, d.top, d.right, d.bottom}, v);
+  r.finish();
+  return 1;
+}
+
+BOOL InvertRect(HDC dc, const RECT* rect) {
+  if (!isDC(dc) || !rect) return FALSE;
+  if (dc->print) return printInvert(dc, *rect, "InvertRect") ? TRUE : FALSE;
+  Raster r;
+  if (!rasterOf(dc, &r)) return dc->screen ? TRUE : FALSE;
+  rasterInvert(r, deviceRect(dc, *rect));
+  r.finish();
+  return TRUE;
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
+  if (!isDC(dc)) return FALSE;
+  if (rop != PATCOPY && rop != DSTINVERT && rop != BLACKNESS && rop != WHITENESS) {
+    refuse("PatBlt", rop);
+    return FALSE;
+  }
+  RECT box = normalised(x, y, x + w, y + h);
+  if (dc->print) {
+    if (rop == DSTINVERT) return printInvert(dc, box, "PatBlt") ? TRUE : FALSE;
+    COLORREF c = rop == BLACKNESS ? 0 : rop == WHITENESS ? RGB(255, 255, 255) : 0;
+    if (rop == PATCOPY) {
+      if (!isObject(dc->brush) || dc->brush->style == BS_NULL) return TRUE;
+      c = trueColourOf(dc, dc->brush->color);
+    }
+    return printFill(dc, box, c, "PatBlt") ? TRUE : FALSE;
+  }
+  Raster r;
+  if (!rasterOf(dc, &r)) return dc->screen ? TRUE : FALSE;
+  RECT d = deviceRect(dc, box);
+  if (rop == DSTINVERT) {
+    rasterInvert(r, d);
+  } else {
+    uint32_t v = 0;
+    if (rop == WHITENESS) v = r.bits == 8 ? 255 : 0xFFFFFF;
+    if (rop == PATCOPY && !brushFor(dc, r, &v)) return TRUE;
+    rasterFill(r, d, v);
+  }
+  r.finish();
+  return TRUE;
+}
+
+// ---- blits ------------------------------------------------------------------------------
+
+int SetStretchBltMode(HDC dc, int mode) {
+  if (!isDC(dc) || mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  int old = dc->stretchMode;
+  dc->stretchMode = mode;
+  return old;
+}
+
+int GetStretchBltMode(HDC dc) { return isDC(dc) ? dc->stretchMode : 0; }
+
+BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
+  if (!isDC(dst)) return FALSE;
+  if (!ropKnown(rop)) {
+    refuse("StretchBlt", rop);
+    return FALSE;
+  }
+  if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT) return PatBlt(dst, x, y, w, h, rop);
+  if (!isDC(src) || src->print || w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return FALSE;
+  RECT to{x, y, x + w, y + h}, from{sx, sy, sx + sw, sy + sh};
+  if (dst->print) return printBlit(dst, to, src, from, rop, w == sw && h == sh ? "BitBlt" : "StretchBlt") ? TRUE : FALSE;
+  Raster d;
+  if (!rasterOf(dst, &d)) return dst->screen ? TRUE : FALSE;
+  POINT a = devicePoint(dst, x, y);
+  POINT s = devicePoint(src, sx, sy);
+  BOOL ok = rasterBlit(dst, d, {a.x, a.y, a.x + w, a.y + h}, src, {s.x, s.y, s.x + sw, s.y + sh}, rop,
+                       dst->stretchMode) ? TRUE : FALSE;
+  d.finish();
+  return ok;
 }
 
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop) {
   return StretchBlt(dst, x, y, w, h, src, sx, sy, w, h, rop);
 }
 
-BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
-  if (!isDC(dc)) return FALSE;
-  uint8_t v = rop == WHITENESS ? 255 : 0;
-  if (dc->wnd) {
-    Surface& s = dc->wnd->surface;
-    uint32_t c = v ? 0xFFFFFF : 0;
-    for (int yy = std::max(y, 0); yy < std::min(y + h, s.height); ++yy)
-      for (int xx = std::max(x, 0); xx < std::min(x + w, s.width); ++xx) {
-        if (s.keepIndex) s.index[(size_t)yy * s.width + xx] = v;
-        s.rgb[(size_t)yy * s.width + xx] = c;
-      }
-    s.markDirty(y, y + h);
-    return TRUE;
-  }
-  PlatformObject* b = dc->bitmap;
-  if (!b || b->bitCount != 8) return FALSE;
-  for (int yy = std::max(y, 0); yy < std::min(y + h, b->height); ++yy) {
-    uint8_t* row = b->row(yy);
-    for (int xx = std::max(x, 0); xx < std::min(x + w, b->width); ++xx) row[xx] = v;
-  }
-  return TRUE;
-}
-
-int FillRect(HDC dc, const RECT* r, HBRUSH brush) {
-  if (!isDC(dc) || !r || !isObject(brush)) return 0;
-  if (dc->wnd) {
-    Surface& s = dc->wnd->surface;
-    COLORREF c = brush->color;
-    uint32_t rgb = ((uint32_t)GetRValue(c) << 16) | ((uint32_t)GetGValue(c) << 8) | GetBValue(c);
-    for (int y = std::max<int>(r->top, 0); y < std::min<int>(r->bottom, s.height); ++y)
-      for (int x = std::max<int>(r->left, 0); x < std::min<int>(r->right, s.width); ++x)
-        s.rgb[(size_t)y * s.width + x] = rgb;
-    s.markDirty(r->top, r->bottom);
-  }
-  return 1;
-}
+// ---- capabilities -----------------------------------------------------------------------
 
 int GetDeviceCaps(HDC dc, int index) {
   int value = 0;
@@ -513,12 +1285,18 @@ int GetDeviceCaps(HDC dc, int index) {
   int w = 640, h = 480;
   backend().getScreenSize(&w, &h);
   switch (index) {
+    case TECHNOLOGY: return DT_RASDISPLAY;
     case BITSPIXEL: return 32;
     case PLANES: return 1;
+    case NUMCOLORS: return -1;
     case RASTERCAPS: return 0;
     case SIZEPALETTE: return 0;
     case HORZRES: return w;
     case VERTRES: return h;
+    case LOGPIXELSX:
+    case LOGPIXELSY: return 96;
+    case HORZSIZE: return (int)(w * 25.4 / 96);
+    case VERTSIZE: return (int)(h * 25.4 / 96);
   }
   return 0;
 }

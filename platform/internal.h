@@ -43,6 +43,9 @@ struct Surface {
   bool tableReady = false;
   void resize(int w, int h);
   void markDirty(int top, int bottom);
+  // GDI draws on the 8-bit picture: a backend that keeps none makes it from
+  // the colours shown, and keeps it from then on.
+  void ensureIndex();
   bool dirty() const { return dirtyBottom > dirtyTop; }
 };
 
@@ -62,7 +65,11 @@ struct PlatformWindow {
   bool needsPaint = false;
   bool enabled = true;
   intptr_t userData = 0;
+  UINT classStyle = 0;
   PlatformDC* ownDC = nullptr;
+  // The part to paint (client coordinates), kept until it is painted.
+  bool hasUpdate = false;
+  RECT updateRect{};
   platform::Surface surface;
   void* native = nullptr;  // backend's window
   // A window of another process of this program (found by FindWindowA):
@@ -78,24 +85,31 @@ struct FontState;  // a font's face, size and glyph cache (font.cpp)
 }
 
 struct PlatformObject {
-  enum Kind { Bitmap, Palette, Brush, Pen, Font, Cursor, Icon, Menu };
+  enum Kind { Bitmap, Palette, Brush, Pen, Font, Cursor, Icon, Menu, Region };
   uint32_t magic = platform::kObjectMagic;
   Kind kind;
   bool stock = false;
   // bitmap
   int width = 0, height = 0, bitCount = 0;
   bool topDown = false;
+  bool dibSection = false;  // its pixels are the program's to reach
   std::vector<uint8_t> pixels;
   std::array<RGBQUAD, 256> colors{};
-  // palette
+  // palette, and the frame entries it was last realised into
   std::vector<PALETTEENTRY> entries;
+  std::vector<uint8_t> realised;
   // brush, pen
   COLORREF color = 0;
+  int style = 0;  // PS_ or BS_
+  int penWidth = 1;
+  // region
+  RECT rect{};
   // cursor
   int cursorId = 0;
   // font
   std::string faceName;
   int fontHeight = 0, fontWeight = 0;
+  bool fontItalic = false;
   platform::FontState* font = nullptr;
   explicit PlatformObject(Kind k) : kind(k) {}
   ~PlatformObject();
@@ -106,28 +120,53 @@ struct PlatformObject {
     int r = topDown ? y : height - 1 - y;
     return pixels.data() + (size_t)r * stride();
   }
+  const uint8_t* row(int y) const {
+    int r = topDown ? y : height - 1 - y;
+    return pixels.data() + (size_t)r * stride();
+  }
 };
 
 namespace platform {
 struct PrintJob;  // a printer's device context (print.cpp)
 }
 
-struct PlatformDC {
-  uint32_t magic = platform::kDCMagic;
-  platform::PrintJob* print = nullptr;
-  HWND wnd = nullptr;  // null for a memory DC
+namespace platform {
+// What SaveDC keeps of a device context.
+struct DCState {
   PlatformObject* bitmap = nullptr;
   PlatformObject* palette = nullptr;
   PlatformObject* brush = nullptr;
   PlatformObject* pen = nullptr;
   PlatformObject* font = nullptr;
-  PlatformObject* defaultBitmap = nullptr;
+  bool paletteBackground = false;  // how the palette was selected
   int mapMode = MM_TEXT;
-  bool owned = false;  // the window's own DC: ReleaseDC keeps it
-  // text
   COLORREF textColor = 0;
+  COLORREF bkColor = RGB(255, 255, 255);
   int bkMode = OPAQUE;
+  UINT textAlign = TA_LEFT | TA_TOP;
   int charExtra = 0;
+  POINT pos{0, 0};
+  bool clipped = false;  // the clip region, in device units
+  RECT clip{};
+  POINT viewportOrg{0, 0}, windowOrg{0, 0};
+  int graphicsMode = GM_COMPATIBLE;
+  XFORM xform{1, 0, 0, 1, 0, 0};
+  int stretchMode = COLORONCOLOR;
+};
+}  // namespace platform
+
+struct PlatformDC : platform::DCState {
+  uint32_t magic = platform::kDCMagic;
+  platform::PrintJob* print = nullptr;
+  HWND wnd = nullptr;      // a window's DC
+  bool screen = false;     // GetDC(null): the whole screen, drawing on nothing
+  bool owned = false;      // the window's own DC: ReleaseDC keeps it
+  bool forPrinter = false; // a memory DC made compatible with the printer
+  // A window DC draws inside this part of the client area (device units).
+  RECT visible{};
+  PlatformObject* defaultBitmap = nullptr;
+  int dotPhase = 0;  // where a dotted pen is in its pattern along a figure
+  std::vector<platform::DCState> saved;
 };
 
 struct PlatformModule {
@@ -211,19 +250,133 @@ bool keyDown(int vk);
 
 bool isWindow(HWND wnd);
 
-// Printer device contexts (print.cpp): their capabilities, and the end of
-// the print job when the context is deleted.
-bool printerCaps(HDC dc, int index, int* value);
-// Text measured as the printer measures it (cairo, device units).
-bool printTextExtent(HDC dc, const char* text, int count, SIZE* size);
-void closePrintJob(HDC dc);
 // Calls the program's handler once after SIGINT or SIGTERM (main thread).
 void deliverTerminationRequest();
 
 // Shows every window whose picture changed (once per pass of the message
 // loop, before a message box, before sleeping).
 void presentWindows();
-void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh);
+
+// ---- drawing (gdi.cpp, raster.cpp, fonts.cpp, print.cpp) ----------------------
+
+bool isDC(HDC dc);
+bool isObject(const PlatformObject* o);
+PlatformObject* stockObject(int which);
+// The screen's 256 colours: the twenty static ones at 0-9 and 246-255 and
+// what palettes realised on windows put between them.
+const PALETTEENTRY* systemPaletteEntries();
+// The DCs alive: a window that goes takes its DCs' drawing with it.
+void windowGoing(HWND wnd);
+
+// The picture a raster DC draws on: a memory DC's bitmap or a window's
+// picture (8-bit frame indexes, shown through the frame's colours), cut to
+// the DC's clip in device units.
+struct Raster {
+  PlatformObject* bmp = nullptr;
+  Surface* surface = nullptr;
+  int width = 0, height = 0, bits = 8;
+  const RGBQUAD* table = nullptr;  // 8 bits: the colours of the indexes
+  RECT clip{};
+  int top = INT32_MAX, bottom = INT32_MIN;  // rows written
+  bool inside(int x, int y) const { return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom; }
+  // Pixel values: an index on 8 bits, else 0x00RRGGBB.
+  uint32_t get(int x, int y) const;
+  void set(int x, int y, uint32_t v);  // unclipped: the caller checks
+  void put(int x, int y, uint32_t v) {
+    if (inside(x, y)) set(x, y, v);
+  }
+  void span(int y, int x0, int x1, uint32_t v);  // [x0, x1), clipped
+  uint32_t inverse(uint32_t v) const { return bits == 8 ? (v ^ 0xFF) : (~v & 0xFFFFFF); }
+  COLORREF colourOf(uint32_t v) const;  // as RGB
+  uint32_t nearest(COLORREF rgb) const;  // the value showing rgb best
+  // A window's changed rows go to its next present.
+  void finish();
+};
+// False for DCs that draw on no picture (printers, the screen DC, a window
+// gone, bad handles).
+bool rasterOf(HDC dc, Raster* out);
+// The value a colour of the program stands for on a raster DC.
+uint32_t pixelFor(HDC dc, const Raster& r, COLORREF c);
+// The RGB a colour form stands for on DCs of true colour (24 and 32 bits,
+// the printer): palette forms through the selected palette.
+COLORREF trueColourOf(HDC dc, COLORREF c);
+
+// Logical to device units and back (doubles for the printer's transform).
+void toDevice(HDC dc, double x, double y, double* dx, double* dy);
+void toLogical(HDC dc, double x, double y, double* lx, double* ly);
+POINT devicePoint(HDC dc, int x, int y);  // raster DCs: a move only
+// The rectangle in device units that a logical one covers.
+RECT deviceRect(HDC dc, const RECT& r);
+
+// A pen as it draws: its colour value, width, dotted or not (or none).
+struct PenDraw {
+  bool none = true;
+  bool dotted = false;
+  int width = 1;
+  uint32_t value = 0;
+  bool opaqueGaps = false;
+  uint32_t gapValue = 0;
+};
+PenDraw penFor(HDC dc, const Raster& r);
+bool brushFor(HDC dc, const Raster& r, uint32_t* value);  // false: hollow
+
+// Raster figures in device units (raster.cpp).
+void rasterLine(Raster& r, const PenDraw& pen, int x0, int y0, int x1, int y1, int* phase);
+void rasterRectangle(Raster& r, const PenDraw& pen, bool filled, uint32_t fill, RECT box, int* phase);
+void rasterEllipse(Raster& r, const PenDraw& pen, bool filled, uint32_t fill, RECT box, int* phase);
+void rasterPolygon(Raster& r, const PenDraw& pen, bool filled, uint32_t fill, const std::vector<POINT>& pts,
+                   int* phase);
+void rasterFill(Raster& r, RECT box, uint32_t v);
+void rasterInvert(Raster& r, RECT box);
+// A blit between raster DCs, already in device units; false for what it
+// cannot do.
+bool rasterBlit(HDC dst, Raster& d, RECT to, HDC src, RECT from, DWORD rop, int stretchMode);
+// A window shows an 8-bit picture copied onto it (the fast path).
+void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
+                     const RECT* clip);
+
+// Printer DCs (print.cpp): their capabilities, the end of the print job when
+// the context is deleted, and what the GDI calls draw on the page (logical
+// units; the page applies the origins and the transform).
+bool printerCaps(HDC dc, int index, int* value);
+void closePrintJob(HDC dc);
+bool printLine(HDC dc, double x0, double y0, double x1, double y1);
+bool printRectangle(HDC dc, int l, int t, int r, int b);
+bool printEllipse(HDC dc, int l, int t, int r, int b);
+bool printPolygon(HDC dc, const POINT* pts, int n);
+bool printFill(HDC dc, const RECT& r, COLORREF rgb, const char* what);
+bool printFrame(HDC dc, const RECT& r, COLORREF rgb);
+bool printInvert(HDC dc, const RECT& r, const char* what);
+bool printBlit(HDC dst, const RECT& to, HDC src, const RECT& from, DWORD rop, const char* what);
+bool printTransformChanged(HDC dc, const char* what);
+// Text on the page: the glyphs from (x, baseline), logical units.
+// dx gives each character's advance when not null; clip (logical) cuts it.
+bool printGlyphs(HDC dc, double x, double baseline, const char* text, int count, COLORREF rgb, const int* dx,
+                 const RECT* clip);
+// Width of a text as the page measures it (cairo's advances, logical
+// units), on any DC with a font.
+double printAdvance(HDC dc, const char* text, int count);
+// What the recording printer keeps of a text: where TextOutA put it.
+void printNoteText(HDC dc, const char* text, int count, int x, int y);
+bool printActive(HDC dc);  // a document is open and drawing goes on
+// The font a printer DC draws with when the program selected none.
+PlatformObject* printerSystemFont();
+
+// Fonts (fonts.cpp). A font as one kind of DC draws it: raster DCs at 96
+// units per inch, the printer at 300.
+struct FaceMetrics {
+  TEXTMETRICA tm{};
+  double em = 0;        // character height in device units
+  double xScale = 1;    // for a width asked
+  double underlinePos = 0, underlineThickness = 1;  // below the baseline, device units
+  double strikeoutPos = 0, strikeoutThickness = 1;  // above it
+};
+// The font a DC has selected, realised for the DC's kind; false without one.
+bool fontMetrics(HDC dc, FaceMetrics* out);
+// The face file and its FreeType face of the DC's font (for cairo).
+void* fontFace(HDC dc, std::string* file);  // FT_Face
+int textWidth(HDC dc, const char* text, int count);  // device units, the character extra included
+void fontLogfont(const PlatformObject* font, LOGFONTA* out);
 
 // The single-instance stand-in.
 void instanceListen(HWND wnd);

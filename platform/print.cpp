@@ -1,6 +1,9 @@
 // Printing: the print dialog, and a printer device context that draws
-// through cairo into a PDF in the working folder's "printout" folder. Text
-// is measured and drawn by cairo through FreeType on the DejaVu faces.
+// through cairo into a PDF in the working folder's "printout" folder: the
+// figures, fills, blits and text of the GDI calls, through the DC's origins
+// and world transform, with the abort procedure at each page's end. Text
+// is drawn by cairo with the font table's faces, unhinted, so that what is
+// measured is what is drawn.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,74 +45,6 @@ std::string jobName = "Document";
 std::vector<printing::Record>& records() {
   static auto* r = new std::vector<printing::Record>;
   return *r;
-}
-
-// ---- faces ------------------------------------------------------------------------
-
-struct CairoFace {
-  FT_Face ft = nullptr;
-  cairo_font_face_t* face = nullptr;
-  double cellPerEm = 1;   // (ascender - descender) / em
-  double ascentPerCell = 0.8;
-};
-
-const char kFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
-
-// The DejaVu file standing in for a face name.
-std::string FaceFile(const std::string& name, bool bold) {
-  const char* family = "DejaVuSans";
-  if (strcasecmp(name.c_str(), "Courier New") == 0 || strcasecmp(name.c_str(), "Courier") == 0)
-    family = "DejaVuSansMono";
-  else if (strcasecmp(name.c_str(), "Times New Roman") == 0 || strcasecmp(name.c_str(), "Times") == 0)
-    family = "DejaVuSerif";
-  return std::string(kFontFolder) + family + (bold ? "-Bold" : "") + ".ttf";
-}
-
-// Faces live for the whole run: cairo keeps using them.
-CairoFace* FaceFor(const std::string& file) {
-  static auto* faces = new std::map<std::string, CairoFace>;
-  static FT_Library library = nullptr;
-  auto it = faces->find(file);
-  if (it != faces->end()) return it->second.face ? &it->second : nullptr;
-  CairoFace& f = (*faces)[file];
-  if (!library && FT_Init_FreeType(&library) != 0) library = nullptr;
-  if (!library || FT_New_Face(library, file.c_str(), 0, &f.ft) != 0) {
-    f.ft = nullptr;
-    return nullptr;
-  }
-  f.face = cairo_ft_font_face_create_for_ft_face(f.ft, 0);
-  double em = f.ft->units_per_EM ? f.ft->units_per_EM : 2048;
-  double cell = f.ft->ascender - f.ft->descender;
-  if (cell > 0) {
-    f.cellPerEm = cell / em;
-    f.ascentPerCell = f.ft->ascender / cell;
-  }
-  return &f;
-}
-
-// The face of the font selected into the device context, sized to its
-// cell height; false when there is none.
-bool SetFont(cairo_t* cr, HDC dc, int* cellHeight) {
-  PlatformObject* font = dc->font;
-  if (!font || font->magic != kObjectMagic || font->kind != PlatformObject::Font) return false;
-  CairoFace* f = FaceFor(FaceFile(font->faceName, font->fontWeight >= 600));
-  if (!f) return false;
-  int h = font->fontHeight < 0 ? -font->fontHeight : font->fontHeight;
-  if (h == 0) h = 50;
-  cairo_set_font_face(cr, f->face);
-  cairo_set_font_size(cr, h / f->cellPerEm);
-  cairo_font_options_t* o = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-  cairo_set_font_options(cr, o);
-  cairo_font_options_destroy(o);
-  *cellHeight = h;
-  return true;
-}
-
-double AscentOf(HDC dc, int cellHeight) {
-  CairoFace* f = FaceFor(FaceFile(dc->font->faceName, dc->font->fontWeight >= 600));
-  return f ? cellHeight * f->ascentPerCell : cellHeight * 0.8;
 }
 
 // The program's texts are single bytes (Latin-1).
@@ -152,6 +88,10 @@ struct PrintJob {
   int page = 0;
   int record = -1;
   HWND owner = nullptr;
+  cairo_matrix_t paper{};     // device units on the paper
+  ABORTPROC abortProc = nullptr;
+  bool aborted = false;
+  bool paperLaid = false;  // the page's white, laid before its first drawing
 };
 
 namespace {
@@ -272,6 +212,18 @@ void DestroySurface(PrintJob* job) {
 }
 
 const char kDialogClass[] = "PrintDialog";
+
+// A page is white paper drawn under its first drawing: a PDF page is a
+// group of its own, and exclusive or (the difference of colours) needs the
+// white under it to invert. (Laid at once it would make a page of its own
+// after the last one.)
+void WhitePaper(PrintJob* job) {
+  cairo_save(job->cr);
+  cairo_identity_matrix(job->cr);
+  cairo_set_source_rgb(job->cr, 1, 1, 1);
+  cairo_paint(job->cr);
+  cairo_restore(job->cr);
+}
 
 }  // namespace
 
@@ -396,6 +348,8 @@ int StartDocA(HDC dc, const DOCINFOA* doc) {
   // Device units from the printable area's corner.
   cairo_scale(job->cr, kPointsPerUnit, kPointsPerUnit);
   cairo_translate(job->cr, kOffset, kOffset);
+  cairo_get_matrix(job->cr, &job->paper);
+  job->paperLaid = false;
   job->started = true;
   // The PDF is named by the document.
   if (*name) job->base = BaseName(name);
@@ -414,12 +368,39 @@ int StartPage(HDC dc) {
   return job && job->started ? 1 : SP_ERROR;
 }
 
+namespace {
+
+// The job ends with nothing kept or sent.
+void Abandon(PrintJob* job) {
+  job->started = false;
+  job->aborted = true;
+  DestroySurface(job);
+  DropFile(job);
+  if (job->record >= 0) records()[(size_t)job->record].aborted = true;
+}
+
+}  // namespace
+
+int SetAbortProc(HDC dc, ABORTPROC proc) {
+  PrintJob* job = JobOf(dc);
+  if (!job) return SP_ERROR;
+  job->abortProc = proc;
+  return 1;
+}
+
 int EndPage(HDC dc) {
   PrintJob* job = JobOf(dc);
   if (!job || !job->started) return SP_ERROR;
   cairo_show_page(job->cr);
+  job->paperLaid = false;
   ++job->page;
   if (job->record >= 0) ++records()[(size_t)job->record].pageEnds;
+  // The procedure lets the program handle its messages (its Cancel) while
+  // the page goes out; FALSE ends the job.
+  if (job->abortProc && !job->abortProc(dc, 0)) {
+    if (JobOf(dc) == job) Abandon(job);
+    return SP_APPABORT;
+  }
   return 1;
 }
 
@@ -461,57 +442,8 @@ int EndDoc(HDC dc) {
 int AbortDoc(HDC dc) {
   PrintJob* job = JobOf(dc);
   if (!job) return SP_ERROR;
-  job->started = false;
-  DestroySurface(job);
-  DropFile(job);
+  Abandon(job);
   return 1;
-}
-
-namespace platform {
-
-// GetTextExtentPoint32A on a printer DC or one without a bitmap of its own.
-bool printTextExtent(HDC dc, const char* text, int count, SIZE* size) {
-  if (!dc || dc->magic != kDCMagic || !text || !size || count < 0) return false;
-  PrintJob* job = JobOf(dc);
-  cairo_t* cr = job && job->cr ? job->cr : MeasuringContext();
-  int cell = 0;
-  cairo_save(cr);
-  bool ok = SetFont(cr, dc, &cell);
-  if (ok) {
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, Utf8(text, count).c_str(), &e);
-    size->cx = (LONG)std::lround(e.x_advance);
-    size->cy = cell;
-  }
-  cairo_restore(cr);
-  return ok;
-}
-
-}  // namespace platform
-
-BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
-  PrintJob* job = JobOf(dc);
-  if (!job || !job->started || !text || count < 0) return FALSE;
-  int cell = 0;
-  cairo_save(job->cr);
-  bool ok = SetFont(job->cr, dc, &cell);
-  if (ok) {
-    cairo_set_source_rgb(job->cr, 0, 0, 0);
-    cairo_move_to(job->cr, x, y + AscentOf(dc, cell));
-    cairo_show_text(job->cr, Utf8(text, count).c_str());
-  }
-  cairo_restore(job->cr);
-  if (ok && job->record >= 0) {
-    printing::TextCall call;
-    call.text.assign(text, (size_t)count);
-    call.x = x;
-    call.y = y;
-    call.height = cell;
-    call.weight = dc->font->fontWeight;
-    call.page = job->page;
-    records()[(size_t)job->record].texts.push_back(call);
-  }
-  return ok ? TRUE : FALSE;
 }
 
 namespace platform {
@@ -528,11 +460,413 @@ bool printerCaps(HDC dc, int index, int* value) {
     case LOGPIXELSY: *value = kUnitsPerInch; break;
     case HORZRES: *value = job->width - 2 * kOffset; break;
     case VERTRES: *value = job->height - 2 * kOffset; break;
+    // the printable size in whole millimetres
+    case HORZSIZE: *value = (int)((job->width - 2 * kOffset) * 25.4 / kUnitsPerInch); break;
+    case VERTSIZE: *value = (int)((job->height - 2 * kOffset) * 25.4 / kUnitsPerInch); break;
     case BITSPIXEL: *value = 24; break;
     case PLANES: *value = 1; break;
+    case NUMCOLORS: *value = 256; break;  // a colour device
+    case TECHNOLOGY: *value = DT_RASPRINTER; break;
     default: *value = 0; break;
   }
   return true;
+}
+
+}  // namespace platform
+
+// ---- drawing on the page ------------------------------------------------------------
+
+namespace platform {
+
+namespace {
+
+PrintJob* Drawing(HDC dc) {
+  PrintJob* job = JobOf(dc);
+  if (!job || !job->started || !job->cr) return nullptr;
+  if (!job->paperLaid) {
+    WhitePaper(job);
+    job->paperLaid = true;
+  }
+  return job;
+}
+
+std::string Hex(COLORREF c) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+  return b;
+}
+
+void Note(HDC dc, const std::string& what) {
+  PrintJob* job = JobOf(dc);
+  if (!job || job->record < 0) return;
+  printing::DrawCall call;
+  call.what = what;
+  call.page = job->page;
+  records()[(size_t)job->record].draws.push_back(call);
+}
+
+std::string Numbers(std::initializer_list<long> v) {
+  std::string out;
+  for (long n : v) out += " " + std::to_string(n);
+  return out;
+}
+
+std::string PenText(HDC dc) {
+  PlatformObject* p = dc->pen;
+  if (!isObject(p) || p->style == PS_NULL) return " pen none";
+  return " pen " + std::to_string(p->style) + " " + std::to_string(p->penWidth) + " " + Hex(trueColourOf(dc, p->color));
+}
+
+std::string BrushText(HDC dc) {
+  PlatformObject* b = dc->brush;
+  if (!isObject(b) || b->style == BS_NULL) return " brush none";
+  return " brush " + Hex(trueColourOf(dc, b->color));
+}
+
+void Source(cairo_t* cr, COLORREF c) {
+  cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// The context set to the DC's logical units: the page, the clip (device
+// units), the origins and the world transform. Paired with cairo_restore.
+cairo_t* Begin(HDC dc, PrintJob* job) {
+  cairo_t* cr = job->cr;
+  cairo_save(cr);
+  cairo_set_matrix(cr, &job->paper);
+  if (dc->clipped) {
+    cairo_rectangle(cr, dc->clip.left, dc->clip.top, dc->clip.right - dc->clip.left, dc->clip.bottom - dc->clip.top);
+    cairo_clip(cr);
+  }
+  cairo_translate(cr, dc->viewportOrg.x - dc->windowOrg.x, dc->viewportOrg.y - dc->windowOrg.y);
+  const XFORM& x = dc->xform;
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy);
+  cairo_transform(cr, &m);
+  return cr;
+}
+
+// Strokes the path with the DC's pen: a cosmetic pen is one device unit
+// wide whatever the transform; a dotted one runs 3 on and 3 off.
+void StrokePen(HDC dc, cairo_t* cr) {
+  PlatformObject* p = dc->pen;
+  if (!isObject(p) || p->style == PS_NULL) {
+    cairo_new_path(cr);
+    return;
+  }
+  Source(cr, trueColourOf(dc, p->color));
+  double w = p->penWidth;
+  if (w <= 1) {
+    // cairo's device units are points: one printer unit is a fraction.
+    double ux = kPointsPerUnit, uy = 0;
+    cairo_device_to_user_distance(cr, &ux, &uy);
+    w = std::hypot(ux, uy);
+  }
+  cairo_set_line_width(cr, w);
+  if (p->style == PS_DOT) {
+    double dash[2] = {3 * w, 3 * w};
+    if (dc->bkMode == OPAQUE) {
+      cairo_save(cr);
+      Source(cr, trueColourOf(dc, dc->bkColor));
+      cairo_stroke_preserve(cr);
+      cairo_restore(cr);
+    }
+    cairo_set_dash(cr, dash, 2, 0);
+  }
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_stroke(cr);
+}
+
+bool FillBrush(HDC dc, cairo_t* cr) {
+  PlatformObject* b = dc->brush;
+  if (!isObject(b) || b->style == BS_NULL) return false;
+  Source(cr, trueColourOf(dc, b->color));
+  cairo_fill_preserve(cr);
+  return true;
+}
+
+// A shape: filled with the brush inside its box, outlined with the pen on
+// its inner edge.
+template <typename Path>
+bool Shape(HDC dc, const std::string& what, Path path) {
+  PrintJob* job = Drawing(dc);
+  if (!job) return false;
+  cairo_t* cr = Begin(dc, job);
+  path(cr, 0.0);
+  FillBrush(dc, cr);
+  cairo_new_path(cr);
+  path(cr, 0.5);
+  StrokePen(dc, cr);
+  cairo_restore(cr);
+  Note(dc, what + PenText(dc) + BrushText(dc));
+  return true;
+}
+
+// A bitmap of a memory DC as an image of its colours.
+cairo_surface_t* ImageOf(HDC src, const RECT& from) {
+  PlatformObject* b = isDC(src) ? src->bitmap : nullptr;
+  if (!isObject(b) || b->kind != PlatformObject::Bitmap || src->print || src->wnd) return nullptr;
+  if (b->bitCount != 8 && b->bitCount != 24 && b->bitCount != 32) return nullptr;
+  int w = from.right - from.left, h = from.bottom - from.top;
+  if (w <= 0 || h <= 0) return nullptr;
+  cairo_surface_t* img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(img);
+    return nullptr;
+  }
+  cairo_surface_flush(img);
+  unsigned char* data = cairo_image_surface_get_data(img);
+  int stride = cairo_image_surface_get_stride(img);
+  for (int y = 0; y < h; ++y) {
+    auto* out = reinterpret_cast<uint32_t*>(data + (size_t)y * stride);
+    int sy = from.top + y;
+    for (int x = 0; x < w; ++x) {
+      int sx = from.left + x;
+      uint32_t v = 0xFFFFFF;  // outside the bitmap: nothing to copy, white
+      if (sx >= 0 && sy >= 0 && sx < b->width && sy < b->height) {
+        const uint8_t* row = b->row(sy);
+        if (b->bitCount == 8) {
+          const RGBQUAD& q = b->colors[row[sx]];
+          v = (uint32_t)q.rgbRed << 16 | (uint32_t)q.rgbGreen << 8 | q.rgbBlue;
+        } else {
+          const uint8_t* p = row + (size_t)sx * (b->bitCount / 8);
+          v = (uint32_t)p[2] << 16 | (uint32_t)p[1] << 8 | p[0];
+        }
+      }
+      out[x] = v;
+    }
+  }
+  cairo_surface_mark_dirty(img);
+  return img;
+}
+
+std::string TransformText(HDC dc) {
+  const XFORM& x = dc->xform;
+  char b[160];
+  std::snprintf(b, sizeof b, " %g %g %g %g %g %g origins %ld %ld %ld %ld", x.eM11, x.eM12, x.eM21, x.eM22, x.eDx,
+                x.eDy, (long)dc->viewportOrg.x, (long)dc->viewportOrg.y, (long)dc->windowOrg.x,
+                (long)dc->windowOrg.y);
+  return b;
+}
+
+// The face of a DC's font for cairo, made once per FreeType face.
+cairo_font_face_t* CairoFace(void* ft) {
+  static auto* faces = new std::map<void*, cairo_font_face_t*>;
+  auto it = faces->find(ft);
+  if (it != faces->end()) return it->second;
+  cairo_font_face_t* f = cairo_ft_font_face_create_for_ft_face(static_cast<FT_Face>(ft), 0);
+  (*faces)[ft] = f;
+  return f;
+}
+
+bool SetFont(cairo_t* cr, HDC dc) {
+  FaceMetrics m;
+  void* ft = fontFace(dc, nullptr);
+  if (!ft || !fontMetrics(dc, &m)) return false;
+  cairo_set_font_face(cr, CairoFace(ft));
+  cairo_matrix_t fm;
+  cairo_matrix_init_scale(&fm, m.em * m.xScale, m.em);
+  cairo_set_font_matrix(cr, &fm);
+  cairo_font_options_t* o = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, o);
+  cairo_font_options_destroy(o);
+  return true;
+}
+
+}  // namespace
+
+PlatformObject* printerSystemFont() {
+  static PlatformObject* font = [] {
+    PlatformObject* f = CreateFontA(0, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier New");
+    f->stock = true;
+    return f;
+  }();
+  return font;
+}
+
+bool printActive(HDC dc) { return Drawing(dc) != nullptr; }
+
+bool printTransformChanged(HDC dc, const char* what) {
+  if (!JobOf(dc)) return false;
+  Note(dc, std::string(what) + TransformText(dc));
+  return true;
+}
+
+bool printLine(HDC dc, double x0, double y0, double x1, double y1) {
+  PrintJob* job = Drawing(dc);
+  if (!job) return false;
+  cairo_t* cr = Begin(dc, job);
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  StrokePen(dc, cr);
+  cairo_restore(cr);
+  Note(dc, "LineTo" + Numbers({std::lround(x0), std::lround(y0), std::lround(x1), std::lround(y1)}) + PenText(dc));
+  return true;
+}
+
+bool printRectangle(HDC dc, int l, int t, int r, int b) {
+  return Shape(dc, "Rectangle" + Numbers({l, t, r, b}), [&](cairo_t* cr, double in) {
+    cairo_rectangle(cr, std::min(l, r) + in, std::min(t, b) + in, std::abs(r - l) - 2 * in, std::abs(b - t) - 2 * in);
+  });
+}
+
+bool printEllipse(HDC dc, int l, int t, int r, int b) {
+  return Shape(dc, "Ellipse" + Numbers({l, t, r, b}), [&](cairo_t* cr, double in) {
+    double w = std::abs(r - l) - 2 * in, h = std::abs(b - t) - 2 * in;
+    if (w <= 0 || h <= 0) return;
+    cairo_save(cr);
+    cairo_translate(cr, (l + r) / 2.0, (t + b) / 2.0);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+  });
+}
+
+bool printPolygon(HDC dc, const POINT* pts, int n) {
+  std::string what = "Polygon";
+  for (int i = 0; i < n; ++i) what += Numbers({pts[i].x, pts[i].y});
+  return Shape(dc, what, [&](cairo_t* cr, double) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    for (int i = 0; i < n; ++i) (i ? cairo_line_to : cairo_move_to)(cr, pts[i].x, pts[i].y);
+    cairo_close_path(cr);
+  });
+}
+
+bool printFill(HDC dc, const RECT& r, COLORREF rgb, const char* what) {
+  PrintJob* job = Drawing(dc);
+  if (!job) return false;
+  cairo_t* cr = Begin(dc, job);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  Source(cr, rgb);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  if (what) Note(dc, what + Numbers({r.left, r.top, r.right, r.bottom}) + " " + Hex(rgb));
+  return true;
+}
+
+bool printFrame(HDC dc, const RECT& r, COLORREF rgb) {
+  PrintJob* job = Drawing(dc);
+  if (!job) return false;
+  cairo_t* cr = Begin(dc, job);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_rectangle(cr, r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2);
+  Source(cr, rgb);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  Note(dc, "FrameRect" + Numbers({r.left, r.top, r.right, r.bottom}) + " " + Hex(rgb));
+  return true;
+}
+
+bool printInvert(HDC dc, const RECT& r, const char* what) {
+  PrintJob* job = Drawing(dc);
+  if (!job) return false;
+  cairo_t* cr = Begin(dc, job);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  Note(dc, std::string(what) + Numbers({r.left, r.top, r.right, r.bottom}) + " invert");
+  return true;
+}
+
+bool printBlit(HDC dst, const RECT& to, HDC src, const RECT& from, DWORD rop, const char* what) {
+  PrintJob* job = Drawing(dst);
+  if (!job || (rop != SRCCOPY && rop != SRCINVERT)) return false;
+  cairo_surface_t* img = ImageOf(src, from);
+  if (!img) return false;
+  cairo_t* cr = Begin(dst, job);
+  double w = to.right - to.left, h = to.bottom - to.top;
+  cairo_rectangle(cr, to.left, to.top, w, h);
+  cairo_clip(cr);
+  cairo_translate(cr, to.left, to.top);
+  cairo_scale(cr, w / (from.right - from.left), h / (from.bottom - from.top));
+  cairo_set_source_surface(cr, img, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), dst->stretchMode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  // Exclusive or on the page is the difference of the colours: the same
+  // wherever the page under the picture is white or black.
+  if (rop == SRCINVERT) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  cairo_surface_destroy(img);
+  char r[16];
+  std::snprintf(r, sizeof r, " rop %08x", (unsigned)rop);
+  Note(dst, what + Numbers({to.left, to.top, to.right, to.bottom}) + " from" +
+                Numbers({from.left, from.top, from.right, from.bottom}) + r);
+  return true;
+}
+
+bool printGlyphs(HDC dc, double x, double baseline, const char* text, int count, COLORREF rgb, const int* dx,
+                 const RECT* clip) {
+  PrintJob* job = Drawing(dc);
+  if (!job) return false;
+  cairo_t* cr = Begin(dc, job);
+  bool ok = SetFont(cr, dc);
+  if (ok) {
+    if (clip) {
+      cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
+      cairo_clip(cr);
+    }
+    Source(cr, rgb);
+    if (!dx && dc->charExtra == 0) {
+      cairo_move_to(cr, x, baseline);
+      cairo_show_text(cr, Utf8(text, count).c_str());
+    } else {
+      double at = x;
+      for (int i = 0; i < count; ++i) {
+        std::string one = Utf8(text + i, 1);
+        cairo_move_to(cr, at, baseline);
+        cairo_show_text(cr, one.c_str());
+        if (dx) {
+          at += dx[i];
+        } else {
+          cairo_text_extents_t e;
+          cairo_text_extents(cr, one.c_str(), &e);
+          at += e.x_advance + dc->charExtra;
+        }
+      }
+    }
+  }
+  cairo_restore(cr);
+  return ok;
+}
+
+double printAdvance(HDC dc, const char* text, int count) {
+  if (!text || count <= 0) return 0;
+  cairo_t* cr = MeasuringContext();
+  cairo_save(cr);
+  double w = 0;
+  if (SetFont(cr, dc)) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, Utf8(text, count).c_str(), &e);
+    w = e.x_advance;
+  }
+  cairo_restore(cr);
+  return w;
+}
+
+void printNoteText(HDC dc, const char* text, int count, int x, int y) {
+  PrintJob* job = JobOf(dc);
+  if (!job || job->record < 0) return;
+  PlatformObject* font = dc->font == stockObject(SYSTEM_FONT) ? printerSystemFont() : dc->font;
+  printing::TextCall call;
+  call.text.assign(text, (size_t)count);
+  call.x = x;
+  call.y = y;
+  if (isObject(font)) {
+    call.height = font->fontHeight;
+    call.weight = font->fontWeight;
+    call.italic = font->fontItalic;
+    call.face = font->faceName;
+  }
+  call.page = job->page;
+  records()[(size_t)job->record].texts.push_back(call);
 }
 
 }  // namespace platform

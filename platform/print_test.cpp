@@ -12,6 +12,7 @@
 #include "headless.h"
 #include "printing.h"
 #include "program.h"
+#include "tests/outside_reader.h"
 #include "tests/temp_dir.h"
 #include "win.h"
 
@@ -49,6 +50,24 @@ class Print : public ::testing::Test {
     platform::printing::Recording(false);
     platform::printing::ClearRecords();
     if (::chdir(old_.c_str()) != 0) return;
+  }
+  // A document open on a new printer DC ("PDF file").
+  HDC Open(const char* name) {
+    PRINTDLGA pd = Dialog(PD_RETURNDC);
+    if (!PrintDlgA(&pd)) return nullptr;
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    DOCINFOA doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = name;
+    if (StartDocA(pd.hDC, &doc) <= 0) return nullptr;
+    StartPage(pd.hDC);
+    return pd.hDC;
+  }
+  // The PDF of a document, "" when there is none.
+  std::string Pdf(const char* name) {
+    std::string path = dir_.path + "/printout/" + name + " 0001.pdf";
+    return std::filesystem::exists(path) ? path : "";
   }
   PRINTDLGA Dialog(DWORD flags) {
     PRINTDLGA pd{};
@@ -213,6 +232,315 @@ TEST_F(Print, APrinterChosenIsHandedTheFinishedPdf) {
   const std::string pdf = dir_.path + "/printout/To; the lab 0001.pdf";
   EXPECT_EQ(got, "-d|Lab|" + pdf + "|");
   EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// ---- drawing on the page ---------------------------------------------------------------
+
+const std::string kArtefacts = RIDGEBACK_ARTEFACT_DIR;
+
+// The page as pdftoppm renders it, kept for a reviewer.
+bool Render(const std::string& pdf, const std::string& name, int dpi, ridgeback::test::Rgb* out) {
+  std::filesystem::create_directories(kArtefacts);
+  std::string base = kArtefacts + "/" + name;
+  std::filesystem::copy_file(pdf, base + ".pdf", std::filesystem::copy_options::overwrite_existing);
+  ridgeback::test::RunTool({ridgeback::test::FindTool("pdftoppm"), "-r", std::to_string(dpi), "-png", "-singlefile", pdf, base});
+  return ridgeback::test::ReadPng(base + ".png", out);
+}
+
+struct Word {
+  double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// Where pdftotext -bbox finds a word on page 1, in printer units.
+bool Find(const std::string& bbox, const std::string& word, Word* out) {
+  std::string key = ">" + word + "</word>";
+  size_t at = bbox.find(key);
+  if (at == std::string::npos) return false;
+  size_t open = bbox.rfind("<word", at);
+  auto num = [&](const char* attr) {
+    size_t p = bbox.find(std::string(attr) + "=\"", open);
+    return std::atof(bbox.c_str() + p + std::strlen(attr) + 2) * 300 / 72;
+  };
+  *out = {num("xMin"), num("yMin"), num("xMax"), num("yMax")};
+  return true;
+}
+
+TEST_F(Print, FacesStylesAndPlacesOnThePage) {
+  using namespace ridgeback::test;
+  NEED_TOOL(pdffonts, "pdffonts");
+  NEED_TOOL(pdftotext, "pdftotext");
+  HDC dc = Open("Faces");
+  ASSERT_NE(dc, nullptr);
+  struct Line {
+    const char* face;
+    int weight;
+    bool italic;
+    const char* word;
+  } lines[] = {{"Arial", 700, false, "Title"},          {"Arial", 400, true, "Slanted"},
+               {"Arial Narrow", 400, false, "Narrow"},   {"Arial Narrow", 700, true, "Both"},
+               {"Times New Roman", 400, false, "Logic"}, {"Times New Roman", 700, true, "Serif"}};
+  SetBkMode(dc, TRANSPARENT);
+  int y = 100;
+  for (const Line& l : lines) {
+    HFONT f = CreateFontA(-50, 0, 0, 0, l.weight, l.italic, 0, 0, 0, 0, 0, 0, 0, l.face);
+    HGDIOBJ old = SelectObject(dc, f);
+    EXPECT_TRUE(TextOutA(dc, 200, y, l.word, (int)std::strlen(l.word)));
+    SelectObject(dc, old);
+    DeleteObject(f);
+    y += 100;
+  }
+  HFONT f = CreateFontA(-50, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, f);
+  SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  TextOutA(dc, 2000, 1000, "Right", 5);
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  SIZE size{};
+  GetTextExtentPoint32A(dc, "Measured", 8, &size);
+  TextOutA(dc, 200, 1200, "Measured", 8);
+  SelectObject(dc, old);
+  DeleteObject(f);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string pdf = Pdf("Faces");
+  ASSERT_FALSE(pdf.empty());
+  std::string fonts = RunTool({pdffonts, pdf});
+  for (const char* face : {"DejaVuSans-Bold", "DejaVuSans-Oblique", "DejaVuSansCondensed ", "DejaVuSansCondensed-BoldOblique",
+                           "DejaVuSerif ", "DejaVuSerif-BoldItalic"})
+    EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
+  std::string bbox = RunTool({pdftotext, "-bbox", pdf, "-"});
+  // The printable area starts 75 units in on each side.
+  y = 100;
+  for (const Line& l : lines) {
+    Word w;
+    ASSERT_TRUE(Find(bbox, l.word, &w)) << l.word;
+    EXPECT_NEAR(w.xMin, 275, 8) << l.word;
+    EXPECT_NEAR(w.yMin, y + 75, 14) << l.word;
+    y += 100;
+  }
+  Word right, measured;
+  ASSERT_TRUE(Find(bbox, "Right", &right));
+  EXPECT_NEAR(right.xMax, 2075, 3);
+  ASSERT_TRUE(Find(bbox, "Measured", &measured));
+  EXPECT_NEAR(measured.xMax - measured.xMin, size.cx, 3);
+}
+
+TEST_F(Print, TheWorldTransformMovesEverythingAndResets) {
+  using namespace ridgeback::test;
+  NEED_TOOL(pdftotext, "pdftotext");
+  platform::printing::Recording(true);
+  HDC dc = Open("Transform");
+  ASSERT_NE(dc, nullptr);
+  HFONT f = CreateFontA(-40, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, f);
+  XFORM two{2, 0, 0, 2, 0, 0};
+  EXPECT_FALSE(SetWorldTransform(dc, &two));  // the compatible mode takes none
+  EXPECT_EQ(SetGraphicsMode(dc, GM_ADVANCED), GM_COMPATIBLE);
+  EXPECT_EQ(SaveDC(dc), 1);
+  EXPECT_TRUE(SetWorldTransform(dc, &two));
+  TextOutA(dc, 300, 200, "Doubled", 7);
+  POINT p{300, 200};
+  LPtoDP(dc, &p, 1);
+  EXPECT_EQ(p.x, 600);
+  EXPECT_EQ(p.y, 400);
+  EXPECT_TRUE(ModifyWorldTransform(dc, nullptr, MWT_IDENTITY));
+  TextOutA(dc, 300, 200, "Plain", 5);
+  XFORM move{1, 0, 0, 1, 100, 0};
+  EXPECT_TRUE(ModifyWorldTransform(dc, &two, MWT_LEFTMULTIPLY));
+  EXPECT_TRUE(ModifyWorldTransform(dc, &move, MWT_RIGHTMULTIPLY));
+  XFORM got{};
+  GetWorldTransform(dc, &got);
+  EXPECT_EQ(got.eM11, 2);
+  EXPECT_EQ(got.eDx, 100);
+  EXPECT_TRUE(RestoreDC(dc, 1));
+  GetWorldTransform(dc, &got);
+  EXPECT_EQ(got.eM11, 1);
+  SetViewportOrgEx(dc, 50, 0, nullptr);
+  TextOutA(dc, 300, 600, "Moved", 5);
+  SelectObject(dc, old);
+  DeleteObject(f);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string bbox = RunTool({pdftotext, "-bbox", Pdf("Transform"), "-"});
+  Word doubled, plain, moved;
+  ASSERT_TRUE(Find(bbox, "Doubled", &doubled));
+  ASSERT_TRUE(Find(bbox, "Plain", &plain));
+  ASSERT_TRUE(Find(bbox, "Moved", &moved));
+  EXPECT_NEAR(doubled.xMin - 75, 600, 6);
+  EXPECT_NEAR(plain.xMin - 75, 300, 6);
+  EXPECT_NEAR(moved.xMin - 75, 350, 6);
+  EXPECT_NEAR(doubled.yMax - doubled.yMin, 2 * (plain.yMax - plain.yMin), 4);  // the text too
+  const auto& draws = platform::printing::Records().back().draws;
+  ASSERT_GE(draws.size(), 2u);
+  EXPECT_EQ(draws[0].what, "SetWorldTransform 2 0 0 2 0 0 origins 0 0 0 0");
+  EXPECT_EQ(draws[1].what, "ModifyWorldTransform 1 0 0 1 0 0 origins 0 0 0 0");
+}
+
+TEST_F(Print, AnExclusiveOrBlitInvertsTheWhitePage) {
+  using namespace ridgeback::test;
+  NEED_TOOL(pdftoppm, "pdftoppm");
+  HDC dc = Open("Inverted");
+  ASSERT_NE(dc, nullptr);
+  // A black picture with a white frame, 8 bits.
+  HDC mem = CreateCompatibleDC(dc);
+  struct {
+    BITMAPINFOHEADER h;
+    RGBQUAD c[256];
+  } info{};
+  info.h = {40, 60, -40, 1, 8, BI_RGB, 0, 0, 0, 0, 0};
+  info.c[1] = {255, 255, 255, 0};
+  void* bits = nullptr;
+  HBITMAP pic = CreateDIBSection(mem, (const BITMAPINFO*)&info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(mem, pic);
+  auto* px = static_cast<uint8_t*>(bits);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x) px[y * 60 + x] = (x < 4 || y < 4 || x >= 56 || y >= 36) ? 1 : 0;
+  ASSERT_TRUE(StretchBlt(dc, 300, 300, 600, 400, mem, 0, 0, 60, 40, SRCINVERT));
+  // Copied, on the side, for the contrast.
+  ASSERT_TRUE(StretchBlt(dc, 1200, 300, 600, 400, mem, 0, 0, 60, 40, SRCCOPY));
+  SelectObject(mem, oldBitmap);
+  DeleteObject(pic);
+  DeleteDC(mem);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  Rgb page;
+  ASSERT_TRUE(Render(Pdf("Inverted"), "print_xor", 75, &page));
+  // 75 dots per inch: a printer unit is a quarter of a dot.
+  auto at = [&](int x, int y) { return page.At((x + 75) / 4, (y + 75) / 4); };
+  EXPECT_EQ(at(600, 500), 0xFFFFFFu);  // black on white: white
+  EXPECT_EQ(at(310, 500), 0x000000u);  // the white frame: black
+  EXPECT_EQ(at(1500, 500), 0x000000u);  // copied: black inside
+  EXPECT_EQ(at(1210, 500), 0xFFFFFFu);
+  EXPECT_EQ(at(100, 100), 0xFFFFFFu);
+}
+
+TEST_F(Print, AnAbortProcedureSayingNoLeavesNothing) {
+  const std::string bin = dir_.file("bin");
+  ::mkdir(bin.c_str(), 0755);
+  const std::string ran = dir_.file("lp.ran");
+  ridgeback::test::writeFile(bin + "/lpstat", "#!/bin/sh\necho Lab\n");
+  ridgeback::test::writeFile(bin + "/lp", "#!/bin/sh\ntouch '" + ran + "'\n");
+  ::chmod((bin + "/lpstat").c_str(), 0755);
+  ::chmod((bin + "/lp").c_str(), 0755);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  platform::headless::addScriptLine("answer Print = Lab");
+  platform::printing::Recording(true);
+  static int calls;
+  calls = 0;
+  HDC dc = Open("Stopped");
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_GT(SetAbortProc(dc, [](HDC, int code) -> BOOL { return ++calls < 2 && code == 0; }), 0);
+  EXPECT_TRUE(Rectangle(dc, 10, 10, 100, 100));
+  EXPECT_EQ(EndPage(dc), 1);
+  StartPage(dc);
+  EXPECT_EQ(EndPage(dc), SP_APPABORT);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(StartPage(dc), SP_ERROR);
+  EXPECT_FALSE(Rectangle(dc, 10, 10, 100, 100));
+  EXPECT_FALSE(TextOutA(dc, 0, 0, "x", 1));
+  EXPECT_EQ(EndDoc(dc), SP_ERROR);
+  DeleteDC(dc);
+  ::usleep(100000);
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.file("printout")));
+  EXPECT_FALSE(std::filesystem::exists(ran));
+  EXPECT_TRUE(platform::printing::Records().back().aborted);
+  EXPECT_FALSE(platform::printing::Records().back().finished);
+}
+
+TEST_F(Print, TheRecordingPrinterListsShapesBlitsAndText) {
+  platform::printing::Recording(true);
+  HDC dc = Open("Listed");
+  ASSERT_NE(dc, nullptr);
+  HPEN pen = CreatePen(PS_DOT, 1, RGB(255, 0, 0));
+  HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+  HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+  Rectangle(dc, 10, 20, 110, 220);
+  SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Ellipse(dc, 0, 0, 50, 40);
+  SelectObject(dc, oldPen);
+  MoveToEx(dc, 5, 5, nullptr);
+  LineTo(dc, 50, 5);
+  HDC mem = CreateCompatibleDC(dc);
+  HBITMAP b = CreateCompatibleBitmap(dc, 8, 8);
+  BITMAP bm{};
+  GetObjectA(b, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmBitsPixel, 24);  // the printer's bitmaps are of true colour
+  HGDIOBJ oldBitmap = SelectObject(mem, b);
+  BitBlt(dc, 300, 300, 8, 8, mem, 0, 0, SRCCOPY);
+  StretchBlt(dc, 400, 300, 80, 80, mem, 0, 0, 8, 8, SRCINVERT);
+  SelectObject(mem, oldBitmap);
+  DeleteObject(b);
+  DeleteDC(mem);
+  HFONT f = CreateFontA(-60, 0, 0, 0, FW_BOLD, 1, 0, 0, 0, 0, 0, 0, 0, "Times New Roman");
+  HGDIOBJ oldFont = SelectObject(dc, f);
+  TextOutA(dc, 100, 900, "Sweep", 5);
+  SelectObject(dc, oldFont);
+  TextOutA(dc, 100, 1000, "Plain", 5);  // the printer's own font
+  SelectObject(dc, oldBrush);
+  DeleteObject(f);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  EndPage(dc);
+  EndDoc(dc);
+  DeleteDC(dc);
+  const auto& r = platform::printing::Records().back();
+  std::vector<std::string> got;
+  for (const auto& d : r.draws) got.push_back(d.what);
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "Rectangle 10 20 110 220 pen 2 1 ff0000 brush 0000ff",
+                     "Ellipse 0 0 50 40 pen 2 1 ff0000 brush none",
+                     "LineTo 5 5 50 5 pen 0 1 000000",
+                     "BitBlt 300 300 308 308 from 0 0 8 8 rop 00cc0020",
+                     "StretchBlt 400 300 480 380 from 0 0 8 8 rop 00660046",
+                 }));
+  ASSERT_EQ(r.texts.size(), 2u);
+  EXPECT_EQ(r.texts[0].face, "Times New Roman");
+  EXPECT_EQ(r.texts[0].height, -60);
+  EXPECT_EQ(r.texts[0].weight, FW_BOLD);
+  EXPECT_TRUE(r.texts[0].italic);
+  EXPECT_EQ(r.texts[1].face, "Courier New");
+}
+
+TEST_F(Print, TheCapabilitiesTheMeasuresRestOn) {
+  for (auto paper : {platform::printing::PaperChoice::A4, platform::printing::PaperChoice::Letter}) {
+    platform::printing::ChoosePaper(paper);
+    PRINTDLGA pd = Dialog(PD_RETURNDC);
+    ASSERT_TRUE(PrintDlgA(&pd));
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    HDC dc = pd.hDC;
+    double hres = GetDeviceCaps(dc, HORZRES), vres = GetDeviceCaps(dc, VERTRES);
+    double hsize = GetDeviceCaps(dc, HORZSIZE), vsize = GetDeviceCaps(dc, VERTSIZE);
+    EXPECT_NEAR(hres * 25.4 / hsize, GetDeviceCaps(dc, LOGPIXELSX), 1);
+    EXPECT_NEAR((vres / vsize) / (hres / hsize), 1, 0.01);
+    EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), 256);
+    EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 24);
+    EXPECT_EQ(GetDeviceCaps(dc, PLANES), 1);
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    // "Hi" twice as high measures twice as tall.
+    auto tall = [&](int h) {
+      HFONT f = CreateFontA(h, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+      HGDIOBJ old = SelectObject(dc, f);
+      SIZE s{};
+      GetTextExtentPoint32A(dc, "Hi", 2, &s);
+      SelectObject(dc, old);
+      DeleteObject(f);
+      return s.cy;
+    };
+    EXPECT_NEAR(tall(-100), 2 * tall(-50), 1);
+    // The printer's own font: 12 points of Sans Mono.
+    TEXTMETRICA m{};
+    GetTextMetricsA(dc, &m);
+    EXPECT_EQ(m.tmHeight - m.tmInternalLeading, 50);
+    char face[32];
+    GetTextFaceA(dc, sizeof face, face);
+    EXPECT_STREQ(face, "Courier New");
+    DeleteDC(dc);
+  }
 }
 
 TEST(PrintProgram, TheStarterRunsArgumentsAsTheyAre) {

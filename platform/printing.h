@@ -19,17 +19,30 @@ void ChoosePaper(PaperChoice choice);
 
 struct TextCall {
   std::string text;
-  int x = 0, y = 0;
+  int x = 0, y = 0;            // where TextOutA was asked to put it
   int height = 0, weight = 0;  // of the font selected
-  int page = 0;                // from 0
+  bool italic = false;
+  std::string face;  // the face name asked for
+  int page = 0;      // from 0
+};
+
+// Every drawing call on a page but text, as "<call> ..." with its
+// numbers: shapes with their pen ("pen <style> <width> <rrggbb>") and brush
+// ("brush <rrggbb>" or "brush none"), blits with their raster operation
+// and rectangles, changes of the transform with the transform.
+struct DrawCall {
+  std::string what;
+  int page = 0;
 };
 
 struct Record {
   std::vector<TextCall> texts;
+  std::vector<DrawCall> draws;
   int pageEnds = 0;
   std::string document;  // the name StartDocA gave
   std::string file;      // the PDF written, empty until the document ended
   bool finished = false;
+  bool aborted = false;  // AbortDoc, or the abort procedure said no
 };
 
 // While on, every printer device context records what it prints.
@@ -37,6 +50,9 @@ void Recording(bool on);
 // The documents recorded, oldest first.
 const std::vector<Record>& Records();
 void ClearRecords();
+
+// The width a text has on the page (logical units at 300 per inch).
+int TextWidth(const char* face, int height, int weight, bool italic, const std::string& text);
 
 // The printers that `lpstat -e` lists (at most six), or none.
 std::vector<std::string> Printers();

@@ -253,8 +253,13 @@ BOOL IsIconic(HWND wnd);
 BOOL EnableWindow(HWND wnd, BOOL enable);
 BOOL InvalidateRect(HWND wnd, const RECT* r, BOOL erase);
 BOOL ValidateRect(HWND wnd, const RECT* r);
+// A window of a CS_OWNDC class keeps one DC for its life; other windows
+// get a fresh DC in the default state at each GetDC and BeginPaint. Both
+// draw on the client area, a paint DC only inside the rectangle to paint.
 HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps);
+// Whether the window has a part to paint, and its bounds.
+BOOL GetUpdateRect(HWND wnd, RECT* r, BOOL erase);
 BOOL ClientToScreen(HWND wnd, POINT* p);
 BOOL ScreenToClient(HWND wnd, POINT* p);
 int GetSystemMetrics(int index);
@@ -492,64 +497,223 @@ struct LOGPALETTE {
 #define SYSPAL_NOSTATIC 2
 #define SYSPAL_NOSTATIC256 3
 #define MM_TEXT 1
+
+// raster operations
 #define SRCCOPY 0x00CC0020
+#define SRCINVERT 0x00660046
+#define DSTINVERT 0x00550009
+#define PATCOPY 0x00F00021
 #define BLACKNESS 0x00000042
 #define WHITENESS 0x00FF0062
-#define BLACK_BRUSH 4
+
+// stock objects
 #define WHITE_BRUSH 0
-#define GRAY_BRUSH 2
 #define LTGRAY_BRUSH 1
+#define GRAY_BRUSH 2
+#define DKGRAY_BRUSH 3
+#define BLACK_BRUSH 4
 #define NULL_BRUSH 5
-#define BLACK_PEN 7
+#define HOLLOW_BRUSH NULL_BRUSH
 #define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+#define ANSI_FIXED_FONT 11
+#define ANSI_VAR_FONT 12
+#define SYSTEM_FONT 13
 #define DEFAULT_PALETTE 15
-#define COLOR_WINDOWTEXT 8
+#define DEFAULT_GUI_FONT 17
+
+#define COLOR_MENU 4
 #define COLOR_WINDOW 5
+#define COLOR_WINDOWTEXT 8
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
 #define COLOR_BTNFACE 15
 #define NUM_SYSCOLORS 28
+
+// Colour forms: RGB, a palette-relative colour (the nearest entry of the
+// selected palette), an entry of the selected palette, and (on DCs with an
+// 8-bit bitmap) an entry of the bitmap's own colour table.
+#define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+#define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
+#define DIBINDEX(n) ((COLORREF)(0x10FF0000 | (DWORD)(WORD)(n)))
+#define CLR_INVALID 0xFFFFFFFF
+
+// pens and brushes
+#define PS_SOLID 0
+#define PS_DOT 2
+#define PS_NULL 5
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_HOLLOW BS_NULL
+
+struct LOGPEN {
+  UINT lopnStyle;
+  POINT lopnWidth;
+  COLORREF lopnColor;
+};
+struct LOGBRUSH {
+  UINT lbStyle;
+  COLORREF lbColor;
+  uintptr_t lbHatch;
+};
+struct BITMAP {
+  LONG bmType;
+  LONG bmWidth;
+  LONG bmHeight;
+  LONG bmWidthBytes;
+  WORD bmPlanes;
+  WORD bmBitsPixel;
+  void* bmBits;
+};
+
+// regions (rectangles only)
+typedef PlatformObject* HRGN;
+#define RGN_ERROR 0
+#define NULLREGION 1
+#define SIMPLEREGION 2
+#define COMPLEXREGION 3
+
+// stretching
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4
+
+// the world transform
+typedef float FLOAT;
+struct XFORM {
+  FLOAT eM11, eM12, eM21, eM22, eDx, eDy;
+};
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
+#define MWT_IDENTITY 1
+#define MWT_LEFTMULTIPLY 2
+#define MWT_RIGHTMULTIPLY 3
 
 HDC GetDC(HWND wnd);
 int ReleaseDC(HWND wnd, HDC dc);
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);
+// The state a DC keeps (objects, colours, modes, position, clip, origins,
+// transform) is pushed; the answer is the new level. RestoreDC takes -1 for
+// the last one saved or a level, and drops the levels above it.
+int SaveDC(HDC dc);
+BOOL RestoreDC(HDC dc, int level);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD offset);
+HBITMAP CreateCompatibleBitmap(HDC dc, int w, int h);
+// An object selected into a DC (or kept by a saved state) cannot be
+// deleted: the answer is then FALSE. A palette can: the DCs holding it
+// take the default palette.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
 BOOL DeleteObject(HGDIOBJ obj);
 HGDIOBJ GetStockObject(int which);
+int GetObjectA(HGDIOBJ obj, int size, void* out);
+HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
+#define OBJ_PEN 1
+#define OBJ_BRUSH 2
+#define OBJ_PAL 5
+#define OBJ_FONT 6
+#define OBJ_BITMAP 7
 HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateBrushIndirect(const LOGBRUSH* brush);
+HPEN CreatePen(int style, int width, COLORREF color);
+HPEN CreatePenIndirect(const LOGPEN* pen);
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+HRGN CreateRectRgnIndirect(const RECT* r);
+int GetRgnBox(HRGN rgn, RECT* r);
 HBRUSH GetSysColorBrush(int index);
 DWORD GetSysColor(int index);
 BOOL SetSysColors(int count, const int* elements, const COLORREF* colors);
 UINT SetDIBColorTable(HDC dc, UINT start, UINT count, const RGBQUAD* colors);
 UINT GetDIBColorTable(HDC dc, UINT start, UINT count, RGBQUAD* colors);
 int SetMapMode(HDC dc, int mode);
+int GetMapMode(HDC dc);
 HPALETTE CreatePalette(const LOGPALETTE* pal);
 HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL background);
+// On a window's DC: puts the palette's entries into the frame's colours
+// (entry i into entry i, the twenty static colours staying) and answers
+// how many changed; a change is told to the top-level windows with
+// WM_PALETTECHANGED (wParam the realising window). Elsewhere: 0.
 UINT RealizePalette(HDC dc);
 UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* entries);
 UINT SetPaletteEntries(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries);
+UINT GetNearestPaletteIndex(HPALETTE pal, COLORREF color);
 BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries);
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 UINT SetSystemPaletteUse(HDC dc, UINT use);
 UINT GetSystemPaletteUse(HDC dc);
+
+// Raster operations SRCCOPY, SRCINVERT and DSTINVERT (and BLACKNESS and
+// WHITENESS); others answer FALSE. Between 8-bit pictures the indexes are
+// copied when both have the same colours, else each colour goes to the
+// nearest of the target's; a window takes the colours of an 8-bit picture
+// copied onto it. Clipped to the target's clip region.
 BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
+// COLORONCOLOR (the default) takes the nearest pixel, HALFTONE averages.
+int SetStretchBltMode(HDC dc, int mode);
+int GetStretchBltMode(HDC dc);
+// PATCOPY (the brush), DSTINVERT, BLACKNESS, WHITENESS.
 BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop);
 int FillRect(HDC dc, const RECT* r, HBRUSH brush);
+int FrameRect(HDC dc, const RECT* r, HBRUSH brush);
+BOOL InvertRect(HDC dc, const RECT* r);
+
+// Figures: outlined with the pen, filled with the brush, the right and
+// bottom edges left out; LineTo draws up to its end point, not on it.
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
+BOOL LineTo(HDC dc, int x, int y);
+BOOL GetCurrentPositionEx(HDC dc, POINT* p);
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+// The alternate fill: a point is inside when a ray from it crosses the
+// outline an odd number of times.
+BOOL Polygon(HDC dc, const POINT* points, int count);
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
+COLORREF GetPixel(HDC dc, int x, int y);
+
+// Clipping by rectangles. SelectClipRgn takes a copy (null removes the
+// clip); the clip is in device units.
+int SelectClipRgn(HDC dc, HRGN rgn);
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int GetClipBox(HDC dc, RECT* r);
+
+// Coordinates: device = viewport origin + (world transform of the point -
+// window origin). On raster DCs the transform is the identity or a move.
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old);
+BOOL GetViewportOrgEx(HDC dc, POINT* p);
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old);
+BOOL GetWindowOrgEx(HDC dc, POINT* p);
+BOOL DPtoLP(HDC dc, POINT* points, int count);
+BOOL LPtoDP(HDC dc, POINT* points, int count);
+int SetGraphicsMode(HDC dc, int mode);
+int GetGraphicsMode(HDC dc);
+// GM_ADVANCED only.
+BOOL SetWorldTransform(HDC dc, const XFORM* xf);
+BOOL ModifyWorldTransform(HDC dc, const XFORM* xf, DWORD mode);
+BOOL GetWorldTransform(HDC dc, XFORM* xf);
+
 int GetDeviceCaps(HDC dc, int index);
-#define BITSPIXEL 12
-#define PLANES 14
-#define RASTERCAPS 38
-#define RC_PALETTE 0x0100
-#define SIZEPALETTE 104
+#define TECHNOLOGY 2
+#define HORZSIZE 4
+#define VERTSIZE 6
 #define HORZRES 8
 #define VERTRES 10
+#define BITSPIXEL 12
+#define PLANES 14
+#define NUMCOLORS 24
+#define RASTERCAPS 38
+#define RC_PALETTE 0x0100
 #define LOGPIXELSX 88
 #define LOGPIXELSY 90
+#define SIZEPALETTE 104
 #define PHYSICALWIDTH 110
 #define PHYSICALHEIGHT 111
 #define PHYSICALOFFSETX 112
 #define PHYSICALOFFSETY 113
+#define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
 
 // ---- printing ------------------------------------------------------------------
 // A print job becomes a PDF: the print dialog chooses "PDF file" or a
@@ -591,6 +755,7 @@ struct DOCINFOA {
   DWORD fwType;
 };
 #define SP_ERROR (-1)
+#define SP_APPABORT (-2)
 
 // The dialog calls the hook with WM_INITDIALOG when it opens. TRUE when a
 // destination was chosen; the device context is then in hDC, and the two
@@ -601,20 +766,27 @@ int StartDocA(HDC dc, const DOCINFOA* doc);
 int EndDoc(HDC dc);
 int AbortDoc(HDC dc);
 int StartPage(HDC dc);
+// Each page ends through the abort procedure (called with the DC and 0):
+// a FALSE answer ends the job as AbortDoc does, and EndPage answers
+// SP_APPABORT; no PDF is kept and nothing goes to a printer.
 int EndPage(HDC dc);
+typedef BOOL (*ABORTPROC)(HDC, int);
+int SetAbortProc(HDC dc, ABORTPROC proc);
 
 // ---- text ------------------------------------------------------------------
-// Fonts are FreeType faces: a face name maps to the closest DejaVu face, found
-// among the font files added with AddFontResourceA first, then among the
-// system's. On a DC with a bitmap the program selected, text is measured and
-// drawn one bit per pixel into that 8-bit bitmap; printer DCs (and DCs
-// without a bitmap of their own) measure and draw through cairo, in device
-// units.
+// Fonts are FreeType faces: a face name maps to the DejaVu face of the same
+// kind ("Arial" to Sans, "Arial Narrow" to Sans Condensed, "Times New Roman"
+// to Serif, "Courier New" to Sans Mono, the toolkit's faces to the files it
+// adds), found among the font files added with AddFontResourceA first, then
+// among the system's. Weight 600 or more takes the bold face, italic the
+// oblique (or italic) one. On raster DCs glyphs are drawn in one colour
+// without smoothing; on the printer cairo draws the same faces unhinted, so
+// what GetTextExtentPoint32A measures is what is drawn.
 
 #define LF_FACESIZE 32
 struct LOGFONTA {
-  LONG lfHeight;
-  LONG lfWidth;
+  LONG lfHeight;  // below 0 the character height, above 0 the cell, 0 12 points
+  LONG lfWidth;   // 0, or the average character width the glyphs scale to
   LONG lfEscapement;
   LONG lfOrientation;
   LONG lfWeight;
@@ -637,14 +809,39 @@ struct TEXTMETRICA {
   LONG tmExternalLeading;
   LONG tmAveCharWidth;
   LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  BYTE tmFirstChar;
+  BYTE tmLastChar;
+  BYTE tmDefaultChar;
+  BYTE tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
 };
 
+#define FW_DONTCARE 0
 #define FW_NORMAL 400
+#define FW_SEMIBOLD 600
 #define FW_BOLD 700
+#define GDI_ERROR 0xFFFFFFFF
 #define TRANSPARENT 1
 #define OPAQUE 2
-#define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
-#define CLR_INVALID 0xFFFFFFFF
+
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+#define DT_TOP 0x0000
 #define DT_LEFT 0x0000
 #define DT_CENTER 0x0001
 #define DT_RIGHT 0x0002
@@ -652,27 +849,39 @@ struct TEXTMETRICA {
 #define DT_BOTTOM 0x0008
 #define DT_WORDBREAK 0x0010
 #define DT_SINGLELINE 0x0020
-#define SYSTEM_FONT 13
+#define DT_EXPANDTABS 0x0040
+#define DT_NOCLIP 0x0100
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
 
 int AddFontResourceA(LPCSTR file);
-// The height is the character cell's in device units.
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                   DWORD pitchAndFamily, LPCSTR face);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+// The face name the font asked for.
+int GetTextFaceA(HDC dc, int size, LPSTR name);
 BOOL GetTextExtentPoint32A(HDC dc, LPCSTR text, int count, SIZE* size);
-// Printer DCs only.
+BOOL GetTextExtentPointA(HDC dc, LPCSTR text, int count, SIZE* size);
+// At (x, y) by the text alignment; OPAQUE fills the text's cell with the
+// background colour. No kerning.
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count);
-// Lines broken at blanks with DT_WORDBREAK; the text is cut to the rectangle.
-// Returns the height of the text drawn. DCs with an 8-bit bitmap only.
+BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const int* dx);
+// Lines broken at CR and LF (unless DT_SINGLELINE) and at blanks with
+// DT_WORDBREAK; "&" underlines the next letter unless DT_NOPREFIX ("&&" is
+// one "&"). The answer is the text's height (with DT_VCENTER or DT_BOTTOM
+// the offset of its foot from the rectangle's top); DT_CALCRECT only
+// measures, setting the rectangle's right and bottom.
 int DrawTextA(HDC dc, LPCSTR text, int count, RECT* rect, UINT format);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF GetTextColor(HDC dc);
-// Text on bitmaps is drawn without a background whatever the mode: the
-// mode is kept for the program to read.
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
 int SetBkMode(HDC dc, int mode);
 int GetBkMode(HDC dc);
+UINT SetTextAlign(HDC dc, UINT align);
+UINT GetTextAlign(HDC dc);
 int SetTextCharacterExtra(HDC dc, int extra);
 int GetTextCharacterExtra(HDC dc);
 

@@ -252,6 +252,8 @@ void postActivate(HWND wnd, bool active) {
   if (!wnd) return;
   PostMessageA(wnd, WM_ACTIVATEAPP, active ? 1 : 0, 0);
   if (active) {
+    // The window may now put its palette on the screen.
+    PostMessageA(wnd, WM_QUERYNEWPALETTE, 0, 0);
     st().active = wnd;
     HWND old = st().focus;
     if (old != wnd) {
@@ -300,6 +302,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
   wnd->className = ci->name;
   wnd->title = title ? title : "";
   wnd->proc = ci->wc.lpfnWndProc;
+  wnd->classStyle = ci->wc.style;
   wnd->style = style;
   wnd->exStyle = exStyle;
   wnd->rect = {x, y, x + w, y + h};
@@ -337,6 +340,7 @@ BOOL DestroyWindow(HWND wnd) {
     wnd->ownDC->owned = false;
     DeleteDC(wnd->ownDC);
   }
+  windowGoing(wnd);
   wnd->magic = 0;
   delete wnd;
   return TRUE;
@@ -353,6 +357,7 @@ BOOL ShowWindow(HWND wnd, int cmd) {
     SendMessageA(wnd, WM_SHOWWINDOW, show, 0);
     if (show) {
       wnd->needsPaint = true;
+      wnd->hasUpdate = false;  // all of it
       if (!wnd->parent && !st().focus) {
         st().focus = wnd;
         st().active = wnd;
@@ -526,36 +531,53 @@ BOOL EnableWindow(HWND wnd, BOOL enable) {
   return was;
 }
 
-BOOL InvalidateRect(HWND wnd, const RECT*, BOOL) {
+namespace {
+
+// The part to paint grows by a rectangle (client coordinates; null: all).
+void addUpdate(HWND w, const RECT* r) {
+  RECT client;
+  GetClientRect(w, &client);
+  RECT add = r ? *r : client;
+  if (!w->hasUpdate || !w->needsPaint) {
+    w->updateRect = add;
+  } else {
+    w->updateRect = {std::min(w->updateRect.left, add.left), std::min(w->updateRect.top, add.top),
+                     std::max(w->updateRect.right, add.right), std::max(w->updateRect.bottom, add.bottom)};
+  }
+  w->hasUpdate = true;
+  w->needsPaint = true;
+}
+
+}  // namespace
+
+BOOL InvalidateRect(HWND wnd, const RECT* r, BOOL) {
   if (!wnd) {
-    for (HWND w : st().windows) w->needsPaint = true;
+    for (HWND w : st().windows) addUpdate(w, nullptr);
     return TRUE;
   }
   if (!isWindow(wnd) || wnd->remote) return FALSE;
-  wnd->needsPaint = true;
+  addUpdate(wnd, r);
   return TRUE;
 }
 
 BOOL ValidateRect(HWND wnd, const RECT*) {
   if (!isWindow(wnd)) return FALSE;
   wnd->needsPaint = false;
+  wnd->hasUpdate = false;
   return TRUE;
 }
 
-HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
-  if (!isWindow(wnd)) return nullptr;
-  wnd->needsPaint = false;
-  HDC dc = GetDC(wnd);
-  if (ps) {
-    ps->hdc = dc;
-    ps->fErase = FALSE;
-    GetClientRect(wnd, &ps->rcPaint);
+BOOL GetUpdateRect(HWND wnd, RECT* r, BOOL) {
+  if (!isWindow(wnd)) return FALSE;
+  if (!wnd->needsPaint) {
+    if (r) *r = {0, 0, 0, 0};
+    return FALSE;
   }
-  return dc;
-}
-
-BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
-  if (ps && ps->hdc) ReleaseDC(wnd, ps->hdc);
+  if (r) {
+    RECT client;
+    GetClientRect(wnd, &client);
+    *r = wnd->hasUpdate ? wnd->updateRect : client;
+  }
   return TRUE;
 }
 

@@ -26,15 +26,7 @@ constexpr int kH24 = kScaleA4 * 24 / 100, kH20 = kScaleA4 * 20 / 100, kH16 = kSc
               kH12 = kScaleA4 * 12 / 100;
 
 int Width(const std::string& text, int height, int weight) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HFONT f = CreateFontA(height, 0, 0, 0, weight, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-  HGDIOBJ old = SelectObject(dc, f);
-  SIZE s{};
-  GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &s);
-  SelectObject(dc, old);
-  DeleteObject(f);
-  DeleteDC(dc);
-  return s.cx;
+  return platform::printing::TextWidth("Arial", height, weight, false, text);
 }
 
 class PrinterLayoutTest : public reporttest::RunFolder {

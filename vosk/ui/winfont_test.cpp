@@ -137,7 +137,11 @@ TEST_F(Fonts, FontHandlesAreObjectsTheTextCallsTake) {
   EXPECT_EQ(size.cx, 2 * m.tmAveCharWidth);  // fixed pitch, no extra on this DC
   EXPECT_EQ(SelectObject(dc, own), h);
   EXPECT_EQ(SelectObject(dc, h), own);
-  // A font deleted while selected leaves the DC with its own font.
+  // A font cannot be deleted while it is selected: nothing is left
+  // holding a font that is gone.
+  EXPECT_FALSE(DeleteObject(h));
+  EXPECT_TRUE(GetTextMetricsA(dc, &m));
+  EXPECT_EQ(SelectObject(dc, own), h);
   delete f;
   EXPECT_TRUE(GetTextMetricsA(dc, &m));
   EXPECT_EQ(SelectObject(dc, own), own);

@@ -1,0 +1,64 @@
+// The real program runs a module 2 that draws and prints with the GDI
+// calls: its window's picture is a golden frame, and its page is a PDF that
+// the outside readers find the texts, the faces and the inverted diagram in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "golden/golden.h"
+#include "outside_readers.h"
+#include "run_vosk.h"
+
+using namespace ridgeback::test;
+
+namespace {
+
+const std::string kArtefacts = RIDGEBACK_ARTEFACT_DIR;
+
+TEST(EditorStandIn, DrawsOnItsWindowAndPrintsAPage) {
+  RunFolder folder;
+  folder.copyModules(CHAIN_MODULE_DIR, {"Concourse.so"});
+  folder.copyModules(STANDIN_DIR, {"Chalkboard.so"});
+  // The front end hands over to module 2, which comes back to it.
+  folder.write("chain.plan", "Concourse 2\nConcourse 0\n");
+  folder.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  std::filesystem::create_directories(folder.file("printout"));
+  VoskOptions o;
+  o.script = "answer Print = PDF file\n";
+  VoskResult r = runVosk(folder, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(folder.read("editor.log"),
+            "blit=1\nxor=1\nframe=1\nabortproc=1\nstartdoc=1\npage xor=1\nendpage=1\nenddoc=1\n");
+  EXPECT_NE(folder.read("chain.log").find("Concourse step=1"), std::string::npos) << folder.read("chain.log");
+  EXPECT_TRUE(golden::CapturedFrameMatches("editor_standin_window", folder.file("editor_window.png")));
+
+  const std::string pdf = folder.file("printout/Slant 32 0001.pdf");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  std::filesystem::create_directories(kArtefacts);
+  std::filesystem::copy_file(pdf, kArtefacts + "/editor_page.pdf", std::filesystem::copy_options::overwrite_existing);
+  NEED_TOOL(pdftotext, "pdftotext");
+  NEED_TOOL(pdffonts, "pdffonts");
+  NEED_TOOL(pdftoppm, "pdftoppm");
+  std::string text = RunTool({pdftotext, "-layout", pdf, "-"});
+  for (const char* t : {"Slant 32", "QB drops back three steps", "Red Zone"})
+    EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+  std::string fonts = RunTool({pdffonts, pdf});
+  for (const char* face : {"DejaVuSans-Bold", "DejaVuSerif ", "DejaVuSansCondensed "})
+    EXPECT_NE(fonts.find(face), std::string::npos) << face << "\n" << fonts;
+  RunTool({pdftoppm, "-r", "60", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, kArtefacts + "/editor_page"});
+  Rgb page;
+  ASSERT_TRUE(ReadPng(kArtefacts + "/editor_page.png", &page));
+  // 60 dots per inch: five printer units a dot, as the diagram's pixels
+  // are on the page; the printable area starts 75 units in.
+  auto at = [&](int x, int y) { return page.At((x + 75) / 5, (y + 75) / 5); };
+  EXPECT_EQ(at(400, 400), 0xFFFFFFu);  // the black field inverted on white paper
+  EXPECT_EQ(at(152, 600), 0x000000u);  // its white frame
+  // The first line across, a quarter down (the paper's height is no whole
+  // number of dots, so rows fall between two).
+  EXPECT_LT(std::min(at(700, 452) & 0xFF, at(700, 457) & 0xFF), 0x80u);
+  EXPECT_EQ(at(1400, 600), 0xFFFFFFu);  // the paper beside it
+}
+
+}  // namespace

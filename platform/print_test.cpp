@@ -64,6 +64,14 @@ class Print : public ::testing::Test {
     StartPage(pd.hDC);
     return pd.hDC;
   }
+  // Ends the page and the document and lets the DC go; the document's
+  // answer.
+  int Close(HDC dc) {
+    EndPage(dc);
+    int done = EndDoc(dc);
+    DeleteDC(dc);
+    return done;
+  }
   // The PDF of a document, "" when there is none.
   std::string Pdf(const char* name) {
     std::string path = dir_.path + "/printout/" + name + " 0001.pdf";
@@ -299,9 +307,7 @@ TEST_F(Print, FacesStylesAndPlacesOnThePage) {
   TextOutA(dc, 200, 1200, "Measured", 8);
   SelectObject(dc, old);
   DeleteObject(f);
-  EndPage(dc);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
+  ASSERT_GT(Close(dc), 0);
   std::string pdf = Pdf("Faces");
   ASSERT_FALSE(pdf.empty());
   std::string fonts = RunTool({pdffonts, pdf});
@@ -359,9 +365,7 @@ TEST_F(Print, TheWorldTransformMovesEverythingAndResets) {
   TextOutA(dc, 300, 600, "Moved", 5);
   SelectObject(dc, old);
   DeleteObject(f);
-  EndPage(dc);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
+  ASSERT_GT(Close(dc), 0);
   std::string bbox = RunTool({pdftotext, "-bbox", Pdf("Transform"), "-"});
   Word doubled, plain, moved;
   ASSERT_TRUE(Find(bbox, "Doubled", &doubled));
@@ -402,9 +406,7 @@ TEST_F(Print, AnExclusiveOrBlitInvertsTheWhitePage) {
   SelectObject(mem, oldBitmap);
   DeleteObject(pic);
   DeleteDC(mem);
-  EndPage(dc);
-  ASSERT_GT(EndDoc(dc), 0);
-  DeleteDC(dc);
+  ASSERT_GT(Close(dc), 0);
   Rgb page;
   ASSERT_TRUE(Render(Pdf("Inverted"), "print_xor", 75, &page));
   // 75 dots per inch: a printer unit is a quarter of a dot.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "golden/golden.h"
-#include "outside_readers.h"
+#include "outside_reader.h"
 #include "run_vosk.h"
 
 using namespace ridgeback::test;

@@ -9,6 +9,7 @@
 #include "league/team.h"
 #include "league_chooser.h"
 #include "screens.h"
+#include "season_office.h"
 #include "ui/fx.h"
 
 namespace {
@@ -26,8 +27,7 @@ constexpr int kTeamPopupExit = 600;
 // The league file chooser of gadget 14.
 constexpr int kLeagueMenuChooser = 226;
 // The screens these open are not in the program yet: shown disabled.
-const int16_t kMenuNotYet[] = {kNewLeague, kInformation, kWeek, kBeginSeason, kReports, kSeasonOffice,
-                               kLeaders, -1};
+const int16_t kMenuNotYet[] = {kNewLeague, kInformation, kWeek, kBeginSeason, kReports, kLeaders, -1};
 const int16_t kTeamMenuNotYet[] = {1, 2, 3, 4, 5, 6, 7, -1};
 
 CFXTimer* popupTimer;    // the name popup's animation
@@ -121,6 +121,10 @@ void LeagueMenuHandler(int16_t gadget) {
     case kTeams:
       OpenTeamMenu();
       break;
+    case kSeasonOffice:
+      FreeLeagueMenuEffects();
+      SeasonOffice();
+      break;
     case kChooser: {
       static const DeleteConfirmLayout kConfirm = {524, 10, 11, 12};
       static LeagueChooserSetup chooser;
@@ -162,11 +166,6 @@ void OpenTeamMenu() {
 }
 
 void TeamMenuHandler(int16_t gadget) {
-  if (CurrentLeague) {
-    int id = 1;
-    Settings.GetInt("Overall", "DefaultTeam", 1, &id);
-    CurrentTeam = CurrentLeague->GetTeam(id);
-    if (!CurrentTeam) CurrentTeam = CurrentLeague->GetTeam(1);
-  }
+  MakeDefaultTeamCurrent();
   if (gadget == kTeamPopupExit) closeTeamPopup();
 }

@@ -74,6 +74,9 @@ void ResumeAfterCancelledSim();
 void ResumeAfterLeagueGames();
 void ResumeScheduleGame();
 void FreeScheduleScreenState();
+// Enters the results of games played elsewhere (game.org with game.out);
+// mode 2 only tells that there is nothing to take in.
+void TakeInPlayedGames(int mode);
 // 1, 0, -1, -2 or -3 (see the league-game popup).
 int LoadTwoPlayerLeagueGame(const char* fileName, int connectFirst);
 void PrintTeamScheduleReport(Team* team, int mode);

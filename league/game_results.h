@@ -47,6 +47,13 @@ int32_t SuspendGame();
 SuspendedList* ListSuspendedGames(const char* exhibitionLabel, const char* leagueLabel);
 void DeleteSuspendedFolder(const char* folder);
 int32_t MergeRemoteResults();
+// Enters every game of "game.org" with its result from "game.out" into the
+// current league (a game already played keeps its first result) and rotates
+// the game files away; eachGame, when given, sees each game before its
+// result is read. A damaged result file stops it before anything is
+// entered (told in a message box; the files stay). The number of results
+// entered.
+int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road));
 void DeleteRemoteFiles();
 
 // A game's injuries into the league: the players are looked up on the two

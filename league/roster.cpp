@@ -1,5 +1,6 @@
 #include "roster.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "fatal.h"
 #include "io/ciphers.h"
 #include "io/files.h"
+#include "paths.h"
 #include "playerpool.h"
 
 static_assert(kRosterBlockMultiplier % 2 == 1, "an odd multiplier changes every stored byte with the team id");
@@ -916,6 +918,64 @@ void Roster::ApplyTraining() {
     }
   }
   std::memset(d_->training, 0, sizeof d_->training);
+}
+
+// ---- the default split of "training.dat" ------------------------------------------
+
+const uint8_t kTrainingColumnByte[8] = {0, 1, 4, 7, 6, 3, 5, 2};
+
+int TrainingSplit::RowSum(int row) const {
+  int sum = 0;
+  if (row >= 0 && row < kTrainingRows)
+    for (int8_t v : rows[row]) sum += v;
+  return sum;
+}
+
+std::string TrainingSplit::Fault(const char* name) const {
+  if (!found) return std::string(name) + " not found";
+  if (count == kTrainingNumbers) return {};
+  return std::string(name) + " holds " + std::to_string(count) + " of its " + std::to_string(kTrainingNumbers) +
+         " numbers";
+}
+
+TrainingSplit ParseTrainingSplit(const std::string& text) {
+  TrainingSplit split;
+  split.found = true;
+  size_t at = 0, n = text.size();
+  auto blank = [&](size_t i) { return text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n' ||
+                                      text[i] == '\f' || text[i] == '\v'; };
+  for (;;) {
+    while (at < n && blank(at)) ++at;
+    if (at >= n) return split;
+    if (text[at] != '#') break;
+    ++at;
+    for (int k = 0; k < 255 && at < n && text[at] != '\n'; ++k) ++at;
+  }
+  ++at;  // the character that opens the data
+  while (split.count < kTrainingNumbers) {
+    while (at < n && blank(at)) ++at;
+    size_t start = at;
+    if (at < n && (text[at] == '-' || text[at] == '+')) ++at;
+    size_t digits = at;
+    int64_t value = 0;
+    for (; at < n && text[at] >= '0' && text[at] <= '9'; ++at) value = (value * 10 + (text[at] - '0')) & 0xFFFF;
+    if (at == digits) break;
+    if (text[start] == '-') value = -value;
+    int c = split.count / kTrainingRows, r = split.count % kTrainingRows;
+    split.rows[r][kTrainingColumnByte[c]] = (int8_t)(uint8_t)(value & 0xFF);
+    ++split.count;
+  }
+  return split;
+}
+
+TrainingSplit ReadTrainingSplit(const char* path) {
+  FILE* f = platform::openFile(path, "rb");
+  if (!f) return TrainingSplit{};
+  std::string text;
+  char buf[4096];
+  for (size_t got; (got = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, got);
+  std::fclose(f);
+  return ParseTrainingSplit(text);
 }
 
 // ---- seasons ------------------------------------------------------------------

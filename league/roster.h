@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,32 @@ void DropUnplacedPlayers(GenList<RosPlayer>* list, int status);
 void DropInjuredReserve(GenList<RosPlayer>* list);
 void SetSortWeights(const uint8_t entry[4]);
 const uint8_t* GetSortWeights();
+
+// The default training split of "training.dat": 8 rows (position groups)
+// of 8 signed percentages. The file lists its 64 numbers drill by drill in
+// the order the training camp screen shows the drills, each group of eight
+// giving one drill's share for rows 0-7; screen column c is stored byte
+// kTrainingColumnByte[c] of a row.
+constexpr int kTrainingRows = 8, kTrainingNumbers = 64;
+extern const uint8_t kTrainingColumnByte[8];
+constexpr const char* kTrainingFile = "training.dat";
+struct TrainingSplit {
+  int8_t rows[kTrainingRows][8] = {};
+  int count = 0;       // numbers read
+  bool found = false;  // the file could be opened
+  bool Complete() const { return found && count == kTrainingNumbers; }
+  int RowSum(int row) const;
+  // What is wrong with an incomplete split, naming the file; empty when
+  // it is complete.
+  std::string Fault(const char* name) const;
+};
+// Items before the data are white-space separated; a "#" item skips the
+// rest of its line (at most 255 characters); the first other non-blank
+// character opens the data and is dropped; then 64 whole numbers, each cut
+// to a signed byte. Nothing after them is read; the end of the file ends
+// the reading wherever it comes.
+TrainingSplit ReadTrainingSplit(const char* path);
+TrainingSplit ParseTrainingSplit(const std::string& text);
 
 class Roster {
  public:
@@ -166,6 +193,10 @@ class Roster {
   int32_t OfferTradeForNeeds();
   void MoveInjuredToReserve();
   void MoveToSlot(RosPlayer* target, RosPlayer* player);
+  // Moves a player of this roster into the target's slot (an open slot's
+  // placeholder or another player, who is first handed to the free
+  // agents) by swapping the two entries. 1 when the player moved.
+  int16_t MoveIntoSlot(RosPlayer* player, RosPlayer* target);
   void GetNeedWeights(int32_t weights[10]) const;
   int16_t GroupCount(int32_t group) const;
   static void SetInjuredReserveThreshold(int32_t weeks);

@@ -355,6 +355,22 @@ int16_t Roster::ActivateAndRelease() {
   return changed;
 }
 
+int16_t Roster::MoveIntoSlot(RosPlayer* player, RosPlayer* target) {
+  if (!player || !target || player == target || SlotOf(player) < 0 || SlotOf(target) < 0) return 0;
+  if (target->GetId() != 0) {
+    // The slot is freed first; the release may close the section's gap up,
+    // so the open slot is looked for again.
+    Release(*this, target);
+    target = FindOpenSlot(player);
+    if (!target) return 0;
+  }
+  int from = SlotOf(player), to = SlotOf(target);
+  if (!SwapSlots(from, to)) return 0;
+  d_->cached = nullptr;
+  player->SetRosterStatus((uint8_t)SectionOfSlot(to));
+  return 1;
+}
+
 void Roster::MoveToSlot(RosPlayer* target, RosPlayer* player) {
   int t = SlotOf(target);
   if (t < 0 || Occupied(d_->slots[t])) FatalError("Roster", __LINE__, kArrangeMessage);

@@ -437,6 +437,12 @@ BOOL ClipCursor(const RECT*) { return TRUE; }
 
 // ---- folders, help, version ----
 
+void OutputDebugStringA(LPCSTR text) {
+  if (!text) return;
+  std::fputs(text, stderr);
+  std::fflush(stderr);
+}
+
 DWORD GetCurrentDirectoryA(DWORD size, LPSTR buf) {
   char tmp[4096];
   if (!::getcwd(tmp, sizeof tmp)) return 0;

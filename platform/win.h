@@ -329,6 +329,9 @@ MMRESULT timeEndPeriod(UINT ms);
 #define IDNO 7
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+// The debugger output: standard error, where the monochrome debug screen's
+// lines go too.
+void OutputDebugStringA(LPCSTR text);
 BOOL MessageBeep(UINT type);
 
 // ---- modules ---------------------------------------------------------------

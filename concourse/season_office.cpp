@@ -1,0 +1,592 @@
+// The season office: the full screen from which the user moves the current
+// league through its year. Only the step button of the league's stage can
+// be pressed, and the office presses it itself, so the panel of the current
+// step is always open.
+#include "season_office.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "frame/display_routines.h"
+#include "frame/frame.h"
+#include "frame/screen_routines.h"
+#include "frame/screens.h"
+#include "launcher/glue.h"
+#include "launcher/host.h"
+#include "launcher/ini.h"
+#include "league/cities.h"
+#include "league/editor_handoff.h"
+#include "league/game_results.h"
+#include "league/game_setup.h"
+#include "league/league.h"
+#include "league/roster.h"
+#include "league/schedule.h"
+#include "league/team.h"
+#include "paths.h"
+#include "screens.h"
+#include "ui/fx.h"
+#include "ui/winfont.h"
+#include "win.h"
+
+int32_t OfficePanelState = -1;
+
+namespace {
+
+// Gadgets of requester 833.
+constexpr int kTitle = 1, kTitleLinked = 22, kLeagueName = 3, kNewSeason = 4, kCollegeDraft = 5, kSecondDraft = 6,
+              kTrainingCamp = 7, kWeekFiles = 8, kHonours = 9, kTeamTab = 10, kToMainMenu = 11, kLeagueTab = 23;
+const int16_t kReveal[] = {kNewSeason, kCollegeDraft, kSecondDraft, kTrainingCamp, kWeekFiles, kHonours,
+                           kLeagueTab, kTeamTab, kToMainMenu, -1};
+constexpr int kNameFont = 3;
+// Panel gadgets.
+constexpr int kBeginSeason = 1, kTeamList = 1, kBringBack = 6, kGiveSplit = 6, kFinishCamp = 3,
+              kCollectResults = 1, kWriteFiles = 2, kNoResultsClose = 1;
+constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSecondContinue = 15;
+constexpr int kTabExit = 1000;
+// The screens behind these are not in the program yet: shown disabled.
+const int16_t kLeagueTabNotYet[] = {3, 4, 5, 6, 12, -1};
+const int16_t kTeamTabNotYet[] = {8, 9, 10, 11, 12, 13, 14, -1};
+
+CRequester* panel;
+CRequester* tabPopup;
+GenList<Team>* teamList;
+CFXTimer* effectsTimer;
+
+CGadget* find(CRequester* r, int number) { return r ? r->findAnyGadget((int16_t)number) : nullptr; }
+
+void disable(CRequester* r, const int16_t* numbers) {
+  for (const int16_t* n = numbers; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
+}
+
+void setOn(CGadget* g, bool on) {
+  if (g) g->setFlags(kGadToggledOn, on ? 1 : 0);
+}
+
+void deleteTeamList() {
+  delete teamList;
+  teamList = nullptr;
+}
+
+// Every panel opens the same way: turned open about its vertical axis.
+CRequester* openPanel(int number, RequesterHandler handler, int state) {
+  panel = OpenPopupRequester(number);
+  panel->setHandleFunc(handler);
+  CFX::prepareBkgnd(1, nullptr);
+  SpinOpenRequester(panel, 1);
+  panel->Show(1);
+  DrawAllRequesters(nullptr, 1);
+  OfficePanelState = state;
+  return panel;
+}
+
+void showOnly(CRequester* r, int shown, int hidden) {
+  if (CGadget* g = find(r, shown)) g->Show(1);
+  if (CGadget* g = find(r, hidden)) g->Hide();
+}
+
+// The human-run teams of a list; the rest are unlinked.
+void keepHumanRun(GenList<Team>* list) {
+  if (list->start() != kListOk) return;
+  while (list->size() > 0) {
+    if (!list->get()->GetRosterLocked()) {
+      int16_t pos = list->curPos(), before = list->size();
+      list->linkout();
+      if (pos == before) break;
+      continue;
+    }
+    if (list->fwd() != kListOk) break;
+  }
+}
+
+const char* teamRowText(CListGadget*, int, void* item) { return item ? static_cast<Team*>(item)->GetCity() : ""; }
+
+// Double clicks open the team's own screens when they are in the program.
+void teamDoubleClick(int, int, int, unsigned) {}
+
+void fillTeamList(CRequester* r) {
+  CGadget* g = find(r, kTeamList);
+  if (!g || !g->isList() || !teamList) return;
+  auto* list = static_cast<CListGadget*>(g);
+  list->Reset();
+  list->setGetFunc(teamRowText);
+  list->setDblClickFunc(teamDoubleClick);
+  CurrentLeague->SortTeams(teamList, 0);
+  if (teamList->start() == kListOk) do
+      list->Add(teamList->get());
+    while (teamList->fwd() == kListOk);
+  list->setRedraw();
+}
+
+// ---- panel handlers ----------------------------------------------------------------
+
+void newSeasonHandler(int16_t gadget) {
+  if (gadget != kBeginSeason) return;
+  deleteTeamList();
+  teamList = new GenList<Team>(30, 0);
+  CurrentLeague->GetTeamsNeedingReplacements(teamList);
+  keepHumanRun(teamList);
+  if (teamList->size() == 0) {
+    deleteTeamList();
+    BeginNewSeasonStep();
+    return;
+  }
+  CloseOfficePanel(1);
+  ShowReplacementList();
+}
+
+void replacementHandler(int16_t gadget) {
+  if (gadget != kBringBack) return;
+  ReturnInjuredReserve();
+  BeginNewSeasonStep();
+}
+
+void draftHandler(int16_t gadget) {
+  // The draft room opens from here once it is in the program.
+  (void)gadget;
+}
+
+void finishTheCamp() {
+  CRequester* notice = OpenPopupRequester(kCampNotice);
+  CFX::prepareBkgnd(1, nullptr);
+  SpinOpenRequester(notice, 1);
+  notice->Show(1);
+  DrawAllRequesters(nullptr, 1);
+  FinishTrainingCamp();
+  notice->Hide();
+  DrawAllRequesters(nullptr, 1);
+}
+
+void campHandler(int16_t gadget) {
+  if (gadget != kFinishCamp) return;
+  CloseOfficePanel(1);
+  finishTheCamp();
+}
+
+void trainingHandler(int16_t gadget) {
+  if (gadget == kGiveSplit) ApplyDefaultTraining();
+}
+
+void trainingCampStep() {
+  deleteTeamList();
+  teamList = new GenList<Team>(30, 0);
+  CurrentLeague->GetTeamsWithTrainingLeft(teamList);
+  keepHumanRun(teamList);
+  if (teamList->size() == 0)
+    openPanel(kCampPanel, campHandler, 4);
+  else
+    ShowTrainingList();
+}
+
+void noResultsHandler(int16_t gadget) {
+  CRequester* notice = GetHeadRequester()->findRequester(kNoResultsNotice);
+  if (gadget != kNoResultsClose || !notice) return;
+  if (CGadget* g = find(panel, kCollectResults)) {
+    POINT c = g->getWindowCenter();
+    ZoomCloseRequester(notice, c.x, c.y, 1);
+  }
+  notice->Hide();
+  DrawAllRequesters(nullptr, 1);
+}
+
+// ---- tab popups ---------------------------------------------------------------------
+
+void closeTab() {
+  if (tabPopup) tabPopup->Hide();
+  tabPopup = nullptr;
+  DrawAllRequesters(nullptr, 1);
+}
+
+void leagueTabHandler(int16_t gadget) {
+  closeTab();
+  if (gadget == 2) {
+    LeaveSeasonOffice();
+    EnsureQuickStartLeague();
+    LeagueMenuScreen();
+  }
+}
+
+void teamTabHandler(int16_t gadget) {
+  closeTab();
+  MakeDefaultTeamCurrent();
+  (void)gadget;
+}
+
+}  // namespace
+
+// ---- the screen -----------------------------------------------------------------------
+
+int StageButton(int stage, int leagueType) {
+  if (stage >= 13 && leagueType == 0) return kNewSeason;
+  if (stage <= 2) return kCollegeDraft;
+  if (stage <= 5) return kSecondDraft;
+  if (stage <= 7) return kTrainingCamp;
+  return kHonours;
+}
+
+CRequester* OfficePanel() { return panel; }
+GenList<Team>* OfficeTeamList() { return teamList; }
+
+void SeasonOffice() {
+  FreeLeagueMenuEffects();
+  panel = nullptr;
+  tabPopup = nullptr;
+  CRequester* r = LoadRequester(kLoadScreen, kSeasonOfficeScreen, nullptr, nullptr, nullptr);
+  SetScreenHandler(SeasonOfficeHandler);
+  for (int n : {kTitle, kTitleLinked})
+    if (CGadget* g = find(r, n)) g->Hide();
+  for (const int16_t* n = kReveal; *n != -1; ++n)
+    if (CGadget* g = find(r, *n)) g->Hide();
+  if (CGadget* g = find(r, kLeagueName)) {
+    g->setFont(kNameFont);
+    g->setString(CurrentLeague ? CurrentLeague->GetLeagueName() : "");
+    FitGadgetTextFont(g);
+  }
+  DrawAllRequesters(nullptr, 1);
+  CFX::prepareBkgnd(1, nullptr);
+  SlideInModeGadget(find(r, kTitle), find(r, kTitleLinked));
+  RevealGadgets(r, kReveal);
+  CFX::prepareBkgnd(1, nullptr);
+  RefreshStageButtons();
+}
+
+void RefreshStageButtons() {
+  CRequester* r = GetHeadRequester();
+  if (!CurrentLeague || !r || r->getId() != kSeasonOfficeScreen) return;
+  int stage = CurrentLeague->GetStage();
+  char line[40];
+  std::snprintf(line, sizeof line, "Current stage: %d\n\r", stage);
+  OutputDebugStringA(line);
+  int button = StageButton(stage, CurrentLeague->GetLeagueType());
+  for (int n : {kNewSeason, kCollegeDraft, kSecondDraft, kTrainingCamp}) {
+    CGadget* g = find(r, n);
+    if (!g) continue;
+    g->Enable(n == button ? 1 : 0, 0);
+    setOn(g, n == button);
+  }
+  int press = button;
+  if (OfficePanelState == 6) press = kWeekFiles;
+  setOn(find(r, kWeekFiles), press == kWeekFiles);
+  setOn(find(r, kHonours), press == kHonours);
+  DrawAllRequesters(nullptr, 1);
+  SeasonOfficeHandler((int16_t)press);
+}
+
+void SeasonOfficeHandler(int16_t gadget) {
+  switch (gadget) {
+    case kNewSeason:
+      if (OfficePanelState == 1) {
+        CloseOfficePanel(1);
+        ShowReplacementList();
+      } else {
+        CloseOfficePanel(1);
+        openPanel(kNewSeasonPanel, newSeasonHandler, 0);
+      }
+      break;
+    case kCollegeDraft: {
+      CloseOfficePanel(1);
+      bool resume = CurrentLeague->GetStage() == 2;
+      CRequester* p = OpenPopupRequester(kCollegeDraftPanel);
+      showOnly(p, resume ? kCollegeContinue : kCollegeStart, resume ? kCollegeStart : kCollegeContinue);
+      disable(p, (const int16_t[]){kCollegeStart, kCollegeContinue, -1});
+      openPanel(kCollegeDraftPanel, draftHandler, 2);
+      break;
+    }
+    case kSecondDraft: {
+      CloseOfficePanel(1);
+      bool resume = CurrentLeague->GetStage() == 5;
+      CRequester* p = OpenPopupRequester(kSecondDraftPanel);
+      showOnly(p, resume ? kSecondContinue : kSecondStart, resume ? kSecondStart : kSecondContinue);
+      disable(p, (const int16_t[]){kSecondStart, kSecondContinue, -1});
+      openPanel(kSecondDraftPanel, draftHandler, 3);
+      break;
+    }
+    case kTrainingCamp:
+      CloseOfficePanel(1);
+      trainingCampStep();
+      break;
+    case kWeekFiles:
+      CloseOfficePanel(1);
+      OpenWeekFilesPanel();
+      break;
+    case kHonours:
+      CloseOfficePanel(1);
+      OpenHonoursPanel();
+      break;
+    case kTeamTab:
+      tabPopup = OpenPopupWithExit(kOfficeTeamTab, kTabExit);
+      tabPopup->setHandleFunc(teamTabHandler);
+      disable(tabPopup, kTeamTabNotYet);
+      tabPopup->Show(1);
+      DrawAllRequesters(nullptr, 1);
+      break;
+    case kToMainMenu:
+      LeaveSeasonOffice();
+      MainMenuScreen();
+      break;
+    case kLeagueTab:
+      tabPopup = OpenPopupWithExit(kOfficeLeagueTab, kTabExit);
+      tabPopup->setHandleFunc(leagueTabHandler);
+      disable(tabPopup, kLeagueTabNotYet);
+      tabPopup->Show(1);
+      DrawAllRequesters(nullptr, 1);
+      break;
+    default:
+      break;
+  }
+}
+
+void CloseOfficePanel(int withEffect) {
+  switch (OfficePanelState) {
+    case 1:
+    case 4:
+    case 5:
+      deleteTeamList();
+      break;
+    case 6:
+      OfficePanelState = -1;
+      break;
+    case 7:
+      FreeHonoursLines();
+      if (CurrentLeague) CurrentLeague->FreeChampions();
+      break;
+    default:
+      break;
+  }
+  if (!panel) return;
+  if (withEffect == 1) SpinCloseRequester(panel, 1);
+  panel->Hide();
+  panel = nullptr;
+  if (withEffect == 1) DrawAllRequesters(nullptr, 1);
+}
+
+void LeaveSeasonOffice() {
+  CloseOfficePanel(0);
+  if (effectsTimer) {
+    effectsTimer->Stop();
+    delete effectsTimer;
+    effectsTimer = nullptr;
+  }
+  tabPopup = nullptr;
+}
+
+void BeginNewSeasonStep() {
+  cursorWait(-1, -1);
+  CurrentLeague->DoStage(0);
+  cursorPoint(-1, -1);
+  CloseOfficePanel(1);
+  RefreshStageButtons();
+}
+
+void FinishTrainingCamp() {
+  cursorWait(-1, -1);
+  // Each stage runs whatever the one before it returned: the buttons follow
+  // the stage the league is left at.
+  CurrentLeague->DoStage(7);
+  CurrentLeague->DoStage(8);
+  CurrentLeague->DoStage(9);
+  cursorPoint(-1, -1);
+  FreeScheduleScreenState();
+  CloseOfficePanel(1);
+  RefreshStageButtons();
+}
+
+// ---- injured reserve and the training split -------------------------------------------
+
+void ShowReplacementList() {
+  if (!teamList) {
+    teamList = new GenList<Team>(30, 0);
+    CurrentLeague->GetTeamsNeedingReplacements(teamList);
+    keepHumanRun(teamList);
+    if (teamList->size() == 0) {
+      BeginNewSeasonStep();
+      return;
+    }
+  }
+  panel = OpenPopupRequester(kReplacementPanel);
+  panel->setHandleFunc(replacementHandler);
+  OfficePanelState = 1;
+  fillTeamList(panel);
+  CFX::prepareBkgnd(1, nullptr);
+  SpinOpenRequester(panel, 1);
+  panel->Show(1);
+  DrawAllRequesters(nullptr, 1);
+}
+
+void ReturnInjuredReserve() {
+  if (!teamList || teamList->start() != kListOk) return;
+  do {
+    Team* team = teamList->get();
+    Roster* roster = CurrentLeague->LoadRoster(team);
+    if (!roster) continue;
+    GenList<RosPlayer> players(0, 0);
+    roster->CollectAll(&players, 0, 1);
+    std::vector<RosPlayer*> injured;
+    if (players.start() == kListOk) do
+        if (players.get()->GetRosterStatus() == kSectionInjured) injured.push_back(players.get());
+      while (players.fwd() == kListOk);
+    for (RosPlayer* p : injured) {
+      if (RosPlayer* open = roster->FindOpenSlot(p)) {
+        roster->MoveIntoSlot(p, open);
+        continue;
+      }
+      // The weakest of his position who is not on injured reserve himself.
+      GenList<RosPlayer> position(0, 0);
+      roster->CollectPosition(&position, p->GetPosition(), 0, 0, 0, 1, 0);
+      DropInjuredReserve(&position);
+      char line[160];
+      if (position.size() == 0 || position.end() != kListOk) {
+        std::snprintf(line, sizeof line, "%s: %s %s stays on injured reserve: no player to replace.\n\r",
+                      team->GetCity(), p->GetFirstName(), p->GetLastName());
+        OutputDebugStringA(line);
+        continue;
+      }
+      roster->SortPlayers(&position, 9);
+      position.end();
+      RosPlayer* weakest = position.get();
+      std::snprintf(line, sizeof line, "%s: %s %s is replacing %s %s, who goes to free agency.\n\r",
+                    team->GetCity(), p->GetFirstName(), p->GetLastName(), weakest->GetFirstName(),
+                    weakest->GetLastName());
+      OutputDebugStringA(line);
+      roster->MoveIntoSlot(p, weakest);
+    }
+  } while (teamList->fwd() == kListOk);
+}
+
+void ShowTrainingList() {
+  panel = OpenPopupRequester(kTrainingPanel);
+  panel->setHandleFunc(trainingHandler);
+  OfficePanelState = 5;
+  fillTeamList(panel);
+  CFX::prepareBkgnd(1, nullptr);
+  SpinOpenRequester(panel, 1);
+  panel->Show(1);
+  DrawAllRequesters(nullptr, 1);
+}
+
+void ApplyDefaultTraining() {
+  // The working folder's path, however long it is.
+  std::string folder(GetCurrentDirectoryA(0, nullptr) + 1, '\0');
+  folder.resize(GetCurrentDirectoryA((DWORD)folder.size(), folder.data()));
+  std::string path = folder + "\\" + kTrainingFile;
+  TrainingSplit split = ReadTrainingSplit(path.c_str());
+  // A split that could not be read whole is given to nobody: the panel
+  // stays for the file to be mended.
+  if (!split.Complete()) {
+    MyMessageBox(hwndApp, split.Fault(kTrainingFile).c_str(), kTrainingFileTitle, MB_ICONSTOP);
+    return;
+  }
+  for (int r = 0; r < kTrainingRows; ++r)
+    if (split.RowSum(r) != 100) MyMessageBox(hwndApp, kTrainingBadText, kTrainingBadTitle, MB_ICONSTOP);
+  if (teamList && teamList->start() == kListOk) do {
+      Team* team = teamList->get();
+      for (int r = 0; r < kTrainingRows; ++r) team->SetTrainingRow(r, reinterpret_cast<uint8_t*>(split.rows[r]));
+      CurrentLeague->Save();
+    } while (teamList->fwd() == kListOk);
+  CloseOfficePanel(1);
+  finishTheCamp();
+}
+
+// ---- the week's games played elsewhere ------------------------------------------------
+
+void OpenWeekFilesPanel() { openPanel(kWeekFilesPanel, WeekFilesHandler, 6); }
+
+void WeekFilesHandler(int16_t gadget) {
+  if (gadget != kCollectResults && gadget != kWriteFiles) return;
+  cursorWait(-1, -1);
+  if (gadget == kWriteFiles)
+    WriteWeekGameFiles();
+  else
+    CollectWeekResults();
+  cursorPoint(-1, -1);
+}
+
+void WriteWeekGameFiles() {
+  CRequester* notice = OpenPopupWithFlag8(kWritingNotice);
+  POINT c{320, 240};
+  if (CGadget* g = find(panel, kWriteFiles)) c = g->getWindowCenter();
+  CFX::prepareBkgnd(1, nullptr);
+  ZoomOpenRequester(notice, c.x, c.y, 1);
+  notice->Show(1);
+  DrawAllRequesters(nullptr, 1);
+
+  Schedule* schedule = CurrentLeague->GetSchedule();
+  int32_t mode = RemoteSettings.mode;
+  RemoteSettings.mode = 1;
+  if (schedule) {
+    int week = schedule->GetInfo(2, 0);
+    int count = week >= 0 ? schedule->GetInfo(1, week) : 0;
+    CurrentGame->FindSuspendedLeagueGames(CurrentLeague);
+    for (uint8_t g = 0; g < count; ++g) {
+      if (!schedule->SelectGame(week, g) || schedule->GetGameFlag(1) == 0) continue;
+      if (CurrentGame->GetSuspendedFolder(week, g) >= 0) continue;
+      Team* home = schedule->GetGameTeam(0);
+      Team* road = schedule->GetGameTeam(1);
+      if (!home || !road) continue;
+      schedule->SelectGame(week, g);
+      SetWeekGameType();
+      CurrentGame->SetWeek((int8_t)week);
+      CurrentGame->SetGameNumber((int8_t)g);
+      CurrentGame->SetLeague(0, CurrentLeague);
+      CurrentGame->SetTeam(0, home);
+      CurrentGame->SetLeague(1, CurrentLeague);
+      CurrentGame->SetTeam(1, road);
+      CityRecord city(home->GetCityNumber());
+      CurrentGame->SetStadiumType((int16_t)city.GetStadiumType());
+      CurrentGame->SetStadiumValue(city.GetStadiumValue());
+      CurrentGame->SetStadiumName(city.GetStadiumName());
+      CurrentGame->SetCityName(city.GetName());
+      CurrentGame->WriteGameIn(1);
+    }
+  }
+  CurrentLeague->SavePlayers();
+  CurrentLeague->Save();
+  RemoteSettings.mode = mode;
+
+  ZoomCloseRequester(notice, c.x, c.y, 1);
+  notice->Hide();
+  DrawAllRequesters(nullptr, 1);
+}
+
+void SetWeekGameType() {
+  Schedule* schedule = CurrentLeague->GetSchedule();
+  if (!schedule) return;
+  int week = schedule->GetInfo(2, 0);
+  int type = week < schedule->GetInfo(3, 0) ? kRegularSeasonGame : kPlayoffGame;
+  if (week == schedule->GetInfo(0, 0) - 1) GlueApp.SetArcade(5);
+  CurrentGame->SetLeagueGameType(type);
+}
+
+void CollectWeekResults() {
+  int32_t mode = RemoteSettings.mode;
+  RemoteSettings.mode = 1;
+  if (!MergeRemoteResults()) {
+    if (CGadget* g = find(panel, kCollectResults)) {
+      g->setFlags(kGadSelected, 0);
+      DrawAllRequesters(nullptr, 1);
+      POINT c = g->getWindowCenter();
+      CRequester* notice = OpenPopupWithFlag8(kNoResultsNotice);
+      notice->setHandleFunc(noResultsHandler);
+      CFX::prepareBkgnd(1, nullptr);
+      ZoomOpenRequester(notice, c.x, c.y, 1);
+      notice->Show(1);
+      DrawAllRequesters(nullptr, 1);
+    }
+    RemoteSettings.mode = mode;
+    return;
+  }
+  panel = nullptr;
+  tabPopup = nullptr;
+  TakeInPlayedGames(1);
+  DeleteRemoteFiles();
+  RemoteSettings.mode = mode;
+  SeasonOffice();
+}
+
+void MakeDefaultTeamCurrent() {
+  if (!CurrentLeague) return;
+  int id = 1;
+  Settings.GetInt("Overall", "DefaultTeam", 1, &id);
+  CurrentTeam = CurrentLeague->GetTeam(id);
+  if (!CurrentTeam) CurrentTeam = CurrentLeague->GetTeam(1);
+}

@@ -417,39 +417,7 @@ void ReturnInjuredReserve() {
   if (!teamList || teamList->start() != kListOk) return;
   do {
     Team* team = teamList->get();
-    Roster* roster = CurrentLeague->LoadRoster(team);
-    if (!roster) continue;
-    GenList<RosPlayer> players(0, 0);
-    roster->CollectAll(&players, 0, 1);
-    std::vector<RosPlayer*> injured;
-    if (players.start() == kListOk) do
-        if (players.get()->GetRosterStatus() == kSectionInjured) injured.push_back(players.get());
-      while (players.fwd() == kListOk);
-    for (RosPlayer* p : injured) {
-      if (RosPlayer* open = roster->FindOpenSlot(p)) {
-        roster->MoveIntoSlot(p, open);
-        continue;
-      }
-      // The weakest of his position who is not on injured reserve himself.
-      GenList<RosPlayer> position(0, 0);
-      roster->CollectPosition(&position, p->GetPosition(), 0, 0, 0, 1, 0);
-      DropInjuredReserve(&position);
-      char line[160];
-      if (position.size() == 0 || position.end() != kListOk) {
-        std::snprintf(line, sizeof line, "%s: %s %s stays on injured reserve: no player to replace.\n\r",
-                      team->GetCity(), p->GetFirstName(), p->GetLastName());
-        OutputDebugStringA(line);
-        continue;
-      }
-      roster->SortPlayers(&position, 9);
-      position.end();
-      RosPlayer* weakest = position.get();
-      std::snprintf(line, sizeof line, "%s: %s %s is replacing %s %s, who goes to free agency.\n\r",
-                    team->GetCity(), p->GetFirstName(), p->GetLastName(), weakest->GetFirstName(),
-                    weakest->GetLastName());
-      OutputDebugStringA(line);
-      roster->MoveIntoSlot(p, weakest);
-    }
+    if (Roster* roster = CurrentLeague->LoadRoster(team)) roster->BringBackInjuredReserve(team->GetCity());
   } while (teamList->fwd() == kListOk);
 }
 

@@ -197,6 +197,8 @@ class Roster {
   // placeholder or another player, who is first handed to the free
   // agents) by swapping the two entries. 1 when the player moved.
   int16_t MoveIntoSlot(RosPlayer* player, RosPlayer* target);
+  // Every injured-reserve player back onto the roster; the number moved.
+  int16_t BringBackInjuredReserve(const char* teamCity);
   void GetNeedWeights(int32_t weights[10]) const;
   int16_t GroupCount(int32_t group) const;
   static void SetInjuredReserveThreshold(int32_t weeks);

@@ -1,5 +1,6 @@
 #include "roster_management.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "statistic.h"
 #include "team_news.h"
 #include "trades.h"
+#include "win.h"
 
 namespace {
 
@@ -353,6 +355,45 @@ int16_t Roster::ActivateAndRelease() {
       changed = 1;
     }
   return changed;
+}
+
+// The injured-reserve players back onto the roster at a new season, in
+// roster order: into an open slot of their position (or the reserves), else
+// in place of the weakest player of the position who is not on injured
+// reserve himself, who goes to the free agents. With no such player the
+// injured player stays where he is. The debugger output tells each move.
+int16_t Roster::BringBackInjuredReserve(const char* teamCity) {
+  GenList<RosPlayer> all(0, 0);
+  CollectAll(&all, 0, 1);
+  std::vector<RosPlayer*> injured;
+  if (all.start() == kListOk) do
+      if (all.get()->GetRosterStatus() == kSectionInjured) injured.push_back(all.get());
+    while (all.fwd() == kListOk);
+  int16_t moved = 0;
+  char line[160];
+  for (RosPlayer* p : injured) {
+    if (RosPlayer* open = FindOpenSlot(p)) {
+      moved += MoveIntoSlot(p, open);
+      continue;
+    }
+    GenList<RosPlayer> position(0, 0);
+    CollectPosition(&position, p->GetPosition(), 0, 0, 0, 1, 0);
+    DropInjuredReserve(&position);
+    if (position.size() == 0) {
+      std::snprintf(line, sizeof line, "%s: %s %s stays on injured reserve: no other player of his position.\n\r",
+                    teamCity, p->GetFirstName(), p->GetLastName());
+      OutputDebugStringA(line);
+      continue;
+    }
+    SortPlayers(&position, 9);
+    position.end();
+    RosPlayer* weakest = position.get();
+    std::snprintf(line, sizeof line, "%s: %s %s is replacing %s %s, who goes to free agency.\n\r", teamCity,
+                  p->GetFirstName(), p->GetLastName(), weakest->GetFirstName(), weakest->GetLastName());
+    OutputDebugStringA(line);
+    moved += MoveIntoSlot(p, weakest);
+  }
+  return moved;
 }
 
 int16_t Roster::MoveIntoSlot(RosPlayer* player, RosPlayer* target) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -520,3 +521,61 @@ TEST_P(RandomRosters, FillAndTrimFiveHundredRandomRosters) {
 INSTANTIATE_TEST_SUITE_P(Slices, RandomRosters, ::testing::Range(0, 5));
 
 }  // namespace
+
+// ---- injured reserve back at a new season -----------------------------------------------
+
+TEST_F(Management, InjuredReserveComesBackIntoTheOpenSlotThenInPlaceOfTheWeakest) {
+  Host host;
+  auto r = make();
+  host.rosters[1] = r.get();
+  fullRoster(*r, 100);
+  for (int i = kFirstInactiveSlot; i < kFirstInjuredSlot; ++i) put(*r, i, kPosLB, (uint16_t)(200 + i), 45);
+  // One open quarterback slot, two quarterbacks on injured reserve.
+  delete r->Data()->slots[1].player;
+  r->Data()->slots[1] = RosterSlot{0, new RosPlayer(), 0};
+  RosPlayer* first = put(*r, kFirstInjuredSlot, kPosQB, 300, 70);
+  RosPlayer* second = put(*r, kFirstInjuredSlot + 1, kPosQB, 301, 70);
+  first->SetLastName("First");
+  second->SetLastName("Second");
+  std::vector<uint16_t> weakest;
+  for (int i = 0; i < kFirstInjuredSlot; ++i) {
+    RosPlayer* p = r->Data()->slots[i].player;
+    if (r->Data()->slots[i].id && p->GetPosition() == kPosQB && p->GetRating(0) == 40) weakest.push_back(p->GetId());
+  }
+  ASSERT_FALSE(weakest.empty());
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(r->BringBackInjuredReserve("Home"), 2);
+  std::string told = ::testing::internal::GetCapturedStderr();
+  // The first in roster order takes the open slot; the second displaces.
+  EXPECT_NE(told.find("Home:  Second is replacing"), std::string::npos) << told;
+  EXPECT_EQ(told.find("First is replacing"), std::string::npos) << told;
+  EXPECT_GE(r->SlotOf(first), 0);
+  EXPECT_LT(r->SlotOf(first), kFirstInjuredSlot);
+  EXPECT_GE(r->SlotOf(second), 0);
+  EXPECT_LT(r->SlotOf(second), kFirstInjuredSlot);
+  EXPECT_EQ(r->CountInjuredReserve(), 0);
+  ASSERT_EQ(host.pool.size(), 1u) << "one player released";
+  EXPECT_NE(std::find(weakest.begin(), weakest.end(), host.pool[0]->GetId()), weakest.end())
+      << "the weakest quarterback off injured reserve went, not " << host.pool[0]->GetId();
+  EXPECT_TRUE(Legal(*r));
+}
+
+TEST_F(Management, AnInjuredPlayerWithNobodyOfHisPositionToReplaceStays) {
+  Host host;
+  auto r = make();
+  host.rosters[1] = r.get();
+  fullRoster(*r, 100);
+  for (int i = kFirstInactiveSlot; i < kFirstInjuredSlot; ++i) put(*r, i, kPosLB, (uint16_t)(200 + i), 45);
+  // No halfback stands anywhere but on injured reserve, beside another.
+  RosPlayer* hb = put(*r, kFirstInjuredSlot, kPosHB, 300, 70);
+  RosPlayer* other = put(*r, kFirstInjuredSlot + 1, kPosHB, 301, 20);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(r->BringBackInjuredReserve("Home"), 0);
+  std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("stays on injured reserve"), std::string::npos) << told;
+  EXPECT_EQ(r->SlotOf(hb), kFirstInjuredSlot);
+  EXPECT_EQ(r->SlotOf(other), kFirstInjuredSlot + 1) << "an injured player is never the one displaced";
+  EXPECT_TRUE(host.pool.empty());
+  EXPECT_EQ(r->CountInjuredReserve(), 2);
+}

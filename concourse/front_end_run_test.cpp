@@ -16,6 +16,9 @@
 #include "launcher/glue.h"
 #include "launcher/host.h"
 #include "league/game_setup.h"
+#include "league/handoff_layout.h"
+#include "league/league.h"
+#include "league/schedule.h"
 #include "testing/game_in.h"
 #include "tests/run_vosk.h"
 #include "tests/temp_dir.h"
@@ -432,4 +435,76 @@ TEST(FrontEndRun, ThePlayEditorAndBackToThePregameScreen) {
   EXPECT_EQ(g.gdi.side[0].jersey, 1);
   EXPECT_EQ(g.gdi.side[1].jersey, 0);
   EXPECT_FALSE(g.std.stadiumName.empty());
+}
+
+// The season office from the league menu: the week's game files written
+// by one run, answered beside them, and collected by the next, which opens
+// the office again on the same panel.
+TEST(FrontEndRun, TheWeeksGamesPlayedElsewhere) {
+  constexpr int kOffice = 833, kWeekFiles = 840;
+  RunFolder f;
+  Script write = toTheMenu();
+  write.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).await(kLeagueMenu).press(kLeagueMenu, 93);
+  write.await(kOffice).shot("office.png", 1500).press(kOffice, 8).await(kWeekFiles).press(kWeekFiles, 2, 500);
+  write.shot("written.png", 1500).press(kOffice, 11, 500);
+  quit(write);
+  auto r = run(f, write);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_season_office", f.file("office.png")));
+  std::vector<std::string> written;
+  for (auto& e : std::filesystem::directory_iterator(f.path())) {
+    std::string n = e.path().filename().string();
+    if (n.size() == 11 && n.rfind("GAME01", 0) == 0 && n.substr(8) == ".in") written.push_back(n);
+  }
+  ASSERT_FALSE(written.empty());
+  // Each game comes back with a small box score: home 24 - road 10 + g.
+  for (size_t g = 0; g < written.size(); ++g) {
+    handoff::GdoBlock b;
+    b.gameOver = 1;
+    b.periods = 4;
+    b.firstTotal = 24;
+    b.secondTotal = (uint8_t)(10 + g);
+    b.points[0][1] = 24;
+    b.points[1][2] = (uint8_t)(10 + g);
+    handoff::GdoLine pass;
+    pass.kind = 1;
+    pass.values[0] = 20;
+    pass.values[1] = 14;
+    pass.values[2] = 210;
+    b.team[0].lines.push_back(pass);
+    std::vector<uint8_t> bytes = handoff::WriteGdo(b);
+    std::string block = "GDO:";
+    uint32_t n = (uint32_t)bytes.size();
+    for (int k = 0; k < 4; ++k) block += (char)((n >> (8 * k)) & 0xFF);
+    block.append(bytes.begin(), bytes.end());
+    f.write(written[g].substr(0, 8) + ".out", block);
+  }
+  Script collect = toTheMenu();
+  collect.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).await(kLeagueMenu).press(kLeagueMenu, 93);
+  collect.await(kOffice).press(kOffice, 8).await(kWeekFiles).press(kWeekFiles, 1, 500);
+  collect.line("+3000 await requester 840 20000").shot("collected.png", 1500).press(kOffice, 11, 500);
+  quit(collect);
+  r = run(f, collect);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  for (auto& e : std::filesystem::directory_iterator(f.path())) {
+    std::string n = e.path().filename().string();
+    EXPECT_NE(n.rfind("GAME01", 0), 0u) << n << " is left";
+    EXPECT_NE(n, "game.org");
+  }
+  League::CreatePools();
+  {
+    League league(f.path().c_str(), "ROSTA97", 1);
+    Schedule* s = league.GetSchedule();
+    ASSERT_NE(s, nullptr);
+    for (size_t g = 0; g < written.size(); ++g) {
+      int game = std::stoi(written[g].substr(6, 2)) - 1;
+      ASSERT_TRUE(s->SelectGame(0, game));
+      EXPECT_EQ(s->GetGameFlag(1), 0) << written[g];
+      EXPECT_EQ(s->GetGameSide(1, 0), 24) << written[g];
+      EXPECT_EQ(s->GetGameSide(1, 1), 10 + (int)g) << written[g];
+    }
+  }
+  League::DestroyPools();
 }

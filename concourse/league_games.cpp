@@ -33,8 +33,8 @@ void FreeScheduleScreenState() {
   scheduleState = nullptr;
 }
 
-void TakeInPlayedGames(int mode) {
+int32_t TakeInPlayedGames(int mode) {
   scheduleRecord();
-  if (mode == 2) return;
-  TakeInGameResults(firstGame);
+  if (mode == 2) return 0;
+  return TakeInGameResults(firstGame);
 }

@@ -75,8 +75,10 @@ void ResumeAfterLeagueGames();
 void ResumeScheduleGame();
 void FreeScheduleScreenState();
 // Enters the results of games played elsewhere (game.org with game.out);
-// mode 2 only tells that there is nothing to take in.
-void TakeInPlayedGames(int mode);
+// mode 2 only tells that there is nothing to take in. -1 when the results
+// were refused (the files stay for them to be mended), else the number
+// entered.
+int32_t TakeInPlayedGames(int mode);
 // 1, 0, -1, -2 or -3 (see the league-game popup).
 int LoadTwoPlayerLeagueGame(const char* fileName, int connectFirst);
 void PrintTeamScheduleReport(Team* team, int mode);

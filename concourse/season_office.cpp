@@ -212,6 +212,25 @@ void teamTabHandler(int16_t gadget) {
   (void)gadget;
 }
 
+void openTab(int number, RequesterHandler handler, const int16_t* notYet) {
+  tabPopup = OpenPopupWithExit(number, kTabExit);
+  tabPopup->setHandleFunc(handler);
+  disable(tabPopup, notYet);
+  tabPopup->Show(1);
+  DrawAllRequesters(nullptr, 1);
+}
+
+// A draft panel offers to start its draft, or to go on with one left after
+// its first pick (the stage given).
+void openDraftPanel(int number, int start, int resume, int resumeStage, int state) {
+  bool goOn = CurrentLeague->GetStage() == resumeStage;
+  CRequester* p = OpenPopupRequester(number);
+  showOnly(p, goOn ? resume : start, goOn ? start : resume);
+  const int16_t notYet[] = {(int16_t)start, (int16_t)resume, -1};
+  disable(p, notYet);
+  openPanel(number, draftHandler, state);
+}
+
 }  // namespace
 
 // ---- the screen -----------------------------------------------------------------------
@@ -283,24 +302,14 @@ void SeasonOfficeHandler(int16_t gadget) {
         openPanel(kNewSeasonPanel, newSeasonHandler, 0);
       }
       break;
-    case kCollegeDraft: {
+    case kCollegeDraft:
       CloseOfficePanel(1);
-      bool resume = CurrentLeague->GetStage() == 2;
-      CRequester* p = OpenPopupRequester(kCollegeDraftPanel);
-      showOnly(p, resume ? kCollegeContinue : kCollegeStart, resume ? kCollegeStart : kCollegeContinue);
-      disable(p, (const int16_t[]){kCollegeStart, kCollegeContinue, -1});
-      openPanel(kCollegeDraftPanel, draftHandler, 2);
+      openDraftPanel(kCollegeDraftPanel, kCollegeStart, kCollegeContinue, 2, 2);
       break;
-    }
-    case kSecondDraft: {
+    case kSecondDraft:
       CloseOfficePanel(1);
-      bool resume = CurrentLeague->GetStage() == 5;
-      CRequester* p = OpenPopupRequester(kSecondDraftPanel);
-      showOnly(p, resume ? kSecondContinue : kSecondStart, resume ? kSecondStart : kSecondContinue);
-      disable(p, (const int16_t[]){kSecondStart, kSecondContinue, -1});
-      openPanel(kSecondDraftPanel, draftHandler, 3);
+      openDraftPanel(kSecondDraftPanel, kSecondStart, kSecondContinue, 5, 3);
       break;
-    }
     case kTrainingCamp:
       CloseOfficePanel(1);
       trainingCampStep();
@@ -314,22 +323,14 @@ void SeasonOfficeHandler(int16_t gadget) {
       OpenHonoursPanel();
       break;
     case kTeamTab:
-      tabPopup = OpenPopupWithExit(kOfficeTeamTab, kTabExit);
-      tabPopup->setHandleFunc(teamTabHandler);
-      disable(tabPopup, kTeamTabNotYet);
-      tabPopup->Show(1);
-      DrawAllRequesters(nullptr, 1);
+      openTab(kOfficeTeamTab, teamTabHandler, kTeamTabNotYet);
       break;
     case kToMainMenu:
       LeaveSeasonOffice();
       MainMenuScreen();
       break;
     case kLeagueTab:
-      tabPopup = OpenPopupWithExit(kOfficeLeagueTab, kTabExit);
-      tabPopup->setHandleFunc(leagueTabHandler);
-      disable(tabPopup, kLeagueTabNotYet);
-      tabPopup->Show(1);
-      DrawAllRequesters(nullptr, 1);
+      openTab(kOfficeLeagueTab, leagueTabHandler, kLeagueTabNotYet);
       break;
     default:
       break;
@@ -545,8 +546,8 @@ void CollectWeekResults() {
   }
   panel = nullptr;
   tabPopup = nullptr;
-  TakeInPlayedGames(1);
-  DeleteRemoteFiles();
+  // Results the intake refused keep their files for another try.
+  if (TakeInPlayedGames(1) >= 0) DeleteRemoteFiles();
   RemoteSettings.mode = mode;
   SeasonOffice();
 }

@@ -33,9 +33,7 @@ class Office : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    ModuleStartup();
-    CurrentGame = new Game;
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+    startModule();
     OfficePanelState = -1;
     EnsureQuickStartLeague();
     // Every team computer-run unless a test says otherwise.
@@ -63,7 +61,7 @@ class Office : public Concourse {
     CurrentLeague->SetLeagueType(type);
   }
   int panel() const { return OfficePanel() ? OfficePanel()->getId() : 0; }
-  CRequester* popup(int number) { return GetHeadRequester()->findRequester((int16_t)number); }
+  CRequester* popup(int number) { return requester(number); }
   std::vector<std::string> listed() {
     std::vector<std::string> out;
     CGadget* g = OfficePanel() ? OfficePanel()->findAnyGadget(1) : nullptr;
@@ -86,7 +84,7 @@ class Office : public Concourse {
     for (int r = 0; r < 8; ++r) t->SetTrainingRow(r, zero);
     ASSERT_FALSE(t->TrainingIsComplete());
   }
-  bool hidden(int requester, int gadget) { return popup(requester)->findAnyGadget((int16_t)gadget)->isHidden(); }
+  bool hidden(int number, int gadget) { return gadgetOf(number, gadget)->isHidden(); }
   std::string lastBox() const {
     auto& b = platform::headless::messageBoxes();
     return b.empty() ? "" : b.back();
@@ -500,6 +498,23 @@ TEST_F(WeekFiles, AResultWithoutItsGameFileTellsAndDeletesNothing) {
   EXPECT_TRUE(notice->isHidden());
   schedule()->SelectGame(week(), 0);
   EXPECT_NE(schedule()->GetGameFlag(1), 0) << "nothing taken in";
+}
+
+TEST_F(WeekFiles, ResultsTheIntakeRefusesKeepTheirFiles) {
+  at(9);
+  SeasonOffice();
+  click(kSeasonOfficeScreen, 8);
+  click(kWeekFilesPanel, 2);
+  answer(0);
+  // The second game's result is cut inside its block.
+  ridgeback::test::writeFile(file(name(1, "out")), leaguetest::block("GDO:", std::string(3, '\1')));
+  size_t before = boxes();
+  click(kWeekFilesPanel, 1);
+  EXPECT_GT(boxes(), before) << "told";
+  EXPECT_TRUE(platform::fileExists(name(0, "in").c_str()));
+  EXPECT_TRUE(platform::fileExists(name(1, "out").c_str()));
+  schedule()->SelectGame(week(), 0);
+  EXPECT_NE(schedule()->GetGameFlag(1), 0) << "nothing entered";
 }
 
 TEST_F(WeekFiles, CollectingTakesEveryResultInOnceAndClearsTheFiles) {

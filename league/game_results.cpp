@@ -514,7 +514,7 @@ int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road)) {
                        "The games stay unplayed; the result files are kept.";
     mono.printf("Results: %s\n", text.c_str());
     MyMessageBox(hwndApp, text.c_str(), "Results", MB_OK | MB_ICONEXCLAMATION);
-    return 0;
+    return -1;
   }
   Statfile* statistics = nullptr;
   League* league = nullptr;

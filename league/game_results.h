@@ -51,8 +51,8 @@ int32_t MergeRemoteResults();
 // current league (a game already played keeps its first result) and rotates
 // the game files away; eachGame, when given, sees each game before its
 // result is read. A damaged result file stops it before anything is
-// entered (told in a message box; the files stay). The number of results
-// entered.
+// entered (told in a message box; the files stay) and gives -1; else the
+// number of results entered.
 int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road));
 void DeleteRemoteFiles();
 

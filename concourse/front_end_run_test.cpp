@@ -19,6 +19,7 @@
 #include "league/handoff_layout.h"
 #include "league/league.h"
 #include "league/schedule.h"
+#include "league/team.h"
 #include "testing/game_in.h"
 #include "tests/run_vosk.h"
 #include "tests/temp_dir.h"
@@ -57,8 +58,8 @@ Script throughTheMenus() {
   return s;
 }
 
-VoskResult run(const RunFolder& f, const Script& s, std::vector<std::string> env = {}) {
-  f.copyShippedLeagues();
+// The run in a folder whose leagues are already there.
+VoskResult runIn(const RunFolder& f, const Script& s, std::vector<std::string> env = {}) {
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
   // Module 3 as these runs need it: it keeps what it was handed.
   f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
@@ -68,6 +69,11 @@ VoskResult run(const RunFolder& f, const Script& s, std::vector<std::string> env
   o.env.push_back("RIDGEBACK_FRAME_DIR=" + f.path());
   o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
   return runVosk(f, o);
+}
+
+VoskResult run(const RunFolder& f, const Script& s, std::vector<std::string> env = {}) {
+  f.copyShippedLeagues();
+  return runIn(f, s, std::move(env));
 }
 
 }  // namespace
@@ -507,4 +513,73 @@ TEST(FrontEndRun, TheWeeksGamesPlayedElsewhere) {
     }
   }
   League::DestroyPools();
+}
+
+namespace {
+
+// The shipped league with its stage set, and one team run by a human
+// without a training split when asked.
+void prepareLeague(const RunFolder& f, int stage, bool humanWithoutSplit) {
+  f.copyShippedLeagues();
+  std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/training.dat", f.file("training.dat"),
+                             std::filesystem::copy_options::overwrite_existing);
+  League::CreatePools();
+  {
+    League league(f.path().c_str(), "ROSTA97", 1);
+    league.Data()->stage = (uint8_t)stage;
+    if (humanWithoutSplit) {
+      Team* t = league.GetTeam(3);
+      league.LoadRoster(t);
+      t->SetRosterLocked(1);
+      const uint8_t zero[8] = {};
+      for (int r = 0; r < 8; ++r) t->SetTrainingRow(r, zero);
+    }
+    league.Save();
+  }
+  League::DestroyPools();
+}
+
+int stageOf(const RunFolder& f) {
+  League::CreatePools();
+  int stage;
+  {
+    League league(f.path().c_str(), "ROSTA97", 0);
+    stage = league.GetStage();
+  }
+  League::DestroyPools();
+  return stage;
+}
+
+}  // namespace
+
+TEST(FrontEndRun, TheTrainingCampGivesTheDefaultSplitAndOpensTheSeason) {
+  constexpr int kOffice = 833, kTrainingList = 839;
+  RunFolder f;
+  prepareLeague(f, 6, true);
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).await(kLeagueMenu).press(kLeagueMenu, 93);
+  s.await(kOffice).await(kTrainingList).shot("camp.png", 1500).press(kTrainingList, 6, 500);
+  s.line("+3000 await requester 833 20000").shot("season.png", 1500).press(kOffice, 11, 500);
+  quit(s);
+  auto r = runIn(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("Current stage: 9"), std::string::npos) << r.errors;
+  EXPECT_EQ(stageOf(f), 9);
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_season_office_camp", f.file("camp.png")));
+}
+
+TEST(FrontEndRun, TheEndOfASeasonBeginsTheNext) {
+  constexpr int kOffice = 833, kNewSeason = 834;
+  RunFolder f;
+  prepareLeague(f, 13, false);
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).await(kLeagueMenu).press(kLeagueMenu, 93);
+  s.await(kOffice).await(kNewSeason).press(kNewSeason, 1, 500);
+  s.line("+2000 await requester 836 30000").shot("draft.png", 1500).press(kOffice, 11, 500);
+  quit(s);
+  auto r = runIn(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_LT(stageOf(f), 3);
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_season_office_draft", f.file("draft.png")));
 }

@@ -319,5 +319,6 @@ TEST_F(Setup, TheSetUpGoesWithTheModule) {
   ModuleStepWatcher = nullptr;
   EXPECT_EQ(CurrentSetup, nullptr);
   EXPECT_EQ(shutdownSteps, (std::vector<std::string>{"current league", "sound", "requester files", "drawing reset",
-                                              "game set-up", "quick start and input devices", "pools"}));
+                                              "game set-up", "quick start and input devices",
+                                              "schedule screens", "pools"}));
 }

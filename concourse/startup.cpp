@@ -4,6 +4,7 @@
 #include "frame/frame_input.h"
 #include "frame/screens.h"
 #include "front_end.h"
+#include "screens.h"
 #include "io/joystick.h"
 #include "league/calender.h"
 #include "league/editor_handoff.h"
@@ -77,6 +78,7 @@ const ModuleStep kShutdownSteps[] = {
     {"drawing reset", resetDrawing},
     {"game set-up", DeleteGameSetup},
     {"quick start and input devices", releaseSetups},
+    {"schedule screens", FreeScheduleScreenState},
     {"pools", League::DestroyPools},
     {nullptr, nullptr}};
 

@@ -114,7 +114,8 @@ TEST_F(Concourse, StartUpAndShutDownInTheirOrder) {
   steps.clear();
   ModuleShutdown(0);
   EXPECT_EQ(steps, (std::vector<std::string>{"current league", "sound", "requester files", "drawing reset",
-                                             "game set-up", "quick start and input devices", "pools"}));
+                                             "game set-up", "quick start and input devices", "schedule screens",
+                                             "pools"}));
   EXPECT_FALSE(RequesterFiles[0].isopen());
   EXPECT_EQ(InputDevices, nullptr);
   EXPECT_EQ(QuickStartSetup, nullptr);

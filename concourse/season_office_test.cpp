@@ -482,6 +482,33 @@ TEST_F(WeekFiles, AWeekOfPlayedGamesWritesNothingButSaves) {
   EXPECT_TRUE(platform::fileExists(leagueFile.c_str())) << "saved all the same";
 }
 
+TEST_F(WeekFiles, PlayoffWeeksAreOfTypeTwoAndTheLastWeekCallsTheFinal) {
+  at(9);
+  const int regular = schedule()->GetInfo(3, 0), all = schedule()->GetInfo(0, 0);
+  ASSERT_GT(all, regular) << "the league has play-off weeks";
+  // Every week before the given one played out.
+  auto playUpTo = [&](int week) {
+    for (int w = 0; w < week; ++w)
+      for (int g = 0; g < schedule()->GetInfo(1, w); ++g) schedule()->SetResult(w, g, 10, 3, 0);
+    schedule()->FindCurrentWeek();
+  };
+  GlueApp.SetArcade(0);
+  SetWeekGameType();
+  EXPECT_EQ(CurrentGame->GetLeagueGameType(), kRegularSeasonGame);
+  playUpTo(regular);
+  ASSERT_EQ(week(), regular);
+  SetWeekGameType();
+  EXPECT_EQ(CurrentGame->GetLeagueGameType(), kPlayoffGame);
+  EXPECT_EQ(GlueApp.GetArcade(), all - 1 == regular ? 5 : 0);
+  playUpTo(all - 1);
+  if (week() == all - 1) {
+    SetWeekGameType();
+    EXPECT_EQ(CurrentGame->GetLeagueGameType(), kPlayoffGame);
+    EXPECT_EQ(GlueApp.GetArcade(), 5) << "the final's code before its files";
+  }
+  GlueApp.SetArcade(0);
+}
+
 TEST_F(WeekFiles, AResultWithoutItsGameFileTellsAndDeletesNothing) {
   at(9);
   SeasonOffice();

@@ -18,7 +18,7 @@
 namespace {
 
 ChooserList Entries;
-FileChooserSpec Spec;
+FileChooserSpec Setup;
 CRequester* Popup;
 // The drive and folder of before the opening ("" once restored).
 char SavedFolder[260];
@@ -31,7 +31,7 @@ char FullName[272];
 CGadget* gadget(CRequester* r, int16_t number) { return r && number != -1 ? r->findAnyGadget(number) : nullptr; }
 
 CListGadget* fileList() {
-  CGadget* g = gadget(Popup, Spec.fileList);
+  CGadget* g = gadget(Popup, Setup.fileList);
   return g && g->isList() ? static_cast<CListGadget*>(g) : nullptr;
 }
 
@@ -50,7 +50,7 @@ void setText(int16_t number, const char* text) {
   }
 }
 
-void showFolder() { setText(Spec.folderLabel, currentFolder().c_str()); }
+void showFolder() { setText(Setup.folderLabel, currentFolder().c_str()); }
 
 void redrawList() {
   if (CListGadget* l = fileList(); l && Popup->isVisible()) {
@@ -65,21 +65,21 @@ void fillList() {
   Entries.Clear();
   GenList<FileInfo> files(0, 1);
   char pattern[16];
-  for (const char* ext : Spec.extensions) {
+  for (const char* ext : Setup.extensions) {
     if (!ext[0]) continue;
     std::snprintf(pattern, sizeof pattern, "*.%s", ext);
     for (int r = DOSFILE::findfirst(pattern, 0); r == 0; r = DOSFILE::findnext()) {
       // A folder whose name ends like a file kind is listed with the folders.
       if (DOSFILE::getFindAttrib() & kFindAttribFolder) continue;
       std::string name = DOSFILE::getFindName();
-      if (Spec.filter && !Spec.filter(name.c_str(), currentFolder().c_str())) continue;
+      if (Setup.filter && !Setup.filter(name.c_str(), currentFolder().c_str())) continue;
       AppendEntry(files, new FileInfo(FileInfo::kFile, name.c_str(), nullptr));
     }
     DOSFILE::cleanup();
   }
   ListShellSort(&files, 0, CompareFileInfo);
   Entries.AddAll(files);
-  if (Spec.showFolders) Entries.AddFolders();
+  if (Setup.showFolders) Entries.AddFolders();
   if (CListGadget* l = fileList()) {
     l->setTopIndex(0);
     l->syncSlider();
@@ -107,18 +107,18 @@ void listDrives() {
     if (CSliderGadget* s = l->getSlider()) s->setPos(0);
   }
   _chdir("\\");
-  setText(Spec.folderLabel, "");
-  setText(Spec.nameBox, "");
+  setText(Setup.folderLabel, "");
+  setText(Setup.nameBox, "");
   redrawList();
 }
 
 bool existsHere(const char* name) { return DOSFILE::exists(name) != 0; }
 
-// The base of a name: cut after the last character before an extension of
-// the spec (the first that fits, in order).
+// The base of a name: cut after the last character before one of the chooser's
+// extensions (the first that fits, in order).
 std::string withoutExtension(const char* name) {
   size_t n = std::strlen(name);
-  for (const char* ext : Spec.extensions) {
+  for (const char* ext : Setup.extensions) {
     size_t e = std::strlen(ext);
     if (!e || n < e + 1) continue;
     if (name[n - e - 1] == '.' && ::strcasecmp(name + n - e, ext) == 0) return std::string(name, n - e - 1);
@@ -126,12 +126,12 @@ std::string withoutExtension(const char* name) {
   return name;
 }
 
-bool tooLong(size_t length) { return Spec.maxLength > 0 && length > (size_t)Spec.maxLength; }
+bool tooLong(size_t length) { return Setup.maxLength > 0 && length > (size_t)Setup.maxLength; }
 
 void callChosen(const char* name) {
   std::string folder = currentFolder();
   // The routine may open another chooser: close this one first for good.
-  auto chosen = Spec.chosen;
+  auto chosen = Setup.chosen;
   char kept[300];
   std::snprintf(kept, sizeof kept, "%s", name);
   if (chosen) chosen(kept, folder.c_str());
@@ -139,7 +139,7 @@ void callChosen(const char* name) {
 }
 
 POINT centreOf(int16_t number) {
-  POINT p{Spec.x, Spec.y};
+  POINT p{Setup.x, Setup.y};
   if (CGadget* g = gadget(Popup, number)) p = g->getWindowCenter();
   return p;
 }
@@ -147,9 +147,9 @@ POINT centreOf(int16_t number) {
 void confirmHandler(int16_t gadget);
 
 void openConfirm(bool isDelete, const char* name) {
-  int16_t number = isDelete ? Spec.deleteRequester : Spec.overwriteRequester;
-  int16_t nameGadget = isDelete ? Spec.deleteName : Spec.overwriteName;
-  int8_t mode = isDelete ? Spec.deleteMode : Spec.overwriteMode;
+  int16_t number = isDelete ? Setup.deleteRequester : Setup.overwriteRequester;
+  int16_t nameGadget = isDelete ? Setup.deleteName : Setup.overwriteName;
+  int8_t mode = isDelete ? Setup.deleteMode : Setup.overwriteMode;
   ConfirmIsDelete = isDelete;
   std::snprintf(ConfirmName, sizeof ConfirmName, "%s", name);
   Confirm = OpenPopupRequester(number);
@@ -157,7 +157,7 @@ void openConfirm(bool isDelete, const char* name) {
   Confirm->setFlags(kReqFullRedraw, 1);
   Confirm->setHandleFunc(confirmHandler);
   if (CGadget* g = gadget(Confirm, nameGadget)) g->setString(ConfirmName);
-  POINT c = centreOf(isDelete ? Spec.deleteGadget : Spec.choose);
+  POINT c = centreOf(isDelete ? Setup.deleteGadget : Setup.choose);
   CFX::prepareBkgnd(mode, nullptr);
   ZoomOpenRequester(Confirm, c.x, c.y, mode);
   Confirm->Show(1);
@@ -167,8 +167,8 @@ void openConfirm(bool isDelete, const char* name) {
 void closeConfirm() {
   CRequester* r = Confirm;
   Confirm = nullptr;
-  POINT c = centreOf(ConfirmIsDelete ? Spec.deleteGadget : Spec.choose);
-  ZoomCloseRequester(r, c.x, c.y, ConfirmIsDelete ? Spec.deleteMode : Spec.overwriteMode);
+  POINT c = centreOf(ConfirmIsDelete ? Setup.deleteGadget : Setup.choose);
+  ZoomCloseRequester(r, c.x, c.y, ConfirmIsDelete ? Setup.deleteMode : Setup.overwriteMode);
   r->Hide();
   fillList();
   redrawList();
@@ -178,8 +178,8 @@ void closeConfirm() {
 void confirmHandler(int16_t g) {
   if (!Confirm) return;
   bool isDelete = ConfirmIsDelete;
-  int16_t yes = isDelete ? Spec.deleteYes : Spec.overwriteYes;
-  int16_t no = isDelete ? Spec.deleteNo : Spec.overwriteNo;
+  int16_t yes = isDelete ? Setup.deleteYes : Setup.overwriteYes;
+  int16_t no = isDelete ? Setup.deleteNo : Setup.overwriteNo;
   if (g != yes && g != no) return;
   if (g == yes && isDelete) DeleteFileA(ConfirmName);
   closeConfirm();
@@ -196,7 +196,7 @@ bool plainName(const char* text) {
 }
 
 void chooseFromNameBox() {
-  CGadget* box = gadget(Popup, Spec.nameBox);
+  CGadget* box = gadget(Popup, Setup.nameBox);
   char text[260] = "";
   if (box) box->getString(text);
   if (!text[0]) return;
@@ -204,8 +204,8 @@ void chooseFromNameBox() {
     refuse();
     return;
   }
-  std::snprintf(FullName, sizeof FullName, "%s.%s", text, Spec.extensions[0]);
-  if (Spec.overwriteRequester != -1 && existsHere(FullName)) {
+  std::snprintf(FullName, sizeof FullName, "%s.%s", text, Setup.extensions[0]);
+  if (Setup.overwriteRequester != -1 && existsHere(FullName)) {
     openConfirm(false, FullName);
     return;
   }
@@ -231,7 +231,7 @@ void chooseFromList() {
     refuse();
     return;
   }
-  if (Spec.overwriteRequester != -1 && existsHere(name)) {
+  if (Setup.overwriteRequester != -1 && existsHere(name)) {
     openConfirm(false, name);
     return;
   }
@@ -249,7 +249,7 @@ void askDelete() {
   if (!e || e->GetKind() != FileInfo::kFile) return;
   const char* name = e->GetName();
   if (!name[0] || name[0] == '.' || !existsHere(name)) return;
-  if (Spec.mayDelete && !Spec.mayDelete(name, currentFolder().c_str())) {
+  if (Setup.mayDelete && !Setup.mayDelete(name, currentFolder().c_str())) {
     refuse();
     return;
   }
@@ -284,24 +284,24 @@ void FileChooserSpec::Reset() {
 
 bool FileChooserOpen() { return Popup != nullptr; }
 
-void OpenFileChooser(const FileChooserSpec& spec) {
+void OpenFileChooser(const FileChooserSpec& setup) {
   if (Popup) return;
-  Spec = spec;
-  Popup = OpenPopupRequester(Spec.requester);
+  Setup = setup;
+  Popup = OpenPopupRequester(Setup.requester);
   Popup->Hide();
   Popup->setFlags(kReqFullRedraw, 1);
   Popup->setHandleFunc(FileChooserHandler);
-  if (CGadget* box = gadget(Popup, Spec.nameBox)) {
+  if (CGadget* box = gadget(Popup, Setup.nameBox)) {
     box->setFont(0);
     // The box holds any name a list row or the caller gives it, never a cut
     // one: a name longer than the maximum is refused when it is chosen.
-    if (Spec.maxLength > 0 && box->getType() == kKindEdit)
-      static_cast<CEditGadget*>(box)->setNumChars((int)sizeof Spec.name - 1);
-    box->setString(Spec.name);
+    if (Setup.maxLength > 0 && box->getType() == kKindEdit)
+      static_cast<CEditGadget*>(box)->setNumChars((int)sizeof Setup.name - 1);
+    box->setString(Setup.name);
   }
   std::snprintf(SavedFolder, sizeof SavedFolder, "%s", currentFolder().c_str());
-  _chdir(Spec.folder);
-  if (CGadget* label = gadget(Popup, Spec.folderLabel)) {
+  _chdir(Setup.folder);
+  if (CGadget* label = gadget(Popup, Setup.folderLabel)) {
     label->setFont(0);
     label->setString(currentFolder().c_str());
   }
@@ -313,8 +313,8 @@ void OpenFileChooser(const FileChooserSpec& spec) {
     list->setDblClickFunc(listDoubleClick);
   }
   fillList();
-  CFX::prepareBkgnd(Spec.mode, nullptr);
-  ZoomOpenRequester(Popup, Spec.x, Spec.y, Spec.mode);
+  CFX::prepareBkgnd(Setup.mode, nullptr);
+  ZoomOpenRequester(Popup, Setup.x, Setup.y, Setup.mode);
   Popup->Show(1);
   DrawAllRequesters(nullptr, 1);
 }
@@ -326,7 +326,7 @@ void CloseFileChooser() {
   SetCurrentDirectoryA(szRunDir);
   CRequester* r = Popup;
   Popup = nullptr;
-  ZoomCloseRequester(r, Spec.x, Spec.y, Spec.mode);
+  ZoomCloseRequester(r, Setup.x, Setup.y, Setup.mode);
   r->Hide();
   DrawAllRequesters(nullptr, 1);
 }
@@ -340,28 +340,28 @@ void FileChooserRestoreFolder() {
 void FileChooserHandler(int16_t g) {
   if (!Popup || Confirm) return;
   CListGadget* list = fileList();
-  if (g == Spec.nameBox && list) {
+  if (g == Setup.nameBox && list) {
     list->setCurSel(-1);
     redrawList();
-  } else if (g == Spec.parentFolder) {
-    if (!FolderUp() && Spec.drives != -1)
+  } else if (g == Setup.parentFolder) {
+    if (!FolderUp() && Setup.drives != -1)
       listDrives();
     else
       refill();
-  } else if (g == Spec.drives) {
+  } else if (g == Setup.drives) {
     listDrives();
-  } else if (g == Spec.fileList && Spec.nameBox != -1 && list && list->getCurSel() >= 0) {
+  } else if (g == Setup.fileList && Setup.nameBox != -1 && list && list->getCurSel() >= 0) {
     FileInfo* e = Entries.Selected();
-    if (e && e->GetKind() == FileInfo::kFile) setText(Spec.nameBox, withoutExtension(e->GetName()).c_str());
-  } else if (g == Spec.choose) {
-    if (Spec.nameBox != -1)
+    if (e && e->GetKind() == FileInfo::kFile) setText(Setup.nameBox, withoutExtension(e->GetName()).c_str());
+  } else if (g == Setup.choose) {
+    if (Setup.nameBox != -1)
       chooseFromNameBox();
     else
       chooseFromList();
-  } else if (g == Spec.deleteGadget) {
+  } else if (g == Setup.deleteGadget) {
     askDelete();
-  } else if (g == Spec.cancel) {
+  } else if (g == Setup.cancel) {
     CloseFileChooser();
   }
-  if (Spec.afterPress) Spec.afterPress(g);
+  if (Setup.afterPress) Setup.afterPress(g);
 }

@@ -44,7 +44,7 @@ constexpr int kChooserRefusedSound = 28;
 // List rows: files, drives and folders, the selected row.
 constexpr int kChooserFileColour = 251, kChooserFolderColour = 9, kChooserSelectedColour = 255;
 
-void OpenFileChooser(const FileChooserSpec& spec);
+void OpenFileChooser(const FileChooserSpec& setup);
 // Empties the list, makes the run folder current, zooms the popup shut
 // and forgets it.
 void CloseFileChooser();

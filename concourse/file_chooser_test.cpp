@@ -96,19 +96,19 @@ class Chooser : public FrontEnd {
     pWaveInfo = waves_;
     iMaxWaves = 30;
     InitSound((dir_ + "/Waves22").c_str());
-    spec_.requester = kChooser;
-    spec_.x = 320;
-    spec_.y = 240;
-    std::snprintf(spec_.extensions[0], 5, "PRF");
-    std::snprintf(spec_.folder, sizeof spec_.folder, "%s", tree_.c_str());
-    spec_.folderLabel = kFolder;
-    spec_.parentFolder = kParent;
-    spec_.fileList = kList;
-    spec_.drives = kDrives;
-    spec_.choose = kChoose;
-    spec_.deleteGadget = kDelete;
-    spec_.cancel = kCancel;
-    spec_.chosen = remember;
+    setup_.requester = kChooser;
+    setup_.x = 320;
+    setup_.y = 240;
+    std::snprintf(setup_.extensions[0], 5, "PRF");
+    std::snprintf(setup_.folder, sizeof setup_.folder, "%s", tree_.c_str());
+    setup_.folderLabel = kFolder;
+    setup_.parentFolder = kParent;
+    setup_.fileList = kList;
+    setup_.drives = kDrives;
+    setup_.choose = kChoose;
+    setup_.deleteGadget = kDelete;
+    setup_.cancel = kCancel;
+    setup_.chosen = remember;
   }
   void TearDown() override {
     CloseFileChooser();
@@ -155,26 +155,26 @@ class Chooser : public FrontEnd {
   }
   static std::string host(const std::string& program) { return platform::hostPath(program.c_str()); }
   void askBeforeOverwriting() {
-    spec_.overwriteRequester = kOverwriteQuestion;
-    spec_.overwriteName = kQuestionName;
-    spec_.overwriteYes = kYes;
-    spec_.overwriteNo = kNo;
+    setup_.overwriteRequester = kOverwriteQuestion;
+    setup_.overwriteName = kQuestionName;
+    setup_.overwriteYes = kYes;
+    setup_.overwriteNo = kNo;
   }
   void askBeforeDeleting() {
-    spec_.deleteRequester = kDeleteQuestion;
-    spec_.deleteName = kQuestionName;
-    spec_.deleteYes = kYes;
-    spec_.deleteNo = kNo;
+    setup_.deleteRequester = kDeleteQuestion;
+    setup_.deleteName = kQuestionName;
+    setup_.deleteYes = kYes;
+    setup_.deleteNo = kNo;
   }
 
   std::string tree_;
-  FileChooserSpec spec_;
+  FileChooserSpec setup_;
   WAVEINFO waves_[30];
 };
 
 }  // namespace
 
-TEST(ChooserSpec, DefaultsAndReset) {
+TEST(ChooserSetup, DefaultsAndReset) {
   FileChooserSpec s;
   auto check = [](const FileChooserSpec& s) {
     EXPECT_EQ(s.mode, 2);
@@ -207,8 +207,8 @@ TEST(ChooserSpec, DefaultsAndReset) {
 }
 
 TEST_F(Chooser, FilesOfEveryKindSortedTogetherThenTheFolders) {
-  std::snprintf(spec_.extensions[1], 5, "pln");
-  OpenFileChooser(spec_);
+  std::snprintf(setup_.extensions[1], 5, "pln");
+  OpenFileChooser(setup_);
   ASSERT_TRUE(FileChooserOpen());
   // The files of both kinds by name without regard to case, then the
   // folders by name; never "." or "..", nor files of other kinds.
@@ -224,15 +224,15 @@ TEST_F(Chooser, FilesOfEveryKindSortedTogetherThenTheFolders) {
 }
 
 TEST_F(Chooser, WithoutFoldersAndWithAFilter) {
-  spec_.showFolders = 0;
-  spec_.filter = [](const char* name, const char*) { return (int)(name[0] != 'd'); };
-  OpenFileChooser(spec_);
+  setup_.showFolders = 0;
+  setup_.filter = [](const char* name, const char*) { return (int)(name[0] != 'd'); };
+  OpenFileChooser(setup_);
   EXPECT_EQ(rows(), (std::vector<std::string>{"OFF1.PRF"}));
 }
 
 TEST_F(Chooser, TheSliderSpansTheRowsThatDoNotShow) {
   for (int i = 0; i < 30; ++i) ridgeback::test::writeFile(tree_ + "/f" + std::to_string(100 + i) + ".prf", "x");
-  OpenFileChooser(spec_);
+  OpenFileChooser(setup_);
   CListGadget* l = list();
   ASSERT_NE(l->getSlider(), nullptr);
   EXPECT_EQ(l->getSlider()->getRange(), l->getCount() - l->getRowsVisible());
@@ -240,7 +240,7 @@ TEST_F(Chooser, TheSliderSpansTheRowsThatDoNotShow) {
 }
 
 TEST_F(Chooser, AtTheRootTheParentFolderListsTheDrives) {
-  OpenFileChooser(spec_);
+  OpenFileChooser(setup_);
   for (int i = 0; i < 20 && cwd() != "/"; ++i) FileChooserHandler(kParent);
   ASSERT_EQ(cwd(), "/");
   EXPECT_EQ(text(kChooser, kFolder), "C:\\");
@@ -264,8 +264,8 @@ TEST_F(Chooser, AtTheRootTheParentFolderListsTheDrives) {
 }
 
 TEST_F(Chooser, ChoosingAFileFromTheListGivesItsFullNameAndFolder) {
-  spec_.afterPress = afterPress;
-  OpenFileChooser(spec_);
+  setup_.afterPress = afterPress;
+  OpenFileChooser(setup_);
   select("sub");
   FileChooserHandler(kChoose);
   EXPECT_EQ(rows(), (std::vector<std::string>{"x.prf"})) << "a folder is entered";
@@ -279,11 +279,11 @@ TEST_F(Chooser, ChoosingAFileFromTheListGivesItsFullNameAndFolder) {
 }
 
 TEST_F(Chooser, TheNameBoxTakesAFileWithoutItsExtension) {
-  spec_.nameBox = kNameBox;
-  spec_.maxLength = 8;
-  std::snprintf(spec_.name, sizeof spec_.name, "START");
+  setup_.nameBox = kNameBox;
+  setup_.maxLength = 8;
+  std::snprintf(setup_.name, sizeof setup_.name, "START");
   ridgeback::test::writeFile(tree_ + "/OFFENSIVE.PRF", "x");
-  OpenFileChooser(spec_);
+  OpenFileChooser(setup_);
   EXPECT_EQ(text(kChooser, kNameBox), "START");
   select("OFF1.PRF");
   FileChooserHandler(kList);
@@ -319,8 +319,8 @@ TEST_F(Chooser, TheNameBoxTakesAFileWithoutItsExtension) {
 }
 
 TEST_F(Chooser, ALongFileFromTheListIsRefused) {
-  spec_.maxLength = 3;
-  OpenFileChooser(spec_);
+  setup_.maxLength = 3;
+  OpenFileChooser(setup_);
   refused();
   select("OFF1.PRF");
   FileChooserHandler(kChoose);
@@ -330,8 +330,8 @@ TEST_F(Chooser, ALongFileFromTheListIsRefused) {
 }
 
 TEST_F(Chooser, NamesThatLeaveTheFolderAreRefused) {
-  spec_.nameBox = kNameBox;
-  OpenFileChooser(spec_);
+  setup_.nameBox = kNameBox;
+  OpenFileChooser(setup_);
   refused();
   for (const char* bad : {"../up", "sub/x", "sub\\x", "/etc/passwd", "C:\\x\\y", ".", ".."}) {
     type(bad);
@@ -343,9 +343,9 @@ TEST_F(Chooser, NamesThatLeaveTheFolderAreRefused) {
 }
 
 TEST_F(Chooser, AnExistingNameAsksBeforeItIsOverwritten) {
-  spec_.nameBox = kNameBox;
+  setup_.nameBox = kNameBox;
   askBeforeOverwriting();
-  OpenFileChooser(spec_);
+  OpenFileChooser(setup_);
   type("off1");
   FileChooserHandler(kChoose);
   ASSERT_NE(popup(kOverwriteQuestion), nullptr);
@@ -367,8 +367,8 @@ TEST_F(Chooser, AnExistingNameAsksBeforeItIsOverwritten) {
   EXPECT_FALSE(FileChooserOpen());
   // A file picked from the list asks as well.
   chosen = Chosen{};
-  spec_.nameBox = -1;
-  OpenFileChooser(spec_);
+  setup_.nameBox = -1;
+  OpenFileChooser(setup_);
   select("def2.prf");
   FileChooserHandler(kChoose);
   ASSERT_TRUE(popup(kOverwriteQuestion)->isVisible());
@@ -378,7 +378,7 @@ TEST_F(Chooser, AnExistingNameAsksBeforeItIsOverwritten) {
 
 TEST_F(Chooser, DeleteAsksAndDeletesOnYes) {
   askBeforeDeleting();
-  OpenFileChooser(spec_);
+  OpenFileChooser(setup_);
   // Folders are never deleted.
   select("sub");
   FileChooserHandler(kDelete);
@@ -399,8 +399,8 @@ TEST_F(Chooser, DeleteAsksAndDeletesOnYes) {
 
 TEST_F(Chooser, ARefusedDeletionIsHeardAndAsksNothing) {
   askBeforeDeleting();
-  spec_.mayDelete = [](const char*, const char*) { return 0; };
-  OpenFileChooser(spec_);
+  setup_.mayDelete = [](const char*, const char*) { return 0; };
+  OpenFileChooser(setup_);
   refused();
   select("OFF1.PRF");
   FileChooserHandler(kDelete);
@@ -412,7 +412,7 @@ TEST_F(Chooser, ARefusedDeletionIsHeardAndAsksNothing) {
 TEST_F(Chooser, ClosingLeavesTheRunFolderAndTheEarlierFolderComesBackOnce) {
   ::mkdir((dir_ + "/earlier").c_str(), 0755);
   ASSERT_EQ(::chdir((dir_ + "/earlier").c_str()), 0);
-  OpenFileChooser(spec_);
+  OpenFileChooser(setup_);
   EXPECT_EQ(cwd(), tree_);
   FileChooserHandler(kCancel);
   EXPECT_FALSE(FileChooserOpen());

@@ -40,33 +40,33 @@ std::string testGlyphs() {
 // A set of 94 sequences; sequence s has frames(s) frames, and each entry
 // its own cell of w x h pixels of colour 60 (a team 1 jersey shade) with
 // the feet at the bottom middle.
-struct SetSpec {
+struct SetShape {
   int directions = 8;
   std::function<int(int)> frames = [](int) { return 3; };
   int w = 10, h = 16;
 };
 
-std::vector<figures::SequenceOut> makeSet(const SetSpec& spec) {
+std::vector<figures::SequenceOut> makeSet(const SetShape& shape) {
   std::vector<figures::SequenceOut> out;
   for (int s = 0; s < kSequenceCount; ++s) {
     figures::SequenceOut q;
     q.name = "SEQ" + std::to_string(s);
-    q.frames = spec.frames(s);
-    q.directions = spec.directions;
+    q.frames = shape.frames(s);
+    q.directions = shape.directions;
     for (int d = 0; d < q.directions; ++d)
       for (int f = 0; f < q.frames; ++f) {
         figures::Cell c;
-        c.width = spec.w;
-        c.height = spec.h;
-        c.pixels.assign((size_t)(spec.w * spec.h), 60);
+        c.width = shape.w;
+        c.height = shape.h;
+        c.pixels.assign((size_t)(shape.w * shape.h), 60);
         q.cells.push_back(c);
       }
     for (int d = 0; d < q.directions; ++d)
       for (int f = 0; f < q.frames; ++f) {
         figures::FrameEntry e;
         e.cell = f + d * q.frames;
-        e.ax = -spec.w / 2;
-        e.ay = -spec.h;
+        e.ax = -shape.w / 2;
+        e.ay = -shape.h;
         q.entries.push_back(e);
       }
     out.push_back(std::move(q));

@@ -174,27 +174,27 @@ bool RefereeEntry(int v) {
 
 }  // namespace
 
-bool BuildRefereeClips(const std::string& specPath, const std::string& data, const std::string& sheetPath,
+bool BuildRefereeClips(const std::string& sourcePath, const std::string& data, const std::string& sheetPath,
                        std::string* why) {
-  json spec;
-  if (!readJson(specPath, &spec, why)) return false;
+  json source;
+  if (!readJson(sourcePath, &source, why)) return false;
   std::string modelText, clipsText;
-  const std::string modelPath = folderOf(specPath) + "/" + spec.value("model", std::string());
+  const std::string modelPath = folderOf(sourcePath) + "/" + source.value("model", std::string());
   if (!toolfiles::ReadWhole(modelPath, &modelText)) return Fail(why, "cannot read " + modelPath);
   Model model;
   if (!LoadModel(modelText, &model, why)) return Fail(why, modelPath + ": " + *why);
   std::vector<Sequence> clips;
-  if (!LoadClipSequences(spec.dump(), &clips, why)) return Fail(why, specPath + ": " + *why);
+  if (!LoadClipSequences(source.dump(), &clips, why)) return Fail(why, sourcePath + ": " + *why);
   uint8_t rgb6[768];
   if (!readArcade(data, rgb6, why)) return false;
-  if (!readColours(spec.at("colours"), 192, 16, rgb6, why)) return Fail(why, "referee colours: " + *why);
+  if (!readColours(source.at("colours"), 192, 16, rgb6, why)) return Fail(why, "referee colours: " + *why);
 
-  const int w = spec.at("size").at(0).get<int>(), h = spec.at("size").at(1).get<int>();
-  const int groundY = spec.value("ground", h - 20), speed = spec.value("speed", 100);
+  const int w = source.at("size").at(0).get<int>(), h = source.at("size").at(1).get<int>();
+  const int groundY = source.value("ground", h - 20), speed = source.value("speed", 100);
   Camera cam;
-  cam.elevation = spec.value("elevation", 12.0);
-  cam.pixelsPerCm = spec.value("scale", 1.0);
-  const json& stripe = spec.at("stripe");
+  cam.elevation = source.value("elevation", 12.0);
+  cam.pixelsPerCm = source.value("scale", 1.0);
+  const json& stripe = source.at("stripe");
   const int stripeWidth = stripe.value("width", 5), shirt = stripe.value("shirt", 192), dark = stripe.value("dark", 200);
   const Frame facing{RotZ(180), {0, 0, 0}};
 
@@ -210,7 +210,7 @@ bool BuildRefereeClips(const std::string& specPath, const std::string& data, con
   size_t longest = 0;
   for (const Sequence& q : clips) longest = std::max(longest, (size_t)q.frames);
   bool first = true;
-  for (const json& s : spec.at("surfaces")) {
+  for (const json& s : source.at("surfaces")) {
     const std::string letter = s.at("letter").get<std::string>(), pattern = s.value("pattern", std::string("mown"));
     uint8_t pal[768];
     std::memcpy(pal, rgb6, sizeof pal);
@@ -344,31 +344,31 @@ Frame coinAt(double z, double a, double yaw) { return Frame{RotZ(yaw) * RotX(a),
 
 }  // namespace
 
-bool BuildCoinClips(const std::string& specPath, const std::string& data, const std::string& sheetPath,
+bool BuildCoinClips(const std::string& sourcePath, const std::string& data, const std::string& sheetPath,
                     std::string* why) {
-  json spec;
-  if (!readJson(specPath, &spec, why)) return false;
+  json source;
+  if (!readJson(sourcePath, &source, why)) return false;
   uint8_t rgb6[768];
   if (!readArcade(data, rgb6, why)) return false;
   // The toss palettes: the fixed colours of arcade.pal with the coin's
   // ramps in 56-79 and the ground in 80-87; entry 0 black.
   rgb6[0] = rgb6[1] = rgb6[2] = 0;
-  if (!readColours(spec.at("gold"), 56, 16, rgb6, why)) return Fail(why, "gold: " + *why);
-  if (!readColours(spec.at("edge"), 72, 8, rgb6, why)) return Fail(why, "edge: " + *why);
+  if (!readColours(source.at("gold"), 56, 16, rgb6, why)) return Fail(why, "gold: " + *why);
+  if (!readColours(source.at("edge"), 72, 8, rgb6, why)) return Fail(why, "edge: " + *why);
   Model model;
   model.materials = {{"gold", 56, 16}, {"edge", 72, 8}};
   CoinLook look;
-  look.radius = spec.value("radius", 12.0);
-  look.thickness = spec.value("thickness", 1.6);
-  const int w = spec.at("size").at(0).get<int>(), h = spec.at("size").at(1).get<int>();
-  const int groundY = spec.value("ground", h - 30), speed = spec.value("speed", 70);
+  look.radius = source.value("radius", 12.0);
+  look.thickness = source.value("thickness", 1.6);
+  const int w = source.at("size").at(0).get<int>(), h = source.at("size").at(1).get<int>();
+  const int groundY = source.value("ground", h - 30), speed = source.value("speed", 70);
   Camera cam;
-  cam.elevation = spec.value("elevation", 25.0);
-  cam.pixelsPerCm = spec.value("scale", 2.0);
+  cam.elevation = source.value("elevation", 25.0);
+  cam.pixelsPerCm = source.value("scale", 2.0);
   Camera close = cam;
-  close.elevation = spec.at("result").value("elevation", 70.0);
-  close.pixelsPerCm = spec.at("result").value("scale", 6.0);
-  const double top = spec.value("top", 80.0);
+  close.elevation = source.at("result").value("elevation", 70.0);
+  close.pixelsPerCm = source.at("result").value("scale", 6.0);
+  const double top = source.value("top", 80.0);
 
   // The three clips: up from the ground spinning, turning at the top (its
   // last frame its first), and down to lie flat.
@@ -376,8 +376,8 @@ bool BuildCoinClips(const std::string& specPath, const std::string& data, const 
     double z, angle;
   };
   std::vector<Place> flip, loop, fall;
-  const int upFrames = spec.value("flipFrames", 12), loopFrames = spec.value("loopFrames", 8),
-            downFrames = spec.value("fallFrames", 14);
+  const int upFrames = source.value("flipFrames", 12), loopFrames = source.value("loopFrames", 8),
+            downFrames = source.value("fallFrames", 14);
   const double turn = 360.0 / loopFrames;
   for (int i = 0; i < upFrames; ++i) {
     const double s = (double)(i + 1) / upFrames;
@@ -402,7 +402,7 @@ bool BuildCoinClips(const std::string& specPath, const std::string& data, const 
   } kinds[] = {{"flip", &flip, false}, {"loop", &loop, true}, {"fall", &fall, false}};
 
   bool first = true;
-  for (const json& s : spec.at("surfaces")) {
+  for (const json& s : source.at("surfaces")) {
     const std::string prefix = s.at("prefix").get<std::string>(), pattern = s.value("pattern", std::string("mown"));
     uint8_t pal[768];
     std::memcpy(pal, rgb6, sizeof pal);
@@ -434,7 +434,7 @@ bool BuildCoinClips(const std::string& specPath, const std::string& data, const 
       Canvas c{w, h, std::vector<uint8_t>((size_t)w * h)};
       backdrop(c, pattern, 80);
       std::vector<std::vector<Triangle>> figs = {coin(look, coinAt(look.thickness / 2, side ? 180 : 0, 0))};
-      draw(c, RenderScene(model, figs, close)[0], w / 2, spec.at("result").value("ground", h / 2), [](uint8_t v, int, int) -> uint8_t {
+      draw(c, RenderScene(model, figs, close)[0], w / 2, source.at("result").value("ground", h / 2), [](uint8_t v, int, int) -> uint8_t {
         return v == 223 ? 87 : v;
       });
       if (sheet) sheet->put(3, side, c);

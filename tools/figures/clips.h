@@ -8,13 +8,13 @@
 
 namespace figures {
 
-// spec: data/scrimmage/clips/referee.json (its model beside it); data: the
+// source: data/scrimmage/clips/referee.json (its model beside it); data: the
 // build's data folder (arcade.pal is read from it, the clips go to its
 // "flc" folder, the palettes into it); sheet: a review PNG of the clips of
 // the first surface, or empty.
-bool BuildRefereeClips(const std::string& spec, const std::string& data, const std::string& sheet,
+bool BuildRefereeClips(const std::string& source, const std::string& data, const std::string& sheet,
                        std::string* why);
-// spec: data/scrimmage/clips/coin.json.
-bool BuildCoinClips(const std::string& spec, const std::string& data, const std::string& sheet, std::string* why);
+// source: data/scrimmage/clips/coin.json.
+bool BuildCoinClips(const std::string& source, const std::string& data, const std::string& sheet, std::string* why);
 
 }  // namespace figures

@@ -103,14 +103,14 @@ bool readJson(const std::string& in, json* out, std::string* why) {
 
 // A picture drawn from its operations; the palette is left grey (a glow
 // needs one), the pixels start transparent.
-bool drawPicture(const json& spec, const std::string& fonts, Picture* p, std::string* why) {
-  if (!spec.is_object() || !spec.contains("width") || !spec.contains("height") || !spec.contains("ops") ||
-      !spec["width"].is_number_integer() || !spec["height"].is_number_integer() || !spec["ops"].is_array()) {
+bool drawPicture(const json& source, const std::string& fonts, Picture* p, std::string* why) {
+  if (!source.is_object() || !source.contains("width") || !source.contains("height") || !source.contains("ops") ||
+      !source["width"].is_number_integer() || !source["height"].is_number_integer() || !source["ops"].is_array()) {
     *why = "a picture has a \"width\", a \"height\" and \"ops\"";
     return false;
   }
-  p->width = spec["width"].get<int>();
-  p->height = spec["height"].get<int>();
+  p->width = source["width"].get<int>();
+  p->height = source["height"].get<int>();
   if (p->width <= 0 || p->height <= 0 || p->width > 4096 || p->height > 4096) {
     *why = "a picture is 1 to 4096 pixels each way";
     return false;
@@ -119,7 +119,7 @@ bool drawPicture(const json& spec, const std::string& fonts, Picture* p, std::st
   for (int i = 0; i < 256; ++i) p->rgb[3 * i] = p->rgb[3 * i + 1] = p->rgb[3 * i + 2] = (uint8_t)i;
   scene::Picture canvas{p->width, p->height, p->pixels, p->rgb};
   try {
-    scene::draw(canvas, spec["ops"], fonts);
+    scene::draw(canvas, source["ops"], fonts);
   } catch (const std::exception& e) {
     *why = e.what();
     return false;
@@ -136,8 +136,8 @@ int shp(const std::string& in, const std::string& out, const std::string& fonts)
   std::map<std::string, Picture> drawn;
   if (j.contains("pictures")) {
     if (!j["pictures"].is_object()) return fail(in + ": \"pictures\" is not an object of pictures");
-    for (auto& [name, spec] : j["pictures"].items())
-      if (!drawPicture(spec, fonts, &drawn[name], &why)) return fail(in + " picture \"" + name + "\": " + why);
+    for (auto& [name, source] : j["pictures"].items())
+      if (!drawPicture(source, fonts, &drawn[name], &why)) return fail(in + " picture \"" + name + "\": " + why);
   }
   std::vector<Cell> cells;
   for (size_t i = 0; i < j["cells"].size(); ++i) {

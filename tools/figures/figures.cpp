@@ -9,8 +9,8 @@
 //       a contact sheet of the sets in the data folder DATA as the game
 //       draws them: a block per sequence, a row per direction, a column per
 //       frame (team 1 in navy leading, team 0 in red as the partner).
-//   figures referee SPEC.json DATA [--sheet OUT.png]
-//   figures coin SPEC.json DATA [--sheet OUT.png]
+//   figures referee SOURCE.json DATA [--sheet OUT.png]
+//   figures coin SOURCE.json DATA [--sheet OUT.png]
 //       the referee's signal clips and palettes, or the coin toss's clips,
 //       result pictures and palettes, into the data folder DATA (clips in
 //       its "flc" folder); --sheet also draws every frame of the first
@@ -93,7 +93,7 @@ int sheet(const std::vector<std::string>& a) {
 }  // namespace
 
 int clips(const std::vector<std::string>& a) {
-  if (a.size() < 3) return fail("usage: figures " + a[0] + " SPEC.json DATA [--sheet OUT.png]");
+  if (a.size() < 3) return fail("usage: figures " + a[0] + " SOURCE.json DATA [--sheet OUT.png]");
   std::string sheetPath, why;
   for (size_t i = 3; i + 1 < a.size(); i += 2)
     if (a[i] == "--sheet") sheetPath = a[i + 1];

@@ -10,6 +10,7 @@ namespace sim {
 class GameDriver;
 class PLAYER;
 class OPLAYER;
+class DPLAYER;
 
 void PlaceAtFormationSpot(PLAYER& p);
 void FixFormation(GameDriver& g, int team);
@@ -19,6 +20,11 @@ void FixFormation(GameDriver& g, int team);
 // snapped.
 PLAYER* SecondScriptedPlayer(GameDriver& g);
 bool MotionAllowsSnap(GameDriver& g);
+
+// Every tick before the snap (from PLAYER::Think): lining up, setting,
+// going in motion, creeping and the stances.
+void OffencePreSnap(OPLAYER& p);
+void DefencePreSnap(DPLAYER& p);
 
 // "Move to" and "Block, move to" after the snap: the route point by point;
 // the current command must be the one named.

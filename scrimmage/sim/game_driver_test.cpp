@@ -96,7 +96,7 @@ std::string Fingerprint(GameDriver& g) {
   for (const PlayCallRecord& r : g.calls) value(r.flags), value(r.listType), value(r.page), value(r.computerCall);
   value(g.lineUp.setUp), value(g.lineUp.playKind), value(g.lineUp.kickKind), value(g.lineUp.playTypeFlag);
   value(g.lineUp.markerCount), value(g.lineUp.snapper == nullptr), value(g.lineUp.events.passWatch);
-  value(g.play.ballState);
+  value(g.play.ballState), value(g.play.runKind);
   value(GameTickCounter);
   value(FrameTimer.duration), value(FrameTimer.Elapsed());
   for (RandomGenerator* r : {&SimulationRandom, &PresentationRandom}) {

@@ -52,6 +52,9 @@ struct PlayState {
   // The signed whole yards of the last gain text.
   int16_t gain = 0;
   GameTimer sinceSnap;  // started at the snap
+  // The carrier's run kind (SetRunKind): 0 to daylight, 1 inside, 2
+  // outside, 3 to the right, 4 to the left.
+  int32_t runKind = 0;
 
   // Play flags of the events.
   bool forwardPassThrown = false;

@@ -6,6 +6,7 @@
 
 #include "checks.h"
 #include "game_driver.h"
+#include "think.h"
 #include "scrimmage/frame/bytes.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
@@ -173,6 +174,7 @@ void PLAYER::DecideJob() {
   const PLAYER* carrier = g.ball.carrier;
   if (carrier && carrier->team == team) {
     job = carrier == this ? kJobCarrier : kJobBlock;
+    if (carrier == this) SetRunKind(g, 0);
     return;
   }
   if (!carrier && (g.ball.holdState == kHoldDead || g.ball.holdState == kHoldDeadBouncing)) {
@@ -370,12 +372,7 @@ bool OPLAYER::TakeBall() {
   return true;
 }
 
-void OPLAYER::Think() {
-  // A held player is moved by his leader and does nothing of his own.
-  if (stateFlags & kStateHeld) return;
-  anim.Advance();
-  if (game().routines.offenceThink) game().routines.offenceThink(*this);
-}
+void OPLAYER::Think() { OffenceThink(*this); }
 
 void OPLAYER::ChooseAnimation() {
   if (game().routines.offenceAnimation) game().routines.offenceAnimation(*this);
@@ -409,11 +406,7 @@ void DPLAYER::StartPlay() {
   StartWait(kHesitateTicks);
 }
 
-void DPLAYER::Think() {
-  if (stateFlags & kStateHeld) return;
-  anim.Advance();
-  if (game().routines.defenceThink) game().routines.defenceThink(*this);
-}
+void DPLAYER::Think() { DefenceThink(*this); }
 
 void DPLAYER::ChooseAnimation() {
   if (game().routines.defenceAnimation) game().routines.defenceAnimation(*this);

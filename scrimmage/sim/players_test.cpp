@@ -136,9 +136,11 @@ TEST_F(Players, TheSituationAdjustsARatingsAgainstAComputerDefence) {
 TEST_F(Players, AHeldPlayerDoesNotThink) {
   LoadPlay(0, 0, {});
   int thoughts = 0;
-  g.routines.defenceThink = [&](DPLAYER&) { ++thoughts; };
+  g.routines.jobs[kJobManCoverage] = [&](PLAYER&) { ++thoughts; };
   DPLAYER& d = Make<DPLAYER>(0);
-  d.anim.SetSequence(34);
+  g.play.live = true;
+  d.job = kJobManCoverage;
+  d.anim.SetSequenceLoop(34);
   d.stateFlags |= kStateHeld;
   const uint8_t frame = d.anim.frame;
   d.Think();

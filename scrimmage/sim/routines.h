@@ -18,13 +18,15 @@ class DPLAYER;
 struct FieldTeam;
 struct LogicPosition;
 
+// The job dispatch runs a routine of this table by job number (kJob...).
+constexpr int kJobRoutines = 22;
+// The offence's chain commands the other steps own, by command code.
+constexpr int kCommandRoutines = 48;
+
 struct PlayerRoutines {
   // What the line-up does beyond putting a player on the point of his
   // first box (the formation fix-ups of the pre-snap movement).
   std::function<void(PLAYER&)> placeOnSpot;
-  // What a player does in a tick after his animation has stepped on.
-  std::function<void(OPLAYER&)> offenceThink;
-  std::function<void(DPLAYER&)> defenceThink;
   // The idle or running sequence that fits a player's state.
   std::function<void(OPLAYER&)> offenceAnimation;
   std::function<void(DPLAYER&)> defenceAnimation;
@@ -78,6 +80,74 @@ struct PlayerRoutines {
   std::function<void(PLAYER& leader)> holdDrive;
   // The rest of an ending (spots, clock, score) once the events end a play.
   std::function<void(int32_t ending)> endPlay;
+
+  // ---- What the per-tick decisions of a player call (think.cpp). Each
+  // routine works on the player given and moves his logic cursor itself
+  // where its rule says so.
+  //
+  // The jobs by number: both sides' dispatch runs jobs[job] for every job
+  // it does not handle itself (0 decide, 5 cut block, the offence's job 2
+  // coverage switch and job 3's re-read, the check-off list's job 8 are its
+  // own). Block 2, run 3, pursue 4, pass block 6, run block 7, look for the
+  // pass 8, the check-off 9, run defence 11, rushes 12-14, coverage 15-17,
+  // ball in the air 18, key on 19, ease off 20, the kick catch 21.
+  std::function<void(PLAYER&)> jobs[kJobRoutines];
+  // An offensive player's current command by code: passes 5, 6, 8, 29, 45,
+  // handoffs 27 and 28, the fake throw 30. The dispatch keeps a player
+  // without the ball off 6, 8, 27, 28 and steps him over 5 and its 7.
+  std::function<void(OPLAYER&)> offenceCommands[kCommandRoutines];
+  // A defender's current command other than 2, 3, 4, 12 and 40 (35 "Read"
+  // among them): false when the reader does not know it.
+  std::function<bool(DPLAYER&)> defenceCommand;
+  // The sequences with routines of their own after the snap: throwing
+  // (0, 91-93; also a thrower's job 10) and the handoff or pitch motion 4.
+  std::function<void(OPLAYER&)> throwStep;
+  std::function<void(OPLAYER&)> exchangeStep;
+  // The snap: the snapper's release at frame 3 of sequence 60, whether it
+  // has arrived (the snap-made flag), and the snap taker's cadence step
+  // while he holds 55, 57, 71 or 90 before the snap.
+  std::function<void(OPLAYER& snapper)> snapExchange;
+  std::function<bool()> snapReady;
+  std::function<void(OPLAYER& snapTaker)> cadence;
+  // The kicks at their frames; meter: the side kicks with the kick meter
+  // (action level above 0), else the automatic kick.
+  std::function<void(OPLAYER& kicker, bool meter)> kickoffKick;
+  std::function<void(OPLAYER& kicker, bool meter)> fieldGoalKick;
+  std::function<void(OPLAYER& punter)> puntKick;
+  // The first steps of both sides' Act: the touchback kneel (true when it
+  // took the tick) and the scorer's celebration.
+  std::function<bool(PLAYER&)> touchbackKneel;
+  std::function<void(PLAYER&)> celebrate;
+  // A person's player: the controls followed (false when he is not his
+  // side's controlled player), the controlled carrier's passing while the
+  // pass watch is on, and the steering alone.
+  std::function<bool(PLAYER&)> userControl;
+  std::function<void(OPLAYER&)> userPassing;
+  std::function<void(PLAYER&)> userSteer;
+  // The pass target's tracking of the pass in the air, and whether a
+  // player is in the passer's check-off list.
+  std::function<void(OPLAYER&)> trackPass;
+  std::function<bool(const OPLAYER&)> inCheckOff;
+  // The kick returner's fair-catch and touchback decisions (true when they
+  // took the tick) and a returner on his way to his wedge point (true while
+  // he keeps going).
+  std::function<bool(DPLAYER&)> returnerDecisions;
+  std::function<bool(DPLAYER&)> wedgeRun;
+  // A downed ball's ending ("Down ball").
+  std::function<void(PLAYER&)> downBall;
+  // Before the snap: the side's audible step for a defender (the caller
+  // speaks), whether a player is the false-start jumper, the illegal-
+  // motion man or the offside jumper of the play, and a flag on a player.
+  std::function<void(DPLAYER&)> defenceAudible;
+  std::function<bool(const PLAYER&)> jumpsEarly;
+  std::function<void(int foul, PLAYER&)> flagOnPlayer;
+  // The tick's steps around the players' thinking: a side's control step
+  // before its players think (the zone re-check, the landing receiver, the
+  // controlled player and the side's input), the per-tick penalty checks
+  // and the crowd.
+  std::function<void(FieldTeam&)> sideControl;
+  std::function<void()> tickPenaltyChecks;
+  std::function<void()> crowdTick;
 
   // The play set-up's steps of the other parts.
   std::function<void()> resetPlayEvents;  // the per-play records of the events, penalties and tackles

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class PlayerPool;
+class Schedule;
 class Team;
 
 // ---- title screen and main menu ----------------------------------------------------------
@@ -63,6 +64,17 @@ void ScheduleScreen();
 void StandingsScreen();
 // team: the team to show, or null for the one shown last.
 void TeamScheduleScreen(Team* team);
+// The box score of a played game of the schedule (week -1: the last
+// week); it opens over the current screen and goes back to it on close.
+void ShowGameStats(Schedule* schedule, int week, int game);
+// The screens the box score goes back to, by the id of the screen that
+// opened it (604 the week screen, 552 team news and schedule, 21 team
+// editing); each screen's own file sets its entry. A screen not set yet
+// leaves the box score to the league menu.
+extern void (*GameStatsWeekScreen)();
+extern void (*GameStatsTeamNewsScreen)();
+extern void (*GameStatsTeamEditing)();
+// The same box score again after the game's replay (exit code 8).
 void GameStatsScreen();
 void CreditsScreen();
 void EnterDraftPickScreen();

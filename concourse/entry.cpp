@@ -114,6 +114,9 @@ void ResumeAfterModule() {
         MainMenuScreen();
       }
       break;
+    case kExitGameStats:
+      GameStatsScreen();
+      break;
     case kExitActionFromSetup:
       if (CurrentGame) CurrentGame->LoadPlayedGame(2, nullptr, nullptr);
       GameSetupScreen();

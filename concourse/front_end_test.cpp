@@ -96,7 +96,7 @@ TEST_F(Concourse, StartUpAndShutDownInTheirOrder) {
   ModuleStartup();
   EXPECT_EQ(steps, (std::vector<std::string>{"drawing defaults", "requester files", "random seed", "sound",
                                              "joysticks", "input devices", "pools", "calendar and default league",
-                                             "quick start"}));
+                                             "quick start", "game statistics"}));
   EXPECT_EQ(vm_fill, 1);
   EXPECT_EQ(vm_mode, 1);
   EXPECT_TRUE(RequesterFiles[0].isopen());
@@ -113,7 +113,7 @@ TEST_F(Concourse, StartUpAndShutDownInTheirOrder) {
 
   steps.clear();
   ModuleShutdown(0);
-  EXPECT_EQ(steps, (std::vector<std::string>{"current league", "sound", "requester files", "drawing reset",
+  EXPECT_EQ(steps, (std::vector<std::string>{"game statistics", "current league", "sound", "requester files", "drawing reset",
                                              "game set-up", "quick start and input devices", "schedule screens",
                                              "pools"}));
   EXPECT_FALSE(RequesterFiles[0].isopen());

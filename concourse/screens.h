@@ -74,6 +74,9 @@ void ShowGameStats(Schedule* schedule, int week, int game);
 extern void (*GameStatsWeekScreen)();
 extern void (*GameStatsTeamNewsScreen)();
 extern void (*GameStatsTeamEditing)();
+// What the box score holds, let go as the module ends (a replay leaves the
+// screen open).
+void LeaveGameStats();
 // The same box score again after the game's replay (exit code 8).
 void GameStatsScreen();
 void CreditsScreen();

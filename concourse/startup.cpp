@@ -2,6 +2,7 @@
 // this order at every exit.
 #include "frame/frame.h"
 #include "frame/frame_input.h"
+#include "frame/game_stats.h"
 #include "frame/screens.h"
 #include "front_end.h"
 #include "screens.h"
@@ -69,9 +70,11 @@ const ModuleStep kStartupSteps[] = {
     {"pools", makePools},
     {"calendar and default league", loadCalendarAndDefaultLeague},
     {"quick start", makeQuickStart},
+    {"game statistics", MakeGameStatsObjects},
     {nullptr, nullptr}};
 
 const ModuleStep kShutdownSteps[] = {
+    {"game statistics", LeaveGameStats},
     {"current league", releaseLeague},
     {"sound", FinalSound},
     {"requester files", CloseRequesterFiles},

@@ -93,5 +93,9 @@ inline constexpr ColourRamp kControllerRamps[2][2] = {{{0, 182, 207}, {2, 208, 2
                                                       {{0, 214, 240}, {2, 241, 245}}};
 inline constexpr ColourRamp kResultsRamps[2][2] = {{{0, 182, 207}, {2, 208, 213}},
                                                    {{0, 214, 240}, {2, 241, 245}}};
+// Box score panels, by panel (0 the team listed first, 1 its opponent):
+// colour 0, colour 2.
+inline constexpr ColourRamp kGameStatsRamps[2][2] = {{{0, 238, 243}, {2, 244, 245}},
+                                                     {{0, 230, 235}, {2, 236, 237}}};
 
 }  // namespace logocells

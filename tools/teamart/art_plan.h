@@ -50,8 +50,9 @@ inline constexpr RampSet kPregameSet = Same(logocells::kPregameRamps);
 inline constexpr RampSet kMatchupSet = Same(logocells::kMatchupHelmetRamps);
 inline constexpr RampSet kControllerSet = Widen(logocells::kControllerRamps);
 inline constexpr RampSet kResultsSet = Widen(logocells::kResultsRamps);
+inline constexpr RampSet kGameStatsSet = Widen(logocells::kGameStatsRamps);
 
-enum Kind { kSetupPanel, kPregame, kMatchupHelmets, kTurningHelmets, kResults, kKinds };
+enum Kind { kSetupPanel, kPregame, kMatchupHelmets, kTurningHelmets, kResults, kGameStats, kKinds };
 
 inline constexpr TeamArchive kTeamArchives[kKinds] = {
     {"set-up panel logos (requester 508, gadgets 58 and 59)", {"LOGOSU0", "LOGOSU1"}, "LOGO%02d", {214, 230}, {229, 245},
@@ -64,6 +65,9 @@ inline constexpr TeamArchive kTeamArchives[kKinds] = {
      {182, 214}, {213, 245}, kControllerSet.r, 2, kControllerSet.r, 2, 120, 96, {100, 420}, {96, 96}, true, true},
     {"week's results logos (requester 624, gadget 8 home, 7 road)", {"LOGOWR0", "LOGOWR1"}, "LOGO%02d", {182, 214},
      {213, 245}, kResultsSet.r, 2, kResultsSet.r, 2, 96, 96, {360, 184}, {170, 170}, false, false},
+    // Side 0 is the team the box score lists first, side 1 its opponent.
+    {"box score logos (requester 635, gadgets 51 first team and 52 second)", {"LOGOGS0", "LOGOGS1"}, "LOGO%02d",
+     {238, 230}, {245, 237}, kGameStatsSet.r, 2, kGameStatsSet.r, 2, 88, 88, {20, 532}, {50, 50}, false, false},
 };
 
 // The controller pictures (requester 614's gadget 30 names the archive; the

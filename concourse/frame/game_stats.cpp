@@ -708,7 +708,11 @@ void printPlayerPage(ReportPrinter& r, int16_t page) {
   GameStatsState* s = GameStats;
   bool offence = page == kPageOffence;
   const char* suffix = offence ? " Offense" : " Defense";
-  std::string title = Format("%s%s%s%s%s", weekTitle().c_str(), cityOf(0), " vs ", cityOf(1), suffix);
+  // The week's name is followed by ", " as on the team page ("Exhibition
+  // Game, " carries its own): run together it would read "Week OneBoston".
+  std::string week = weekTitle();
+  if (s->week >= 0 && !week.empty()) week += ", ";
+  std::string title = Format("%s%s%s%s%s", week.c_str(), cityOf(0), " vs ", cityOf(1), suffix);
   r.SetTitle(title.c_str(), 3);
   r.AddHeading1(Format("%s%s%s", cityOf(0), " vs ", cityOf(1)).c_str());
   r.AddHeading2(offence ? "Offense" : "Defense");

@@ -110,14 +110,19 @@ TEST_F(GameStatsTest, ATieListsTheHomeTeamFirstARoadWinTheRoadTeam) {
 TEST_F(GameStatsTest, WeekMinusOneIsTheLastWeek) {
   int last = schedule()->GetInfo(0, 0) - 1;
   ASSERT_GT(last, 0);
-  // The last week's first game needs its teams: the play-offs' are set when
-  // they are drawn, so put two in.
-  schedule()->SelectGame(last, 0);
-  if ((int8_t)schedule()->GetGameSide(0, 0) <= 0) GTEST_SKIP() << "the last week has no teams yet";
+  // The last week is the final: its teams come when it is drawn, so put
+  // two in.
+  ScheduleWeek& w = schedule()->Record()->weeks[last];
+  if (w.count == 0) w.count = 1;
+  w.games[0].team0 = 3;
+  w.games[0].team1 = 4;
+  w.games[0].open = 1;
   play(last, 0, 20, 13);
   ShowGameStats(schedule(), -1, 0);
   ASSERT_EQ(head(), kGameStatsScreen);
   EXPECT_EQ(GameStats->week, last);
+  EXPECT_EQ(GameStats->firstTeam, CurrentLeague->GetTeam(3));
+  EXPECT_EQ(GameStats->secondTeam, CurrentLeague->GetTeam(4));
   close();
 }
 
@@ -284,6 +289,7 @@ TEST_F(GameStatsTest, OpeningAndClosingFiftyTimesLeavesTheObjectsAsAtLoad) {
     click(kGameStatsPages, kGsDefencePage);
     close();
     ASSERT_EQ(GameStats, nullptr);
+    EXPECT_EQ(CurrentLeague->Data()->statfile, nullptr);
     EXPECT_EQ(GameStatsData.names->Used(), 0);
     EXPECT_EQ(GameStatsData.texts->Used(), 0);
     EXPECT_EQ(GameStatsData.names->Size(), kGameStatsArenaBytes);
@@ -356,6 +362,36 @@ TEST_F(GameStatsTest, TheThreePagesOnScreen) {
   EXPECT_TRUE(golden::PresentedFrameMatches("boxscore_offence_page"));
   click(kGameStatsPages, kGsDefencePage);
   EXPECT_TRUE(golden::PresentedFrameMatches("boxscore_defence_page"));
+  close();
+}
+
+}  // namespace
+
+namespace {
+
+// Print on each page writes that page's report as a text file and a web page.
+TEST_F(GameStatsTest, PrintWritesThePageOnShow) {
+  std::filesystem::create_directories(file("printout"));
+  std::filesystem::create_directories(file("webpages/gif"));
+  play(0, 0, 21, 10);
+  ShowGameStats(schedule(), 0, 0);
+  ASSERT_EQ(head(), kGameStatsScreen);
+  std::string match = std::string(GameStats->firstTeam->GetCity()) + " vs " + GameStats->secondTeam->GetCity();
+  const struct {
+    int tab;
+    std::string name;
+  } pages[] = {{kGsTeamPage, "Week One, " + match},
+               {kGsOffencePage, "Week One, " + match + " Offense"},
+               {kGsDefencePage, "Week One, " + match + " Defense"}};
+  for (const auto& p : pages) {
+    click(kGameStatsPages, p.tab);
+    click(kGameStatsPages, kGsPrint);
+    EXPECT_TRUE(std::filesystem::exists(file("printout/" + p.name + ".txt"))) << p.name;
+    EXPECT_TRUE(std::filesystem::exists(file("webpages/" + p.name + ".htm"))) << p.name;
+  }
+  std::string team = leaguetest::readFile(file("printout/" + pages[0].name + ".txt"));
+  EXPECT_NE(team.find("Game Stats"), std::string::npos);
+  EXPECT_NE(team.find("TIME POSS"), std::string::npos);
   close();
 }
 

@@ -268,7 +268,9 @@ TEST_F(GameStatsTest, AfterTheReplayTheSameGameOverTheWeekScreen) {
   fExitting = 0;
   std::filesystem::copy_file(file("game.in"), file("game.org"));
   weekScreens = 0;
-  GameStatsScreen();
+  // The front end entered again with the exit code the replay left.
+  GlueApp.SetExitFlag(kExitGameStats);
+  ResumeAfterModule();
   ASSERT_EQ(head(), kGameStatsScreen);
   EXPECT_EQ(GameStats->week, 0);
   EXPECT_EQ(GameStats->firstTeam, CurrentLeague->GetTeam(teamOf(0, 3, 1)));
@@ -393,6 +395,40 @@ TEST_F(GameStatsTest, PrintWritesThePageOnShow) {
   EXPECT_NE(team.find("Game Stats"), std::string::npos);
   EXPECT_NE(team.find("TIME POSS"), std::string::npos);
   close();
+}
+
+}  // namespace
+
+namespace {
+
+// The replay's road through the module frame: the front end left with exit
+// code 8 behind the statistics loading screen, game.org kept as the replay
+// wrote it, and on the next entry the same box score over the week screen.
+TEST_F(GameStatsTest, TheReplayRoadThroughTheModuleFrame) {
+  play(0, 1, 35, 14);
+  std::filesystem::create_directories(file("TAPES/GAME"));
+  leaguetest::writeFile(file(std::string("TAPES/GAME/") + CurrentLeague->GetFileName() + ".1"), "tape");
+  ShowGameStats(schedule(), 0, 1);
+  ASSERT_EQ(head(), kGameStatsScreen);
+  Team* first = GameStats->firstTeam;
+  std::string firstCity = first->GetCity();
+  click(kGameStatsScreen, kGsReplay);
+  ASSERT_TRUE(endAsked());
+  EXPECT_EQ(LeaveModule(), kModuleActionGame);
+  EXPECT_TRUE(golden::PresentedFrameMatches("front_statistics_loading"));
+  EXPECT_EQ(GlueApp.GetExitFlag(), kExitGameStats);
+  EXPECT_EQ(GameStats, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(file("game.org")));
+  fExitting = 0;
+  weekScreens = 0;
+  enter();
+  ASSERT_EQ(head(), kGameStatsScreen);
+  EXPECT_EQ(GameStats->week, 0);
+  EXPECT_EQ(shown(kGsFirstCity), firstCity);
+  EXPECT_EQ(shown(kGsFirstScore), "35");
+  EXPECT_FALSE(std::filesystem::exists(file("game.org")));
+  close();
+  EXPECT_EQ(weekScreens, 1);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ TEST_F(Decisions, ABlockKeepsPlayingUntilItIsBroken) {
   DPLAYER& held = *d;
   ASSERT_TRUE(Engage(o.get(), &held));
   o->anim.SetSequence(37);
+  o->holdTimer.Start(1000);  // his drive goes on
   ToEnd(*o);
   const int last = o->anim.frame;
   ASSERT_GT(last, 2);

@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <iterator>
 
+#include "blocking.h"
+#include "carrier.h"
 #include "decisions.h"
 #include "formation.h"
+#include "passing.h"
 #include "play_events.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/timers.h"
+#include "tackle.h"
 
 namespace sim {
 
@@ -29,6 +33,14 @@ void GameDriver::bindAll() {
   routines.placeOnTee = [this] { ball.PlaceOnTee(*this); };
   routines.offenceAnimation = [](OPLAYER& p) { OffenceChooseAnimation(p); };
   routines.defenceAnimation = [](DPLAYER& p) { DefenceChooseAnimation(p); };
+  InstallBlocking(*this);
+  InstallCarrier(*this);
+  InstallTackle(*this);
+  InstallPassing(*this);
+  routines.resetPlayRecords = [this] {
+    ResetTackle(*this);
+    ResetPassing(*this);
+  };
   situation.SetSetup(&setup);
   snapSituation.SetSetup(&setup);
   for (int t = 0; t < 2; ++t) rosters[t].Bind((int16_t)t, &setup, &personnel[t]);
@@ -63,6 +75,8 @@ void GameDriver::Reset() {
   pace.Reset();
   ball = BALL();
   play = PlayState();
+  carry = CarryState();
+  passing = PassingState();
   ClearPlanSlots(*this);
   slotPlay = PlayRef();
   for (SituationCache& c : situationCache) c = SituationCache();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "carry_state.h"
 #include "fatigue.h"
 #include "field_objects.h"
 #include "game_setup.h"
@@ -97,6 +98,9 @@ class GameDriver {
   // The play set up on the field: its kind, key players, markers and
   // extents.
   PlaySetupState lineUp;
+  // The ball carrier's run, the play's tackle and the forward pass.
+  CarryState carry;
+  PassingState passing;
   // The routines of the other steps of a play the players call.
   PlayerRoutines routines;
 

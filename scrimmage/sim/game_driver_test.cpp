@@ -97,6 +97,17 @@ std::string Fingerprint(GameDriver& g) {
   value(g.lineUp.setUp), value(g.lineUp.playKind), value(g.lineUp.kickKind), value(g.lineUp.playTypeFlag);
   value(g.lineUp.markerCount), value(g.lineUp.snapper == nullptr), value(g.lineUp.events.passWatch);
   value(g.play.ballState), value(g.play.runKind);
+  value(g.carry.hasPointOfAttack), value(g.carry.pointOfAttack.x);
+  value(g.carry.pointOfAttack.y), value(g.carry.tackle.spot.x), value(g.carry.tackle.spot.y);
+  value(g.carry.tackle.spotFixed), value(g.carry.tackle.possible), value(g.carry.tackle.rolls);
+  value(g.carry.tackle.attempts);
+  const CheckOff& k = g.passing.checkOff;
+  value(k.count), value(k.savedCount), value(k.readIndex), value(k.alternate), value(k.reads);
+  value(k.watched.x), value(k.watched.y), value(k.glanceIndex), value(k.readTimer.duration);
+  for (int i = 0; i < kCheckOffSize; ++i) value(k.receivers[i] == nullptr), value(k.saved[i] == nullptr);
+  const PassState& q = g.passing.pass;
+  value(q.decided), value(q.byPerson), value(q.fake), value(q.kind), value(q.aimed == nullptr);
+  value(q.target.x), value(q.target.y), value(q.fakePoint.x), value(q.fakePoint.y), value(q.withoutReceiver);
   value(GameTickCounter);
   value(FrameTimer.duration), value(FrameTimer.Elapsed());
   for (RandomGenerator* r : {&SimulationRandom, &PresentationRandom}) {

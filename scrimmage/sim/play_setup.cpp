@@ -287,6 +287,7 @@ void StartPlayPhase(GameDriver& g, int phase) {
     g.presentation.MarkSnap();
     if (g.routines.runBlockPreparation) g.routines.runBlockPreparation();
     for (int i = 0; i < g.play.playerCount; ++i) g.play.players[i]->StartPlay();
+    if (g.routines.assignRunBlocks) g.routines.assignRunBlocks();
     if (g.routines.coverageBookkeeping) g.routines.coverageBookkeeping();
     return;
   }

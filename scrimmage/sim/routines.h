@@ -149,6 +149,25 @@ struct PlayerRoutines {
   std::function<void()> tickPenaltyChecks;
   std::function<void()> crowdTick;
 
+  // The ball carrier's per-tick checks after every player has thought (the
+  // loose or flying ball's steps when nobody holds it); the offence's player
+  // nearest the landing point of a pass in the air (the side's control
+  // step); a quarterback carrying behind the line reading on the run.
+  std::function<void()> carrierTick;
+  std::function<void()> landingReceiver;
+  std::function<void(OPLAYER&)> readOnTheRun;
+  // The referee's watch on a block against the kick returner's blockers and
+  // on contact while a pass is in the air.
+  std::function<void(PLAYER& blocker)> watchReturnBlocker;
+  std::function<void(PLAYER&, PLAYER&)> watchPassContact;
+  // The endings by the carrier: out of bounds, stalled (too long since the
+  // snap) and in the opponents' end zone.
+  std::function<void(PLAYER&)> endCarrierOutOfBounds;
+  std::function<void(PLAYER&)> endStalledPlay;
+  std::function<void(PLAYER&)> endCarrierInEndZone;
+  // The defence's reaction once the pass watch ends.
+  std::function<void()> defenceReactionStep;
+
   // The play set-up's steps of the other parts.
   std::function<void()> resetPlayEvents;  // the per-play records of the events, penalties and tackles
   std::function<void()> placeOnTee;       // the ball set up for a kick
@@ -163,6 +182,8 @@ struct PlayerRoutines {
   std::function<void()> preSnapPenaltyChecks;
   std::function<void()> playByPlayLine;
   std::function<void()> runBlockPreparation;
+  // After every player has started at the snap: the run-block assignments.
+  std::function<void()> assignRunBlocks;
   std::function<void()> coverageBookkeeping;
   // After the reaction delays are set: the ball state's bookkeeping.
   std::function<void()> reactionBookkeeping;

@@ -421,8 +421,8 @@ void OffenceJob(OPLAYER& p) {
       RunJob(p, kJobCarrier);
       // A quarterback still behind the line reads his receivers again.
       if (p.positionCode == 32 && p.fieldTeam->arcade != kLevelAdvanced && IsCarrier(p) && p.YardsPastLine() <= 0 &&
-          g.lineUp.events.passWatch && g.routines.startCheckOff)
-        g.routines.startCheckOff(p);
+          g.lineUp.events.passWatch && g.routines.readOnTheRun)
+        g.routines.readOnTheRun(p);
       return;
     case kJobCutBlock:
       p.ChooseAnimation();

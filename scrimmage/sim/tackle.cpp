@@ -202,7 +202,8 @@ int TackleChance(PLAYER& tackler, PLAYER& carrier) {
       juke = true;
     }
   }
-  const bool grace = !g.lineUp.possessionGrace.Expired();
+  // Restarted by the events that give a player the ball.
+  const bool grace = !g.play.catchTimer.Expired();
   if (g.lineUp.events.fumblesPossible && g.setup.Rule(kRuleFumbles) && !grace) {
     const int e = (100 - carrier.ratings[kHands]) / 4;
     const int f = (lunge && juke) ? e * 7 / 5 : ((lunge || juke) ? e * 6 / 5 : e);

@@ -70,7 +70,8 @@ class SquadField : public ShippedGame {
     ref.startSpeed = 100;
     ref.ApplyMovementRatings(g.movement);
     ref.anim.SetSequence(34);
-    g.play.players[g.play.playerCount++] = &ref;
+    EXPECT_LT(g.play.playerCount, kMaxFieldPlayers) << "a play has 22 players";
+    if (g.play.playerCount < kMaxFieldPlayers) g.play.players[g.play.playerCount++] = &ref;
     squads.push_back(std::move(p));
     return ref;
   }

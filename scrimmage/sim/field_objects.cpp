@@ -11,6 +11,13 @@ namespace sim {
 
 bool InEndZoneOf(int16_t y, int32_t teamDirection) { return InOwnEndZone(y, teamDirection); }
 
+void FieldTeam::Reset() {
+  chosenAudible = -1;
+  audibleCaller = nullptr;
+  controlled = nullptr;
+  flags = (uint8_t)((flags & ~(kAudibleInForce | kAudibleRequest)) | kMayAudible);
+}
+
 bool FieldTeam::HasBall() const {
   const PLAYER* c = driver ? driver->ball.carrier : nullptr;
   return c && c->team == team;

@@ -25,6 +25,9 @@ bool InEndZoneOf(int16_t y, int32_t teamDirection);
 // One team's side of the play.
 struct FieldTeam {
   static constexpr uint8_t kAudibleInForce = 0x02;
+  static constexpr uint8_t kAudibleRequest = 0x04;  // apply the chosen audible at the next input step
+  static constexpr uint8_t kMayAudible = 0x08;      // the computer may still audible on this play
+  static constexpr uint8_t kLongPassAudible = 0x10; // the last audible applied was audible 0
 
   GameDriver* driver = nullptr;
   int32_t team = 0;
@@ -34,7 +37,11 @@ struct FieldTeam {
   LoadedPlay play;       // its called play for this play
   PLAYER* players[kOnField] = {};
   PLAYER* controlled = nullptr;  // the player its person steers
+  PLAYER* audibleCaller = nullptr;
+  int32_t chosenAudible = -1;
 
+  // The per-play fields at the play's set-up.
+  void Reset();
   // Whether a player of this side carries the ball.
   bool HasBall() const;
   // Every player but the one given runs his chain to its end and eases

@@ -184,7 +184,7 @@ bool IsOpen(PLAYER& passer, PLAYER* r) {
   if (!r) return false;
   auto& o = static_cast<OPLAYER&>(*r);
   if (!(o.offenceFlags & kOffLookForPass) && (r->fieldTeam->flags & FieldTeam::kAudibleInForce)) {
-    const bool longPass = (r->fieldTeam->flags & 0x10) != 0;
+    const bool longPass = (r->fieldTeam->flags & FieldTeam::kLongPassAudible) != 0;
     if (!(longPass && r->YardsPastLine() <= 540)) o.offenceFlags |= kOffLookForPass;
   }
   if (!(o.offenceFlags & kOffLookForPass)) return false;
@@ -757,6 +757,7 @@ void PickGetOpenPoint(OPLAYER& p) {
   const int c = HeadingDelta((uint8_t)(HeadingTo(p.Position(), at) + SimulationRandom.Random(9) + 124), p.heading);
   const int turn = std::min(std::abs(c), 32);
   const uint8_t h = (uint8_t)(p.heading + (c < 0 ? -turn : turn));
+  p.heading = h;
   FieldPoint point = p.Position();
   StepAlongHeading(&point, h, 630);
   const int back = (uint8_t)(p.ForwardHeading() + 128);

@@ -126,6 +126,7 @@ void SetupPlay(GameDriver& g) {
   s.setUp = true;
   for (int t = 0; t < 2; ++t) {
     FieldTeam& side = g.sides[t];
+    side.Reset();
     const PlayRef* called = g.personnel[t].calledPlay;
     if (!called) {
       SIM_CHECK(kModule, g.setup.Practice());

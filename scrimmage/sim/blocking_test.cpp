@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game_driver.h"
+#include "movement.h"
+#include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "test_squads.h"
 
@@ -358,6 +360,103 @@ TEST_F(Blocking, BlockCommandSetsTheJobByArgument) {
   DPLAYER& d = AddD(0, 0);
   SetBlockJob(d, 2);
   EXPECT_EQ(d.runBlockDirection, 1);
+}
+
+
+TEST_F(Blocking, ABumpCoverManWhoWinsTheJamByMoreThanThreeKnocksTheReceiverDown) {
+  int knocked = 0;
+  for (uint16_t seed = 1; seed <= 300; ++seed) {
+    ClearSquads();
+    OPLAYER& wr = AddO(900, 0, 128);
+    wr.ratings[kStrength] = wr.ratings[kAgility] = 0;
+    wr.heading = 0;
+    DPLAYER& cb = AddD(900, 60, 1024);
+    cb.ratings[kStrength] = cb.ratings[kAgility] = 100;
+    cb.job = kJobBumpCoverage;
+    cb.heading = 128;
+    ASSERT_TRUE(Engage(&cb, &wr));
+    SimulationRandom.Seed(seed);
+    RandomGenerator probe = SimulationRandom;
+    const int f = 20 - probe.Random(11) + 5;  // e = 200 / 10
+    const bool wins = probe.Random(100) < 4 + f / 3;
+    Shed(cb, wr);
+    EXPECT_EQ(cb.job, kJobManCoverage);
+    if (wins) {
+      EXPECT_TRUE(wr.stateFlags & kStateFalling) << seed << ": letter a, the receiver falls";
+      ++knocked;
+    } else {
+      EXPECT_FALSE(wr.Down()) << seed;
+      EXPECT_FALSE(cb.Engaged()) << seed << ": he lets go";
+    }
+  }
+  EXPECT_GT(knocked, 0);
+}
+
+TEST_F(Blocking, RunBlockersWithoutATargetBlockTheMostDangerousMan) {
+  OPLAYER& o = Guard();
+  o.job = kJobRunBlock;
+  o.blockTarget = nullptr;
+  RunBlock(o);
+  EXPECT_EQ(o.job, kJobBlock);
+  // A run blocker whose man is nearer the ball than he is switches to job 2.
+  DPLAYER& d = Tackle();
+  o.job = kJobRunBlock;
+  o.blockTarget = &d;
+  o.y = 200;  // beyond his man, seen from the ball
+  RunBlock(o);
+  EXPECT_EQ(o.job, kJobBlock);
+  // When the defence has the ball he pursues.
+  o.job = kJobRunBlock;
+  g.ball.carrier = &d;
+  RunBlock(o);
+  EXPECT_EQ(o.job, kJobPursue);
+}
+
+TEST_F(Blocking, TargetsNearestFirstWithinTheWindow) {
+  OPLAYER& qb = AddO(0, -300, 32);
+  g.ball.carrier = &qb;  // the point of interest
+  OPLAYER& o = Guard();
+  o.job = kJobBlock;
+  DPLAYER& near = Tackle(30);
+  DPLAYER& far = Tackle(-200);
+  far.y = 400;
+  DPLAYER& behind = AddD(0, -700, 1024);  // beyond the carrier: outside the window
+  SortPlayersByDistance(g, o.Position(), 0);
+  ChooseBlockTarget(o);
+  EXPECT_EQ(o.blockTarget, &near);
+  EXPECT_EQ(near.blockersAssigned, 1);
+  // The second blocker takes the man nobody blocks yet.
+  OPLAYER& o2 = Guard(20);
+  o2.job = kJobBlock;
+  SortPlayersByDistance(g, o2.Position(), 0);
+  ChooseBlockTarget(o2);
+  EXPECT_EQ(o2.blockTarget, &far);
+  EXPECT_EQ(behind.blockersAssigned, 0);
+  // A pass blocker takes an unengaged man within 180 at once.
+  OPLAYER& p = Guard(-40);
+  near.blockersAssigned = far.blockersAssigned = 0;
+  SortPlayersByDistance(g, p.Position(), 0);
+  ChoosePassBlockTarget(p);
+  EXPECT_EQ(p.blockTarget, &near);
+}
+
+TEST_F(Blocking, AControlledDefenderBreaksAwayByTheControls) {
+  OPLAYER& o = Guard();
+  DPLAYER& d = Tackle();
+  g.sides[1].controlled = &d;
+  SideInput[1] = 0;
+  EXPECT_FALSE(BreakAway(d, o)) << "no direction held";
+  // The headless camera's heading is 0: "up" is heading 0, and the
+  // blocker lies at heading 128 from him, more than 80 away; "right" (192)
+  // is within 80.
+  SideInput[1] = kCtlUp;
+  EXPECT_TRUE(BreakAway(d, o));
+  SideInput[1] = kCtlRight;
+  EXPECT_FALSE(BreakAway(d, o));
+  // "Down" points at the blocker: no break-away.
+  SideInput[1] = kCtlDown;
+  EXPECT_FALSE(BreakAway(d, o));
+  SideInput[1] = 0;
 }
 
 }  // namespace

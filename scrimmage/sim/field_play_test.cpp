@@ -1,0 +1,172 @@
+// Whole plays between two shipped clubs calling the stock plans: set up,
+// snapped straight into the snap taker's hands, then run tick by tick by
+// the players' thinking, the carrier's checks, the movement and the ball,
+// until the play ends.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "blocking.h"
+#include "carrier.h"
+#include "game_driver.h"
+#include "movement.h"
+#include "passing.h"
+#include "plan.h"
+#include "play_calling.h"
+#include "play_events.h"
+#include "play_setup.h"
+#include "scrimmage/field/anim.h"
+#include "scrimmage/frame/random.h"
+#include "shipped_game.h"
+#include "stats.h"
+#include "tackle.h"
+
+namespace sim {
+namespace {
+
+constexpr int kTickLimit = 700;
+
+class FieldPlays : public ShippedGame {
+ protected:
+  void SetUp() override {
+    ShippedGame::SetUp();
+    StartGame();
+    LoadAnimSet(setup.animationSet);
+    ClearPlanSlots(g);
+    DrawStockChoices(g);
+    LoadCoachingData(g);
+    g.stats.EnsureStatBuffers();
+  }
+  // Both computer calls for a first and ten at the offence's 30, set up
+  // and snapped.
+  void CallAndSnap(int offence) {
+    g.situation.SetPossession(offence);
+    g.situation.PlaceBall(30);
+    g.situation.NewSeries();
+    g.situation.down = 0;
+    g.call.listType = kListDown;
+    for (int t = 0; t < 2; ++t) SetPlayList(g, t, kListRegular);
+    for (int t = 0; t < 2; ++t) {
+      const int code = ComputerChoice(g, t);
+      ASSERT_TRUE(ApplyCall(g, t, code, true));
+      AssignCalledPersonnel(g, t);
+    }
+    DefenceReadsOffence(g);
+    SetupPlay(g);
+    ASSERT_TRUE(g.lineUp.setUp);
+    StartPlayPhase(g, 1);
+    g.play.sinceSnap.Start(0);
+    PLAYER* taker = g.lineUp.snapTaker;
+    ASSERT_NE(taker, nullptr);
+    ASSERT_TRUE(taker->TakeBall());
+    g.play.ballPlayer = taker;
+  }
+  // One tick of the play: both sides think (defence first), the carrier's
+  // checks, everybody moves (defence first), the ball.
+  void Tick() {
+    const int order[2] = {g.situation.defence, g.situation.offence};
+    for (int t : order)
+      for (PLAYER* p : g.sides[t].players)
+        if (p) {
+          p->ReactionTick();
+          p->Think();
+        }
+    CarrierTick(g);
+    for (int t : order)
+      for (PLAYER* p : g.sides[t].players)
+        if (p) Move(*p);
+    g.ball.Tick(g);
+    ++GameTickCounter;
+  }
+  uint32_t Hash() const {
+    uint32_t h = 2166136261u;
+    auto mix = [&h](int32_t v) {
+      h ^= (uint32_t)v;
+      h *= 16777619u;
+    };
+    for (int t = 0; t < 2; ++t)
+      for (const PLAYER* p : g.sides[t].players)
+        if (p) {
+          mix(p->x), mix(p->y), mix(p->heading), mix(p->job), mix(p->anim.sequence), mix(p->anim.frame);
+          mix(p->stateFlags);
+        }
+    mix(g.ball.x), mix(g.ball.y), mix(g.ball.z), mix(g.ball.holdState);
+    mix(g.ball.carrier ? g.ball.carrier->id : -1);
+    mix(g.play.ballState), mix(g.play.playEnding);
+    return h;
+  }
+  // Runs the play to its end (a tackle complete, or another ending), or to
+  // the tick limit; the hashes of every tick.
+  std::vector<uint32_t> Play() {
+    std::vector<uint32_t> hashes;
+    for (int t = 0; t < kTickLimit; ++t) {
+      Tick();
+      hashes.push_back(Hash());
+      if (g.play.playOver && (g.play.playEnding != kEndingTackled || IsTackleComplete(g))) break;
+    }
+    return hashes;
+  }
+  bool IsRun() const { return !(g.sides[g.situation.offence].play.category & kCategoryPass); }
+};
+
+TEST_F(FieldPlays, StockPlaysRunToTheirEndAndRepeatFromOneSeed) {
+  int tackled = 0, runsTackled = 0, passes = 0;
+  for (uint16_t seed = 1; seed <= 6; ++seed) {
+    std::vector<uint32_t> first;
+    for (int round = 0; round < 2; ++round) {
+      StartGame();
+      ClearPlanSlots(g);
+      DrawStockChoices(g);
+      LoadCoachingData(g);
+      g.stats.EnsureStatBuffers();
+      SimulationRandom.Seed(seed);
+      PresentationRandom.Seed(seed);
+      GameTickCounter = 0;
+      CallAndSnap(seed & 1);
+      const bool run = IsRun();
+      std::vector<uint32_t> hashes = Play();
+      if (round == 0) {
+        first = hashes;
+        if (g.play.forwardPassThrown) {
+          ++passes;
+          EXPECT_TRUE(g.play.result.playType & kPlayTypePass);
+          ASSERT_NE(g.play.result.player1, nullptr);
+          EXPECT_EQ(g.play.result.player1->team, g.situation.offence) << "the passer";
+          EXPECT_NE(g.lineUp.passTarget, nullptr);
+        }
+        if (g.play.playOver && g.play.playEnding == kEndingTackled) {
+          ++tackled;
+          PLAYER* tackler = g.lineUp.tackler;
+          PLAYER* down = g.lineUp.tackled;
+          ASSERT_NE(tackler, nullptr);
+          ASSERT_NE(down, nullptr);
+          EXPECT_NE(tackler->team, down->team);
+          TackleSpotAndStats(g);
+          TackleText(g);
+          ASSERT_FALSE(g.play.summary.empty());
+          const std::string& line = g.play.summary.back();
+          EXPECT_TRUE(line.find(" is tackled by ") != std::string::npos ||
+                      line.find(" is sacked by ") != std::string::npos)
+              << line;
+          EXPECT_EQ(StatField(g.stats.PlayerStat(*tackler, statcat::kTackles), statf::kCount), 1);
+          if (run) {
+            ++runsTackled;
+            EXPECT_NE(g.play.result.player3, nullptr);
+          }
+        }
+      } else {
+        ASSERT_EQ(hashes.size(), first.size()) << "seed " << seed;
+        for (size_t i = 0; i < hashes.size(); ++i) ASSERT_EQ(hashes[i], first[i]) << "seed " << seed << " tick " << i;
+      }
+    }
+  }
+  // Without the defence's pursuit and the ends of plays by the ball, few
+  // plays end in a tackle; the seeds give one.
+  EXPECT_GT(tackled, 0) << runsTackled << " runs, " << passes << " passes";
+  EXPECT_GT(passes, 0);
+}
+
+}  // namespace
+}  // namespace sim

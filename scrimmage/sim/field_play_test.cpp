@@ -22,6 +22,7 @@
 #include "shipped_game.h"
 #include "stats.h"
 #include "tackle.h"
+#include "test_squads.h"
 
 namespace sim {
 namespace {
@@ -63,23 +64,6 @@ class FieldPlays : public ShippedGame {
     ASSERT_TRUE(taker->TakeBall());
     g.play.ballPlayer = taker;
   }
-  // One tick of the play: both sides think (defence first), the carrier's
-  // checks, everybody moves (defence first), the ball.
-  void Tick() {
-    const int order[2] = {g.situation.defence, g.situation.offence};
-    for (int t : order)
-      for (PLAYER* p : g.sides[t].players)
-        if (p) {
-          p->ReactionTick();
-          p->Think();
-        }
-    CarrierTick(g);
-    for (int t : order)
-      for (PLAYER* p : g.sides[t].players)
-        if (p) Move(*p);
-    g.ball.Tick(g);
-    ++GameTickCounter;
-  }
   uint32_t Hash() const {
     uint32_t h = 2166136261u;
     auto mix = [&h](int32_t v) {
@@ -102,7 +86,7 @@ class FieldPlays : public ShippedGame {
   std::vector<uint32_t> Play() {
     std::vector<uint32_t> hashes;
     for (int t = 0; t < kTickLimit; ++t) {
-      Tick();
+      RunTick(g);
       hashes.push_back(Hash());
       if (g.play.playOver && (g.play.playEnding != kEndingTackled || IsTackleComplete(g))) break;
     }

@@ -394,5 +394,96 @@ TEST_F(Passing, TheEndOfThePassWatchClearsTheSelection) {
   EXPECT_EQ(g.passing.checkOff.count, 0);
 }
 
+
+class ThrownPasses : public Passing {
+ protected:
+  // The quarterback with the ball throws a lob to a receiver standing 10
+  // yards downfield facing him; the pass is followed tick by tick until
+  // somebody holds the ball or 60 ticks have gone.
+  PLAYER* ThrowAndFollow(OPLAYER& q, OPLAYER& wr) {
+    g.play.ballState = kBallCarried;
+    g.play.ballPlayer = &q;
+    g.lineUp.events.fumblesPossible = true;
+    Throw(q, &wr, false, false);
+    EXPECT_EQ(q.job, kJobThrow);
+    EXPECT_EQ(g.lineUp.passTarget, &wr);
+    for (int t = 0; t < 60 && !(g.ball.carrier && g.play.forwardPassThrown); ++t) RunTick(g);
+    return g.ball.carrier;
+  }
+};
+
+TEST_F(ThrownPasses, ACompletionToAnOpenReceiver) {
+  int completions = 0;
+  for (uint16_t seed = 1; seed <= 20; ++seed) {
+    ClearSquads();
+    ResetPassing(g);
+    g.play.result = PlayResult();
+    g.play.forwardPassThrown = false;
+    g.lineUp.events.passWatch = true;
+    OPLAYER& q = Quarterback(0, -500);
+    OPLAYER& wr = AddO(0, 400, 128);
+    wr.heading = 128;
+    SimulationRandom.Seed(seed);
+    PLAYER* holder = ThrowAndFollow(q, wr);
+    EXPECT_TRUE(g.play.forwardPassThrown) << seed;
+    if (holder == &wr) {
+      ++completions;
+      EXPECT_EQ(g.play.ballState, kBallCaught);
+      EXPECT_EQ(g.play.result.player1, &q);
+      EXPECT_EQ(g.play.result.player2, &wr);
+      EXPECT_TRUE(g.play.result.playType & kPlayTypePass);
+      EXPECT_TRUE(g.play.result.detail & kDetailShortCatch) << "4 yards past the line";
+      EXPECT_EQ(q.job == kJobEaseOff || q.job == kJobBlock, true) << "the passer's throw is over";
+    }
+  }
+  EXPECT_GT(completions, 15) << "good hands on an open man";
+}
+
+TEST_F(ThrownPasses, ADefenderOnTheSpotInterceptsOnlyWithTheRuleOn) {
+  int picks[2] = {};
+  for (int rule = 0; rule < 2; ++rule) {
+    if (rule)
+      g.setup.groundRules |= kRuleInterceptions;
+    else
+      g.setup.groundRules &= (uint8_t)~kRuleInterceptions;
+    for (uint16_t seed = 1; seed <= 30; ++seed) {
+      ClearSquads();
+      ResetPassing(g);
+      g.play.result = PlayResult();
+      g.play.forwardPassThrown = false;
+      g.lineUp.events.passWatch = true;
+      OPLAYER& q = Quarterback(0, -500);
+      OPLAYER& wr = AddO(0, 400, 128);
+      wr.heading = 128;
+      // The receiver is held where he is: the defender alone reaches.
+      DPLAYER& cb = AddD(0, 400, 1024);
+      cb.heading = 128;
+      cb.ratings[kHands] = 100;
+      wr.y = 900;
+      SimulationRandom.Seed(seed);
+      g.play.ballState = kBallCarried;
+      g.play.ballPlayer = &q;
+      g.lineUp.events.fumblesPossible = true;
+      Throw(q, &wr, false, false);
+      g.passing.pass.target = cb.Position();
+      g.passing.pass.aimed = nullptr;  // at the point where the defender stands
+      for (int t = 0; t < 60 && (!g.ball.carrier || g.ball.carrier == &q); ++t) {
+        wr.velocityX = wr.velocityY = 0;
+        wr.x = 0;
+        wr.y = 900;
+        RunTick(g);
+      }
+      if (g.ball.carrier == &cb) {
+        ++picks[rule];
+        EXPECT_EQ(g.play.ballState, kBallIntercepted);
+        EXPECT_TRUE(g.play.result.detail & kDetailInterception);
+        EXPECT_TRUE(g.play.turnover);
+      }
+    }
+  }
+  EXPECT_EQ(picks[0], 0);
+  EXPECT_GT(picks[1], 0);
+}
+
 }  // namespace
 }  // namespace sim

@@ -29,17 +29,6 @@ std::string Tag(const PLAYER* p) {
 
 void Say(GameDriver& g, const std::string& line) { g.play.summary.push_back(line); }
 
-// The play result's five values of a player.
-void SetResultPlayer(PlayResultPlayer& slot, const PLAYER* p) {
-  slot = PlayResultPlayer();
-  if (!p) return;
-  slot.identity1 = p->identity[0];
-  slot.identity2 = p->identity[1];
-  slot.jersey = p->jersey;
-  slot.positionCode = (int32_t)p->positionCode;
-  slot.team = p->team;
-}
-
 bool PastLine(const GameDriver& g, const PLAYER& p) { return (p.y - g.situation.ballSpot) * p.ForwardSign() > 0; }
 
 bool KickOrPuntPlay(const GameDriver& g) {
@@ -68,6 +57,16 @@ int MeasuredYards(GameDriver& g, const PLAYER& p, std::string* text) {
 void StartGameClock(GameDriver& g) { g.situation.gameClock.Run(); }
 
 }  // namespace
+
+void SetResultPlayer(PlayResultPlayer& slot, const PLAYER* p) {
+  slot = PlayResultPlayer();
+  if (!p) return;
+  slot.identity1 = p->identity[0];
+  slot.identity2 = p->identity[1];
+  slot.jersey = p->jersey;
+  slot.positionCode = (int32_t)p->positionCode;
+  slot.team = p->team;
+}
 
 void EndPlayWith(GameDriver& g, int32_t ending, uint16_t delayTicks) {
   g.play.playEnding = ending;

@@ -52,6 +52,9 @@ void ReReact(GameDriver& g);
 // Once a play, by the returner while a punt or kickoff is in the air.
 void CheckFairCatchSignal(GameDriver& g, PLAYER& returner);
 
+// The play result's five values of a player (all 0 for none).
+void SetResultPlayer(PlayResultPlayer& slot, const PLAYER* p);
+
 // Ends the play with an ending and a delay in game ticks.
 void EndPlayWith(GameDriver& g, int32_t ending, uint16_t delayTicks);
 

@@ -53,16 +53,6 @@ std::string Tag(const PLAYER& p) {
   return p.GetTag(buffer);
 }
 
-void SetResultPlayer(PlayResultPlayer& slot, const PLAYER* p) {
-  slot = PlayResultPlayer();
-  if (!p) return;
-  slot.identity1 = p->identity[0];
-  slot.identity2 = p->identity[1];
-  slot.jersey = p->jersey;
-  slot.positionCode = (int32_t)p->positionCode;
-  slot.team = p->team;
-}
-
 void Flag(GameDriver& g, int type, PLAYER& p) {
   if (g.routines.flagOnPlayer) g.routines.flagOnPlayer(type, p);
 }

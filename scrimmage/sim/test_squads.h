@@ -6,11 +6,33 @@
 #include <memory>
 #include <vector>
 
+#include "carrier.h"
 #include "game_driver.h"
+#include "movement.h"
 #include "scrimmage/field/anim.h"
+#include "scrimmage/frame/timers.h"
 #include "shipped_game.h"
 
 namespace sim {
+
+// One tick of a play as the simulation's tick runs it: both sides think
+// (defence first), the carrier's checks, everybody moves (defence first),
+// the ball.
+inline void RunTick(GameDriver& g) {
+  const int order[2] = {g.situation.defence, g.situation.offence};
+  for (int t : order)
+    for (PLAYER* p : g.sides[t].players)
+      if (p) {
+        p->ReactionTick();
+        p->Think();
+      }
+  CarrierTick(g);
+  for (int t : order)
+    for (PLAYER* p : g.sides[t].players)
+      if (p) Move(*p);
+  g.ball.Tick(g);
+  ++GameTickCounter;
+}
 
 // Team 0 has the ball and attacks +y from the ball at (0, 0); the
 // animation index of the shipped files is loaded.

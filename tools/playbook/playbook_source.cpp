@@ -1,5 +1,7 @@
 #include "playbook_source.h"
 
+#include "tools/toolfiles/toolfiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -25,12 +27,7 @@ std::vector<std::string> Words(const std::string& s) {
   return out;
 }
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return std::string();
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
+using toolfiles::Trim;
 
 int Yards(const std::string& s, const std::string& where) {
   try {

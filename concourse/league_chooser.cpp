@@ -74,22 +74,10 @@ void fill() {
     AppendEntry(leagues, new FileInfo(FileInfo::kFile, f.c_str(), name));
   }
   ListShellSort(&leagues, 1, CompareFileInfo);
-  rows.AddAll(leagues);
-  rows.AddFolders();
-  if (CListGadget* l = listGadget()) {
-    l->setCurSel(-1);
-    l->setTopIndex(0);
-  }
+  rows.FinishFill(leagues);
 }
 
-void showFolderText(bool empty) {
-  CGadget* g = setup ? gadget(setup->folderGadget) : nullptr;
-  if (!g) return;
-  char folder[260] = "";
-  if (!empty && !_getcwd(folder, sizeof folder)) folder[0] = 0;
-  g->setString(folder);
-  g->setRedraw();
-}
+void showFolderText(bool empty) { ShowCurrentFolder(setup ? gadget(setup->folderGadget) : nullptr, empty); }
 
 void redrawList() {
   if (CListGadget* l = listGadget()) l->setRedraw();

@@ -55,6 +55,23 @@ void ChooserList::AddFolders() {
   AddAll(folders);
 }
 
+void ChooserList::FinishFill(GenList<FileInfo>& files) {
+  AddAll(files);
+  AddFolders();
+  if (gadget_) {
+    gadget_->setCurSel(-1);
+    gadget_->setTopIndex(0);
+  }
+}
+
+void ShowCurrentFolder(CGadget* g, bool empty) {
+  if (!g) return;
+  char folder[260] = "";
+  if (!empty && !_getcwd(folder, sizeof folder)) folder[0] = 0;
+  g->setString(folder);
+  g->setRedraw();
+}
+
 void ChooserList::AddDriveRoots() {
   char root[8];
   for (char c = 'A'; c <= 'Z'; ++c) {

@@ -8,6 +8,7 @@
 #include "file_info.h"
 #include "io/lists.h"
 
+class CGadget;
 class CListGadget;
 
 // The question a chooser asks before it deletes: its requester, the gadget
@@ -40,6 +41,9 @@ class ChooserList {
 
   // The folders of the current folder but "." and "..", by name.
   void AddFolders();
+  // A chooser's fill ends the same way: its sorted files, then the folders,
+  // with the list gadget back at its top and nothing selected.
+  void FinishFill(GenList<FileInfo>& files);
   // The drives whose root "%c:\" is removable, fixed, remote, a CD-ROM or a
   // RAM disk, named that way.
   void AddDriveRoots();
@@ -53,6 +57,10 @@ class ChooserList {
   GenList<FileInfo> entries_;
   CListGadget* gadget_ = nullptr;
 };
+
+// Shows the current folder in the chooser's folder gadget (empty: the
+// drives are listed, so no folder).
+void ShowCurrentFolder(CGadget* folderGadget, bool empty);
 
 // Appends to the end of the list.
 void AppendEntry(GenList<FileInfo>& list, FileInfo* entry);

@@ -66,22 +66,10 @@ void fill() {
     AppendEntry(files, new FileInfo(FileInfo::kFile, DOSFILE::getFindName(), nullptr));
   }
   ListShellSort(&files, 0, CompareFileInfo);
-  rows.AddAll(files);
-  rows.AddFolders();
-  if (CListGadget* l = listGadget()) {
-    l->setCurSel(-1);
-    l->setTopIndex(0);
-  }
+  rows.FinishFill(files);
 }
 
-void showFolderText(bool empty) {
-  CGadget* g = gadget(setup.folderGadget);
-  if (!g) return;
-  char folder[260] = "";
-  if (!empty && !_getcwd(folder, sizeof folder)) folder[0] = 0;
-  g->setString(folder);
-  g->setRedraw();
-}
+void showFolderText(bool empty) { ShowCurrentFolder(gadget(setup.folderGadget), empty); }
 
 void showList() {
   if (CListGadget* l = listGadget()) l->setRedraw();

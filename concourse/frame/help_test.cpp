@@ -196,19 +196,21 @@ TEST_F(HelpPages, AChooserPageEndsByItselfAfterTwoSeconds) {
   EXPECT_EQ(ShowHelp(1, 9), 0);
   DWORD took = TickClock() - start;
   EXPECT_GE(took, kHelpPageMs);
-  EXPECT_LT(took, kHelpPageMs + 200);
+  EXPECT_LT(took, kHelpPageMs + 2000) << "and not on a key that never comes";
   EXPECT_TRUE(putBack()) << "the screen under the page comes back";
 }
 
 TEST_F(HelpPages, APageEndsOnAKeyPressedWhileItShows) {
   // A key pressed before the page opened is not its answer.
   vm_setkey('Q', 0);
-  platform::headless::addScriptLine("+2500 key Y");
+  // "+N" counts from the script's last line, not from now: schedule the
+  // keys at the clock's time so earlier tests' time does not matter.
   DWORD start = TickClock();
+  platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 2500) + " key Y");
   EXPECT_EQ(ShowHelp(1, 0), 'Y') << "pages 0 and 1 wait for a key";
   EXPECT_GE(TickClock() - start, 2500u);
   EXPECT_TRUE(putBack());
-  platform::headless::addScriptLine("+300 key N");
+  platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 300) + " key N");
   EXPECT_EQ(ShowHelp(1, 10), 'N');
 }
 

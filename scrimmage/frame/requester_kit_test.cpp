@@ -344,7 +344,9 @@ TEST_F(Kit, AChoiceTimesOutToItsDefault) {
   backdrop();
   const uint32_t t0 = GetTickCount();
   EXPECT_EQ(AskChoice(nullptr, "Kick or receive?", "Kick\0Receive\0Defend\0", -1, nullptr, 2, 60), 2);
-  EXPECT_GE(GetTickCount() - t0, 60u * 17);
+  // Ticks are whole 17 ms steps of the tick count, so the first one can be
+  // up to 16 ms short, depending on where the clock stood.
+  EXPECT_GE(GetTickCount() - t0, 60u * 17 - 16);
   EXPECT_LT(GetTickCount() - t0, 60u * 17 + 60);
   // The announcer's hold: the time-out waits until he has finished.
   struct Announcer : sim::HeadlessPresentationServices {

@@ -108,6 +108,21 @@ int renameFile(const char* from, const char* to) {
 
 bool fileExists(const char* path) { return exists(hostPath(path)); }
 
+bool writeWholeFile(const char* path, const void* data, size_t size) {
+  if (!path) return false;
+  std::string target = hostPath(path);
+  std::string temp = target + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool isPlainName(const char* name) {
   if (!name || !*name) return false;
   if (std::strchr(name, '/') || std::strchr(name, '\\') || std::strchr(name, ':')) return false;

@@ -21,6 +21,11 @@ int removeFile(const char* path);
 int renameFile(const char* from, const char* to);
 bool fileExists(const char* path);
 
+// Writes a whole file under path + ".tmp" and then renames it over path, so
+// a failed or interrupted write leaves the old file as it was (the
+// temporary is removed on failure). False when any step fails.
+bool writeWholeFile(const char* path, const void* data, size_t size);
+
 // True when name is a plain file name (no folder, no drive, no ".."):
 // what a path from a hand-off file or another machine must be where only a
 // name in a known folder is meant.

@@ -65,6 +65,29 @@ TEST(Profile, SectionsAndKeysWithoutCaseOtherLinesKept) {
   EXPECT_EQ((int)GetPrivateProfileIntA("S", "K", 0, g.c_str()), -12);
 }
 
+TEST(Paths, AWholeFileReplacesTheOldOneOrLeavesItAsItWas) {
+  TempDir d;
+  d.write("f.dat", "old");
+  std::string f = d.path + "/f.dat";
+  ASSERT_TRUE(platform::writeWholeFile(f.c_str(), "newer", 5));
+  EXPECT_EQ(d.read("f.dat"), "newer");
+  EXPECT_FALSE(std::filesystem::exists(f + ".tmp"));
+  ASSERT_TRUE(platform::writeWholeFile(f.c_str(), nullptr, 0)) << "an empty file is a file";
+  EXPECT_EQ(d.read("f.dat"), "");
+  d.write("f.dat", "kept");
+  // The temporary cannot be made: the old file stays.
+  std::filesystem::create_directory(f + ".tmp");
+  EXPECT_FALSE(platform::writeWholeFile(f.c_str(), "lost", 4));
+  EXPECT_EQ(d.read("f.dat"), "kept");
+  std::filesystem::remove(f + ".tmp");
+  // The rename cannot replace a folder: the temporary goes, the folder stays.
+  std::filesystem::create_directory(d.path + "/dir");
+  std::filesystem::create_directory(d.path + "/dir/x");
+  EXPECT_FALSE(platform::writeWholeFile((d.path + "/dir").c_str(), "x", 1));
+  EXPECT_FALSE(std::filesystem::exists(d.path + "/dir.tmp"));
+  EXPECT_TRUE(std::filesystem::is_directory(d.path + "/dir"));
+}
+
 TEST(Paths, SeparatorsCaseAndDrives) {
   TempDir d;
   std::filesystem::create_directories(d.path + "/Leagues/Old");

@@ -82,14 +82,9 @@ DWORD putList(LPSTR buf, DWORD size, const std::vector<std::string>& names) {
 }
 
 bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    for (auto& l : lines) out << l << "\r\n";
-    if (!out.good()) return false;
-  }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  std::string text;
+  for (auto& l : lines) text += l + "\r\n";
+  return platform::writeWholeFile(path.c_str(), text.data(), text.size());
 }
 
 }  // namespace

@@ -12,14 +12,7 @@
 #include "report.h"
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  std::string temp = path + ".xxx";
-  FILE* f = platform::openFile(temp.c_str(), "wb");
-  if (!f) return false;
-  bool whole = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  whole = std::fclose(f) == 0 && whole;
-  if (whole && updateFile(temp.c_str(), path.c_str())) return true;
-  platform::removeFile(temp.c_str());
-  return false;
+  return platform::writeWholeFile(path.c_str(), bytes.data(), bytes.size());
 }
 
 namespace {

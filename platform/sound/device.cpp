@@ -338,17 +338,7 @@ bool writeRecording() {
   b.insert(b.end(), {'d', 'a', 't', 'a'});
   put32(b, dataBytes);
   for (int16_t s : gRecorded) put16(b, (uint16_t)s);
-  std::string host = platform::hostPath(gRecordPath.c_str());
-  std::string tmp = host + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(b.data(), 1, b.size(), f) == b.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), host.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return platform::writeWholeFile(gRecordPath.c_str(), b.data(), b.size());
 }
 
 }  // namespace

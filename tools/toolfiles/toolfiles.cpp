@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "io/files.h"
+#include "platform/paths.h"
 
 namespace toolfiles {
 
@@ -19,16 +20,7 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* out) {
 }
 
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string tmp = path + ".tmp";
-  FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || !updateFile(tmp.c_str(), path.c_str())) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return platform::writeWholeFile(path.c_str(), bytes.data(), bytes.size());
 }
 
 bool ReadWhole(const std::string& path, std::string* out) {

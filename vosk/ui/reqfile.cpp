@@ -239,17 +239,7 @@ int CReqFile::closeBlock() {
 
 int CReqFile::writeTo(const char* path) {
   if (!path || !m_open.empty()) return 0;
-  std::string target = platform::hostPath(path);
-  std::string temp = target + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return 0;
-  bool ok = m_out.empty() || std::fwrite(m_out.data(), m_out.size(), 1, f) == 1;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return 0;
-  }
-  return 1;
+  return platform::writeWholeFile(path, m_out.data(), m_out.size()) ? 1 : 0;
 }
 
 // ---- CReqFile: loading ------------------------------------------------------------------------
@@ -807,15 +797,5 @@ int CReqHeaderFile::save_header_file(CRequester* r, char* fileName) {
   size_t dot = reqName.rfind('.');
   if (dot != std::string::npos) reqName = reqName.substr(0, dot + 1) + "REQ";
   std::string text = headerText(r, fileName, reqName.c_str());
-  std::string target = platform::hostPath(fileName);
-  std::string temp = target + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return 0;
-  bool ok = std::fwrite(text.data(), text.size(), 1, f) == 1;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return 0;
-  }
-  return 1;
+  return platform::writeWholeFile(fileName, text.data(), text.size()) ? 1 : 0;
 }

@@ -334,9 +334,6 @@ void* DibMapToPalette(void* dib, HPALETTE pal) {
 int vm_iffsave(const char* path) {
   if (!path || !vm_srcptr) return 0;
   int w = vm_width, hgt = vm_height;
-  std::string tmp = std::string(path) + ".tmp";
-  FILE* f = platform::openFile(tmp.c_str(), "wb");
-  if (!f) return 0;
   unsigned char head[1078] = {'B', 'M'};
   putU32(head + 2, (uint32_t)(w * hgt + 1078));
   putU32(head + 10, 1078);
@@ -352,18 +349,11 @@ int vm_iffsave(const char* path) {
     head[55 + 4 * i] = e.peGreen;
     head[56 + 4 * i] = e.peRed;
   }
-  bool ok = std::fwrite(head, 1, sizeof head, f) == sizeof head;
-  std::string row((size_t)w, '\0');
-  for (int y = hgt - 1; ok && y >= 0; --y) {
-    for (int x = 0; x < w; ++x) row[(size_t)x] = (char)vm_getpix(x, y);
-    ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
-  }
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || platform::renameFile(tmp.c_str(), path) != 0) {
-    platform::removeFile(tmp.c_str());
-    return 0;
-  }
-  return 1;
+  std::string file(reinterpret_cast<const char*>(head), sizeof head);
+  file.reserve(sizeof head + (size_t)w * hgt);
+  for (int y = hgt - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) file.push_back((char)vm_getpix(x, y));
+  return platform::writeWholeFile(path, file.data(), file.size()) ? 1 : 0;
 }
 
 namespace {

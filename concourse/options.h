@@ -50,6 +50,8 @@ constexpr int kOptionsScreen = 646, kOptionsGeneral = 647, kOptionsArcade = 648,
 constexpr const char kOptionsVersion[] = "1.08";
 extern const char kDefaultLeagueNotReady[];
 extern const char kDefaultLeagueCaption[];
+extern const char kSettingsNotSaved[];
+extern const char kSettingsCaption[];
 
 void OptionsScreen();
 // The screen's settings while it is open, else null.

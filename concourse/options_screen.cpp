@@ -29,6 +29,8 @@ int fFromPrintStyle;
 const char kDefaultLeagueNotReady[] =
     "The requested default league is not yet ready for use.\nPlease use League Comissioner screen to remedy.\n";
 const char kDefaultLeagueCaption[] = "Error Setting Default League";
+const char kSettingsNotSaved[] = "The options could not be saved in Setup.ini. Check that the run folder can be written.";
+const char kSettingsCaption[] = "Error Saving Options";
 
 namespace {
 
@@ -92,11 +94,18 @@ int volume(const char* section, const char* key, const char* volumeKey, int def)
   return on(section, key, "On") ? integer(section, volumeKey, def) : 0;
 }
 
-void writeOnOff(const char* section, const char* key, int value) {
-  Settings.SetString(section, key, value ? "On" : "Off");
+// Set when a settings write fails, so that Save says so once.
+bool writeFailed = false;
+
+void writeString(const char* section, const char* key, const char* value) {
+  if (!Settings.SetString(section, key, value)) writeFailed = true;
 }
 
-void writeInt(const char* section, const char* key, int value) { Settings.SetInt(section, key, &value); }
+void writeOnOff(const char* section, const char* key, int value) { writeString(section, key, value ? "On" : "Off"); }
+
+void writeInt(const char* section, const char* key, int value) {
+  if (!Settings.SetInt(section, key, &value)) writeFailed = true;
+}
 
 // The on/off key, and the volume only while it is on (an off one keeps the
 // volume it had).
@@ -593,20 +602,21 @@ void OptionSettings::Save() {
       QuickStartSetup->Save();
     }
   }
+  writeFailed = false;
   writeInt("Overall", "DefaultTeam", defaultTeam);
   writeVolume("Shell", "Music", "MusicVol", musicVolume);
   writeVolume("Shell", "Sound", "SoundVol", soundVolume);
-  Settings.SetString("Overall", "Screen", windowed ? "Window" : "Std");
+  writeString("Overall", "Screen", windowed ? "Window" : "Std");
   if ((windowed == 0 && iDrawType != 2) || (windowed == 1 && iDrawType == 2)) fChangeModes = 1;
   writeInt("Arcade", "Anims", anims);
   writeInt("Arcade", "Sound", arcadeSound);
   writeVolume("Arcade", "AudioPBP", "AudioPBPVol", playByPlayVolume);
   writeInt("Arcade", "SoundVol", arcadeSoundVolume);
-  Settings.SetString("Arcade", "VCRClips", kClips[vcrClips < 0 || vcrClips > 2 ? 0 : vcrClips]);
-  Settings.SetString("GroundRules", "PlayCall", kLevels[level(playCall)]);
-  Settings.SetString("GroundRules", "Action", kLevels[level(action)]);
-  Settings.SetString("GroundRules", "QtrLen", kQtrLens[level(qtrLen)]);
-  Settings.SetString("GroundRules", "Jersey", jerseyDark ? "Dark" : "Light");
+  writeString("Arcade", "VCRClips", kClips[vcrClips < 0 || vcrClips > 2 ? 0 : vcrClips]);
+  writeString("GroundRules", "PlayCall", kLevels[level(playCall)]);
+  writeString("GroundRules", "Action", kLevels[level(action)]);
+  writeString("GroundRules", "QtrLen", kQtrLens[level(qtrLen)]);
+  writeString("GroundRules", "Jersey", jerseyDark ? "Dark" : "Light");
   writeOnOff("GroundRules", "Fatigue", fatigue);
   writeOnOff("GroundRules", "Injuries", injuries);
   writeOnOff("GroundRules", "Fumbles", fumbles);
@@ -617,6 +627,7 @@ void OptionSettings::Save() {
   writeOnOff("Printing", "Printer", toPrinter);
   writeOnOff("Printing", "File", toFile);
   writeOnOff("Printing", "Html", toHtml);
+  if (writeFailed) MessageBoxA(hwndApp, kSettingsNotSaved, kSettingsCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- the screen -----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -429,4 +430,19 @@ TEST_F(Options, ALeagueDamagedSinceTheListingIsToldAndTheDefaultKept) {
   EXPECT_EQ(text(kOptionsGeneral, 2), before->GetLeagueName());
   click(kOptionsScreen, 7);
   EXPECT_STRNE(QuickStartSetup->GetName(), "SPOILT");
+}
+
+TEST_F(Options, AConfirmThatCannotWriteSetupIniSaysSoAndKeepsTheFile) {
+  ini("[Shell]\r\nMusic=On\r\nMusicVol=4\r\n");
+  const std::string before = ridgeback::test::readFile(file("Setup.ini"));
+  open();
+  moveSlider(kOptionsGeneral, kMusicLeft, -4);
+  // A folder where the temporary file would go: every write fails.
+  std::filesystem::create_directory(file("Setup.ini.tmp"));
+  size_t boxesBefore = boxes();
+  click(kOptionsScreen, 7);
+  ASSERT_EQ(boxes(), boxesBefore + 1) << "one message for all the keys";
+  EXPECT_EQ(platform::headless::messageBoxes().back(), std::string(kSettingsCaption) + ": " + kSettingsNotSaved);
+  EXPECT_EQ(ridgeback::test::readFile(file("Setup.ini")), before);
+  std::filesystem::remove(file("Setup.ini.tmp"));
 }

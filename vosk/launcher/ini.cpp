@@ -22,13 +22,11 @@ int Ini::GetInt(const char* section, const char* key, int def, int* value) {
 }
 
 int Ini::SetString(const char* section, const char* key, const char* value) {
-  WritePrivateProfileStringA(section, key, value, path_);
-  return 1;
+  return WritePrivateProfileStringA(section, key, value, path_) ? 1 : 0;
 }
 
 int Ini::SetInt(const char* section, const char* key, int* value) {
   char text[60];
   std::snprintf(text, sizeof text, "%d", *value);
-  WritePrivateProfileStringA(section, key, text, path_);
-  return 1;
+  return WritePrivateProfileStringA(section, key, text, path_) ? 1 : 0;
 }

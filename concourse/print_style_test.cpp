@@ -366,25 +366,19 @@ TEST_F(StyleScreen, WithoutAProgramForWebPagesThePreviewOnlyWritesThePage) {
   ridgeback::test::DesktopSandbox desktop;
   desktop.Enter(dir_);
   // An opener that would tell it was run.
-  const std::string opener = dir_ + "/bin/xdg-open";
-  ridgeback::test::writeFile(opener, "#!/bin/sh\nprintf '%s|' \"$@\" > " + dir_ + "/opened\n");
-  ::chmod(opener.c_str(), 0755);
+  desktop.Program("xdg-open");
   PrintStyleScreen();
   press(kStylePagePanel, 2);
   EXPECT_NE(page().find("Main Heading"), std::string::npos) << "the page is written all the same";
   ::usleep(200000);
-  EXPECT_FALSE(ridgeback::test::pathExists(dir_ + "/opened")) << "no program: nothing is opened";
+  EXPECT_FALSE(ridgeback::test::pathExists(dir_ + "/xdg-open.args")) << "no program: nothing is opened";
   // With the desktop's program for web pages the opener gets the page.
   std::filesystem::create_directories(dir_ + "/config");
   std::filesystem::create_directories(dir_ + "/share/applications");
   ridgeback::test::writeFile(dir_ + "/config/mimeapps.list", "[Default Applications]\ntext/html=web.desktop\n");
   ridgeback::test::writeFile(dir_ + "/share/applications/web.desktop", "[Desktop Entry]\nName=Web\nExec=webview %U\n");
   press(kStylePagePanel, 2);
-  std::string opened;
-  for (int i = 0; i < 300 && opened.empty(); ++i) {
-    ::usleep(10000);
-    opened = ridgeback::test::readFile(dir_ + "/opened");
-  }
+  std::string opened = desktop.ArgsOf("xdg-open");
   desktop.Leave();
   EXPECT_EQ(opened, dir_ + "/test.htm|") << "the page as one argument";
 }

@@ -44,18 +44,9 @@ class WebPage : public leaguetest::WorkDir {
   // A program that records its arguments, says what it is told to and
   // ends with the given status.
   void program(const std::string& name, int status = 0, const std::string& says = "") {
-    std::string path = dir_ + "/bin/" + name;
-    leaguetest::writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > " + dir_ + "/" + name +
-                                    ".args\n" + (says.empty() ? "" : "echo '" + says + "'\n") + "exit " +
-                                    std::to_string(status) + "\n");
-    ::chmod(path.c_str(), 0755);
+    desktop_.Program(name, status, says);
   }
-  std::string argsOf(const std::string& name) {
-    std::string f = dir_ + "/" + name + ".args";
-    for (int i = 0; i < 1000 && !leaguetest::exists(f); ++i) ::usleep(10000);
-    ::usleep(20000);
-    return leaguetest::readFile(f);
-  }
+  std::string argsOf(const std::string& name) { return desktop_.ArgsOf(name); }
   ridgeback::test::DesktopSandbox desktop_;
 };
 

@@ -26,18 +26,8 @@ class Shell : public ::testing::Test {
   }
   void TearDown() override { desktop_.Leave(); }
   // A stand-in that writes its arguments to NAME.args and ends with status.
-  void program(const std::string& name, int status = 0) {
-    std::string path = dir_ + "/bin/" + name;
-    writeFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > " + dir_ + "/" + name +
-                        ".args\nexit " + std::to_string(status) + "\n");
-    ::chmod(path.c_str(), 0755);
-  }
-  std::string argsOf(const std::string& name) {
-    std::string f = dir_ + "/" + name + ".args";
-    for (int i = 0; i < 1000 && !ridgeback::test::pathExists(f); ++i) ::usleep(10000);
-    ::usleep(20000);
-    return readFile(f);
-  }
+  void program(const std::string& name, int status = 0) { desktop_.Program(name, status); }
+  std::string argsOf(const std::string& name) { return desktop_.ArgsOf(name); }
   // A desktop whose web-page program is a desktop entry with this Exec.
   void browser(const std::string& exec) {
     std::filesystem::create_directories(dir_ + "/config");

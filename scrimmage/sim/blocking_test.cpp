@@ -459,5 +459,50 @@ TEST_F(Blocking, AControlledDefenderBreaksAwayByTheControls) {
   SideInput[1] = 0;
 }
 
+
+TEST_F(Blocking, PassBlockersDropToTheirDepthFirst) {
+  struct Case {
+    uint8_t kind;
+    int16_t depth;
+  } cases[] = {{0, 90}, {1, 150}, {2, 210}};
+  for (const Case& k : cases) {
+    ClearSquads();
+    g.lineUp.events.passWatch = true;
+    OPLAYER& o = Guard();
+    o.passBlockKind = k.kind;
+    o.y = (int16_t)(-k.depth);  // not yet below -depth
+    PassBlock(o);
+    EXPECT_FALSE(o.offenceFlags2 & kOff2DropDone) << (int)k.kind;
+    EXPECT_LT(o.velocityY, 0) << "backing up";
+    EXPECT_EQ(o.anim.sequence, 14);
+    o.y = (int16_t)(-k.depth - 1);
+    o.velocityY = 0;
+    PassBlock(o);
+    EXPECT_TRUE(o.offenceFlags2 & kOff2DropDone) << (int)k.kind;
+  }
+  // Once the pass watch is over he decides his job again.
+  OPLAYER& o = Guard();
+  o.offenceFlags2 |= kOff2DropDone;
+  g.lineUp.events.passWatch = false;
+  PassBlock(o);
+  EXPECT_EQ(o.job, kJobPursue) << "nobody of his side carries the ball";
+}
+
+TEST_F(Blocking, AFinishedDriveMeetsAgain) {
+  OPLAYER& o = Guard();
+  DPLAYER& d = Tackle();
+  ASSERT_TRUE(Engage(&d, &o));
+  d.holdTimer.Start(2);
+  d.holdHeading = 0;
+  d.holdSpeed = 20;
+  DriveBlock(d);
+  EXPECT_TRUE(d.Engaged()) << "driving while the timer runs";
+  EXPECT_NE(d.velocityY, 0);
+  GameTickCounter = (uint16_t)(GameTickCounter + 2);
+  d.velocityX = d.velocityY = 0;
+  DriveBlock(d);
+  EXPECT_EQ(o.lastBlockOpponent, &d) << "released, the blocker meets him again";
+}
+
 }  // namespace
 }  // namespace sim

@@ -485,5 +485,31 @@ TEST_F(ThrownPasses, ADefenderOnTheSpotInterceptsOnlyWithTheRuleOn) {
   EXPECT_GT(picks[1], 0);
 }
 
+
+TEST_F(Passing, ReachingForTheBallBySpotAndTime) {
+  struct Case {
+    int16_t distance;  // from the landing point, straight ahead of him
+    int ticks;
+    int relative;  // his heading minus the flight's
+    int sequence;  // -1 none
+  } cases[] = {{100, 3, 128, 76}, {100, 3, 0, 85}, {100, 2, 128, 85}, {100, 4, 128, -1},
+               {300, 4, 64, 77},  {300, 4, -64, 78}, {300, 4, 0, 79}, {300, 4, -10, 80}, {300, 4, -110, 80}, {300, 4, 110, 79}, {300, 4, -56, 78},
+               {300, 5, 64, -1}};
+  for (const Case& k : cases) {
+    ClearSquads();
+    OPLAYER& passer = AddO(0, -900, 32);
+    OPLAYER& p = AddO(0, 0, 128);
+    const uint8_t flight = (uint8_t)(0 - k.relative);  // the flight heading that gives the difference
+    p.heading = 0;  // facing +y, the landing point ahead of him
+    PassInAir(passer, {0, k.distance});
+    g.ball.flightHeading = flight;
+    g.ball.tickCount = (int16_t)(g.ball.flightTicks - k.ticks);
+    p.anim.SetSequence(34);
+    ReachForBall(p, false);
+    EXPECT_EQ(p.anim.sequence, k.sequence == -1 ? 34 : k.sequence)
+        << k.distance << " " << k.ticks << " " << k.relative;
+  }
+}
+
 }  // namespace
 }  // namespace sim

@@ -439,5 +439,56 @@ TEST_F(Tackles, ContactBeforeTheSnapIsAFoulOnTheDefender) {
   EXPECT_FALSE(d.Engaged());
 }
 
+
+TEST_F(Tackles, TheControlFollowsTheBallAtTheAdvancedLevel) {
+  OPLAYER& qb = AddO(0, -300, 32);
+  OPLAYER& back = Carrier(100, -300);
+  FieldTeam& side = g.sides[0];
+  side.controlled = &qb;
+  side.arcade = kLevelAdvanced;
+  FollowBall(side);
+  EXPECT_EQ(side.controlled, &back);
+  // Not at the Basic level, nor while the carrier still has a handoff to make.
+  side.controlled = &qb;
+  side.arcade = kLevelBasic;
+  FollowBall(side);
+  EXPECT_EQ(side.controlled, &qb);
+  side.arcade = kLevelStandard;
+  back.offenceFlags |= kOffHandoff;
+  FollowBall(side);
+  EXPECT_EQ(side.controlled, &qb);
+  back.offenceFlags = 0;
+  FollowBall(side);
+  EXPECT_EQ(side.controlled, &back);
+  // Nor for the other side's carrier, nor before the snap.
+  FieldTeam& other = g.sides[1];
+  other.arcade = kLevelAdvanced;
+  FollowBall(other);
+  EXPECT_EQ(other.controlled, nullptr);
+  g.play.live = false;
+  side.controlled = &qb;
+  FollowBall(side);
+  EXPECT_EQ(side.controlled, &qb);
+}
+
+TEST_F(Tackles, ATurnoverInTheOwnEndZoneKneels) {
+  DPLAYER& returner = AddD(0, 4700, 1024);
+  g.ball.carrier = &returner;
+  g.play.turnover = g.play.touchbackRule = true;
+  int downs = 0;
+  g.routines.downBall = [&](PLAYER& p) {
+    EXPECT_EQ(&p, &returner);
+    ++downs;
+  };
+  returner.fieldTeam->arcade = kLevelAdvanced;
+  EXPECT_FALSE(TouchbackKneel(returner)) << "a person at the Advanced level runs it out himself";
+  returner.fieldTeam->arcade = kLevelStandard;
+  EXPECT_TRUE(TouchbackKneel(returner));
+  EXPECT_EQ(returner.anim.sequence, 59);
+  EXPECT_EQ(downs, 1);
+  g.play.touchbackRule = false;
+  EXPECT_FALSE(TouchbackKneel(returner));
+}
+
 }  // namespace
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include "movement.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
+#include "test_plays.h"
 #include "test_squads.h"
 
 namespace sim {
@@ -502,6 +503,58 @@ TEST_F(Blocking, AFinishedDriveMeetsAgain) {
   d.velocityX = d.velocityY = 0;
   DriveBlock(d);
   EXPECT_EQ(o.lastBlockOpponent, &d) << "released, the blocker meets him again";
+}
+
+
+class PointOfAttack : public RunBlocks {
+ protected:
+  // The offence's play: the quarterback (slot 0) hands off to the back in
+  // slot 1, who runs from a box 300 left of the ball; the fullback (slot 2)
+  // leads with "Block" 4 from 400 behind the line, after a "Move to".
+  void LoadRun(bool pass) {
+    using test::Command;
+    std::vector<test::Record> records(11);
+    records[0] = {0, 32, 0, -200, {{pass ? Command{8, {1}} : Command{27, {}}, Command{1, {1}}}}};
+    records[1] = {0, 66, -300, -450, {{Command{12, {2}}}}};
+    records[2] = {0, 65, -60, -400, {{Command{2, {-60, -300}}, Command{3, {4}}}}};
+    ASSERT_TRUE(test::WritePlay(file("RUN.PLY"), test::Payload(1, 0, 0, records)));
+    g.sides[0].play.LoadFile("RUN.PLY");
+    qb = &AddO(0, -200, 32);
+    back = &AddO(-300, -450, 66);
+    lead = &AddO(-60, -400, 65);
+    for (int slot = 0; slot < 3; ++slot) {
+      PLAYER* p = g.sides[0].players[slot];
+      p->logic.Attach(g.sides[0].play, slot);
+      p->logic.OpenChain(0);
+    }
+    g.lineUp.snapTarget = qb;
+  }
+  OPLAYER *qb = nullptr, *back = nullptr, *lead = nullptr;
+};
+
+TEST_F(PointOfAttack, TheRunnersBoxAtTheLineAndTheLeadBlocker) {
+  LoadRun(false);
+  FieldPoint at{0, 0};
+  ASSERT_TRUE(FindPointOfAttack(g, &at));
+  EXPECT_EQ(at.x, -300) << "the box of the back who is handed the ball";
+  EXPECT_EQ(at.y, g.situation.ballSpot);
+  // The line at the hole, a defender on A's drive side and one at the
+  // second level: A takes his man, the lead blocker the linebacker.
+  Line(1, 1, 1);
+  for (OPLAYER* p : {a, b, c}) p->x = (int16_t)(p->x - 300);
+  DPLAYER& d1 = AddD(-240, 60, 257);
+  DPLAYER& backer = AddD(-300, 500, 512);
+  AssignRunBlocks(g, at);
+  EXPECT_EQ(a->blockTarget, &d1);
+  EXPECT_EQ(lead->job, kJobRunBlock);
+  EXPECT_EQ(lead->blockTarget, &backer);
+  EXPECT_EQ(back->job, kJobUndecided) << "the runner is no blocker";
+}
+
+TEST_F(PointOfAttack, APassPlayHasNone) {
+  LoadRun(true);
+  FieldPoint at{0, 0};
+  EXPECT_FALSE(FindPointOfAttack(g, &at));
 }
 
 }  // namespace

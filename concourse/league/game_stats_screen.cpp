@@ -138,12 +138,17 @@ void openGameStats(Schedule* schedule, int week, int game, int16_t returnScreen)
 
   if (week == -1 && schedule) week = schedule->GetInfo(0, 0) - 1;
   s->week = (int8_t)week;
+  int16_t opponentId = -1;
   if (schedule && schedule->SelectGame(week, game)) {
     int side = (int8_t)schedule->GetGameSide(1, 1) > (int8_t)schedule->GetGameSide(1, 0) ? 1 : 0;
     s->firstTeamId = (int16_t)schedule->GetGameSide(0, side);
+    opponentId = (int16_t)schedule->GetGameSide(0, 1 - side);
     s->firstTeam = CurrentLeague ? CurrentLeague->GetTeam(s->firstTeamId) : nullptr;
   }
-  if (!s->firstTeam || !ReadGameRecord(CurrentLeague)) {
+  // The database holds the latest week's games only: a record against
+  // another opponent is another game's, and showing it would be a wrong box
+  // score.
+  if (!s->firstTeam || !ReadGameRecord(CurrentLeague) || !s->secondTeam || s->secondTeam->GetId() != opponentId) {
     closeGameStats();
     return;
   }

@@ -136,6 +136,25 @@ TEST_F(GameStatsTest, AGameWithoutItsStatisticsDoesNotOpen) {
   EXPECT_EQ(boxes(), before);
 }
 
+// The statistics of the week taken in last are the only ones kept: a game
+// of another week whose first team played since does not show that game.
+TEST_F(GameStatsTest, AnotherWeeksGameDoesNotShowTheLatestGame) {
+  play(0, 0, 24, 3);
+  int team = teamOf(0, 0, 0);
+  int week1Game = schedule()->FindTeamGame((uint8_t)team, 1);
+  ASSERT_NE(week1Game, 0xFFFF);
+  ASSERT_NE(teamOf(1, week1Game, 0) == team ? teamOf(1, week1Game, 1) : teamOf(1, week1Game, 0), teamOf(0, 0, 1));
+  // Week 1's game recorded, its statistics never taken in.
+  play(1, week1Game, teamOf(1, week1Game, 0) == team ? 30 : 0, teamOf(1, week1Game, 0) == team ? 0 : 30, false);
+  ShowGameStats(schedule(), 1, week1Game);
+  EXPECT_NE(head(), kGameStatsScreen);
+  EXPECT_EQ(GameStats, nullptr);
+  EXPECT_EQ(weekScreens, 1);
+  ShowGameStats(schedule(), 0, 0);
+  EXPECT_EQ(head(), kGameStatsScreen);
+  close();
+}
+
 TEST_F(GameStatsTest, TheReplayButtonOnlyWithTheLeaguesTapes) {
   play(0, 0, 14, 7);
   ShowGameStats(schedule(), 0, 0);

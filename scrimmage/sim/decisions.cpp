@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kPlayerModule = "Player";
 
-bool AtEnd(const PLAYER& p) { return (p.anim.flags & AnimState::kHeld) != 0; }
+bool AtEnd(const PLAYER& p) { return SequenceHeld(p); }
 bool Playing(const PLAYER& p) { return !AtEnd(p); }
 bool IsCarrier(const PLAYER& p) { return p.game().ball.carrier == &p; }
 
@@ -42,6 +42,10 @@ void GetUpFromPair(PLAYER& p) {
 }
 
 }  // namespace
+
+bool SequenceHeld(const PLAYER& p) { return (p.anim.flags & AnimState::kHeld) != 0; }
+
+void Rise(PLAYER& p) { p.anim.SetSequence(p.Skill() ? 84 : 30); }
 
 void BadSequence(const PLAYER& p, const char* module) {
   char tag[4];
@@ -180,7 +184,7 @@ void RunSequence(PLAYER& p) {
     case 31:
     case 32:  // stances
       p.Brake();
-      if (AtEnd(p)) p.anim.SetSequence(p.Skill() ? 84 : 30);
+      if (AtEnd(p)) Rise(p);
       return;
     case 37:
     case 39:

@@ -179,10 +179,3 @@ void OffenceMoveTo(OPLAYER& p) { RouteLeg(p, kCodeMoveTo); }
 void OffenceBlockMoveTo(OPLAYER& p) { RouteLeg(p, kCodeBlockMoveTo); }
 
 }  // namespace sim
-
-namespace sim {
-
-void OffencePreSnap(OPLAYER& p) { p.ChooseAnimation(); }
-void DefencePreSnap(DPLAYER& p) { p.ChooseAnimation(); }
-
-}  // namespace sim

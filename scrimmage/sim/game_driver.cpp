@@ -7,6 +7,7 @@
 #include "blocking.h"
 #include "carrier.h"
 #include "decisions.h"
+#include "field_tick.h"
 #include "formation.h"
 #include "passing.h"
 #include "play_events.h"
@@ -41,6 +42,7 @@ void GameDriver::bindAll() {
     ResetTackle(*this);
     ResetPassing(*this);
   };
+  steps.moveEverything = [this] { MoveEverything(*this); };
   situation.SetSetup(&setup);
   snapSituation.SetSetup(&setup);
   for (int t = 0; t < 2; ++t) rosters[t].Bind((int16_t)t, &setup, &personnel[t]);

@@ -96,7 +96,7 @@ std::string Fingerprint(GameDriver& g) {
   for (const PlayCallRecord& r : g.calls) value(r.flags), value(r.listType), value(r.page), value(r.computerCall);
   value(g.lineUp.setUp), value(g.lineUp.playKind), value(g.lineUp.kickKind), value(g.lineUp.playTypeFlag);
   value(g.lineUp.markerCount), value(g.lineUp.snapper == nullptr), value(g.lineUp.events.passWatch);
-  value(g.play.ballState), value(g.play.runKind);
+  value(g.play.ballState), value(g.play.runKind), value(g.lineUp.motionMan == nullptr);
   value(g.carry.hasPointOfAttack), value(g.carry.pointOfAttack.x);
   value(g.carry.pointOfAttack.y), value(g.carry.tackle.spot.x), value(g.carry.tackle.spot.y);
   value(g.carry.tackle.spotFixed), value(g.carry.tackle.possible), value(g.carry.tackle.rolls);

@@ -43,7 +43,7 @@ void AnnounceInPlay(GameDriver& g, int32_t kind, const PLAYER* p) {
 
 void Excite() { GameSound.SetCrowdExcited(true); }
 
-bool OwnEndZone(const GameDriver& g, const PLAYER& p) { return p.InEndZoneOf(p.team); }
+bool OwnEndZone(const GameDriver&, const PLAYER& p) { return p.InEndZoneOf(p.team); }
 
 // The yards of a run or return: whole yards of the gain text from the
 // measuring spot.

@@ -47,7 +47,7 @@ void ClearKeyPlayers(PlaySetupState& s) {
   s.handoffTarget = s.lastHandoffTarget = s.passTarget = s.checkOffReceiver = nullptr;
   s.kickReturner = s.scorer = s.tackler = s.tackled = nullptr;
   s.catchAttempter = s.landingReceiver = s.batter = s.contestingDefender = nullptr;
-  s.preSnapFoul = nullptr;
+  s.preSnapFoul = s.motionMan = nullptr;
   s.notedKicker = nullptr;
 }
 

@@ -91,6 +91,8 @@ struct PlaySetupState {
   PLAYER* contestingDefender = nullptr;
   // The player a pre-snap foul names: at the snap he only blocks ahead.
   PLAYER* preSnapFoul = nullptr;
+  // The one man in motion before the snap.
+  PLAYER* motionMan = nullptr;
   // A kicker or punter noted for the commentary.
   const PLAYER* notedKicker = nullptr;
 

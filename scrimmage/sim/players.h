@@ -339,6 +339,9 @@ class DPLAYER : public PLAYER {
   int16_t zoneHeight = 0;
   int16_t wedgeX = 0;
   int16_t wedgeY = 0;
+  // A box lineman's way into his stance before the snap: 0 not begun, 1
+  // waiting out his timer, 2 down in it.
+  uint8_t stanceStep = 0;
 };
 
 // Locks the two in a pair the leader moves; false when either is engaged

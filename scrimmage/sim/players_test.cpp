@@ -13,8 +13,7 @@
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
-#include "shipped_game.h"
-#include "test_plays.h"
+#include "test_made_players.h"
 
 namespace {
 
@@ -22,49 +21,7 @@ using namespace sim;
 using test::Command;
 using test::Record;
 
-class Players : public ShippedGame {
- protected:
-  void SetUp() override {
-    ShippedGame::SetUp();
-    StartGame();
-    LoadAnimSet(setup.animationSet);
-    g.situation.SetPossession(1);
-    g.situation.PlaceBall(30);
-    for (int t = 0; t < 2; ++t)
-      for (OnFieldRecord& r : g.personnel[t].records) {
-        r.id = 100;
-        for (uint8_t& v : r.ratings) v = 50;
-        r.ratings[kSpeed] = 95;
-      }
-  }
-  // Team t's play from records, loaded into its side.
-  void LoadPlay(int t, uint8_t side, std::vector<Record> records, uint8_t special = 0, uint8_t category = 0) {
-    test::WritePlay(file(t ? "ONE.PLY" : "ZERO.PLY"), test::Payload(side, special, category, records));
-    g.sides[t].play.LoadFile(t ? "ONE.PLY" : "ZERO.PLY");
-  }
-  template <typename P>
-  P& Make(int slot) {
-    auto p = std::make_unique<P>(g);
-    P& ref = *p;
-    ref.logic.Attach(g.sides[ref.team].play, slot);
-    ref.InitFromSlot(slot);
-    g.sides[ref.team].players[slot] = &ref;
-    g.sides[ref.team].onField = true;
-    g.play.players[g.play.playerCount++] = &ref;
-    owned.push_back(std::move(p));
-    return ref;
-  }
-  void TearDown() override {
-    for (FieldTeam& s : g.sides) {
-      for (PLAYER*& p : s.players) p = nullptr;
-      s.onField = false;
-    }
-    g.play.playerCount = 0;
-    owned.clear();
-    ShippedGame::TearDown();
-  }
-  std::vector<std::unique_ptr<PLAYER>> owned;
-};
+class Players : public MadePlayers {};
 
 TEST_F(Players, ConstructorsJoinTheirTeams) {
   LoadPlay(1, 1, {});

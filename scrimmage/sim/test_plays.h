@@ -14,13 +14,14 @@ struct Command {
 };
 
 // One player's record: his roles, position code, the point of his first
-// box, and the commands of his after-snap chain (in one box, or one box per
-// inner vector).
+// box, the commands of his after-snap chain (in one box, or one box per
+// inner vector) and those of the box of his spot before the snap.
 struct Record {
   uint8_t roles = 0;
   uint16_t code = 16;
   int16_t x = 0, y = 0;
   std::vector<std::vector<Command>> after = {{}};
+  std::vector<Command> before = {};
 };
 
 inline void Put16(std::vector<uint8_t>& out, uint16_t v) {
@@ -47,7 +48,12 @@ inline std::vector<uint8_t> Payload(uint8_t side, uint8_t special, uint8_t categ
     Put16(out, 1);  // chain 0: his spot
     Put16(out, (uint16_t)r.x);
     Put16(out, (uint16_t)r.y);
-    Put16(out, 0);
+    Put16(out, (uint16_t)r.before.size());
+    for (const Command& c : r.before) {
+      out.push_back(c.code);
+      out.push_back((uint8_t)c.args.size());
+      for (int16_t a : c.args) Put16(out, (uint16_t)a);
+    }
     Put16(out, (uint16_t)r.after.size());
     for (const auto& box : r.after) {
       Put16(out, (uint16_t)r.x);

@@ -50,7 +50,7 @@ constexpr int kDepthAcross = 270;
 constexpr int16_t kDepthWide = 1950;
 constexpr int32_t kMateReached = 359;
 
-bool AtEnd(const PLAYER& p) { return (p.anim.flags & AnimState::kHeld) != 0; }
+bool AtEnd(const PLAYER& p) { return SequenceHeld(p); }
 bool OnLastFrame(const PLAYER& p) { return p.anim.frameCount > 0 && p.anim.frame + 1 >= p.anim.frameCount; }
 bool IsCarrier(const PLAYER& p) { return p.game().ball.carrier == &p; }
 bool Controlled(const PLAYER& p) { return p.fieldTeam && p.fieldTeam->controlled == &p; }
@@ -61,7 +61,6 @@ void RunJob(PLAYER& p, int job) {
 
 bool SnapReady(GameDriver& g) { return g.routines.snapReady && g.routines.snapReady(); }
 
-void Rise(PLAYER& p) { p.anim.SetSequence(p.Skill() ? 84 : 30); }
 
 // The set position is left once he is past the line, turned away from
 // forward or moving forward.

@@ -1,0 +1,157 @@
+// A called stock run play between two shipped clubs, snapped and run tick
+// by tick through the driver's tick.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "field_tick.h"
+#include "game_driver.h"
+#include "movement.h"
+#include "plan.h"
+#include "play_calling.h"
+#include "play_setup.h"
+#include "scrimmage/field/anim.h"
+#include "scrimmage/frame/random.h"
+#include "shipped_game.h"
+
+namespace {
+
+using namespace sim;
+
+class PlayTicks : public ShippedGame {
+ protected:
+  void SetUp() override {
+    ShippedGame::SetUp();
+    StartGame();
+    LoadAnimSet(setup.animationSet);
+    ClearPlanSlots(g);
+    DrawStockChoices(g);
+    LoadCoachingData(g);
+  }
+  // First and ten on team 1's 30, both teams' computer calls set up.
+  void CallFirstDown(uint16_t seed) {
+    SimulationRandom.Seed(seed);
+    g.situation.SetPossession(1);
+    g.situation.PlaceBall(30);
+    g.situation.NewSeries();
+    g.call.listType = kListDown;
+    for (int t = 0; t < 2; ++t) SetPlayList(g, t, kListRegular);
+    for (int t = 0; t < 2; ++t) {
+      const int code = ComputerChoice(g, t);
+      g.calls[t].computerCall = (int16_t)code;
+      ASSERT_TRUE(ApplyCall(g, t, code, true));
+      AssignCalledPersonnel(g, t);
+    }
+    DefenceReadsOffence(g);
+    SetupPlay(g);
+  }
+  // A run whose snap taker hands the ball off after the snap.
+  bool IsHandoffRun() {
+    const PlayRef* ref = g.personnel[1].calledPlay;
+    if (!ref || (ref->category & kCategoryPass) || ref->specialKind != 0 || !g.lineUp.snapTaker) return false;
+    LogicCursor c = g.lineUp.snapTaker->logic;
+    c.OpenChain(1);
+    static const uint8_t kHandoff[] = {kLogicHandoff};
+    return c.FindCommand(kHandoff, 1) != nullptr;
+  }
+  // The snap as the snap's own step will make it: the snap taker close
+  // behind the snapper takes the ball at the snapper's release.
+  void InstallSnap() {
+    snapMade = false;
+    g.routines.snapExchange = [this](OPLAYER& snapper) {
+      ASSERT_EQ(&snapper, g.lineUp.snapper);
+      ASSERT_FALSE(snapMade);
+      snapMade = true;
+      snapTick = tick;
+      ASSERT_TRUE(g.lineUp.snapTaker->TakeBall());
+    };
+    g.routines.snapReady = [this] { return snapMade; };
+  }
+  // Positions, headings, sequences and frames of the 22, the ball and its
+  // state, and the simulation generator's draw count.
+  uint64_t StateHash() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int64_t v) {
+      h ^= (uint64_t)v;
+      h *= 1099511628211ull;
+    };
+    for (int i = 0; i < g.play.playerCount; ++i) {
+      const PLAYER& p = *g.play.players[i];
+      mix(p.x), mix(p.y), mix(p.heading), mix(p.anim.sequence), mix(p.anim.frame), mix(p.job), mix(p.stateFlags);
+    }
+    mix(g.ball.x), mix(g.ball.y), mix(g.ball.z), mix(g.ball.holdState), mix(g.play.ballState);
+    mix(g.ball.carrier ? g.ball.carrier->formationSlot + 100 * g.ball.carrier->team : -1);
+    mix(SimulationRandom.DrawCount());
+    return h;
+  }
+  std::vector<uint64_t> Run(uint16_t seed, int ticks) {
+    CallFirstDown(seed);
+    InstallSnap();
+    StartPlayPhase(g, 1);
+    for (int i = 0; i < g.play.playerCount; ++i) start[i] = g.play.players[i]->Position();
+    std::vector<uint64_t> hashes;
+    for (tick = 0; tick < ticks; ++tick) {
+      g.SimTick();
+      hashes.push_back(StateHash());
+    }
+    return hashes;
+  }
+  FieldPoint start[kMaxFieldPlayers];
+  bool snapMade = false;
+  int snapTick = -1;
+  int tick = 0;
+};
+
+TEST_F(PlayTicks, AStockRunRunsTickByTickAlikeFromOneSeed) {
+  uint16_t seed = 0;
+  for (uint16_t s = 1; s < 200 && !seed; ++s) {
+    CallFirstDown(s);
+    if (IsHandoffRun()) seed = s;
+    ReleasePlay(g);
+  }
+  ASSERT_NE(seed, 0) << "no handoff run among the shipped plans' first-down calls";
+  constexpr int kTicks = 40;
+  const std::vector<uint64_t> first = Run(seed, kTicks);
+  std::printf("seed %d: %s\n", seed, g.personnel[1].calledPlay->Name());
+
+  // The snap at the snapper's third frame puts the ball in the snap
+  // taker's hands; the ball goes with him.
+  PLAYER* taker = g.lineUp.snapTaker;
+  EXPECT_EQ(snapTick, 2) << "frames 0, 1, 2, 3 of the snap: the release on the third tick";
+  EXPECT_EQ(g.ball.carrier, taker);
+  EXPECT_EQ(g.ball.x, taker->x);
+  EXPECT_EQ(g.ball.y, taker->y);
+  // He waits at his handoff for the routine that makes it; every chain
+  // before it has been walked.
+  ASSERT_NE(taker->logic.Current(), nullptr);
+  EXPECT_EQ(LogicCursor::Code(taker->logic.Current()), kLogicHandoff);
+  // The routes are run: offensive players well away from where they set.
+  int moved = 0;
+  for (int i = 0; i < g.play.playerCount; ++i) {
+    const PLAYER& p = *g.play.players[i];
+    EXPECT_FALSE(p.Down());
+    if (p.offence && Distance(start[i], p.Position()) > 200) ++moved;
+  }
+  EXPECT_GT(moved, 0);
+
+  const std::vector<uint64_t> second = Run(seed, kTicks);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
+  // The ticks change the state: players move every tick of the play's start.
+  int changes = 0;
+  for (size_t i = 1; i < first.size(); ++i) changes += first[i] != first[i - 1];
+  EXPECT_GT(changes, kTicks / 2);
+}
+
+TEST_F(PlayTicks, NothingHappensWithoutAPlay) {
+  const uint16_t draws = SimulationRandom.DrawCount();
+  const BALL before = g.ball;
+  for (int i = 0; i < 5; ++i) MoveEverything(g);
+  EXPECT_EQ(SimulationRandom.DrawCount(), draws);
+  EXPECT_EQ(g.ball.x, before.x);
+  EXPECT_EQ(g.ball.y, before.y);
+}
+
+}  // namespace

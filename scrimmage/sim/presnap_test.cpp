@@ -25,15 +25,6 @@ class PreSnap : public MadePlayers {
   void SetUp() override {
     MadePlayers::SetUp();
     LoadPlay(0, 0, {});
-    bound = g.routines;
-  }
-  void Fresh() {
-    ClearField();
-    g.lineUp = PlaySetupState();
-    g.play = PlayState();
-    g.ball = BALL();
-    g.routines = bound;
-    LoadPlay(0, 0, {});
   }
   // Offensive players from records, on their spots, the cadence begun and
   // the pre-snap phase prepared.
@@ -63,7 +54,6 @@ class PreSnap : public MadePlayers {
     StepGameTime();
   }
   int Sign() const { return g.situation.AttackSign(); }
-  PlayerRoutines bound;
 };
 
 TEST_F(PreSnap, AReceiverGoingInMotionFromNearTheLineBacksUpFirst) {

@@ -30,6 +30,7 @@ class MadePlayers : public ShippedGame {
         for (uint8_t& v : r.ratings) v = 50;
         r.ratings[kSpeed] = 95;
       }
+    bound = g.routines;
   }
   // Team t's play from records, loaded into its side.
   void LoadPlay(int t, uint8_t side, std::vector<test::Record> records, uint8_t special = 0, uint8_t category = 0) {
@@ -57,11 +58,23 @@ class MadePlayers : public ShippedGame {
     g.play.playerCount = 0;
     owned.clear();
   }
+  // The next case of a table: nobody on the field, the play's state and
+  // the ball as a play starts, the driver's own routines, and an empty
+  // defensive play for team 0.
+  void Fresh() {
+    ClearField();
+    g.lineUp = PlaySetupState();
+    g.play = PlayState();
+    g.ball = BALL();
+    g.routines = bound;
+    LoadPlay(0, 0, {});
+  }
   void TearDown() override {
     ClearField();
     ShippedGame::TearDown();
   }
   std::vector<std::unique_ptr<PLAYER>> owned;
+  PlayerRoutines bound;
 };
 
 }  // namespace sim

@@ -240,6 +240,31 @@ void OffenceBeforeSnap(OPLAYER& p) {
   }
 }
 
+// "Stop and wait for" its ticks.
+void WaitCommand(PLAYER& p, const uint8_t* c) {
+  p.StartWait((uint16_t)LogicCursor::Arg(c, 0));
+  p.logic.Next();
+}
+
+// "Run": the carrier takes the run kind of its argument and runs a step.
+void RunCommand(PLAYER& p, const uint8_t* c) {
+  p.job = kJobCarrier;
+  SetRunKind(p.game(), LogicCursor::Arg(c, 0) - 1);
+  RunJob(p, kJobCarrier);
+  p.logic.Next();
+}
+
+// The first steps of both sides' dispatch: the touchback kneel and the
+// scorer's celebration take the tick.
+bool KneelsOrCelebrates(PLAYER& p) {
+  GameDriver& g = p.game();
+  PlayerRoutines& r = g.routines;
+  if (r.touchbackKneel && r.touchbackKneel(p)) return true;
+  if (&p != g.lineUp.scorer) return false;
+  if (r.celebrate) r.celebrate(p);
+  return true;
+}
+
 // The next command once a route point is reached; a stop unless the next
 // is another "Move to".
 void DefenceMoveTo(DPLAYER& p, const uint8_t* c) {
@@ -333,16 +358,8 @@ void OffenceCommand(OPLAYER& p, const uint8_t* c) {
     case kLogicBlock:
       if (r.blockCommand) r.blockCommand(p, LogicCursor::ArgCount(c) > 0 ? LogicCursor::Arg(c, 0) : 0);
       return;
-    case kCmdWait:
-      p.StartWait((uint16_t)LogicCursor::Arg(c, 0));
-      p.logic.Next();
-      return;
-    case kLogicRun:
-      p.job = kJobCarrier;
-      SetRunKind(g, LogicCursor::Arg(c, 0) - 1);
-      RunJob(p, kJobCarrier);
-      p.logic.Next();
-      return;
+    case kCmdWait: WaitCommand(p, c); return;
+    case kLogicRun: RunCommand(p, c); return;
     case kCmdPursuitIs:
       if (p.job == kJobUndecided) p.job = kJobPursue;
       p.pursuitKind = LogicCursor::Arg(c, 0) - 1;
@@ -447,20 +464,14 @@ void DefenceCommand(DPLAYER& p, const uint8_t* c) {
       p.logic.Next();
       p.ChooseAnimation();
       return;
-    case kCmdWait:
-      p.StartWait((uint16_t)LogicCursor::Arg(c, 0));
-      p.logic.Next();
-      return;
+    case kCmdWait: WaitCommand(p, c); return;
     case kLogicRun:
-      if (!IsCarrier(p)) {
+      if (IsCarrier(p)) {
+        RunCommand(p, c);
+      } else {
         p.Brake();
         p.ChooseAnimation();
-        return;
       }
-      p.job = kJobCarrier;
-      SetRunKind(g, LogicCursor::Arg(c, 0) - 1);
-      RunJob(p, kJobCarrier);
-      p.logic.Next();
       return;
     case kCmdCatchKickoff:
       p.job = kJobFieldKick;
@@ -529,11 +540,7 @@ void OffenceThink(OPLAYER& p) {
 void OffenceAct(OPLAYER& p) {
   GameDriver& g = p.game();
   PlayerRoutines& r = g.routines;
-  if (r.touchbackKneel && r.touchbackKneel(p)) return;
-  if (&p == g.lineUp.scorer) {
-    if (r.celebrate) r.celebrate(p);
-    return;
-  }
+  if (KneelsOrCelebrates(p)) return;
   if (p.job == kJobThrow) {
     if (r.throwStep) r.throwStep(p);
     return;
@@ -621,11 +628,7 @@ void DefenceThink(DPLAYER& p) {
 void DefenceAct(DPLAYER& p) {
   GameDriver& g = p.game();
   PlayerRoutines& r = g.routines;
-  if (r.touchbackKneel && r.touchbackKneel(p)) return;
-  if (&p == g.lineUp.scorer) {
-    if (r.celebrate) r.celebrate(p);
-    return;
-  }
+  if (KneelsOrCelebrates(p)) return;
   if (&p == g.lineUp.kickReturner && r.returnerDecisions && r.returnerDecisions(p)) return;
   if (g.lineUp.playKind == kFieldScrimmage && Controlled(p) && p.YardsPastLine() > 0) p.Slow(20, g.movement);
   if (Controlled(p) && r.userControl && r.userControl(p)) return;

@@ -24,18 +24,7 @@ class Ticks : public MadePlayers {
   void SetUp() override {
     MadePlayers::SetUp();
     LoadPlay(0, 0, {});
-    bound = g.routines;
   }
-  // The next case on an empty field with the driver's own routines.
-  void Fresh() {
-    ClearField();
-    g.lineUp = PlaySetupState();
-    g.play = PlayState();
-    g.ball = BALL();
-    g.routines = bound;
-    LoadPlay(0, 0, {});
-  }
-  PlayerRoutines bound;
   // An offensive player of the given code whose after-snap chain is one
   // box of these commands, standing at the ball, the play live.
   OPLAYER& Offence(uint16_t code, std::vector<Command> after, uint8_t roles = 0) {

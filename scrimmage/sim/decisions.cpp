@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "carrier.h"
 #include "checks.h"
 #include "game_driver.h"
 #include "play_setup.h"
@@ -44,8 +45,6 @@ void GetUpFromPair(PLAYER& p) {
 }  // namespace
 
 bool SequenceHeld(const PLAYER& p) { return (p.anim.flags & AnimState::kHeld) != 0; }
-
-void Rise(PLAYER& p) { p.anim.SetSequence(p.Skill() ? 84 : 30); }
 
 void BadSequence(const PLAYER& p, const char* module) {
   char tag[4];

@@ -12,8 +12,6 @@ class DPLAYER;
 // The sequence he plays is held on its last frame (or on a frame a rule
 // holds it on).
 bool SequenceHeld(const PLAYER& p);
-// Up from a stance: 84 for a skill player, 30 for a lineman.
-void Rise(PLAYER& p);
 
 void OffenceChooseAnimation(OPLAYER& p);
 void DefenceChooseAnimation(DPLAYER& p);

@@ -2,6 +2,7 @@
 // by tick through the driver's tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -86,7 +87,24 @@ class PlayTicks : public ShippedGame {
     mix(SimulationRandom.DrawCount());
     return h;
   }
+  // What the ball does after the snap: the tick of the toss or the
+  // handoff, and the first man after the snap taker to carry it, with his
+  // best gain from where he took it.
+  void Watch() {
+    PLAYER* c = g.ball.carrier;
+    PLAYER* taker = g.lineUp.snapTaker;
+    if (exchangeTick < 0 && (g.play.ballState == kBallPitchInAir || (c && c != taker && snapMade)))
+      exchangeTick = tick;
+    if (!runner && c && snapMade && c != taker && c != g.lineUp.snapper) {
+      runner = c;
+      runFrom = c->y;
+    }
+    if (runner && c == runner) runGain = std::max(runGain, (runner->y - runFrom) * runner->ForwardSign());
+  }
   std::vector<uint64_t> Run(uint16_t seed, int ticks) {
+    exchangeTick = -1;
+    runner = nullptr;
+    runGain = 0;
     CallFirstDown(seed);
     InstallSnap();
     StartPlayPhase(g, 1);
@@ -95,10 +113,16 @@ class PlayTicks : public ShippedGame {
     for (tick = 0; tick < ticks; ++tick) {
       g.SimTick();
       hashes.push_back(StateHash());
+      Watch();
+      if (g.play.playOver) break;
     }
     return hashes;
   }
   FieldPoint start[kMaxFieldPlayers];
+  int exchangeTick = -1;
+  PLAYER* runner = nullptr;
+  int16_t runFrom = 0;
+  int runGain = 0;
   bool snapMade = false;
   int snapTick = -1;
   int tick = 0;
@@ -112,37 +136,42 @@ TEST_F(PlayTicks, AStockRunRunsTickByTickAlikeFromOneSeed) {
     ReleasePlay(g);
   }
   ASSERT_NE(seed, 0) << "no handoff run among the shipped plans' first-down calls";
-  constexpr int kTicks = 40;
+  constexpr int kTicks = 200;
   const std::vector<uint64_t> first = Run(seed, kTicks);
   std::printf("seed %d: %s\n", seed, g.personnel[1].calledPlay->Name());
 
   // The snap at the snapper's third frame puts the ball in the snap
-  // taker's hands; the ball goes with him.
+  // taker's hands; he hands it or tosses it on, and the man who carries it
+  // next runs with it up the field.
   PLAYER* taker = g.lineUp.snapTaker;
   EXPECT_EQ(snapTick, 2) << "frames 0, 1, 2, 3 of the snap: the release on the third tick";
-  EXPECT_EQ(g.ball.carrier, taker);
-  EXPECT_EQ(g.ball.x, taker->x);
-  EXPECT_EQ(g.ball.y, taker->y);
-  // He waits at his handoff for the routine that makes it; every chain
-  // before it has been walked.
-  ASSERT_NE(taker->logic.Current(), nullptr);
-  EXPECT_EQ(LogicCursor::Code(taker->logic.Current()), kLogicHandoff);
+  EXPECT_GT(exchangeTick, snapTick) << "no handoff or toss";
+  ASSERT_NE(runner, nullptr) << "nobody carried the ball after the snap taker";
+  EXPECT_TRUE(runner->offence);
+  EXPECT_NE(runner, taker);
+  EXPECT_EQ(runner->job, kJobCarrier);
+  EXPECT_GT(runGain, 2 * kUnitsPerYard) << "the carrier's run";
+  if (g.ball.carrier) {
+    EXPECT_EQ(g.ball.x, g.ball.carrier->x) << "the ball goes with its carrier";
+    EXPECT_EQ(g.ball.y, g.ball.carrier->y);
+  }
+  EXPECT_EQ(g.play.result.player1, taker) << "the giver of the handoff or the toss";
   // The routes are run: offensive players well away from where they set.
   int moved = 0;
   for (int i = 0; i < g.play.playerCount; ++i) {
     const PLAYER& p = *g.play.players[i];
-    EXPECT_FALSE(p.Down());
     if (p.offence && Distance(start[i], p.Position()) > 200) ++moved;
   }
-  EXPECT_GT(moved, 0);
+  EXPECT_GT(moved, 2);
 
   const std::vector<uint64_t> second = Run(seed, kTicks);
   ASSERT_EQ(first.size(), second.size());
+  EXPECT_GT(first.size(), 40u);
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
-  // The ticks change the state: players move every tick of the play's start.
+  // The ticks change the state: players move every tick of the play.
   int changes = 0;
   for (size_t i = 1; i < first.size(); ++i) changes += first[i] != first[i - 1];
-  EXPECT_GT(changes, kTicks / 2);
+  EXPECT_GT(changes, (int)first.size() * 9 / 10);
 }
 
 TEST_F(PlayTicks, NothingHappensWithoutAPlay) {

@@ -138,7 +138,9 @@ TEST_F(Players, DefendersNearTheLineHesitateAtTheSnap) {
     d.StartPlay();
     EXPECT_EQ(d.job, c.job);
     EXPECT_EQ(d.waiting != 0, c.waits);
-    if (c.waits) EXPECT_EQ(d.waitTimer.duration, 5);
+    if (c.waits) {
+      EXPECT_EQ(d.waitTimer.duration, 5);
+    }
   }
   // A zone defender with commands left waits.
   setJob = kJobZoneCoverage;

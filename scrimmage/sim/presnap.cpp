@@ -3,6 +3,7 @@
 // its delayed stances and the box linemen get down.
 #include <cstdlib>
 
+#include "carrier.h"
 #include "checks.h"
 #include "decisions.h"
 #include "formation.h"

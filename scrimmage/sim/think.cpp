@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "ball.h"
+#include "carrier.h"
 #include "checks.h"
 #include "decisions.h"
 #include "formation.h"

@@ -94,7 +94,7 @@ TEST_F(Ticks, TheApproachEndsInTheKickoffsSnap) {
 
 TEST_F(Ticks, TheReceivingTeamStandsAndFacesForwardUntilTheKick) {
   LoadPlay(1, 1, {});
-  Make<OPLAYER>(0);
+  Make<OPLAYER>(0).x = 2000;  // far from him
   DPLAYER& d = Make<DPLAYER>(0);
   d.ApplyMovementRatings(g.movement);
   g.lineUp.playKind = kFieldKick;

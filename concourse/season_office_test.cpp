@@ -412,6 +412,7 @@ class WeekFiles : public Office {
   std::vector<std::string> weekFiles() {
     std::vector<std::string> out;
     for (auto& e : std::filesystem::directory_iterator(dir_)) {
+      if (!e.is_regular_file()) continue;
       std::string n = e.path().filename().string();
       if (n.size() > 4 && ::strncasecmp(n.c_str(), "game", 4) == 0 && n != "game.bki" && n != "game.bko" &&
           n != "game.bks")
@@ -462,6 +463,29 @@ TEST_F(WeekFiles, OneFilePerGameStillToBePlayedAndTheLeagueSaved) {
   EXPECT_TRUE(popup(kWritingNotice)->isHidden());
   // Game 3 of the week is "GAME" week 3.
   EXPECT_EQ(name(2, "in"), "GAME" + std::string(w + 1 < 10 ? "0" : "") + std::to_string(w + 1) + "03.in");
+}
+
+TEST_F(WeekFiles, GamesHeldInSuspendedFoldersGetNoFile) {
+  at(9);
+  int n = games();
+  ASSERT_GT(n, 4);
+  SeasonOffice();
+  click(kSeasonOfficeScreen, 8);
+  click(kWeekFilesPanel, 2);
+  // Games 3 and 5 of the week paused in two folders; whichever the listing
+  // gives first has index 0, which counts as held as much as index 1.
+  for (auto [folder, g] : {std::pair{"GAME0000", 2}, std::pair{"GAME0001", 4}}) {
+    std::filesystem::create_directory(file(folder));
+    std::filesystem::copy_file(file(name(g, "in")), file(std::string(folder) + "/game.org"));
+  }
+  for (const std::string& f : weekFiles()) std::filesystem::remove(file(f));
+  click(kWeekFilesPanel, 2);
+  std::vector<std::string> want;
+  for (int g = 0; g < n; ++g)
+    if (g != 2 && g != 4) want.push_back(name(g, "in"));
+  EXPECT_EQ(weekFiles(), want);
+  EXPECT_TRUE(std::filesystem::exists(file("GAME0000/game.org"))) << "the paused games are left as they are";
+  EXPECT_TRUE(std::filesystem::exists(file("GAME0001/game.org")));
 }
 
 TEST_F(WeekFiles, AWeekOfPlayedGamesWritesNothingButSaves) {

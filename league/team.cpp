@@ -473,3 +473,11 @@ uint16_t Team::BuildRosterFromList(GenList<RosPlayer>* list, uint16_t firstId) {
   if (!d_->roster) return firstId;
   return d_->roster->BuildFromList(list, firstId, d_->id);
 }
+
+Team* FindTeamById(GenList<Team>* list, uint16_t id) {
+  if (!list || list->start() != kListOk) return nullptr;
+  do
+    if (list->get()->GetTag() == id) return list->get();
+  while (list->fwd() == kListOk);
+  return nullptr;
+}

@@ -56,6 +56,9 @@ struct TeamData {
   uint8_t rosterBorrowed;
   // Memory only: what reading the team's blocks found (TeamReadFault).
   uint8_t readFault;
+  // Memory only: a screen's mark to find the team again by (a gadget id),
+  // apart from the saved control that the team editors read as changed.
+  uint16_t tag;
 };
 
 // What reading a team from a league file found wrong with its blocks.
@@ -113,6 +116,8 @@ class Team {
   void SetControl(uint8_t c) { d_->block[teamblock::kControl] = c; }
   uint16_t GetSavedControl() const { return d_->savedControl; }
   void SetSavedControl(uint16_t c) { d_->savedControl = c; }
+  uint16_t GetTag() const { return d_->tag; }
+  void SetTag(uint16_t t) { d_->tag = t; }
   uint8_t GetPlayCallingMode() const { return d_->block[teamblock::kPlayCalling]; }
   void SetPlayCallingMode(uint8_t m) { d_->block[teamblock::kPlayCalling] = m; }
   uint8_t GetArcadeMode() const { return d_->block[teamblock::kArcade]; }
@@ -266,3 +271,8 @@ class Team {
 
   TeamData* d_;
 };
+
+// The first team of the list, from its start, whose tag equals the id; null
+// when none. Screens that tag each team with a gadget id turn a pressed
+// gadget back into its team with it.
+Team* FindTeamById(GenList<Team>* list, uint16_t id);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "league_testfiles.h"
 
@@ -354,3 +355,33 @@ TEST_F(Teams, ExhaustedPoolEndsTheProgram) {
 }
 
 }  // namespace
+
+TEST_F(Teams, ATagFindsItsTeamAndLeavesTheSavedControlAlone) {
+  Team* t = readTeam("a.lge", 3);
+  GenList<Team> list(0, 0);
+  std::vector<Team*> made;
+  for (int id = 1; id <= 3; ++id) {
+    LeagueReadBFile f;
+    ASSERT_EQ(f.Open("a.lge"), 1);
+    made.push_back(new Team("t.lg2", f, (int16_t)id, 0));
+    made.back()->SetSavedControl(7);
+    list.linkin(made.back());
+  }
+  EXPECT_EQ(made[1]->GetTag(), 0) << "a new team has no tag";
+  made[0]->SetTag(40);
+  made[1]->SetTag(46);
+  made[2]->SetTag(46);
+  EXPECT_EQ(FindTeamById(&list, 46), made[1]) << "the first from the start";
+  list.fwd();
+  list.fwd();
+  EXPECT_EQ(FindTeamById(&list, 40), made[0]) << "from the start wherever the list stands";
+  EXPECT_EQ(FindTeamById(&list, 41), nullptr);
+  EXPECT_EQ(FindTeamById(nullptr, 40), nullptr);
+  GenList<Team> empty(0, 0);
+  EXPECT_EQ(FindTeamById(&empty, 0), nullptr);
+  for (Team* m : made) EXPECT_EQ(m->GetSavedControl(), 7);
+  Team copy(*made[0]);
+  EXPECT_EQ(copy.Differs(*made[0]), 0) << "a tag is no change to the team";
+  for (Team* m : made) delete m;
+  delete t;
+}

@@ -583,3 +583,22 @@ TEST(FrontEndRun, TheEndOfASeasonBeginsTheNext) {
   EXPECT_LT(stageOf(f), 3);
   EXPECT_TRUE(golden::CapturedFrameMatches("front_season_office_draft", f.file("draft.png")));
 }
+
+// The office of the shipped league in its first season: its honours panel
+// with the three lists, each shown by its tab.
+TEST(FrontEndRun, TheOfficeShowsTheLeaguesHonours) {
+  constexpr int kOffice = 833, kHonours = 844;
+  RunFolder f;
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).await(kLeagueMenu).press(kLeagueMenu, 93);
+  s.await(kOffice).await(kHonours).shot("champions.png", 1500);
+  s.press(kHonours, 10, 500).shot("hall.png", 500).press(kHonours, 11, 500).shot("awards.png", 500);
+  s.press(kOffice, 11, 500);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_honours_champions", f.file("champions.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_honours_hall_of_fame", f.file("hall.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_honours_awards", f.file("awards.png")));
+}

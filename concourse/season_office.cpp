@@ -68,14 +68,10 @@ void deleteTeamList() {
   teamList = nullptr;
 }
 
-// Every panel opens the same way: turned open about its vertical axis.
 CRequester* openPanel(int number, RequesterHandler handler, int state) {
-  panel = OpenPopupRequester(number);
-  panel->setHandleFunc(handler);
-  CFX::prepareBkgnd(1, nullptr);
-  SpinOpenRequester(panel, 1);
-  panel->Show(1);
-  DrawAllRequesters(nullptr, 1);
+  CRequester* p = OpenPopupRequester(number);
+  p->setHandleFunc(handler);
+  SpinOpenOfficePanel(p);
   OfficePanelState = state;
   return panel;
 }
@@ -244,6 +240,15 @@ int StageButton(int stage, int leagueType) {
 }
 
 CRequester* OfficePanel() { return panel; }
+
+// Every panel opens the same way: turned open about its vertical axis.
+void SpinOpenOfficePanel(CRequester* p) {
+  panel = p;
+  CFX::prepareBkgnd(1, nullptr);
+  SpinOpenRequester(panel, 1);
+  panel->Show(1);
+  DrawAllRequesters(nullptr, 1);
+}
 GenList<Team>* OfficeTeamList() { return teamList; }
 
 void SeasonOffice() {

@@ -22,6 +22,8 @@ extern int32_t OfficePanelState;
 // The step button of a stage in a league of the type (4-7 or 9).
 int StageButton(int stage, int leagueType);
 CRequester* OfficePanel();
+// Makes the popup the office's panel and opens it as every panel opens.
+void SpinOpenOfficePanel(CRequester* p);
 GenList<Team>* OfficeTeamList();
 
 void SeasonOfficeHandler(int16_t gadget);

@@ -120,7 +120,7 @@ TEST_F(Office, EveryStageEnablesItsStepAndOpensItsPanel) {
                : button == 5 ? Want{kCollegeDraftPanel, 2}
                : button == 6 ? Want{kSecondDraftPanel, 3}
                : button == 7 ? Want{kCampPanel, 4}
-                             : Want{0, 7};
+                             : Want{kHonoursPanel, 7};
       EXPECT_EQ(panel(), w.panel) << stage << " " << type;
       EXPECT_EQ(OfficePanelState, w.state) << stage << " " << type;
       for (int n : {4, 5, 6, 7, 9})
@@ -388,6 +388,35 @@ TEST_F(Office, TheLeagueTabLeadsBackToTheLeagueMenuWhichOpensTheOffice) {
   click(kOfficeLeagueTab, 2);
   EXPECT_EQ(head(), kLeagueMenu);
   EXPECT_EQ(OfficePanel(), nullptr);
+}
+
+TEST_F(Office, ADoubleClickOnAListedTeamOpensNothingYet) {
+  // The team's roster and training camp screens come later.
+  Team* t = teams()[3];
+  t->SetRosterLocked(1);
+  struct Case {
+    int stage, panel, state;
+  } cases[] = {{13, kReplacementPanel, 1}, {6, kTrainingPanel, 5}};
+  injure(t);
+  clearTraining(t);
+  for (const Case& c : cases) {
+    at(c.stage);
+    SeasonOffice();
+    if (c.stage == 13) click(kNewSeasonPanel, 1);
+    ASSERT_EQ(panel(), c.panel);
+    ASSERT_EQ(listed(), std::vector<std::string>{t->GetCity()});
+    CGadget* list = OfficePanel()->findAnyGadget(1);
+    const LPARAM at = MAKELPARAM(list->getWindowX() + 20, list->getWindowY() + 8);
+    LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, at);
+    LeagueWndProc(hwndApp, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(head(), kSeasonOfficeScreen) << c.stage;
+    EXPECT_EQ(panel(), c.panel) << c.stage;
+    EXPECT_EQ(OfficePanelState, c.state) << c.stage;
+    EXPECT_EQ(CurrentLeague->GetStage(), c.stage);
+    LeaveSeasonOffice();
+  }
 }
 
 TEST_F(Office, MainMenuLeavesTheOffice) {

@@ -146,7 +146,7 @@ const uint8_t kRatioRows[8][8] = {
 const char* PositionLabel(int32_t code) {
   static const char* const labels[20] = {"QB", "FB", "HB", "TE", "WR", "C",  "G",  "T",  "DE", "DT",
                                          "LB", "CB", "S",  "K",  "P",  "RB", "REC", "OL", "DL", "DB"};
-  return code >= 0 && code < 20 ? labels[code] : "Any";
+  return code >= 0 && code < 20 ? labels[code] : "";
 }
 
 int32_t PositionGroupOf(int32_t code) {

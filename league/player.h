@@ -22,7 +22,7 @@ constexpr int kPlayerRecordSize = 76;
 constexpr int kPlayerPoolSize = 8067;
 constexpr uint16_t kCareerEnding = 9999;
 
-// "QB" .. "DB" for codes 0-19, "Any" for -1.
+// "QB" .. "DB" for codes 0-19, "" for any other code.
 const char* PositionLabel(int32_t code);
 // The group of a position code (a group code is its own group); -1 for none.
 int32_t PositionGroupOf(int32_t code);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testutil.h"
+#include "trades.h"
 
 using leaguetest::scriptDraws;
 
@@ -430,7 +431,9 @@ TEST_F(Players, WeightedRatings) {
   q.SetPosition(kPosQB);
   EXPECT_EQ(RosPlayer::SumOverall(&p, &q, nullptr), 8 + 1980 - 1980 + p.GetOverall(kDefaultPositionWeights) - 8 + 200);
   EXPECT_STREQ(PositionLabel(16), "REC");
-  EXPECT_STREQ(PositionLabel(-1), "Any");
+  EXPECT_STREQ(PositionLabel(-1), "");
+  EXPECT_STREQ(PositionLabel(20), "");
+  EXPECT_STREQ(PositionAbbreviation(-1), "Any");
 }
 
 TEST_F(Players, ExhaustedPoolEndsTheProgram) {

@@ -26,13 +26,7 @@ int ReportYear(League* league) { return league->GetYearCreated() + league->GetSe
 // "<name> League <what>": a name that already ends in the word League
 // ("Ridgeline League") does not get it twice.
 std::string LeagueTitle(League* league, const char* what) {
-  std::string name = league->GetLeagueName();
-  const std::string word = "league";
-  bool named = name.size() >= word.size() &&
-               (name.size() == word.size() || name[name.size() - word.size() - 1] == ' ');
-  for (size_t i = 0; named && i < word.size(); ++i)
-    named = std::tolower((unsigned char)name[name.size() - word.size() + i]) == word[i];
-  return name + (named ? " " : " League ") + what;
+  return NameAndWord(league->GetLeagueName(), "League") + " " + what;
 }
 
 std::string Format(const char* format, const char* text, int number) {
@@ -263,6 +257,14 @@ const PoolFilter kPoolFilters[] = {
 };
 
 }  // namespace
+
+std::string NameAndWord(const char* name, const char* word) {
+  std::string n = name ? name : "", w = word ? word : "";
+  bool ends = n.size() >= w.size() && (n.size() == w.size() || n[n.size() - w.size() - 1] == ' ');
+  for (size_t i = 0; ends && i < w.size(); ++i)
+    ends = std::tolower((unsigned char)n[n.size() - w.size() + i]) == std::tolower((unsigned char)w[i]);
+  return ends ? n : n + " " + w;
+}
 
 void PrintScheduleReport(League* league, int teamId) {
   if (!league || !league->GetSchedule()) return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class League;
 class Team;
@@ -15,6 +16,10 @@ class ReportPrinter;
 // linebackers, 100 defensive backs, 102 kickers, 101 punters); the pool
 // screen sets it.
 extern int32_t DraftPoolFilter;
+
+// The name and then the word, unless the name already ends in that word
+// (case ignored): "Ridgeline League" and "League" stay "Ridgeline League".
+std::string NameAndWord(const char* name, const char* word);
 
 // teamId 0: the league's schedule; else that team's.
 void PrintScheduleReport(League* league, int teamId);

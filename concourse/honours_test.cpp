@@ -174,8 +174,12 @@ TEST_F(History, TheOfficeOpensItsHonoursOnTheChampionsTab) {
     EXPECT_EQ(HonoursTab(), button);
     for (int t : {9, 10, 11}) EXPECT_EQ((gadgetOf(kHonoursPanel, t)->getFlagsWord() & kGadToggledOn) != 0, t == button);
     for (int t : {12, 13, 14}) EXPECT_EQ(gadgetOf(kHonoursPanel, t)->isHidden() != 0, t != title) << t;
-    if (button == 10) EXPECT_TRUE(golden::PresentedFrameMatches("honours_hall_of_fame"));
-    if (button == 11) EXPECT_TRUE(golden::PresentedFrameMatches("honours_awards"));
+    if (button == 10) {
+      EXPECT_TRUE(golden::PresentedFrameMatches("honours_hall_of_fame"));
+    }
+    if (button == 11) {
+      EXPECT_TRUE(golden::PresentedFrameMatches("honours_awards"));
+    }
   }
   // Closing the panel frees its lines and the champions.
   CloseOfficePanel(0);
@@ -392,7 +396,9 @@ TEST_F(History, TheSheetFillsEachDivisionInStandingsOrder) {
       EXPECT_EQ(LeagueSheetTeamOf((int16_t)g), t);
     }
     // The slots after the division's last team stay out of reach.
-    if (k < 5) EXPECT_TRUE(gadgetOf(kLeagueSheetScreen, h + 1 + 6 * k)->isHidden());
+    if (k < 5) {
+      EXPECT_TRUE(gadgetOf(kLeagueSheetScreen, h + 1 + 6 * k)->isHidden());
+    }
   }
   EXPECT_TRUE(golden::PresentedFrameMatches("league_sheet_one_conference"));
   // A pressed city makes its team current and leaves its saved control.
@@ -627,7 +633,7 @@ TEST_F(History, TeamNewsAsReferencesExpandedWhenShown) {
   int city = indexOf(lines, std::string(" ") + CurrentLeague->GetTeam(3)->GetCity());
   ASSERT_GT(city, at);
   for (int i = 0; i < items; ++i) {
-    char ref[16];
+    char ref[32];
     std::snprintf(ref, sizeof ref, "TN %3u %3u", 3u, (unsigned)i);
     EXPECT_EQ(lines[(size_t)(city + 1 + i)], ref);
   }
@@ -637,7 +643,9 @@ TEST_F(History, TeamNewsAsReferencesExpandedWhenShown) {
     std::unique_ptr<TeamNews> own(CurrentLeague->ReadTeamNews(t->GetId()));
     bool listed = has(lines, std::string(" ") + t->GetCity());
     EXPECT_EQ(listed, own->GetItemCount() > 0) << t->GetCity();
-    if (t == quiet[0] || t == quiet[1]) EXPECT_FALSE(listed) << t->GetCity();
+    if (t == quiet[0] || t == quiet[1]) {
+      EXPECT_FALSE(listed) << t->GetCity();
+    }
   }
   (void)conf;
   // Shown: the reference becomes the item's text, within its bound.
@@ -815,7 +823,9 @@ TEST_F(PrintedHistory, TheHonoursPanelPrintsTheListShown) {
   const std::string title = std::string(CurrentLeague->GetLeagueName()) + " - Hall of Fame";
   EXPECT_TRUE(has(texts, title)) << ::testing::PrintToString(texts);
   for (const std::string& l : HonoursLines())
-    if (!l.empty()) EXPECT_TRUE(has(texts, l)) << l;
+    if (!l.empty()) {
+      EXPECT_TRUE(has(texts, l)) << l;
+    }
   const auto& shown = platform::headless::messageBoxes();
   for (size_t i = boxesBefore_; i < shown.size(); ++i) EXPECT_EQ(shown[i].find("Printing"), std::string::npos) << shown[i];
 }
@@ -851,7 +861,9 @@ TEST_F(PrintedHistory, ThePrintedListsAreReadablePdfs) {
     for (int i = 0; i < n; ++i) {
       std::string l = printed(ReportStoreLine(c.kind, i));
       size_t from = l.find_first_not_of(' ');
-      if (from != std::string::npos) EXPECT_NE(text.find(l.substr(from)), std::string::npos) << l;
+      if (from != std::string::npos) {
+        EXPECT_NE(text.find(l.substr(from)), std::string::npos) << l;
+      }
     }
     std::error_code ec;
     std::filesystem::create_directories(RIDGEBACK_ARTEFACT_DIR, ec);

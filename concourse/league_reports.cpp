@@ -399,10 +399,10 @@ const char* ListLine(int row) {
   if (std::strncmp(line, "TN", 2) != 0 || !CurrentLeague) return line;
   unsigned team = (unsigned)std::strtoul(line + 3, nullptr, 10);
   unsigned item = (unsigned)std::strtoul(line + 6, nullptr, 10);
-  char text[kReportLineBytes * 2] = {};
+  // The item's text is cut where the row's buffer ends, never overrun.
+  char text[sizeof expanded - 3] = {};
   std::unique_ptr<TeamNews> news(CurrentLeague->ReadTeamNews((uint8_t)team));
   if (news) news->GetItemText(text, sizeof text, (int)item);
-  // The row is cut where the list's widest row ends, never overrun.
   std::snprintf(expanded, sizeof expanded, "\t\t %s", text);
   return expanded;
 }

@@ -117,6 +117,22 @@ void ResumeAfterModule() {
     case kExitGameStats:
       GameStatsScreen();
       break;
+    case kExitOneGameSimulated:
+    case kExitQueueDone:
+    case kExitGamePlayed:
+    case kExitSeasonUnattended:
+    case kExitSeasonFast:
+      ResumeAfterLeagueGames();
+      ScheduleWeekScreen();
+      break;
+    case kExitTwoMachineGame:
+      ResumeAfterLeagueGames();
+      MainMenuScreen();
+      break;
+    case kExitSimCancelled:
+      ResumeAfterCancelledSim();
+      ScheduleWeekScreen();
+      break;
     case kExitActionFromSetup:
       if (CurrentGame) CurrentGame->LoadPlayedGame(2, nullptr, nullptr);
       GameSetupScreen();

@@ -44,7 +44,7 @@ extern const char kNoRatingsFileText[];
 extern const char kRatingsCaption[];
 
 // Exit codes the front end leaves.
-constexpr int kExitQuit = 0, kExitExhibition = 4, kExitGameStats = 8, kExitLeagueEditor = 12, kExitLinkGame = 17;
+constexpr int kExitQuit = 0, kExitTwoMachineGame = 7, kExitExhibition = 4, kExitGameStats = 8, kExitLeagueEditor = 12, kExitLinkGame = 17;
 constexpr int kModuleEnd = 0, kModuleFrontEnd = 1, kModulePlayEditor = 2, kModuleActionGame = 3,
               kModuleRatingsEditor = 9, kModuleLeagueEditor = 10, kModuleFastSim = 8;
 
@@ -64,6 +64,11 @@ constexpr int kStadiumArts = 34;
 constexpr int kDressedStadium = 8, kDressingLogo = 5;
 constexpr const char* kStadiumArtNames = "stadart.dat";
 const char* LoadingScreenArchive(int stadium, int homeLogo);
+
+// The league games' road: codes that bring results back, and the fast
+// simulation's cancel.
+constexpr int kExitOneGameSimulated = 1, kExitQueueDone = 2, kExitGamePlayed = 3, kExitResumeGame = 9,
+              kExitSeasonUnattended = 14, kExitSeasonFast = 15, kExitSimCancelled = 16;
 
 // The module's objects, made at every entry and released at every exit.
 void ModuleStartup();

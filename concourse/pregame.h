@@ -35,8 +35,7 @@ CRequester* PregamePopup(int number);
 bool PregameSideLocal(int side);
 int PregamePlansSide();
 bool PregameButtonAnimating(int button);
-// The week screen a league game goes back to; until that screen is in the
-// program the main menu stands in. A test may replace it.
+// The week screen a league game goes back to; a test may replace it.
 extern void (*PregameWeekScreen)();
 
 // ---- the side's plans and profiles -------------------------------------------------

@@ -59,7 +59,6 @@ void BeginSeasonScreen();
 void LeagueReportsScreen();
 void SeasonOffice();
 void LeagueLeadersScreen();
-void ScheduleEntryScreen();
 void ScheduleScreen();
 void StandingsScreen();
 // team: the team to show, or null for the one shown last.
@@ -87,8 +86,10 @@ void PrintStyleScreen();
 void ResumeAfterCancelledSim();
 // The results of the games just played into the current league.
 void ResumeAfterLeagueGames();
-void ResumeScheduleGame();
 void FreeScheduleScreenState();
+// The league game road's module objects (the quick-start copy, the
+// match-up logos, the season-run flags), released when the module goes.
+void FreeLeagueGameObjects();
 // Enters the results of games played elsewhere (game.org with game.out);
 // mode 2 only tells that there is nothing to take in. -1 when the results
 // were refused (the files stay for them to be mended), else the number
@@ -113,7 +114,16 @@ void RosterListScreen(Team* team, int mode);
 void TeamDataEditor(Team* team);
 // The two lists hold 12 player ids each (pending trades).
 void TeamRosterEditor(Team* team, uint16_t* pendingTradesA, uint16_t* pendingTradesB);
-// callback: 1 when the password was given correctly, else 0.
-void TeamPasswordPrompt(void (*callback)(int), const char* city, const char* password, int humanRun);
+// The team's password asked for (two attempts, letter case ignored): the
+// callback gets 1 and the password when it was given; 0 and null when the
+// prompt was cancelled, 0 and the password when it was closed or refused.
+// A team without a password answers humanRun at once.
+using TeamPasswordCallback = void (*)(int result, const char* text);
+void TeamPasswordPrompt(TeamPasswordCallback callback, const char* city, const char* password, int humanRun);
+// A new password typed twice: 1 and the text when both agree (an empty
+// text: no password), 0 and null when cancelled.
+void TeamPasswordSet(TeamPasswordCallback callback, const char* city);
+// 0 when no password flow runs.
+int TeamPasswordState();
 // callback: gadget 2 gives 1, 3 gives 0, 4 gives -1, any other its number.
 void AskYesNoQuestion(void (*callback)(int));

@@ -82,6 +82,7 @@ const ModuleStep kShutdownSteps[] = {
     {"game set-up", DeleteGameSetup},
     {"quick start and input devices", releaseSetups},
     {"schedule screens", FreeScheduleScreenState},
+    {"league games", FreeLeagueGameObjects},
     {"pools", League::DestroyPools},
     {nullptr, nullptr}};
 

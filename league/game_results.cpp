@@ -501,7 +501,7 @@ bool WeekBegun(Statfile& statistics, Schedule& schedule, int week) {
 
 }  // namespace
 
-int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road)) {
+int32_t TakeInGameResults(const ResultsHooks* hooks) {
   if (!platform::fileExists("game.org")) return 0;
   BackupGameIn(1);
   // A result that cannot be taken in stops the intake before anything is
@@ -521,7 +521,9 @@ int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road)) {
   Team* home = nullptr;
   Team* road = nullptr;
   int32_t taken = 0;
-  for (int n = 1; CurrentGame->LoadPlayedGame(n, &home, &road); ++n) {
+  for (int n = 1; CurrentGame->LoadGameIn(n, 1, nullptr, nullptr) == 0; ++n) {
+    home = CurrentGame->GetTeam(0);
+    road = CurrentGame->GetTeam(1);
     // Only league games have results to take in.
     if (CurrentGame->GetLeagueGameType() == kNotLeagueGame || !CurrentLeague) continue;
     if (n == 1 || league != CurrentLeague) {
@@ -531,6 +533,7 @@ int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road)) {
       if (schedule) schedule->FindCurrentWeek();
       // The first result of a week starts the week's statistics afresh.
       if (schedule && !WeekBegun(*statistics, *schedule, CurrentGame->GetWeek())) {
+        if (hooks && hooks->weekStarts) hooks->weekStarts();
         statistics->ClearSpan(0);
         league->SaveRosters();
       }
@@ -544,7 +547,7 @@ int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road)) {
     // A game the league holds a result of was taken in by a run that was cut
     // short: its statistics are in already.
     if (schedule && schedule->SelectGame(week, number) && !schedule->GetGameFlag(1)) continue;
-    if (eachGame) eachGame(n, home, road);
+    if (hooks && hooks->eachGame) hooks->eachGame(n, home, road);
     int playoffs = schedule && schedule->GetInfo(2, 0) >= schedule->GetInfo(3, 0) ? 1 : 0;
     // First the game's statistics with the note that they are in, up to a
     // flush point; a run cut short after it finds the note and enters them
@@ -571,7 +574,9 @@ int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road)) {
       mono.printf("Results: no result for game %d: %s\n", n, ResultsError().c_str());
     }
   }
-  // LoadPlayedGame has closed and rotated the game files.
+  // The files stay where they are: the front end reads them back and puts
+  // them away once.
+  CurrentGame->CloseReaders();
   if (league && league == CurrentLeague) {
     LeagueWorkScope scope(league);
     LeagueCheckpoint checkpoint(*league);

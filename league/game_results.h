@@ -47,13 +47,18 @@ int32_t SuspendGame();
 SuspendedList* ListSuspendedGames(const char* exhibitionLabel, const char* leagueLabel);
 void DeleteSuspendedFolder(const char* folder);
 int32_t MergeRemoteResults();
+// What the intake shows as it goes: weekStarts when a week's statistics
+// start afresh, eachGame for each game before its result is read.
+struct ResultsHooks {
+  void (*weekStarts)();
+  void (*eachGame)(int n, Team* home, Team* road);
+};
 // Enters every game of "game.org" with its result from "game.out" into the
-// current league (a game already played keeps its first result) and rotates
-// the game files away; eachGame, when given, sees each game before its
-// result is read. A damaged result file stops it before anything is
-// entered (told in a message box; the files stay) and gives -1; else the
-// number of results entered.
-int32_t TakeInGameResults(void (*eachGame)(int n, Team* home, Team* road));
+// current league; a game the league holds as played already is skipped
+// whole, statistics and injuries included. The game files stay in place.
+// A damaged result file stops it before anything is entered (told in a
+// message box) and gives -1; else the number of results entered.
+int32_t TakeInGameResults(const ResultsHooks* hooks);
 void DeleteRemoteFiles();
 
 // A game's injuries into the league: the players are looked up on the two

@@ -1,7 +1,7 @@
 // Module 7, the statistics update that follows every league game: takes the
 // results of the games of game.in (read back from game.org) in from
-// game.out into the league files and the statistics database, then hands
-// over to the league front end.
+// game.out into the league files and the statistics database, leaves the
+// game files for the front end to read back, then hands over to it.
 #include "io/files.h"
 #include "league/game_results.h"
 #include "league/game_setup.h"

@@ -1,7 +1,8 @@
 // The statistics update run by the real program: started at module 7 with
 // a league, two played games in game.org and their results in game.out, it
-// enters scores, standings, statistics and injuries and rotates the game
-// files before it hands over to the league front end.
+// enters scores, standings, statistics and injuries and leaves the game
+// files in place for the league front end, which reads them back and puts
+// them away once.
 #include <signal.h>
 #include <unistd.h>
 
@@ -156,10 +157,10 @@ TEST(Tallyman, TakesTheWeeksResultsIntoTheLeague) {
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.errors.find("Concourse.dll"), std::string::npos) << "handed over to the front end: " << r.errors;
 
-  EXPECT_FALSE(f.exists("game.org"));
-  EXPECT_FALSE(f.exists("game.out"));
-  EXPECT_TRUE(f.exists("game.bki"));
-  EXPECT_TRUE(f.exists("game.bko"));
+  EXPECT_TRUE(f.exists("game.org"));
+  EXPECT_TRUE(f.exists("game.out"));
+  EXPECT_FALSE(f.exists("game.bki"));
+  EXPECT_FALSE(f.exists("game.bko"));
   {
     Cwd in(f.path());
     League l(f.path().c_str(), "LG", 1);
@@ -273,6 +274,7 @@ TEST(Tallyman, WithoutPlayedGamesItOnlyHandsOver) {
   auto r = runVosk(f, o);
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_FALSE(f.exists("game.bki"));
+  EXPECT_FALSE(f.exists("game.org"));
 }
 
 
@@ -412,13 +414,12 @@ TEST(Tallyman, AWeekTakenInAgainAfterItsLastResultChangesNothing) {
   auto r = runVosk(week, o);
   ASSERT_EQ(r.status, 0) << r.errors;
   const auto once = IntakeResult(week);
-  ASSERT_TRUE(week.exists("game.bki") && week.exists("game.bko"));
-  week.write("game.org", week.read("game.bki"));
-  week.write("game.in", week.read("game.bki"));
-  week.write("game.out", week.read("game.bko"));
+  // The game files stay where they were: a second run finds the same ones.
+  ASSERT_TRUE(week.exists("game.org") && week.exists("game.out"));
+  EXPECT_FALSE(week.exists("game.bki"));
   r = runVosk(week, o);
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_FALSE(week.exists("game.org"));
+  EXPECT_TRUE(week.exists("game.org"));
   ExpectSameIntake(once, IntakeResult(week), "when the week was taken in again");
   League::DestroyPools();
 }
@@ -441,7 +442,7 @@ TEST(Tallyman, AWeekKilledAtAnyMomentEndsAsOneCleanIntake) {
   auto r = runVosk(clean, o);
   const double cleanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_EQ(r.status, 0) << r.errors;
-  ASSERT_FALSE(clean.exists("game.org")) << "the clean intake took the week in";
+  ASSERT_TRUE(clean.exists("game.org")) << "the intake leaves the game files";
   const auto want = IntakeResult(clean);
   {
     Cwd in(clean.path());
@@ -474,7 +475,7 @@ TEST(Tallyman, AWeekKilledAtAnyMomentEndsAsOneCleanIntake) {
       ASSERT_EQ(r.status, 0) << r.errors;
     }
     ++weeks;
-    EXPECT_FALSE(work.exists("game.org")) << "week " << weeks;
+    EXPECT_TRUE(work.exists("game.org")) << "week " << weeks;
     ExpectSameIntake(want, IntakeResult(work), "after week " + std::to_string(weeks));
     if (HasFailure()) break;
   }

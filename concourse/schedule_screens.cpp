@@ -1,0 +1,681 @@
+// The schedule screens: the week screen (604) with the week's games as a
+// table with three tick columns (605), the older week view (13) and one
+// team's season (9), over one shared record.
+#include "schedule_screens.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frame/frame.h"
+#include "frame/report.h"
+#include "frame/report_pages.h"
+#include "frame/screen_routines.h"
+#include "frame/screens.h"
+#include "frame/string_arena.h"
+#include "front_end.h"
+#include "launcher/glue.h"
+#include "launcher/host.h"
+#include "launcher/ini.h"
+#include "league/calender.h"
+#include "league/editor_handoff.h"
+#include "league/fatal.h"
+#include "league/game_results.h"
+#include "league/game_setup.h"
+#include "league/league.h"
+#include "league/schedule.h"
+#include "league/team.h"
+#include "screens.h"
+#include "season_office.h"
+#include "setup_screens.h"
+#include "ui/fx.h"
+
+const char* const WeekNames[kWeekNameCount] = {
+    "Week One",        "Week Two",       "Week Three",          "Week Four",
+    "Week Five",       "Week Six",       "Week Seven",          "Week Eight",
+    "Week Nine",       "Week Ten",       "Week Eleven",         "Week Twelve",
+    "Week Thirteen",   "Week Fourteen",  "Week Fifteen",        "Week Sixteen",
+    "Week Seventeen",  "Week Eighteen",  "Wild Card Games",     "Divisional Playoffs",
+    "Conference Championships",          "League Championships"};
+
+const int16_t kPlayBoxes[kTableRows] = {11, 13, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+const int16_t kSimBoxes[kTableRows] = {26, 27, 29, 28, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41};
+const int16_t kFastBoxes[kTableRows] = {42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
+
+namespace {
+
+ScheduleState* record;
+// Requester 13 holds 15 lines, requester 9 22, of 47 bytes each.
+constexpr int16_t kWeekArenaBytes = 705, kTeamArenaBytes = 1034;
+StringArena scheduleArena(0);
+
+CRequester* weekScreen;
+CRequester* weekTable;
+CRequester* oldWeekScreen;
+CRequester* teamScreen;
+CRequester* popup;
+
+// Gadgets of requester 13.
+constexpr int kOldPrevious = 10, kOldNext = 13, kOldClose = 12, kOldQueue = 55, kOldQueueRemote = 118,
+              kOldPrint = 114, kOldExtras = 116, kOldPlay = 121, kFirstTriple = 61, kFirstOldTitle = 33,
+              kOldPast = 6, kOldCurrent = 2, kOldFuture = 5;
+// Gadgets of requester 9.
+constexpr int kTeamPrint = 2, kTeamEdit = 4, kTeamHeader = 6, kTeamPlayThis = 55, kTeamSimThis = 56, kTeamNothing = 59;
+constexpr int kRegularRows = 18, kPlayoffRows = 4;
+// Popups.
+constexpr int kProBowl = 2, kRatingsEditor = 3, kExtrasBack = 4, kPopupExit = 600, kCompleteRosters = 1,
+              kRostersClose = 2;
+
+constexpr int kRunsCaption = 500;
+const int16_t kRevealWithRuns[] = {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63, -1};
+const int16_t kRevealPlain[] = {75, 76, 77, 78, 79, 80, 117, 81, 63, -1};
+// The screens of later work: shown disabled until they are in the program.
+const int16_t kWeekNotYet[] = {76, 78, 79, 117, -1};
+const int16_t kTeamPopupNotYet[] = {82, 83, 84, 85, 86, 87, 88, -1};
+
+// A row of the week table as the rebuild found it.
+enum RowState : uint8_t { kRowEmpty, kPlayed, kUnplayed, kPaused };
+struct Row {
+  RowState state;
+  uint8_t game;
+  Team* home;
+  Team* road;
+  uint8_t homeScore, roadScore, overtime;
+};
+Row rows[kTableRows];
+char statusBuffer[kStatusBytes];
+
+CGadget* find(CRequester* r, int number) { return r ? r->findAnyGadget((int16_t)number) : nullptr; }
+
+void showGadget(CRequester* r, int number, bool show) {
+  if (CGadget* g = find(r, number)) g->Show(show ? 1 : 0);
+}
+
+void enableGadget(CRequester* r, int number, bool enable) {
+  if (CGadget* g = find(r, number)) g->Enable(enable ? 1 : 0, 0);
+}
+
+void setTick(CRequester* r, int number, bool on) {
+  CGadget* g = find(r, number);
+  if (g && g->isBool()) static_cast<CBoolGadget*>(g)->setToggleState(on ? 1 : 0, 0);
+}
+
+void resetArena(int16_t size) {
+  if (scheduleArena.Reset(size) != size) FatalError("Sched", __LINE__, 38);
+}
+
+bool remoteWeekFiles() { return RemoteSettings.mode == 1; }
+
+// The exit code the module was entered with.
+int enteredCode() { return GlueApp.GetExitFlag(); }
+
+void clearEnteredCode() {
+  GlueApp.SetExitFlag(0);
+  ModuleExitCode = 0;
+}
+
+CListGadget* list(CRequester* r, int number) {
+  CGadget* g = find(r, number);
+  return g && g->isList() ? static_cast<CListGadget*>(g) : nullptr;
+}
+
+const char* namesText(CListGadget*, int, void* item) { return item ? static_cast<const char*>(item) : ""; }
+
+const char* homeStatusText(CListGadget*, int row, void*) { return WeekStatusText(row, 0); }
+const char* roadStatusText(CListGadget*, int row, void*) { return WeekStatusText(row, 1); }
+const char* weekListText(CListGadget*, int, void* item) { return item ? static_cast<const char*>(item) : ""; }
+
+void rostersPopupHandler(int16_t gadget);
+void teamPopupHandler(int16_t gadget);
+
+void openRostersPopup() {
+  popup = OpenPopupWithExit(kRostersPopup, kPopupExit);
+  popup->setHandleFunc(rostersPopupHandler);
+  CFX::prepareBkgnd(1, nullptr);
+  SpinOpenRequester(popup, 1);
+  popup->Show(1);
+  DrawAllRequesters(nullptr, 1);
+}
+
+void closePopup() {
+  if (!popup) return;
+  CRequester* p = popup;
+  popup = nullptr;
+  p->Hide();
+  DrawAllRequesters(nullptr, 1);
+}
+
+void rostersPopupHandler(int16_t gadget) {
+  if (gadget == 0) return;
+  if (popup) {
+    SpinCloseRequester(popup, 1);
+    closePopup();
+  }
+  if (gadget == kCompleteRosters && CurrentLeague) {
+    CurrentLeague->FillAllRosters();
+    GetScheduleState()->canPlay = 1;
+  }
+}
+
+void recomputeCanPlay() {
+  ScheduleState* s = GetScheduleState();
+  s->canPlay = 1;
+  if (!CurrentLeague || CurrentLeague->CountTrades(0) != 0 || CurrentLeague->CompleteCpuRosters() == 0) s->canPlay = 0;
+}
+
+// ---- the week table ---------------------------------------------------------------------
+
+void fillRows(Schedule* schedule, int week) {
+  std::memset(rows, 0, sizeof rows);
+  if (!schedule) return;
+  const int games = schedule->GetInfo(1, week);
+  for (int i = 0; i < kTableRows && i < games; ++i) {
+    if (!schedule->SelectGame(week, i)) continue;
+    Row& row = rows[i];
+    row.game = (uint8_t)i;
+    row.home = schedule->GetGameTeam(0);
+    row.road = schedule->GetGameTeam(1);
+    if (!schedule->GetGameFlag(1)) {
+      row.state = kPlayed;
+      row.homeScore = schedule->GetGameSide(1, 0);
+      row.roadScore = schedule->GetGameSide(1, 1);
+      row.overtime = schedule->GetGameFlag(0);
+    } else {
+      row.state = CurrentGame && CurrentGame->GetSuspendedFolder(week, i) != -1 ? kPaused : kUnplayed;
+    }
+  }
+}
+
+void refreshButtons(CRequester* r) {
+  ScheduleState* s = GetScheduleState();
+  const bool current = s->shownWeek == s->currentWeek && s->currentWeek >= 0;
+  bool play = false, sim = false, fast = false;
+  for (int i = 0; i < kTableRows; ++i) {
+    play = play || BoxTicked(r, kPlayBoxes[i]);
+    sim = sim || BoxTicked(r, kSimBoxes[i]);
+    fast = fast || BoxTicked(r, kFastBoxes[i]);
+  }
+  enableGadget(r, kWeekPlay, current && play);
+  enableGadget(r, kWeekSim, current && sim);
+  enableGadget(r, kWeekFast, current && fast);
+}
+
+void fillTable(CRequester* r) {
+  ScheduleState* s = GetScheduleState();
+  fillRows(s->schedule, s->shownWeek);
+  CListGadget* homeNames = list(r, kHomeNames);
+  CListGadget* roadNames = list(r, kRoadNames);
+  CListGadget* homeStatus = list(r, kHomeStatus);
+  CListGadget* roadStatus = list(r, kRoadStatus);
+  static char empty[1];
+  for (int i = 0; i < kTableRows; ++i) {
+    const Row& row = rows[i];
+    showGadget(r, kFirstRowFrame + i, row.state != kRowEmpty);
+    const bool boxes = row.state == kUnplayed && s->shownWeek == s->currentWeek;
+    for (const int16_t* column : {kPlayBoxes, kSimBoxes, kFastBoxes}) {
+      showGadget(r, column[i], boxes);
+      setTick(r, column[i], false);
+    }
+    if (boxes) {
+      const bool human = (row.home && row.home->GetControl() == 1) || (row.road && row.road->GetControl() == 1);
+      setTick(r, human ? kPlayBoxes[i] : s->fastSim ? kFastBoxes[i] : kSimBoxes[i], true);
+    }
+    if (row.state == kRowEmpty) continue;
+    if (homeNames) homeNames->Add(row.home ? const_cast<char*>(row.home->GetCity()) : empty);
+    if (roadNames) roadNames->Add(row.road ? const_cast<char*>(row.road->GetCity()) : empty);
+    void* homeItem = row.state == kPlayed ? (void*)(intptr_t)0 : row.home;
+    void* roadItem = row.state == kPlayed ? (void*)(intptr_t)1 : row.road;
+    if (homeStatus) homeStatus->Add(homeItem);
+    if (roadStatus) roadStatus->Add(roadItem);
+    if (row.state == kPaused) {
+      showGadget(r, kPausedLegend, true);
+      showGadget(r, kPausedLegend2, true);
+    }
+  }
+}
+
+void fillWeekList(CRequester* r, const Schedule* schedule) {
+  CListGadget* weeks = list(r, kWeekList);
+  if (!weeks || !schedule) return;
+  const int regular = schedule->GetInfo(3, 0);
+  for (int w = 0; w < regular && w < kFirstRoundName; ++w) weeks->Add(const_cast<char*>(WeekNames[w]));
+  const int code = schedule->GetPlayoffCode();
+  for (int bit = 0; bit < 4; ++bit)
+    if (code & (1 << bit)) weeks->Add(const_cast<char*>(WeekNames[kFirstRoundName + bit]));
+}
+
+void rebuildWeekTable() {
+  CRequester* r = weekTable;
+  if (!r) return;
+  for (int n : {kHomeNames, kRoadNames, kHomeStatus, kRoadStatus, kWeekList})
+    if (CListGadget* l = list(r, n)) l->Reset();
+  showGadget(r, kPausedLegend, false);
+  showGadget(r, kPausedLegend2, false);
+  ScheduleState* s = GetScheduleState();
+  if (s->entryMode == 0)
+    InitScheduleStateAfterReplay(1);
+  else
+    recomputeCanPlay();
+  if (CGadget* g = find(r, kWeekDate)) {
+    g->setFont(1);
+    g->setString(ScheduleDate(CurrentLeague).c_str());
+  }
+  if (CGadget* g = find(r, kWeekTitle)) g->setString(s->schedule ? WeekTitle(*s->schedule, s->shownWeek) : "");
+  fillWeekList(r, s->schedule);
+  fillTable(r);
+  refreshButtons(r);
+  s->twoPlayerMode = 0;
+  showGadget(r, kWeekList, false);
+  DrawAllRequesters(nullptr, 1);
+}
+
+void setUpList(CRequester* r, int number, ListTextFunc text, int rowHeight) {
+  CListGadget* l = list(r, number);
+  if (!l) return;
+  l->setFont(1);
+  l->setGetFunc(text);
+  if (rowHeight > 0) l->setItemHeight(rowHeight);
+}
+
+void tickColumn(CRequester* r, const int16_t* column) {
+  for (int i = 0; i < kTableRows; ++i)
+    if (CGadget* g = find(r, column[i]); g && !g->isHidden()) setTick(r, column[i], true);
+}
+
+void weekRowDoubleClick(int, int, int, unsigned);
+
+// The sim (6) and fast (7) buttons: the ticked column queued.
+void queueColumn(int gadget) {
+  ScheduleState* s = GetScheduleState();
+  if (!s->canPlay) {
+    openRostersPopup();
+    return;
+  }
+  CurrentGame->SetFastSim(gadget == kWeekFast ? 1 : 0);
+  RotateGameFiles(1);
+  QueueTickedGames(gadget);
+}
+
+void printForSeasonRun() {
+  if (!ReportPrinter::PrintDuringSeasonRuns()) return;
+  ReportPages(CurrentLeague, 0);
+  PrintScheduleReports();
+}
+
+}  // namespace
+
+// ---- the record ---------------------------------------------------------------------------
+
+ScheduleState* GetScheduleState() {
+  if (!record) {
+    record = static_cast<ScheduleState*>(std::calloc(1, sizeof(ScheduleState)));
+    if (!record) FatalError("Sched", __LINE__, 31);
+    std::memset(record->queue, 0xFF, sizeof record->queue);
+  }
+  return record;
+}
+
+ScheduleState* PeekScheduleState() { return record; }
+
+void FreeScheduleScreenState() {
+  std::free(record);
+  record = nullptr;
+  weekTable = nullptr;
+  weekScreen = nullptr;
+  oldWeekScreen = nullptr;
+  teamScreen = nullptr;
+  popup = nullptr;
+  scheduleArena.Reset(0);
+}
+
+void InitScheduleState(int mode) {
+  ScheduleState* s = GetScheduleState();
+  s->entryMode = mode;
+  League* league = CurrentLeague;
+  Schedule* schedule = league ? league->GetSchedule() : nullptr;
+  s->schedule = schedule;
+  if (!schedule) {
+    s->lastWeek = -1;
+    s->currentWeek = -1;
+    s->shownWeek = 0;
+    s->resultsWeek = 0;
+    s->playedThisWeek = 0;
+    s->canPlay = 0;
+    return;
+  }
+  schedule->FindCurrentWeek();
+  s->lastWeek = (int16_t)(schedule->GetInfo(0, 0) - 1);
+  s->currentWeek = (int16_t)schedule->GetInfo(2, 0);
+  s->shownWeek = s->currentWeek;
+  if (s->shownWeek < 1) s->shownWeek = league->GetStage() == 13 ? s->lastWeek : 0;
+  s->resultsWeek = s->shownWeek;
+  s->playedThisWeek = 0;
+  if (s->currentWeek >= 0) {
+    s->playedThisWeek = (uint8_t)schedule->CountPlayedGames();
+    // No game of the week played yet: its results are the week before's.
+    if (s->playedThisWeek == 0) --s->resultsWeek;
+  }
+  recomputeCanPlay();
+  s->fastSim = (uint8_t)league->GetFastSim();
+  if (CurrentGame) {
+    CurrentGame->FindSuspendedLeagueGames(league);
+    CurrentGame->SetWeek((int8_t)s->shownWeek);
+    CurrentGame->SetQtrLength((int16_t)league->GetQtrLength());
+    CurrentGame->SetFatigue((uint8_t)league->GetFatigue());
+    CurrentGame->SetFumbles((uint8_t)league->GetFumbles());
+    CurrentGame->SetInjuries((uint8_t)league->GetInjuries());
+    CurrentGame->SetInterceptions((uint8_t)league->GetInterceptions());
+    CurrentGame->SetPenalties((uint8_t)league->GetPenalties());
+    CurrentGame->SetClock40((uint8_t)league->GetClock40());
+    CurrentGame->SetFastSim(s->fastSim);
+  }
+}
+
+void InitScheduleStateAfterReplay(int mode) {
+  InitScheduleState(mode);
+  if (enteredCode() != kExitGameStats) return;
+  clearEnteredCode();
+  ScheduleState* s = GetScheduleState();
+  if (s->shownWeek != 0 && s->currentWeek >= 0 && s->playedThisWeek == 0) --s->shownWeek;
+}
+
+int GetSelectedWeek() { return record ? record->selectedWeek : -1; }
+int GetSelectedGame() { return record ? (int)(int8_t)record->selectedGame : -1; }
+
+// ---- names, dates and lines ------------------------------------------------------------------
+
+int PlayoffRoundBits(int format) {
+  static const int kBits[] = {0, 8, 9, 13, 15};
+  return format >= 1 && format <= 4 ? kBits[format] : 0;
+}
+
+int WeekNameIndex(const Schedule& schedule, int week) {
+  const int regular = schedule.GetInfo(3, 0);
+  if (week < 0 || week >= schedule.GetInfo(0, 0)) return -1;
+  if (week < regular) return week < kFirstRoundName ? week : -1;
+  // Play-off week k is the round of the (k+1)-th set bit.
+  int k = week - regular;
+  const int code = schedule.GetPlayoffCode();
+  for (int bit = 0; bit < 4; ++bit)
+    if ((code & (1 << bit)) && k-- == 0) return kFirstRoundName + bit;
+  return -1;
+}
+
+const char* WeekTitle(const Schedule& schedule, int week) {
+  int index = WeekNameIndex(schedule, week);
+  return index >= 0 ? WeekNames[index] : "";
+}
+
+int ScheduleDateWeek(League* league) {
+  Schedule* schedule = league ? league->GetSchedule() : nullptr;
+  if (!schedule) return 0;
+  int week = schedule->GetInfo(2, 0);
+  if (week >= 0) return week;
+  const int stage = league->GetStage();
+  if (stage == 0) return -4;
+  if (stage <= 2) return -3;
+  if (stage <= 5) return -2;
+  if (stage <= 12) return -1;
+  return schedule->GetInfo(0, 0) - 1;
+}
+
+std::string ScheduleDate(League* league) {
+  Calender* calendar = league ? league->GetCalender() : nullptr;
+  if (!calendar || !league->GetSchedule()) return "";
+  const int week = ScheduleDateWeek(league);
+  int year = league->GetSeasonsPlayed() + league->GetYearCreated();
+  const int month = calendar->GetDate(0, (int16_t)year, (int16_t)week);
+  const int day = calendar->GetDate(1, (int16_t)year, (int16_t)week);
+  if (month == 1) ++year;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d/%d/%d", month, day, year);
+  return text;
+}
+
+void WeekGameLine(Schedule& schedule, int week, int game, char* line) {
+  std::memset(line, 0, kGameLineBytes);
+  if (!schedule.SelectGame(week, game)) return;
+  Team* home = schedule.GetGameTeam(0);
+  Team* road = schedule.GetGameTeam(1);
+  if (!home && !road) return;
+  const char* homeCity = home ? home->GetCity() : "";
+  const char* roadCity = road ? road->GetCity() : "";
+  const bool open = schedule.GetGameFlag(1) != 0;
+  const bool paused = open && CurrentGame && CurrentGame->GetSuspendedFolder(week, game) != -1;
+  if (open) {
+    std::snprintf(line, kInfoByte, paused ? "%s %s %s (paused)" : "%s %s %s", roadCity, "AT", homeCity);
+  } else {
+    int homePoints = schedule.GetGameSide(1, 0), roadPoints = schedule.GetGameSide(1, 1);
+    const char* ot = schedule.GetGameFlag(0) ? ", (OT)" : "";
+    if (homePoints > roadPoints)
+      std::snprintf(line, kInfoByte, "%s %d, %s %d%s", homeCity, homePoints, roadCity, roadPoints, ot);
+    else
+      std::snprintf(line, kInfoByte, "%s %d, %s %d%s", roadCity, roadPoints, homeCity, homePoints, ot);
+  }
+  line[kInfoByte] = (char)(game | (open ? 0x80 : 0));
+}
+
+const char* WeekStatusText(int row, int side) {
+  std::memset(statusBuffer, 0, sizeof statusBuffer);
+  if (row < 0 || row >= kTableRows || rows[row].state == kRowEmpty) return statusBuffer;
+  const Row& r = rows[row];
+  switch (r.state) {
+    case kPlayed:
+      if (side == 0)
+        std::snprintf(statusBuffer, kStatusBytes - 1, r.overtime ? "%d, (OT)" : "%d", r.homeScore);
+      else
+        std::snprintf(statusBuffer, kStatusBytes - 1, "%d", r.roadScore);
+      statusBuffer[kStatusBytes - 1] = (char)r.game;
+      break;
+    case kUnplayed: {
+      Team* t = side == 0 ? r.home : r.road;
+      if (t) std::snprintf(statusBuffer, kStatusBytes - 1, "%d-%d-%d", t->GetWins(), t->GetLosses(), t->GetTies());
+      statusBuffer[kStatusBytes - 1] = (char)(r.game | 0x80);
+      break;
+    }
+    default:
+      std::snprintf(statusBuffer, kStatusBytes - 1, "paused");
+      statusBuffer[kStatusBytes - 1] = (char)(r.game | 0x80);
+  }
+  return statusBuffer;
+}
+
+bool BoxTicked(CRequester* r, int number) {
+  CGadget* g = find(r, number);
+  return g && g->isBool() && !g->isHidden() && static_cast<CBoolGadget*>(g)->isOn() != 0;
+}
+
+int16_t UnattendedPress(CRequester* screen, int16_t gadget, int sim, int close) {
+  if (GlueApp.GetNumSeasons() == 0) return gadget;
+  CGadget* g = find(screen, sim);
+  return g && !g->isHidden() && !g->isDisabled() ? (int16_t)sim : (int16_t)close;
+}
+
+// ---- the week screen --------------------------------------------------------------------------
+
+CRequester* WeekTable() { return weekTable; }
+
+void ScheduleWeekScreen() {
+  FreeWeekQuickStart();
+  if (CurrentGame) CurrentGame->SetStadiumName("");
+  if (CurrentLeague) CurrentLeague->ComputeRecords(0);
+  GetScheduleState();
+  CRequester* r = LoadRequester(kLoadScreen, kWeekScreen, nullptr, nullptr, nullptr);
+  weekScreen = r;
+  oldWeekScreen = nullptr;
+  teamScreen = nullptr;
+  popup = nullptr;
+  SetScreenHandler(WeekScreenHandler);
+  for (int n : {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63}) showGadget(r, n, false);
+  showGadget(r, 1, false);
+  for (const int16_t* n = kWeekNotYet; *n != -1; ++n) enableGadget(r, *n, false);
+  DrawAllRequesters(nullptr, 1);
+  SlideInGadget(find(r, 1), 1);
+  RevealGadgets(r, GlueApp.GetSimSeason() ? kRevealWithRuns : kRevealPlain);
+  // The season runs' caption goes with their buttons.
+  showGadget(r, kRunsCaption, GlueApp.GetSimSeason());
+  if (CGadget* g = find(r, 77); g && g->isBool()) static_cast<CBoolGadget*>(g)->setToggleState(1, 0);
+  if (CGadget* g = find(r, kWeekLeagueName); g && CurrentLeague) {
+    g->setFont(3);
+    g->setString(CurrentLeague->GetLeagueName());
+    FitGadgetTextFont(g);
+  }
+
+  weekTable = OpenPopupRequester(kWeekTable);
+  weekTable->setHandleFunc(WeekScreenHandler);
+  CGadget* box = find(weekTable, kPlayBoxes[0]);
+  const int rowHeight = box ? box->getHeight() : 0;
+  setUpList(weekTable, kHomeNames, namesText, rowHeight);
+  setUpList(weekTable, kRoadNames, namesText, rowHeight);
+  setUpList(weekTable, kHomeStatus, homeStatusText, rowHeight);
+  setUpList(weekTable, kRoadStatus, roadStatusText, rowHeight);
+  for (int n : {kHomeNames, kRoadNames, kHomeStatus, kRoadStatus})
+    if (CListGadget* l = list(weekTable, n)) l->setDblClickFunc(weekRowDoubleClick);
+  setUpList(weekTable, kWeekList, weekListText, 0);
+  resetArena(kWeekArenaBytes);
+  rebuildWeekTable();
+  CFX::prepareBkgnd(1, nullptr);
+  ZoomOpenRequester(weekTable, 320, 240, 1);
+  weekTable->Show(1);
+  DrawAllRequesters(nullptr, 1);
+
+  // A season run goes on by itself week after week.
+  ScheduleState* s = GetScheduleState();
+  const int code = enteredCode();
+  if (s->currentWeek < 0) {
+    if (code == 14 || code == 15) clearEnteredCode();
+  } else if (code == 14) {
+    WeekScreenHandler(kRestUnattended);
+  } else if (code == 15) {
+    WeekScreenHandler(kRestFast);
+  }
+}
+
+void WeekScreenHandler(int16_t gadget) {
+  if (gadget == 0) return;
+  gadget = UnattendedPress(weekTable, gadget, kWeekSim, kWeekClose);
+  ScheduleState* s = GetScheduleState();
+  CRequester* r = weekTable;
+  switch (gadget) {
+    case kWeekPrint:
+      PrintScheduleReport(CurrentLeague, 0);
+      break;
+    case kWeekPlay: {
+      if (!s->canPlay) {
+        openRostersPopup();
+        break;
+      }
+      for (int i = 0; i < kTableRows; ++i) {
+        if (!BoxTicked(r, kPlayBoxes[i]) || rows[i].state != kUnplayed) continue;
+        s->selectedWeek = (int8_t)s->currentWeek;
+        s->selectedGame = (uint8_t)(rows[i].game | 0x80);
+        SelectGameForLaunch(s->currentWeek, rows[i].game);
+        s->inputDevice = -1;
+        RotateGameFiles(1);
+        PlayWeekGame(1);
+        break;
+      }
+      break;
+    }
+    case kWeekSim:
+      if (GlueApp.GetNumSeasons() != 0) printForSeasonRun();
+      queueColumn(kWeekSim);
+      break;
+    case kWeekFast:
+      queueColumn(kWeekFast);
+      break;
+    case kTickPlay:
+    case kTickSim:
+    case kTickFast:
+      tickColumn(r, gadget == kTickPlay ? kPlayBoxes : gadget == kTickSim ? kSimBoxes : kFastBoxes);
+      refreshButtons(r);
+      DrawAllRequesters(nullptr, 1);
+      break;
+    case kWeekClose:
+      FreeScheduleScreenState();
+      MainMenuScreen();
+      break;
+    case kWeekTitle:
+      if (CGadget* g = find(r, kWeekList)) {
+        g->Show(g->isHidden() ? 1 : 0);
+        DrawAllRequesters(nullptr, 1);
+      }
+      break;
+    case kWeekToMenu:
+      FreeScheduleScreenState();
+      LeagueMenuScreen();
+      break;
+    case 80:
+      SeasonOffice();
+      break;
+    case kWeekTeams:
+      popup = OpenPopupWithExit(kScheduleTeamPopup, kPopupExit);
+      popup->setHandleFunc(teamPopupHandler);
+      for (const int16_t* n = kTeamPopupNotYet; *n != -1; ++n) enableGadget(popup, *n, false);
+      popup->Show(1);
+      DrawAllRequesters(nullptr, 1);
+      break;
+    case kRestFast:
+      RestOfSeasonFast = 1;
+      tickColumn(r, kFastBoxes);
+      refreshButtons(r);
+      queueColumn(kWeekFast);
+      break;
+    case kRestUnattended:
+      RestOfSeasonUnattended = 1;
+      tickColumn(r, kSimBoxes);
+      refreshButtons(r);
+      queueColumn(kWeekSim);
+      break;
+    case kWeekList:
+      if (CListGadget* l = list(r, kWeekList); l && l->getCurSel() >= 0) {
+        s->shownWeek = (int16_t)l->getCurSel();
+        rebuildWeekTable();
+      }
+      break;
+    default:
+      if (gadget >= 11 && gadget <= 56) {
+        refreshButtons(r);
+        DrawAllRequesters(nullptr, 1);
+      }
+      break;
+  }
+}
+
+namespace {
+
+void weekRowDoubleClick(int, int, int, unsigned) {
+  ScheduleState* s = GetScheduleState();
+  CListGadget* status = list(weekTable, kHomeStatus);
+  if (!status || !CurrentLeague) return;
+  const int row = status->getCurSel();
+  if (row < 0 || row >= kTableRows) return;
+  const int stage = CurrentLeague->GetStage();
+  if (stage < 9 || stage > 13) return;
+  const uint8_t info = (uint8_t)WeekStatusText(row, 0)[kStatusBytes - 1];
+  s->selectedWeek = (int8_t)s->currentWeek;
+  s->selectedGame = info;
+  s->inputDevice = -1;
+  const int game = info & 0x7F;
+  if (!(info & 0x80)) return;  // a played game: the statistics screen is not in the program yet
+  if (!s->canPlay) {
+    openRostersPopup();
+    return;
+  }
+  SelectGameForLaunch(s->selectedWeek, game);
+  if (BoxTicked(weekTable, kPlayBoxes[row])) {
+    RotateGameFiles(1);
+    PlayWeekGame(1);
+  } else if (BoxTicked(weekTable, kSimBoxes[row]) || BoxTicked(weekTable, kFastBoxes[row])) {
+    CurrentGame->SetFastSim(BoxTicked(weekTable, kFastBoxes[row]) ? 1 : 0);
+    RotateGameFiles(1);
+    PlayWeekGame(0);
+  }
+}
+
+void teamPopupHandler(int16_t gadget) {
+  MakeDefaultTeamCurrent();
+  if (gadget == kPopupExit || (gadget >= 82 && gadget <= 88)) closePopup();
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The schedule screens (the week screen 604 with its table 605, the older
+// week view 13 and one team's season 9) over one shared record, the road a
+// picked league game takes out of the module, and the way back in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CRequester;
+class League;
+class Schedule;
+class Team;
+class QuickStart;
+
+constexpr int kWeekScreen = 604, kWeekTable = 605, kOldWeekScreen = 13, kTeamScheduleScreen = 9, kExtrasPopup = 110,
+              kProBowlFailed = 147, kScheduleTeamPopup = 655, kRostersPopup = 670, kWaitNotice = 94,
+              kResultsScreen = 622, kStatsResetNotice = 623, kMatchupPopup = 624, kWeekEndPopup = 625,
+              kNothingNotice = 626;
+
+// The one record of the schedule screens and the launch.
+struct ScheduleState {
+  void* pastHeader;
+  void* currentHeader;
+  void* futureHeader;
+  Schedule* schedule;
+  uint8_t queue[15];
+  uint8_t* queueCursor;
+  int16_t canPlay;
+  int16_t currentWeek;
+  int16_t shownWeek;
+  int16_t lastWeek;
+  int16_t resultsWeek;
+  int8_t selectedWeek;
+  uint8_t selectedGame;
+  uint8_t playedThisWeek;
+  uint8_t fastSim;
+  Team* homeTeam;
+  Team* roadTeam;
+  Team* sideTeam;
+  Team* scheduleTeam;
+  Team* launchedHome;
+  Team* launchedRoad;
+  int32_t side;
+  int32_t entryMode;
+  int32_t twoPlayerMode;
+  int16_t inputDevice;
+  int16_t humanSides;
+  int16_t sidesLeft;
+  int32_t playFlag;
+};
+
+// The record, made zeroed when there is none (a record that cannot be had
+// stops the module: "Sched" 31); null only before it was made, for Peek.
+ScheduleState* GetScheduleState();
+ScheduleState* PeekScheduleState();
+void InitScheduleState(int mode);
+// The exit-code-8 rule of a first initialisation: the return from the
+// statistics screen's replay shows the week of the game watched.
+void InitScheduleStateAfterReplay(int mode);
+int GetSelectedWeek();
+int GetSelectedGame();
+
+// Week names: 0-17 the regular weeks, 18-21 the play-off rounds.
+constexpr int kWeekNameCount = 22, kFirstRoundName = 18;
+extern const char* const WeekNames[kWeekNameCount];
+// The play-off code of a play-off format (1-4); 0 for another.
+int PlayoffRoundBits(int format);
+// The index into WeekNames of a week of the schedule; -1 for none.
+int WeekNameIndex(const Schedule& schedule, int week);
+const char* WeekTitle(const Schedule& schedule, int week);
+
+// "%d/%d/%d" of the league's week (or the stage's week when there is no
+// current week); empty without league, calendar or schedule.
+std::string ScheduleDate(League* league);
+// The week index the date is for.
+int ScheduleDateWeek(League* league);
+
+// The line of game `game` of `week` into a 47-byte buffer, its info byte
+// at index 46 (the game number, bit 7 while unplayed or paused).
+constexpr int kGameLineBytes = 47, kInfoByte = 46;
+void WeekGameLine(Schedule& schedule, int week, int game, char* line);
+// The status column of row side (0 home, 1 road) of the week table: the
+// score, the record or "paused", into the 11-byte buffer with its info
+// byte at index 10.
+constexpr int kStatusBytes = 11;
+const char* WeekStatusText(int row, int side);
+
+// The week table's tick columns (rows 0-14).
+constexpr int kTableRows = 15;
+extern const int16_t kPlayBoxes[kTableRows];
+extern const int16_t kSimBoxes[kTableRows];
+extern const int16_t kFastBoxes[kTableRows];
+// Gadgets of the week screen and its table.
+constexpr int kWeekPrint = 4, kWeekPlay = 5, kWeekSim = 6, kWeekFast = 7, kTickPlay = 8, kTickSim = 9, kTickFast = 10,
+              kWeekClose = 63, kWeekTitle = 68, kWeekToMenu = 75, kWeekTeams = 81, kRestFast = 92,
+              kRestUnattended = 104, kWeekList = 235, kWeekDate = 466, kWeekLeagueName = 637, kHomeNames = 157,
+              kRoadNames = 154, kHomeStatus = 158, kRoadStatus = 155, kPausedLegend = 306, kPausedLegend2 = 307,
+              kFirstRowFrame = 376;
+
+void WeekScreenHandler(int16_t gadget);
+void OldWeekScreenHandler(int16_t gadget);
+void TeamScheduleHandler(int16_t gadget);
+// The table popup of the week screen, null when it is not up.
+CRequester* WeekTable();
+// The gadget the handler gets in its place while seasons run unattended.
+int16_t UnattendedPress(CRequester* screen, int16_t gadget, int sim, int close);
+// Whether the box exists, is shown and ticked.
+bool BoxTicked(CRequester* r, int number);
+
+
+// ---- launch ------------------------------------------------------------------------
+
+// Season runs: 14 the rest of the season unattended, 15 fast.
+extern uint8_t RestOfSeasonUnattended, RestOfSeasonFast;
+// The quick-start copy of a week launch or a queue.
+extern QuickStart* WeekQuickStart;
+void FreeWeekQuickStart();
+
+void SelectGameForLaunch(int week, int game);
+void SetGameWeather();
+void PlayWeekGame(int play);
+void QueueTickedGames(int column);
+int LaunchNextQueuedGame();
+void WriteQueuedGame();
+// The launch's last step: the game written, the module left.
+void FinishLaunch();
+
+// ---- the return ----------------------------------------------------------------------
+
+// The week-end progress: a team's city in popup 625.
+void WeekEndProgress(const char* city);
+// The colour ramp of the match-up's generic logo: entry k of count.
+void ResultsRampEntry(const uint8_t colour[3], int k, int count, uint8_t out[3]);

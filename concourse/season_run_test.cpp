@@ -1,0 +1,171 @@
+// A whole season of the shipped quick-start league run by the real program:
+// from the week screen "the rest of the season fast" sends every week to
+// the fast simulation, the statistics update takes its results in, and the
+// front end comes back to the week screen with the week-end moves, through
+// the play-offs to the champion.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "io/files.h"
+#include "league/draft_order.h"
+#include "league/league.h"
+#include "league/schedule.h"
+#include "league/statfile.h"
+#include "league/statistic.h"
+#include "league/team.h"
+#include "league/testutil.h"
+#include "tests/run_vosk.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using ridgeback::test::RunFolder;
+using ridgeback::test::runVosk;
+using ridgeback::test::Script;
+using ridgeback::test::VoskOptions;
+
+constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kFastSim = 602,
+              kQuit = 800;
+// A season's week takes minutes of virtual time at most.
+constexpr int kWeekLimitMs = 900000;
+
+// What the checker needs of the league after the run.
+struct SeasonCheck {
+  int weeks = 0, open = 0, stage = 0, champions = 0;
+  std::string mismatch;
+  int teamsWithoutSeasonStatistics = 0;
+  int awardRecords79 = 0, awardRecords47 = 0;
+};
+
+// The league library reads in the folder it is given as the current one.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& to) {
+    char buf[4096];
+    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+    if (::chdir(to.c_str()) != 0) std::perror("chdir");
+  }
+  ~InFolder() {
+    CloseAllStreams();
+    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
+  }
+
+ private:
+  std::string old_;
+};
+
+SeasonCheck checkLeague(const std::string& folder) {
+  InFolder in(folder);
+  SeasonCheck c;
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), "ROSTA97", 1), 0) << l.ReadError();
+  Schedule* s = l.GetSchedule();
+  if (!s) return c;
+  c.weeks = s->GetInfo(0, 0);
+  c.stage = l.GetStage();
+  std::map<int, int> games, pointsFor, pointsAgainst;
+  for (int w = 0; w < c.weeks; ++w)
+    for (int g = 0; g < s->GetInfo(1, w); ++g) {
+      if (!s->SelectGame(w, g)) continue;
+      if (s->GetGameFlag(1)) {
+        ++c.open;
+        continue;
+      }
+      // The records and points count the regular season.
+      if (w >= s->GetInfo(3, 0)) continue;
+      for (int side = 0; side < 2; ++side) {
+        const int id = s->GetGameSide(0, side);
+        ++games[id];
+        pointsFor[id] += s->GetGameSide(1, side);
+        pointsAgainst[id] += s->GetGameSide(1, 1 - side);
+      }
+    }
+  l.ComputeRecords(1);
+  GenList<Team> teams(0, 0);
+  l.GetTeams(&teams);
+  Statfile* db = l.OpenStatfile(0);
+  if (teams.start() == kListOk) do {
+      Team* t = teams.get();
+      const int id = t->GetId();
+      if (t->GetWins() + t->GetLosses() + t->GetTies() != games[id])
+        c.mismatch += std::string(t->GetCity()) + " record against its games; ";
+      if (s->CountForTeam(kCountPointsFor, (uint8_t)id) != pointsFor[id] ||
+          s->CountForTeam(kCountPointsAgainst, (uint8_t)id) != pointsAgainst[id])
+        c.mismatch += std::string(t->GetCity()) + " points; ";
+      bool season = false;
+      uint8_t rec[kStatRecordSize];
+      for (int type = 96; type < 216 && !season; ++type)
+        if (StatTypeForSpan((int16_t)type, kStatSpanSeason) == type) season = db->GetRecord((int16_t)type, (int16_t)id, rec) != 0;
+      if (!season) ++c.teamsWithoutSeasonStatistics;
+    } while (teams.fwd() == kListOk);
+  db->ForEachRecord(79, [&](const uint8_t*) { ++c.awardRecords79; });
+  db->ForEachRecord(47, [&](const uint8_t*) { ++c.awardRecords47; });
+  l.CloseStatfile();
+  ChampionList* champions = ChampionHistory::Load(folder.c_str(), "ROSTA97", l.GetYearCreated());
+  c.champions = champions->Size();
+  delete champions;
+  return c;
+}
+
+TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  League::CreatePools();
+  RunFolder f;
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Hurryup.so", "Tallyman.so"});
+  // The award values the statistics update reads from the working folder.
+  std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"));
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  int weeks = 0, championsBefore = 0;
+  {
+    InFolder in(f.path());
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+    ASSERT_EQ(l.GetStage(), 9) << "it ships at the start of its regular season";
+    weeks = l.GetSchedule()->GetInfo(0, 0);
+    ChampionList* before = ChampionHistory::Load(f.path().c_str(), "ROSTA97", l.GetYearCreated());
+    championsBefore = before->Size();
+    delete before;
+  }
+  ASSERT_GT(weeks, 0);
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
+  s.await(kWeekScreen).shot("first-week.png", 300).press(kWeekScreen, 92);
+  // Each week leaves for the fast simulation and comes back to the week
+  // screen by itself.
+  for (int w = 0; w < weeks; ++w) s.await(kFastSim, kWeekLimitMs).await(kWeekScreen, kWeekLimitMs);
+  s.shot("champion.png", 1500).press(kWeekScreen, 63).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.args = {"-ch"};
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 1500;
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+
+  CloseAllStreams();
+  SeasonCheck c = checkLeague(f.path());
+  EXPECT_EQ(c.open, 0) << "every game played";
+  EXPECT_EQ(c.stage, 13);
+  EXPECT_EQ(c.champions, championsBefore + 1) << "the final's winner appended";
+  EXPECT_EQ(c.mismatch, "");
+  EXPECT_EQ(c.teamsWithoutSeasonStatistics, 0);
+  EXPECT_GT(c.awardRecords79, 0);
+  EXPECT_GT(c.awardRecords47, 0);
+  EXPECT_TRUE(f.exists("champion.png"));
+  // The last games' files are put away, their backups kept.
+  EXPECT_FALSE(f.exists("game.org"));
+  EXPECT_TRUE(f.exists("game.bki"));
+  EXPECT_TRUE(f.exists("game.bko"));
+  League::DestroyPools();
+}
+
+}  // namespace

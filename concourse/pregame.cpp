@@ -29,7 +29,7 @@
 #include "vm/screen.h"
 #include "vm/vm.h"
 
-void (*PregameWeekScreen)() = ScheduleWeekScreen;
+void (*PregameWeekScreen)();
 
 namespace {
 

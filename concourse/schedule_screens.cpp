@@ -25,6 +25,7 @@
 #include "league/league.h"
 #include "league/schedule.h"
 #include "league/team.h"
+#include "pregame.h"
 #include "screens.h"
 #include "season_office.h"
 #include "setup_screens.h"
@@ -303,6 +304,13 @@ void printForSeasonRun() {
 }
 
 }  // namespace
+
+// The screens that go back to the week screen.
+const bool weekScreenHooks = [] {
+  PregameWeekScreen = ScheduleWeekScreen;
+  GameStatsWeekScreen = ScheduleWeekScreen;
+  return true;
+}();
 
 // ---- the record ---------------------------------------------------------------------------
 
@@ -657,7 +665,10 @@ void weekRowDoubleClick(int, int, int, unsigned) {
   s->selectedGame = info;
   s->inputDevice = -1;
   const int game = info & 0x7F;
-  if (!(info & 0x80)) return;  // a played game: the statistics screen is not in the program yet
+  if (!(info & 0x80)) {
+    if (s->shownWeek == s->resultsWeek) ShowGameStats(s->schedule, s->resultsWeek, game);
+    return;
+  }
   if (!s->canPlay) {
     openRostersPopup();
     return;

@@ -22,6 +22,7 @@
 #include "league/team.h"
 #include "platform/paths.h"
 #include "pregame.h"
+#include "schedule_screens.h"
 #include "screens.h"
 #include "setup_screens.h"
 #include "sound/music.h"
@@ -132,6 +133,9 @@ void ResumeAfterModule() {
     case kExitSimCancelled:
       ResumeAfterCancelledSim();
       ScheduleWeekScreen();
+      break;
+    case kExitResumeGame:
+      ResumeGameScreen();
       break;
     case kExitActionFromSetup:
       if (CurrentGame) CurrentGame->LoadPlayedGame(2, nullptr, nullptr);

@@ -115,7 +115,7 @@ TEST_F(Concourse, StartUpAndShutDownInTheirOrder) {
   ModuleShutdown(0);
   EXPECT_EQ(steps, (std::vector<std::string>{"game statistics", "current league", "sound", "requester files", "drawing reset",
                                              "game set-up", "quick start and input devices", "schedule screens",
-                                             "pools"}));
+                                             "league games", "pools"}));
   EXPECT_FALSE(RequesterFiles[0].isopen());
   EXPECT_EQ(InputDevices, nullptr);
   EXPECT_EQ(QuickStartSetup, nullptr);

@@ -320,5 +320,5 @@ TEST_F(Setup, TheSetUpGoesWithTheModule) {
   EXPECT_EQ(CurrentSetup, nullptr);
   EXPECT_EQ(shutdownSteps, (std::vector<std::string>{"game statistics", "current league", "sound", "requester files", "drawing reset",
                                               "game set-up", "quick start and input devices",
-                                              "schedule screens", "pools"}));
+                                              "schedule screens", "league games", "pools"}));
 }

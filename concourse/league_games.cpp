@@ -29,9 +29,16 @@
 #include "ui/fx.h"
 #include "ui/voz.h"
 #include "ui/winfont.h"
+#include "twoplayer/multiplayer.h"
 
 uint8_t RestOfSeasonUnattended, RestOfSeasonFast;
 QuickStart* WeekQuickStart;
+
+namespace {
+// The copy went to the set-up screens (CurrentSetup), which may have let
+// it go since.
+bool handedOver;
+}  // namespace
 
 namespace {
 
@@ -215,8 +222,13 @@ void readBackPlayedGames() {
 }  // namespace
 
 void FreeWeekQuickStart() {
-  delete WeekQuickStart;
+  // Once handed to the set-up screens the copy is theirs to delete.
+  if (WeekQuickStart && WeekQuickStart == CurrentSetup)
+    DeleteGameSetup();
+  else if (!handedOver)
+    delete WeekQuickStart;
   WeekQuickStart = nullptr;
+  handedOver = false;
 }
 
 void FreeLeagueGameObjects() {
@@ -267,19 +279,72 @@ void SetGameWeather() {
 void PlayWeekGame(int play) {
   prepareWeekGame(play, true);
   ScheduleState* s = GetScheduleState();
-  int humans = 0;
-  for (Team* t : {s->homeTeam, s->roadTeam})
-    if (t && t->GetControl() == 1) ++humans;
+  // The screens that follow read the copy as the module's set-up.
+  if (CurrentSetup != WeekQuickStart) {
+    DeleteGameSetup();
+    CurrentSetup = WeekQuickStart;
+  }
+  handedOver = true;
+  SetupKind = kSetupQuickStart;
+  int humans = 0, human = 0;
+  for (int side = 0; side < 2; ++side)
+    if (Team* t = side == 0 ? s->homeTeam : s->roadTeam; t && t->GetControl() == 1) {
+      ++humans;
+      human = side;
+    }
   s->humanSides = (int16_t)humans;
   s->sidesLeft = 0;
-  if (humans == 0 || play == 0) {
+  if (humans == 0) {
     if (CurrentGame->GetFastSim())
       LaunchGame();
     else
       PregameScreen();
     return;
   }
-  ControllerSetupScreen();
+  if (humans == 1) {
+    AssignHumanController(human == 0 ? s->homeTeam : s->roadTeam, human);
+    ContinueWeekLaunch();
+    return;
+  }
+  if (s->twoPlayerMode == 2) {
+    s->side = LinkTeamIndex ? LinkTeamIndex() : 0;
+    s->sideTeam = s->side == 0 ? s->homeTeam : s->roadTeam;
+    GoToLaunchStep(6);
+    return;
+  }
+  s->sidesLeft = 1;
+  AssignHumanController(s->homeTeam, 0);
+  ContinueWeekLaunch();
+}
+
+void AssignHumanController(Team*, int side) {
+  CurrentGame->SetPassValid(side, 1);
+  int32_t device = kInputLocal16;
+  if (InputDevices && InputDevices->IsAvailable(kInputJoystick1))
+    device = kInputJoystick1;
+  else if (InputDevices && InputDevices->IsAvailable(kInputJoystick2))
+    device = kInputJoystick2;
+  CurrentGame->SetInputDevice(side, device);
+  if (WeekQuickStart) WeekQuickStart->SetInputDevice(side, device);
+}
+
+void ContinueWeekLaunch() {
+  ScheduleState* s = GetScheduleState();
+  while (s->sidesLeft) {
+    s->sidesLeft = 0;
+    AssignHumanController(s->roadTeam, 1);
+  }
+  if (s->playFlag == 1) {
+    if (CurrentGame->GetInputDevice(0) == CurrentGame->GetInputDevice(1)) {
+      CurrentGame->SetInputDevice(1, kInputComputer);
+      if (WeekQuickStart) WeekQuickStart->SetInputDevice(1, kInputComputer);
+    }
+    ControllerSetupScreen();
+  } else if (CurrentGame->GetFastSim()) {
+    LaunchGame();
+  } else {
+    PregameScreen();
+  }
 }
 
 // ---- the queue ---------------------------------------------------------------------------------
@@ -328,7 +393,10 @@ void WriteQueuedGame() {
 
 void FinishLaunch() {
   ScheduleState* s = GetScheduleState();
-  CurrentGame->WriteGameIn(RemoteSettings.mode);
+  if (AMultiPlayer.IsInitialized())
+    FinishLinkedLaunch();
+  else
+    CurrentGame->WriteGameIn(RemoteSettings.mode);
   if (s->playFlag == 0 && s->queueCursor) {
     ++s->queueCursor;
     if (LaunchNextQueuedGame() == 0) return;

@@ -127,6 +127,14 @@ const char* roadStatusText(CListGadget*, int row, void*) { return WeekStatusText
 const char* weekListText(CListGadget*, int, void* item) { return item ? static_cast<const char*>(item) : ""; }
 
 void rostersPopupHandler(int16_t gadget);
+void extrasHandler(int16_t gadget);
+// The lines of requesters 13 and 9, from the schedule arena: text, and the
+// info byte at kInfoByte.
+char* oldLines[kTableRows];
+char* teamLines[kRegularRows + kPlayoffRows];
+int lineGame(const char* line);
+bool lineUnplayed(const char* line);
+char* arenaLine();
 void teamPopupHandler(int16_t gadget);
 
 void openRostersPopup() {
@@ -499,6 +507,276 @@ int16_t UnattendedPress(CRequester* screen, int16_t gadget, int sim, int close) 
   return g && !g->isHidden() && !g->isDisabled() ? (int16_t)sim : (int16_t)close;
 }
 
+// ---- the week view (13) ------------------------------------------------------------------------
+
+void ScheduleScreen() {
+  CRequester* r = LoadRequester(kLoadReuse, kOldWeekScreen, nullptr, nullptr, nullptr);
+  oldWeekScreen = r;
+  resetArena(kWeekArenaBytes);
+  ScheduleState* s = GetScheduleState();
+  if (s->entryMode == 0) InitScheduleStateAfterReplay(1);
+  // One week-status header of the three.
+  s->pastHeader = find(r, kOldPast);
+  s->currentHeader = find(r, kOldCurrent);
+  s->futureHeader = find(r, kOldFuture);
+  const int stage = CurrentLeague ? CurrentLeague->GetStage() : 0;
+  const int header = s->shownWeek < s->currentWeek || (s->currentWeek < 0 && stage > 12) ? kOldPast
+                     : s->shownWeek == s->currentWeek                                     ? kOldCurrent
+                                                                                          : kOldFuture;
+  for (int n : {kOldPast, kOldCurrent, kOldFuture}) showGadget(r, n, n == header);
+  const int title = s->schedule ? WeekNameIndex(*s->schedule, s->shownWeek) : -1;
+  for (int i = 0; i < kWeekNameCount; ++i) showGadget(r, kFirstOldTitle + i, i == title);
+  const int games = s->schedule ? s->schedule->GetInfo(1, s->shownWeek) : 0;
+  for (int row = 0; row < kTableRows; ++row) {
+    oldLines[row] = nullptr;
+    const int line = kFirstTriple + 3 * row + 2;
+    const bool game = row < games;
+    if (game) {
+      oldLines[row] = arenaLine();
+      WeekGameLine(*s->schedule, s->shownWeek, row, oldLines[row]);
+    }
+    showGadget(r, line, game);
+    if (CGadget* g = find(r, line)) g->setString(game ? oldLines[row] : "");
+    const bool boxes = game && s->shownWeek == s->currentWeek && lineUnplayed(oldLines[row]) &&
+                       CurrentGame->GetSuspendedFolder(s->shownWeek, row) == -1;
+    for (int n : {line - 2, line - 1}) {
+      showGadget(r, n, boxes);
+      setTick(r, n, false);
+    }
+  }
+  const bool remote = remoteWeekFiles();
+  showGadget(r, kOldQueue, !remote);
+  showGadget(r, kOldPlay, !remote);
+  showGadget(r, kOldQueueRemote, remote);
+  showGadget(r, kOldPrevious, s->shownWeek > 0);
+  showGadget(r, kOldNext, s->shownWeek < s->lastWeek);
+  r->setHandleFunc(OldWeekScreenHandler);
+  s->twoPlayerMode = 0;
+  r->Show(1);
+  DrawAllRequesters(nullptr, 1);
+}
+
+void OldWeekScreenHandler(int16_t gadget) {
+  if (gadget == 0) return;
+  gadget = UnattendedPress(oldWeekScreen, gadget, kOldQueue, kOldClose);
+  ScheduleState* s = GetScheduleState();
+  switch (gadget) {
+    case kOldPrevious:
+      if (s->shownWeek > 0) {
+        --s->shownWeek;
+        ScheduleScreen();
+      }
+      return;
+    case kOldNext:
+      if (s->shownWeek < s->lastWeek) {
+        ++s->shownWeek;
+        ScheduleScreen();
+      }
+      return;
+    case kOldClose:
+      if (oldWeekScreen) oldWeekScreen->Hide();
+      FreeScheduleScreenState();
+      // The week screen under it starts from a fresh record.
+      ScheduleWeekScreen();
+      return;
+    case kOldQueue:
+    case kOldQueueRemote:
+      if (!s->canPlay) {
+        openRostersPopup();
+        return;
+      }
+      CurrentGame->SetFastSim(1);
+      RotateGameFiles(1);
+      QueueTickedGames(kWeekFast);
+      return;
+    case kOldPrint:
+      PrintScheduleReport(CurrentLeague, 0);
+      return;
+    case kOldExtras:
+      popup = OpenPopupRequester(kExtrasPopup);
+      popup->setHandleFunc(extrasHandler);
+      popup->Show(1);
+      DrawAllRequesters(nullptr, 1);
+      return;
+    case kOldPlay:
+      if (!s->canPlay) {
+        openRostersPopup();
+        return;
+      }
+      for (int row = 0; row < kTableRows; ++row) {
+        if (!BoxTicked(oldWeekScreen, kFirstTriple + 3 * row) || !lineUnplayed(oldLines[row])) continue;
+        s->selectedWeek = (int8_t)s->currentWeek;
+        s->selectedGame = (uint8_t)oldLines[row][kInfoByte];
+        ContinueLaunch(1);
+        return;
+      }
+      return;
+    default:
+      break;
+  }
+  if (gadget < kFirstTriple || gadget >= kFirstTriple + 3 * kTableRows) return;
+  const int row = (gadget - kFirstTriple) / 3;
+  if ((gadget - kFirstTriple) % 3 != 2) {
+    DrawAllRequesters(nullptr, 1);
+    return;
+  }
+  const char* line = oldLines[row];
+  if (lineGame(line) < 0) return;
+  if (!lineUnplayed(line)) {
+    ShowGameStats(s->schedule, s->resultsWeek, lineGame(line));
+    return;
+  }
+  if (!s->canPlay) {
+    openRostersPopup();
+    return;
+  }
+  s->selectedWeek = (int8_t)s->currentWeek;
+  s->selectedGame = (uint8_t)line[kInfoByte];
+  ContinueLaunch(BoxTicked(oldWeekScreen, kFirstTriple + 3 * row) ? 1 : 0);
+}
+
+// ---- one team's season (9) -------------------------------------------------------------------
+
+void TeamScheduleScreen(Team* team) {
+  CRequester* r = LoadRequester(kLoadReuse, kTeamScheduleScreen, nullptr, nullptr, nullptr);
+  teamScreen = r;
+  resetArena(kTeamArenaBytes);
+  ScheduleState* s = GetScheduleState();
+  if (s->entryMode == 0) InitScheduleState(2);
+  if (team) s->scheduleTeam = team;
+  Team* t = s->scheduleTeam;
+  Schedule* schedule = s->schedule;
+  for (char*& line : teamLines) line = nullptr;
+  if (CGadget* g = find(r, kTeamHeader); g && t) {
+    char header[64];
+    if (t->GetTies())
+      std::snprintf(header, sizeof header, "%s (%d-%d-%d)", t->GetAbbreviation(), t->GetWins(), t->GetLosses(),
+                    t->GetTies());
+    else
+      std::snprintf(header, sizeof header, "%s (%d-%d)", t->GetAbbreviation(), t->GetWins(), t->GetLosses());
+    g->setString(header);
+  }
+  const int regular = schedule ? schedule->GetInfo(3, 0) : 0;
+  const uint8_t id = t ? t->GetId() : 0;
+  auto fill = [&](int index, int week, int label, bool& paused) -> char* {
+    char* line = arenaLine();
+    teamLines[index] = line;
+    paused = false;
+    const uint16_t game = schedule ? schedule->FindTeamGame(id, week) : kNoGame;
+    if (game == kNoGame) {
+      std::snprintf(line, kInfoByte, "bye");
+      line[kInfoByte] = 0;
+    } else {
+      WeekGameLine(*schedule, week, game, line);
+      paused = lineUnplayed(line) && CurrentGame->GetSuspendedFolder(week, game) != -1;
+    }
+    if (CGadget* g = find(r, label + 1)) g->setString(line);
+    return line;
+  };
+  bool currentEnabled = false;
+  const char* currentLine = nullptr;
+  for (int k = 0; k < kRegularRows; ++k) {
+    const int label = 8 + 2 * k;
+    const bool shown = k < regular;
+    showGadget(r, label, shown);
+    showGadget(r, label + 1, shown);
+    if (!shown) continue;
+    bool paused = false;
+    char* line = fill(k, k, label, paused);
+    const bool none = schedule->FindTeamGame(id, k) == kNoGame;
+    const bool played = !none && !lineUnplayed(line);
+    const bool disabled = k > s->currentWeek || none || paused || (played && k != s->resultsWeek && k != s->shownWeek);
+    if (CGadget* g = find(r, label + 1)) g->setFlags(kGadDisabled, disabled ? 1 : 0);
+    if (k == s->currentWeek) {
+      currentEnabled = !disabled;
+      currentLine = line;
+    }
+  }
+  const int code = schedule ? schedule->GetPlayoffCode() : 0;
+  int round = 0;
+  for (int j = 0; j < kPlayoffRows; ++j) {
+    const int label = 44 + 2 * j;
+    const bool bit = (code & (1 << j)) != 0;
+    const int week = regular + round;
+    if (bit) ++round;
+    bool paused = false;
+    const bool game = bit && schedule && schedule->FindTeamGame(id, week) != kNoGame;
+    char* line = game ? fill(kRegularRows + j, week, label, paused) : nullptr;
+    const bool shown = game && !paused;
+    showGadget(r, label, shown);
+    showGadget(r, label + 1, shown);
+    const bool enabled = week == s->currentWeek || week == s->resultsWeek;
+    if (CGadget* g = find(r, label + 1)) g->setFlags(kGadDisabled, enabled ? 0 : 1);
+    if (shown && week == s->currentWeek) {
+      currentEnabled = enabled;
+      currentLine = line;
+    }
+  }
+  const bool thisWeek = currentEnabled && currentLine && std::strstr(currentLine, " AT ");
+  showGadget(r, kTeamPlayThis, thisWeek);
+  showGadget(r, kTeamSimThis, thisWeek);
+  enableGadget(r, kTeamEdit, false);
+  r->setHandleFunc(TeamScheduleHandler);
+  s->twoPlayerMode = 0;
+  r->Show(1);
+  DrawAllRequesters(nullptr, 1);
+}
+
+void TeamScheduleHandler(int16_t gadget) {
+  if (gadget == 0 || gadget == kTeamNothing) return;
+  ScheduleState* s = GetScheduleState();
+  Team* t = s->scheduleTeam;
+  if (gadget == kTeamPrint) {
+    PrintScheduleReport(CurrentLeague, t ? t->GetId() : 0);
+    return;
+  }
+  if (gadget == kTeamEdit) return;
+  const char* line = nullptr;
+  if (gadget == kTeamPlayThis || gadget == kTeamSimThis) {
+    const int week = s->currentWeek;
+    const int regular = s->schedule ? s->schedule->GetInfo(3, 0) : 0;
+    if (week >= 0 && week < regular) {
+      line = teamLines[week];
+    } else if (week >= regular) {
+      const int code = s->schedule->GetPlayoffCode();
+      for (int j = 0, round = 0; j < kPlayoffRows; ++j)
+        if (code & (1 << j)) {
+          if (regular + round == week) line = teamLines[kRegularRows + j];
+          ++round;
+        }
+    }
+    if (lineGame(line) < 0) return;
+    s->selectedWeek = (int8_t)week;
+    s->selectedGame = (uint8_t)line[kInfoByte];
+    if (!s->canPlay) {
+      openRostersPopup();
+      return;
+    }
+    ContinueLaunch(gadget == kTeamPlayThis ? 1 : 0);
+    return;
+  }
+  if (gadget >= 9 && gadget <= 43 && gadget % 2 == 1)
+    line = teamLines[(gadget - 9) / 2];
+  else if (gadget >= 45 && gadget <= 51 && gadget % 2 == 1)
+    line = teamLines[kRegularRows + (gadget - 45) / 2];
+  if (lineGame(line) < 0) return;
+  s->selectedGame = (uint8_t)line[kInfoByte];
+  s->selectedWeek = (int8_t)s->currentWeek;
+  if (!lineUnplayed(line)) {
+    ShowGameStats(s->schedule, s->resultsWeek, lineGame(line));
+  } else if (s->canPlay) {
+    GoToLaunchStep(0);
+  } else {
+    openRostersPopup();
+  }
+}
+
+void ShowWaitScreen() {
+  CRequester* r = OpenPopupRequester(kWaitNotice);
+  r->Show(1);
+  DrawAllRequesters(nullptr, 1);
+}
+
 // ---- the week screen --------------------------------------------------------------------------
 
 CRequester* WeekTable() { return weekTable; }
@@ -682,6 +960,52 @@ void weekRowDoubleClick(int, int, int, unsigned) {
     RotateGameFiles(1);
     PlayWeekGame(0);
   }
+}
+
+void extrasHandler(int16_t gadget) {
+  switch (gadget) {
+    case kProBowl: {
+      closePopup();
+      ShowWaitScreen();
+      scheduleArena.Reset(scheduleArena.Size());
+      League* star = CurrentLeague ? CurrentLeague->CreateProBowlLeague(RunFolder, "_default.ras") : nullptr;
+      if (!star) {
+        popup = OpenPopupRequester(kProBowlFailed);
+        popup->setHandleFunc(extrasHandler);
+        popup->Show(1);
+        DrawAllRequesters(nullptr, 1);
+        break;
+      }
+      FreeScheduleScreenState();
+      SetupAllStarGame(star);
+      break;
+    }
+    case kRatingsEditor: {
+      Plyredit handoff;
+      handoff.Clear();
+      handoff.Write(CurrentLeague, 1);
+      ModuleExitCode = kExitRatingsEditor;
+      fExitting = 1;
+      PostMessageA(hwndApp, WM_QX_MODULE_EXIT, 0, 0);
+      break;
+    }
+    case kExtrasBack:
+      closePopup();
+      ScheduleScreen();
+      break;
+    default:
+      break;
+  }
+}
+
+// The line at info byte's game; -1 when the line holds none.
+int lineGame(const char* line) { return line && line[0] ? (uint8_t)line[kInfoByte] & 0x7F : -1; }
+bool lineUnplayed(const char* line) { return line && line[0] && ((uint8_t)line[kInfoByte] & 0x80); }
+
+char* arenaLine() {
+  char* line = scheduleArena.Alloc(kGameLineBytes);
+  if (!line) FatalError("Sched", __LINE__, 0);
+  return line;
 }
 
 void teamPopupHandler(int16_t gadget) {

@@ -119,11 +119,44 @@ void FreeWeekQuickStart();
 void SelectGameForLaunch(int week, int game);
 void SetGameWeather();
 void PlayWeekGame(int play);
+// A human side of the week launch: joystick 1, else 2, else the keyboard
+// (16); then the road side, and the controller set-up, the pre-game screen
+// or the launch.
+void AssignHumanController(Team* team, int side);
+void ContinueWeekLaunch();
 void QueueTickedGames(int column);
 int LaunchNextQueuedGame();
 void WriteQueuedGame();
 // The launch's last step: the game written, the module left.
 void FinishLaunch();
+// The launch sequence: its step (0-16 run a step, 17 and on finish) and
+// where a launch from the week view or a team's season goes on as "play"
+// (1) or "simulate" (0) without the match-up dialog.
+extern int16_t LaunchStep;
+void GoToLaunchStep(int16_t step);
+void ContinueLaunch(int play);
+void CancelLaunch();
+// The two-machine launch's writing of the game (the link's exchange when
+// it has one, else a local game).
+void FinishLinkedLaunch();
+// The link's part, set by the two-player link: the index of this machine's
+// team, and the exchange of the set-up (0 when it failed).
+extern int (*LinkTeamIndex)();
+extern int (*ExchangeLinkSetup)(int mode);
+// The link the launch sequence asks for: kind 1 or 2 and the number to
+// call, 16 characters and the terminator.
+struct LinkSettingsRecord {
+  int32_t kind;
+  char number[17];
+};
+extern LinkSettingsRecord LinkSettings;
+
+// The unfinished game of the working folder (requester 99), and its
+// "continue as it was" road.
+void ResumeGameScreen();
+void ContinueRestoredGame();
+// Requester 94 while long work runs.
+void ShowWaitScreen();
 
 // ---- the return ----------------------------------------------------------------------
 

@@ -143,7 +143,7 @@ TEST(HurryupRun, TheWeekIsSimulatedWrittenAndTakenIn) {
   auto r = run(f, "week ROSTA97 0 flag=15 seed=5\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
-  // The statistics update took game.out in and kept it as game.bko.
+  // The statistics update took game.out in; the front end kept it as game.bko.
   EXPECT_FALSE(f.exists("game.out"));
   EXPECT_FALSE(f.exists("game.out.xxx"));
   ASSERT_TRUE(f.exists("game.bko")) << r.errors;

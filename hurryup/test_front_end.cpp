@@ -120,6 +120,22 @@ void report(const Plan& plan) {
   out << "standings " << wins << " " << losses << " " << ties << "\n";
 }
 
+// The game files put away once, as the front end's return does after the
+// statistics update took them in (a cancelled week is left as it is, for
+// the tests to read what the fast simulation wrote).
+void putAwayGameFiles() {
+  if (GlueApp.GetExitFlag() == 16) return;
+  std::remove("game.in");
+  const char* const kPairs[3][2] = {{"game.org", "game.bki"}, {"game.out", "game.bko"}, {"game.sav", "game.bks"}};
+  for (const auto& pair : kPairs) {
+    std::ifstream exists(pair[0]);
+    if (!exists) continue;
+    exists.close();
+    std::remove(pair[1]);
+    std::rename(pair[0], pair[1]);
+  }
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int QXMain() {
@@ -129,6 +145,7 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   std::ifstream("fastsim.entered") >> entry;
   std::ofstream("fastsim.entered", std::ios::trunc) << ++entry;
   int next = 0;
+  if (entry > 1 && plan.mode == "week") putAwayGameFiles();
   if (entry == 1) {
     if (plan.seed >= 0) GlueApp.SetSeed(plan.seed);
     if (plan.mode == "week") {

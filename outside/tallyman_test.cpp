@@ -254,7 +254,9 @@ TEST(Tallyman, ARunAgainTakesInOnlyTheGamesNotYetRecorded) {
   EXPECT_GT(once.first, 0) << "the rushing line reached the statistics";
   {
     Cwd in(f.path());
-    QueueGames(f, 2, first + Block(handoff::WriteGdo(second)));  // the cut-short run's files: both games again
+    // The cut-short run's files: both games again, in place of the first's.
+    for (const char* name : {"game.in", "game.org", "game.out"}) std::remove(name);
+    QueueGames(f, 2, first + Block(handoff::WriteGdo(second)));
   }
   r = runVosk(f, o);
   EXPECT_EQ(r.status, 0) << r.errors;

@@ -14,6 +14,7 @@
 
 #include "frame/frame.h"
 #include "frame/frame_testutil.h"
+#include "frame/display_routines.h"
 #include "front_end.h"
 #include "launcher/display.h"
 #include "launcher/glue.h"
@@ -116,6 +117,26 @@ class Concourse : public FrontEnd {
     ModuleStartup();
     CurrentGame = new Game;
     SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+  }
+  // The current league's teams in its order.
+  static std::vector<Team*> teams() {
+    std::vector<Team*> out;
+    GenList<Team> list(0, 0);
+    CurrentLeague->GetTeams(&list);
+    if (list.start() == kListOk) do
+        out.push_back(list.get());
+      while (list.fwd() == kListOk);
+    return out;
+  }
+  // The module as its first entry leaves it (no season count), on the
+  // quick-start league with every team run by the computer.
+  void startOnQuickStartLeague() {
+    GlueApp.SetNumSeasons(0);
+    GlueApp.SetSimSeason(false);
+    startModule();
+    EnsureQuickStartLeague();
+    ASSERT_NE(CurrentLeague, nullptr);
+    for (Team* t : teams()) t->SetControl(0);
   }
   CRequester* requester(int number) const { return GetHeadRequester()->findRequester((int16_t)number); }
   CGadget* gadgetOf(int number, int gadget) const {

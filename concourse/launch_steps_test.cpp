@@ -171,13 +171,8 @@ class Launch : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    GlueApp.SetNumSeasons(0);
-    GlueApp.SetSimSeason(false);
-    startModule();
-    EnsureQuickStartLeague();
+    startOnQuickStartLeague();
     schedule = CurrentLeague->GetSchedule();
-    for (int id = 1; id <= 30; ++id)
-      if (Team* t = CurrentLeague->GetTeam(id)) t->SetControl(0);
     ASSERT_TRUE(schedule->SelectGame(0, 0));
     home = schedule->GetGameTeam(0);
     road = schedule->GetGameTeam(1);

@@ -36,29 +36,14 @@ class Week : public Concourse {
  protected:
   void SetUp() override {
     Concourse::SetUp();
-    // As the module's first entry leaves it without a season count.
-    GlueApp.SetNumSeasons(0);
-    GlueApp.SetSimSeason(false);
-    startModule();
-    EnsureQuickStartLeague();
-    ASSERT_NE(CurrentLeague, nullptr);
+    startOnQuickStartLeague();
     schedule = CurrentLeague->GetSchedule();
     ASSERT_NE(schedule, nullptr);
-    for (Team* t : teams()) t->SetControl(0);
   }
   void TearDown() override {
     FreeScheduleScreenState();
     FreeLeagueGameObjects();
     Concourse::TearDown();
-  }
-  std::vector<Team*> teams() {
-    std::vector<Team*> out;
-    GenList<Team> list(0, 0);
-    CurrentLeague->GetTeams(&list);
-    if (list.start() == kListOk) do
-        out.push_back(list.get());
-      while (list.fwd() == kListOk);
-    return out;
   }
   // Plays every game of the weeks before `week` (home wins 21-14).
   void playUntil(int week) {

@@ -47,15 +47,6 @@ class Office : public Concourse {
     FreeScheduleScreenState();
     Concourse::TearDown();
   }
-  std::vector<Team*> teams() {
-    std::vector<Team*> out;
-    GenList<Team> list(0, 0);
-    CurrentLeague->GetTeams(&list);
-    if (list.start() == kListOk) do
-        out.push_back(list.get());
-      while (list.fwd() == kListOk);
-    return out;
-  }
   void at(int stage, int type = 0) {
     CurrentLeague->Data()->stage = (uint8_t)stage;
     CurrentLeague->SetLeagueType(type);

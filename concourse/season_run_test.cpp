@@ -20,6 +20,7 @@
 #include "league/statistic.h"
 #include "league/team.h"
 #include "league/testutil.h"
+#include "tests/outside_reader.h"
 #include "tests/run_vosk.h"
 #include "tests/temp_dir.h"
 
@@ -30,7 +31,8 @@ using ridgeback::test::runVosk;
 using ridgeback::test::Script;
 using ridgeback::test::VoskOptions;
 
-constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kFastSim = 602,
+constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kWeekTable = 605,
+              kFastSim = 602,
               kQuit = 800;
 // A season's week takes minutes of virtual time at most.
 constexpr int kWeekLimitMs = 900000;
@@ -122,7 +124,11 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Hurryup.so", "Tallyman.so"});
   // The award values the statistics update reads from the working folder.
   std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"));
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
+  std::error_code ec;
+  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
+                        std::filesystem::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << "the build lays out webpages/gif";
   int weeks = 0, championsBefore = 0;
   {
     InFolder in(f.path());
@@ -138,7 +144,9 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   Script s;
   s.await(kTitle).key("SPACE").await(kMenu);
   s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
-  s.await(kWeekScreen).shot("first-week.png", 300).press(kWeekScreen, 92);
+  // The league's schedule printed first: a PDF, a text file and a web page.
+  s.await(kWeekScreen).shot("first-week.png", 300).press(kWeekTable, 4, 300);
+  s.await(kWeekScreen).press(kWeekScreen, 92, 500);
   // Each week leaves for the fast simulation and comes back to the week
   // screen by itself.
   for (int w = 0; w < weeks; ++w) s.await(kFastSim, kWeekLimitMs).await(kWeekScreen, kWeekLimitMs);
@@ -161,6 +169,34 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   EXPECT_GT(c.awardRecords79, 0);
   EXPECT_GT(c.awardRecords47, 0);
   EXPECT_TRUE(f.exists("champion.png"));
+  // The schedule printed before the season ran.
+  const std::string title = "Ridgeline League Schedule, 1997";
+  EXPECT_NE(r.errors.find("print dialog: " + title), std::string::npos) << r.errors;
+  EXPECT_TRUE(f.exists("printout/" + title + ".txt"));
+  EXPECT_NE(f.read("printout/" + title + ".txt").find("Week 17"), std::string::npos);
+  EXPECT_TRUE(f.exists("webpages/" + title + ".htm"));
+  std::string pdf;
+  for (auto& e : std::filesystem::directory_iterator(f.file("printout")))
+    if (e.path().extension() == ".pdf") pdf = e.path().string();
+  ASSERT_FALSE(pdf.empty()) << "the print dialog's default answer prints to a PDF file";
+  const std::string pdftotext = ridgeback::test::FindTool("pdftotext");
+  if (!pdftotext.empty()) {
+    const std::string text = ridgeback::test::RunTool({pdftotext, "-layout", pdf, "-"});
+    EXPECT_NE(text.find(title), std::string::npos);
+    EXPECT_NE(text.find("Jacksonville"), std::string::npos);
+  } else {
+    EXPECT_FALSE(ridgeback::test::ReadersRequired()) << "pdftotext is missing";
+  }
+  const std::string chromium = ridgeback::test::FindTool("chromium");
+  if (!chromium.empty()) {
+    ridgeback::test::BrowserScreenshot(chromium, f.file("webpages/" + title + ".htm"), f.file("schedule.png"),
+                                       f.file("browser-profile"));
+    ridgeback::test::Rgb png;
+    ASSERT_TRUE(ridgeback::test::ReadPng(f.file("schedule.png"), &png));
+    EXPECT_GT(png.width, 0);
+  } else {
+    EXPECT_FALSE(ridgeback::test::ReadersRequired()) << "chromium is missing";
+  }
   // The last games' files are put away, their backups kept.
   EXPECT_FALSE(f.exists("game.org"));
   EXPECT_TRUE(f.exists("game.bki"));

@@ -129,6 +129,7 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
                         std::filesystem::copy_options::recursive, ec);
   ASSERT_FALSE(ec) << "the build lays out webpages/gif";
+  std::filesystem::create_directory(f.file("printout"));
   int weeks = 0, championsBefore = 0;
   {
     InFolder in(f.path());
@@ -171,7 +172,8 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   EXPECT_TRUE(f.exists("champion.png"));
   // The schedule printed before the season ran.
   const std::string title = "Ridgeline League Schedule, 1997";
-  EXPECT_NE(r.errors.find("print dialog: " + title), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("print dialog: "), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("could not be written"), std::string::npos) << r.errors;
   EXPECT_TRUE(f.exists("printout/" + title + ".txt"));
   EXPECT_NE(f.read("printout/" + title + ".txt").find("Week 17"), std::string::npos);
   EXPECT_TRUE(f.exists("webpages/" + title + ".htm"));

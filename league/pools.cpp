@@ -25,6 +25,7 @@ PoolAlloc::~PoolAlloc() { std::free(block_); }
 void PoolAlloc::Reset() {
   inUse_ = 0;
   freeHead_ = nullptr;
+  free_.assign(block_ ? count_ : 0, 1);
   if (!block_) return;
   std::memset(block_, 0, (size_t)count_ * elementSize_);
   // Free elements are chained through their first four bytes, in address
@@ -49,19 +50,31 @@ void PoolAlloc::SetLink(void* element, void* next) {
   std::memcpy(element, &n, 4);
 }
 
+long PoolAlloc::IndexOf(const void* element) const {
+  const unsigned char* e = static_cast<const unsigned char*>(element);
+  if (!block_ || e < block_ || e >= block_ + (size_t)count_ * elementSize_) return -1;
+  const size_t offset = (size_t)(e - block_);
+  return offset % elementSize_ == 0 ? (long)(offset / elementSize_) : -1;
+}
+
 void* PoolAlloc::Alloc() {
   if (!block_) Resize(count_);
   if (!freeHead_) return nullptr;
   void* e = freeHead_;
   freeHead_ = Link(e);
+  free_[(size_t)IndexOf(e)] = 0;
   ++inUse_;
   return e;
 }
 
 void PoolAlloc::Free(void* element) {
   if (!element) return;
-  for (void* f = freeHead_; f; f = Link(f))
-    if (f == element) FatalError("Poolaloc", 198, 0);
+  // An element freed twice stops the module.
+  const long index = IndexOf(element);
+  if (index >= 0) {
+    if (free_[(size_t)index]) FatalError("Poolaloc", 198, 0);
+    free_[(size_t)index] = 1;
+  }
   SetLink(element, freeHead_);
   freeHead_ = element;
   --inUse_;

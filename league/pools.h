@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class PoolAlloc {
  public:
@@ -27,8 +28,13 @@ class PoolAlloc {
   void Reset();
   void* Link(void* element) const;
   void SetLink(void* element, void* next);
+  // The element's number in the block, -1 for an address outside it.
+  long IndexOf(const void* element) const;
 
   unsigned char* block_ = nullptr;
+  // One flag per element, set while it is free: a second free is caught
+  // without walking the free chain.
+  std::vector<uint8_t> free_;
   void* freeHead_ = nullptr;
   uint16_t elementSize_;
   uint16_t count_;

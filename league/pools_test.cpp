@@ -64,6 +64,34 @@ TEST(PoolAllocDeath, DoubleFreeAndSmallElementsEndTheProgram) {
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT({ PoolAlloc pool(3, 3); }, ::testing::ExitedWithCode(0), "");
+  // Freed long before, with many frees since.
+  EXPECT_EXIT(
+      {
+        PoolAlloc pool(8, 100);
+        std::vector<void*> all;
+        for (int i = 0; i < 100; ++i) all.push_back(pool.Alloc());
+        for (void* e : all) pool.Free(e);
+        pool.Free(all[50]);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PoolAlloc, FreedElementsComeBackLastFreedFirstAndMayBeFreedAgainOnceTaken) {
+  PoolAlloc pool(8, 5);
+  void* e[5];
+  for (void*& p : e) p = pool.Alloc();
+  pool.Free(e[1]);
+  pool.Free(e[3]);
+  pool.Free(e[0]);
+  EXPECT_EQ(pool.InUse(), 2);
+  EXPECT_EQ(pool.Alloc(), e[0]);
+  EXPECT_EQ(pool.Alloc(), e[3]);
+  EXPECT_EQ(pool.Alloc(), e[1]);
+  EXPECT_EQ(pool.Alloc(), nullptr);
+  // Taken again, an element may be freed again.
+  pool.Free(e[3]);
+  EXPECT_EQ(pool.Alloc(), e[3]);
+  EXPECT_EQ(pool.InUse(), 5);
 }
 
 TEST(BlockAlloc, GrantsUntilFullAndResets) {

@@ -6,6 +6,7 @@
 
 #include "blocking.h"
 #include "carrier.h"
+#include "coverage.h"
 #include "decisions.h"
 #include "field_tick.h"
 #include "formation.h"
@@ -38,6 +39,7 @@ void GameDriver::bindAll() {
   InstallCarrier(*this);
   InstallTackle(*this);
   InstallPassing(*this);
+  InstallCoverage(*this);
   routines.resetPlayRecords = [this] {
     ResetTackle(*this);
     ResetPassing(*this);

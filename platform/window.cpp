@@ -40,6 +40,8 @@ struct State {
   std::map<std::string, UINT> registered;
   UINT nextRegistered = 0xC000;
   BYTE keys[256] = {};
+  // The keys as the keyboard has them now, before their messages are read.
+  BYTE asyncKeys[256] = {};
 };
 
 // Never destroyed: global objects of the program may still ask about
@@ -195,6 +197,7 @@ uint64_t nextDueMicros() {
 }
 
 void postKey(HWND wnd, bool down, int vk, int scan, bool extended, bool repeat) {
+  if (vk >= 0 && vk < 256) st().asyncKeys[vk] = down ? 0x80 : 0;
   if (!wnd) return;
   HWND target = st().focus && isWindow(st().focus) ? st().focus : wnd;
   // Key messages carry the keyboard's own scan code, whatever the backend saw.
@@ -788,7 +791,12 @@ short GetKeyState(int vk) {
   return (short)(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 
-short GetAsyncKeyState(int vk) { return (short)(GetKeyState(vk) & 0x8000); }
+short GetAsyncKeyState(int vk) {
+  // Input that is due now counts, even when no message loop reads it.
+  backend().pollEvents();
+  if (vk >= 0 && vk < 256 && (st().asyncKeys[vk] & 0x80)) return (short)0x8000;
+  return (short)(GetKeyState(vk) & 0x8000);
+}
 
 BOOL GetKeyboardState(BYTE* keys) {
   if (!keys) return FALSE;

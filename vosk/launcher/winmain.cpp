@@ -80,6 +80,10 @@ void RunModuleChain() {
         next = 0;
       }
       pfnModuleEntry = nullptr;
+      // The module's routines leave with it; the link must not call them.
+      AMultiPlayer.SetMsgProc(nullptr);
+      AMultiPlayer.SetChatAlertProc(nullptr);
+      AMultiPlayer.SetEndOfGameCallback(nullptr);
       SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)MainWndProc);
       FreeLibrary(hInstDll);
       hInstDll = nullptr;

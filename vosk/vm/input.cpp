@@ -160,5 +160,5 @@ void WaitForMessageQueueToEmpty(int poll) {
     DispatchMessageA(&msg);
     if (fExitting) break;
   }
-  if (poll && (AMultiPlayer.IsInitialized() || AMultiPlayer.IsOver())) AMultiPlayer.Poll();
+  if (poll && (AMultiPlayer.IsInitialized() || AMultiPlayer.IsOver())) AMultiPlayer.LookForMessages();
 }

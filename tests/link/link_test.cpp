@@ -1,0 +1,1301 @@
+// One link end against the scripted transport, on the virtual clock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../temp_dir.h"
+#include "display.h"
+#include "glue.h"
+#include "headless.h"
+#include "host.h"
+#include "link_bytes.h"
+#include "multiplayer.h"
+#include "scripted_xfer.h"
+
+using linktest::ScriptedXfer;
+using linktest::Sent;
+using ridgeback::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+const char kSpec[100] = "a play";
+
+// A link end whose insides the tests may look at.
+class TestLink : public MultiPlayer {
+ public:
+  using GenericMultiPlayer::ReceiveMessage;
+  using GenericMultiPlayer::SendMessageA;
+  using MultiPlayer::DoHeader;
+  const unsigned char* Received() const { return received_; }
+  void SetSendSync(uint16_t s) { sendSync_ = s; }
+  uint16_t LastSync() const { return lastSync_; }
+  uint32_t ReceiveWait() const { return receiveWait_; }
+  uint32_t MasterWait() const { return masterWait_; }
+  uint32_t MsgTimeout() const { return msgTimeout_; }
+  int RawSend(uint16_t type) {
+    unsigned char* p;
+    int size = DoHeader(type, &p);
+    return GenericMultiPlayer::SendMessageA(type, (int16_t)size, 1);
+  }
+
+};
+
+void Put16(Bytes& b, size_t at, uint16_t v) {
+  if (b.size() < at + 2) b.resize(at + 2, 0);
+  link_bytes::PutU16(b.data() + at, v);
+}
+void Put32(Bytes& b, size_t at, uint32_t v) {
+  if (b.size() < at + 4) b.resize(at + 4, 0);
+  link_bytes::PutU32(b.data() + at, v);
+}
+void PutStr(Bytes& b, size_t at, const std::string& s, size_t field) {
+  if (b.size() < at + field) b.resize(at + field, 0);
+  std::memcpy(b.data() + at, s.data(), std::min(s.size(), field));
+}
+uint16_t Get16(const Bytes& b, size_t at) { return link_bytes::U16(b.data() + at); }
+uint32_t Get32(const Bytes& b, size_t at) { return link_bytes::U32(b.data() + at); }
+std::string GetStr(const Bytes& b, size_t at, size_t field) {
+  std::string s((const char*)b.data() + at, field);
+  return s.substr(0, s.find('\0'));
+}
+
+// A frame-sync payload.
+Bytes Frame(int16_t input, int16_t add) {
+  Bytes b;
+  Put16(b, 0, (uint16_t)input);
+  Put16(b, 2, (uint16_t)add);
+  return b;
+}
+Bytes Answer(int16_t a) {
+  Bytes b;
+  Put16(b, 0, (uint16_t)a);
+  return b;
+}
+Bytes Packet(uint16_t gameClock, uint16_t playClock, int16_t seed, uint16_t frame, int sub = 0, int play = 0) {
+  Bytes b(120, 0);
+  Put16(b, 0, gameClock);
+  Put16(b, 2, playClock);
+  Put16(b, 4, (uint16_t)seed);
+  Put16(b, 6, frame);
+  b[8] = 'P';
+  Put32(b, 108, 0);
+  Put32(b, 112, (uint32_t)sub);
+  Put32(b, 116, (uint32_t)play);
+  return b;
+}
+Bytes FileCheck(const std::string& dir, const std::string& name, uint32_t sum) {
+  Bytes b(492, 0);
+  PutStr(b, 0, dir, 230);
+  PutStr(b, 230, name, 258);
+  Put16(b, 488, (uint16_t)(sum >> 16));
+  Put16(b, 490, (uint16_t)sum);
+  return b;
+}
+
+class Link : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string oldCwd;
+  char oldRunDir[260];
+  TestLink* link = nullptr;
+  ScriptedXfer* xfer = nullptr;
+
+  void SetUp() override {
+    oldCwd = fs::current_path().string();
+    std::memcpy(oldRunDir, szRunDir, sizeof oldRunDir);
+    fs::create_symlink(std::string(LINK_MODULE_DIR) + "/Tether.so", dir.file("Tether.so"));
+    fs::create_symlink(std::string(LINK_MODULE_DIR) + "/Relay.so", dir.file("Relay.so"));
+    fs::current_path(dir.path);
+    std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir.path.c_str());
+    link = new TestLink;
+  }
+  void TearDown() override {
+    delete link;
+    fs::current_path(oldCwd);
+    std::memcpy(szRunDir, oldRunDir, sizeof oldRunDir);
+    MultiPlayer::fReceivedEndOfGameMessage = 0;
+  }
+
+  size_t Boxes() const { return platform::headless::messageBoxes().size(); }
+  std::vector<std::string> BoxesSince(size_t n) const {
+    auto& all = platform::headless::messageBoxes();
+    return std::vector<std::string>(all.begin() + (long)n, all.end());
+  }
+
+  // Loads the transport (status 2).
+  void Load(MultiPlayer::MPGameType type = MultiPlayer::kHeadToHead) {
+    ASSERT_EQ(link->InitializeBefore(GenericMultiPlayer::kNetwork, type), 1);
+    xfer = static_cast<ScriptedXfer*>(link->GetNetModule());
+    ASSERT_NE(xfer, nullptr);
+  }
+  // A connected link (status 3) on the side given.
+  void Connect(bool master, MultiPlayer::MPGameType type = MultiPlayer::kHeadToHead) {
+    Load(type);
+    if (master) {
+      ASSERT_EQ(link->ExchangeGameSetupInfo(1, 0, (uint32_t)-1, (uint32_t)-1, 1), 1);
+    } else {
+      Bytes b;
+      for (int i = 0; i < 5; ++i) Put32(b, 4 * i, i == 0 ? 1 : 0);
+      xfer->Queue(MultiPlayer::kGameSetup, b, 1);
+      ASSERT_EQ(link->ExchangeGameSetupInfo(999, 0, 0, 0, 0), 1);
+      link->SetRemoteTeamIndex((int16_t)link->GetGameInfo(1));
+    }
+    ASSERT_EQ(link->InitializeAfter(master ? 1 : 0, 0), 1);
+    xfer->sent.clear();
+    xfer->sendTimeouts.clear();
+    xfer->receives = xfer->peeks = 0;
+    xfer->receiveWaits.clear();
+  }
+  // In the game (status 4) without any exchange.
+  void InGame(bool master) {
+    Connect(master);
+    link->SetStatus(4);
+  }
+};
+
+// ---- messages ------------------------------------------------------------------
+
+TEST_F(Link, EachMessageHasItsSizeAndPayload) {
+  InGame(true);
+  std::strcpy(link->GetPlayerName(), "Ann");
+  struct Case {
+    const char* name;
+    std::function<int()> call;
+    long type;
+    size_t size;
+    std::function<void(const Bytes&)> check;
+  };
+  std::vector<Case> cases = {
+      {"chat", [&] { char t[] = "hello"; return link->Chat(t); }, 1, 107,
+       [](const Bytes& m) { EXPECT_EQ(GetStr(m, 6, 101), "Ann: hello"); }},
+      {"time-out", [&] { return link->CallTimeout(300, 25); }, 7, 10,
+       [](const Bytes& m) { EXPECT_EQ(Get16(m, 6), 300); EXPECT_EQ(Get16(m, 8), 25); }},
+      {"end of quarter", [&] { return link->AtEndOfQuarter(3); }, 8, 8,
+       [](const Bytes& m) { EXPECT_EQ(Get16(m, 6), 3); }},
+      {"frame sync", [&] { xfer->Queue(10, Frame(1, 2)); return link->SyncFrame(-4, 255); }, 10, 10,
+       [](const Bytes& m) { EXPECT_EQ((int16_t)Get16(m, 6), -4); EXPECT_EQ(Get16(m, 8), 255); }},
+      {"pause", [&] { return link->PauseTheGame(1, 2); }, 11, 10,
+       [](const Bytes& m) { EXPECT_EQ(Get16(m, 6), 1); EXPECT_EQ(Get16(m, 8), 2); }},
+      {"team info", [&] { return link->SendTeamInfo("League", "Team", "Mascot"); }, 13, 63,
+       [](const Bytes& m) {
+         EXPECT_EQ(GetStr(m, 6, 19), "Team");
+         EXPECT_EQ(GetStr(m, 25, 19), "League");
+         EXPECT_EQ(GetStr(m, 44, 19), "Mascot");
+       }},
+      {"arcade", [&] { return link->ExchangeArcadeSetupInfo(1, 2, 3, 4, 5, 6, 7, 8, 9, 10); }, 14, 46,
+       [](const Bytes& m) {
+         for (int i = 0; i < 10; ++i) EXPECT_EQ(Get32(m, 6 + 4 * i), (uint32_t)i + 1);
+       }},
+      {"elapsed", [&] { return link->SyncElapsed(77); }, 15, 10,
+       [](const Bytes& m) { EXPECT_EQ(Get16(m, 6), 77); EXPECT_EQ(Get16(m, 8), 77); }},
+      {"two-minute warning", [&] { return link->AtTwoMinuteWarning(); }, 16, 6, [](const Bytes&) {}},
+      {"clock", [&] { return link->SyncClocks(900); }, 17, 10,
+       [](const Bytes& m) { EXPECT_EQ(Get16(m, 6), 900); EXPECT_EQ(Get16(m, 8), 900); }},
+      {"answer", [&] { return link->Question(1); }, 6, 8, [](const Bytes& m) { EXPECT_EQ(Get16(m, 6), 1); }},
+      {"version", [&] { int eq; xfer->Queue(19, Bytes{'v', '1'}); return link->ExchangeVersionInfo(1, &eq, "v1"); },
+       19, 107, [](const Bytes& m) { EXPECT_EQ(GetStr(m, 6, 79), "v1"); }},
+      {"game set-up", [&] { int r = link->ExchangeGameSetupInfo(1, 1, 4, 7, 1); link->SetStatus(4); return r; }, 12, 26,
+       [](const Bytes& m) {
+         EXPECT_EQ(Get32(m, 6), 1u);
+         EXPECT_EQ(Get32(m, 10), 1u);
+         EXPECT_EQ(Get32(m, 14), 4u);
+         EXPECT_EQ(Get32(m, 18), 7u);
+         EXPECT_EQ(Get32(m, 22), 1u);
+       }},
+      {"play packet", [&] {
+         char spec[100] = "SPEC";
+         link->SetPlayInfo(600, 40, 123, 4567, spec, 1, "", "");
+         xfer->Queue(2, Packet(1, 2, 3, 4));
+         return link->ExchangePlays();
+       }, 2, 126,
+       [](const Bytes& m) {
+         EXPECT_EQ(Get16(m, 6), 600);
+         EXPECT_EQ(Get16(m, 8), 40);
+         EXPECT_EQ(Get16(m, 10), 123);
+         EXPECT_EQ(Get16(m, 12), 4567);
+         EXPECT_EQ(GetStr(m, 14, 100), "SPEC");
+         EXPECT_EQ(Get32(m, 114), 1u);
+         EXPECT_EQ(Get32(m, 118), 0u);
+         EXPECT_EQ(Get32(m, 122), 0u);
+       }},
+      {"end of game", [&] { return link->StopTheGame(); }, 9, 6, [](const Bytes&) {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    xfer->sent.clear();
+    ASSERT_EQ(c.call(), 1);
+    ASSERT_FALSE(xfer->sent.empty());
+    const Sent& s = xfer->sent.front();
+    EXPECT_EQ(s.type, c.type);
+    ASSERT_EQ(s.message.size(), c.size);
+    EXPECT_EQ(Get16(s.message, 0), c.type);
+    EXPECT_EQ(Get32(s.message, 2), 1u);  // from the master
+    c.check(s.message);
+  }
+}
+
+TEST_F(Link, SetUpMessagesOfTheSlaveAndTheHomeSite) {
+  Connect(false);
+  link->SetGameInfoHome(55, 12, 270, 2, 71, 9, 1, "A Stadium Name That Is Far Too Long For It");
+  ASSERT_EQ(link->SetupHome(nullptr), 1);
+  ASSERT_EQ(xfer->sent.size(), 1u);
+  const Bytes& m = xfer->sent[0].message;
+  EXPECT_EQ(m.size(), 55u);
+  EXPECT_EQ(Get32(m, 2), 0u);  // from the slave
+  EXPECT_EQ(Get16(m, 6), 55);
+  EXPECT_EQ(Get16(m, 8), 12);
+  EXPECT_EQ(Get32(m, 10), 270u);
+  EXPECT_EQ(Get16(m, 14), 2);
+  EXPECT_EQ(Get16(m, 16), 71);
+  EXPECT_EQ(Get16(m, 18), 9);
+  EXPECT_EQ(Get16(m, 20), 1);
+  EXPECT_EQ(GetStr(m, 22, 33), std::string("A Stadium Name That Is Far Too Long For It").substr(0, 32));
+
+  // The visiting side takes the home site.
+  link->SetGameInfoHome(999, 999, 999, 999, 999, 999, 999, nullptr);
+  Bytes home;
+  Put16(home, 0, 40);
+  Put16(home, 2, 5);
+  Put32(home, 4, 90);
+  Put16(home, 8, 1);
+  Put16(home, 10, 60);
+  Put16(home, 12, 3);
+  Put16(home, 14, 2);
+  PutStr(home, 16, std::string(40, 'S'), 33);  // no terminator in the field
+  xfer->Queue(5, home, 1);
+  ASSERT_EQ(link->SetupHome(nullptr), 1);
+  EXPECT_EQ(link->GetHumid(), 40);
+  EXPECT_EQ(link->GetWind(), 5);
+  EXPECT_EQ(link->GetWindDir(), 90);
+  EXPECT_EQ(link->GetConditions(), 1);
+  EXPECT_EQ(link->GetTemp(), 60);
+  EXPECT_EQ(link->GetStadiumId(), 3);
+  EXPECT_EQ(link->GetStadiumType(), 2);
+  EXPECT_EQ(std::string(link->GetStadiumName()), std::string(32, 'S'));
+}
+
+TEST_F(Link, ReceivedCopyIsFiveHundredBytesAndOtherRecordsAreIgnored) {
+  InGame(false);
+  Bytes big(494, 0x41);
+  xfer->Queue(10, big);
+  xfer->incoming.back().message.resize(512, 0x5A);  // bytes past 500 in the record
+  // Record types 0 and 200 come first and are passed over.
+  xfer->Queue(10, Frame(9, 9));
+  xfer->incoming.back().type = 0;
+  xfer->Queue(10, Frame(9, 9));
+  xfer->incoming.back().type = 200;
+  std::swap(xfer->incoming[0], xfer->incoming[2]);
+  ASSERT_EQ(link->SyncFrame(0, 0), 1);
+  EXPECT_EQ(link->GetSyncInput(), 0x4141);
+  const unsigned char* r = link->Received();
+  EXPECT_EQ(r[499], 0x41);
+  EXPECT_EQ(xfer->receives, 3);
+}
+
+TEST_F(Link, SyncNumbersWrapToOneAndOldMessagesAreDropped) {
+  InGame(true);
+  link->SetSendSync(65534);
+  ASSERT_EQ(link->RawSend(16), 1);
+  ASSERT_EQ(link->RawSend(16), 1);
+  ASSERT_EQ(link->RawSend(16), 1);
+  EXPECT_EQ(xfer->sent[0].sync, 65535);
+  EXPECT_EQ(xfer->sent[1].sync, 1);
+  EXPECT_EQ(xfer->sent[2].sync, 2);
+
+  // A receive drops a message that is not newer and takes the next.
+  xfer->QueueWithSync(10, 5, Frame(5, 5));
+  xfer->QueueWithSync(10, 5, Frame(6, 6));
+  xfer->QueueWithSync(10, 4, Frame(7, 7));
+  xfer->QueueWithSync(10, 6, Frame(8, 8));
+  // The master sends first and then receives.
+  ASSERT_EQ(link->SyncFrame(0, 0), 1);
+  EXPECT_EQ(link->GetSyncInput(), 5);
+  ASSERT_EQ(link->SyncFrame(0, 0), 1);
+  EXPECT_EQ(link->GetSyncInput(), 8);
+  EXPECT_TRUE(xfer->incoming.empty());
+
+  // The poll tosses an old one unread.
+  xfer->QueueWithSync(10, 3, Frame(1, 1));
+  for (int i = 0; i < 5; ++i) link->LookForMessages();
+  EXPECT_TRUE(xfer->incoming.empty());
+  EXPECT_EQ(link->LastSync(), 6);
+}
+
+TEST_F(Link, SeventyThousandMessagesInOneConnectionAllArrive) {
+  InGame(false);
+  const int n = 70000;
+  for (int i = 0; i < n; ++i) xfer->Queue(10, Frame((int16_t)(i & 0x3fff), 0));
+  int ok = 0;
+  for (int i = 0; i < n; ++i) {
+    if (link->SyncFrame(1, 0) && link->GetSyncInput() == (i & 0x3fff)) ++ok;
+    if (xfer->sent.size() > 16) xfer->sent.clear();
+  }
+  EXPECT_EQ(ok, n);
+  EXPECT_TRUE(xfer->incoming.empty());
+}
+
+// ---- the poll and the waits -----------------------------------------------------------
+
+TEST_F(Link, PollPeeksOnEveryFifthCallOnly) {
+  InGame(false);
+  for (int i = 1; i <= 14; ++i) link->LookForMessages();
+  EXPECT_EQ(xfer->peeks, 2);
+  EXPECT_EQ(xfer->receives, 0);
+}
+
+TEST_F(Link, PollAppliesSpecialMessagesAndLeavesEarlyPackets) {
+  InGame(false);
+  Bytes chat(101, 0);
+  PutStr(chat, 0, "Bob: hi", 101);
+  xfer->Queue(1, chat);
+  xfer->Queue(2, Packet(1, 2, 3, 4));
+  int results[10];
+  for (int i = 0; i < 10; ++i) results[i] = link->LookForMessages();
+  EXPECT_EQ(results[4], 1);  // a chat line is no event
+  ASSERT_EQ(GenericMultiPlayer::GetChatNumLines(), 1);
+  EXPECT_STREQ(GenericMultiPlayer::GetChatText(0), "Bob: hi");
+  // The early play packet waits for the exchange that asks for it.
+  ASSERT_EQ(xfer->incoming.size(), 1u);
+  EXPECT_EQ(xfer->incoming.front().type, 2);
+
+  // Events: each sets its flag and the poll answers 0.
+  struct Case {
+    uint16_t type;
+    Bytes payload;
+    std::function<int()> flag;
+    std::function<void()> clear;
+  };
+  std::vector<Case> cases = {
+      {7, Frame(120, 30), [&] { return link->TimeoutCalled(); }, [&] { link->ClearTimeout(); }},
+      {8, Answer(2), [&] { return link->EndOfQuarter(); }, [&] { link->ClearEndOfQuarter(); }},
+      {16, Bytes{}, [&] { return link->TwoMinuteWarning(); }, [&] { link->ClearTwoMinuteWarning(); }},
+      {11, Frame(1, 1), [&] { return link->InPauseMode(); }, [&] { link->ClearPause(); }},
+  };
+  xfer->incoming.clear();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    xfer->Queue(c.type, c.payload);
+    int r = 1;
+    for (int i = 0; i < 5; ++i) r = link->LookForMessages();
+    EXPECT_EQ(r, 0);
+    EXPECT_TRUE(c.flag());
+    c.clear();
+    EXPECT_EQ(link->LookForMessages(), 1);
+  }
+  EXPECT_EQ(link->GetTimeoutTeamIndex(), link->GetRemoteTeamIndex());
+  EXPECT_EQ(link->GetQuarterEnded(), 2);
+}
+
+TEST_F(Link, SpecialMessagesMetInsideAnotherReceive) {
+  InGame(false);
+  Bytes chat(101, 0);
+  PutStr(chat, 0, "Bob: in the middle", 101);
+  xfer->Queue(1, chat);
+  xfer->Queue(10, Frame(3, 4));
+  ASSERT_EQ(link->SyncFrame(0, 0), 1);
+  EXPECT_EQ(link->GetSyncInput(), 3);
+  EXPECT_STREQ(GenericMultiPlayer::GetChatText(GenericMultiPlayer::GetChatNumLines() - 1), "Bob: in the middle");
+
+  // A time-out ends the receive with failure and stays flagged.
+  xfer->Queue(7, Frame(99, 10));
+  xfer->Queue(10, Frame(3, 4));
+  EXPECT_EQ(link->SyncFrame(0, 0), 0);
+  EXPECT_TRUE(link->TimeoutCalled());
+  EXPECT_EQ(link->GetTimeoutGameClock(), 99);
+  EXPECT_EQ(xfer->incoming.size(), 1u);
+  link->ClearTimeout();
+
+  // An off-type message that is not special is consumed and lost.
+  xfer->incoming.clear();
+  xfer->Queue(4, Bytes(10, 1));
+  xfer->Queue(10, Frame(5, 6));
+  ASSERT_EQ(link->SyncFrame(0, 0), 1);
+  EXPECT_EQ(link->GetSyncInput(), 5);
+  EXPECT_TRUE(xfer->incoming.empty());
+
+  // The end of the game inside a receive ends the link without the poll's mark.
+  size_t boxes = Boxes();
+  xfer->Queue(9, Bytes{});
+  EXPECT_EQ(link->SyncFrame(0, 0), 0);
+  EXPECT_TRUE(link->IsOver());
+  EXPECT_EQ(MultiPlayer::fReceivedEndOfGameMessage, 0);
+  EXPECT_EQ(BoxesSince(boxes), std::vector<std::string>{"Pigskin '98 Multiplayer: The other player has left the game."});
+}
+
+TEST_F(Link, EndOfGameTakenByThePollRunsTheCallback) {
+  InGame(false);
+  static int called;
+  called = 0;
+  link->SetEndOfGameCallback([] { ++called; });
+  xfer->Queue(9, Bytes{});
+  size_t boxes = Boxes();
+  int r = 1;
+  for (int i = 0; i < 5; ++i) r = link->LookForMessages();
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(MultiPlayer::fReceivedEndOfGameMessage, 0);  // cleared again with the link
+  EXPECT_TRUE(link->IsOver());
+  EXPECT_EQ(Boxes(), boxes);
+}
+
+TEST_F(Link, PlayPacketsMetWhileAPauseIsSentAreLost) {
+  InGame(true);
+  xfer->Queue(2, Packet(1, 2, 3, 4));
+  xfer->sendResults = {1};  // the first try fails: the retry pause polls
+  ASSERT_EQ(link->PauseTheGame(1, 0), 1);
+  EXPECT_TRUE(xfer->incoming.empty());
+  ASSERT_EQ(xfer->sent.size(), 1u);
+  EXPECT_EQ(xfer->sent[0].type, 11);
+
+  // And while the other side's pause is on.
+  xfer->Queue(11, Frame(1, 0));
+  for (int i = 0; i < 5; ++i) link->LookForMessages();
+  ASSERT_TRUE(link->InPauseMode());
+  xfer->Queue(10, Frame(1, 1));
+  for (int i = 0; i < 5; ++i) link->LookForMessages();
+  EXPECT_TRUE(xfer->incoming.empty());
+}
+
+TEST_F(Link, WaitsTriesAndTheirEnds) {
+  InGame(false);
+  // Wait 0: one try and no pause.
+  DWORD t0 = GetTickCount();
+  EXPECT_EQ(link->ReceiveMessage(10, 0, 0, 1), 0);
+  EXPECT_EQ(xfer->receives, 1);
+  EXPECT_EQ(GetTickCount() - t0, 0u);
+
+  // The slave's wait stays; the master's grows by 300 ms a try.
+  xfer->receiveWaits.clear();
+  xfer->QueueNothing(3);
+  xfer->Queue(10, Frame(1, 1));
+  EXPECT_EQ(link->ReceiveMessage(10, 1000, 0, 1), 1);
+  EXPECT_EQ(xfer->receiveWaits, (std::vector<unsigned long>{1000, 1000, 1000, 1000}));
+  link->SetMaster(1);
+  xfer->receiveWaits.clear();
+  xfer->QueueNothing(3);
+  xfer->Queue(10, Frame(1, 1));
+  EXPECT_EQ(link->ReceiveMessage(10, 1000, 0, 1), 1);
+  EXPECT_EQ(xfer->receiveWaits, (std::vector<unsigned long>{1000, 1300, 1600, 1900}));
+  // The master's send waits 300 ms longer too.
+  ASSERT_EQ(link->RawSend(16), 1);
+  EXPECT_EQ(xfer->sendTimeouts.back(), 1000u);
+
+  // Codes 9 and 11 give up at once; others are tried again.
+  for (long code : {9L, 11L}) {
+    xfer->sendTimeouts.clear();
+    xfer->sendResults = {code};
+    EXPECT_EQ(link->RawSend(16), 0);
+    EXPECT_EQ(xfer->sendTimeouts.size(), 1u);
+  }
+  xfer->sendTimeouts.clear();
+  xfer->sendResults = {1, 1};
+  EXPECT_EQ(link->RawSend(16), 1);
+  EXPECT_EQ(xfer->sendTimeouts.size(), 3u);
+}
+
+TEST_F(Link, F4EndsAWait) {
+  InGame(false);
+  uint64_t now = platform::headless::nowMillis();
+  platform::headless::addScriptLine(std::to_string(now + 3500) + " keydown F4");
+  platform::headless::addScriptLine(std::to_string(now + 60000) + " keyup F4");
+  DWORD t0 = GetTickCount();
+  EXPECT_EQ(link->ReceiveMessage(10, 1000, 0, 1), 0);
+  DWORD spent = GetTickCount() - t0;
+  EXPECT_GE(spent, 3500u);
+  EXPECT_LT(spent, 6000u);
+  EXPECT_TRUE(link->IsActive());  // the player's choice: no lost connection
+  platform::headless::advance(60000);
+  GetAsyncKeyState(VK_F4);
+}
+
+TEST_F(Link, AnEventFlagEndsAWaitWithFailure) {
+  InGame(false);
+  ASSERT_EQ(link->CallTimeout(100, 20), 1);
+  EXPECT_EQ(link->GetTimeoutTeamIndex(), link->GetTeamIndex());
+  EXPECT_EQ(link->SyncFrame(0, 0), 0);
+  EXPECT_EQ(xfer->receives, 1);
+  EXPECT_TRUE(link->WasConnectionLost());
+  EXPECT_TRUE(link->IsActive());
+}
+
+TEST_F(Link, AClosedConnectionEndsEveryWaitAtOnce) {
+  InGame(false);
+  xfer->connected = false;
+  DWORD t0 = GetTickCount();
+  EXPECT_EQ(link->SyncFrame(0, 0), 0);
+  EXPECT_EQ(link->ExchangePlays(), 0);
+  EXPECT_EQ(link->PauseTheGame(1, 0), 0);
+  EXPECT_EQ(xfer->receives, 0);
+  EXPECT_TRUE(xfer->sent.empty());
+  EXPECT_EQ(GetTickCount() - t0, 0u);
+  EXPECT_TRUE(link->WasConnectionLost());
+}
+
+TEST_F(Link, ASilentPeerEndsTheLinkWithinTheBound) {
+  for (bool master : {false, true}) {
+    SCOPED_TRACE(master);
+    InGame(master);
+    size_t boxes = Boxes();
+    DWORD t0 = GetTickCount();
+    EXPECT_EQ(link->SyncFrame(0, 0), 0);
+    DWORD spent = GetTickCount() - t0;
+    // The transport's own waits are virtual time too here.
+    EXPECT_LE(spent, GenericMultiPlayer::kLoopBound + 3000);
+    EXPECT_TRUE(link->IsOver());
+    EXPECT_EQ(BoxesSince(boxes),
+              std::vector<std::string>{"Pigskin '98 MultiPlayer: The connection to the other player has been lost."});
+    link->ResetStatus();
+  }
+}
+
+// ---- status -------------------------------------------------------------------------------
+
+TEST_F(Link, StatusFollowsItsTable) {
+  EXPECT_EQ(link->GetStatus(), 0);
+  Load();
+  EXPECT_TRUE(link->IsSettingUp());
+  // Set up again while set up changes nothing.
+  EXPECT_EQ(link->InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kLeagueGame), 1);
+  EXPECT_EQ(link->GetGameType(), MultiPlayer::kHeadToHead);
+  EXPECT_EQ(link->GetNetModule(), xfer);
+  EXPECT_EQ(link->InitializeAfter(1, 0), 0);  // only once connected
+  ASSERT_EQ(link->ExchangeGameSetupInfo(1, 0, 0, 0, 0), 1);
+  EXPECT_TRUE(link->IsInitialized());
+  EXPECT_FALSE(link->IsActive());
+  EXPECT_EQ(link->InitializeAfter(1, 0), 1);
+  EXPECT_TRUE(link->IsMaster());
+  EXPECT_EQ(link->MasterWait(), 300u);
+  EXPECT_EQ(fStartGame, 1);
+  EXPECT_EQ(xfer->gameKind, MultiPlayer::kHeadToHead);
+  EXPECT_EQ(xfer->timeout, 1000);
+  EXPECT_NE(xfer->progress, nullptr);
+  link->SetStatus(4);
+  EXPECT_TRUE(link->IsActive());
+  EXPECT_EQ(link->Finalize(), 1);
+  EXPECT_TRUE(link->IsOver());
+  EXPECT_EQ(link->GetNetModule(), nullptr);
+  EXPECT_FALSE(link->IsMaster());
+  EXPECT_EQ(link->MasterWait(), 0u);
+  link->ResetStatus();
+  EXPECT_EQ(link->GetStatus(), 0);
+}
+
+TEST_F(Link, ExchangesInTheWrongStatusSendNothing) {
+  Connect(true);
+  char text[] = "x";
+  std::vector<std::pair<const char*, std::function<int()>>> inGameOnly = {
+      {"end of quarter", [&] { return link->AtEndOfQuarter(1); }},
+      {"two-minute", [&] { return link->AtTwoMinuteWarning(); }},
+      {"time-out", [&] { return link->CallTimeout(1, 1); }},
+      {"plays", [&] { return link->ExchangePlays(); }},
+      {"second half", [&] { return link->ExchangeSecondHalfInfo(); }},
+      {"pause", [&] { return link->PauseTheGame(1, 0); }},
+      {"frame", [&] { return link->SyncFrame(1, 1); }},
+  };
+  for (auto& c : inGameOnly) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(c.second(), 0);
+  }
+  link->SetStatus(4);
+  EXPECT_EQ(link->Setup(nullptr), 0);  // status 3 only
+  link->SetStatus(2);
+  int eq = 7;
+  std::vector<std::pair<const char*, std::function<int()>>> connected = {
+      {"chat", [&] { return link->Chat(text); }},
+      {"version", [&] { return link->ExchangeVersionInfo(1, &eq, "v"); }},
+      {"question", [&] { return link->Question(1); }},
+      {"team info", [&] { return link->SendTeamInfo("a", "b", "c"); }},
+      {"stop", [&] { return link->StopTheGame(); }},
+      {"set-up", [&] { return link->Setup(nullptr); }},
+      {"home", [&] { return link->SetupHome(nullptr); }},
+      {"clocks", [&] { return link->SyncClocks(5); }},
+      {"elapsed", [&] { return link->SyncElapsed(5); }},
+      {"arcade", [&] { return link->ExchangeArcadeSetupInfo(0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }},
+  };
+  for (auto& c : connected) {
+    SCOPED_TRACE(c.first);
+    EXPECT_EQ(c.second(), 0);
+  }
+  EXPECT_EQ(eq, 0);
+  EXPECT_TRUE(xfer->sent.empty());
+  EXPECT_EQ(xfer->receives, 0);
+}
+
+TEST_F(Link, FinalizeBeforeTheConnectionDeletesTheFilesAndKeepsTheStatus) {
+  for (int status : {0, 2}) {
+    SCOPED_TRACE(status);
+    if (status == 2) Load();
+    for (const char* f : {"QXOff1~.pln", "QXDef2~.prf", "QXLge~.lge", "QXSub~.tmp", "QXSubR~.tmp", "QXXfer~.tmp",
+                          "QXPlay~.tmp"})
+      dir.write(f, "x");
+    dir.write("keep.pln", "x");
+    EXPECT_EQ(link->Finalize(), 0);
+    EXPECT_EQ(link->GetStatus(), status);
+    EXPECT_EQ(link->GetNetModule(), nullptr);
+    for (const char* f : {"QXOff1~.pln", "QXDef2~.prf", "QXLge~.lge", "QXSub~.tmp", "QXSubR~.tmp", "QXXfer~.tmp",
+                          "QXPlay~.tmp"})
+      EXPECT_FALSE(fs::exists(dir.file(f))) << f;
+    EXPECT_TRUE(fs::exists(dir.file("keep.pln")));
+  }
+}
+
+TEST_F(Link, GameInfoOutsideOneToFiveIsTheNetworkValue) {
+  Connect(true);
+  ASSERT_EQ(link->ExchangeGameSetupInfo(1, 2, 3, 4, 5), 1);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(link->GetGameInfo(i), (uint32_t)i);
+  EXPECT_EQ(link->GetGameInfo(0), 5u);
+  EXPECT_EQ(link->GetGameInfo(9), 5u);
+}
+
+TEST_F(Link, LoadingTheTransport) {
+  // A kind without a module: its message, then "not found" with the path.
+  fs::remove(dir.file("Relay.so"));
+  size_t boxes = Boxes();
+  EXPECT_EQ(link->InitializeBefore(GenericMultiPlayer::kInternet, MultiPlayer::kHeadToHead), 0);
+  EXPECT_EQ(link->GetStatus(), 0);
+  EXPECT_EQ(BoxesSince(boxes),
+            (std::vector<std::string>{"Pigskin '98: PLXS MultiPlayer option is not currently available.",
+                                      std::string(szRunDir) + "Relay.dll: MultiPlayer DLL not found!"}));
+  boxes = Boxes();
+  EXPECT_EQ(link->InitializeBefore(GenericMultiPlayer::kOnline, MultiPlayer::kHeadToHead), 0);
+  EXPECT_EQ(BoxesSince(boxes),
+            (std::vector<std::string>{"Pigskin '98: ORB MultiPlayer option is not currently available.",
+                                      std::string(szRunDir) + "Switchboard.dll: MultiPlayer DLL not found!"}));
+  // A transport asking for a code update.
+  setenv("SCRIPTED_XFER_STATUS", "20", 1);
+  EXPECT_EQ(link->InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead), 0);
+  unsetenv("SCRIPTED_XFER_STATUS");
+  EXPECT_EQ(GenericMultiPlayer::fExitForCodeUpdate, 1);
+  GenericMultiPlayer::fExitForCodeUpdate = 0;
+  EXPECT_EQ(link->GetNetModule(), nullptr);
+}
+
+// ---- before the game -------------------------------------------------------------------------
+
+uint32_t ReferenceCrc(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return ~crc;
+}
+
+TEST_F(Link, FileChecksums) {
+  EXPECT_EQ(MultiPlayer::FileChecksum(dir.file("missing").c_str()), 0u);
+  dir.write("empty", "");
+  EXPECT_EQ(MultiPlayer::FileChecksum(dir.file("empty").c_str()), 0u);
+  std::string big(200000, 0);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = (char)(i * 7 + (i >> 9));
+  dir.write("big", big);
+  EXPECT_EQ(MultiPlayer::FileChecksum(dir.file("big").c_str()), ReferenceCrc(big));
+  // The same bytes in another order differ (a byte sum would not).
+  dir.write("ab", "slot A....slot B....");
+  dir.write("ba", "slot B....slot A....");
+  EXPECT_NE(MultiPlayer::FileChecksum(dir.file("ab").c_str()), MultiPlayer::FileChecksum(dir.file("ba").c_str()));
+}
+
+// What the other side of a file check sends: its copy's checksum.
+Bytes CheckOf(const TempDir& d, const std::string& folder, const std::string& name) {
+  std::string path = folder.empty() ? d.file(name) : d.file(folder + "/" + name);
+  return FileCheck(folder, name, MultiPlayer::FileChecksum(path.c_str()));
+}
+
+class Pregame : public Link {
+ protected:
+  void SetUp() override {
+    Link::SetUp();
+    fs::create_directory(dir.file("plans"));
+    for (const char* f : {"o.pln", "o.prf", "d.pln", "d.prf"}) dir.write(std::string("plans/") + f, std::string("plan ") + f);
+    dir.write("lg.lge", "league");
+    dir.write("lg.pyr", "players");
+  }
+  void SetPlans() {
+    link->SetGameInfoPP(0, "plans", "o.pln", "plans", "o.prf", "plans", "d.pln", "plans", "d.prf");
+    link->SetGameInfoLeague(szRunDir, "lg", 4);
+    link->SetGameInfoMaster(321, 5, 1);
+    link->SetGameInfo2(1, 2, 3, 4);
+  }
+};
+
+TEST_F(Pregame, MasterSetupWithEverythingMatching) {
+  Connect(true);
+  SetPlans();
+  for (int i = 0; i < 4; ++i) xfer->Queue(6, Answer(1));
+  for (const char* f : {"o.pln", "o.prf", "d.pln", "d.prf"}) xfer->Queue(18, CheckOf(dir, "plans", f));
+  Bytes two;
+  for (int i = 0; i < 5; ++i) Put16(two, 2 * i, (uint16_t)(10 + i));
+  xfer->Queue(4, two);
+  // The other side has one of the league's two files: neither is sent.
+  xfer->Queue(6, Answer(1));
+  xfer->Queue(6, Answer(0));
+  xfer->Queue(18, CheckOf(dir, "", "lg.lge"));
+  xfer->Queue(18, FileCheck("", "lg.pyr", 1));
+  size_t boxes = Boxes();
+  ASSERT_EQ(link->Setup(nullptr), 1);
+  EXPECT_TRUE(link->IsActive());
+  EXPECT_EQ(Boxes(), boxes);
+  EXPECT_TRUE(xfer->sentFiles.empty());
+  std::vector<long> types = xfer->SentTypes();
+  EXPECT_EQ(types, (std::vector<long>{3, 18, 18, 18, 18, 6, 6, 6, 6, 4, 18, 18, 6, 6}));
+  const Bytes& s1 = xfer->sent[0].message;
+  EXPECT_EQ(s1.size(), 12u);
+  EXPECT_EQ(Get16(s1, 6), 321);
+  EXPECT_EQ(Get16(s1, 8), 5);
+  EXPECT_EQ(Get16(s1, 10), 1);
+  const Bytes& check = xfer->sent[1].message;
+  EXPECT_EQ(check.size(), 498u);
+  EXPECT_EQ(GetStr(check, 6, 230), "plans");
+  EXPECT_EQ(GetStr(check, 236, 258), "o.pln");
+  uint32_t sum = ((uint32_t)Get16(check, 494) << 16) | Get16(check, 496);
+  EXPECT_EQ(sum, ReferenceCrc("plan o.pln"));
+  const Bytes& s2 = xfer->sent[9].message;
+  EXPECT_EQ(s2.size(), 16u);
+  EXPECT_EQ(Get16(s2, 6), 4);  // league team id
+  EXPECT_EQ(Get16(s2, 8), 1);
+  EXPECT_EQ(Get16(s2, 10), 2);
+  EXPECT_EQ(Get16(s2, 12), 3);
+  EXPECT_EQ(Get16(s2, 14), 4);
+  for (size_t i = 5; i < 9; ++i) EXPECT_EQ(Get16(xfer->sent[i].message, 6), 1);  // each file matched
+  EXPECT_EQ(link->GetTeamId(), 10);
+  EXPECT_EQ(link->GetActionMode(), 11);
+  EXPECT_EQ(link->GetPlayCallMode(), 12);
+  EXPECT_EQ(link->GetUniformNumberColor(0), 13);
+  EXPECT_EQ(link->GetUniformNumberColor(1), 14);
+  EXPECT_EQ(link->GetUniformNumberColor2(1), 4);
+  // Matching files are the sender's names.
+  EXPECT_STREQ(link->GetOffPlanPath(0), "plans");
+  EXPECT_STREQ(link->GetOffPlan(0), "o.pln");
+  EXPECT_STREQ(link->GetDefProfile(0), "d.prf");
+  EXPECT_STREQ(MultiPlayer::GetLeagueFileName(), "lg");
+  EXPECT_STREQ(MultiPlayer::GetLeaguePathName(), "");
+  EXPECT_EQ(link->GetSeed(), 321);
+}
+
+TEST_F(Pregame, SlaveSetupReceivesWhatItLacks) {
+  Connect(false);
+  SetPlans();
+  static int calls;
+  calls = 0;
+  Bytes s1;
+  Put16(s1, 0, 777);
+  Put16(s1, 2, 3);
+  Put16(s1, 4, 0);
+  xfer->Queue(3, s1, 1);
+  // Two plans differ, two match.
+  xfer->Queue(18, FileCheck("plans", "o.pln", 1234), 1);
+  xfer->QueueFile("their offence plan");
+  xfer->Queue(18, CheckOf(dir, "plans", "o.prf"), 1);
+  xfer->Queue(18, FileCheck("their", "d.pln", 99), 1);
+  xfer->QueueFile("their defence plan");
+  xfer->Queue(18, CheckOf(dir, "plans", "d.prf"), 1);
+  for (int i = 0; i < 4; ++i) xfer->Queue(6, Answer(0), 1);  // the master lacks ours
+  Bytes two(10, 0);
+  xfer->Queue(4, two, 1);
+  // The master's league: neither file here.
+  xfer->Queue(18, FileCheck("", "big.lge", 5), 1);
+  xfer->Queue(18, FileCheck("", "big.pyr", 6), 1);
+  xfer->QueueFile("LGE");
+  xfer->QueueFile("PYR");
+  xfer->Queue(6, Answer(1), 1);
+  xfer->Queue(6, Answer(1), 1);
+  ASSERT_EQ(link->Setup([] { ++calls; }), 1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(link->GetSeed(), 777);
+  EXPECT_EQ(link->GetQuarterLen(), 3);
+  EXPECT_EQ(xfer->sentFiles, (std::vector<std::string>{"plan o.pln", "plan o.prf", "plan d.pln", "plan d.prf"}));
+  EXPECT_STREQ(link->GetOffPlanPath(0), "");
+  EXPECT_STREQ(link->GetOffPlan(0), "QXOff1~.pln");
+  EXPECT_EQ(dir.read("QXOff1~.pln"), "their offence plan");
+  EXPECT_STREQ(link->GetOffProfilePath(0), "plans");
+  EXPECT_STREQ(link->GetOffProfile(0), "o.prf");
+  EXPECT_STREQ(link->GetDefPlan(0), "QXDef1~.pln");
+  EXPECT_EQ(dir.read("QXDef1~.pln"), "their defence plan");
+  EXPECT_STREQ(MultiPlayer::GetLeagueFileName(), "QXLge~");
+  EXPECT_STREQ(MultiPlayer::GetLeaguePathName(), "");
+  EXPECT_EQ(dir.read("QXLge~.lge"), "LGE");
+  EXPECT_EQ(dir.read("QXLge~.pyr"), "PYR");
+  EXPECT_FALSE(fs::exists(dir.file("QXXfer~.tmp")));
+}
+
+TEST_F(Pregame, OneLeagueFileOfTwoHeldSendsNeither) {
+  Connect(false);
+  SetPlans();
+  dir.write("other.lge", "same");
+  xfer->Queue(18, FileCheck("", "other.lge", ReferenceCrc("same")), 1);
+  xfer->Queue(18, FileCheck("", "other.pyr", 6), 1);
+  ASSERT_EQ(link->CheckLeagueFiles(), 1);
+  EXPECT_EQ(Get16(xfer->sent[0].message, 6), 1);
+  EXPECT_EQ(Get16(xfer->sent[1].message, 6), 0);
+  EXPECT_TRUE(xfer->incoming.empty());
+}
+
+TEST_F(Pregame, LeagueGameSendsNoLeague) {
+  Connect(true, MultiPlayer::kLeagueGame);
+  SetPlans();
+  for (int i = 0; i < 4; ++i) xfer->Queue(6, Answer(1));
+  for (const char* f : {"o.pln", "o.prf", "d.pln", "d.prf"}) xfer->Queue(18, CheckOf(dir, "plans", f));
+  xfer->Queue(4, Bytes(10, 0));
+  ASSERT_EQ(link->Setup(nullptr), 1);
+  EXPECT_EQ(xfer->SentTypes(), (std::vector<long>{3, 18, 18, 18, 18, 6, 6, 6, 6, 4}));
+}
+
+TEST_F(Pregame, PeerFoldersOutsideTheRunFolderAreNeverUsed) {
+  struct Case {
+    std::string folder, name;
+  };
+  std::vector<Case> cases = {{"..", "o.pln"},        {"plans/../..", "o.pln"}, {"C:\\plans", "o.pln"},
+                             {"\\plans", "o.pln"},   {"/tmp", "o.pln"},        {"plans", "../o.pln"},
+                             {"plans", "sub\\o.pln"}, {"plans", "C:o.pln"}};
+  Connect(false);
+  link->SetGameInfoPP(1, "plans", "o.pln", "plans", "o.prf", "plans", "d.pln", "plans", "d.prf");
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.folder + " | " + c.name);
+    xfer->sent.clear();
+    link->SetStatus(4);
+    // The right checksum of a file that is there: still answered 0.
+    xfer->Queue(18, FileCheck(c.folder, c.name, ReferenceCrc("plan o.pln")), 1);
+    xfer->QueueFile("sent anyway");
+    for (int i = 0; i < 3; ++i) xfer->Queue(18, CheckOf(dir, "plans", "o.prf"), 1);
+    for (int i = 0; i < 4; ++i) xfer->Queue(6, Answer(1), 1);
+    ASSERT_EQ(link->ExchangeSecondHalfInfo(), 1);
+    EXPECT_EQ(Get16(xfer->sent[0].message, 6), 0);
+    EXPECT_EQ(Get16(xfer->sent[1].message, 6), 1);
+    EXPECT_STREQ(link->GetOffPlanPath(1), "");
+    EXPECT_STREQ(link->GetOffPlan(1), "QXOff2~.pln");
+    EXPECT_STREQ(link->GetOffProfilePath(1), "plans");
+    EXPECT_EQ(dir.read("QXOff2~.pln"), "sent anyway");
+  }
+}
+
+TEST_F(Pregame, AFolderTooLongForItsFieldFailsTheCheckAndSendsNothing) {
+  Connect(true);
+  link->SetStatus(4);
+  std::string longFolder(230, 'f');
+  link->SetGameInfoPP(1, longFolder.c_str(), "o.pln", "plans", "o.prf", "plans", "d.pln", "plans", "d.prf");
+  EXPECT_EQ(link->ExchangeSecondHalfInfo(), 0);
+  EXPECT_TRUE(xfer->sent.empty());
+}
+
+TEST_F(Pregame, EachFailingStepShowsItsText) {
+  // The sends before a step that sends, per role; a receiving step fails
+  // when what it waits for never comes and the other side has gone.
+  struct Case {
+    bool master;
+    int step;
+    size_t sendsBefore;  // for a sending step
+    const char* text;
+  };
+  std::vector<Case> cases = {
+      {true, 1, 0, "Error sending Setup"},
+      {true, 2, 1, "Error sending Plans & Profiles"},
+      {true, 3, 0, "Error receiving Plans & Profiles"},
+      {true, 4, 9, "Error sending Setup2"},
+      {true, 5, 0, "Error receiving Setup2"},
+      {true, 6, 10, "Error sending Leagues"},
+      {true, 7, 0, "Error receiving Leagues"},
+      {false, 1, 0, "Error receiving Setup"},
+      {false, 2, 0, "Error receiving Plans & Profiles"},
+      {false, 3, 4, "Error sending Plans & Profiles"},
+      {false, 4, 0, "Error receiving Setup2"},
+      {false, 5, 8, "Error sending Setup2"},
+      {false, 6, 0, "Error receiving Leagues"},
+      {false, 7, 11, "Error sending Leagues"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::string(c.master ? "master " : "slave ") + std::to_string(c.step));
+    delete link;
+    link = new TestLink;
+    Connect(c.master);
+    SetPlans();
+    // What this side receives, step by step, with everything matching.
+    std::vector<std::function<void()>> incomingOf(8);
+    auto answers = [&](int n) { for (int i = 0; i < n; ++i) xfer->Queue(6, Answer(1)); };
+    auto planChecks = [&] { for (const char* f : {"o.pln", "o.prf", "d.pln", "d.prf"}) xfer->Queue(18, CheckOf(dir, "plans", f)); };
+    auto leagueChecks = [&] { xfer->Queue(18, CheckOf(dir, "", "lg.lge")); xfer->Queue(18, CheckOf(dir, "", "lg.pyr")); };
+    auto setup2 = [&] { xfer->Queue(4, Bytes(10, 0)); };
+    auto setup1 = [&] { xfer->Queue(3, Bytes(6, 0)); };
+    if (c.master) incomingOf = {{}, [] {}, [&] { answers(4); }, planChecks, [] {}, setup2, [&] { answers(2); }, leagueChecks};
+    else incomingOf = {{}, setup1, planChecks, [&] { answers(4); }, setup2, [] {}, leagueChecks, [&] { answers(2); }};
+    for (int s = 1; s < c.step; ++s) incomingOf[s]();
+    bool sending = c.sendsBefore > 0 || (c.master && c.step == 1);
+    if (sending) {
+      xfer->sendResults.assign(c.sendsBefore, 0);
+      xfer->sendResults.push_back(9);
+    } else {
+      xfer->onReceive = [x = xfer] { if (x->incoming.empty()) x->connected = false; };
+    }
+    size_t boxes = Boxes();
+    EXPECT_EQ(link->Setup(nullptr), 0);
+    EXPECT_EQ(BoxesSince(boxes), std::vector<std::string>{std::string("MulPlay: ") + c.text});
+    xfer->onReceive = nullptr;
+  }
+}
+
+TEST_F(Pregame, NoSetupTextAfterTheOtherPlayerLeft) {
+  Connect(false);
+  SetPlans();
+  MultiPlayer::fReceivedEndOfGameMessage = 1;
+  xfer->connected = false;
+  size_t boxes = Boxes();
+  EXPECT_EQ(link->Setup(nullptr), 0);
+  EXPECT_EQ(Boxes(), boxes);
+}
+
+TEST_F(Pregame, VersionsComparedAlsoAfterAFailure) {
+  Connect(false);
+  xfer->Queue(19, Bytes{'1', '.', '0', '2'}, 1);
+  int eq = -1;
+  ASSERT_EQ(link->ExchangeVersionInfo(0, &eq, "1.02"), 1);
+  EXPECT_EQ(eq, 1);
+  EXPECT_EQ(xfer->SentTypes(), std::vector<long>{19});
+  xfer->Queue(19, Bytes(79, 'x'), 1);  // no terminator in the field
+  ASSERT_EQ(link->ExchangeVersionInfo(0, &eq, "1.02"), 1);
+  EXPECT_EQ(eq, 0);
+  xfer->connected = false;
+  EXPECT_EQ(link->ExchangeVersionInfo(1, &eq, ""), 0);
+  EXPECT_EQ(eq, 1);  // both empty
+}
+
+TEST_F(Pregame, TeamInfoAndAnswersFromTheOtherSide) {
+  InGame(false);
+  Bytes info(57, 'T');  // no terminators at all
+  xfer->Queue(13, info, 1);
+  xfer->Queue(6, Answer(5), 1);
+  EXPECT_EQ(link->Question(-1), 1);
+  EXPECT_EQ(link->GetQuestion(), 5);
+  EXPECT_EQ(std::string(link->GetPreGameTeam()), std::string(18, 'T'));
+  EXPECT_EQ(std::string(link->GetPreGameLeague()), std::string(18, 'T'));
+  EXPECT_EQ(std::string(link->GetPreGameMascot()), std::string(18, 'T'));
+}
+
+// ---- in the game ----------------------------------------------------------------------------
+
+TEST_F(Link, TheAgreedPacketCarriesTheMastersSeedAndFrame) {
+  for (bool master : {true, false}) {
+    SCOPED_TRACE(master);
+    delete link;
+    link = new TestLink;
+    InGame(master);
+    char spec[100] = "mine";
+    link->SetPlayInfo(100, 20, master ? 77 : 5, master ? 500 : 9, spec, 0, "", "");
+    xfer->Queue(2, Packet(300, 40, master ? 5 : 77, master ? 9 : 500), master ? 0 : 1);
+    ASSERT_EQ(link->ExchangePlays(), 1);
+    EXPECT_EQ(link->GetSeed(), 77);
+    EXPECT_EQ(link->GetFrame(), 500);
+    EXPECT_EQ(link->GetPlaySpec()[0], 'P');
+    int local = link->GetTeamIndex(), remote = link->GetRemoteTeamIndex();
+    EXPECT_EQ(link->GetGameClock(local), 100);
+    EXPECT_EQ(link->GetPlayClock(local), 20);
+    EXPECT_EQ(link->GetGameClock(remote), 300);
+    EXPECT_EQ(link->GetPlayClock(remote), 40);
+    EXPECT_EQ(xfer->SentTypes(), std::vector<long>{2});
+  }
+}
+
+TEST_F(Link, ASubstitutionFileThatNeverComes) {
+  // The master: failed, the clocks taken from both packets.
+  InGame(true);
+  link->SetPlayInfo(100, 20, 1, 1, kSpec, 0, "", "");
+  xfer->Queue(2, Packet(300, 40, 1, 1, 1));
+  xfer->onReceive = [x = xfer] { if (x->incoming.empty()) x->connected = false; };
+  EXPECT_EQ(link->ExchangePlays(), 0);
+  int local = link->GetTeamIndex(), remote = link->GetRemoteTeamIndex();
+  EXPECT_EQ(link->GetGameClock(local), 100);
+  EXPECT_EQ(link->GetGameClock(remote), 300);
+  // The slave: ends before it sends, clocks unchanged.
+  delete link;
+  link = new TestLink;
+  InGame(false);
+  link->SetPlayInfo(100, 20, 1, 1, kSpec, 0, "", "");
+  xfer->Queue(2, Packet(300, 40, 1, 1, 1), 1);
+  xfer->onReceive = [x = xfer] { if (x->incoming.empty()) x->connected = false; };
+  EXPECT_EQ(link->ExchangePlays(), 0);
+  EXPECT_TRUE(xfer->sent.empty());
+  EXPECT_EQ(link->GetGameClock(0), 0);
+  EXPECT_EQ(link->GetGameClock(1), 0);
+}
+
+TEST_F(Link, BothSidesSubstitutingKeepTheirOwnSnapshots) {
+  for (bool master : {true, false}) {
+    SCOPED_TRACE(master);
+    delete link;
+    link = new TestLink;
+    InGame(master);
+    dir.write(MultiPlayer::GetSubTmpFile(), "MY SNAPSHOT");
+    link->SetPlayInfo(1, 1, 1, 1, kSpec, 0, MultiPlayer::GetSubTmpFile(), "");
+    xfer->Queue(2, Packet(1, 1, 1, 1, 1), master ? 0 : 1);
+    xfer->QueueFile("THEIR SNAPSHOT");
+    ASSERT_EQ(link->ExchangePlays(), 1);
+    EXPECT_EQ(xfer->sentFiles, std::vector<std::string>{"MY SNAPSHOT"});
+    ASSERT_TRUE(link->SubstitutionsMade());
+    EXPECT_STREQ(link->GetSubDataFile(), "QXSubR~.tmp");
+    EXPECT_EQ(dir.read(link->GetSubDataFile()), "THEIR SNAPSHOT");
+    EXPECT_EQ(dir.read(MultiPlayer::GetSubTmpFile()), "MY SNAPSHOT");
+    link->Finalize();
+    EXPECT_FALSE(fs::exists(dir.file("QXSubR~.tmp")));
+  }
+}
+
+TEST_F(Link, ClocksElapsedAndTournamentOrder) {
+  InGame(false);
+  Bytes c;
+  Put16(c, 0, 845);
+  Put16(c, 2, 845);
+  xfer->Queue(17, c, 1);
+  ASSERT_EQ(link->SyncClocks(999), 1);
+  EXPECT_EQ(link->GetGameClock(0), 845);
+  EXPECT_EQ(link->GetGameClock(1), 845);
+  ASSERT_EQ(link->SyncClocks(12), 1);
+  EXPECT_EQ(link->GetGameClock(0), 12);
+  EXPECT_EQ(link->GetGameClock(1), 12);
+  xfer->Queue(15, Frame(33, 33), 1);
+  ASSERT_EQ(link->SyncElapsed(999), 1);
+  EXPECT_EQ(link->GetElapsed(), 33);
+
+  // Home 21, road 14 on both machines: each reports its own score first.
+  link->SetGameInfoMaster(9, 0, 0);
+  link->SetRemoteTeamIndex(0);  // this side is home
+  link->sendTournamentGameResults(21, 14);
+  EXPECT_EQ(xfer->tournament, (std::vector<long>{21, 14, 9}));
+  link->SetRemoteTeamIndex(1);  // this side is the visitor
+  link->sendTournamentGameResults(21, 14);
+  EXPECT_EQ(xfer->tournament, (std::vector<long>{14, 21, 9}));
+}
+
+// ---- chat ------------------------------------------------------------------------------------
+
+TEST_F(Link, ChatStoreKeepsTheNewestLines) {
+  InGame(true);
+  std::strcpy(link->GetPlayerName(), "Ann");
+  EXPECT_EQ(GenericMultiPlayer::GetChatNumLines(), 0);
+  for (int i = 0; i < 30; ++i) {
+    std::string t = "line " + std::to_string(i);
+    ASSERT_EQ(link->Chat(t.data()), 1);
+  }
+  EXPECT_EQ(GenericMultiPlayer::GetChatNumLines(), 25);
+  EXPECT_STREQ(GenericMultiPlayer::GetChatText(0), "Ann: line 5");
+  EXPECT_STREQ(GenericMultiPlayer::GetChatText(24), "Ann: line 29");
+  EXPECT_EQ(GenericMultiPlayer::GetChatText(25), nullptr);
+  EXPECT_EQ(GenericMultiPlayer::GetChatText(-1), nullptr);
+
+  // A long line goes out cut to 79 bytes.
+  std::string longText(150, 'z');
+  xfer->sent.clear();
+  EXPECT_EQ(link->Chat(longText.data()), 1);
+  const Bytes& m = xfer->sent[0].message;
+  std::string sent = GetStr(m, 6, 101);
+  EXPECT_EQ(sent.size(), 79u);
+  EXPECT_EQ(sent, ("Ann: " + longText).substr(0, 79));
+
+  // A line that cannot be sent is kept all the same.
+  xfer->connected = false;
+  char last[] = "unsent";
+  EXPECT_EQ(link->Chat(last), 0);
+  EXPECT_STREQ(GenericMultiPlayer::GetChatText(24), "Ann: unsent");
+  link->Finalize();
+  EXPECT_EQ(GenericMultiPlayer::GetChatNumLines(), 0);
+}
+
+TEST_F(Link, ArrivingChatRunsTheAlertOrBeeps) {
+  InGame(false);
+  static int alerts;
+  alerts = 0;
+  link->SetChatAlertProc([] { ++alerts; });
+  Bytes chat(101, 0);
+  PutStr(chat, 0, "Bob: one", 101);
+  xfer->Queue(1, chat, 1);
+  for (int i = 0; i < 5; ++i) link->LookForMessages();
+  EXPECT_EQ(alerts, 1);
+  link->SetChatAlertProc(nullptr);
+  xfer->Queue(1, chat, 1);
+  for (int i = 0; i < 5; ++i) link->LookForMessages();
+  EXPECT_EQ(alerts, 1);
+  EXPECT_EQ(GenericMultiPlayer::GetChatNumLines(), 2);
+}
+
+// ---- "MP.cfg" ---------------------------------------------------------------------------------
+
+TEST_F(Link, MissingConfigGivesTheDefaultsAndIsWrittenOnLeaving) {
+  ASSERT_FALSE(fs::exists(dir.file("MP.cfg")));
+  Load();
+  EXPECT_STREQ(link->GetPlayerName(), "Your Player Name");
+  EXPECT_STREQ(link->GetGameName(), "The Game Name");
+  EXPECT_EQ(link->GetLastProtocolSelected(), -1);
+  EXPECT_EQ(link->GetMaxChatEntries(), 50);
+  EXPECT_EQ(link->GetChatAutoHide(), 0);
+  ASSERT_EQ(link->ExchangeGameSetupInfo(1, 0, 0, 0, 0), 1);
+  ASSERT_EQ(link->InitializeAfter(1, 0), 1);
+  std::string cfg = dir.read("MP.cfg");
+  ASSERT_EQ(cfg.size(), 44u + std::string("-1 50 0 ").size());
+  EXPECT_EQ(std::string(cfg.data(), 16), "Your Player Name");
+  EXPECT_EQ(cfg[16], 0);
+  EXPECT_EQ(std::string(cfg.data() + 20, 13), "The Game Name");
+  EXPECT_EQ(cfg.substr(44), "-1 50 0 ");
+  EXPECT_FALSE(fs::exists(dir.file("MP.cfg~")));
+}
+
+TEST_F(Link, DamagedConfigForms) {
+  auto names = [](const std::string& p, const std::string& g) {
+    std::string s(44, 0);
+    std::memcpy(&s[0], p.data(), std::min<size_t>(p.size(), 20));
+    std::memcpy(&s[20], g.data(), std::min<size_t>(g.size(), 24));
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string player, game;
+    int protocol, chat, hide;
+  };
+  std::vector<Case> cases = {
+      {"whole", names("Ann", "Game") + "3 20 1 ", "Ann", "Game", 3, 20, 1},
+      {"ends after the names", names("Ann", "Game"), "Ann", "Game", -1, 50, 0},
+      {"ends before the chat values", names("Ann", "Game") + "2 ", "Ann", "Game", 2, 50, 0},
+      {"names without terminators", std::string(44, 'N') + "1 5 0 ", std::string(19, 'N'), std::string(23, 'N'), 1, 5, 0},
+      {"protocol out of range", names("A", "G") + "10 5 0 ", "A", "G", -1, 5, 0},
+      {"protocol below -1", names("A", "G") + "-2 5 0 ", "A", "G", -1, 5, 0},
+      {"chat entries 0", names("A", "G") + "1 0 0 ", "A", "G", 1, 50, 0},
+      {"chat entries negative", names("A", "G") + "1 -4 1 ", "A", "G", 1, 50, 1},
+      {"not numbers", names("A", "G") + "x y z ", "A", "G", -1, 50, 0},
+      {"number then junk", names("A", "G") + "4 7q 1 ", "A", "G", 4, 50, 0},
+      {"huge", names("A", "G") + "1 99999999999 1 ", "A", "G", 1, 50, 1},
+      {"cut inside the names", std::string("Ann\0Ga", 6), "Your Player Name", "The Game Name", -1, 50, 0},
+      {"empty", "", "Your Player Name", "The Game Name", -1, 50, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("MP.cfg", c.file);
+    link->ReadConfig();
+    EXPECT_EQ(std::string(link->GetPlayerName()), c.player);
+    EXPECT_EQ(std::string(link->GetGameName()), c.game);
+    EXPECT_EQ(link->GetLastProtocolSelected(), c.protocol);
+    EXPECT_EQ(link->GetMaxChatEntries(), c.chat);
+    EXPECT_EQ(link->GetChatAutoHide(), c.hide);
+  }
+}
+
+TEST_F(Link, InitializeWritesTheConfigOnlyWhenItReadIt) {
+  std::string good(44, 0);
+  std::memcpy(&good[0], "Saved", 5);
+  std::memcpy(&good[20], "Saved Game", 10);
+  good += "0 30 1 ";
+  dir.write("MP.cfg", good);
+  fs::remove(dir.file("Relay.so"));
+  link->Initialize(GenericMultiPlayer::kInternet, MultiPlayer::kHeadToHead, 0);
+  EXPECT_EQ(link->GetStatus(), 0);
+  EXPECT_EQ(dir.read("MP.cfg"), good);
+}
+
+// ---- the internet service's connection --------------------------------------------------------
+
+TEST_F(Link, SetupPLXSRolesByTheLocalId) {
+  for (long id : {0L, 1L}) {
+    SCOPED_TRACE(id);
+    delete link;
+    link = new TestLink;
+    ASSERT_EQ(link->InitializeBefore(GenericMultiPlayer::kInternet, MultiPlayer::kHeadToHead), 1);
+    xfer = static_cast<ScriptedXfer*>(link->GetNetModule());
+    xfer->localId = id;
+    xfer->players = {"Me", "Them"};
+    std::strcpy(link->GetPlayerName(), "Me");
+    if (id != 0) {
+      Bytes b;
+      Put32(b, 0, 1);
+      Put32(b, 4, 1);
+      Put32(b, 8, 0);
+      Put32(b, 12, 0);
+      Put32(b, 16, 1);
+      xfer->Queue(12, b, 1);
+    }
+    ASSERT_EQ(link->SetupPLXS(), 1);
+    EXPECT_TRUE(link->IsInitialized());
+    EXPECT_STREQ(link->GetOpponentName(), "Them");
+    if (id == 0) {
+      EXPECT_EQ(fStartGame, 1);
+      EXPECT_EQ(link->GetRemoteTeamIndex(), 0);
+      ASSERT_EQ(xfer->SentTypes(), std::vector<long>{12});
+      EXPECT_EQ(Get32(xfer->sent[0].message, 6), 1u);  // this side is home
+    } else {
+      EXPECT_EQ(fStartGame, 0);
+      EXPECT_EQ(link->GetRemoteTeamIndex(), 1);
+      EXPECT_EQ(link->FrameSync(), 1);
+      EXPECT_EQ(link->IsNetworkGame(), 1);
+    }
+    ASSERT_EQ(link->InitializeAfter(fStartGame, 1), 1);
+    EXPECT_EQ(xfer->timeout, 15000);  // the internet service's factor
+    EXPECT_EQ(link->GetChatHwnd(), nullptr);
+  }
+  // A game that cannot be created: status 0.
+  delete link;
+  link = new TestLink;
+  ASSERT_EQ(link->InitializeBefore(GenericMultiPlayer::kInternet, MultiPlayer::kHeadToHead), 1);
+  static_cast<ScriptedXfer*>(link->GetNetModule())->createResult = 1;
+  EXPECT_EQ(link->SetupPLXS(), 0);
+  EXPECT_EQ(link->GetStatus(), 0);
+}
+
+TEST_F(Link, JoiningALeagueGameOfAnotherWeekIsRefused) {
+  Load(MultiPlayer::kLeagueGame);
+  link->SetGameInfo3(5, 2);
+  Bytes b;
+  Put32(b, 0, 1);
+  Put32(b, 4, 0);
+  Put32(b, 8, 6);  // the creator's week
+  Put32(b, 12, 2);
+  Put32(b, 16, 0);
+  xfer->Queue(12, b, 1);
+  EXPECT_EQ(link->JoinOfferedGame(0, "Joe", nullptr), 0);
+  EXPECT_EQ(link->GetGameWeek(), 999);
+  EXPECT_EQ(link->GetGameIdx(), 999);
+  // A join the transport refuses: its message.
+  size_t boxes = Boxes();
+  xfer->joinResult = 1;
+  EXPECT_EQ(link->JoinOfferedGame(0, "Joe", nullptr), -1);
+  EXPECT_EQ(BoxesSince(boxes), std::vector<std::string>{"Pigskin '98: An error occurred joining the selected game."});
+}
+
+TEST_F(Link, OfferingAGameNobodyJoins) {
+  Load();
+  xfer->waitResult = 0;
+  size_t boxes = Boxes();
+  EXPECT_EQ(link->OfferGame("A very long player name", "A very long game name", 1, 1, 0), 0);
+  EXPECT_EQ(BoxesSince(boxes), std::vector<std::string>{"Pigskin '98: A MultiPlayer game was not started."});
+  EXPECT_STREQ(link->GetPlayerName(), std::string("A very long player name").substr(0, 18).c_str());
+  EXPECT_STREQ(xfer->info.name, std::string("A very long game name").substr(0, 18).c_str());
+  EXPECT_EQ((int)xfer->info.kind, 2);
+  EXPECT_EQ((int)xfer->info.creatorTeam, 1);
+  EXPECT_EQ((int)xfer->info.frameSync, 1);
+  EXPECT_FALSE(link->IsInitialized());
+}
+
+TEST_F(Link, GamesAreListedWithTheirSides) {
+  Load();
+  struct Lines : GameList {
+    std::vector<std::string> lines;
+    void Clear() override { lines.clear(); }
+    void Add(const char* l) override { lines.push_back(l); }
+  } list;
+  xfer->info.creatorTeam = 1;
+  xfer->info.frameSync = 1;
+  xfer->games = {"Sunday", std::string(40, 'L')};
+  link->FindGames(&list);
+  EXPECT_EQ(list.lines, (std::vector<std::string>{"'Sunday' is the Home team; Player Control Mode",
+                                                   "'" + std::string(31, 'L') + "' is the Home team; Player Control Mode"}));
+  xfer->info.creatorTeam = 0;
+  xfer->info.frameSync = 0;
+  xfer->games = {"Monday"};
+  link->FindGames(&list);
+  EXPECT_EQ(list.lines, std::vector<std::string>{"'Monday' is the Visiting team; Coaching Only Mode"});
+  xfer->modem = 1;
+  link->FindGames(&list);
+  EXPECT_EQ(list.lines, std::vector<std::string>{"Dial into game"});
+}
+
+}  // namespace

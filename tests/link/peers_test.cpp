@@ -1,0 +1,261 @@
+// Two linked programs on the loopback, directly and through the relay with
+// its faults. Every run has a time limit.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../temp_dir.h"
+#include "relay.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using ridgeback::test::TempDir;
+
+struct Peer {
+  TempDir dir;
+  pid_t pid = -1;
+  int status = -1;
+  Clock::time_point ended;
+
+  void Prepare(int port) {
+    dir.write("Setup.ini", "[MultiPlayer]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\n");
+    fs::create_symlink(TETHER, dir.file("Tether.so"));
+    fs::create_directory(dir.file("plans"));
+  }
+  void Start(const std::vector<std::string>& args) {
+    std::vector<std::string> all{LINKPEER};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    std::string out = dir.file("out.txt"), err = dir.file("err.txt");
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string cwd = fs::current_path().string();
+    fs::current_path(dir.path);
+    posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    fs::current_path(cwd);
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  bool Done() {
+    if (pid < 0) return true;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      ended = Clock::now();
+      return true;
+    }
+    return false;
+  }
+  void Kill() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      pid = -1;
+    }
+  }
+  int Exit() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+  std::string Out() const { return dir.read("out.txt"); }
+  std::string Err() const { return dir.read("err.txt"); }
+  bool Has(const std::string& text) const { return Out().find(text) != std::string::npos; }
+  bool Told(const std::string& box) const { return Err().find("message box: " + box) != std::string::npos; }
+  ~Peer() { Kill(); }
+};
+
+// Waits for both, killing them past the limit; false when the limit ran out.
+bool WaitBoth(Peer& a, Peer& b, int seconds, linkrelay::Relay* relay = nullptr, Clock::time_point* cutAt = nullptr) {
+  auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < deadline) {
+    if (relay && cutAt && relay->cut && *cutAt == Clock::time_point{}) *cutAt = Clock::now();
+    bool da = a.Done(), db = b.Done();
+    if (da && db) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  a.Kill();
+  b.Kill();
+  return false;
+}
+
+std::vector<std::string> TempFilesIn(const Peer& p) {
+  std::vector<std::string> found;
+  for (auto& e : fs::directory_iterator(p.dir.path)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind("QX", 0) == 0) found.push_back(n);
+  }
+  return found;
+}
+
+class Peers : public ::testing::Test {
+ protected:
+  Peer creator, joiner;
+  int port = linkrelay::FreePort();
+  std::unique_ptr<linkrelay::Relay> relay;
+
+  // The joiner reaches the creator directly or through a relay.
+  void Prepare(const linkrelay::Faults* faults = nullptr) {
+    creator.Prepare(port);
+    if (faults) {
+      relay = std::make_unique<linkrelay::Relay>(0, "127.0.0.1", port, *faults);
+      ASSERT_TRUE(relay->Start());
+      joiner.Prepare(relay->Port());
+    } else {
+      joiner.Prepare(port);
+    }
+  }
+  void Run(const std::vector<std::string>& c, const std::vector<std::string>& j, int seconds = 90) {
+    std::vector<std::string> ca{"create", "Carla"}, ja{"join", "Jonas"};
+    ca.insert(ca.end(), c.begin(), c.end());
+    ja.insert(ja.end(), j.begin(), j.end());
+    creator.Start(ca);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    joiner.Start(ja);
+    ASSERT_TRUE(WaitBoth(creator, joiner, seconds, relay.get(), &cutAt))
+        << "creator:\n" << creator.Out() << creator.Err() << "\njoiner:\n" << joiner.Out() << joiner.Err();
+  }
+  void ExpectBothLost() {
+    for (Peer* p : {&creator, &joiner}) {
+      SCOPED_TRACE(p == &creator ? "creator" : "joiner");
+      EXPECT_EQ(p->Exit(), 3) << p->Out() << p->Err();
+      EXPECT_TRUE(p->Told("Pigskin '98 MultiPlayer: The connection to the other player has been lost."));
+      EXPECT_TRUE(p->Has("status 1"));
+      EXPECT_EQ(TempFilesIn(*p), std::vector<std::string>{});
+    }
+  }
+  Clock::time_point cutAt{};
+};
+
+TEST_F(Peers, AWholeGameDirectly) {
+  Prepare();
+  Run({"version", "1.0", "setup", "home", "arcade", "frames", "1000", "chat", "hello from Carla", "plays", "20",
+       "clocks", "timeout", "frames", "10", "quarter", "frames", "10", "twominute", "frames", "10", "pause", "frames",
+       "10", "chats", "2", "stop"},
+      {"version", "1.0", "setup", "home", "arcade", "frames", "1000", "plays", "20", "clocks", "frames", "10",
+       "frames", "10", "frames", "10", "frames", "10", "chat", "hi Carla", "chats", "1", "left"});
+  std::string c = creator.Out(), j = joiner.Out();
+  EXPECT_EQ(creator.Exit(), 0) << c << creator.Err();
+  EXPECT_EQ(joiner.Exit(), 0) << j << joiner.Err();
+  EXPECT_TRUE(joiner.Has("game: 'Linked Game' is the Home team; Player Control Mode")) << j;
+  EXPECT_TRUE(creator.Has("connected: Carla with Jonas, master")) << c;
+  EXPECT_TRUE(joiner.Has("connected: Jonas with Carla, slave")) << j;
+  for (Peer* p : {&creator, &joiner}) {
+    EXPECT_TRUE(p->Has("version: same"));
+    EXPECT_TRUE(p->Has("setup: seed 4321 plans QXOff1~.pln QXDef1~.prf league QXLge~"));
+    EXPECT_TRUE(p->Has("home: Home Field 60"));
+    EXPECT_TRUE(p->Has("arcade: 1 1"));
+    EXPECT_TRUE(p->Has("frames: 1000 wrong 0"));
+    EXPECT_TRUE(p->Has("plays: 20 wrong 0"));
+    EXPECT_TRUE(p->Has("clocks: 845 845"));
+  }
+  EXPECT_TRUE(creator.Has("setup: seed 4321 plans QXOff1~.pln QXDef1~.prf league QXLge~ team 2"));
+  EXPECT_TRUE(joiner.Has("setup: seed 4321 plans QXOff1~.pln QXDef1~.prf league QXLge~ team 1"));
+  EXPECT_TRUE(joiner.Has("event: time-out 600 25")) << j;
+  EXPECT_TRUE(joiner.Has("event: end of quarter 2")) << j;
+  EXPECT_TRUE(joiner.Has("event: two-minute warning")) << j;
+  EXPECT_TRUE(joiner.Has("event: pause")) << j;
+  EXPECT_TRUE(joiner.Has("chat line: Carla: hello from Carla")) << j;
+  EXPECT_TRUE(creator.Has("chat line: Jonas: hi Carla")) << c;
+  EXPECT_TRUE(joiner.Has("left: the other player left")) << j;
+  EXPECT_TRUE(joiner.Told("Pigskin '98 Multiplayer: The other player has left the game.")) << joiner.Err();
+  // The files each received, under the link's names.
+  EXPECT_EQ(joiner.dir.read("QXLge~.lge"), "");  // gone with the link
+  EXPECT_EQ(TempFilesIn(creator), std::vector<std::string>{});
+  EXPECT_EQ(TempFilesIn(joiner), std::vector<std::string>{});
+}
+
+TEST_F(Peers, DelaysOfTwoHundredMillisecondsPass) {
+  linkrelay::Faults f;
+  f.delayMin = f.delayMax = 200;
+  Prepare(&f);
+  Run({"version", "2", "arcade", "kickoff", "frames", "10", "plays", "3", "stop"},
+      {"version", "2", "arcade", "kickoff", "frames", "10", "plays", "3", "left"});
+  EXPECT_EQ(creator.Exit(), 0) << creator.Out() << creator.Err();
+  EXPECT_EQ(joiner.Exit(), 0) << joiner.Out() << joiner.Err();
+  for (Peer* p : {&creator, &joiner}) {
+    EXPECT_TRUE(p->Has("frames: 10 wrong 0"));
+    EXPECT_TRUE(p->Has("plays: 3 wrong 0"));
+  }
+  EXPECT_TRUE(joiner.Has("left: the other player left"));
+}
+
+TEST_F(Peers, ADuplicatedFrameIsDroppedBySyncNumber) {
+  linkrelay::Faults f;
+  f.direction = linkrelay::kFromCreator;
+  f.duplicateFrame = 40;
+  f.duplicateChance = 0.05;
+  Prepare(&f);
+  Run({"kickoff", "frames", "300", "stop"}, {"kickoff", "frames", "300", "left"});
+  EXPECT_GE(relay->framesDuplicated.load(), 1);
+  EXPECT_TRUE(creator.Has("frames: 300 wrong 0")) << creator.Out() << creator.Err();
+  EXPECT_TRUE(joiner.Has("frames: 300 wrong 0")) << joiner.Out() << joiner.Err();
+  EXPECT_TRUE(joiner.Has("left: the other player left"));
+}
+
+TEST_F(Peers, AFrameOfTheMasterDropped) {
+  linkrelay::Faults f;
+  f.direction = linkrelay::kFromCreator;
+  f.dropFrame = 30;
+  Prepare(&f);
+  Run({"kickoff", "frames", "100"}, {"kickoff", "frames", "100"});
+  ExpectBothLost();
+  // The slave gives up first; the master at once after it.
+  EXPECT_LE(joiner.ended, creator.ended);
+  EXPECT_LT(std::chrono::duration<double>(creator.ended - joiner.ended).count(), 2.0);
+}
+
+TEST_F(Peers, ACorruptedFrameInTheLockstep) {
+  linkrelay::Faults f;
+  f.direction = linkrelay::kFromCreator;
+  f.corruptFrame = 60;
+  Prepare(&f);
+  Run({"kickoff", "frames", "200"}, {"kickoff", "frames", "200"});
+  EXPECT_EQ(relay->framesCorrupted.load(), 1);
+  ExpectBothLost();
+}
+
+TEST_F(Peers, ACorruptedFrameDuringAFile) {
+  linkrelay::Faults f;
+  f.direction = linkrelay::kFromCreator;
+  f.corruptFrame = 8;  // inside the first plan's transfer
+  Prepare(&f);
+  Run({"setup"}, {"setup"});
+  ExpectBothLost();
+}
+
+TEST_F(Peers, ACutDuringAFile) {
+  linkrelay::Faults f;
+  f.direction = linkrelay::kFromCreator;
+  f.cutAfterBytes = 20000;  // in the middle of the league
+  Prepare(&f);
+  Run({"setup"}, {"setup"});
+  EXPECT_TRUE(relay->cut);
+  ExpectBothLost();
+}
+
+TEST_F(Peers, ACutInTheLockstepEndsBothSidesWithinTwoSeconds) {
+  linkrelay::Faults f;
+  f.direction = linkrelay::kFromCreator;
+  f.cutAfterFrames = 500;
+  Prepare(&f);
+  Run({"kickoff", "frames", "1000"}, {"kickoff", "frames", "1000"});
+  ASSERT_TRUE(relay->cut);
+  ExpectBothLost();
+  ASSERT_NE(cutAt, Clock::time_point{});
+  EXPECT_LT(std::chrono::duration<double>(creator.ended - cutAt).count(), 2.0);
+  EXPECT_LT(std::chrono::duration<double>(joiner.ended - cutAt).count(), 2.0);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // A module built only for the tests of the chain. It follows a plan file in
 // the working folder, one line per entry of any module:
 //   <module name> <next module> [setmusic=0|1] [sleep=MS] [setini=S/K/V] [wait2001[=MS]]
-//     [draw=COLOUR] [waitexit[=MS]] [raise=SIGNAL]
+//     [draw=COLOUR] [waitexit[=MS]] [raise=SIGNAL] [linkchat] [linklines]
 // and appends what it saw to "chain.log".
 #include <signal.h>
 #include <unistd.h>
@@ -25,11 +25,22 @@
 #include "vm/vm.h"
 #include "sound/music.h"
 #include "win.h"
+#include "twoplayer/multiplayer.h"
+#include "scripted_xfer.h"
 
 namespace {
 
 int entries;  // must be 0 on every fresh load of the module
 bool got2001;
+
+// The chat alert this module installs; it must never run once the module
+// is gone.
+void ChatAlert() {
+  if (FILE* f = std::fopen("chain.log", "a")) {
+    std::fprintf(f, "%s alert ran\n", CHAIN_NAME);
+    std::fclose(f);
+  }
+}
 bool gotExit;
 
 LRESULT WaitProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -123,6 +134,30 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
       // A message loop that ends when the module is told to leave.
       bool left = waitInLoop(log, opt, 8, gotExit);
       std::fprintf(log, "%s left=%d", CHAIN_NAME, left ? 1 : 0);
+    } else if (opt == "linkchat") {
+      // A link with a chat line waiting, the alert installed, and the poll
+      // one call short of looking: the chain's own poll is the one that looks.
+      bool loaded = AMultiPlayer.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead) &&
+                    AMultiPlayer.ExchangeGameSetupInfo(1, 0, 0, 0, 0) && AMultiPlayer.InitializeAfter(1, 0);
+      auto* x = static_cast<linktest::ScriptedXfer*>(AMultiPlayer.GetNetModule());
+      if (loaded && x) {
+        std::vector<unsigned char> line(101, 0);
+        std::memcpy(line.data(), "Bob: hello", 10);
+        x->Queue(1, line);
+        int calls = 0;
+        while ((calls + 1) % 5 != 0 || calls == 0) {
+          AMultiPlayer.LookForMessages();
+          ++calls;
+        }
+        AMultiPlayer.SetChatAlertProc(ChatAlert);
+        AMultiPlayer.SetMsgProc(ChatAlert);
+        AMultiPlayer.SetEndOfGameCallback(ChatAlert);
+      }
+      std::fprintf(log, " link=%d lines=%d", loaded ? 1 : 0, GenericMultiPlayer::GetChatNumLines());
+    } else if (opt == "linklines") {
+      std::fprintf(log, " lines=%d", GenericMultiPlayer::GetChatNumLines());
+      if (GenericMultiPlayer::GetChatNumLines() > 0) std::fprintf(log, " line=%s", GenericMultiPlayer::GetChatText(0));
+      AMultiPlayer.Finalize();
     } else if (opt.rfind("raise=", 0) == 0) {
       ::raise(std::atoi(opt.c_str() + 6));
     }

@@ -127,7 +127,9 @@ TEST(ModuleChain, MissingModuleOffersTheFrontEndOrTheEnd) {
   auto r = runVosk(c.folder, o);
   EXPECT_EQ(r.status, 0) << r.errors;
   auto log = c.log();
-  ASSERT_EQ(log.size(), 2u) << r.errors;  // OK went back to module 1, Cancel ended
+  std::string all;
+  for (auto& l : log) all += l + "\n";
+  ASSERT_EQ(log.size(), 2u) << all << r.errors;  // OK went back to module 1, Cancel ended
   std::string box = "message box: Football: Load DLL: " + c.folder.path() + "\\Hurryup.dll\n Error = 126";
   EXPECT_NE(r.errors.find(box), std::string::npos) << r.errors;
 }
@@ -321,3 +323,25 @@ TEST(ModuleChain, TerminationSignalsEndTheProgramInOrder) {
     EXPECT_EQ(d.log().size(), 1u) << d.folder.read("chain.log");
   }
 }
+
+namespace {
+
+TEST(ModuleChain, ALinksCallbacksLeaveWithTheirModule) {
+  // The front end leaves a chat line waiting and its alert installed; the
+  // chain's poll before the next module takes the line and runs nothing of
+  // the module that is gone.
+  Chain c("Concourse 8 linkchat\nHurryup 0 linklines\n");
+  c.folder.copyModules(LINK_MODULE_DIR, {"Tether.so"});
+  VoskOptions o;
+  auto r = runVosk(c.folder, o);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  auto log = c.log();
+  std::string all;
+  for (auto& l : log) all += l + "\n";
+  ASSERT_EQ(log.size(), 2u) << all << r.errors;
+  EXPECT_NE(log[0].find("link=1 lines=0"), std::string::npos) << log[0];
+  EXPECT_NE(log[1].find("lines=1 line=Bob: hello"), std::string::npos) << log[1];
+  for (auto& l : log) EXPECT_EQ(l.find("alert ran"), std::string::npos) << l;
+}
+
+}  // namespace

@@ -120,6 +120,7 @@ class Peers : public ::testing::Test {
     std::vector<std::string> ca{"create", "Carla"}, ja{"join", "Jonas"};
     ca.insert(ca.end(), c.begin(), c.end());
     ja.insert(ja.end(), j.begin(), j.end());
+    started = Clock::now();
     creator.Start(ca);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     joiner.Start(ja);
@@ -136,6 +137,7 @@ class Peers : public ::testing::Test {
     }
   }
   Clock::time_point cutAt{};
+  Clock::time_point started{};
 };
 
 TEST_F(Peers, AWholeGameDirectly) {
@@ -211,9 +213,11 @@ TEST_F(Peers, AFrameOfTheMasterDropped) {
   Prepare(&f);
   Run({"kickoff", "frames", "100"}, {"kickoff", "frames", "100"});
   ExpectBothLost();
-  // The slave gives up first; the master at once after it.
-  EXPECT_LE(joiner.ended, creator.ended);
+  // The slave gives up first, within its bound; the master at once after
+  // it (the two are seen ending by the same polling loop, so within its step).
+  EXPECT_LE(joiner.ended, creator.ended + std::chrono::milliseconds(50));
   EXPECT_LT(std::chrono::duration<double>(creator.ended - joiner.ended).count(), 2.0);
+  EXPECT_LT(std::chrono::duration<double>(joiner.ended - started).count(), 35.0);
 }
 
 TEST_F(Peers, ACorruptedFrameInTheLockstep) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "filexfer.h"
+#include "twoplayer/filexfer.h"
 #include "paths.h"
 #include "win.h"
 

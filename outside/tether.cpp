@@ -502,13 +502,20 @@ class Tether : public FileXfer {
       size_t before = Pending() + in_.size();
       Flush(After(50));
       Pump(0);
+      // The answer may come just before the other side closes.
+      if (acked_) break;
       if (sock_ < 0) {
         EndSend();
         return 0;
       }
       if (Pending() + in_.size() != before) last = Clock::now();
       if (!acked_ && Pending() == 0) WaitReadable(50);
-      if (MsSince(last) > (long long)timeoutMs && !acked_) return 0;  // a retry goes on from here
+      if (MsSince(last) > (long long)timeoutMs && !acked_) {
+        if (std::getenv("TETHER_DEBUG"))
+          std::fprintf(stderr, "tether: send of %s waits: %llu of %llu queued, %zu pending\n", path,
+                       (unsigned long long)sendDone_, (unsigned long long)sendSize_, Pending());
+        return 0;  // a retry goes on from here
+      }
     }
     bool whole = ackSize_ == sendSize_;
     EndSend();

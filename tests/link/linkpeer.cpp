@@ -44,7 +44,9 @@ void MakeWindow() {
 }
 
 [[noreturn]] void Lost(const char* step) {
-  std::printf("%s: lost\n", step);
+  // The time on the machine's steady clock, which other processes share.
+  long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+  std::printf("%s: lost at %lld\n", step, ms);
   peer.ConnectionLost();
   std::printf("status %d\n", peer.GetStatus());
   std::fflush(stdout);

@@ -71,6 +71,12 @@ struct Peer {
   int Exit() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
   std::string Out() const { return dir.read("out.txt"); }
   std::string Err() const { return dir.read("err.txt"); }
+  // When the run reported the lost connection (ms of the steady clock).
+  long long LostAt() const {
+    std::string o = Out();
+    size_t at = o.find(": lost at ");
+    return at == std::string::npos ? -1 : std::atoll(o.c_str() + at + 10);
+  }
   bool Has(const std::string& text) const { return Out().find(text) != std::string::npos; }
   bool Told(const std::string& box) const { return Err().find("message box: " + box) != std::string::npos; }
   ~Peer() { Kill(); }
@@ -88,6 +94,10 @@ bool WaitBoth(Peer& a, Peer& b, int seconds, linkrelay::Relay* relay = nullptr, 
   a.Kill();
   b.Kill();
   return false;
+}
+
+long long Ms(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
 std::vector<std::string> TempFilesIn(const Peer& p) {
@@ -213,11 +223,11 @@ TEST_F(Peers, AFrameOfTheMasterDropped) {
   Prepare(&f);
   Run({"kickoff", "frames", "100"}, {"kickoff", "frames", "100"});
   ExpectBothLost();
-  // The slave gives up first, within its bound; the master at once after
-  // it (the two are seen ending by the same polling loop, so within its step).
-  EXPECT_LE(joiner.ended, creator.ended + std::chrono::milliseconds(50));
-  EXPECT_LT(std::chrono::duration<double>(creator.ended - joiner.ended).count(), 2.0);
-  EXPECT_LT(std::chrono::duration<double>(joiner.ended - started).count(), 35.0);
+  // The slave gives up first, within its bound; the master at once after it.
+  long long j = joiner.LostAt(), c = creator.LostAt();
+  EXPECT_LE(j, c);
+  EXPECT_LT(c - j, 2000);
+  EXPECT_LT(j - Ms(started), 35000);
 }
 
 TEST_F(Peers, ACorruptedFrameInTheLockstep) {
@@ -258,8 +268,8 @@ TEST_F(Peers, ACutInTheLockstepEndsBothSidesWithinTwoSeconds) {
   ASSERT_TRUE(relay->cut);
   ExpectBothLost();
   ASSERT_NE(cutAt, Clock::time_point{});
-  EXPECT_LT(std::chrono::duration<double>(creator.ended - cutAt).count(), 2.0);
-  EXPECT_LT(std::chrono::duration<double>(joiner.ended - cutAt).count(), 2.0);
+  EXPECT_LT(creator.LostAt() - Ms(cutAt), 2000);
+  EXPECT_LT(joiner.LostAt() - Ms(cutAt), 2000);
 }
 
 }  // namespace

@@ -549,7 +549,8 @@ class Tether : public FileXfer {
     std::memset(record, 0, sizeof *record);
     record->SetType(m.type);
     record->SetSync(m.sync);
-    std::memcpy(record->Message(), m.bytes.data(), std::min(m.bytes.size(), (size_t)NETMSG::kMessageRoom));
+    if (!m.bytes.empty())
+      std::memcpy(record->Message(), m.bytes.data(), std::min(m.bytes.size(), (size_t)NETMSG::kMessageRoom));
   }
 
   void Open(int fd, const std::vector<unsigned char>& already) {

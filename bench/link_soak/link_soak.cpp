@@ -3,7 +3,7 @@
 // relay with random delays and duplicates; beside them a plain TCP
 // ping-pong of the frames' sizes in the same run. LINK_SOAK_FRAMES and
 // LINK_SOAK_PLAYS change the counts (100000 and 2000; through the relay a
-// tenth, as every frame waits up to twice 20 ms there).
+// hundredth, as every frame waits up to twice 20 ms there).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -91,8 +91,8 @@ bool Figures(const std::string& out, const char* what, double* perSecond, double
 void Soak(benchmark::State& state, bool throughRelay) {
   long frames = Count("LINK_SOAK_FRAMES", 100000), plays = Count("LINK_SOAK_PLAYS", 2000);
   if (throughRelay) {
-    frames /= 10;
-    plays /= 10;
+    frames = std::max(4L, frames / 100);
+    plays = std::max(1L, plays / 100);
   }
   std::string base = fs::temp_directory_path().string() + "/link_soak_" + std::to_string(getpid());
   for (auto _ : state) {

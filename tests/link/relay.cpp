@@ -216,13 +216,9 @@ void Relay::Loop() {
       if (p->game && faults_.cutAfterMs >= 0 &&
           std::chrono::duration_cast<std::chrono::milliseconds>(now - p->start).count() > faults_.cutAfterMs)
         cutNow = true;
-      if (cutNow) {
-        cut = true;
-        closePair(p);
-        continue;
-      }
       for (Leg* leg : {&p->up, &p->down}) {
-        while (!leg->out.empty() && leg->out.front().at <= now) {
+        // What came before a cut still passes, due or not.
+        while (!leg->out.empty() && (cutNow || leg->out.front().at <= now)) {
           auto& b = leg->out.front().bytes;
           ssize_t n = ::send(leg->to, b.data() + leg->outAt, b.size() - leg->outAt, MSG_NOSIGNAL);
           if (n <= 0) break;
@@ -231,6 +227,11 @@ void Relay::Loop() {
           leg->out.pop_front();
           leg->outAt = 0;
         }
+      }
+      if (cutNow) {
+        cut = true;
+        closePair(p);
+        continue;
       }
       // One side gone and all it sent passed on: the other side sees it too.
       for (Leg* leg : {&p->up, &p->down})

@@ -1,0 +1,333 @@
+// The network transport between two processes on the loopback: the test
+// offers the game and a child process joins it (or the other way round).
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../temp_dir.h"
+#include "ini.h"
+#include "relay.h"
+#include "twoplayer/filexfer.h"
+#include "win.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ridgeback::test::TempDir;
+
+struct Module {
+  HMODULE mod = nullptr;
+  NewFileXferProc make = nullptr;
+  DeleteFileXferProc drop = nullptr;
+  explicit Module(const std::string& path) {
+    mod = LoadLibraryA(path.c_str());
+    if (mod) {
+      make = (NewFileXferProc)GetProcAddress(mod, "NewFileXfer");
+      drop = (DeleteFileXferProc)GetProcAddress(mod, "DeleteFileXfer");
+    }
+  }
+  ~Module() {
+    if (mod) FreeLibrary(mod);
+  }
+};
+
+std::vector<std::string> traces;
+int Trace(char* text) {
+  traces.push_back(text);
+  return 1;
+}
+
+std::vector<std::pair<long, long>> progress;
+void Progress(long done, long total) { progress.push_back({done, total}); }
+
+struct Found {
+  std::vector<std::string> names;
+  NETGAMEINFO info{};
+};
+void AddGame(long param, char* name, long, NETGAMEINFO* info) {
+  auto* f = reinterpret_cast<Found*>(param);
+  f->names.push_back(name);
+  if (info) f->info = *info;
+}
+void AddPlayer(long, char* name, long, NETGAMEINFO*) { traces.push_back(std::string("player ") + name); }
+
+class Tether : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::string oldCwd;
+  int port = linkrelay::FreePort();
+  std::unique_ptr<Module> module;
+  FileXfer* x = nullptr;
+
+  void SetUp() override {
+    oldCwd = fs::current_path().string();
+    fs::current_path(dir.path);
+    Use(port);
+    module = std::make_unique<Module>(TETHER);
+    ASSERT_NE(module->make, nullptr);
+    int status = -1;
+    x = module->make(Trace, &status);
+    ASSERT_EQ(status, 0);
+    x->SetTimeout(1000);
+    traces.clear();
+    progress.clear();
+  }
+  void TearDown() override {
+    if (x) module->drop(x);
+    module.reset();
+    fs::current_path(oldCwd);
+  }
+  void Use(int p) {
+    dir.write("Setup.ini", "[MultiPlayer]\nHost=127.0.0.1\nPort=" + std::to_string(p) + "\n");
+    Settings.InitializeFile("Setup.ini");
+  }
+  // Runs the other side in a child process with a transport of its own; its
+  // exit status is what the function returns.
+  pid_t Other(std::function<int(FileXfer*)> body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      int status = 0;
+      FileXfer* y = module->make(nullptr, &status);
+      y->SetTimeout(1000);
+      int r = body(y);
+      module->drop(y);
+      _exit(r);
+    }
+    return pid;
+  }
+  int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Offers the game here and waits for the child to join.
+  void Offer(const char* name = "Carla") {
+    NETGAMEINFO* info = x->GetGameInfo();
+    std::strcpy(info->name, "Sunday Game");
+    info->kind = 2;
+    info->creatorTeam = 1;
+    info->frameSync = 1;
+    char n[20];
+    std::strcpy(n, name);
+    ASSERT_EQ(x->CreateGame(n), 0);
+  }
+  static bool Join(FileXfer* y, const char* name = "Jonas") {
+    Found f;
+    for (int i = 0; i < 100 && f.names.empty(); ++i) {
+      y->EnumerateGames(AddGame, reinterpret_cast<long>(&f));
+      if (f.names.empty()) usleep(20000);
+    }
+    char n[20];
+    std::strcpy(n, name);
+    return !f.names.empty() && f.names[0] == "Sunday Game" && f.info.creatorTeam == 1 && y->JoinGame(0, n) == 0;
+  }
+  static int Next(FileXfer* y, NETMSG* m, unsigned long wait = 2000) { return (int)y->Receive(m, wait, 1, 1); }
+  static long SendBytes(FileXfer* y, long type, uint16_t sync, const std::string& s) {
+    return y->Send(999, type, s.data(), (long)s.size(), sync, 1000, 1);
+  }
+};
+
+TEST_F(Tether, OfferFindJoinNamesIdsAndOrder) {
+  Offer();
+  pid_t child = Other([](FileXfer* y) {
+    if (!Join(y)) return 10;
+    long id = -1, other = -1;
+    y->GetLocalPlayerId(&id);
+    y->GetOtherPlayerId(&other, 0);
+    if (id != 1 || other != 0) return 11;
+    // Messages arrive once each and in order.
+    for (int i = 1; i <= 200; ++i)
+      if (SendBytes(y, 10, (uint16_t)i, std::string(10, (char)i)) != 0) return 12;
+    NETMSG m;
+    if (Next(y, &m) != 0 || m.Type() != 19 || m.Sync() != 7) return 13;
+    return 0;
+  });
+  EXPECT_EQ(x->WaitForPlayer(20000, 1), 1);
+  long id = -1;
+  x->GetLocalPlayerId(&id);
+  EXPECT_EQ(id, 0);
+  traces.clear();
+  x->EnumeratePlayers(AddPlayer, 0);
+  EXPECT_EQ(traces, (std::vector<std::string>{"player Carla", "player Jonas"}));
+  for (int i = 1; i <= 200; ++i) {
+    NETMSG m;
+    ASSERT_EQ(Next(x, &m), 0);
+    EXPECT_EQ(m.Type(), 10);
+    EXPECT_EQ(m.Sync(), i);
+    EXPECT_EQ(m.Message()[9], (unsigned char)i);
+  }
+  NETMSG m;
+  EXPECT_EQ(Next(x, &m, 50), (int)kXferNothing);
+  EXPECT_EQ(SendBytes(x, 19, 7, "1.0"), 0);
+  EXPECT_EQ(Wait(child), 0);
+}
+
+TEST_F(Tether, FilesWithProgressPeekSkipsThemAndLimits) {
+  Offer();
+  std::string bytes(300000, 0);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (char)(i * 13);
+  dir.write("send.bin", bytes);
+  pid_t child = Other([&](FileXfer* y) {
+    if (!Join(y)) return 10;
+    y->SetProgressCallback(Progress);
+    // A message, then a file, then a message.
+    if (SendBytes(y, 2, 1, "before") != 0) return 11;
+    if (!y->SendFile(0, "send.bin", 0, 2000)) return 12;
+    if (progress.empty() || progress.back() != std::make_pair(300000L, 300000L)) return 13;
+    if (SendBytes(y, 2, 2, "after") != 0) return 14;
+    // A file over the limit is refused before anything goes.
+    FILE* f = std::fopen("huge.bin", "wb");
+    std::fseek(f, 64L * 1024 * 1024, SEEK_SET);
+    std::fputc(1, f);
+    std::fclose(f);
+    if (y->SendFile(0, "huge.bin", 0, 500) != 0) return 15;
+    if (SendBytes(y, 2, 3, "last") != 0) return 16;
+    NETMSG m;
+    return Next(y, &m, 5000) == 0 && m.Type() == 9 ? 0 : 17;
+  });
+  ASSERT_EQ(x->WaitForPlayer(20000, 1), 1);
+  x->SetProgressCallback(Progress);
+  NETMSG m;
+  ASSERT_EQ(Next(x, &m), 0);
+  EXPECT_STREQ((const char*)m.Message(), "before");
+  // The file is next: peek reports nothing, receive says a file waits.
+  for (int i = 0; i < 100 && !x->Peek(&m); ++i) {
+    if (Next(x, &m, 50) == (int)kXferFile) break;
+  }
+  EXPECT_EQ(x->Peek(&m), 0);
+  EXPECT_EQ(Next(x, &m), (int)kXferFile);
+  char temp[260] = "x";
+  ASSERT_NE(x->ReceiveFile(0, temp, 2000), 0);
+  EXPECT_STREQ(temp, "QXXfer~.tmp");
+  EXPECT_EQ(dir.read("QXXfer~.tmp"), bytes);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), std::make_pair(300000L, 300000L));
+  EXPECT_GT(progress.size(), 2u);
+  ASSERT_EQ(x->Peek(&m), 1);
+  EXPECT_STREQ((const char*)m.Message(), "after");
+  ASSERT_EQ(Next(x, &m), 0);
+  ASSERT_EQ(Next(x, &m, 5000), 0);
+  EXPECT_STREQ((const char*)m.Message(), "last");
+  EXPECT_EQ(SendBytes(x, 9, 4, ""), 0);
+  EXPECT_EQ(Wait(child), 0);
+}
+
+TEST_F(Tether, ACutInTheMiddleOfAFileLeavesNoFile) {
+  // The child joins through a relay that cuts after 100,000 bytes.
+  linkrelay::Faults f;
+  f.cutAfterBytes = 100000;
+  f.direction = linkrelay::kFromJoiner;
+  linkrelay::Relay relay(0, "127.0.0.1", port, f);
+  ASSERT_TRUE(relay.Start());
+  Offer();
+  dir.write("send.bin", std::string(500000, 'z'));
+  int relayPort = relay.Port();
+  pid_t child = Other([&](FileXfer*) {
+    Use(relayPort);
+    int status = 0;
+    FileXfer* y = module->make(nullptr, &status);
+    y->SetTimeout(1000);
+    int r = Join(y) ? (y->SendFile(0, "send.bin", 0, 2000) ? 11 : 0) : 10;
+    if (y->IsOtherPlayerStillConnected(0)) r = 12;
+    if (SendBytes(y, 1, 9, "x") != kXferGone) r = 13;
+    module->drop(y);
+    return r;
+  });
+  ASSERT_EQ(x->WaitForPlayer(20000, 1), 1);
+  NETMSG m;
+  int r = (int)kXferNothing;
+  for (int i = 0; i < 100 && r != (int)kXferFile; ++i) r = Next(x, &m, 50);
+  ASSERT_EQ(r, (int)kXferFile);
+  char temp[260] = "x";
+  EXPECT_EQ(x->ReceiveFile(0, temp, 2000), 0);
+  EXPECT_STREQ(temp, "");
+  EXPECT_FALSE(fs::exists(dir.file("QXXfer~.tmp")));
+  EXPECT_EQ(x->IsOtherPlayerStillConnected(0), 0);
+  EXPECT_EQ(SendBytes(x, 1, 1, "x"), kXferGone);
+  EXPECT_EQ(Wait(child), 0);
+  EXPECT_TRUE(relay.cut);
+}
+
+TEST_F(Tether, AFirstFrameThatIsNoHelloIsClosed) {
+  Offer();
+  pid_t child = Other([&](FileXfer* y) {
+    // Junk, then nothing: both callers are turned away; then a real join.
+    for (const char* junk : {"\xEE\x01\x02\x03\x04\x05", "\x01\x09"}) {
+      int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons((uint16_t)port);
+      a.sin_addr.s_addr = htonl(0x7f000001);
+      if (::connect(fd, (sockaddr*)&a, sizeof a) != 0) return 20;
+      ::send(fd, junk, std::strlen(junk), 0);
+      char b;
+      ssize_t n = ::recv(fd, &b, 1, 0);  // closed without an answer
+      ::close(fd);
+      if (n != 0) return 21;
+    }
+    return Join(y) ? 0 : 10;
+  });
+  EXPECT_EQ(x->WaitForPlayer(20000, 1), 1);
+  EXPECT_EQ(Wait(child), 0);
+}
+
+LRESULT CancelProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+FileXfer* cancelling;
+LRESULT CancelProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_USER + 7 && cancelling) cancelling->CancelGame();
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+TEST_F(Tether, WaitingForAPlayerEndsOnACancelFromThePumpedWindow) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = CancelProc;
+  wc.lpszClassName = "TetherCancel";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "TetherCancel", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  Offer();
+  cancelling = x;
+  PostMessageA(w, WM_USER + 7, 0, 0);
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(x->WaitForPlayer(20000, 1), 0);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2.0);
+  cancelling = nullptr;
+  DestroyWindow(w);
+  // Nobody answers once the game is withdrawn.
+  Found f;
+  pid_t child = Other([&](FileXfer* y) {
+    y->EnumerateGames(AddGame, reinterpret_cast<long>(&f));
+    return f.names.empty() ? 0 : 1;
+  });
+  EXPECT_EQ(Wait(child), 0);
+}
+
+TEST_F(Tether, OneProtocolAndAModemThatIsNot) {
+  std::vector<std::string> names;
+  static std::vector<std::string>* out;
+  out = &names;
+  x->EnumerateProtocols([](long, char* name, long index) { out->push_back(std::to_string(index) + " " + name); }, 0);
+  EXPECT_EQ(names, std::vector<std::string>{"0 TCP/IP"});
+  EXPECT_EQ(x->SelectProtocol(0), 0);
+  EXPECT_NE(x->SelectProtocol(1), 0);
+  EXPECT_EQ(x->IsModemGame(), 0);
+  EXPECT_EQ(x->IsOtherPlayerStillConnected(0), 0);
+  EXPECT_EQ(SendBytes(x, 1, 1, "x"), kXferGone);
+  // Nothing offered: enumerating finds nothing within the wait.
+  Found f;
+  x->EnumerateGames(AddGame, reinterpret_cast<long>(&f));
+  EXPECT_TRUE(f.names.empty());
+  char n[] = "Jonas";
+  EXPECT_NE(x->JoinGame(0, n), 0);
+}
+
+}  // namespace

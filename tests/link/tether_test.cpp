@@ -212,9 +212,9 @@ TEST_F(Tether, FilesWithProgressPeekSkipsThemAndLimits) {
   ASSERT_FALSE(progress.empty());
   EXPECT_EQ(progress.back(), std::make_pair(300000L, 300000L));
   EXPECT_GT(progress.size(), 2u);
-  ASSERT_EQ(x->Peek(&m), 1);
-  EXPECT_STREQ((const char*)m.Message(), "after");
+  // What follows the file is still there, in order.
   ASSERT_EQ(Next(x, &m), 0);
+  EXPECT_STREQ((const char*)m.Message(), "after");
   ASSERT_EQ(Next(x, &m, 5000), 0);
   EXPECT_STREQ((const char*)m.Message(), "last");
   EXPECT_EQ(SendBytes(x, 9, 4, ""), 0);

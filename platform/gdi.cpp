@@ -123,10 +123,12 @@ bool selectedAnywhere(const PlatformObject* o) {
   return false;
 }
 
+// The platform dialogs' look (static entries): black faces, blue captions
+// with yellow text, grey buttons, cream fields.
 DWORD sysColors[NUM_SYSCOLORS + 3] = {
-    0xC8D0D4, 0xA56E3A, 0x6A240A, 0x808080, 0xC8D0D4, 0xFFFFFF, 0x000000, 0x000000, 0x000000, 0xFFFFFF,
-    0xC8D0D4, 0xC8D0D4, 0x808080, 0x6A240A, 0xFFFFFF, 0xC8D0D4, 0x808080, 0x808080, 0x000000, 0xC8D0D4,
-    0xFFFFFF, 0x404040, 0xC8D0D4, 0x000000, 0xE1FFFF, 0xB5B5B5, 0x800000, 0xF0CAA6, 0xC0C0C0, 0, 0};
+    0x808080, 0x000000, 0x800000, 0x808080, 0x000000, 0xF0FBFF, 0xF0CAA6, 0xC0C0C0, 0x000000, 0x00FFFF,
+    0x800000, 0x800000, 0x000000, 0x800000, 0xFFFFFF, 0x000000, 0x808080, 0x808080, 0xFFFFFF, 0xC0C0C0,
+    0xFFFFFF, 0x000000, 0xC0C0C0, 0x000000, 0xF0FBFF, 0xB5B5B5, 0xA4A0A0, 0x800000, 0x808080, 0x800000, 0};
 
 int distance(int r, int g, int b, int r2, int g2, int b2) {
   int dr = r - r2, dg = g - g2, db = b - b2;
@@ -200,6 +202,8 @@ void screenTable(RGBQUAD* out) {
   for (int i = 0; i < 256; ++i) out[i] = {systemPalette[i].peBlue, systemPalette[i].peGreen, systemPalette[i].peRed, 0};
 }
 
+}  // namespace
+
 // The frame colours of a window: those of the picture put on it, else the
 // screen's.
 const RGBQUAD* frameTable(Surface& s) {
@@ -210,6 +214,8 @@ const RGBQUAD* frameTable(Surface& s) {
   }
   return s.palette.data();
 }
+
+namespace {
 
 RECT intersect(const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
@@ -381,7 +387,7 @@ uint32_t pixelFor(HDC dc, const Raster& r, COLORREF c) {
 }
 
 uint32_t Raster::get(int x, int y) const {
-  if (surface) return surface->index[(size_t)y * surface->width + x];
+  if (surface) return surface->index[(size_t)(y + oy) * surface->width + x + ox];
   const uint8_t* p = bmp->row(y);
   if (bits == 8) return p[x];
   const uint8_t* q = p + (size_t)x * (bits / 8);
@@ -392,7 +398,7 @@ void Raster::set(int x, int y, uint32_t v) {
   top = std::min(top, y);
   bottom = std::max(bottom, y + 1);
   if (surface) {
-    size_t at = (size_t)y * surface->width + x;
+    size_t at = (size_t)(y + oy) * surface->width + x + ox;
     surface->index[at] = (uint8_t)v;
     surface->rgb[at] = surface->table.entries[v & 0xFF];
     return;
@@ -440,7 +446,7 @@ uint32_t Raster::nearest(COLORREF rgb) const {
 
 void Raster::finish() {
   if (!surface || bottom <= top) return;
-  surface->markDirty(top, bottom);
+  surface->markDirty(top + oy, bottom + oy);
   ++surface->frames;
   noteActivity();
 }
@@ -452,10 +458,19 @@ bool rasterOf(HDC dc, Raster* out) {
     if (!isWindow(dc->wnd)) return false;
     Surface& s = dc->wnd->surface;
     s.ensureIndex();
+    syncToRoot(dc->wnd);
     r.surface = &s;
-    r.width = s.width;
-    r.height = s.height;
     r.table = frameTable(s);
+    if (!dc->whole) {
+      RECT c = clientInWindow(dc->wnd);
+      r.ox = c.left;
+      r.oy = c.top;
+      r.width = std::max<int>(c.right - c.left, 0);
+      r.height = std::max<int>(c.bottom - c.top, 0);
+    } else {
+      r.width = s.width;
+      r.height = s.height;
+    }
   } else {
     PlatformObject* b = dc->bitmap;
     if (!b || b->width <= 0 || b->height <= 0) return false;
@@ -559,6 +574,14 @@ HDC GetDC(HWND wnd) {
   return dc;
 }
 
+HDC GetWindowDC(HWND wnd) {
+  if (!isWindow(wnd) || wnd->remote) return nullptr;
+  HDC dc = newDC(wnd);
+  dc->whole = true;
+  dc->visible = {0, 0, wnd->rect.right - wnd->rect.left, wnd->rect.bottom - wnd->rect.top};
+  return dc;
+}
+
 int ReleaseDC(HWND, HDC dc) {
   if (!isDC(dc) || dc->print) return 0;
   if (!dc->owned) freeDC(dc);
@@ -574,9 +597,12 @@ HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
   wnd->needsPaint = false;
   HDC dc = GetDC(wnd);
   if (dc) dc->visible = paint;
+  BOOL erase = FALSE;
+  // The platform's own windows get their background first.
+  if (dc && (wnd->parent || wnd->owner)) erase = SendMessageA(wnd, WM_ERASEBKGND, (WPARAM)dc, 0) ? FALSE : TRUE;
   if (ps) {
     ps->hdc = dc;
-    ps->fErase = FALSE;
+    ps->fErase = erase;
     ps->rcPaint = paint;
   }
   return dc;

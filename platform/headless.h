@@ -41,6 +41,10 @@ void useRealFreeSpace();
 // they run them as a desktop would (for tests of the shell calls).
 void useRealShell(bool on);
 
+// A dialog was shown (the dialog manager tells): the script's answers for
+// it are pressed.
+void dialogShown(HWND dialog, const std::string& templateName);
+
 // The message boxes shown so far, as "caption: text".
 const std::vector<std::string>& messageBoxes();
 

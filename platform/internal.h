@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,15 @@ struct Surface {
 
 }  // namespace platform
 
+namespace platform {
+// What a window of one of the platform's own classes keeps (controls,
+// dialogs); deleted with the window.
+struct WindowExtra {
+  virtual ~WindowExtra() = default;
+};
+struct DialogState;
+}  // namespace platform
+
 struct PlatformWindow {
   uint32_t magic = platform::kWindowMagic;
   std::string className;
@@ -58,8 +68,18 @@ struct PlatformWindow {
   WNDPROC proc = nullptr;
   DWORD style = 0;
   DWORD exStyle = 0;
-  RECT rect{};  // screen coordinates; the client area is the whole window
-  HWND parent = nullptr;
+  // Top-level windows: screen coordinates; children: the parent's client
+  // coordinates. The client area is the rectangle less the frame (nc),
+  // which the platform draws for popups and children.
+  RECT rect{};
+  RECT nc{};
+  HWND parent = nullptr;  // a child's parent
+  HWND owner = nullptr;   // a popup's owner
+  int id = 0;             // a child's id
+  bool iconic = false;
+  RECT restored{};        // the rectangle before it was minimised
+  platform::WindowExtra* extra = nullptr;
+  platform::DialogState* dialog = nullptr;
   HINSTANCE instance = nullptr;
   bool visible = false;
   bool needsPaint = false;
@@ -71,6 +91,10 @@ struct PlatformWindow {
   bool hasUpdate = false;
   RECT updateRect{};
   platform::Surface surface;
+  // A root window with popups or children shown: its picture with them
+  // composed over it, which the backend shows and captures.
+  platform::Surface composed;
+  bool composing = false;
   void* native = nullptr;  // backend's window
   // A window of another process of this program (found by FindWindowA):
   // messages posted to it cross over the instance socket.
@@ -162,6 +186,7 @@ struct PlatformDC : platform::DCState {
   bool screen = false;     // GetDC(null): the whole screen, drawing on nothing
   bool owned = false;      // the window's own DC: ReleaseDC keeps it
   bool forPrinter = false; // a memory DC made compatible with the printer
+  bool whole = false;      // GetWindowDC: the frame too
   // A window DC draws inside this part of the client area (device units).
   RECT visible{};
   PlatformObject* defaultBitmap = nullptr;
@@ -277,6 +302,7 @@ struct Raster {
   int width = 0, height = 0, bits = 8;
   const RGBQUAD* table = nullptr;  // 8 bits: the colours of the indexes
   RECT clip{};
+  int ox = 0, oy = 0;  // a window's client area inside its picture
   int top = INT32_MAX, bottom = INT32_MIN;  // rows written
   bool inside(int x, int y) const { return x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom; }
   // Pixel values: an index on 8 bits, else 0x00RRGGBB.
@@ -333,7 +359,61 @@ void rasterInvert(Raster& r, RECT box);
 bool rasterBlit(HDC dst, Raster& d, RECT to, HDC src, RECT from, DWORD rop, int stretchMode);
 // A window shows an 8-bit picture copied onto it (the fast path).
 void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
-                     const RECT* clip);
+                     const RECT* clip, int ox = 0, int oy = 0);
+
+// ---- windows the platform draws (window.cpp, platform/dialogs/) -------------
+
+// The window whose picture a window is shown in: itself for a top-level
+// window without owner, else its parent's or owner's root.
+HWND rootOf(HWND wnd);
+// Shown, with every parent shown.
+bool shownOnScreen(HWND wnd);
+// The client area inside the window's own rectangle.
+RECT clientInWindow(HWND wnd);
+// The window's rectangle in its root's picture.
+RECT rectInRoot(HWND wnd);
+// A window picture's colours (the screen's until a picture gave its own).
+const RGBQUAD* frameTable(Surface& s);
+// Popups and children draw in their root's colours.
+void syncToRoot(HWND wnd);
+// Something of the composed picture changed: it is made again at the next
+// present.
+void noteLayoutChanged();
+// Makes the composed picture of a root now, when something changed.
+void composeRoot(HWND root);
+// The window under a screen point in a root's picture; blocked when a
+// disabled window is there.
+HWND windowAtPoint(HWND root, POINT p, bool* blocked);
+// A scripted press is a click of its own, never the second of a double
+// click.
+void forgetDoubleClick();
+// What the backend shows of a root window.
+const Surface& shownSurface(HWND root);
+// The popups of a root (owned, directly or not), bottom first.
+std::vector<HWND> popupsOf(HWND root);
+std::vector<HWND> childrenOf(HWND wnd);
+// Activates a top-level window (WM_NCACTIVATE, WM_ACTIVATE).
+void activateWindow(HWND top, bool byClick);
+HWND topLevelOf(HWND wnd);
+// The platform's frame around a popup or child: caption, border, scroll
+// bars (platform/dialogs/look.cpp).
+void paintNonClient(HWND wnd);
+// Mouse input for the platform's own frames (caption drag, close box,
+// scroll bars); true when it was taken.
+bool nonClientMouse(HWND wnd, UINT msg, POINT screen);
+// The frame sizes a style gives.
+RECT frameFor(DWORD style, DWORD exStyle, bool child);
+// The control classes (platform/dialogs/).
+void registerControls();
+// A dialog window goes (platform/dialogs/dialog.cpp).
+void forgetDialog(HWND wnd);
+// A window's own scroll bars go with it.
+void forgetScrollBars(HWND wnd);
+// Statics without SS_NOTIFY and group boxes let the mouse through to
+// their parent.
+bool transparentToMouse(HWND wnd);
+// The drop-down list open, if any, takes a press outside it (and closes).
+bool dropDownMouse(UINT msg, POINT screen);
 
 // Printer DCs (print.cpp): their capabilities, the end of the print job when
 // the context is deleted, and what the GDI calls draw on the page (logical

@@ -223,11 +223,15 @@ void rasterPolygon(Raster& r, const PenDraw& pen, bool filled, uint32_t fill, co
 }
 
 void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh,
-                     const RECT* clip) {
+                     const RECT* clip, int ox, int oy) {
   if (!wnd || !src || src->kind != PlatformObject::Bitmap || src->bitCount != 8) return;
   Surface& s = wnd->surface;
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  RECT c = clip ? *clip : RECT{0, 0, s.width, s.height};
+  RECT c = clip ? *clip : RECT{0, 0, s.width - ox, s.height - oy};
+  // From the client area to the window's picture.
+  dx += ox;
+  dy += oy;
+  c = {c.left + ox, c.top + oy, c.right + ox, c.bottom + oy};
   c.left = std::max<LONG>(c.left, 0);
   c.top = std::max<LONG>(c.top, 0);
   c.right = std::min<LONG>(c.right, s.width);
@@ -303,8 +307,8 @@ bool rasterBlit(HDC dst, Raster& d, RECT to, HDC src, RECT from, DWORD rop, int 
 
   // A window shown an 8-bit picture: the present path, which takes its
   // colours.
-  if (d.surface && rop == SRCCOPY && s.bmp && s.bits == 8 && !halftone) {
-    presentToWindow(dst->wnd, s.bmp, to.left, to.top, w, h, from.left, from.top, sw, sh, &d.clip);
+  if (d.surface && rop == SRCCOPY && s.bmp && s.bits == 8 && !halftone && rootOf(dst->wnd) == dst->wnd) {
+    presentToWindow(dst->wnd, s.bmp, to.left, to.top, w, h, from.left, from.top, sw, sh, &d.clip, d.ox, d.oy);
     return true;
   }
 
@@ -340,7 +344,7 @@ bool rasterBlit(HDC dst, Raster& d, RECT to, HDC src, RECT from, DWORD rop, int 
   if (sameBitmap) before = sameBitmap->pixels;
   auto read = [&](int x, int y) -> uint32_t {
     if (before.empty()) return s.get(x, y);
-    if (sameSurface) return before[(size_t)y * sameSurface->width + x];
+    if (sameSurface) return before[(size_t)(y + s.oy) * sameSurface->width + x + s.ox];
     const uint8_t* p = before.data() + (size_t)(sameBitmap->topDown ? y : sameBitmap->height - 1 - y) *
                                            sameBitmap->stride();
     if (s.bits == 8) return p[x];

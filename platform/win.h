@@ -66,6 +66,12 @@ struct POINT { LONG x, y; };
 struct RECT { LONG left, top, right, bottom; };
 struct SIZE { LONG cx, cy; };
 
+BOOL SetRect(RECT* r, int left, int top, int right, int bottom);
+BOOL OffsetRect(RECT* r, int dx, int dy);
+BOOL InflateRect(RECT* r, int dx, int dy);
+BOOL PtInRect(const RECT* r, POINT p);
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
+
 // ---- windows and messages --------------------------------------------------
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
@@ -116,6 +122,27 @@ struct PAINTSTRUCT {
 #define WM_ACTIVATEAPP 0x001C
 #define WM_FONTCHANGE 0x001D
 #define WM_SETCURSOR 0x0020
+#define WM_NEXTDLGCTL 0x0028
+#define WM_DRAWITEM 0x002B
+#define WM_MEASUREITEM 0x002C
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_NOTIFY 0x004E
+#define WM_NCACTIVATE 0x0086
+#define WM_GETDLGCODE 0x0087
+#define WM_SETTEXT 0x000C
+#define WM_GETTEXT 0x000D
+#define WM_GETTEXTLENGTH 0x000E
+#define WM_HSCROLL 0x0114
+#define WM_VSCROLL 0x0115
+#define WM_CTLCOLORMSGBOX 0x0132
+#define WM_CTLCOLOREDIT 0x0133
+#define WM_CTLCOLORLISTBOX 0x0134
+#define WM_CTLCOLORBTN 0x0135
+#define WM_CTLCOLORDLG 0x0136
+#define WM_CTLCOLORSCROLLBAR 0x0137
+#define WM_CTLCOLORSTATIC 0x0138
+#define WM_CAPTURECHANGED 0x0215
 #define WM_MOUSEACTIVATE 0x0021
 #define WM_DISPLAYCHANGE 0x007E
 #define WM_NCMOUSEMOVE 0x00A0
@@ -145,6 +172,7 @@ struct PAINTSTRUCT {
 #define WM_QUERYNEWPALETTE 0x030F
 #define WM_PALETTECHANGED 0x0311
 #define WM_USER 0x0400
+#define WM_APP 0x8000
 
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002
@@ -161,6 +189,7 @@ struct PAINTSTRUCT {
 
 #define WA_INACTIVE 0
 #define WA_ACTIVE 1
+#define WA_CLICKACTIVE 2
 
 // window class styles
 #define CS_VREDRAW 0x0001
@@ -185,16 +214,34 @@ struct PAINTSTRUCT {
 #define WS_THICKFRAME 0x00040000L
 #define WS_MINIMIZEBOX 0x00020000L
 #define WS_MAXIMIZEBOX 0x00010000L
+#define WS_GROUP 0x00020000L
+#define WS_TABSTOP 0x00010000L
+#define WS_DISABLED 0x08000000L
+#define WS_CLIPSIBLINGS 0x04000000L
+#define WS_CLIPCHILDREN 0x02000000L
+#define WS_EX_DLGMODALFRAME 0x00000001L
 #define WS_EX_TOPMOST 0x00000008L
+#define WS_EX_CLIENTEDGE 0x00000200L
+#define WS_EX_STATICEDGE 0x00020000L
 
 #define GWL_WNDPROC (-4)
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 #define GWL_USERDATA (-21)
+#define GWL_ID (-12)
+#define GWL_HWNDPARENT (-8)
+#define GWLP_WNDPROC GWL_WNDPROC
+#define GWLP_USERDATA GWL_USERDATA
+#define GWLP_ID GWL_ID
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
+#define SW_NORMAL 1
+#define SW_SHOWNOACTIVATE 4
 #define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_SHOWMINNOACTIVE 7
+#define SW_SHOWNA 8
 #define SW_RESTORE 9
 
 #define SWP_NOSIZE 0x0001
@@ -202,6 +249,12 @@ struct PAINTSTRUCT {
 #define SWP_NOZORDER 0x0004
 #define SWP_NOACTIVATE 0x0010
 #define SWP_SHOWWINDOW 0x0040
+#define SWP_HIDEWINDOW 0x0080
+
+#define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
+#define GW_OWNER 4
+#define GW_CHILD 5
 #define HWND_TOP ((HWND)0)
 #define HWND_BROADCAST ((HWND)(intptr_t)0xffff)
 #define HWND_TOPMOST ((HWND)(intptr_t)-1)
@@ -217,6 +270,22 @@ struct PAINTSTRUCT {
 #define SM_CXFRAME 32
 #define SM_CYFRAME 33
 #define SM_MOUSEPRESENT 19
+
+// What WM_CREATE carries in its lParam.
+struct CREATESTRUCTA {
+  LPVOID lpCreateParams;
+  HINSTANCE hInstance;
+  HMENU hMenu;
+  HWND hwndParent;
+  int cy;
+  int cx;
+  int y;
+  int x;
+  LONG style;
+  LPCSTR lpszName;
+  LPCSTR lpszClass;
+  DWORD dwExStyle;
+};
 
 ATOM RegisterClassA(const WNDCLASSA* wc);
 BOOL UnregisterClassA(LPCSTR name, HINSTANCE inst);
@@ -260,8 +329,24 @@ HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps);
 // Whether the window has a part to paint, and its bounds.
 BOOL GetUpdateRect(HWND wnd, RECT* r, BOOL erase);
+// Windows other than the main one (dialogs, their controls, popups) are
+// drawn by the platform over the main window's picture: a child's
+// rectangle is in its parent's client coordinates, a popup's (a window
+// created with a parent but without WS_CHILD; the parent is its owner) in
+// the screen's, inside the main window's rectangle.
 BOOL ClientToScreen(HWND wnd, POINT* p);
 BOOL ScreenToClient(HWND wnd, POINT* p);
+// Returns the move as MAKELONG(dx, dy).
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
+HWND GetParent(HWND wnd);  // a child's parent, a popup's owner
+HWND GetWindow(HWND wnd, UINT cmd);
+BOOL IsChild(HWND parent, HWND wnd);
+BOOL IsWindowEnabled(HWND wnd);
+// The platform's own double clicks (CS_DBLCLKS classes): a second press
+// within this many ms and 4 pixels.
+UINT GetDoubleClickTime();
+// A DC over the whole window, its frame included.
+HDC GetWindowDC(HWND wnd);
 int GetSystemMetrics(int index);
 
 BOOL PostMessageA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -292,6 +377,75 @@ UINT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK proc, uintptr_t us
 MMRESULT timeKillEvent(UINT id);
 MMRESULT timeBeginPeriod(UINT ms);
 MMRESULT timeEndPeriod(UINT ms);
+
+#define MAKEINTRESOURCEA(i) ((LPCSTR)(intptr_t)(WORD)(i))
+
+// ---- dialogs -----------------------------------------------------------------
+// Templates and menus are the program's own ("vosk.res" beside the program,
+// compiled from data/dialogs/ by dlgc); the instance argument is not used.
+// A template is named by a number (MAKEINTRESOURCEA) or a name.
+
+typedef intptr_t INT_PTR;
+typedef INT_PTR (*DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+#define MAKEINTRESOURCE MAKEINTRESOURCEA
+#define IS_INTRESOURCE(p) ((((uintptr_t)(p)) >> 16) == 0)
+
+#define DS_3DLOOK 0x0004L
+#define DS_SETFONT 0x0040L
+#define DS_MODALFRAME 0x0080L
+#define DS_NOIDLEMSG 0x0100L
+#define DS_SETFOREGROUND 0x0200L
+#define DS_CONTROL 0x0400L
+#define DS_CENTER 0x0800L
+#define DS_CENTERMOUSE 0x1000L
+
+#define DWLP_MSGRESULT 0
+#define DWLP_DLGPROC 8
+#define DWLP_USER 16
+
+#define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+
+INT_PTR DialogBoxParamA(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LPARAM init);
+INT_PTR DialogBoxA(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc);
+HWND CreateDialogParamA(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LPARAM init);
+HWND CreateDialogA(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// The dialog keys (Tab, arrows, Enter, Escape, mnemonics) of a message for
+// the dialog or its controls: TRUE when it was taken (and dispatched).
+BOOL IsDialogMessageA(HWND dialog, MSG* msg);
+LRESULT DefDlgProcA(HWND dialog, UINT msg, WPARAM wp, LPARAM lp);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+BOOL SetDlgItemTextA(HWND dialog, int id, LPCSTR text);
+UINT GetDlgItemTextA(HWND dialog, int id, LPSTR buf, int size);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check);
+LRESULT SendDlgItemMessageA(HWND dialog, int id, UINT msg, WPARAM wp, LPARAM lp);
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+BOOL MapDialogRect(HWND dialog, RECT* r);
+// MAKELONG(width / 4 unit, height / 8 unit) of the system font.
+LONG GetDialogBaseUnits();
+
+// The window menu of a dialog: only its Close entry, greyed with
+// EnableMenuItem(menu, SC_CLOSE, MF_GRAYED), which greys the close box.
+HMENU GetSystemMenu(HWND wnd, BOOL revert);
+#define MF_BYCOMMAND 0x0000L
+#define MF_ENABLED 0x0000L
+#define MF_GRAYED 0x0001L
+#define MF_DISABLED 0x0002L
+#define MF_STRING 0x0000L
+#define MF_CHECKED 0x0008L
+#define MF_POPUP 0x0010L
+#define MF_OWNERDRAW 0x0100L
+#define MF_SEPARATOR 0x0800L
+#define MF_BYPOSITION 0x0400L
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 
 // ---- message boxes ---------------------------------------------------------
 
@@ -358,7 +512,6 @@ void SetLastError(DWORD code);
 #define IDC_ARROW ((LPCSTR)(intptr_t)32512)
 #define IDC_WAIT ((LPCSTR)(intptr_t)32514)
 #define IDI_APPLICATION ((LPCSTR)(intptr_t)32512)
-#define MAKEINTRESOURCEA(i) ((LPCSTR)(intptr_t)(WORD)(i))
 
 HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);
 HICON LoadIconA(HINSTANCE inst, LPCSTR name);
@@ -1001,6 +1154,11 @@ bool terminationRequested();
 // How many times a window's picture was shown (once per pass of the message
 // loop in which it changed).
 uint64_t windowPresents(HWND wnd);
+
+// Loads the dialog templates, menus and icons of a "vosk.res" in place of
+// the one beside the program; false (and a line on standard error) when it
+// cannot be read.
+bool loadResources(const char* path);
 
 // The file a font was made from (empty when no face could be found).
 const char* fontFile(HFONT font);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
 #include "internal.h"
 
 namespace platform {
@@ -37,6 +38,13 @@ struct State {
   HWND focus = nullptr;
   HWND active = nullptr;
   HWND capture = nullptr;
+  std::vector<HWND> zorder;  // popups, bottom first
+  bool layoutChanged = false;
+  // The last press, for double clicks.
+  HWND lastDownWnd = nullptr;
+  UINT lastDownMsg = 0;
+  uint64_t lastDownMs = 0;
+  POINT lastDownAt{0, 0};
   std::map<std::string, UINT> registered;
   UINT nextRegistered = 0xC000;
   BYTE keys[256] = {};
@@ -112,7 +120,7 @@ bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
   }
   if (first == 0 || (WM_PAINT >= first && WM_PAINT <= last)) {
     for (HWND w : s.windows) {
-      if (w->needsPaint && w->visible && (!wnd || w == wnd)) {
+      if (w->needsPaint && shownOnScreen(w) && (!wnd || w == wnd)) {
         *out = MSG{w, WM_PAINT, 0, 0, 0, {0, 0}};
         stamp(out);
         // WM_PAINT stays until the window is validated; a window procedure
@@ -141,16 +149,191 @@ bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
 
 uint64_t windowPresents(HWND wnd) { return isWindow(wnd) ? wnd->surface.presents : 0; }
 
+void raiseWindow(HWND w);
+
 void presentWindows() {
   lastPresent = backend().nowMicros();
+  bool layout = st().layoutChanged;
+  st().layoutChanged = false;
+  for (HWND w : std::vector<HWND>(st().windows)) {
+    if (w->parent || w->owner || !w->visible) continue;
+    composeRoot(w);
+  }
+  (void)layout;
   for (HWND w : st().windows) {
+    if (w->parent || w->owner) continue;
     Surface& s = w->surface;
-    if (!s.dirty() || !w->visible) continue;
+    Surface& shown = w->composing ? w->composed : s;
+    if (!shown.dirty() || !w->visible) continue;
     backend().present(w);
     ++s.presents;
     s.dirtyTop = s.dirtyBottom = 0;
+    w->composed.dirtyTop = w->composed.dirtyBottom = 0;
   }
 }
+
+const Surface& shownSurface(HWND root) { return root->composing ? root->composed : root->surface; }
+
+void noteLayoutChanged() { st().layoutChanged = true; }
+
+HWND rootOf(HWND w) {
+  while (w && (w->parent || w->owner)) w = w->parent ? w->parent : w->owner;
+  return w;
+}
+
+HWND topLevelOf(HWND w) {
+  while (w && w->parent) w = w->parent;
+  return w;
+}
+
+bool shownOnScreen(HWND w) {
+  for (; w; w = w->parent)
+    if (!w->visible) return false;
+  return true;
+}
+
+RECT clientInWindow(HWND w) {
+  int width = w->rect.right - w->rect.left, height = w->rect.bottom - w->rect.top;
+  if (w->iconic) return {w->nc.left, w->nc.top, w->nc.left, w->nc.top};
+  RECT c{w->nc.left, w->nc.top, width - w->nc.right, height - w->nc.bottom};
+  if (c.right < c.left) c.right = c.left;
+  if (c.bottom < c.top) c.bottom = c.top;
+  return c;
+}
+
+RECT rectInRoot(HWND w) {
+  RECT r = w->rect;
+  int dx = 0, dy = 0;
+  for (HWND p = w->parent; p; p = p->parent) {
+    dx += p->nc.left + (p->parent ? p->rect.left : 0);
+    dy += p->nc.top + (p->parent ? p->rect.top : 0);
+  }
+  HWND top = topLevelOf(w);
+  if (w->parent) {
+    dx += top->rect.left;
+    dy += top->rect.top;
+  }
+  HWND root = rootOf(w);
+  dx -= root->rect.left;
+  dy -= root->rect.top;
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+std::vector<HWND> childrenOf(HWND wnd) {
+  std::vector<HWND> out;
+  for (HWND w : st().windows)
+    if (w->parent == wnd) out.push_back(w);
+  return out;
+}
+
+std::vector<HWND> popupsOf(HWND root) {
+  std::vector<HWND> out, topmost;
+  for (HWND w : st().zorder)
+    if (isWindow(w) && rootOf(w) == root) (w->exStyle & WS_EX_TOPMOST ? topmost : out).push_back(w);
+  out.insert(out.end(), topmost.begin(), topmost.end());
+  return out;
+}
+
+void syncToRoot(HWND w) {
+  HWND root = rootOf(w);
+  if (!root || root == w) return;
+  Surface& r = root->surface;
+  Surface& s = w->surface;
+  if (!r.tableReady) return;
+  if (!s.tableReady || std::memcmp(s.palette.data(), r.palette.data(), sizeof s.palette) != 0) {
+    s.palette = r.palette;
+    s.table = r.table;
+    s.tableReady = true;
+  }
+}
+
+namespace {
+
+// Copies a window's picture, then its children's, into the composed one,
+// cut to clip (root picture coordinates).
+void composeWindow(HWND w, Surface& out, RECT clip) {
+  if (!w->visible) return;
+  if (w->nc.left || w->nc.top || w->nc.right || w->nc.bottom || w->iconic) paintNonClient(w);
+  RECT at = rectInRoot(w);
+  RECT cut{std::max(at.left, clip.left), std::max(at.top, clip.top), std::min(at.right, clip.right),
+           std::min(at.bottom, clip.bottom)};
+  const Surface& s = w->surface;
+  if (w->iconic) cut.bottom = std::min<LONG>(cut.bottom, at.top + w->nc.top + w->nc.bottom);
+  for (int y = cut.top; y < cut.bottom; ++y) {
+    int sy = y - at.top;
+    if (sy < 0 || sy >= s.height || s.index.empty()) continue;
+    int x0 = cut.left, x1 = std::min<int>(cut.right, at.left + s.width);
+    if (x1 <= x0) continue;
+    std::memcpy(out.index.data() + (size_t)y * out.width + x0, s.index.data() + (size_t)sy * s.width + (x0 - at.left),
+                (size_t)(x1 - x0));
+  }
+  if (w->iconic) return;
+  RECT client = clientInWindow(w);
+  RECT inner{std::max<LONG>(cut.left, at.left + client.left), std::max<LONG>(cut.top, at.top + client.top),
+             std::min<LONG>(cut.right, at.left + client.right), std::min<LONG>(cut.bottom, at.top + client.bottom)};
+  for (HWND c : childrenOf(w)) composeWindow(c, out, inner);
+}
+
+bool anyDirty(HWND w) {
+  if (w->visible && w->surface.dirty()) return true;
+  for (HWND c : childrenOf(w))
+    if (anyDirty(c)) return true;
+  return false;
+}
+
+void clearDirty(HWND w) {
+  w->surface.dirtyTop = w->surface.dirtyBottom = 0;
+  for (HWND c : childrenOf(w)) clearDirty(c);
+}
+
+}  // namespace
+
+void composeRoot(HWND root) {
+  std::vector<HWND> pops;
+  for (HWND p : popupsOf(root))
+    if (p->visible) pops.push_back(p);
+  bool kids = false;
+  for (HWND c : childrenOf(root))
+    if (c->visible) kids = true;
+  bool wanted = kids || !pops.empty();
+  if (!wanted) {
+    if (root->composing) {
+      // The popups went: the picture is shown whole again.
+      root->composing = false;
+      root->surface.markDirty(0, root->surface.height);
+    }
+    return;
+  }
+  bool changed = !root->composing || st().layoutChanged || anyDirty(root);
+  for (HWND p : pops) changed = changed || anyDirty(p);
+  bool forced = !root->composing;
+  root->composing = true;
+  if (!changed) return;
+  Surface& out = root->composed;
+  Surface& base = root->surface;
+  base.ensureIndex();
+  if (out.width != base.width || out.height != base.height) {
+    out.keepIndex = true;
+    out.resize(base.width, base.height);
+  }
+  out.index = base.index;
+  RECT all{0, 0, base.width, base.height};
+  for (HWND c : childrenOf(root)) composeWindow(c, out, all);
+  for (HWND p : pops) composeWindow(p, out, all);
+  out.palette = base.palette;
+  if (!base.tableReady) frameTable(base);
+  out.table = base.table;
+  out.tableReady = true;
+  out.rgb.resize(out.index.size());
+  convertPixels(out.index.data(), out.rgb.data(), out.index.size(), out.table);
+  out.frames = base.frames;
+  out.markDirty(0, out.height);
+  (void)forced;
+  clearDirty(root);
+  base.markDirty(0, 0);
+  for (HWND p : pops) clearDirty(p);
+}
+
 
 void setKeyState(int vk, bool down) {
   if (vk < 0 || vk > 255) return;
@@ -175,9 +358,9 @@ bool isWindow(HWND wnd) {
 
 HWND firstTopLevel() {
   for (HWND w : st().windows)
-    if (!w->parent && w->visible) return w;
+    if (!w->parent && !w->owner && w->visible) return w;
   for (HWND w : st().windows)
-    if (!w->parent) return w;
+    if (!w->parent && !w->owner) return w;
   return nullptr;
 }
 
@@ -227,6 +410,60 @@ void postChar(HWND wnd, int ch) {
   noteActivity();
 }
 
+namespace {
+
+bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The screen rectangle of a window.
+RECT screenRect(HWND w) {
+  if (!w->parent) return w->rect;
+  POINT o{0, 0};
+  ClientToScreen(w->parent, &o);
+  return {w->rect.left + o.x, w->rect.top + o.y, w->rect.right + o.x, w->rect.bottom + o.y};
+}
+
+// The deepest shown child under a screen point; null when a disabled window
+// is on the way (it and its children get nothing).
+HWND deepest(HWND w, POINT p) {
+  if (!w->enabled) return nullptr;
+  RECT client = clientInWindow(w);
+  RECT sr = screenRect(w);
+  RECT cs{sr.left + client.left, sr.top + client.top, sr.left + client.right, sr.top + client.bottom};
+  if (!contains(cs, p)) return w;
+  std::vector<HWND> kids = childrenOf(w);
+  // The last made is on top.
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    HWND c = *it;
+    if (!c->visible || !contains(screenRect(c), p) || transparentToMouse(c)) continue;
+    return deepest(c, p);
+  }
+  return w;
+}
+
+bool inClient(HWND w, POINT p) {
+  RECT client = clientInWindow(w);
+  RECT sr = screenRect(w);
+  return contains({sr.left + client.left, sr.top + client.top, sr.left + client.right, sr.top + client.bottom}, p);
+}
+
+}  // namespace
+
+HWND windowAtPoint(HWND root, POINT p, bool* blocked) {
+  *blocked = false;
+  std::vector<HWND> pops = popupsOf(root);
+  for (auto it = pops.rbegin(); it != pops.rend(); ++it) {
+    HWND w = *it;
+    if (!w->visible || !contains(screenRect(w), p)) continue;
+    HWND hit = deepest(w, p);
+    if (!hit) *blocked = true;
+    return hit;
+  }
+  // Outside every window: the root, as the backend saw it.
+  HWND hit = contains(screenRect(root), p) ? deepest(root, p) : (root->enabled ? root : nullptr);
+  if (!hit) *blocked = true;
+  return hit;
+}
+
 void postMouse(HWND wnd, UINT msg, int x, int y) {
   if (!wnd) return;
   if (msg == WM_LBUTTONDOWN) setKeyState(VK_LBUTTON, true);
@@ -238,17 +475,93 @@ void postMouse(HWND wnd, UINT msg, int x, int y) {
   if (keyDown(VK_RBUTTON)) wp |= MK_RBUTTON;
   if (keyDown(VK_SHIFT)) wp |= MK_SHIFT;
   if (keyDown(VK_CONTROL)) wp |= MK_CONTROL;
+  noteActivity();
+  // From the root's client area to the window under the point (or the
+  // capture), in its own client coordinates.
+  // Backends give the main window's client coordinates.
+  HWND root = rootOf(wnd);
+  POINT screen{x, y};
+  ClientToScreen(root, &screen);
+  if (dragMouse(msg, screen) || dropDownMouse(msg, screen)) return;
+  HWND target = nullptr;
+  HWND cap = st().capture;
+  bool down = msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK;
+  if (cap && isWindow(cap)) {
+    target = cap;
+  } else {
+    bool blocked = false;
+    target = windowAtPoint(root, screen, &blocked);
+    if (!target || blocked) return;
+    HWND top = topLevelOf(target);
+    // A drop-down list takes the mouse without taking the activation.
+    bool passive = strcasecmp(top->className.c_str(), "ComboLBox") == 0;
+    if (down && !passive && top != st().active && top != root) activateWindow(top, true);
+    if (down && top == root && st().active && st().active != root && isWindow(st().active)) activateWindow(root, true);
+    if (!inClient(target, screen)) {
+      nonClientMouse(target, msg, screen);
+      return;
+    }
+  }
+  // Double clicks are the platform's own, for classes that ask for them.
+  if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
+    uint64_t now = GetTickCount();
+    State& s = st();
+    bool second = s.lastDownWnd == target && s.lastDownMsg == msg && now - s.lastDownMs <= GetDoubleClickTime() &&
+                  std::abs(screen.x - s.lastDownAt.x) <= 4 && std::abs(screen.y - s.lastDownAt.y) <= 4;
+    if (second && (target->classStyle & CS_DBLCLKS)) {
+      msg = msg == WM_LBUTTONDOWN ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+      s.lastDownWnd = nullptr;
+    } else {
+      s.lastDownWnd = target;
+      s.lastDownMsg = msg;
+      s.lastDownMs = now;
+      s.lastDownAt = screen;
+    }
+  }
+  POINT local = screen;
+  ScreenToClient(target, &local);
   // Coalesce moves the way the system does: only the latest one waits.
   if (msg == WM_MOUSEMOVE) {
     auto& q = st().queue;
     for (auto it = q.begin(); it != q.end(); ++it)
-      if (it->hwnd == wnd && it->message == WM_MOUSEMOVE) {
+      if (it->hwnd == target && it->message == WM_MOUSEMOVE) {
         q.erase(it);
         break;
       }
   }
-  PostMessageA(wnd, msg, wp, MAKELPARAM(x, y));
-  noteActivity();
+  PostMessageA(target, msg, wp, MAKELPARAM(local.x, local.y));
+}
+
+void forgetDoubleClick() { st().lastDownWnd = nullptr; }
+
+void activateWindow(HWND top, bool byClick) {
+  State& s = st();
+  if (!isWindow(top)) return;
+  HWND old = s.active;
+  if (old == top) return;
+  if (old && isWindow(old)) {
+    SendMessageA(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessageA(old, WM_ACTIVATE, WA_INACTIVE, (LPARAM)top);
+  }
+  s.active = top;
+  if (top->owner || top->parent) raiseWindow(top);
+  SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
+  SendMessageA(top, WM_ACTIVATE, byClick ? WA_CLICKACTIVE : WA_ACTIVE, (LPARAM)old);
+  // A window that took no focus of its own in WM_ACTIVATE gets it.
+  HWND f = s.focus;
+  if (!f || !isWindow(f) || topLevelOf(f) != top) SetFocus(top);
+  noteLayoutChanged();
+}
+
+void raiseWindow(HWND w) {
+  auto& z = st().zorder;
+  auto it = std::find(z.begin(), z.end(), w);
+  if (it != z.end()) z.erase(it);
+  z.push_back(w);
+  // Owned windows stay above their owner.
+  for (HWND o : std::vector<HWND>(z))
+    if (o != w && o->owner == w) raiseWindow(o);
+  noteLayoutChanged();
 }
 
 void postActivate(HWND wnd, bool active) {
@@ -295,12 +608,19 @@ BOOL UnregisterClassA(LPCSTR name, HINSTANCE) {
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int w, int h,
-                     HWND parent, HMENU, HINSTANCE inst, LPVOID) {
+                     HWND parent, HMENU menu, HINSTANCE inst, LPVOID param) {
   ClassInfo* ci = className ? findClass(className) : nullptr;
+  if (!ci && className) {
+    // The platform's controls are there without a dialog too.
+    registerControls();
+    ci = findClass(className);
+  }
   if (!ci) {
     SetLastError(1407);  // no such class
     return nullptr;
   }
+  if (parent && !isWindow(parent)) parent = nullptr;
+  bool child = (style & WS_CHILD) && parent;
   HWND wnd = new PlatformWindow;
   wnd->className = ci->name;
   wnd->title = title ? title : "";
@@ -309,29 +629,47 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style,
   wnd->style = style;
   wnd->exStyle = exStyle;
   wnd->rect = {x, y, x + w, y + h};
-  wnd->parent = parent;
+  // A child lives in its parent's client area; any other window named with
+  // a parent is owned by that window's top-level window.
+  wnd->parent = child ? parent : nullptr;
+  wnd->owner = child || !parent ? nullptr : topLevelOf(parent);
+  if (child) wnd->id = (int)(intptr_t)menu;
+  if (wnd->parent || wnd->owner) wnd->nc = frameFor(style, exStyle, child);
   wnd->instance = inst;
-  wnd->surface.keepIndex = backend().keepsIndex();
+  wnd->surface.keepIndex = wnd->parent || wnd->owner ? true : backend().keepsIndex();
   wnd->surface.resize(w, h);
   st().windows.push_back(wnd);
+  if (wnd->owner) st().zorder.push_back(wnd);
   if (!parent && !wnd->title.empty()) instanceListen(wnd);
-  SendMessageA(wnd, WM_CREATE, 0, 0);
-  if (style & WS_VISIBLE) ShowWindow(wnd, SW_SHOW);
+  CREATESTRUCTA cs{param, inst, menu, parent, h, w, y, x, (LONG)style, title, className, exStyle};
+  if (SendMessageA(wnd, WM_CREATE, 0, (LPARAM)&cs) == -1) {
+    DestroyWindow(wnd);
+    return nullptr;
+  }
+  if (style & WS_VISIBLE) {
+    wnd->style &= ~WS_VISIBLE;
+    ShowWindow(wnd, SW_SHOW);
+  }
   return wnd;
 }
 
 BOOL DestroyWindow(HWND wnd) {
   if (!isWindow(wnd) || wnd->remote) return FALSE;
   State& s = st();
-  // children first
+  // Owned windows and children first.
   std::vector<HWND> kids;
   for (HWND w : s.windows)
-    if (w->parent == wnd) kids.push_back(w);
+    if (w->parent == wnd || w->owner == wnd) kids.push_back(w);
   for (HWND k : kids) DestroyWindow(k);
+  if (!isWindow(wnd)) return TRUE;
+  bool hadFocus = s.focus && isWindow(s.focus) && (s.focus == wnd || topLevelOf(s.focus) == wnd);
+  bool wasActive = s.active == wnd;
+  if (wnd->visible && (wnd->parent || wnd->owner)) noteLayoutChanged();
   SendMessageA(wnd, WM_DESTROY, 0, 0);
   instanceClose(wnd);
-  backend().windowDestroyed(wnd);
+  if (!wnd->parent && !wnd->owner) backend().windowDestroyed(wnd);
   s.windows.erase(std::find(s.windows.begin(), s.windows.end(), wnd));
+  s.zorder.erase(std::remove(s.zorder.begin(), s.zorder.end(), wnd), s.zorder.end());
   s.timers.erase(std::remove_if(s.timers.begin(), s.timers.end(), [&](const Timer& t) { return t.wnd == wnd; }),
                  s.timers.end());
   for (auto it = s.queue.begin(); it != s.queue.end();)
@@ -339,36 +677,95 @@ BOOL DestroyWindow(HWND wnd) {
   if (s.focus == wnd) s.focus = nullptr;
   if (s.active == wnd) s.active = nullptr;
   if (s.capture == wnd) s.capture = nullptr;
+  if (s.lastDownWnd == wnd) s.lastDownWnd = nullptr;
   if (wnd->ownDC) {
     wnd->ownDC->owned = false;
     DeleteDC(wnd->ownDC);
   }
   windowGoing(wnd);
+  if (wnd->dialog) forgetDialog(wnd);
+  forgetScrollBars(wnd);
+  HWND owner = wnd->owner, parent = wnd->parent;
+  delete wnd->extra;
+  wnd->extra = nullptr;
   wnd->magic = 0;
   delete wnd;
+  // The owner takes over as the active window, and the focus goes back
+  // there.
+  if (wasActive && owner && isWindow(owner)) activateWindow(owner, false);
+  if (hadFocus && !s.focus) {
+    HWND back = owner && isWindow(owner) ? owner : (parent && isWindow(parent) ? topLevelOf(parent) : nullptr);
+    if (back && back != s.focus) SetFocus(back);
+  }
   return TRUE;
 }
 
 BOOL IsWindow(HWND wnd) { return isWindow(wnd) ? TRUE : FALSE; }
 
+namespace {
+
+// A minimised popup: a caption strip at the lower left of its root.
+void minimise(HWND w) {
+  if (w->iconic) return;
+  w->restored = w->rect;
+  HWND root = rootOf(w);
+  int strip = w->nc.top + w->nc.bottom;
+  int width = std::min<int>(160, w->rect.right - w->rect.left);
+  w->rect = {root->rect.left, root->rect.bottom - strip, root->rect.left + width, root->rect.bottom};
+  w->iconic = true;
+  noteLayoutChanged();
+}
+
+void restore(HWND w) {
+  if (!w->iconic) return;
+  w->rect = w->restored;
+  w->iconic = false;
+  w->needsPaint = true;
+  w->hasUpdate = false;
+  for (HWND c : childrenOf(w)) InvalidateRect(c, nullptr, TRUE);
+  noteLayoutChanged();
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND wnd, int cmd) {
   if (!isWindow(wnd) || wnd->remote) return FALSE;
   bool was = wnd->visible;
   bool show = cmd != SW_HIDE;
+  bool popup = wnd->owner != nullptr;
+  bool activate = cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWNA && cmd != SW_SHOWMINNOACTIVE && cmd != SW_HIDE &&
+                  cmd != SW_MINIMIZE;
+  if (popup && (cmd == SW_MINIMIZE || cmd == SW_SHOWMINNOACTIVE)) minimise(wnd);
+  if (popup && (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL)) restore(wnd);
   if (was != show) {
     wnd->visible = show;
+    if (show) wnd->style |= WS_VISIBLE; else wnd->style &= ~WS_VISIBLE;
     SendMessageA(wnd, WM_SHOWWINDOW, show, 0);
     if (show) {
       wnd->needsPaint = true;
       wnd->hasUpdate = false;  // all of it
-      if (!wnd->parent && !st().focus) {
+      if (!wnd->parent && !wnd->owner && !st().focus) {
         st().focus = wnd;
         st().active = wnd;
         PostMessageA(wnd, WM_ACTIVATEAPP, 1, 0);
         PostMessageA(wnd, WM_SETFOCUS, 0, 0);
       }
     }
-    backend().windowChanged(wnd);
+    if (wnd->parent || wnd->owner) {
+      noteLayoutChanged();
+      // What it covered shows again.
+      if (!show && wnd->parent) InvalidateRect(wnd->parent, &wnd->rect, TRUE);
+    } else {
+      backend().windowChanged(wnd);
+    }
+    if (!show && st().active == wnd && wnd->owner) activateWindow(wnd->owner, false);
+    if (!show && st().focus && isWindow(st().focus) && (st().focus == wnd || topLevelOf(st().focus) == wnd) &&
+        wnd->parent)
+      SetFocus(topLevelOf(wnd));
+  }
+  if (show && popup) {
+    raiseWindow(wnd);
+    if (activate) activateWindow(wnd, false);
   }
   return was ? TRUE : FALSE;
 }
@@ -384,6 +781,21 @@ BOOL UpdateWindow(HWND wnd) {
   return TRUE;
 }
 
+namespace {
+
+// Popups stay inside their root's rectangle.
+RECT keptInside(HWND wnd, RECT r) {
+  HWND root = rootOf(wnd);
+  if (!root || root == wnd) return r;
+  RECT b = root->rect;
+  int w = r.right - r.left, h = r.bottom - r.top;
+  int x = std::max<int>(b.left, std::min<int>(r.left, b.right - w));
+  int y = std::max<int>(b.top, std::min<int>(r.top, b.bottom - h));
+  return {x, y, x + w, y + h};
+}
+
+}  // namespace
+
 BOOL SetWindowPos(HWND wnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
   if (!isWindow(wnd) || wnd->remote) return FALSE;
   RECT r = wnd->rect;
@@ -397,17 +809,32 @@ BOOL SetWindowPos(HWND wnd, HWND after, int x, int y, int cx, int cy, UINT flags
     r.right = r.left + cx;
     r.bottom = r.top + cy;
   }
+  if (wnd->owner) r = keptInside(wnd, r);
   bool resized = (r.right - r.left) != (wnd->rect.right - wnd->rect.left) ||
                  (r.bottom - r.top) != (wnd->rect.bottom - wnd->rect.top);
+  bool moved = r.left != wnd->rect.left || r.top != wnd->rect.top;
+  RECT before = wnd->rect;
   wnd->rect = r;
-  if (after == HWND_TOPMOST) wnd->exStyle |= WS_EX_TOPMOST;
-  if (after == HWND_NOTOPMOST) wnd->exStyle &= ~WS_EX_TOPMOST;
+  if (!(flags & SWP_NOZORDER)) {
+    if (after == HWND_TOPMOST) wnd->exStyle |= WS_EX_TOPMOST;
+    if (after == HWND_NOTOPMOST) wnd->exStyle &= ~WS_EX_TOPMOST;
+    if (wnd->owner && (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST)) raiseWindow(wnd);
+  }
   if (resized) {
     wnd->surface.resize(r.right - r.left, r.bottom - r.top);
-    SendMessageA(wnd, WM_SIZE, 0, MAKELPARAM(r.right - r.left, r.bottom - r.top));
+    wnd->needsPaint = true;
+    wnd->hasUpdate = false;
+    RECT c = clientInWindow(wnd);
+    SendMessageA(wnd, WM_SIZE, 0, MAKELPARAM(c.right - c.left, c.bottom - c.top));
   }
-  if (flags & SWP_SHOWWINDOW) ShowWindow(wnd, SW_SHOW);
-  backend().windowChanged(wnd);
+  if (moved) SendMessageA(wnd, WM_MOVE, 0, 0);
+  if ((resized || moved) && wnd->parent && wnd->visible) InvalidateRect(wnd->parent, &before, TRUE);
+  if (flags & SWP_SHOWWINDOW) ShowWindow(wnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(wnd, SW_HIDE);
+  if (wnd->parent || wnd->owner)
+    noteLayoutChanged();
+  else
+    backend().windowChanged(wnd);
   return TRUE;
 }
 
@@ -417,15 +844,47 @@ BOOL MoveWindow(HWND wnd, int x, int y, int w, int h, BOOL) {
 
 BOOL GetClientRect(HWND wnd, RECT* r) {
   if (!isWindow(wnd) || !r) return FALSE;
-  *r = {0, 0, wnd->rect.right - wnd->rect.left, wnd->rect.bottom - wnd->rect.top};
+  RECT c = clientInWindow(wnd);
+  *r = {0, 0, c.right - c.left, c.bottom - c.top};
   return TRUE;
 }
 
 BOOL GetWindowRect(HWND wnd, RECT* r) {
   if (!isWindow(wnd) || !r) return FALSE;
-  *r = wnd->rect;
+  *r = screenRect(wnd);
   return TRUE;
 }
+
+HWND GetParent(HWND wnd) {
+  if (!isWindow(wnd)) return nullptr;
+  return wnd->parent ? wnd->parent : wnd->owner;
+}
+
+HWND GetWindow(HWND wnd, UINT cmd) {
+  if (!isWindow(wnd)) return nullptr;
+  if (cmd == GW_OWNER) return wnd->owner;
+  if (cmd == GW_CHILD) {
+    std::vector<HWND> kids = childrenOf(wnd);
+    return kids.empty() ? nullptr : kids.front();
+  }
+  if (cmd == GW_HWNDNEXT || cmd == GW_HWNDPREV) {
+    if (!wnd->parent) return nullptr;
+    std::vector<HWND> kids = childrenOf(wnd->parent);
+    auto it = std::find(kids.begin(), kids.end(), wnd);
+    if (cmd == GW_HWNDNEXT) return it + 1 < kids.end() ? *(it + 1) : nullptr;
+    return it > kids.begin() ? *(it - 1) : nullptr;
+  }
+  return nullptr;
+}
+
+BOOL IsChild(HWND parent, HWND wnd) {
+  if (!isWindow(parent) || !isWindow(wnd)) return FALSE;
+  for (HWND p = wnd->parent; p; p = p->parent)
+    if (p == parent) return TRUE;
+  return FALSE;
+}
+
+BOOL IsWindowEnabled(HWND wnd) { return isWindow(wnd) && wnd->enabled; }
 
 // The native window manager draws the frame: windows here have no
 // non-client area, so a client rectangle is its window rectangle.
@@ -434,7 +893,17 @@ BOOL AdjustWindowRectEx(RECT* r, DWORD, BOOL, DWORD) { return r ? TRUE : FALSE; 
 
 intptr_t GetWindowLongPtrA(HWND wnd, int index) {
   if (!isWindow(wnd)) return 0;
+  if (index >= 0 && wnd->dialog) {
+    switch (index) {
+      case DWLP_MSGRESULT: return wnd->dialog->msgResult;
+      case DWLP_DLGPROC: return (intptr_t)wnd->dialog->proc;
+      case DWLP_USER: return wnd->dialog->user;
+    }
+    return 0;
+  }
   switch (index) {
+    case GWL_ID: return wnd->id;
+    case GWL_HWNDPARENT: return (intptr_t)(wnd->parent ? wnd->parent : wnd->owner);
     case GWL_WNDPROC: return (intptr_t)wnd->proc;
     case GWL_STYLE: return (intptr_t)(LONG)wnd->style;
     case GWL_EXSTYLE: return (intptr_t)(LONG)wnd->exStyle;
@@ -446,7 +915,17 @@ intptr_t GetWindowLongPtrA(HWND wnd, int index) {
 intptr_t SetWindowLongPtrA(HWND wnd, int index, intptr_t value) {
   if (!isWindow(wnd) || wnd->remote) return 0;
   intptr_t old = GetWindowLongPtrA(wnd, index);
+  if (index >= 0 && wnd->dialog) {
+    switch (index) {
+      case DWLP_MSGRESULT: wnd->dialog->msgResult = value; break;
+      case DWLP_DLGPROC: wnd->dialog->proc = (DLGPROC)value; break;
+      case DWLP_USER: wnd->dialog->user = value; break;
+      default: return 0;
+    }
+    return old;
+  }
   switch (index) {
+    case GWL_ID: wnd->id = (int)value; break;
     case GWL_WNDPROC: wnd->proc = (WNDPROC)value; break;
     case GWL_STYLE: wnd->style = (DWORD)value; backend().windowChanged(wnd); break;
     case GWL_EXSTYLE: wnd->exStyle = (DWORD)value; break;
@@ -456,15 +935,47 @@ intptr_t SetWindowLongPtrA(HWND wnd, int index, intptr_t value) {
 }
 
 LONG GetWindowLongA(HWND wnd, int index) { return (LONG)GetWindowLongPtrA(wnd, index); }
-LONG SetWindowLongA(HWND wnd, int index, LONG value) { return (LONG)SetWindowLongPtrA(wnd, index, value); }
+// A procedure's address does not fit a LONG: GWL_WNDPROC is refused here
+// (SetWindowLongPtrA carries it), so nothing is left half-changed.
+LONG SetWindowLongA(HWND wnd, int index, LONG value) {
+  if (index == GWL_WNDPROC) {
+    SetLastError(87);
+    return 0;
+  }
+  return (LONG)SetWindowLongPtrA(wnd, index, value);
+}
 
 LRESULT CallWindowProcA(WNDPROC proc, HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return proc ? proc(wnd, msg, wp, lp) : 0;
 }
 
 LRESULT DefWindowProcA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  (void)lp;
   switch (msg) {
+    case WM_SETTEXT:
+      if (!isWindow(wnd)) return FALSE;
+      wnd->title = lp ? (const char*)lp : "";
+      if (wnd->parent || wnd->owner) {
+        InvalidateRect(wnd, nullptr, TRUE);
+        noteLayoutChanged();
+      } else {
+        backend().windowChanged(wnd);
+      }
+      return TRUE;
+    case WM_GETTEXT: {
+      if (!isWindow(wnd) || !lp || wp == 0) return 0;
+      char* buf = (char*)lp;
+      std::strncpy(buf, wnd->title.c_str(), (size_t)wp - 1);
+      buf[wp - 1] = 0;
+      return (LRESULT)std::strlen(buf);
+    }
+    case WM_GETTEXTLENGTH: return isWindow(wnd) ? (LRESULT)wnd->title.size() : 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return 0;
     case WM_CLOSE: DestroyWindow(wnd); return 0;
     case WM_PAINT: ValidateRect(wnd, nullptr); return 0;
     case WM_ERASEBKGND: return 1;
@@ -490,6 +1001,8 @@ HWND FindWindowA(LPCSTR className, LPCSTR title) {
 
 BOOL SetWindowTextA(HWND wnd, LPCSTR text) {
   if (!isWindow(wnd) || wnd->remote) return FALSE;
+  // The platform's own windows hear of it (an edit keeps its text so).
+  if (wnd->parent || wnd->owner) return SendMessageA(wnd, WM_SETTEXT, 0, (LPARAM)(text ? text : "")) ? TRUE : FALSE;
   wnd->title = text ? text : "";
   backend().windowChanged(wnd);
   return TRUE;
@@ -497,21 +1010,28 @@ BOOL SetWindowTextA(HWND wnd, LPCSTR text) {
 
 int GetWindowTextA(HWND wnd, LPSTR buf, int size) {
   if (!isWindow(wnd) || !buf || size <= 0) return 0;
+  if (wnd->parent || wnd->owner) return (int)SendMessageA(wnd, WM_GETTEXT, (WPARAM)size, (LPARAM)buf);
   std::strncpy(buf, wnd->title.c_str(), (size_t)size - 1);
   buf[size - 1] = 0;
   return (int)std::strlen(buf);
 }
 
 HWND SetFocus(HWND wnd) {
-  HWND old = st().focus;
+  HWND first = st().focus;
   if (wnd && !isWindow(wnd)) return nullptr;
-  if (wnd && wnd->remote) return old;
+  if (wnd && wnd->remote) return first;
+  // The focus takes its top-level window with it.
+  if (wnd) {
+    HWND top = topLevelOf(wnd);
+    if (top != st().active && st().active && isWindow(st().active)) activateWindow(top, false);
+  }
+  HWND old = st().focus;
   if (old != wnd) {
     st().focus = wnd;
     if (old && isWindow(old)) SendMessageA(old, WM_KILLFOCUS, (WPARAM)wnd, 0);
-    if (wnd) SendMessageA(wnd, WM_SETFOCUS, (WPARAM)old, 0);
+    if (wnd && st().focus == wnd) SendMessageA(wnd, WM_SETFOCUS, (WPARAM)old, 0);
   }
-  return old;
+  return first;
 }
 
 HWND GetFocus() { return st().focus; }
@@ -524,13 +1044,26 @@ HWND SetActiveWindow(HWND wnd) {
 
 HWND GetActiveWindow() { return st().active; }
 BOOL SetForegroundWindow(HWND wnd) { return isWindow(wnd) && !wnd->remote ? (SetActiveWindow(wnd), TRUE) : FALSE; }
-BOOL BringWindowToTop(HWND wnd) { return isWindow(wnd) ? TRUE : FALSE; }
-BOOL IsIconic(HWND) { return FALSE; }
+BOOL BringWindowToTop(HWND wnd) {
+  if (!isWindow(wnd)) return FALSE;
+  if (wnd->owner) raiseWindow(wnd);
+  return TRUE;
+}
+BOOL IsIconic(HWND wnd) { return isWindow(wnd) && wnd->iconic; }
 
 BOOL EnableWindow(HWND wnd, BOOL enable) {
   if (!isWindow(wnd)) return FALSE;
   BOOL was = !wnd->enabled;
-  wnd->enabled = enable != 0;
+  bool now = enable != 0;
+  if (wnd->enabled != now) {
+    wnd->enabled = now;
+    // A window disabled loses the focus, and loses the mouse.
+    if (!now && st().focus && isWindow(st().focus) && (st().focus == wnd || IsChild(wnd, st().focus)))
+      SetFocus(nullptr);
+    if (!now && st().capture == wnd) st().capture = nullptr;
+    SendMessageA(wnd, WM_ENABLE, now, 0);
+    if (wnd->parent || wnd->owner) InvalidateRect(wnd, nullptr, TRUE);
+  }
   return was;
 }
 
@@ -586,16 +1119,32 @@ BOOL GetUpdateRect(HWND wnd, RECT* r, BOOL) {
 
 BOOL ClientToScreen(HWND wnd, POINT* p) {
   if (!isWindow(wnd) || !p) return FALSE;
-  p->x += wnd->rect.left;
-  p->y += wnd->rect.top;
+  for (HWND w = wnd; w; w = w->parent) {
+    p->x += w->rect.left + w->nc.left;
+    p->y += w->rect.top + w->nc.top;
+  }
   return TRUE;
 }
 
 BOOL ScreenToClient(HWND wnd, POINT* p) {
   if (!isWindow(wnd) || !p) return FALSE;
-  p->x -= wnd->rect.left;
-  p->y -= wnd->rect.top;
+  POINT o{0, 0};
+  ClientToScreen(wnd, &o);
+  p->x -= o.x;
+  p->y -= o.y;
   return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* pts, UINT n) {
+  POINT a{0, 0}, b{0, 0};
+  if (from) ClientToScreen(from, &a);
+  if (to) ScreenToClient(to, &b);
+  int dx = a.x + b.x, dy = a.y + b.y;
+  for (UINT i = 0; pts && i < n; ++i) {
+    pts[i].x += dx;
+    pts[i].y += dy;
+  }
+  return MAKELONG(dx, dy);
 }
 
 int GetSystemMetrics(int index) {
@@ -673,7 +1222,8 @@ BOOL WaitMessage() {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+  if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+  bool sys = msg->message == WM_SYSKEYDOWN;
   int vk = (int)msg->wParam;
   bool shift = keyDown(VK_SHIFT) || keyDown(VK_LSHIFT) || keyDown(VK_RSHIFT);
   bool ctrl = keyDown(VK_CONTROL) || keyDown(VK_LCONTROL) || keyDown(VK_RCONTROL);
@@ -716,7 +1266,9 @@ BOOL TranslateMessage(const MSG* msg) {
   }
   if (ch < 0) return FALSE;
   // The character comes right after its key, ahead of later input.
-  MSG m{msg->hwnd, WM_CHAR, (WPARAM)ch, msg->lParam, msg->time, msg->pt};
+  // Alt with a character key gives WM_SYSCHAR.
+  if (sys && (vk == VK_MENU || vk == VK_F10)) return FALSE;
+  MSG m{msg->hwnd, sys ? (UINT)WM_SYSCHAR : (UINT)WM_CHAR, (WPARAM)ch, msg->lParam, msg->time, msg->pt};
   st().queue.push_front(m);
   return TRUE;
 }
@@ -807,16 +1359,56 @@ BOOL GetKeyboardState(BYTE* keys) {
 
 HWND SetCapture(HWND wnd) {
   HWND old = st().capture;
+  if (wnd && !isWindow(wnd)) return old;
   st().capture = wnd;
+  if (old && old != wnd && isWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, (LPARAM)wnd);
   return old;
 }
 
 BOOL ReleaseCapture() {
+  HWND old = st().capture;
   st().capture = nullptr;
+  if (old && isWindow(old)) SendMessageA(old, WM_CAPTURECHANGED, 0, 0);
   return TRUE;
 }
 
 HWND GetCapture() { return st().capture; }
+
+UINT GetDoubleClickTime() { return 500; }
+
+BOOL SetRect(RECT* r, int left, int top, int right, int bottom) {
+  if (!r) return FALSE;
+  *r = {left, top, right, bottom};
+  return TRUE;
+}
+
+BOOL OffsetRect(RECT* r, int dx, int dy) {
+  if (!r) return FALSE;
+  *r = {r->left + dx, r->top + dy, r->right + dx, r->bottom + dy};
+  return TRUE;
+}
+
+BOOL InflateRect(RECT* r, int dx, int dy) {
+  if (!r) return FALSE;
+  *r = {r->left - dx, r->top - dy, r->right + dx, r->bottom + dy};
+  return TRUE;
+}
+
+BOOL PtInRect(const RECT* r, POINT p) {
+  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+  if (!out || !a || !b) return FALSE;
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right),
+         std::min(a->bottom, b->bottom)};
+  if (r.left >= r.right || r.top >= r.bottom) {
+    *out = {0, 0, 0, 0};
+    return FALSE;
+  }
+  *out = r;
+  return TRUE;
+}
 
 namespace platform {
 

@@ -26,6 +26,25 @@
 //                                  ("PDF file", a printer, Cancel)
 //   freespace BYTES | fail         the free space every disk reports from
 //                                  now on, or a query that fails
+//   The platform's dialogs, D a template's id or name (as "dialog: D ..."
+//   on standard error names it), C a control's id; each works through the
+//   mouse and keys, so a disabled, hidden or covered control does nothing
+//   and the line is reported on standard error:
+//           await D [MS]           as for a requester: until dialog D is shown
+//           press D C [MS]         waits (as for a requester) until dialog D
+//                                  is shown, then clicks control C
+//           edit D C TEXT          clicks field C, chooses its text and
+//                                  types TEXT over it
+//           pick D C ROW | dblpick D C ROW
+//                                  chooses (or double-clicks) a row of list
+//                                  or combo box C: a number from 0 or a
+//                                  "quoted" text
+//           scroll D C CODE        clicks the part of scroll bar C (or of
+//                                  C's own bar) that gives CODE: lineup,
+//                                  linedown, pageup, pagedown or a number
+//           dblclick X Y           two clicks within the double-click time
+//   answer dialog D = C            presses control C of dialog D as soon as
+//                                  it is shown (once)
 #include <strings.h>
 
 #include <algorithm>
@@ -39,6 +58,7 @@
 #include <string>
 #include <vector>
 
+#include "../dialogs/dialogs.h"
 #include "../headless.h"
 #include "../internal.h"
 
@@ -220,6 +240,18 @@ class Headless : public Backend {
     in >> first;
     if (strcasecmp(first.c_str(), "answer") == 0) {
       std::string rest = trim(line.substr(6));
+      if (rest.size() > 7 && strncasecmp(rest.c_str(), "dialog ", 7) == 0) {
+        std::string spec = trim(rest.substr(7));
+        size_t eq = spec.find('=');
+        std::string d = eq == std::string::npos ? "" : trim(spec.substr(0, eq));
+        std::string c = eq == std::string::npos ? "" : trim(spec.substr(eq + 1));
+        if (d.empty() || c.empty()) {
+          std::fprintf(stderr, "headless: script: answer dialog needs D = C: %s\n", line.c_str());
+          return;
+        }
+        dialogAnswers_.push_back({d, c});
+        return;
+      }
       size_t eq = rest.rfind('=');
       if (eq == std::string::npos) {
         std::fprintf(stderr, "headless: script: answer needs CAPTION = BUTTON: %s\n", line.c_str());
@@ -269,6 +301,7 @@ class Headless : public Backend {
   void clear() {
     events_.clear();
     answers_.clear();
+    dialogAnswers_.clear();
     lastTime_ = 0;
   }
 
@@ -299,6 +332,25 @@ class Headless : public Backend {
 
   static bool isWait(const Event& e) { return e.verb == "await" || e.verb == "press"; }
 
+ public:
+  void dialogShown(HWND dlg, const std::string& name) {
+    for (auto it = dialogAnswers_.begin(); it != dialogAnswers_.end(); ++it) {
+      if (strcasecmp(it->first.c_str(), name.c_str()) != 0) continue;
+      Event e;
+      e.timeMs = (now_ - start_) / 1000;
+      e.verb = "dialogpress";
+      e.args = {name, it->second};
+      e.rest = name + " " + it->second;
+      dialogAnswers_.erase(it);
+      // At once, ahead of the later lines.
+      events_.push_front(e);
+      (void)dlg;
+      return;
+    }
+  }
+
+ private:
+
   // The arguments of a wait line after its verb: "await [requester] R [MS]",
   // "press R G [MS]".
   static size_t waitFirstArg(const Event& e) {
@@ -322,7 +374,9 @@ class Headless : public Backend {
     const Event& e = events_.front();
     int r = waitRequester(e);
     const std::vector<int>& shown = shownRequesters();
-    if (r > 0 && std::find(shown.begin(), shown.end(), r) != shown.end()) {
+    size_t ai = waitFirstArg(e);
+    bool dialogUp = ai < e.args.size() && findDialog(e.args[ai]);
+    if (dialogUp || (r > 0 && std::find(shown.begin(), shown.end(), r) != shown.end())) {
       waiting_ = false;
       uint64_t due = start_ + e.timeMs * 1000;
       uint64_t late = now_ > due ? (now_ - due) / 1000 : 0;
@@ -334,9 +388,10 @@ class Headless : public Backend {
       waiting_ = true;
       waitStart_ = now_;
     }
-    if (r <= 0 || now_ - waitStart_ > (uint64_t)waitLimit(e) * 1000) {
-      std::fprintf(stderr, "headless: script: %s %s: requester %d was not shown within %u ms of virtual time\n",
-                   e.verb.c_str(), e.rest.c_str(), r, waitLimit(e));
+    bool named = ai < e.args.size() && !e.args[ai].empty() && !std::isdigit((unsigned char)e.args[ai][0]);
+    if ((r <= 0 && !named) || now_ - waitStart_ > (uint64_t)waitLimit(e) * 1000) {
+      std::fprintf(stderr, "headless: script: %s %s: requester or dialog %s was not shown within %u ms of virtual time\n",
+                   e.verb.c_str(), e.rest.c_str(), ai < e.args.size() ? e.args[ai].c_str() : "?", waitLimit(e));
       std::fflush(stderr);
       std::exit(kWaitFailed);
     }
@@ -344,6 +399,10 @@ class Headless : public Backend {
   }
 
   void press(HWND w, const Event& e) {
+    if (!e.args.empty() && findDialog(e.args[0])) {
+      pressControl(e, e.args[0], e.args.size() > 1 ? e.args[1] : "");
+      return;
+    }
     int r = waitRequester(e);
     int g = e.args.size() > 1 ? (int)std::strtol(e.args[1].c_str(), nullptr, 10) : 0;
     int x = 0, y = 0;
@@ -356,9 +415,244 @@ class Headless : public Backend {
     // The buffer's coordinates are the window's client coordinates here, as
     // for "click".
     setCursorPosFromBackend(x, y);
+    forgetDoubleClick();
     postMouse(w, WM_MOUSEMOVE, x, y);
     postMouse(w, WM_LBUTTONDOWN, x, y);
     postMouse(w, WM_LBUTTONUP, x, y);
+    forgetDoubleClick();
+  }
+
+  // ---- the platform's dialogs ----
+
+  void report(const Event& e, const std::string& why) {
+    std::fprintf(stderr, "headless: script: %s %s: %s\n", e.verb.c_str(), e.rest.c_str(), why.c_str());
+    std::fflush(stderr);
+  }
+
+  // The control C of dialog D, or null (reported).
+  HWND control(const Event& e, const std::string& d, const std::string& c) {
+    HWND dlg = findDialog(d);
+    if (!dlg) {
+      report(e, "dialog " + d + " is not shown");
+      return nullptr;
+    }
+    char* end = nullptr;
+    long id = std::strtol(c.c_str(), &end, 0);
+    HWND ctl = end && *end == 0 ? GetDlgItem(dlg, (int)id) : nullptr;
+    if (!ctl) report(e, "dialog " + d + " has no control " + c);
+    return ctl;
+  }
+
+  // The root client point of a screen point, when the window there is the
+  // one meant (enabled, shown, not covered).
+  bool reachable(const Event& e, HWND ctl, POINT screen, POINT* client) {
+    HWND root = rootOf(ctl);
+    if (!shownOnScreen(ctl)) {
+      report(e, "the control is hidden");
+      return false;
+    }
+    for (HWND p = ctl; p; p = p->parent)
+      if (!p->enabled) {
+        report(e, "the control is disabled");
+        return false;
+      }
+    bool blocked = false;
+    HWND at = windowAtPoint(root, screen, &blocked);
+    bool ok = at == ctl || (at && IsChild(ctl, at));
+    if (!ok) {
+      report(e, blocked ? "the control is disabled" : "the control is covered");
+      return false;
+    }
+    *client = {screen.x - root->rect.left, screen.y - root->rect.top};
+    return true;
+  }
+
+  void clickAt(HWND root, POINT p, int times = 1) {
+    setCursorPosFromBackend(p.x + root->rect.left, p.y + root->rect.top);
+    forgetDoubleClick();
+    postMouse(root, WM_MOUSEMOVE, p.x, p.y);
+    for (int i = 0; i < times; ++i) {
+      postMouse(root, WM_LBUTTONDOWN, p.x, p.y);
+      postMouse(root, WM_LBUTTONUP, p.x, p.y);
+    }
+    if (times == 1) forgetDoubleClick();
+  }
+
+  POINT centreOf(HWND ctl) {
+    RECT r;
+    GetClientRect(ctl, &r);
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(ctl, &p);
+    return p;
+  }
+
+  void pressControl(const Event& e, const std::string& d, const std::string& c) {
+    HWND ctl = control(e, d, c);
+    POINT p;
+    if (ctl && reachable(e, ctl, centreOf(ctl), &p)) clickAt(rootOf(ctl), p);
+  }
+
+  void key(HWND w, int vk, bool shift = false) {
+    if (shift) postKey(w, true, VK_SHIFT, 0, false, false);
+    postKey(w, true, vk, 0, false, false);
+    postKey(w, false, vk, 0, false, false);
+    if (shift) postKey(w, false, VK_SHIFT, 0, false, false);
+  }
+
+  void editControl(const Event& e) {
+    if (e.args.size() < 2) {
+      report(e, "needs D C TEXT");
+      return;
+    }
+    HWND ctl = control(e, e.args[0], e.args[1]);
+    POINT p;
+    if (!ctl || !reachable(e, ctl, centreOf(ctl), &p)) return;
+    clickAt(rootOf(ctl), p);
+    // The keys once the click has given the field the focus.
+    later("edittext", e, 30);
+  }
+
+  void typeIntoControl(const Event& e) {
+    HWND ctl = control(e, e.args[0], e.args[1]);
+    if (!ctl) return;
+    HWND root = rootOf(ctl);
+    if (GetFocus() != ctl) {
+      report(e, "the field did not take the focus");
+      return;
+    }
+    // The text after the two words D and C.
+    std::string text;
+    size_t at = e.rest.find(e.args[1], e.rest.find(e.args[0]) + e.args[0].size());
+    if (at != std::string::npos) text = e.rest.substr(at + e.args[1].size());
+    if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+    key(root, VK_END);
+    key(root, VK_HOME, true);
+    key(root, VK_DELETE);
+    for (char ch : text) typeChar(root, ch);
+  }
+
+  // The row a script names: a number, or a quoted text of the list.
+  int rowOf(const Event& e, HWND list) {
+    size_t q = e.rest.find('"');
+    if (q != std::string::npos) {
+      size_t q2 = e.rest.rfind('"');
+      std::string t = q2 > q ? e.rest.substr(q + 1, q2 - q - 1) : "";
+      int i = (int)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)t.c_str());
+      if (i < 0) report(e, "no row \"" + t + "\"");
+      return i;
+    }
+    int i = e.args.size() > 2 ? (int)std::strtol(e.args[2].c_str(), nullptr, 10) : -1;
+    if (i < 0 || i >= (int)SendMessageA(list, LB_GETCOUNT, 0, 0)) {
+      report(e, "no row " + (e.args.size() > 2 ? e.args[2] : std::string("?")));
+      return -1;
+    }
+    return i;
+  }
+
+  void later(const std::string& verb, const Event& e, uint32_t ms) {
+    Event f = e;
+    f.verb = verb;
+    f.timeMs = (now_ - start_) / 1000 + ms;
+    auto pos = std::upper_bound(events_.begin(), events_.end(), f.timeMs,
+                                [](uint64_t v, const Event& ev) { return v < ev.timeMs; });
+    events_.insert(pos, f);
+  }
+
+  void pickRow(const Event& e, bool twice, bool followUp) {
+    if (e.args.size() < 3) {
+      report(e, "needs D C ROW");
+      return;
+    }
+    HWND ctl = control(e, e.args[0], e.args[1]);
+    if (!ctl) return;
+    HWND combo = strcasecmp(ctl->className.c_str(), "COMBOBOX") == 0 ? ctl : nullptr;
+    HWND list = combo ? comboList(combo) : ctl;
+    int row = rowOf(e, list);
+    if (row < 0) return;
+    POINT p;
+    if (combo && !list->visible) {
+      // Open the list first, then choose in it.
+      if (followUp) {
+        report(e, "the list did not open");
+        return;
+      }
+      if (!reachable(e, combo, centreOf(combo), &p)) return;
+      clickAt(rootOf(combo), p);
+      later(twice ? "dblpickrow" : "pickrow", e, 50);
+      return;
+    }
+    RECT item{};
+    SendMessageA(list, LB_GETITEMRECT, (WPARAM)row, (LPARAM)&item);
+    RECT client;
+    GetClientRect(list, &client);
+    if (item.top < 0 || item.bottom > client.bottom) {
+      if (followUp) {
+        report(e, "the row cannot be brought into view");
+        return;
+      }
+      // Out of sight: the keys bring it there, then it is clicked.
+      POINT c{client.left + 2, client.top + 2};
+      ClientToScreen(list, &c);
+      if (!combo) {
+        if (!reachable(e, list, c, &p)) return;
+        clickAt(rootOf(list), p);
+      }
+      later(twice ? "dblpickkeys" : "pickkeys", e, 30);
+      return;
+    }
+    POINT c{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    ClientToScreen(list, &c);
+    if (!reachable(e, list, c, &p)) return;
+    clickAt(rootOf(list), p, twice ? 2 : 1);
+  }
+
+  // The keys that bring a row into sight, once the list has the focus.
+  void pickKeys(const Event& e, bool twice) {
+    HWND ctl = control(e, e.args[0], e.args[1]);
+    if (!ctl) return;
+    HWND combo = strcasecmp(ctl->className.c_str(), "COMBOBOX") == 0 ? ctl : nullptr;
+    HWND list = combo ? comboList(combo) : ctl;
+    int row = rowOf(e, list);
+    if (row < 0) return;
+    HWND root = rootOf(ctl);
+    key(root, VK_HOME);
+    for (int i = 0; i < row; ++i) key(root, VK_DOWN);
+    later(twice ? "dblpickrow" : "pickrow", e, 30);
+  }
+
+  void scrollControl(const Event& e) {
+    if (e.args.size() < 3) {
+      report(e, "needs D C CODE");
+      return;
+    }
+    HWND ctl = control(e, e.args[0], e.args[1]);
+    if (!ctl) return;
+    static const struct { const char* name; int code; } codes[] = {
+        {"lineup", SB_LINEUP}, {"linedown", SB_LINEDOWN}, {"pageup", SB_PAGEUP}, {"pagedown", SB_PAGEDOWN},
+        {"lineleft", SB_LINELEFT}, {"lineright", SB_LINERIGHT}, {"pageleft", SB_PAGELEFT},
+        {"pageright", SB_PAGERIGHT}};
+    int code = -1;
+    for (auto& c : codes)
+      if (strcasecmp(c.name, e.args[2].c_str()) == 0) code = c.code;
+    if (code < 0 && std::isdigit((unsigned char)e.args[2][0])) code = (int)std::strtol(e.args[2].c_str(), nullptr, 10);
+    POINT screen, p;
+    if (code < 0 || !scrollPartPoint(ctl, code, &screen)) {
+      report(e, "the bar has no part for " + e.args[2]);
+      return;
+    }
+    if (!shownOnScreen(ctl) || !ctl->enabled) {
+      report(e, "the control is hidden or disabled");
+      return;
+    }
+    HWND root = rootOf(ctl);
+    bool blocked = false;
+    HWND at = windowAtPoint(root, screen, &blocked);
+    if (at != ctl) {
+      report(e, blocked ? "the control is disabled" : "the control is covered");
+      return;
+    }
+    p = {screen.x - root->rect.left, screen.y - root->rect.top};
+    clickAt(root, p);
   }
 
   void checkIdle() {
@@ -370,7 +664,10 @@ class Headless : public Backend {
 
   void run(const Event& e) {
     idleUs_ = 0;
-    HWND w = inputWindow();
+    // Messages go to the active window, the mouse and shots to the main
+    // window it is shown over.
+    HWND top = inputWindow();
+    HWND w = top ? rootOf(top) : nullptr;
     auto num = [&](size_t i) { return i < e.args.size() ? (int)std::strtol(e.args[i].c_str(), nullptr, 0) : 0; };
     bool right = e.args.size() > 2 && strcasecmp(e.args[2].c_str(), "right") == 0;
     const std::string& v = e.verb;
@@ -397,7 +694,7 @@ class Headless : public Backend {
     } else if (v == "close") {
       postClose(w);
     } else if (v == "post") {
-      PostMessageA(w, (UINT)num(0), (WPARAM)num(1), (LPARAM)num(2));
+      PostMessageA(top, (UINT)num(0), (WPARAM)num(1), (LPARAM)num(2));
     } else if (v == "joy" || v == "joyoff") {
       int n = num(0);
       if (n < 0 || n > 1) return;
@@ -413,6 +710,30 @@ class Headless : public Backend {
       // over once it reaches here
     } else if (v == "press") {
       press(w, e);
+    } else if (v == "dialogpress") {
+      pressControl(e, e.args[0], e.args[1]);
+    } else if (v == "edit") {
+      editControl(e);
+    } else if (v == "pick" || v == "dblpick") {
+      pickRow(e, v == "dblpick", false);
+    } else if (v == "edittext") {
+      typeIntoControl(e);
+    } else if (v == "pickkeys" || v == "dblpickkeys") {
+      pickKeys(e, v == "dblpickkeys");
+    } else if (v == "pickrow" || v == "dblpickrow") {
+      pickRow(e, v == "dblpickrow", true);
+    } else if (v == "scroll") {
+      scrollControl(e);
+    } else if (v == "dblclick") {
+      if (w) {
+        setCursorPosFromBackend(num(0), num(1));
+        forgetDoubleClick();
+        postMouse(w, WM_MOUSEMOVE, num(0), num(1));
+        for (int i = 0; i < 2; ++i) {
+          postMouse(w, WM_LBUTTONDOWN, num(0), num(1));
+          postMouse(w, WM_LBUTTONUP, num(0), num(1));
+        }
+      }
     } else {
       std::fprintf(stderr, "headless: script: unknown event %s\n", v.c_str());
     }
@@ -442,7 +763,8 @@ class Headless : public Backend {
     if (!w || name.empty()) return;
     std::string path = name;
     if (!frameDir_.empty() && name[0] != '/') path = frameDir_ + "/" + name;
-    const Surface& s = w->surface;
+    composeRoot(w);
+    const Surface& s = shownSurface(w);
     if (!writePalettedPng(path.c_str(), s.width, s.height, s.index.data(), s.palette.data()))
       std::fprintf(stderr, "headless: cannot write %s\n", path.c_str());
   }
@@ -457,6 +779,7 @@ class Headless : public Backend {
   uint64_t idleLimitUs_ = 3600ull * 1000000;
   std::deque<Event> events_;
   std::vector<Answer> answers_;
+  std::vector<std::pair<std::string, std::string>> dialogAnswers_;
   std::vector<std::string> boxes_;
   std::string frameDir_;
   bool waiting_ = false;
@@ -495,13 +818,14 @@ bool lastFrame(Frame* out) {
   HWND w = firstTopLevel();
   // Only the headless backend keeps the 8-bit picture.
   if (!w || !out || w->surface.frames == 0 || !w->surface.keepIndex) return false;
-  const Surface& s = w->surface;
+  composeRoot(w);
+  const Surface& s = shownSurface(w);
   out->width = s.width;
   out->height = s.height;
   out->pixels = s.index;
   std::copy(s.palette.begin(), s.palette.end(), out->palette);
-  out->number = s.frames;
-  out->presents = s.presents;
+  out->number = w->surface.frames;
+  out->presents = w->surface.presents;
   return true;
 }
 
@@ -515,6 +839,10 @@ void addScriptLine(const std::string& line) {
 
 void clearScript() {
   if (auto* h = platform::headlessBackend()) h->clear();
+}
+
+void dialogShown(HWND dialog, const std::string& name) {
+  if (auto* h = platform::headlessBackend()) h->dialogShown(dialog, name);
 }
 
 uint64_t nowMillis() {

@@ -232,6 +232,10 @@ class Backend {
   // thread in virtual time.
   virtual bool mmTimersOnMainThread() const = 0;
   virtual void activity() {}
+  // The pointer's shape (a LoadCursorA id; 0 the arrow) and its confinement
+  // to part of the window's client area (null: free).
+  virtual void cursorShape(int) {}
+  virtual void clipMouse(HWND, const RECT*) {}
   // Seconds since 1970; the wall clock unless the backend keeps its own.
   virtual int64_t timeOfDay();
   // Free bytes for the user on the file system of a host path; false when
@@ -263,6 +267,8 @@ void runDueMmTimers();
 uint64_t nextMmDueMicros();
 void noteFullScreen(bool on);
 void setCursorPosFromBackend(int x, int y);
+// Within ClipCursor's rectangle, when one is set (screen coordinates).
+void clampToClip(POINT* p);
 // Headless: the idle clock is restarted by every input and presented frame.
 void noteActivity();
 

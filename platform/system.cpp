@@ -379,19 +379,29 @@ namespace {
 int cursorCount = 0;  // ShowCursor's display counter
 HCURSOR currentCursor = nullptr;
 POINT cursorPos{320, 240};
+bool clipping = false;
+RECT clipRect{};
 }  // namespace
 
 namespace platform {
 void setCursorPosFromBackend(int x, int y) {
   cursorPos.x = x;
   cursorPos.y = y;
+  clampToClip(&cursorPos);
+}
+
+void clampToClip(POINT* p) {
+  if (!clipping) return;
+  p->x = std::max<LONG>(clipRect.left, std::min<LONG>(p->x, clipRect.right - 1));
+  p->y = std::max<LONG>(clipRect.top, std::min<LONG>(p->y, clipRect.bottom - 1));
 }
 }  // namespace platform
 
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR name) {
   static PlatformObject* cursors[16] = {};
   int id = (int)(intptr_t)name;
-  int slot = id == (int)(intptr_t)IDC_WAIT ? 1 : 0;
+  int slot = id == (int)(intptr_t)IDC_WAIT ? 1 : id == (int)(intptr_t)IDC_CROSS ? 2 : id == (int)(intptr_t)IDC_SIZEALL ? 3 : 0;
+  if (slot == 0) id = (int)(intptr_t)IDC_ARROW;
   if (!cursors[slot]) {
     cursors[slot] = new PlatformObject(PlatformObject::Cursor);
     cursors[slot]->stock = true;
@@ -409,6 +419,7 @@ HICON LoadIconA(HINSTANCE, LPCSTR) {
 HCURSOR SetCursor(HCURSOR cur) {
   HCURSOR old = currentCursor;
   currentCursor = cur;
+  if (cur != old) backend().cursorShape(cur && cur->kind == PlatformObject::Cursor ? cur->cursorId : 0);
   return old;
 }
 
@@ -428,12 +439,39 @@ BOOL GetCursorPos(POINT* p) {
 
 BOOL SetCursorPos(int x, int y) {
   cursorPos = {x, y};
+  clampToClip(&cursorPos);
+  x = cursorPos.x;
+  y = cursorPos.y;
   HWND w = firstTopLevel();
   if (w) backend().warpMouse(w, x - w->rect.left, y - w->rect.top);
   return TRUE;
 }
 
-BOOL ClipCursor(const RECT*) { return TRUE; }
+// Confines the pointer to a rectangle of the screen; null frees it.
+BOOL ClipCursor(const RECT* r) {
+  clipping = r != nullptr;
+  if (r) clipRect = *r;
+  HWND w = firstTopLevel();
+  if (w) {
+    RECT client{};
+    if (r) client = {r->left - w->rect.left, r->top - w->rect.top, r->right - w->rect.left, r->bottom - w->rect.top};
+    backend().clipMouse(w, r ? &client : nullptr);
+  }
+  clampToClip(&cursorPos);
+  return TRUE;
+}
+
+BOOL GetClipCursor(RECT* r) {
+  if (!r) return FALSE;
+  if (clipping) {
+    *r = clipRect;
+  } else {
+    int w = 640, h = 480;
+    backend().getScreenSize(&w, &h);
+    *r = {0, 0, w, h};
+  }
+  return TRUE;
+}
 
 // ---- folders, help, version ----
 

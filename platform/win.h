@@ -511,6 +511,8 @@ void SetLastError(DWORD code);
 
 #define IDC_ARROW ((LPCSTR)(intptr_t)32512)
 #define IDC_WAIT ((LPCSTR)(intptr_t)32514)
+#define IDC_CROSS ((LPCSTR)(intptr_t)32515)
+#define IDC_SIZEALL ((LPCSTR)(intptr_t)32646)
 #define IDI_APPLICATION ((LPCSTR)(intptr_t)32512)
 
 HCURSOR LoadCursorA(HINSTANCE inst, LPCSTR name);
@@ -521,6 +523,7 @@ int ShowCursor(BOOL show);
 BOOL GetCursorPos(POINT* p);
 BOOL SetCursorPos(int x, int y);
 BOOL ClipCursor(const RECT* r);
+BOOL GetClipCursor(RECT* r);
 HWND SetCapture(HWND wnd);
 BOOL ReleaseCapture();
 HWND GetCapture();

@@ -312,6 +312,13 @@ void composeRoot(HWND root) {
   Surface& out = root->composed;
   Surface& base = root->surface;
   base.ensureIndex();
+  if (!forced && out.tableReady && base.tableReady &&
+      std::memcmp(out.palette.data(), base.palette.data(), sizeof out.palette) != 0) {
+    // New frame colours: the platform's windows draw their look again in
+    // the entries nearest it.
+    for (HWND w : st().windows)
+      if (w != root && rootOf(w) == root) InvalidateRect(w, nullptr, TRUE);
+  }
   if (out.width != base.width || out.height != base.height) {
     out.keepIndex = true;
     out.resize(base.width, base.height);
@@ -482,6 +489,7 @@ void postMouse(HWND wnd, UINT msg, int x, int y) {
   HWND root = rootOf(wnd);
   POINT screen{x, y};
   ClientToScreen(root, &screen);
+  clampToClip(&screen);
   if (dragMouse(msg, screen) || dropDownMouse(msg, screen)) return;
   HWND target = nullptr;
   HWND cap = st().capture;

@@ -74,6 +74,27 @@ PaintColours beginColours(HWND w, HDC dc, UINT msg, int face, int text) {
   return p;
 }
 
+bool controlDefaults(HWND w, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND, HDC), LRESULT* out) {
+  *out = 0;
+  switch (msg) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(w, &ps);
+      paint(w, dc);
+      EndPaint(w, &ps);
+      return true;
+    }
+    case WM_ERASEBKGND: *out = 1; return true;  // each control paints all of itself
+    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return true;
+    case WM_SETFONT:
+      setControlFont(w, (HFONT)wp);
+      if (lp) InvalidateRect(w, nullptr, TRUE);
+      return true;
+    case WM_GETFONT: *out = (LRESULT)ensureData(w).font; return true;
+  }
+  return false;
+}
+
 int textHeight(HWND w) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, controlFont(w));
@@ -247,14 +268,6 @@ LRESULT buttonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   DWORD type = buttonType(w);
   ControlData& c = ensureData(w);
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      paintButton(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDBLCLK:
       if (isRadioType(type) || (w->style & BS_NOTIFY) || type == BS_OWNERDRAW) {
         notifyParent(w, BN_DOUBLECLICKED);
@@ -303,7 +316,6 @@ LRESULT buttonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       if (w->style & BS_NOTIFY) notifyParent(w, BN_KILLFOCUS);
       return 0;
-    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
     case WM_GETDLGCODE:
       if (type == BS_GROUPBOX) return DLGC_STATIC;
       if (type == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
@@ -324,12 +336,9 @@ LRESULT buttonProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (!w->enabled || type == BS_GROUPBOX) return 0;
       clickButton(w);
       return 0;
-    case WM_SETFONT:
-      setControlFont(w, (HFONT)wp);
-      if (lp) InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)c.font;
   }
+  LRESULT r;
+  if (controlDefaults(w, msg, wp, lp, paintButton, &r)) return r;
   return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -343,45 +352,43 @@ void drawIcon(HDC dc, HWND w, const resources::Icon& icon, int x, int y) {
     }
 }
 
+void paintStatic(HWND w, HDC dc) {
+  ControlData& c = ensureData(w);
+  DWORD type = w->style & SS_TYPEMASK;
+  RECT r;
+  GetClientRect(w, &r);
+  PaintColours pc = beginColours(w, dc, WM_CTLCOLORSTATIC, kFace, kText);
+  if (type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT) {
+    fill(dc, w, r, type == SS_BLACKRECT ? 0 : type == SS_GRAYRECT ? 248 : 255);
+  } else if (type == SS_BLACKFRAME) {
+    FillRect(dc, &r, pc.brush);
+    frameBox(dc, w, r, kGroupLine);
+  } else if (type == SS_ICON) {
+    FillRect(dc, &r, pc.brush);
+    const resources::Icon* icon = c.iconId ? resources::findIcon(MAKEINTRESOURCEA(c.iconId)) : nullptr;
+    if (icon) drawIcon(dc, w, *icon, r.left, r.top);
+  } else {
+    FillRect(dc, &r, pc.brush);
+    UINT format = type == SS_CENTER ? DT_CENTER | DT_WORDBREAK
+                  : type == SS_RIGHT ? DT_RIGHT | DT_WORDBREAK
+                  : type == SS_LEFTNOWORDWRAP ? DT_LEFT | DT_SINGLELINE
+                                             : DT_LEFT | DT_WORDBREAK;
+    if (w->style & SS_NOPREFIX) format |= DT_NOPREFIX;
+    HGDIOBJ old = SelectObject(dc, controlFont(w));
+    if (pc.given) {
+      SetTextColor(dc, pc.textColour);
+    } else {
+      SetTextColor(dc, colour(w, w->enabled ? kText : kDisabledText));
+    }
+    DrawTextA(dc, w->title.c_str(), (int)w->title.size(), &r, format | DT_EXPANDTABS);
+    SelectObject(dc, old);
+  }
+}
+
 LRESULT staticProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   ControlData& c = ensureData(w);
   DWORD type = w->style & SS_TYPEMASK;
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      RECT r;
-      GetClientRect(w, &r);
-      PaintColours pc = beginColours(w, dc, WM_CTLCOLORSTATIC, kFace, kText);
-      if (type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT) {
-        fill(dc, w, r, type == SS_BLACKRECT ? 0 : type == SS_GRAYRECT ? 248 : 255);
-      } else if (type == SS_BLACKFRAME) {
-        FillRect(dc, &r, pc.brush);
-        frameBox(dc, w, r, kGroupLine);
-      } else if (type == SS_ICON) {
-        FillRect(dc, &r, pc.brush);
-        const resources::Icon* icon = c.iconId ? resources::findIcon(MAKEINTRESOURCEA(c.iconId)) : nullptr;
-        if (icon) drawIcon(dc, w, *icon, r.left, r.top);
-      } else {
-        FillRect(dc, &r, pc.brush);
-        UINT format = type == SS_CENTER ? DT_CENTER | DT_WORDBREAK
-                      : type == SS_RIGHT ? DT_RIGHT | DT_WORDBREAK
-                      : type == SS_LEFTNOWORDWRAP ? DT_LEFT | DT_SINGLELINE
-                                                 : DT_LEFT | DT_WORDBREAK;
-        if (w->style & SS_NOPREFIX) format |= DT_NOPREFIX;
-        HGDIOBJ old = SelectObject(dc, controlFont(w));
-        if (pc.given) {
-          SetTextColor(dc, pc.textColour);
-        } else {
-          SetTextColor(dc, colour(w, w->enabled ? kText : kDisabledText));
-        }
-        DrawTextA(dc, w->title.c_str(), (int)w->title.size(), &r, format | DT_EXPANDTABS);
-        SelectObject(dc, old);
-      }
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_CREATE:
       if (type == SS_ICON) {
         // The icon named by the text: "#101" or a number.
@@ -400,7 +407,6 @@ LRESULT staticProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (w->style & SS_NOTIFY) notifyParent(w, STN_DBLCLK);
       return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
     case STM_SETICON: {
       int old = c.iconId;
       c.iconId = (int)wp;
@@ -408,12 +414,9 @@ LRESULT staticProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return old;
     }
     case STM_GETICON: return c.iconId;
-    case WM_SETFONT:
-      setControlFont(w, (HFONT)wp);
-      if (lp) InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)c.font;
   }
+  LRESULT r;
+  if (controlDefaults(w, msg, wp, lp, paintStatic, &r)) return r;
   return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -548,14 +551,6 @@ LRESULT editProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   bool shift = GetKeyState(VK_SHIFT) < 0;
   switch (msg) {
     case WM_CREATE: c.limit = 30000; return 0;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      paintEdit(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_CHAR: {
       int ch = (int)(unsigned char)wp;
       if (readOnly(w)) {
@@ -619,7 +614,6 @@ LRESULT editProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       notifyParent(w, EN_KILLFOCUS);
       return 0;
-    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT: {
       w->title = lp ? (const char*)lp : "";
@@ -661,12 +655,9 @@ LRESULT editProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         w->style &= ~ES_READONLY;
       InvalidateRect(w, nullptr, TRUE);
       return TRUE;
-    case WM_SETFONT:
-      setControlFont(w, (HFONT)wp);
-      if (lp) InvalidateRect(w, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT: return (LRESULT)c.font;
   }
+  LRESULT r;
+  if (controlDefaults(w, msg, wp, lp, paintEdit, &r)) return r;
   return DefWindowProcA(w, msg, wp, lp);
 }
 

@@ -55,6 +55,11 @@ struct PaintColours {
 };
 PaintColours beginColours(HWND wnd, HDC dc, UINT msg, int faceEntry, int textEntry);
 
+// What every control does alike: its paint (through paint), no erasing,
+// a repaint when enabled or disabled, WM_SETFONT and WM_GETFONT. True when
+// the message was one of those.
+bool controlDefaults(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND, HDC), LRESULT* out);
+
 int textHeight(HWND wnd);
 int textWidthOf(HWND wnd, const std::string& s);
 

@@ -583,6 +583,74 @@ TEST_F(Dialogs, CaptureAndDisabledWindows) {
   DestroyWindow(a);
 }
 
+// A modeless dialog moves by its caption, stays inside the main window,
+// minimises to a caption strip at the lower left and comes back on a click.
+TEST_F(Dialogs, PopupsMoveMinimiseAndStayInside) {
+  HWND dlg = CreateDialogParamA(nullptr, "MODELESS", main_, recordingProc, 0);
+  ASSERT_TRUE(dlg);
+  pump(100);
+  RECT r;
+  GetWindowRect(dlg, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  POINT grab{r.left + 40, r.top + 8};  // on the caption
+  uint64_t t = platform::headless::nowMillis() + 50;
+  auto at = [&](uint64_t ms, const std::string& line) {
+    platform::headless::addScriptLine(std::to_string(t + ms) + " " + line);
+  };
+  at(0, "down " + std::to_string(grab.x) + " " + std::to_string(grab.y));
+  at(50, "move " + std::to_string(grab.x + 100) + " " + std::to_string(grab.y + 50));
+  at(100, "up " + std::to_string(grab.x + 100) + " " + std::to_string(grab.y + 50));
+  pump(300);
+  RECT moved;
+  GetWindowRect(dlg, &moved);
+  EXPECT_EQ(moved.left, r.left + 100);
+  EXPECT_EQ(moved.top, r.top + 50);
+  // Dragged far out: kept inside.
+  SetWindowPos(dlg, nullptr, 600, 470, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  GetWindowRect(dlg, &moved);
+  EXPECT_EQ(moved.right, 640);
+  EXPECT_EQ(moved.bottom, 480);
+  EXPECT_EQ(moved.right - moved.left, w);
+  ShowWindow(dlg, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(dlg));
+  RECT strip;
+  GetWindowRect(dlg, &strip);
+  EXPECT_EQ(strip.left, 0);
+  EXPECT_EQ(strip.bottom, 480);
+  EXPECT_LT(strip.bottom - strip.top, h);
+  t = platform::headless::nowMillis() + 50;
+  at(0, "click " + std::to_string(strip.left + 20) + " " + std::to_string(strip.top + 6));
+  pump(200);
+  EXPECT_FALSE(IsIconic(dlg));
+  GetWindowRect(dlg, &r);
+  EXPECT_EQ(r.right, 640) << "back where it was";
+  DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, ClipCursorConfinesThePointer) {
+  RECT box{100, 100, 200, 150};
+  ASSERT_TRUE(ClipCursor(&box));
+  RECT got;
+  GetClipCursor(&got);
+  EXPECT_EQ(got.left, 100);
+  EXPECT_EQ(got.bottom, 150);
+  SetCursorPos(10, 300);
+  POINT p;
+  GetCursorPos(&p);
+  EXPECT_EQ(p.x, 100);
+  EXPECT_EQ(p.y, 149);
+  HWND a = child(main_, "ClipTarget", 0, 50, 50);
+  mouse.clear();
+  platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 50) + " click 10 10");
+  pump(200);
+  std::vector<std::string> want = {"down 50,50", "up 50,50"};  // the click at the clip's corner
+  EXPECT_EQ(mouse, want);
+  ClipCursor(nullptr);
+  GetClipCursor(&got);
+  EXPECT_EQ(got.right, 1024) << "the whole screen again";
+  DestroyWindow(a);
+}
+
 // ---- the frames ----------------------------------------------------------------------
 
 std::vector<std::string> shots;

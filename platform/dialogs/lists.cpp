@@ -215,25 +215,22 @@ void barMouse(HWND w, int bar, UINT msg, POINT p) {
   }
 }
 
+void paintScrollBarControl(HWND w, HDC dc) {
+  ScrollState* s = stateOf(w, SB_CTL);
+  RECT r;
+  GetClientRect(w, &r);
+  int pos = press.wnd == w && press.part == kThumb ? s->track : s->pos;
+  drawBar(dc, w, *s, r, w->enabled, pos, press.wnd == w ? press.part : kNone);
+  if (GetFocus() == w) {
+    Geometry g = geometry(*s, r, pos);
+    focusRect(dc, w, g.thumb);
+  }
+}
+
 LRESULT scrollBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   ControlData& c = ensureData(w);
   ScrollState* s = stateOf(w, SB_CTL);
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      RECT r;
-      GetClientRect(w, &r);
-      int pos = press.wnd == w && press.part == kThumb ? s->track : s->pos;
-      drawBar(dc, w, *s, r, w->enabled, pos, press.wnd == w ? press.part : kNone);
-      if (GetFocus() == w) {
-        Geometry g = geometry(*s, r, pos);
-        focusRect(dc, w, g.thumb);
-      }
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       SetCapture(w);
@@ -267,8 +264,7 @@ LRESULT scrollBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
+    case WM_KILLFOCUS: InvalidateRect(w, nullptr, TRUE); return 0;
     case SBM_SETPOS: return SetScrollPos(w, SB_CTL, (int)wp, (BOOL)lp);
     case SBM_GETPOS: return s->pos;
     case SBM_SETRANGE: SetScrollRange(w, SB_CTL, (int)wp, (int)lp, FALSE); return 0;
@@ -280,6 +276,8 @@ LRESULT scrollBarProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case SBM_SETSCROLLINFO: return SetScrollInfo(w, SB_CTL, (const SCROLLINFO*)lp, (BOOL)wp);
     case SBM_GETSCROLLINFO: return GetScrollInfo(w, SB_CTL, (SCROLLINFO*)lp);
   }
+  LRESULT r;
+  if (controlDefaults(w, msg, wp, lp, paintScrollBarControl, &r)) return r;
   return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -428,14 +426,6 @@ void closeDropDown(HWND combo, bool take);
 LRESULT listBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
   ControlData& c = ensureData(w);
   switch (msg) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      paintList(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN: {
       if (GetFocus() != w && !c.combo) SetFocus(w);
       int i = rowAt(w, GET_Y_LPARAM(lp));
@@ -515,7 +505,6 @@ LRESULT listBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       if (w->style & LBS_NOTIFY) listNotify(w, msg == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
     case WM_SIZE: updateListBar(w); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_ADDSTRING: {
@@ -606,8 +595,9 @@ LRESULT listBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       updateListBar(w);
       if (lp) InvalidateRect(w, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return (LRESULT)c.font;
   }
+  LRESULT r;
+  if (controlDefaults(w, msg, wp, lp, paintList, &r)) return r;
   return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -707,14 +697,6 @@ LRESULT comboProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       w->surface.resize(w->rect.right - w->rect.left, h);
       return 0;
     }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(w, &ps);
-      paintCombo(w, dc);
-      EndPaint(w, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (GetFocus() != w) SetFocus(w);
@@ -788,7 +770,6 @@ LRESULT comboProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       InvalidateRect(w, nullptr, TRUE);
       comboNotify(w, CBN_KILLFOCUS);
       return 0;
-    case WM_ENABLE: InvalidateRect(w, nullptr, TRUE); return 0;
     case WM_DESTROY:
       if (openCombo == w) openCombo = nullptr;
       return 0;
@@ -852,8 +833,9 @@ LRESULT comboProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       if (c.dropList) SendMessageA(c.dropList, WM_SETFONT, wp, lp);
       if (lp) InvalidateRect(w, nullptr, TRUE);
       return 0;
-    case WM_GETFONT: return (LRESULT)c.font;
   }
+  LRESULT r;
+  if (controlDefaults(w, msg, wp, lp, paintCombo, &r)) return r;
   return DefWindowProcA(w, msg, wp, lp);
 }
 

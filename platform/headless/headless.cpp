@@ -390,8 +390,10 @@ class Headless : public Backend {
     }
     bool named = ai < e.args.size() && !e.args[ai].empty() && !std::isdigit((unsigned char)e.args[ai][0]);
     if ((r <= 0 && !named) || now_ - waitStart_ > (uint64_t)waitLimit(e) * 1000) {
-      std::fprintf(stderr, "headless: script: %s %s: requester or dialog %s was not shown within %u ms of virtual time\n",
-                   e.verb.c_str(), e.rest.c_str(), ai < e.args.size() ? e.args[ai].c_str() : "?", waitLimit(e));
+      // A number is a requester's (or a dialog template's), a name a dialog's.
+      std::fprintf(stderr, "headless: script: %s %s: %s %s was not shown within %u ms of virtual time\n",
+                   e.verb.c_str(), e.rest.c_str(), named ? "dialog" : "requester",
+                   ai < e.args.size() ? e.args[ai].c_str() : "?", waitLimit(e));
       std::fflush(stderr);
       std::exit(kWaitFailed);
     }

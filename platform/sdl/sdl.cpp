@@ -268,6 +268,26 @@ class Sdl : public Backend {
 
   void showCursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
+  void cursorShape(int id) override {
+    SDL_SystemCursor kind = id == 32514 ? SDL_SYSTEM_CURSOR_WAIT
+                            : id == 32515 ? SDL_SYSTEM_CURSOR_CROSSHAIR
+                            : id == 32646 ? SDL_SYSTEM_CURSOR_SIZEALL
+                                          : SDL_SYSTEM_CURSOR_ARROW;
+    SDL_Cursor*& c = cursors_[kind];
+    if (!c) c = SDL_CreateSystemCursor(kind);
+    if (c) SDL_SetCursor(c);
+  }
+
+  void clipMouse(HWND, const RECT* r) override {
+    if (!window_) return;
+    if (!r) {
+      SDL_SetWindowMouseRect(window_, nullptr);
+      return;
+    }
+    SDL_Rect rect{(int)r->left, (int)r->top, (int)(r->right - r->left), (int)(r->bottom - r->top)};
+    SDL_SetWindowMouseRect(window_, &rect);
+  }
+
   void warpMouse(HWND w, int x, int y) override {
     if (w == owner_ && window_ && renderer_) {
       // Client coordinates are the picture's; the window may be scaled.
@@ -394,6 +414,7 @@ class Sdl : public Backend {
 
   void track(HWND w, int x, int y) { setCursorPosFromBackend(w->rect.left + x, w->rect.top + y); }
 
+  SDL_Cursor* cursors_[SDL_NUM_SYSTEM_CURSORS] = {};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

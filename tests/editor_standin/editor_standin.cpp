@@ -2,6 +2,7 @@
 // play diagram on its window and on an off-screen bitmap with the GDI calls
 // the editor uses (figures, text in its three faces, a dotted frame, an
 // exclusive-or copy), keeps the window's picture as "editor_window.png",
+// asks its choice dialog (three buttons) and the play-or-simulate question,
 // prints one page through the print dialog with an abort procedure and
 // the world transform reset, and returns to the front end.
 #include <cstdio>
@@ -57,6 +58,38 @@ void diagram(HDC dc, int w, int h) {
   SelectObject(dc, oldPen);
 }
 
+// Dialog 114 with three labels, as the editor's questions use it: the
+// number of the button pressed.
+INT_PTR choiceProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  static const int ids[] = {1111, 1112, 1132, 1130, 1131, 1133, 1134, 1135};
+  if (msg == WM_INITDIALOG) {
+    SetDlgItemTextA(dlg, 1140, "Print the play Slant 32?");
+    const char* labels[] = {"Print", "Cancel", "Help"};
+    for (int i = 0; i < 8; ++i) {
+      if (i < 3)
+        SetDlgItemTextA(dlg, ids[i], labels[i]);
+      else
+        ShowWindow(GetDlgItem(dlg, ids[i]), SW_HIDE);
+    }
+    // Shorter by the five buttons not shown.
+    RECT a, b, w;
+    GetWindowRect(GetDlgItem(dlg, ids[0]), &a);
+    GetWindowRect(GetDlgItem(dlg, ids[1]), &b);
+    GetWindowRect(dlg, &w);
+    SetWindowPos(dlg, HWND_TOPMOST, w.left, w.top, w.right - w.left, w.bottom - w.top - 5 * (b.top - a.top), 0);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND)
+    for (int i = 0; i < 8; ++i)
+      if (LOWORD(wp) == ids[i]) EndDialog(dlg, i + 1);
+  return FALSE;
+}
+
+INT_PTR loadSelectProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_COMMAND && (LOWORD(wp) == 1006 || LOWORD(wp) == 1007)) EndDialog(dlg, LOWORD(wp) == 1006);
+  return msg == WM_INITDIALOG;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int QXMain() {
@@ -87,6 +120,10 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   DeleteObject(dots);
   platform::headless::Frame f;
   note("frame", platform::headless::lastFrame(&f) && platform::headless::writeFramePng(f, "editor_window.png"));
+
+  // The platform's dialogs over the picture.
+  note("choice", (long)DialogBoxParamA(nullptr, MAKEINTRESOURCEA(114), hwndApp, choiceProc, 0));
+  note("loadselect", (long)DialogBoxParamA(nullptr, "MP_LOADSELECT", hwndApp, loadSelectProc, 0));
 
   // The page.
   PRINTDLGA pd{};

@@ -18,7 +18,7 @@ namespace {
 const std::string kArtefacts = RIDGEBACK_ARTEFACT_DIR;
 
 const char kEditorLog[] =
-    "blit=1\nxor=1\nframe=1\nabortproc=1\nstartdoc=1\npage xor=1\nendpage=1\nenddoc=1\n";
+    "blit=1\nxor=1\nframe=1\nchoice=2\nloadselect=1\nabortproc=1\nstartdoc=1\npage xor=1\nendpage=1\nenddoc=1\n";
 
 // The page module 2 printed: its texts, faces and the diagram inverted on
 // the paper, kept for a reviewer under `name`.
@@ -59,7 +59,8 @@ TEST(EditorStandIn, DrawsOnItsWindowAndPrintsAPage) {
   folder.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
   std::filesystem::create_directories(folder.file("printout"));
   VoskOptions o;
-  o.script = "answer Print = PDF file\n";
+  // The dialogs answered as they open.
+  o.script = "answer Print = PDF file\nanswer dialog 114 = 1112\nanswer dialog MP_LOADSELECT = 1006\n";
   VoskResult r = runVosk(folder, o);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(folder.read("editor.log"), kEditorLog);
@@ -88,6 +89,9 @@ TEST(EditorStandIn, TheRoadFromTheTitleThroughThePregamePlayEditorButton) {
   s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 1).await(kSetupScreen).await(kPanel).shot("setup.png", 300);
   s.press(kSetupScreen, 8).await(kControllerScreen).press(kControllerScreen, 32).await(kPregame);
   s.press(kPregame, 80).await(kPlans).shot("plans.png", 300).press(kPlans, 22);
+  // Module 2's dialogs, worked by their controls.
+  s.line("+0 await 114 20000").shot("choice.png", 300).line("+100 press 114 1112");
+  s.line("+0 await MP_LOADSELECT").shot("loadselect.png", 300).line("+100 press MP_LOADSELECT 1006");
   s.line("+0 await requester 506 20000").shot("back.png", 300);
   s.press(kPregame, 6).line("+0 await requester 504 20000");
   s.press(kMenu, 34).await(kQuit).press(kQuit, 1);
@@ -102,6 +106,12 @@ TEST(EditorStandIn, TheRoadFromTheTitleThroughThePregamePlayEditorButton) {
   EXPECT_EQ(folder.read("standin.log"), "entry 1 exit 4\n") << "the game after the pre-game screen came back";
   for (const char* shot : {"title.png", "setup.png", "plans.png", "back.png"})
     EXPECT_TRUE(folder.exists(shot)) << shot;
+  EXPECT_NE(r.errors.find("dialog: 114 Tallgrass Ridgeback '98"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("dialog end: 114 2"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("dialog end: MP_LOADSELECT 1"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("headless: script"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("editor_standin_choice", folder.file("choice.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("editor_standin_loadselect", folder.file("loadselect.png")));
   // The same drawing through the front end's frame colours, which the
   // window keeps from its last picture.
   EXPECT_TRUE(golden::CapturedFrameMatches("editor_standin_road_window", folder.file("editor_window.png")));

@@ -409,6 +409,9 @@ void paintNonClient(HWND wnd);
 bool nonClientMouse(HWND wnd, UINT msg, POINT screen);
 // The frame sizes a style gives.
 RECT frameFor(DWORD style, DWORD exStyle, bool child);
+// The keyboard hooks' say on a key message leaving the queue (or looked at):
+// true when one dropped it (hooks.cpp).
+bool keyHooksDrop(const MSG& m, bool removing);
 // The control classes (platform/dialogs/).
 void registerControls();
 // A dialog window goes (platform/dialogs/dialog.cpp).

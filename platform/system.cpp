@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "sound.h"
 #include "paths.h"
 
 namespace platform {
@@ -301,7 +303,43 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   return buttons.front();
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+// A short tone through the mixer (headless runs also tell it on standard
+// error, where a test can see it).
+BOOL MessageBeep(UINT type) {
+  if (platform::isHeadless()) {
+    std::fprintf(stderr, "beep: %u\n", type);
+    std::fflush(stderr);
+  }
+  static IDirectSound* sound = nullptr;
+  static IDirectSoundBuffer* tone = nullptr;
+  if (!sound && DirectSoundCreate(nullptr, &sound, nullptr) != DS_OK) {
+    sound = nullptr;
+    return TRUE;
+  }
+  if (!tone) {
+    constexpr int kRate = 22050, kSamples = kRate / 8;  // an eighth of a second at 880 Hz
+    WAVEFORMATEX f{WAVE_FORMAT_PCM, 1, kRate, kRate * 2, 2, 16, 0};
+    DSBUFFERDESC d{sizeof(DSBUFFERDESC), DSBCAPS_STATIC, kSamples * 2, 0, &f};
+    if (sound->CreateSoundBuffer(&d, &tone, nullptr) != DS_OK) {
+      tone = nullptr;
+      return TRUE;
+    }
+    void* p1 = nullptr;
+    void* p2 = nullptr;
+    DWORD n1 = 0, n2 = 0;
+    if (tone->Lock(0, kSamples * 2, &p1, &n1, &p2, &n2, 0) == DS_OK) {
+      auto* out = static_cast<int16_t*>(p1);
+      for (DWORD i = 0; i < n1 / 2; ++i) {
+        double fade = 1.0 - (double)i / (n1 / 2);
+        out[i] = (int16_t)(6000 * fade * std::sin(2 * 3.14159265358979 * 880 * i / kRate));
+      }
+      tone->Unlock(p1, n1, p2, n2);
+    }
+  }
+  tone->SetCurrentPosition(0);
+  tone->Play(0, 0, 0);
+  return TRUE;
+}
 
 DWORD GetLastError() { return gLastError; }
 void SetLastError(DWORD code) { gLastError = code; }

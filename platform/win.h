@@ -447,6 +447,22 @@ HMENU GetSystemMenu(HWND wnd, BOOL revert);
 #define MF_BYPOSITION 0x0400L
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
 
+// ---- keyboard hooks ------------------------------------------------------------
+// A hook sees each key message, newest hook first, as it leaves the queue
+// (HC_ACTION), or is looked at without being taken (HC_NOREMOVE), with the
+// key and the lParam (bit 30 the key's previous state, bit 31 a release);
+// a non-zero answer drops the message.
+
+struct PlatformHook;
+typedef PlatformHook* HHOOK;
+typedef LRESULT (*HOOKPROC)(int code, WPARAM wp, LPARAM lp);
+#define WH_KEYBOARD 2
+#define HC_ACTION 0
+#define HC_NOREMOVE 3
+HHOOK SetWindowsHookExA(int kind, HOOKPROC proc, HINSTANCE inst, DWORD thread);
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wp, LPARAM lp);
+BOOL UnhookWindowsHookEx(HHOOK hook);
+
 // ---- message boxes ---------------------------------------------------------
 
 #define MB_OK 0x00000000L

@@ -102,8 +102,17 @@ bool takeMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
 bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
   State& s = st();
 
-  for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-    if (!matches(*it, wnd, first, last)) continue;
+  for (size_t i = 0; i < s.queue.size();) {
+    auto it = s.queue.begin() + (long)i;
+    if (!matches(*it, wnd, first, last)) {
+      ++i;
+      continue;
+    }
+    if (keyHooksDrop(*it, remove)) {
+      s.queue.erase(s.queue.begin() + (long)i);
+      continue;
+    }
+    it = s.queue.begin() + (long)i;
     *out = *it;
     if (remove) s.queue.erase(it);
     if (out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN) setKeyState((int)out->wParam, true);

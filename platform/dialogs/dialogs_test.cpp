@@ -651,6 +651,66 @@ TEST_F(Dialogs, ClipCursorConfinesThePointer) {
   DestroyWindow(a);
 }
 
+// Keyboard hooks in a modal loop: newest first, each key's press and
+// release once, a non-zero answer drops the key.
+HHOOK older, newer;
+std::vector<std::string> hooked;
+
+TEST_F(Dialogs, KeyboardHooksSeeEachKeyOnceNewestFirst) {
+  hooked.clear();
+  older = SetWindowsHookExA(
+      WH_KEYBOARD,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        hooked.push_back("older " + std::to_string(code) + " " + std::string(1, (char)wp) + ((lp >> 31) & 1 ? " up" : " down"));
+        if (wp == 'X') return 1;
+        return CallNextHookEx(older, code, wp, lp);
+      },
+      nullptr, 0);
+  newer = SetWindowsHookExA(
+      WH_KEYBOARD,
+      [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+        hooked.push_back("newer " + std::to_string(code) + " " + std::string(1, (char)wp));
+        return CallNextHookEx(newer, code, wp, lp);
+      },
+      nullptr, 0);
+  ASSERT_TRUE(older && newer);
+  static std::string text;
+  onInit = nullptr;
+  script({"await 900", "key A", "key X", "post 32772", "key ESCAPE"});
+  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(900), nullptr,
+                  [](HWND dlg, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+                    if (msg == WM_APP + 4) {
+                      char t[16];
+                      GetDlgItemTextA(dlg, 101, t, sizeof t);
+                      text = t;
+                      return TRUE;
+                    }
+                    return recordingProc(dlg, msg, wp, lp);
+                  },
+                  0);
+  std::vector<std::string> want = {"newer 0 A", "older 0 A down", "newer 0 A", "older 0 A up",
+                                   "newer 0 X", "older 0 X down", "newer 0 X", "older 0 X up"};
+  std::vector<std::string> keys(hooked.begin(), hooked.begin() + std::min<size_t>(hooked.size(), 8));
+  EXPECT_EQ(keys, want);
+  EXPECT_EQ(text, "a") << "X dropped";
+  EXPECT_TRUE(UnhookWindowsHookEx(newer));
+  // A look without taking: HC_NOREMOVE, and the key is still there after.
+  hooked.clear();
+  HWND w = child(main_, "HookTarget", 0, 0, 0);
+  SetFocus(w);
+  platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 20) + " key B");
+  platform::headless::advance(50);
+  MSG m;
+  while (!PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
+  }
+  EXPECT_EQ(hooked.front(), "older 3 B down");
+  EXPECT_TRUE(PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE));
+  EXPECT_EQ(hooked.back(), "older 0 B down");
+  EXPECT_TRUE(UnhookWindowsHookEx(older));
+  EXPECT_FALSE(UnhookWindowsHookEx(older));
+  DestroyWindow(w);
+}
+
 // ---- the frames ----------------------------------------------------------------------
 
 std::vector<std::string> shots;

@@ -280,25 +280,25 @@ TEST_F(History, OneConferenceNamesNoConferenceAndItsAllProTeamIsTheLeagues) {
   award(47, 8 + 0 * 16 + 0 * 256, 106);   // a tackle: the line group ends
   award(47, 11 + 0 * 16 + 256 * 1, 107);  // a linebacker, second place
   std::vector<std::string> lines = tab(kAwardsTab);
-  auto piece = [](int id) {
+  auto playerLine = [](int id) {
     char l[80];
     std::snprintf(l, sizeof l, "%-2s First%d Last%d", PositionLabel(id % 15), id, id);
     return std::string(l);
   };
   std::vector<std::string> want = {"Offensive Player of the Year",
-                                   "  " + std::to_string(y) + ": " + piece(102),
+                                   "  " + std::to_string(y) + ": " + playerLine(102),
                                    "",
                                    "Defensive Player of the Year",
-                                   "  " + std::to_string(y) + ": " + piece(104),
+                                   "  " + std::to_string(y) + ": " + playerLine(104),
                                    "",
                                    "Coach of the Year",
                                    std::string("  ") + CurrentLeague->GetTeam(2)->GetCoach() + " of " +
                                        CurrentLeague->GetTeam(2)->GetCity(),
                                    std::to_string(y) + " " + CurrentLeague->GetLeagueName() + " All-Pro Team",
-                                   "    " + piece(105),
-                                   "    " + piece(106),
+                                   "    " + playerLine(105),
+                                   "    " + playerLine(106),
                                    "",
-                                   "    " + piece(107),
+                                   "    " + playerLine(107),
                                    ""};
   EXPECT_EQ(lines, want);
 }
@@ -314,17 +314,17 @@ TEST_F(History, TwoConferencesPadTheirNamesToOneLength) {
   award(79, (y % 100) * 256 + 93, 103);
   award(47, 1 + 1 * 16, 105);  // conference 1's quarterback only
   std::vector<std::string> lines = tab(kAwardsTab);
-  auto piece = [](int id) {
+  auto playerLine = [](int id) {
     char l[80];
     std::snprintf(l, sizeof l, "%-2s First%d Last%d", PositionLabel(id % 15), id, id);
     return std::string(l);
   };
   std::vector<std::string> want = {"Offensive Player of the Year",
-                                   "  " + std::to_string(y) + ": East    - " + piece(102),
-                                   "  " + std::to_string(y) + ": Pacific - " + piece(103),
+                                   "  " + std::to_string(y) + ": East    - " + playerLine(102),
+                                   "  " + std::to_string(y) + ": Pacific - " + playerLine(103),
                                    "",
                                    std::to_string(y) + " Pacific Conference All-Pro Team",
-                                   "    " + piece(105),
+                                   "    " + playerLine(105),
                                    "",  // after the line and the back groups, as the conference has a header
                                    ""};
   EXPECT_EQ(lines, want);
@@ -472,22 +472,22 @@ TEST_F(History, TheAwardsReportOfOneConference) {
   award(47, 8 + 256, 106);
   award(47, 13 + 4096, 107);  // a safety in a second row
   int n = BuildAwardsReport();
-  auto piece = [](int id) {
+  auto playerLine = [](int id) {
     char l[80];
     std::snprintf(l, sizeof l, "%s First%d Last%d", PositionLabel(id % 15), id, id);
     return std::string(l);
   };
   const std::string ys = std::to_string(y);
   Team* coach = CurrentLeague->GetTeam(3);
-  std::vector<std::string> want = {"Most Valuable Player\n", "\t  " + ys + ": " + piece(100) + "\n", "\n",
+  std::vector<std::string> want = {"Most Valuable Player\n", "\t  " + ys + ": " + playerLine(100) + "\n", "\n",
                                    "\n",  // no rookie: only the section's empty line
-                                   "Offensive Player of the Year\n", "\t  " + ys + ": " + piece(102) + "\n", "\n",
+                                   "Offensive Player of the Year\n", "\t  " + ys + ": " + playerLine(102) + "\n", "\n",
                                    "\n",  // defensive: nobody found
                                    "Coach of the Year\n",
                                    std::string("  ") + coach->GetCoach() + " of " + coach->GetCity() + "\n", "\n",
                                    ys + " " + CurrentLeague->GetLeagueName() + " All-Pro Team\n",
-                                   "\t  " + piece(105) + "\n", "\t  " + piece(106) + "\n", "\n",
-                                   "\t  " + piece(107) + "\n", "\n", "\n"};
+                                   "\t  " + playerLine(105) + "\n", "\t  " + playerLine(106) + "\n", "\n",
+                                   "\t  " + playerLine(107) + "\n", "\n", "\n"};
   // The last empty line is in the store but not shown.
   EXPECT_EQ(n, (int)want.size() + 0);
   EXPECT_EQ(store(kAwardsReport, n + 1), [&] {

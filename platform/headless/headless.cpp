@@ -241,10 +241,10 @@ class Headless : public Backend {
     if (strcasecmp(first.c_str(), "answer") == 0) {
       std::string rest = trim(line.substr(6));
       if (rest.size() > 7 && strncasecmp(rest.c_str(), "dialog ", 7) == 0) {
-        std::string spec = trim(rest.substr(7));
-        size_t eq = spec.find('=');
-        std::string d = eq == std::string::npos ? "" : trim(spec.substr(0, eq));
-        std::string c = eq == std::string::npos ? "" : trim(spec.substr(eq + 1));
+        std::string pair = trim(rest.substr(7));
+        size_t eq = pair.find('=');
+        std::string d = eq == std::string::npos ? "" : trim(pair.substr(0, eq));
+        std::string c = eq == std::string::npos ? "" : trim(pair.substr(eq + 1));
         if (d.empty() || c.empty()) {
           std::fprintf(stderr, "headless: script: answer dialog needs D = C: %s\n", line.c_str());
           return;

@@ -79,6 +79,10 @@ void LeaveGameStats();
 // The same box score again after the game's replay (exit code 8).
 void GameStatsScreen();
 void CreditsScreen();
+// The draft room; it picks its draft from the league's stage and shows the
+// season office when it is left (finished: the draft is over).
+void DraftRoom();
+void LeaveDraftRoom(bool finished);
 void EnterDraftPickScreen();
 void ReturnToDraftScreen();
 void PrintStyleScreen();

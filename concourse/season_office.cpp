@@ -138,8 +138,12 @@ void replacementHandler(int16_t gadget) {
 }
 
 void draftHandler(int16_t gadget) {
-  // The draft room opens from here once it is in the program.
-  (void)gadget;
+  CGadget* g = find(panel, gadget);
+  const bool draftButton = gadget == kCollegeStart || gadget == kCollegeContinue || gadget == kSecondStart ||
+                           gadget == kSecondContinue;
+  if (!draftButton || !g || g->isHidden()) return;
+  LeaveSeasonOffice();
+  DraftRoom();
 }
 
 void finishTheCamp() {
@@ -222,8 +226,6 @@ void openDraftPanel(int number, int start, int resume, int resumeStage, int stat
   bool goOn = CurrentLeague->GetStage() == resumeStage;
   CRequester* p = OpenPopupRequester(number);
   showOnly(p, goOn ? resume : start, goOn ? start : resume);
-  const int16_t notYet[] = {(int16_t)start, (int16_t)resume, -1};
-  disable(p, notYet);
   openPanel(number, draftHandler, state);
 }
 

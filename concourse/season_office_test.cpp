@@ -238,8 +238,8 @@ TEST_F(Office, TheDraftPanelsShowStartOrContinueByStage) {
     ASSERT_EQ(panel(), c.panel) << c.stage;
     EXPECT_FALSE(hidden(c.panel, c.shown)) << c.stage;
     EXPECT_TRUE(hidden(c.panel, c.hidden)) << c.stage;
-    // The draft room opens from them when it is in the program.
-    EXPECT_TRUE(popup(c.panel)->findAnyGadget((int16_t)c.shown)->isDisabled()) << c.stage;
+    // The shown button opens the draft room.
+    EXPECT_FALSE(popup(c.panel)->findAnyGadget((int16_t)c.shown)->isDisabled()) << c.stage;
     LeaveSeasonOffice();
   }
 }

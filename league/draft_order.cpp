@@ -78,6 +78,13 @@ void DraftOrder::SetPick(int index, uint16_t value) {
   update(AsItem(value));
 }
 
+void DraftOrder::SwapPicks(int a, int b) {
+  if (a < 0 || b < 0 || a >= size() || b >= size() || a == b) return;
+  const uint16_t at = GetPick(a);
+  SetPick(a, GetPick(b));
+  SetPick(b, at);
+}
+
 void DraftOrder::Build(GenList<Team>* teams, Schedule* schedule) {
   Clear();
   uint8_t ids[kMaxDraftPicks];

@@ -34,6 +34,9 @@ class DraftOrder : public zDList {
   // Appends a pick (the flag set when toBeMade is non-zero).
   void AddPick(uint8_t teamId, int toBeMade);
   uint16_t GetPick(int index);
+  // Exchanges two whole entries (team and still-drafting mark); nothing
+  // when either index is outside the order.
+  void SwapPicks(int a, int b);
   int8_t GetRound() const { return round_; }
   uint8_t GetCurrent() const { return current_; }
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "random.h"
@@ -54,6 +55,26 @@ TEST_F(DraftTest, NextPickSkipsMadePicksAndWraps) {
   EXPECT_EQ(d.GetPickInfo(3, 1), 0);
   d.SetInfo(2, 7);
   EXPECT_EQ(d.GetInfo(2), 7);
+}
+
+TEST_F(DraftTest, SwapPicksExchangesWholeEntries) {
+  DraftOrder d;
+  d.AddPick(5, 1);
+  d.AddPick(6, 0);
+  d.AddPick(7, 1);
+  d.SwapPicks(0, 1);
+  EXPECT_EQ(d.GetPick(0), 6);
+  EXPECT_EQ(d.GetPick(1), 0x100 | 5);
+  EXPECT_EQ(d.GetPick(2), 0x100 | 7);
+  // Outside the order, or one entry with itself: nothing changes.
+  for (auto ab : {std::pair{0, 3}, std::pair{-1, 2}, std::pair{2, 2}}) {
+    d.SwapPicks(ab.first, ab.second);
+    EXPECT_EQ(d.GetPick(0), 6);
+    EXPECT_EQ(d.GetPick(2), 0x100 | 7);
+  }
+  EXPECT_EQ(d.size(), 3);
+  // The current pick stays where it is: the swapped-in team picks there.
+  EXPECT_EQ(d.GetInfo(1), 6);
 }
 
 TEST_F(DraftTest, SavedAndLoadedThroughTheDraftOrderFile) {

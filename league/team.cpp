@@ -456,6 +456,15 @@ int32_t Team::PickFromPool(GenList<RosPlayer>* lists[9], int mode) {
   return d_->roster->FillFromPool(lists, mode);
 }
 
+int32_t Team::ChooseDraftSection(GenList<RosPlayer>* lists[9], int kind) {
+  if (!d_->roster || GetRosterLocked()) return -1;
+  // The slot to give up is the one this choice finds, never one a
+  // choice before it left behind.
+  d_->roster->ClearCachedSlot();
+  const int32_t section = d_->roster->FillFromPool(lists, kind == 0 ? 0 : 1);
+  return section >= 0 && section < 9 ? section : -1;
+}
+
 int32_t Team::JudgeTrade(RosPlayer* const incoming[3], RosPlayer* const outgoing[3]) {
   if (!d_->roster || GetRosterLocked()) return 0;
   return d_->roster->EvaluateTrade(incoming, outgoing);

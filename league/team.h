@@ -250,6 +250,13 @@ class Team {
   // The pool list the roster wants a player from; -1 when it is locked,
   // unless mode 4 (a player lost for good) asks.
   int32_t PickFromPool(GenList<RosPlayer>* lists[9], int mode);
+  // The draft's choice: the section (0-8) of the pool lists whose first
+  // player the team takes; -1 while the roster is locked or when no
+  // section fits. The college draft (kind 0) fills by need and names a
+  // section while the pool has a player the caps allow; the second draft
+  // (kind 1) fills open slots and otherwise takes only a player better
+  // than the one he would replace. Never 12.
+  int32_t ChooseDraftSection(GenList<RosPlayer>* lists[9], int kind);
   // The roster's answer to a trade; 0 (no answer) when it is locked.
   int32_t JudgeTrade(RosPlayer* const incoming[3], RosPlayer* const outgoing[3]);
   int16_t FindTradeTarget(RosPlayer** out, const int32_t sections[3], RosPlayer* const wanted[3]);

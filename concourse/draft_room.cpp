@@ -18,6 +18,7 @@
 #include "league/team.h"
 #include "league/trades.h"
 #include "screens.h"
+#include "team/player_card.h"
 #include "ui/fx.h"
 #include "ui/winfont.h"
 
@@ -32,6 +33,7 @@ constexpr int kChoose = 1, kDraft = 2, kCardCity = 11, kCardPosition = 12, kCard
 constexpr int kStopAuto = 16, kAutoDraft = 17, kSkip = 23, kPass = 24, kLogList1 = 9, kLogList2 = 10;
 constexpr int kLogFont = 1;
 // The clock (255) and the roster-full notice (272).
+constexpr int kRosterList = 417;
 constexpr int kClockHidden = 3, kClockStop = 16, kClockStart = 17, kNoticeClose = 6;
 constexpr UINT kClockMs = 100;
 
@@ -139,17 +141,6 @@ bool skipPick() {
   return true;
 }
 
-void showPickOnCard() {
-  if (!room->selected || !room->card) return;
-  char line[64];
-  setText(room->card, kCardCity, room->team ? room->team->GetCity() : "");
-  std::snprintf(line, sizeof line, "chooses %s", PositionAbbreviation(room->selected->GetPosition()));
-  setText(room->card, kCardPosition, line);
-  std::snprintf(line, sizeof line, "%s %s", room->selected->GetFirstName(), room->selected->GetLastName());
-  setText(room->card, kCardName, line);
-  redraw();
-}
-
 }  // namespace
 
 // ---- the profile table ---------------------------------------------------------------
@@ -211,6 +202,7 @@ void DraftRoom() {
   loadDraftOrder();
   if (room->order->GetInfo(2) == -1) {
     deleteRoom();
+    FreeRoundAnimations();
     SeasonOffice();
     return;
   }
@@ -218,6 +210,7 @@ void DraftRoom() {
     room->profiles = new DraftProfileTable;
     room->profiles->Build(".");
   }
+  LoadRoundAnimations();
   CRequester* r = LoadRequester(kLoadScreen, kDraftRoomScreen, nullptr, nullptr, nullptr);
   SetScreenHandler(DraftRoomHandler);
   room->board = room->boardLists = room->card = room->log = room->clock = nullptr;
@@ -274,6 +267,18 @@ void RefreshDraftTurn() {
   room->team = CurrentLeague->GetTeam(pick & 0xFF);
   room->roster = room->team ? CurrentLeague->LoadRoster(room->team) : nullptr;
   CurrentTeam = room->team;
+}
+
+void ShowDraftPick() {
+  if (!room->selected || !room->card) return;
+  char line[64];
+  setText(room->card, kCardCity, room->team ? room->team->GetCity() : "");
+  std::snprintf(line, sizeof line, "chooses %s", PositionAbbreviation(room->selected->GetPosition()));
+  setText(room->card, kCardPosition, line);
+  std::snprintf(line, sizeof line, "%s %s", room->selected->GetFirstName(), room->selected->GetLastName());
+  setText(room->card, kCardName, line);
+  PlayerCard(find(room->card, kCardBack), find(room->card, kCardPhoto), room->selected);
+  redraw();
 }
 
 RosPlayer* NthListPlayer(int n) {
@@ -351,7 +356,7 @@ void PreparePick() {
       redraw();
     }
     if (room->selected) {
-      showPickOnCard();
+      ShowDraftPick();
       break;
     }
     if (room->mustRelease) break;
@@ -419,7 +424,7 @@ void LogPick() {
 // ---- the card, the log and the clock -----------------------------------------------------
 
 void OpenPickCard() {
-  const bool fromLists = room->topmost && room->topmost == room->filters;
+  const bool fromLists = room->topmost && room->topmost->getId() == kPickFiltersPopup;
   const bool logWasOpen = up(room->log);
   room->card = OpenPopupRequester(kPickCardPopup);
   room->card->setHandleFunc(PickCardHandler);
@@ -439,15 +444,26 @@ void OpenPickCard() {
     spinOpen(room->card);
     if (!logWasOpen) spinOpen(room->log);
   }
+  SaveAnimationBackground();
   room->topmost = room->card;
 }
 
 void PickCardHandler(int16_t gadget) {
   if (!room) return;
   switch (gadget) {
-    case kChoose:
-      // The pool lists come with the rest of the room's lists.
+    case kChoose: {
+      for (CRequester* r : {room->log, room->card})
+        if (up(r)) {
+          ZoomCloseRequester(r, room->boardCentre[r == room->card ? 0 : 1].x,
+                             room->boardCentre[r == room->card ? 0 : 1].y, 1);
+          r->Hide();
+        }
+      room->card = room->log = nullptr;
+      OpenPickLists();
+      if (room->mustRelease) FillDraftRosterList(room->rosterPopup, kRosterList);
+      redraw();
       break;
+    }
     case kDraft:
       if (room->mustRelease) {
         PickCardHandler(kChoose);
@@ -494,6 +510,7 @@ void StartDraftClock() {
   }
   for (int n : {kPass, kSkip, kAutoDraft}) enable(room->log, n, false);
   redraw();
+  SaveAnimationBackground();
   room->topmost = room->clock;
   if (!room->clockTimer) room->clockTimer = SetTimer(nullptr, 0, kClockMs, DraftClockTick);
 }
@@ -516,7 +533,9 @@ void DraftClockTick(HWND, UINT, uintptr_t, DWORD) {
     MakePick();
   }
   // The pick may have ended the draft and closed the room.
-  if (room) room->clockBusy = false;
+  if (!room) return;
+  DrawRoundAnimationFrame();
+  room->clockBusy = false;
 }
 
 void DraftClockHandler(int16_t gadget) {
@@ -539,7 +558,10 @@ void DraftClockHandler(int16_t gadget) {
 void DraftRoomHandler(int16_t gadget) {
   if (!room) return;
   if (gadget == kScoutPool) {
-    // The pool screen comes with the rest of the room's lists.
+    FreeEffectTimer(room->effects);
+    stopClockTimer();
+    StopRoundAnimationTimer();
+    OpenDraftPoolScreen();
     return;
   }
   if (gadget != kBack) return;
@@ -547,6 +569,8 @@ void DraftRoomHandler(int16_t gadget) {
     if (!up(room->filters)) {
       CloseDraftOrderBoard();
       LeaveDraftRoom(false);
+    } else {
+      ReturnToPickCard();
     }
     return;
   }
@@ -610,6 +634,7 @@ void LeaveDraftRoom(bool finished) {
   room->selected = nullptr;
   CurrentLeague->ReleaseAllRosters();
   deleteRoom();
+  FreeRoundAnimations();
   cursorPoint(-1, -1);
   SeasonOffice();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "io/lists.h"
 #include "league/pools.h"
@@ -127,8 +128,51 @@ void DraftRoomHandler(int16_t gadget);
 void ShowRosterFullNotice();
 void RosterFullNoticeHandler(int16_t gadget);
 RosPlayer* NthListPlayer(int n);
+// The card's texts and the player card of the selected player.
+void ShowDraftPick();
 // Whether the draft goes on at the order's current round.
 bool DraftGoesOn();
+
+// The pool lists: the scouting screen, the pick lists and the roster list.
+// A player's line: position, last and first name in columns 0-17, then
+// years and the eight ratings in the rating boxes' order, three columns
+// each, and three spaces: 48 characters.
+constexpr int kDraftLineLength = 48;
+const char* FormatDraftPlayerLine(RosPlayer* player);
+// The rating each rating box weighs, in box order.
+extern const int kRatingBoxRatings[8];
+// The section of a filter gadget of the pool screen or of the filter popup
+// (-1 for none).
+int PoolScreenSection(int gadget);
+int PickFilterSection(int gadget);
+void OpenDraftPoolScreen();
+void DraftPoolHandler(int16_t gadget);
+void OpenPickLists();
+void PickListsHandler(int16_t gadget);
+void FillDraftPoolList(bool fill, CRequester* requester, int gadget);
+void ResortDraftPoolList(CRequester* requester, int gadget);
+void ClearRatingBoxes(CRequester* requester, int first);
+void ChooseDraftPlayer();
+void FillDraftRosterList(CRequester* requester, int gadget);
+void ReleaseDraftRosterPlayer();
+// After-draw hook of the card popups: entries 230-245 from popup 253's
+// background while it is open.
+void ApplyCardPalette();
+// The lists' popups shut, the card open with the chosen player.
+void ReturnToPickCard();
+
+// The round animation: "D01_00" to "D53_14" from the archive that gadget 26
+// of the pick card names.
+std::string RoundAnimationCellName(int round, int frame);
+void LoadRoundAnimations();
+void SaveAnimationBackground();
+void DrawRoundAnimationFrame();
+void StopRoundAnimationTimer();
+void FreeRoundAnimations();
+// What the tests look at: the next frame, the rectangle, the cells held.
+int RoundAnimationFrame();
+RECT RoundAnimationRect();
+int RoundAnimationCells();
 
 // The board and the swap.
 void OpenDraftOrderBoard();

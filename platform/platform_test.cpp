@@ -205,6 +205,14 @@ int mmCalls;
 void MmTick(UINT, UINT, uintptr_t, uintptr_t, uintptr_t) { ++mmCalls; }
 }  // namespace
 
+TEST(MessageBox, TheDefaultBeepIsHeardAndSeen) {
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(MessageBeep((UINT)-1));
+  EXPECT_TRUE(MessageBeep(0));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "beep\nbeep\n");
+}
+
 TEST(Timers, MultimediaTimerFiresInVirtualTime) {
   mmCalls = 0;
   UINT id = timeSetEvent(100, 10, MmTick, 0, TIME_PERIODIC);

@@ -1,5 +1,6 @@
-// teamart: draws the team logos and helmets, the controller pictures and the
-// stadium pictures with their loading screens into VOZ archives, from the
+// teamart: draws the team logos and helmets, the controller pictures, the
+// stadium pictures with their loading screens, and the draft room's card
+// backgrounds and round animation into VOZ archives, from the
 // readable sources under data/art, in the clubs' colours as the league
 // templates hold them; writes the table of the loading screens' archives
 // and a contact sheet for a reviewer.
@@ -22,6 +23,7 @@
 
 #include "art_plan.h"
 #include "controllers.h"
+#include "draft.h"
 #include "inputs.h"
 #include "parallel.h"
 #include "sheet.h"
@@ -149,6 +151,9 @@ int main(int argc, char** argv) {
         voz::WriteArchive(o.out + "/VOZ/" + artplan::kTeamArchives[kind].base[side] + ".VOZ", global,
                           team.cells[(size_t)kind][(size_t)side]);
     voz::WriteArchive(o.out + "/VOZ/" + artplan::kControllerArchive + ".VOZ", global, controls);
+    std::vector<voz::Cell> cards = DrawCardBackgrounds(teams, fonts);
+    voz::WriteArchive(o.out + "/VOZ/" + draftplan::kCardArchive + ".VOZ", global, cards);
+    voz::WriteArchive(o.out + "/VOZ/" + draftplan::kAnimationArchive + ".VOZ", global, DrawRoundAnimation(fonts));
     voz::WriteArchive(o.out + "/VOZ/" + artplan::kStadiumArchive + ".VOZ", global, pictures);
     std::string table;
     for (int n = 0; n < artplan::kStadiumCount; ++n) {
@@ -213,6 +218,8 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < pictures.size(); ++i)
         sheet.add(pictures[i], pictures[i].name + " " + stadiums[i].design.value("for", std::string()) + " (type " +
                                    std::to_string(stadiumType[i]) + ")");
+      sheet.heading(std::string(draftplan::kCardArchive) + ": player card backgrounds, cell = logo number - 1, 31 generic");
+      for (size_t i = 0; i < cards.size(); ++i) sheet.add(cards[i], cards[i].name);
       sheet.heading("Loading screens LOAD00-LOAD33 (half size)");
       for (size_t i = 0; i < loading.size(); ++i) sheet.add(loading[i], format(artplan::kLoadingFormat, (int)i), 2);
       std::filesystem::create_directories(std::filesystem::path(o.sheet).parent_path());

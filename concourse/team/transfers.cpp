@@ -1,0 +1,25 @@
+// The team screens' trade calls over the league's transaction routine.
+#include "transfers.h"
+
+#include "league/league.h"
+#include "league/player.h"
+#include "league/team.h"
+
+int32_t SubmitTrade(int16_t a, const uint16_t idsA[3], int16_t b, const uint16_t idsB[3], int32_t mode) {
+  if (!CurrentLeague) return 0;
+  Team* team = CurrentLeague->GetTeam(a != 0 ? a : b);
+  // The lock keeps the computer's own roster moves out of the trade; it
+  // goes back to what it was whatever the trade's answer.
+  const uint8_t locked = team ? team->GetRosterLocked() : 0;
+  if (team) team->SetRosterLocked(1);
+  const int32_t result = CurrentLeague->DoTrade(a, idsA, b, idsB, mode);
+  if (team) team->SetRosterLocked(locked);
+  return result;
+}
+
+int32_t ReleaseToFreeAgents(Team* team, RosPlayer* player) {
+  if (!team || !player) return 0;
+  const uint16_t nobody[3] = {0, 0, 0};
+  const uint16_t released[3] = {player->GetId(), 0, 0};
+  return SubmitTrade(0, nobody, team->GetId(), released, 0);
+}

@@ -1,0 +1,16 @@
+// The trade calls of the team screens: a trade or signing run with the
+// proposing team's roster locked, and a player handed to the free agents.
+#pragma once
+
+#include <cstdint>
+
+class RosPlayer;
+class Team;
+
+// Takes the team of id a, or of id b when a is 0 (the free agents), locks
+// its roster for the length of the league's transaction with the same
+// arguments (ids: three each, 0 for none), restores the lock and returns
+// the transaction's result.
+int32_t SubmitTrade(int16_t a, const uint16_t idsA[3], int16_t b, const uint16_t idsB[3], int32_t mode);
+// The player from the team to the free agents; the transaction's result.
+int32_t ReleaseToFreeAgents(Team* team, RosPlayer* player);

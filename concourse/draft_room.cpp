@@ -416,6 +416,9 @@ void LogPick() {
   ++room->logLines[which];
   if (CListGadget* l = logList(which == 0 ? kLogList1 : kLogList2)) {
     l->Add(room->lines[buffer]);
+    // The latest pick in view.
+    const int rows = l->getRowsVisible();
+    if (rows > 0 && l->getCount() > rows) l->setTopIndex(l->getCount() - rows);
     l->setRedraw();
   }
   if (up(room->log)) redraw();

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,8 +18,10 @@
 #include "launcher/glue.h"
 #include "launcher/host.h"
 #include "league/game_setup.h"
+#include "league/draft_order.h"
 #include "league/handoff_layout.h"
 #include "league/league.h"
+#include "league/roster.h"
 #include "league/schedule.h"
 #include "league/team.h"
 #include "testing/game_in.h"
@@ -59,11 +63,12 @@ Script throughTheMenus() {
 }
 
 // The run in a folder whose leagues are already there.
-VoskResult runIn(const RunFolder& f, const Script& s, std::vector<std::string> env = {}) {
+VoskResult runIn(const RunFolder& f, const Script& s, std::vector<std::string> env = {}, int timeoutSeconds = 60) {
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
   // Module 3 as these runs need it: it keeps what it was handed.
   f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
   VoskOptions o;
+  o.timeoutSeconds = timeoutSeconds;
   o.script = s.text();
   o.env = std::move(env);
   o.env.push_back("RIDGEBACK_FRAME_DIR=" + f.path());
@@ -601,4 +606,191 @@ TEST(FrontEndRun, TheOfficeShowsTheLeaguesHonours) {
   EXPECT_TRUE(golden::CapturedFrameMatches("front_honours_champions", f.file("champions.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("front_honours_hall_of_fame", f.file("hall.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("front_honours_awards", f.file("awards.png")));
+}
+
+// ---- the draft room ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kOffice = 833, kNewSeasonPanel = 834, kCollegePanel = 837 - 1, kSecondPanel = 837, kCampPanel = 846,
+              kDraftRoom = 250, kBoard = 270, kCard = 256, kPickList = 251, kPoolPopup = 253;
+
+Script toTheOffice() {
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).await(kLeagueMenu).press(kLeagueMenu, 93);
+  s.await(kOffice);
+  return s;
+}
+
+// A league at stage 13 taken into its new season by the office: stage 0
+// and its college class.
+void newSeason(const RunFolder& f) {
+  prepareLeague(f, 13, false);
+  Script s = toTheOffice();
+  s.await(kNewSeasonPanel).press(kNewSeasonPanel, 1, 500);
+  s.line("+2000 await requester 836 30000").press(kOffice, 11, 1000);
+  quit(s);
+  auto r = runIn(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(stageOf(f), 0);
+}
+
+struct LeagueLook {
+  int stage = -1;
+  std::set<uint16_t> college;
+  std::vector<std::set<uint16_t>> rosters;
+  std::vector<bool> complete;
+  int orderPicks = 0;
+};
+
+LeagueLook look(const RunFolder& f) {
+  LeagueLook out;
+  League::CreatePools();
+  {
+    League league(f.path().c_str(), "ROSTA97", 1);
+    out.stage = league.GetStage();
+    for (RosPlayer* p : ElementsOf<RosPlayer>(league.GetPlayerPool(0, 0))) out.college.insert(p->GetId());
+    for (Team* t : TeamsOf(league.TeamList())) {
+      std::set<uint16_t> ids;
+      Roster* r = league.LoadRoster(t);
+      for (int i = 0; r && i < kRosterSlots; ++i)
+        if (r->Data()->slots[i].id) ids.insert(r->Data()->slots[i].id);
+      out.rosters.push_back(ids);
+      out.complete.push_back(r && r->IsComplete());
+    }
+    std::unique_ptr<DraftOrder> order(league.LoadDraftOrder());
+    out.orderPicks = order->size();
+    league.ReleaseAllRosters();
+  }
+  League::DestroyPools();
+  return out;
+}
+
+int fromCollege(const std::set<uint16_t>& roster, const std::set<uint16_t>& college) {
+  int n = 0;
+  for (uint16_t id : roster) n += (int)college.count(id);
+  return n;
+}
+
+}  // namespace
+
+// The season's cycle through the office and the draft room: the college
+// draft on the clock, the supplemental draft to its end, the training camp.
+TEST(FrontEndRun, TheDraftsAndTheCampTakeTheLeagueIntoItsNextSeason) {
+  RunFolder f;
+  newSeason(f);
+  const LeagueLook before = look(f);
+  ASSERT_FALSE(before.college.empty());
+  Script s = toTheOffice();
+  s.await(kCollegePanel).press(kCollegePanel, 16, 1000).await(kBoard, 20000).shot("board.png", 1500);
+  s.press(kBoard, 1, 500).line("+3000 shot clock.png");
+  s.line("+0 await requester 837 120000").press(kOffice, 11, 1000);
+  quit(s);
+  auto r = runIn(f, s, {}, 240);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  const LeagueLook college = look(f);
+  EXPECT_EQ(college.stage, 4);
+  std::set<uint16_t> picks;
+  for (const auto& roster : college.rosters) {
+    EXPECT_EQ(fromCollege(roster, before.college), 3);
+    for (uint16_t id : roster)
+      if (before.college.count(id)) picks.insert(id);
+  }
+  EXPECT_EQ(picks.size(), 3 * college.rosters.size());
+  EXPECT_TRUE(college.college.empty()) << "the undrafted class went to the free agents";
+  EXPECT_EQ(college.orderPicks, (int)college.rosters.size());
+  EXPECT_TRUE(golden::CapturedFrameMatches("draft_room_board", f.file("board.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("draft_room_clock", f.file("clock.png")));
+
+  Script second = toTheOffice();
+  second.await(kSecondPanel).press(kSecondPanel, 19, 1000).await(kBoard, 20000).press(kBoard, 1, 500);
+  second.line("+0 await requester 846 600000").press(kCampPanel, 3, 1000);
+  second.line("+3000 await requester 833 20000").shot("season.png", 1500).press(kOffice, 11, 500);
+  quit(second);
+  r = runIn(f, second, {}, 400);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  const LeagueLook season = look(f);
+  EXPECT_EQ(season.stage, 9);
+  std::set<uint16_t> seen;
+  for (size_t t = 0; t < season.rosters.size(); ++t) {
+    EXPECT_TRUE(season.complete[t]) << "team " << t + 1;
+    for (uint16_t id : season.rosters[t]) EXPECT_TRUE(seen.insert(id).second) << id << " on two rosters";
+  }
+  int kept = 0;
+  for (uint16_t id : picks) kept += (int)seen.count(id);
+  EXPECT_GT(kept, 0);
+}
+
+// A team run by a human: the clock stops at its pick, and the user takes a
+// player from the pick list.
+TEST(FrontEndRun, TheClockStopsForAHumanPickFromTheList) {
+  RunFolder f;
+  newSeason(f);
+  const LeagueLook before = look(f);
+  int human = 0;
+  League::CreatePools();
+  {
+    League league(f.path().c_str(), "ROSTA97", 1);
+    std::unique_ptr<DraftOrder> order(league.LoadDraftOrder());
+    human = order->GetPick(2) & 0xFF;
+    league.GetTeam(human)->SetRosterLocked(1);
+    league.Save();
+  }
+  League::DestroyPools();
+  Script s = toTheOffice();
+  s.await(kCollegePanel).press(kCollegePanel, 16, 1000).await(kBoard, 20000).press(kBoard, 1, 500);
+  s.await(kCard, 20000).shot("card.png", 1000).press(kCard, 1, 500).await(kPickList, 5000).shot("lists.png", 1500);
+  s.press(kPickList, 62, 500).await(kCard, 5000).press(kCard, 2, 1500);
+  s.press(kDraftRoom, 17, 1500).press(kDraftRoom, 17, 1500).await(kOffice, 20000).press(kOffice, 11, 1000);
+  quit(s);
+  auto r = runIn(f, s, {}, 120);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const LeagueLook after = look(f);
+  EXPECT_EQ(after.stage, 2) << "left after its first picks";
+  EXPECT_EQ(fromCollege(after.rosters[(size_t)human - 1], before.college), 1);
+  EXPECT_EQ(fromCollege(after.rosters[(size_t)human - 1], after.college), 0);
+  EXPECT_TRUE(golden::CapturedFrameMatches("draft_room_card", f.file("card.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("draft_room_lists", f.file("lists.png")));
+}
+
+// The pool screen's print: the chosen group's draft roster as a printout,
+// a text file and a web page.
+TEST(FrontEndRun, ThePoolScreenPrintsTheChosenGroup) {
+  RunFolder f;
+  newSeason(f);
+  f.write("Setup.ini", "[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
+  for (const char* folder : {"WebPages", "PrintOut", "printout"}) std::filesystem::create_directories(f.file(folder));
+  Script s = toTheOffice();
+  s.await(kCollegePanel).press(kCollegePanel, 16, 1000).await(kBoard, 20000).press(kDraftRoom, 1, 500);
+  s.await(kPoolPopup, 20000).press(kPoolPopup, 99, 1000).shot("pool.png", 1000).press(kPoolPopup, 147, 1000);
+  s.line("+3000 await requester 253 20000").press(kPoolPopup, 17, 1000).await(kBoard, 20000);
+  s.press(kDraftRoom, 17, 1500).await(kOffice, 20000).press(kOffice, 11, 1000);
+  quit(s);
+  auto r = runIn(f, s, {}, 120);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("Printing Problem"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("draft_room_pool", f.file("pool.png")));
+  std::vector<std::string> found;
+  for (const char* folder : {"WebPages", "PrintOut", "printout"})
+    for (const auto& e : std::filesystem::directory_iterator(f.file(folder))) found.push_back(e.path().string());
+  std::string all;
+  for (auto& n : found) all += n + "\n";
+  auto has = [&](const char* ext) {
+    for (auto& n : found)
+      if (n.size() > 4 && n.substr(n.size() - 4) == ext) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(".pdf")) << all << r.errors;
+  EXPECT_TRUE(has(".txt")) << all;
+  EXPECT_TRUE(has(".htm")) << all;
+  for (auto& n : found) {
+    const std::string ext = n.substr(n.size() - 4);
+    if (ext == ".txt" || ext == ".htm") {
+      EXPECT_NE(n.find("Draft Roster - LB"), std::string::npos) << n;
+      const std::string text = f.read(std::filesystem::relative(n, f.path()).string());
+      EXPECT_NE(text.find("Draft Roster - LB"), std::string::npos) << n;
+    }
+  }
 }

@@ -96,7 +96,7 @@ std::vector<voz::Cell> DrawRoundAnimation(const Fonts& fonts) {
     Canvas cv(w, h, 3);
     const std::string text = "ROUND " + std::to_string(round);
     // Gold figures, lit from the top (ramp 1; see the turn below).
-    cv.fill(Text(fonts.sans, text, 6, 6, w - 12, h - 12), Vertical(1, 0.85, 0.4, 6, h - 6));
+    cv.fill(Text(fonts.sans, text, 16, 6, w - 32, h - 12), Vertical(1, 0.85, 0.4, 6, h - 6));
     cv.applyBevels();
     // The light: a slanted band that crosses the figures in 15 steps,
     // brightening what it covers and glowing faintly around it.

@@ -35,6 +35,34 @@ void frameTick(HWND, UINT, uintptr_t, DWORD) { DrawRoundAnimationFrame(); }
 
 }  // namespace
 
+void AddCellToAnimationRect(RECT& rect, bool& any, const VOZ_CELL& c) {
+  // The rectangle holds every cell, so whatever a frame drew the saved
+  // screen puts back.
+  const RECT cr{c.x, c.y, c.x + c.width - 1, c.y + c.height - 1};
+  if (!any) {
+    rect = cr;
+    any = true;
+    return;
+  }
+  rect.left = std::min(rect.left, cr.left);
+  rect.top = std::min(rect.top, cr.top);
+  rect.right = std::max(rect.right, cr.right);
+  rect.bottom = std::max(rect.bottom, cr.bottom);
+}
+
+bool DrawAnimationCell(VOZ_CELL* c, const RECT& r) {
+  // A cell without pixels draws nothing; the toolkit's reading of its
+  // flags decides that, not the room.
+  unsigned char* px = c ? VozCellPixels(c) : nullptr;
+  if (!px) return false;
+  const int x = std::max(c->x, (int32_t)r.left), y = std::max(c->y, (int32_t)r.top);
+  const int w = std::min(c->x + c->width - 1, (int32_t)r.right) - x + 1;
+  const int h = std::min(c->y + c->height - 1, (int32_t)r.bottom) - y + 1;
+  if (w <= 0 || h <= 0) return false;
+  vm_transputex(x, y, px, x - c->x, y - c->y, w, h, c->width, 0);
+  return true;
+}
+
 std::string RoundAnimationCellName(int round, int frame) {
   char name[16];
   std::snprintf(name, sizeof name, "D%02d_00", round);
@@ -59,18 +87,7 @@ void LoadRoundAnimations() {
         VOZ_CELL* c = n >= 0 ? archive.LoadCellNum(n, 0) : nullptr;
         if (!c) continue;
         animation->cells[r][f] = c;
-        // The rectangle holds every cell, so whatever a frame drew the saved
-        // screen puts back.
-        const RECT cr{c->x, c->y, c->x + c->width - 1, c->y + c->height - 1};
-        if (!animation->any) {
-          animation->rect = cr;
-          animation->any = true;
-        } else {
-          animation->rect.left = std::min(animation->rect.left, cr.left);
-          animation->rect.top = std::min(animation->rect.top, cr.top);
-          animation->rect.right = std::max(animation->rect.right, cr.right);
-          animation->rect.bottom = std::max(animation->rect.bottom, cr.bottom);
-        }
+        AddCellToAnimationRect(animation->rect, animation->any, *c);
       }
     archive.close();
   }
@@ -98,15 +115,7 @@ void DrawRoundAnimationFrame() {
   RECT r = animation->rect;
   vm_put(animation->saved.data(), r.left, r.top, width(r), height(r));
   if (round >= 1 && round <= kRounds) {
-    if (VOZ_CELL* c = animation->cells[round - 1][animation->frame]) {
-      // A cell drawn without pixels shows nothing.
-      if (unsigned char* px = VozCellPixels(c)) {
-        const int x = std::max(c->x, (int32_t)r.left), y = std::max(c->y, (int32_t)r.top);
-        const int w = std::min(c->x + c->width - 1, (int32_t)r.right) - x + 1;
-        const int h = std::min(c->y + c->height - 1, (int32_t)r.bottom) - y + 1;
-        if (w > 0 && h > 0) vm_transputex(x, y, px, x - c->x, y - c->y, w, h, c->width, 0);
-      }
-    }
+    DrawAnimationCell(animation->cells[round - 1][animation->frame], r);
   }
   update(&r);
   animation->frame = (animation->frame + 1) % kFrames;

@@ -24,6 +24,7 @@
 #include "team/player_card.h"
 #include "team/transfers.h"
 #include "ui/voz.h"
+#include "vm/vm.h"
 
 using frontendtest::Concourse;
 
@@ -59,6 +60,28 @@ TEST(PlayerCardNames, ThirtyPhotoArchives) {
   EXPECT_EQ(RoundAnimationCellName(1, 0), "D01_00");
   EXPECT_EQ(RoundAnimationCellName(53, 14), "D53_14");
   EXPECT_EQ(RoundAnimationCellName(7, 9), "D07_09");
+}
+
+TEST(DraftAnimation, TheRectangleHoldsEveryCell) {
+  VOZ_CELL a{}, b{}, c{};
+  a.x = 16, a.y = 90, a.width = 300, a.height = 72;
+  // Left of the first and reaching below it; then one inside both.
+  b.x = 10, b.y = 100, b.width = 20, b.height = 80;
+  c.x = 40, c.y = 95, c.width = 10, c.height = 10;
+  RECT r{0, 0, -1, -1};
+  bool any = false;
+  AddCellToAnimationRect(r, any, a);
+  EXPECT_TRUE(any);
+  EXPECT_EQ(r.left, 16);
+  EXPECT_EQ(r.top, 90);
+  EXPECT_EQ(r.right, 315);
+  EXPECT_EQ(r.bottom, 161);
+  AddCellToAnimationRect(r, any, b);
+  AddCellToAnimationRect(r, any, c);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 90);
+  EXPECT_EQ(r.right, 315);
+  EXPECT_EQ(r.bottom, 179);
 }
 
 class Pool : public Concourse {
@@ -366,6 +389,32 @@ TEST_F(Pool, ReleaseToFreeAgentsKeepsTheLockAsItWas) {
     EXPECT_EQ(r->GetPlayer(qid), nullptr);
   }
   (void)id;
+}
+
+// A cell draws when the toolkit finds its pixels, colour 0 left clear; one
+// read as header only draws nothing.
+TEST_F(Pool, ACellDrawsOnlyWithItsPixels) {
+  std::vector<uint8_t> mem(sizeof(VOZ_CELL) + 4 * 3, 0);
+  auto* c = reinterpret_cast<VOZ_CELL*>(mem.data());
+  c->x = 100, c->y = 100, c->width = 4, c->height = 3;
+  unsigned char* px = mem.data() + sizeof(VOZ_CELL);
+  for (int i = 0; i < 12; ++i) px[i] = (uint8_t)(i % 2 ? 5 : 0);
+  vm_cls(9);
+  const RECT screen{0, 0, 639, 479};
+  c->flags = kVozCellHeaderOnly;
+  EXPECT_FALSE(DrawAnimationCell(c, screen));
+  EXPECT_EQ(vm_getpix(101, 100), 9);
+  c->flags = 0;
+  EXPECT_TRUE(DrawAnimationCell(c, screen));
+  EXPECT_EQ(vm_getpix(100, 100), 9);
+  EXPECT_EQ(vm_getpix(101, 100), 5);
+  EXPECT_EQ(vm_getpix(103, 102), 5);
+  // Only what lies inside the rectangle.
+  vm_cls(9);
+  EXPECT_TRUE(DrawAnimationCell(c, RECT{102, 100, 200, 200}));
+  EXPECT_EQ(vm_getpix(101, 100), 9);
+  EXPECT_EQ(vm_getpix(103, 100), 5);
+  EXPECT_FALSE(DrawAnimationCell(c, RECT{200, 200, 300, 300}));
 }
 
 TEST_F(Pool, TheAnimationStepsOnEachTimerTickAndClockTick) {

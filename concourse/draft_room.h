@@ -20,6 +20,7 @@ class PlayerPool;
 class Roster;
 class RosPlayer;
 class Team;
+struct VOZ_CELL;
 
 constexpr int kDraftRoomScreen = 250, kPickListsPopup = 251, kPoolScreen = 252, kPoolPopup = 253,
               kPickLogPopup = 254, kDraftClockPopup = 255, kPickCardPopup = 256, kPickFiltersPopup = 257,
@@ -169,6 +170,11 @@ void SaveAnimationBackground();
 void DrawRoundAnimationFrame();
 void StopRoundAnimationTimer();
 void FreeRoundAnimations();
+// The rectangle grown to hold the cell (the first cell sets it).
+void AddCellToAnimationRect(RECT& rect, bool& any, const VOZ_CELL& cell);
+// The cell's pixels inside the rectangle, colour 0 clear; false when it
+// drew nothing.
+bool DrawAnimationCell(VOZ_CELL* cell, const RECT& rect);
 // What the tests look at: the next frame, the rectangle, the cells held.
 int RoundAnimationFrame();
 RECT RoundAnimationRect();

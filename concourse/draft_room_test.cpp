@@ -155,6 +155,28 @@ TEST_F(Draft, TheTitleFollowsTheStageAndTheSeasonsPlayed) {
   }
 }
 
+// Every turn finds the stage already asked for and the pools and lists the
+// league keeps: nothing is asked or built again.
+TEST_F(Draft, EachTurnKeepsTheStageAndThePoolsTheLeagueHolds) {
+  collegeClass(3);
+  openAt(0, 1);
+  ASSERT_EQ(CurrentLeague->GetStage(), 1);
+  PlayerPool* college = DraftRoomData()->college;
+  PlayerPool* agents = DraftRoomData()->agents;
+  GenList<RosPlayer>* lists[9];
+  for (int s = 0; s < 9; ++s) lists[s] = CurrentLeague->GetPoolPositionList(s);
+  ASSERT_NE(lists[0], nullptr);
+  for (int i = 0; i < 5; ++i) RefreshDraftTurn();
+  EXPECT_EQ(DraftRoomData()->college, college);
+  EXPECT_EQ(DraftRoomData()->agents, agents);
+  for (int s = 0; s < 9; ++s) EXPECT_EQ(CurrentLeague->GetPoolPositionList(s), lists[s]) << s;
+  EXPECT_EQ(CurrentLeague->GetStage(), 1);
+  click(kDraftBoardPopup, 2);
+  click(kPickCardPopup, 2);
+  EXPECT_EQ(DraftRoomData()->college, college);
+  for (int s = 0; s < 9; ++s) EXPECT_EQ(CurrentLeague->GetPoolPositionList(s), lists[s]) << s;
+}
+
 TEST_F(Draft, NoPickLeftShowsTheOfficeAtOnce) {
   newOrder();
   auto o = savedOrder();

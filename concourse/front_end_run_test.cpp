@@ -1,6 +1,7 @@
 // The front end as the program runs it: the real vosk with a headless
 // script through the title screen, the main menu and its popups, and the
 // module loaded twice into one process.
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -793,4 +794,56 @@ TEST(FrontEndRun, ThePoolScreenPrintsTheChosenGroup) {
       EXPECT_NE(text.find("Draft Roster - LB"), std::string::npos) << n;
     }
   }
+}
+
+// The draft on the clock killed at moments spread over it: the league, its
+// pools, rosters and draft order read back whole, and no player is in two
+// places.
+TEST(FrontEndRun, ADraftKilledAtAnyMomentLeavesAWholeLeague) {
+  RunFolder f;
+  newSeason(f);
+  const std::string saved = f.path() + "-saved";
+  std::filesystem::remove_all(saved);
+  std::filesystem::copy(f.path(), saved, std::filesystem::copy_options::recursive);
+  int midDraft = 0;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::filesystem::remove_all(f.path());
+    std::filesystem::copy(saved, f.path(), std::filesystem::copy_options::recursive);
+    f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+    f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
+    Script s = toTheOffice();
+    s.await(kCollegePanel).press(kCollegePanel, 16, 1000).await(kBoard, 20000).press(kBoard, 1, 500);
+    s.line("+0 await requester 837 120000").press(kOffice, 11, 1000);
+    quit(s);
+    VoskOptions o;
+    o.script = s.text();
+    o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const std::string errors = f.file("errors.txt");
+    pid_t pid = ridgeback::test::startVosk(f, o, errors);
+    ::usleep((useconds_t)(1500000 + attempt * 900000));
+    ::kill(pid, SIGKILL);
+    ridgeback::test::waitVosk(pid, errors, 20);
+    League::CreatePools();
+    {
+      League league;
+      ASSERT_EQ(league.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 1), 0) << attempt << ": " << league.ReadError();
+      midDraft += league.GetStage() == 1 ? 1 : 0;
+      std::set<uint16_t> placed;
+      for (Team* t : TeamsOf(league.TeamList())) {
+        Roster* r = league.LoadRoster(t);
+        ASSERT_NE(r, nullptr) << attempt;
+        for (int i = 0; i < kRosterSlots; ++i)
+          if (uint16_t id = r->Data()->slots[i].id) EXPECT_TRUE(placed.insert(id).second) << attempt << ": " << id;
+      }
+      for (int kind : {0, 1})
+        for (RosPlayer* p : ElementsOf<RosPlayer>(league.GetPlayerPool(kind, 0)))
+          EXPECT_TRUE(placed.insert(p->GetId()).second) << attempt << ": " << p->GetId() << " in a pool and elsewhere";
+      std::unique_ptr<DraftOrder> order(league.LoadDraftOrder());
+      EXPECT_EQ(order->size(), (int)league.TeamList().size()) << attempt;
+      league.ReleaseAllRosters();
+    }
+    League::DestroyPools();
+  }
+  EXPECT_GT(midDraft, 0) << "no kill came while the draft was under way";
+  std::filesystem::remove_all(saved);
 }

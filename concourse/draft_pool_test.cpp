@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "concourse_testutil.h"
+#include "draft_room_testutil.h"
 #include "draft_room.h"
 #include "frame/display_routines.h"
 #include "frame/report_pages.h"
@@ -84,55 +84,8 @@ TEST(DraftAnimation, TheRectangleHoldsEveryCell) {
   EXPECT_EQ(r.bottom, 179);
 }
 
-class Pool : public Concourse {
+class Pool : public drafttest::DraftFixture {
  protected:
-  void SetUp() override {
-    Concourse::SetUp();
-    startModule();
-    OfficePanelState = -1;
-    EnsureQuickStartLeague();
-    for (Team* t : teams()) t->SetRosterLocked(0);
-    namespace fs = std::filesystem;
-    for (int n = 0; n <= 9; ++n) {
-      const std::string name = "DEFAULT" + std::to_string(n) + ".DP";
-      fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + name, file(name), fs::copy_options::overwrite_existing);
-    }
-    SeedRandom(11);
-    DraftPoolFilter = 8;
-  }
-  void TearDown() override {
-    if (DraftRoomData()) LeaveDraftRoom(false);
-    LeaveSeasonOffice();
-    OfficePanelState = -1;
-    FreeScheduleScreenState();
-    Concourse::TearDown();
-  }
-  std::vector<Team*> teams() {
-    GenList<Team> list(0, 0);
-    CurrentLeague->GetTeams(&list);
-    return ElementsOf(&list);
-  }
-  void newOrder() {
-    DraftOrder order;
-    GenList<Team> list(0, 0);
-    CurrentLeague->GetTeams(&list);
-    order.Build(&list, CurrentLeague->GetSchedule());
-    order.Reset();
-    CurrentLeague->SaveDraftOrder(&order);
-  }
-  void collegeClass(int perPosition) {
-    int16_t counts[15];
-    for (auto& c : counts) c = (int16_t)perPosition;
-    CurrentLeague->GenerateCollegePool(counts);
-  }
-  void openAt(int stage, int seasons) {
-    newOrder();
-    CurrentLeague->Data()->stage = (uint8_t)stage;
-    CurrentLeague->Data()->seasonsPlayed = (uint8_t)seasons;
-    DraftRoom();
-    ASSERT_NE(DraftRoomData(), nullptr);
-  }
-  CListGadget* list(int requester, int gadget) { return static_cast<CListGadget*>(gadgetOf(requester, gadget)); }
   std::vector<RosPlayer*> rows(int requester, int gadget) {
     std::vector<RosPlayer*> out;
     CListGadget* l = list(requester, gadget);
@@ -150,13 +103,6 @@ class Pool : public Concourse {
         const uint16_t from[3] = {free[k++]->GetId(), 0, 0}, to[3] = {0, 0, 0};
         CurrentLeague->DoTrade(0, from, t->GetId(), to, 1);
       }
-  }
-  std::set<uint16_t> rosterIds(Team* t) {
-    std::set<uint16_t> ids;
-    Roster* r = CurrentLeague->LoadRoster(t);
-    for (int s = 0; r && s < kRosterSlots; ++s)
-      if (r->Data()->slots[s].id) ids.insert(r->Data()->slots[s].id);
-    return ids;
   }
 };
 

@@ -196,8 +196,9 @@ void OpenDraftPoolScreen() {
     if (CGadget* g = find(room->poolPopup, n)) g->Hide();
   ClearRatingBoxes(room->poolPopup, kPoolFirstBox);
   room->section = 0;
+  // The list opens on the quarterbacks; the print keeps the filter last
+  // pressed, also from an earlier visit.
   ToggleGadgetForValue(room->poolPopup->getGadgets(), kPoolFilterPairs, 0);
-  DraftPoolFilter = 8;
   FillDraftPoolList(true, room->poolPopup, kPoolList);
   room->topmost = room->poolPopup;
   zoomOpenFrom(room->poolPopup, 320, 240);

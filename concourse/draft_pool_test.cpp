@@ -307,6 +307,14 @@ TEST_F(Pool, ThePoolScreenPrintsTheLastFilterPressed) {
   ASSERT_EQ(head(), kDraftRoomScreen);
   EXPECT_EQ(DraftPoolFilter, 99);
   EXPECT_EQ(CurrentLeague->GetStage(), 1);
+  // Back on the pool screen: the list shows the quarterbacks again, the
+  // print still the linebackers.
+  click(kDraftRoomScreen, 1);
+  ASSERT_EQ(head(), kPoolScreen);
+  for (RosPlayer* p : rows(kPoolPopup, 7)) EXPECT_EQ(p->GetPosition(), 0);
+  EXPECT_EQ(DraftPoolFilter, 99);
+  click(kPoolPopup, 11);
+  ASSERT_EQ(head(), kDraftRoomScreen);
 }
 
 TEST_F(Pool, TheCardFollowsTheTeamWhileTheTeamsAreTheShippedOnes) {

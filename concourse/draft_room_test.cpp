@@ -383,6 +383,17 @@ TEST_F(Draft, TheBoardSplitsTheOrderAtFifteen) {
   for (int i = 0; i < 30; ++i)
     EXPECT_EQ(boardCity(i < 15 ? 4 : 5, i % 15), CurrentLeague->GetTeam(o->GetPick(i) & 0xFF)->GetCity());
   EXPECT_EQ(list(kDraftBoardListsPopup, 4)->getFont(), 1);
+  LeaveDraftRoom(false);
+  LeaveSeasonOffice();
+  // An order of twelve teams fills the first list alone.
+  DraftOrder twelve;
+  for (int id = 1; id <= 12; ++id) twelve.AddPick((uint8_t)id, 1);
+  CurrentLeague->SaveDraftOrder(&twelve);
+  DraftRoom();
+  ASSERT_NE(DraftRoomData(), nullptr);
+  EXPECT_EQ(list(kDraftBoardListsPopup, 4)->getCount(), 12);
+  EXPECT_EQ(list(kDraftBoardListsPopup, 5)->getCount(), 0);
+  EXPECT_EQ(boardCity(4, 11), CurrentLeague->GetTeam(12)->GetCity());
 }
 
 TEST_F(Draft, ASwapExchangesTheTwoPicksWhole) {

@@ -210,7 +210,7 @@ TEST(MessageBox, TheDefaultBeepIsHeardAndSeen) {
   EXPECT_TRUE(MessageBeep((UINT)-1));
   EXPECT_TRUE(MessageBeep(0));
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "beep\nbeep\n");
+  EXPECT_EQ(err, "beep: 4294967295\nbeep: 0\n");
 }
 
 TEST(Timers, MultimediaTimerFiresInVirtualTime) {

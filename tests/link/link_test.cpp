@@ -209,8 +209,8 @@ TEST_F(Link, EachMessageHasItsSizeAndPayload) {
          EXPECT_EQ(Get32(m, 22), 1u);
        }},
       {"play packet", [&] {
-         char spec[100] = "SPEC";
-         link->SetPlayInfo(600, 40, 123, 4567, spec, 1, "", "");
+         char playCall[100] = "SWEEP";
+         link->SetPlayInfo(600, 40, 123, 4567, playCall, 1, "", "");
          xfer->Queue(2, Packet(1, 2, 3, 4));
          return link->ExchangePlays();
        }, 2, 126,
@@ -219,7 +219,7 @@ TEST_F(Link, EachMessageHasItsSizeAndPayload) {
          EXPECT_EQ(Get16(m, 8), 40);
          EXPECT_EQ(Get16(m, 10), 123);
          EXPECT_EQ(Get16(m, 12), 4567);
-         EXPECT_EQ(GetStr(m, 14, 100), "SPEC");
+         EXPECT_EQ(GetStr(m, 14, 100), "SWEEP");
          EXPECT_EQ(Get32(m, 114), 1u);
          EXPECT_EQ(Get32(m, 118), 0u);
          EXPECT_EQ(Get32(m, 122), 0u);
@@ -983,8 +983,8 @@ TEST_F(Link, TheAgreedPacketCarriesTheMastersSeedAndFrame) {
     delete link;
     link = new TestLink;
     InGame(master);
-    char spec[100] = "mine";
-    link->SetPlayInfo(100, 20, master ? 77 : 5, master ? 500 : 9, spec, 0, "", "");
+    char playCall[100] = "mine";
+    link->SetPlayInfo(100, 20, master ? 77 : 5, master ? 500 : 9, playCall, 0, "", "");
     xfer->Queue(2, Packet(300, 40, master ? 5 : 77, master ? 9 : 500), master ? 0 : 1);
     ASSERT_EQ(link->ExchangePlays(), 1);
     EXPECT_EQ(link->GetSeed(), 77);

@@ -238,15 +238,15 @@ int main(int argc, char** argv) {
       auto t0 = Clock::now();
       for (long k = 0; k < n; ++k) {
         WriteFile(MultiPlayer::GetSubTmpFile(), mineSub);
-        char spec[100] = {};
-        std::snprintf(spec, sizeof spec, "play %ld", k);
-        peer.SetPlayInfo((uint16_t)(900 - k % 900), 40, (int16_t)(master ? k : -1), (uint16_t)(k * 3), spec, 0,
+        char playCall[100] = {};
+        std::snprintf(playCall, sizeof playCall, "play %ld", k);
+        peer.SetPlayInfo((uint16_t)(900 - k % 900), 40, (int16_t)(master ? k : -1), (uint16_t)(k * 3), playCall, 0,
                          MultiPlayer::GetSubTmpFile(), "");
         auto s = Clock::now();
         Repeat("plays", [&] { return peer.ExchangePlays(); });
         us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - s).count());
         if (peer.GetSeed() != (int16_t)k || peer.GetFrame() != (uint16_t)(k * 3) ||
-            ReadFile(peer.GetSubDataFile()) != theirs || std::strcmp(peer.GetPlaySpec(), spec) != 0)
+            ReadFile(peer.GetSubDataFile()) != theirs || std::strcmp(peer.GetPlaySpec(), playCall) != 0)
           ++wrong;
       }
       Report("plays", us, std::chrono::duration<double>(Clock::now() - t0).count());

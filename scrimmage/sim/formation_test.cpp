@@ -10,6 +10,7 @@
 #include "headless_services.h"
 #include "movement.h"
 #include "scrimmage/frame/fatal.h"
+#include "test_field.h"
 #include "test_players.h"
 
 namespace {
@@ -18,15 +19,7 @@ using namespace sim;
 
 class Formation : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g.situation.ballSpot = 0;
-    g.situation.ballX = 0;
-    g.situation.offence = 0;
-    g.situation.defence = 1;
-    g.situation.Team(0).direction = 1;
-    g.situation.Team(1).direction = 0;
-    for (int t = 0; t < 2; ++t) g.sides[t].onField = true;
-  }
+  void SetUp() override { StartHandPlacedField(g); }
   OPLAYER& Add(int16_t x, int16_t y) {
     auto p = std::make_unique<BareOffence>(g);
     p->x = x;

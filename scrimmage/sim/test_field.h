@@ -13,17 +13,21 @@
 
 namespace sim {
 
+// The ball at the centre spot, team 0 on offence attacking +y, both sides
+// on the field: where a hand-placed test field starts.
+inline void StartHandPlacedField(GameDriver& g) {
+  g.situation.ballSpot = 0;
+  g.situation.ballX = 0;
+  g.situation.offence = 0;
+  g.situation.defence = 1;
+  g.situation.Team(0).direction = 1;
+  g.situation.Team(1).direction = 0;
+  for (int t = 0; t < 2; ++t) g.sides[t].onField = true;
+}
+
 class HandPlacedField : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g.situation.ballSpot = 0;
-    g.situation.ballX = 0;
-    g.situation.offence = 0;
-    g.situation.defence = 1;
-    g.situation.Team(0).direction = 1;
-    g.situation.Team(1).direction = 0;
-    for (int t = 0; t < 2; ++t) g.sides[t].onField = true;
-  }
+  void SetUp() override { StartHandPlacedField(g); }
   // A running player (sequence 34) of ratings 50, speed and acceleration
   // 100, in the play's list and the next free slot of his side.
   PLAYER& Add(int team, int16_t x, int16_t y) {

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-const char kSpec[100] = "a play";
+const char kPlayCall[100] = "a play";
 
 // A link end whose insides the tests may look at.
 class TestLink : public MultiPlayer {
@@ -1002,7 +1002,7 @@ TEST_F(Link, TheAgreedPacketCarriesTheMastersSeedAndFrame) {
 TEST_F(Link, ASubstitutionFileThatNeverComes) {
   // The master: failed, the clocks taken from both packets.
   InGame(true);
-  link->SetPlayInfo(100, 20, 1, 1, kSpec, 0, "", "");
+  link->SetPlayInfo(100, 20, 1, 1, kPlayCall, 0, "", "");
   xfer->Queue(2, Packet(300, 40, 1, 1, 1));
   xfer->onReceive = [x = xfer] { if (x->incoming.empty()) x->connected = false; };
   EXPECT_EQ(link->ExchangePlays(), 0);
@@ -1013,7 +1013,7 @@ TEST_F(Link, ASubstitutionFileThatNeverComes) {
   delete link;
   link = new TestLink;
   InGame(false);
-  link->SetPlayInfo(100, 20, 1, 1, kSpec, 0, "", "");
+  link->SetPlayInfo(100, 20, 1, 1, kPlayCall, 0, "", "");
   xfer->Queue(2, Packet(300, 40, 1, 1, 1), 1);
   xfer->onReceive = [x = xfer] { if (x->incoming.empty()) x->connected = false; };
   EXPECT_EQ(link->ExchangePlays(), 0);
@@ -1029,7 +1029,7 @@ TEST_F(Link, BothSidesSubstitutingKeepTheirOwnSnapshots) {
     link = new TestLink;
     InGame(master);
     dir.write(MultiPlayer::GetSubTmpFile(), "MY SNAPSHOT");
-    link->SetPlayInfo(1, 1, 1, 1, kSpec, 0, MultiPlayer::GetSubTmpFile(), "");
+    link->SetPlayInfo(1, 1, 1, 1, kPlayCall, 0, MultiPlayer::GetSubTmpFile(), "");
     xfer->Queue(2, Packet(1, 1, 1, 1, 1), master ? 0 : 1);
     xfer->QueueFile("THEIR SNAPSHOT");
     ASSERT_EQ(link->ExchangePlays(), 1);

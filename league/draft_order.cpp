@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 #include "io/blockfile.h"
 #include "io/files.h"
@@ -204,10 +205,36 @@ void DraftOrder::Load(const char* folder, const char* leagueName) {
 
 // ---- champions ------------------------------------------------------------------------
 
+namespace {
+
+// Bytes of the leading run of whole blocks in a champions file, and the file's
+// size: a season cut short while it was added leaves a tail behind the run.
+long WholeChampionBlocks(const char* path, long* fileSize) {
+  *fileSize = 0;
+  FILE* f = my_fopen(path, "rb");
+  if (!f) return 0;
+  long whole = 0;
+  if (my_fseek(f, 0, SEEK_END) == 0) *fileSize = std::ftell(f);
+  while (*fileSize - whole >= 8 && my_fseek(f, whole, SEEK_SET) == 0) {
+    uint8_t h[8];
+    if (std::fread(h, 1, 8, f) != 8) break;
+    const uint32_t size = (uint32_t)(h[4] | h[5] << 8 | h[6] << 16 | (h[7] & 0x7f) << 24);
+    if (size > (uint32_t)(*fileSize - whole - 8)) break;
+    whole += 8 + (long)size;
+  }
+  my_fclose(f);
+  return whole;
+}
+
+}  // namespace
+
 ChampionList* ChampionHistory::Load(const char* folder, const char* leagueName, int32_t firstYear) {
   ChampionList* list = new ChampionList;
   char path[600];
   makeFileName(path, folder, leagueName, ".lgc");
+  long fileSize = 0;
+  if (WholeChampionBlocks(path, &fileSize) < fileSize)
+    mono.printf("%s: the file is cut short; the champions before the cut are shown\n", path);
   ReadBFile file;
   if (!file.Open(path)) return list;
   for (int k = 0;; ++k) {
@@ -239,12 +266,17 @@ void ChampionHistory::Append(const char* folder, const char* leagueName, const c
   // The entry is added to a copy that then takes the file's place: a write
   // cut short never leaves half an entry after the champions before it.
   platform::removeFile(temp);
+  // Only the whole entries are carried over: one added behind a cut entry
+  // would be hidden by it for good.
+  long fileSize = 0;
+  const long whole = WholeChampionBlocks(path, &fileSize);
+  if (whole < fileSize) mono.printf("%s: a cut entry at byte %ld is dropped\n", path, whole);
   FILE* f = nullptr;
   if (!DOSFILE::exists(path))
     f = my_fopen(temp, "wb");
   else if (copyFile(temp, path))
     f = my_fopen(temp, "r+b");
-  bool ok = f && my_fseek(f, 0, SEEK_END) == 0;
+  bool ok = f && (whole == fileSize || ftruncate(fileno(f), whole) == 0) && my_fseek(f, whole, SEEK_SET) == 0;
   if (ok) {
     uint8_t bytes[8 + kChampionEntry] = {'L', 'G', 'C', ':', kChampionEntry, 0, 0, 0};
     if (champion) std::strncpy(reinterpret_cast<char*>(bytes + 8), champion, kChampionName - 1);

@@ -40,15 +40,20 @@ void Playedit::WriteEditorIn() {
   b.teamId = team_ ? team_->GetId() : 0;
   std::memcpy(b.options, options_, sizeof options_);
   std::vector<uint8_t> payload = handoff::WriteEdi(b);
-  FILE* f = my_fopen("editor.in", "wb");
+  // Written aside and renamed: a write cut short never leaves a cut hand-off.
+  const char* temp = "editor.in.tmp";
+  FILE* f = my_fopen(temp, "wb");
   if (!f) FatalError("Playedit", __LINE__, 7);
   bool ok = open_block(handoff::kEdiTag, f) != 0;
   if (ok) {
-    my_fwrite(payload.data(), 1, payload.size(), f);
-    ok = close_block(f) != 0;
+    ok = my_fwrite(payload.data(), 1, payload.size(), f) == payload.size();
+    ok = close_block(f) != 0 && ok;
   }
-  my_fclose(f);
-  if (!ok) FatalError("Playedit", __LINE__, 7);
+  ok = my_fclose(f) == 0 && ok;
+  if (!ok || !updateFile(temp, "editor.in")) {
+    platform::removeFile(temp);
+    FatalError("Playedit", __LINE__, 7);
+  }
 }
 
 int32_t Playedit::ReadEditorIn() {
@@ -105,10 +110,7 @@ int32_t Plyredit::Write(League* league, uint8_t flag) {
   std::memcpy(bytes_ + kPlyreditPath, path, std::strlen(path));
   std::memcpy(bytes_ + kPlyreditName, name, std::strlen(name));
   bytes_[kPlyreditFlag] = flag;
-  FILE* f = my_fopen("plyredit.fil", "wb");
-  if (!f) FatalError("Plyredit", __LINE__, 0);
-  my_fwrite(bytes_, 1, sizeof bytes_, f);
-  my_fclose(f);
+  if (!platform::writeWholeFile("plyredit.fil", bytes_, sizeof bytes_)) FatalError("Plyredit", __LINE__, 0);
   return 1;
 }
 

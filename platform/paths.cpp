@@ -68,31 +68,39 @@ std::string hostPath(const char* path) {
     while (pos < p.size() && p[pos] == '/') ++pos;
   }
 
-  std::string out = root;
-  bool resolving = true;  // stop looking once a component is missing
-  while (pos <= p.size()) {
-    size_t end = p.find('/', pos);
-    if (end == std::string::npos) end = p.size();
-    std::string comp = p.substr(pos, end - pos);
-    pos = end + 1;
-    if (comp.empty()) {
+  // Most paths name a file as it is spelt on disk: one look settles them,
+  // and only the rest are matched component by component without case.
+  const size_t start = pos;
+  auto build = [&](bool resolving) {
+    std::string out = root;
+    size_t at = start;
+    while (at <= p.size()) {
+      size_t end = p.find('/', at);
+      if (end == std::string::npos) end = p.size();
+      std::string comp = p.substr(at, end - at);
+      at = end + 1;
+      if (comp.empty()) {
+        if (end == p.size()) break;
+        continue;
+      }
+      std::string candidate = out.empty() || out.back() == '/' ? out + comp : out + "/" + comp;
+      if (resolving && comp != "." && comp != ".." && !exists(candidate)) {
+        std::string dir = out.empty() ? "." : out;
+        std::string found;
+        if (findNoCase(dir, comp, &found))
+          candidate = out.empty() || out.back() == '/' ? out + found : out + "/" + found;
+        else
+          resolving = false;  // stop looking once a component is missing
+      }
+      out = candidate;
       if (end == p.size()) break;
-      continue;
     }
-    std::string candidate = out.empty() || out.back() == '/' ? out + comp : out + "/" + comp;
-    if (resolving && comp != "." && comp != ".." && !exists(candidate)) {
-      std::string dir = out.empty() ? "." : out;
-      std::string found;
-      if (findNoCase(dir, comp, &found))
-        candidate = out.empty() || out.back() == '/' ? out + found : out + "/" + found;
-      else
-        resolving = false;
-    }
-    out = candidate;
-    if (end == p.size()) break;
-  }
-  if (out.empty()) out = root.empty() ? "." : root;
-  return out;
+    if (out.empty()) out = root.empty() ? "." : root;
+    return out;
+  };
+  std::string plain = build(false);
+  if (exists(plain)) return plain;
+  return build(true);
 }
 
 FILE* openFile(const char* path, const char* mode) {

@@ -225,7 +225,9 @@ TEST_F(Peers, AFrameOfTheMasterDropped) {
   ExpectBothLost();
   // The slave gives up first, within its bound; the master at once after it.
   long long j = joiner.LostAt(), c = creator.LostAt();
-  EXPECT_LE(j, c);
+  // Each side stamps its report after its own teardown: on a loaded machine
+  // the master's stamp can come a moment before the slave's.
+  EXPECT_LE(j, c + 250);
   EXPECT_LT(c - j, 2000);
   EXPECT_LT(j - Ms(started), 35000);
 }

@@ -86,7 +86,8 @@ int GameFrameServices::AskChoice(const char* title, const char* const* choices, 
   return ::AskChoice(title, nullptr, NameList(choices, count).c_str(), -1, nullptr, defaultAnswer, timeoutTicks);
 }
 
-int GameFrameServices::RefereeCall(int signal, const char* const* choices, int count, int defaultAnswer) {
+int GameFrameServices::RefereeCall(int signal, const char* title, const char* text, const char* const* choices,
+                                   int count, int defaultAnswer, int16_t ticks) {
   show();
   if (!ScreenGame().shown) return defaultAnswer;
   const sim::GameSetup& setup = driver().setup;
@@ -95,13 +96,14 @@ int GameFrameServices::RefereeCall(int signal, const char* const* choices, int c
   if (clip && (setup.gameOptions & sim::kOptionRefereeClips)) OpenRefereeClip(clip, setup.weather.surface, 1);
   int answer = defaultAnswer;
   if (count > 0 && choices) {
-    answer = ::AskChoice(nullptr, nullptr, NameList(choices, count).c_str(), -1, RefereeClipFrame, defaultAnswer, 0);
+    answer = ::AskChoice(title, text, NameList(choices, count).c_str(), -1, RefereeClipFrame, defaultAnswer, ticks);
   } else {
     TickTimer shown;
-    shown.Start(120);
+    shown.Start(ticks);
     while (!shown.Expired() && PumpScreenMessages()) {
       if (ReadSideInputs() >= 0) break;
       RefereeClipFrame();
+      if (text) ::DrawMessageBox(title, text, -1, -1, false);
       vm_flip(0);
       SleepUntil(GetTickCount() + 17);
     }

@@ -27,7 +27,8 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   // The referee's clip of the signal (when the game settings show clips)
   // over the field, under the choice when choices are given, otherwise
   // until 120 frame ticks pass or a side presses its button.
-  int RefereeCall(int signal, const char* const* choices, int count, int defaultAnswer) override;
+  int RefereeCall(int signal, const char* title, const char* text, const char* const* choices, int count,
+                  int defaultAnswer, int16_t ticks) override;
   // "OK to quit the game? (Y/N) " ("... practice? ..." in practice).
   bool AskQuitGame() override;
   // Exhibition and league games outside two-player games: "OK to view game

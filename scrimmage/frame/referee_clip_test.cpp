@@ -99,7 +99,7 @@ TEST_F(Referee, TheCallThroughTheSeam) {
   std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
   // A signal: the clip until 120 frame ticks pass; the screen comes back.
   const uint32_t t0 = GetTickCount();
-  EXPECT_EQ(driver.frame.RefereeCall(266, nullptr, 0, 0), 0);
+  EXPECT_EQ(driver.frame.RefereeCall(266, nullptr, nullptr, nullptr, 0, 0, 120), 0);
   EXPECT_GE(GetTickCount() - t0, 120u * 17 - 17);
   EXPECT_STREQ(RefereeClipPath(), ".\\flc\\mholding.flc");
   EXPECT_TRUE(asBackdrop());
@@ -107,13 +107,13 @@ TEST_F(Referee, TheCallThroughTheSeam) {
   // A choice a computer side answers with its default.
   ArmAutoAnswer(30, -1);
   const char* choices[] = {"Accept", "Decline"};
-  EXPECT_EQ(driver.frame.RefereeCall(514, choices, 2, 1), 1);
+  EXPECT_EQ(driver.frame.RefereeCall(514, nullptr, nullptr, choices, 2, 1, 0), 1);
   EXPECT_STREQ(RefereeClipPath(), ".\\flc\\mfldgoal.flc");
   EXPECT_TRUE(asBackdrop());
   // Without the clips option no clip is opened.
   driver.setup.gameOptions = 0;
   driver.setup.weather.surface = 3;
-  driver.frame.RefereeCall(515, nullptr, 0, 0);
+  driver.frame.RefereeCall(515, nullptr, nullptr, nullptr, 0, 0, 120);
   EXPECT_STREQ(RefereeClipPath(), ".\\flc\\mfldgoal.flc");
 }
 

@@ -1,4 +1,5 @@
 #include "ball.h"
+#include "summary.h"
 
 #include <gtest/gtest.h>
 
@@ -245,8 +246,8 @@ TEST_F(Flight, LooseSnapFumbles) {
   EXPECT_EQ(g.play.ballState, kBallFumbled);
   EXPECT_EQ(g.play.ballPlayer, &taker);
   EXPECT_EQ(g.ball.holdState, kHoldLoose);
-  ASSERT_FALSE(g.play.summary.empty());
-  EXPECT_NE(g.play.summary.back().find(" fumbles the snap."), std::string::npos);
+  ASSERT_FALSE(SummaryLines(g).empty());
+  EXPECT_NE(SummaryLines(g).back().find(" fumbles the snap."), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "blocking.h"
 #include "checks.h"
 #include "game_driver.h"
+#include "summary.h"
 #include "movement.h"
 #include "passing.h"
 #include "play_events.h"
@@ -339,7 +340,7 @@ void CarrierTick(GameDriver& g) {
     EndPassWatch(g);
     if (c == g.lineUp.snapTaker) {
       char tag[4];
-      s.summary.push_back(std::string(c->GetTag(tag)) + " keeps the ball.");
+      BeginSummaryText(g, "%s keeps the ball.\x05 ", PlayerTag(*c, tag));
     }
   }
   if (g.lineUp.events.carrierInMesh) g.lineUp.events.carrierInMesh = c->BackInMesh();

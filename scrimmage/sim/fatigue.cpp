@@ -5,6 +5,7 @@
 
 #include "checks.h"
 #include "game_driver.h"
+#include "summary.h"
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
@@ -214,7 +215,7 @@ void InjuryCheck(GameDriver& g) {
   const char* sentence = InjurySentence(minutes);
   if (minutes >= 155) g.fatigue.seriousInjury[HalfOf(g.situation.quarter)] = true;
   char tag[4];
-  g.play.summary.push_back(std::string(candidate->GetTag(tag)) + sentence);
+  BeginSummaryText(g, "%s%s", PlayerTag(*candidate, tag), sentence);
   g.play.injuryLine = std::string(rec.firstName) + " " + rec.lastName + sentence;
 }
 

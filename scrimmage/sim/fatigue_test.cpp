@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_driver.h"
+#include "summary.h"
 #include "headless_services.h"
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/frame/controls.h"
@@ -349,15 +350,15 @@ TEST_F(Fatigue, AnInjuryIsRecordedAndHeals) {
   int seed = 0;
   for (;; ++seed) {
     SimulationRandom.Seed((uint16_t)seed);
-    g.play.summary.clear();
+    ClearSummaryLines(g);
     g.personnel[1].records[4].injuryMinutes = 0;
     InjuryCheck(g);
     if (g.play.injury && g.personnel[1].records[4].injuryMinutes < 155) break;
     ASSERT_LT(seed, 5000);
   }
   const int16_t minutes = g.personnel[1].records[4].injuryMinutes;
-  ASSERT_EQ(g.play.summary.size(), 1u);
-  EXPECT_EQ(g.play.summary[0].substr(0, 3), "d04") << "his place in the line-up";
+  ASSERT_EQ(SummaryLines(g).size(), 1u);
+  EXPECT_EQ(SummaryLines(g)[0].substr(0, 3), "$be") << "his team and his place in the line-up";
   EXPECT_EQ(g.play.injuryLine.find(g.personnel[1].records[4].firstName), 0u);
   EXPECT_FALSE(g.fatigue.seriousInjury[0]);
   // Into the roster between plays; back once the minutes have run.

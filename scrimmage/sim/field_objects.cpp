@@ -88,6 +88,6 @@ void PLAYER::Slow(int p, const MovementBases& b) {
   }
 }
 
-const char* PLAYER::GetTag(char buffer[4]) const { return PlayerTag(offence, formationSlot, buffer); }
+const char* PLAYER::GetTag(char buffer[4]) const { return ::PlayerTag(offence, formationSlot, buffer); }
 
 }  // namespace sim

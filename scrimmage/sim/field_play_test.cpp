@@ -11,6 +11,7 @@
 #include "blocking.h"
 #include "carrier.h"
 #include "game_driver.h"
+#include "summary.h"
 #include "movement.h"
 #include "passing.h"
 #include "plan.h"
@@ -97,7 +98,7 @@ class FieldPlays : public ShippedGame {
 
 TEST_F(FieldPlays, StockPlaysRunToTheirEndAndRepeatFromOneSeed) {
   int tackled = 0, runsTackled = 0, passes = 0;
-  for (uint16_t seed = 1; seed <= 6; ++seed) {
+  for (uint16_t seed = 1; seed <= 12; ++seed) {
     std::vector<uint32_t> first;
     for (int round = 0; round < 2; ++round) {
       StartGame();
@@ -129,8 +130,8 @@ TEST_F(FieldPlays, StockPlaysRunToTheirEndAndRepeatFromOneSeed) {
           EXPECT_NE(tackler->team, down->team);
           TackleSpotAndStats(g);
           TackleText(g);
-          ASSERT_FALSE(g.play.summary.empty());
-          const std::string& line = g.play.summary.back();
+          ASSERT_FALSE(SummaryLines(g).empty());
+          const std::string line = SummaryLines(g).back();
           EXPECT_TRUE(line.find(" is tackled by ") != std::string::npos ||
                       line.find(" is sacked by ") != std::string::npos)
               << line;

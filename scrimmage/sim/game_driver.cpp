@@ -11,6 +11,7 @@
 #include "field_tick.h"
 #include "formation.h"
 #include "passing.h"
+#include "penalties.h"
 #include "play_events.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
@@ -40,9 +41,11 @@ void GameDriver::bindAll() {
   InstallTackle(*this);
   InstallPassing(*this);
   InstallCoverage(*this);
+  InstallPenalties(*this);
   routines.resetPlayRecords = [this] {
     ResetTackle(*this);
     ResetPassing(*this);
+    ResetPenalties(*this);
   };
   steps.moveEverything = [this] { MoveEverything(*this); };
   situation.SetSetup(&setup);
@@ -89,6 +92,10 @@ void GameDriver::Reset() {
   call = PlayCallState();
   for (PlayCallRecord& r : calls) r = PlayCallRecord();
   lineUp = PlaySetupState();
+  penalty = PenaltyState();
+  summary = SummaryBuffer();
+  playLog = PlayLogState();
+  scoreBefore[0] = scoreBefore[1] = 0;
   tossRecord = 0;
   kick.Clear();
   meterCommand = 0;
@@ -101,6 +108,7 @@ bool GameDriver::StartGame(const GameSetup& s, std::string* error) {
   Reset();
   setup = s;
   setup.nextModule = -1;
+  playLog.on = setup.playLog;
   pace.SetPeriod(setup.ArcadeTicks());
   for (int t = 0; t < 2; ++t) {
     SetSideController(t, setup.team[t].controller);

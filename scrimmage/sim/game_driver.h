@@ -19,8 +19,10 @@
 #include "game_setup.h"
 #include "kick.h"
 #include "pacing.h"
+#include "penalties.h"
 #include "plan.h"
 #include "play_calling.h"
+#include "play_log.h"
 #include "play_setup.h"
 #include "play_state.h"
 #include "routines.h"
@@ -28,6 +30,7 @@
 #include "services.h"
 #include "situation.h"
 #include "stats.h"
+#include "summary.h"
 
 namespace sim {
 
@@ -103,6 +106,14 @@ class GameDriver {
   PassingState passing;
   // The routines of the other steps of a play the players call.
   PlayerRoutines routines;
+  // The referee's record of the play.
+  PenaltyState penalty;
+  // The written play-by-play of the play, the play log, and the score as
+  // the play's situation text gave it (the commentary's score before the
+  // play).
+  SummaryBuffer summary;
+  PlayLogState playLog;
+  int16_t scoreBefore[2] = {};
 
   // The coin toss record: after an unattended toss the team that kicked
   // off, after an attended one 1 when team 0 won.

@@ -1,5 +1,6 @@
 #include "test_players.h"
 #include "game_driver.h"
+#include "summary.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -79,7 +80,20 @@ std::string Fingerprint(GameDriver& g) {
   value(g.play.playEnding), value(g.play.highlight), value(g.play.turnover), value(g.play.fairCatchSignalled);
   value(g.play.result.runFlags), value(g.play.result.result), value(g.play.passLine);
   value(g.play.playOver), value(g.play.timeoutRequest), value(g.play.injury), value(g.play.timeoutTeam);
-  value(g.play.tryPlay), value(g.play.playerCount), value(g.play.summary.size()), value(g.play.injuryLine.size());
+  value(g.play.tryPlay), value(g.play.playerCount), value(g.summary.count), value(g.summary.offset), value(g.play.injuryLine.size());
+  put(g.summary.text, sizeof g.summary.text), put(g.summary.situation, sizeof g.summary.situation);
+  value(g.summary.current), value(g.summary.overflow), value(g.summary.team), value(g.summary.playBoxBottom);
+  value(g.playLog.on), value(g.scoreBefore[0]), value(g.scoreBefore[1]), value(g.play.randomSnapCount);
+  {
+    const PenaltyState& p = g.penalty;
+    value(p.flagDown), value(p.returnerSetUp), value(p.legalPassThrown), value(p.holdingStopped), value(p.type);
+    value(p.team), value(p.player == nullptr), value(p.passer == nullptr), value(p.interferenceCandidate == nullptr);
+    value(p.kickCatchCandidate == nullptr), value(p.blockCandidate == nullptr), value(p.blockDuringReturn);
+    value(p.blockSpot), value(p.returnStarted), value(p.returnSpot), value(p.holdingTicks), value(p.foulSpot);
+    value(p.foulTeam), value(p.falseStartPlayer == nullptr), value(p.illegalMotionPlayer == nullptr);
+    value(p.downfieldPlayer == nullptr), value(p.extra), value(p.distance), value(p.enforcementSpot);
+    value(p.scoringTeam), value(p.firstDown), value(p.accept), value(p.acceptText.size()), value(p.title.size());
+  }
   value(g.tossRecord), value(g.selectFlags.statusUpdatePending), value(g.selectFlags.twoMinuteWarningGiven);
   value(g.selectFlags.untimedDown), value(g.selectFlags.defenceTimeout), value(g.selectFlags.timeoutPlayClock);
   value(g.inTickInput), value(g.tickParity), value(g.setup.nextModule);
@@ -204,7 +218,7 @@ TEST_F(Driver, SecondGameStartsLikeAFreshProcess) {
   g.play.result.result = kResultFairCatch;
   g.sides[0].onField = true;
   g.selectFlags.twoMinuteWarningGiven = true;
-  g.play.summary.push_back("x");
+  BeginSummaryText(g, "x");
   SetSideController(0, kControllerKeyboard1);
   AllowCrowdSound(g);
   ASSERT_NE(Fingerprint(g), fresh);
@@ -333,7 +347,7 @@ TEST_F(Driver, TimeoutsAndTheTwoMinuteWarning) {
   EXPECT_TRUE(g.play.playOver);
   EXPECT_TRUE(g.play.timeoutRequest);
   EXPECT_EQ(g.play.timeoutTeam, 1);
-  EXPECT_EQ(g.play.summary.back(), "Timeout called by 1");
+  EXPECT_EQ(SummaryLines(g).back(), "Timeout called by 1");
   frame.TeamTimeout(1);
   EXPECT_EQ(g.situation.Team(1).timeouts, 2);
   EXPECT_EQ(g.situation.Team(1).timeoutTaken, 1);

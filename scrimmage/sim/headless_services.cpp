@@ -6,6 +6,7 @@
 
 #include "checks.h"
 #include "game_driver.h"
+#include "summary.h"
 #include "game_result.h"
 #include "io/blockfile.h"
 #include "io/files.h"
@@ -110,9 +111,7 @@ void HeadlessFrameServices::RequestTimeout(int team) {
   g.play.timeoutTeam = (int16_t)team;
   g.play.playOver = true;
   g.play.timeoutRequest = true;
-  char line[40];
-  std::snprintf(line, sizeof line, "Timeout called by %d", team);
-  g.play.summary.push_back(line);
+  BeginSummaryText(g, "Timeout called by %d", team);
 }
 
 void HeadlessFrameServices::TeamTimeout(int team) {
@@ -126,9 +125,7 @@ void HeadlessFrameServices::TeamTimeout(int team) {
   g.selectFlags.timeoutPlayClock = true;
   if (team == g.situation.defence) g.selectFlags.defenceTimeout = true;
   UpdateInjuryTimes(g, 1);
-  char line[40];
-  std::snprintf(line, sizeof line, "Timeout called by %d", team);
-  g.play.summary.push_back(line);
+  BeginSummaryText(g, "Timeout called by %d", team);
 }
 
 // ---- the end of the game -----------------------------------------------------------

@@ -41,7 +41,9 @@ class HeadlessFrameServices : public FrameServices {
   int DrawMessageBox(const char*, const char*, int y, int, int) override { return y; }
   int AskChoice(const char*, const char* const*, int, int defaultAnswer, int16_t) override { return defaultAnswer; }
   void ShowPlayBanner(int) override {}
-  int RefereeCall(int, const char* const*, int, int defaultAnswer) override { return defaultAnswer; }
+  int RefereeCall(int, const char*, const char*, const char* const*, int, int defaultAnswer, int16_t) override {
+    return defaultAnswer;
+  }
   // Nobody watches: no panel is ever asked for.
   int KickMeter(const KickMeterRequest&, KickRecord*) override;
   void BeginFullScreen() override {}

@@ -8,6 +8,7 @@
 #include "game_driver.h"
 #include "movement.h"
 #include "play_setup.h"
+#include "summary.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/sound.h"
 
@@ -22,12 +23,10 @@ constexpr int kBannerBlockedKick = 0;
 constexpr int kBannerFumble = 2;
 constexpr int kBannerInterception = 4;
 
-std::string Tag(const PLAYER* p) {
-  char buffer[4] = {};
-  return p ? p->GetTag(buffer) : "";
-}
+std::string Tag(const PLAYER* p) { return PlayerTag(p); }
 
-void Say(GameDriver& g, const std::string& line) { g.play.summary.push_back(line); }
+// A sentence on a line of its own.
+void Say(GameDriver& g, const std::string& line) { BeginSummaryText(g, "%s%s", line.c_str(), kSentenceEnd); }
 
 bool PastLine(const GameDriver& g, const PLAYER& p) { return (p.y - g.situation.ballSpot) * p.ForwardSign() > 0; }
 
@@ -84,6 +83,7 @@ void ResetPlayEvents(GameDriver& g) {
   s.playEnding = 0;
   s.endingPlayer = nullptr;
   s.injuryLine.clear();
+  s.passLine = -1;
   if (g.routines.resetPlayRecords) g.routines.resetPlayRecords();
   g.kick.Clear();
   s.tryIsKick = false;
@@ -352,8 +352,7 @@ void EvPassArrives(GameDriver& g, PLAYER& player) {
     g.play.measuringSpot = player.y;
   }
   // The pass's line is written when the play ends.
-  g.play.passLine = (int)g.play.summary.size();
-  Say(g, "");
+  g.play.passLine = PassLine(g);
 }
 
 void EvPossession(GameDriver& g, PLAYER& player) {
@@ -430,7 +429,7 @@ void EvPossession(GameDriver& g, PLAYER& player) {
         r.player2 = &player;
         r.player3 = nullptr;
         s.ballState = kBallKickoffRecoveredByKickers;
-        Say(g, kicks + ". " + Tag(&player) + " recovers the ball.");
+        Say(g, kicks + "." + kSentenceEnd + Tag(&player) + " recovers the ball.");
         EndPlayWith(g, kEndingOnsideRecovered, 0);
       } else {
         r.player3 = &player;
@@ -494,11 +493,19 @@ bool CarryCounts(const GameDriver& g, const PLAYER& p) {
   return g.play.playOver || PastLine(g, p);
 }
 
-void PassLine(GameDriver& g, const std::string& text) {
-  if (g.play.passLine >= 0 && g.play.passLine < (int)g.play.summary.size())
-    g.play.summary[(size_t)g.play.passLine] = text;
-  else
+// The pass's sentence on the line kept for it where the pass arrived.
+void PassSentence(GameDriver& g, const std::string& text) {
+  if (g.play.passLine > 0) {
+    ReopenSummaryLine(g, (int16_t)g.play.passLine);
+    AddSummaryText(g, "%s%s", text.c_str(), kSentenceEnd);
+  } else {
     Say(g, text);
+  }
+}
+
+// Appended to the pass's sentence.
+void AddToPassSentence(GameDriver& g, const std::string& text) {
+  AddSummaryText(g, "%s%s", text.c_str(), kSentenceEnd);
 }
 
 void ReturnCredit(GameDriver& g, PLAYER& returner, int category, bool punt) {
@@ -518,14 +525,9 @@ void ReturnCredit(GameDriver& g, PLAYER& returner, int category, bool punt) {
       r.yards = 0;
     }
   } else {
-    char line[80];
-    if (yards == 0)
-      std::snprintf(line, sizeof line, " fields the kick and there is no return.");
-    else
-      std::snprintf(line, sizeof line, " returns the kick for %d yards.", yards);
-    Say(g, Tag(&returner) + line);
+    ReturnText(g, returner, yards);
     r.player3 = &returner;
-    r.yards = yards;
+    char line[80];
     if (punt && g.play.ballPlayer) {
       if (uint8_t* rec = g.stats.PlayerStat(*g.play.ballPlayer, statcat::kPunting)) {
         AddStatField(rec, statf::kReturnsAgainst, 1);
@@ -583,7 +585,7 @@ void EvCarryEnds(GameDriver& g, PLAYER* player, const char* name) {
           g.stats.AddAttempt(rec, &p, (int16_t)yards);
           AddStatField(rec, statf::kCompletions, 1);
         }
-      PassLine(g, "The pass from " + Tag(passer) + " is caught by " + Tag(&p) + " for " + text + ".");
+      PassSentence(g, "The pass from " + Tag(passer) + " is caught by " + Tag(&p) + " for " + text + ".");
       r.detail += kDetailCompletion;
       r.player1 = passer;
       r.player2 = &p;
@@ -602,7 +604,7 @@ void EvCarryEnds(GameDriver& g, PLAYER* player, const char* name) {
           AddStatField(rec, statf::kAttempts, 1);
           AddStatField(rec, statf::kInterceptionsThrown, 1);
         }
-      PassLine(g, "The pass from " + Tag(passer) + " is intercepted by " + Tag(&p) + " and returned for " + text + ".");
+      PassSentence(g, "The pass from " + Tag(passer) + " is intercepted by " + Tag(&p) + " and returned for " + text + ".");
       SetResultPlayer(r.playerA, passer);
       SetResultPlayer(r.playerB, &p);
       r.detail += kDetailInterception;
@@ -610,7 +612,7 @@ void EvCarryEnds(GameDriver& g, PLAYER* player, const char* name) {
       r.runFlags = 0;
       r.yards = yards;
       if (g.lineUp.passTarget) {
-        Say(g, "The pass was intended for " + Tag(g.lineUp.passTarget) + ".");
+        AddToPassSentence(g, "The pass was intended for " + Tag(g.lineUp.passTarget) + ".");
         SetResultPlayer(r.playerC, g.lineUp.passTarget);
       }
       return;

@@ -1,4 +1,5 @@
 #include "play_events.h"
+#include "summary.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ class Events : public HandPlacedField {
     return p;
   }
   bool SummaryHas(const std::string& text) const {
-    for (const std::string& line : g.play.summary)
+    for (const std::string& line : SummaryLines(g))
       if (line.find(text) != std::string::npos) return true;
     return false;
   }
@@ -194,7 +195,7 @@ TEST_F(Events, FumbledSnapAndFumbleDetails) {
   EXPECT_EQ(Stat(*qb, statcat::kFumbles, statf::kCount), 1);
   EXPECT_GT(back->reactionDelay, 0);  // everybody re-reacts
   ResetPlayEvents(g);
-  g.play.summary.clear();
+  ClearSummaryLines(g);
   g.play.result = PlayResult();
   g.play.ballState = kBallCarried;
   EvFumble(g, *back);

@@ -77,6 +77,7 @@ struct PlayState {
   bool turnover = false;
   bool kickCatchProtection = false; // the receiver of a kick may not be touched
   bool keepBallPending = false;     // the snap receiver's pending keep-the-ball
+  bool randomSnapCount = false;     // the snap taker's first pre-snap command is the random count
   bool tryIsKick = false;
   // The ball-in-the-air view flag the camera and the catch-zone marker read.
   bool ballInAirView = false;
@@ -105,9 +106,8 @@ struct PlayState {
   PLAYER* players[kMaxFieldPlayers] = {};
   int playerCount = 0;
 
-  // The play's summary lines as they are added, and the injury line shown
-  // after the play ("" when none).
-  std::vector<std::string> summary;
+  // The injury line shown after the play ("" when none); the play's
+  // sentences are the driver's summary buffer.
   std::string injuryLine;
 };
 

@@ -290,6 +290,10 @@ class PLAYER : public DISPLAY_OBJECT {
   // The one-command chain of a player a pre-snap foul names: a record of
   // his own whose after-snap chain is "Block" straight ahead.
   uint8_t foulRecord[24] = {};
+  // The referee's marks: checked for interference on this pass, and ran
+  // downfield while a forward pass was still possible.
+  bool contactChecked = false;
+  bool ranDownfield = false;
 
  protected:
   // All fields zero but the position code, the identity and the timers;

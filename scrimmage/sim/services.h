@@ -80,9 +80,12 @@ class FrameServices {
   virtual int AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer,
                         int16_t timeoutTicks) = 0;
   virtual void ShowPlayBanner(int index) = 0;  // 0 blocked kick, 2 fumble, 4 interception
-  // The referee's signal clip and, when answer choices are given, the
-  // choice; returns the answer.
-  virtual int RefereeCall(int signal, const char* const* choices, int count, int defaultAnswer) = 0;
+  // The referee's clip with its box: the title and text, and when answer
+  // choices are given the choice (a time-out gives the default); without
+  // choices the box stays for the ticks given or until a side presses its
+  // button. Returns the answer.
+  virtual int RefereeCall(int signal, const char* title, const char* text, const char* const* choices, int count,
+                          int defaultAnswer, int16_t ticks) = 0;
   // The kick meter's panel for a person's kick (never in an unattended
   // game): a KickMeterEnd, and the record of a kick.
   virtual int KickMeter(const KickMeterRequest& request, KickRecord* out) = 0;

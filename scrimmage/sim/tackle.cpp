@@ -8,6 +8,7 @@
 #include "carrier.h"
 #include "checks.h"
 #include "game_driver.h"
+#include "summary.h"
 #include "movement.h"
 #include "passing.h"
 #include "play_events.h"
@@ -48,10 +49,7 @@ bool InTheCrowd(const GameDriver& g, const PLAYER& p) {
   return Scrimmage(g) && &p != g.lineUp.snapTaker && p.YardsPastLine() < 450 && InsideTheBox(p);
 }
 
-std::string Tag(const PLAYER& p) {
-  char buffer[4] = {};
-  return p.GetTag(buffer);
-}
+std::string Tag(const PLAYER& p) { return PlayerTag(&p); }
 
 void Flag(GameDriver& g, int type, PLAYER& p) {
   if (g.routines.flagOnPlayer) g.routines.flagOnPlayer(type, p);
@@ -356,7 +354,8 @@ void TackleText(GameDriver& g) {
   if (v->sideFlags & kSideSacked) {
     char gain[48];
     v->GainText(g.situation.ballSpot, gain);
-    g.play.summary.push_back(Tag(*v) + " is sacked by " + Tag(*tackler) + " for " + gain + ".");
+    BeginSummaryText(g, "%s is sacked by ", Tag(*v).c_str());
+    AddSummaryText(g, "%s for %s.\x05 ", Tag(*tackler).c_str(), gain);
     r.player3 = tackler;
     SetResultPlayer(r.playerC, tackler);
     r.player1 = v;
@@ -367,7 +366,8 @@ void TackleText(GameDriver& g) {
     r.yards = -(v->y - g.situation.ballSpot) * v->ForwardSign();
     return;
   }
-  g.play.summary.push_back(Tag(*v) + " is tackled by " + Tag(*tackler) + ".");
+  BeginSummaryText(g, "%s ", Tag(*v).c_str());
+  AddSummaryText(g, "is tackled by %s.\x05 ", Tag(*tackler).c_str());
   if (Scrimmage(g)) {
     r.player2 = v;
     SetResultPlayer(r.playerB, v);

@@ -7,6 +7,7 @@
 #include "ball.h"
 #include "carrier.h"
 #include "game_driver.h"
+#include "summary.h"
 #include "passing.h"
 #include "play_events.h"
 #include "scrimmage/frame/random.h"
@@ -371,8 +372,8 @@ TEST_F(Tackles, ASackIsStoredInFieldUnitsAndCountedInYards) {
   EXPECT_TRUE(r.playType & kPlayTypePass);
   EXPECT_EQ(r.player1, &qb);
   EXPECT_EQ(r.player3, &t);
-  ASSERT_FALSE(g.play.summary.empty());
-  EXPECT_NE(g.play.summary.back().find(" is sacked by "), std::string::npos) << g.play.summary.back();
+  ASSERT_FALSE(SummaryLines(g).empty());
+  EXPECT_NE(SummaryLines(g).back().find(" is sacked by "), std::string::npos) << SummaryLines(g).back();
 }
 
 TEST_F(Tackles, ARunnerBroughtDownIsTackledNotSacked) {
@@ -392,15 +393,15 @@ TEST_F(Tackles, ARunnerBroughtDownIsTackledNotSacked) {
   TackleText(g);
   EXPECT_EQ(g.play.result.player2, &back);
   EXPECT_EQ(g.play.result.player3, &t);
-  EXPECT_NE(g.play.summary.back().find(" is tackled by "), std::string::npos);
+  EXPECT_NE(SummaryLines(g).back().find(" is tackled by "), std::string::npos);
   // In the opponents' end zone nothing is counted or said.
-  const size_t lines = g.play.summary.size();
+  const size_t lines = SummaryLines(g).size();
   back.y = 4600;
   g.carry.tackle.spot = back.Position();
   TackleSpotAndStats(g);
   TackleText(g);
   EXPECT_EQ(StatField(g.stats.PlayerStat(t, statcat::kTackles), statf::kCount), 1);
-  EXPECT_EQ(g.play.summary.size(), lines);
+  EXPECT_EQ(SummaryLines(g).size(), lines);
 }
 
 TEST_F(Tackles, ForwardProgressOnlyMovesTheSpotForward) {

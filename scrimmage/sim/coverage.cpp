@@ -56,11 +56,6 @@ void ArriveFacingForward(PLAYER& p, FieldPoint point) {
 
 void FaceBall(PLAYER& p) { p.TurnToward(HeadingTo(p.Position(), p.game().ball.Position())); }
 
-bool Lunging(const PLAYER& p) {
-  const int s = p.anim.sequence;
-  return s == 54 || (s >= 76 && s <= 80) || s == 85;
-}
-
 // The rating a man-coverage argument ranks by.
 int RatingOfArgument(int index) {
   static const int kRatings[8] = {kSpeed, kStrength, kHands, kAgility, kAcceleration, kIntelligence, kSpeed, kStrength};
@@ -70,6 +65,11 @@ int RatingOfArgument(int index) {
 DPLAYER* AsDefender(PLAYER* p) { return p && !p->offence ? static_cast<DPLAYER*>(p) : nullptr; }
 
 }  // namespace
+
+bool Lunging(const PLAYER& p) {
+  const int s = p.anim.sequence;
+  return s == 54 || (s >= 76 && s <= 80) || s == 85;
+}
 
 int PursuitKindOf(int argument) {
   SIM_CHECK(kMiscModule, argument >= 1 && argument <= 3);

@@ -17,6 +17,9 @@ class GameDriver;
 class PLAYER;
 class DPLAYER;
 
+// Reaching or diving for the ball.
+bool Lunging(const PLAYER& p);
+
 // A "Pursuit is" style argument 1..3 as the pursuit kind 0..2.
 int PursuitKindOf(int argument);
 

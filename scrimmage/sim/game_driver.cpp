@@ -10,6 +10,7 @@
 #include "decisions.h"
 #include "field_tick.h"
 #include "formation.h"
+#include "kicks.h"
 #include "passing.h"
 #include "penalties.h"
 #include "play_events.h"
@@ -42,6 +43,7 @@ void GameDriver::bindAll() {
   InstallPassing(*this);
   InstallCoverage(*this);
   InstallPenalties(*this);
+  InstallKicks(*this);
   routines.resetPlayRecords = [this] {
     ResetTackle(*this);
     ResetPassing(*this);

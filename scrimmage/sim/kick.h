@@ -40,6 +40,8 @@ struct KickState {
   uint8_t automaticKick = 0;
   uint8_t inFlight = 0;
   int16_t result = kKickUndecided;
+  // Where a place kick was at the last tick of its flight.
+  int16_t lastX = 0, lastY = 0, lastZ = 0;
   void Clear() { *this = KickState(); }
 };
 

@@ -62,6 +62,11 @@ struct PlayerRoutines {
   std::function<void()> endIncompletePass;
   std::function<void()> groundingCheck;
   std::function<void()> goalPostTest;
+  // The kick's endings: a place kick judged good, short or wide at the end
+  // line (the result is the kick state's), and a returner's fair catch or
+  // touchback kneel.
+  std::function<void()> endPlaceKick;
+  std::function<void(PLAYER& returner)> endFairCatch;
   // The events' calls of the referee: the forward pass's legality, the
   // ineligible receiver, the pass interference, the kick-catch zone and
   // the penalty record of a return from its start to its end.

@@ -150,6 +150,13 @@ void SetupPlay(GameDriver& g) {
   s.playTypeFlag = row.playTypeFlag;
   s.kickPlay = row.kick;
   s.puntPlay = row.punt;
+  // The play's special flags start clear but for the kick not yet kicked
+  // (the kick bit) and the punt not yet made (the punt bit).
+  PlayState& ps = g.play;
+  ps.kickUnderWay = ps.returnerSetUp = ps.touchbackRule = ps.fairCatchSignalled = ps.fairCatchChecked = false;
+  ps.turnover = ps.kickCatchProtection = false;
+  ps.kickoffNotKicked = row.kick;
+  ps.puntNotKicked = row.punt;
 
   for (int i = 0; i < kOnField; ++i) {
     OPLAYER* p = new OPLAYER(g);

@@ -381,6 +381,47 @@ TEST_F(Week, AnotherWeekOrBeforeTheSeasonHasNoBoxes) {
   for (int b : {kWeekPlay, kWeekSim, kWeekFast}) EXPECT_FALSE(enabled(b)) << b;
 }
 
+// The table's rows take the mouse: the row frames lie under the lists, the
+// boxes and the week list, never over them.
+TEST_F(Week, TheRowsOfTheTableAndTheWeekListTakeTheMouse) {
+  ScheduleWeekScreen();
+  ASSERT_NE(WeekTable(), nullptr);
+  auto pointAt = [&](int number, int row, int* x, int* y) {
+    auto* l = static_cast<CListGadget*>(tableGadget(number));
+    ASSERT_NE(l, nullptr);
+    ASSERT_GT(l->getItemHeight(), 0);
+    RECT at;
+    l->getWindowRect(&at);
+    *x = (at.left + at.right) / 2;
+    *y = at.top + l->getItemHeight() * row + l->getItemHeight() / 2;
+  };
+  auto mouseClick = [&](int x, int y) {
+    LeagueWndProc(hwndApp, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  };
+  // A box of the fourth row, ticked by the mouse.
+  ASSERT_TRUE(ticked(kSimBoxes[3]));
+  click(kWeekTable, kFastBoxes[3]);
+  EXPECT_TRUE(ticked(kFastBoxes[3]));
+  EXPECT_FALSE(ticked(kSimBoxes[3]));
+  // A row of the home status column picked.
+  int x = 0, y = 0;
+  pointAt(kHomeStatus, 2, &x, &y);
+  mouseClick(x, y);
+  EXPECT_EQ(static_cast<CListGadget*>(tableGadget(kHomeStatus))->getCurSel(), 2);
+  // The fifth week picked from the list where it lies over the rows, then
+  // the first again: the table still answers after a pick.
+  for (int week : {4, 0}) {
+    click(kWeekTable, kWeekTitle);
+    ASSERT_TRUE(shown(kWeekList));
+    pointAt(kWeekList, week, &x, &y);
+    mouseClick(x, y);
+    EXPECT_EQ(GetScheduleState()->shownWeek, week);
+    EXPECT_FALSE(shown(kWeekList));
+  }
+}
+
 TEST_F(Week, AWeekWithoutGames) {
   const int kept = schedule->Record()->weeks[3].count;
   schedule->Record()->weeks[3].count = 0;

@@ -20,6 +20,7 @@
 #include "league/team.h"
 #include "front_end.h"
 #include "vm/screen.h"
+#include "schedule_screens.h"
 #include "screens.h"
 
 void (*GameStatsWeekScreen)();
@@ -28,26 +29,7 @@ void (*GameStatsTeamEditing)();
 
 namespace {
 
-constexpr int16_t kWeekScreen = 604, kTeamNewsScreen = 552, kTeamEditingScreen = 21;
-
-const char* const kWeekTitles[22] = {
-    "Week One",        "Week Two",        "Week Three",      "Week Four",          "Week Five",
-    "Week Six",        "Week Seven",      "Week Eight",      "Week Nine",          "Week Ten",
-    "Week Eleven",     "Week Twelve",     "Week Thirteen",   "Week Fourteen",      "Week Fifteen",
-    "Week Sixteen",    "Week Seventeen",  "Week Eighteen",   "Wild Card Games",    "Divisional Playoffs",
-    "Conference Championships",           "League Championships"};
-
-// A regular week's name, or the play-off round's by the format's round bits.
-const char* weekTitle(Schedule* schedule, int week) {
-  if (!schedule || week < 0) return "";
-  int regular = schedule->GetInfo(3, 0);
-  if (week < regular) return week < 18 ? kWeekTitles[week] : "";
-  int n = week - regular + 1;
-  int bits = schedule->GetPlayoffCode();
-  for (int bit = 0; bit < 4; ++bit)
-    if (bits & (1 << bit) && --n == 0) return kWeekTitles[18 + bit];
-  return "";
-}
+constexpr int16_t kTeamNewsScreen = 552, kTeamEditingScreen = 21;
 
 void hide(CRequester* r, int16_t number) {
   if (CGadget* g = r ? r->findAnyGadget(number) : nullptr) g->Show(0);
@@ -159,7 +141,7 @@ void openGameStats(Schedule* schedule, int week, int game, int16_t returnScreen)
                     (int16_t)kGsReplay, (int16_t)kGsClose})
     hide(screen, g);
   ResetGameStatsArenas();
-  std::snprintf(m.weekTitle, sizeof m.weekTitle, "%s", weekTitle(schedule, week));
+  std::snprintf(m.weekTitle, sizeof m.weekTitle, "%s", schedule ? WeekTitle(*schedule, week) : "");
   if (CGadget* title = screen->findAnyGadget(kGsWeekTitle)) {
     if (week < 0)
       title->Show(0);

@@ -147,6 +147,9 @@ void ResumeAfterModule() {
     case kExitPlayEditor:
       ReturnFromPlayEditor();
       break;
+    case kExitTeamDataEditor:
+      ReturnFromPlayEditorToTeam();
+      break;
     default:
       // 12 and the codes above 17 open no screen; the other codes come only
       // from screens that hand over to another module, and each of those
@@ -231,22 +234,36 @@ void IdleTick() {
   doMouseOverAppCheck();
 }
 
-void ReturnFromPlayEditor() {
-  // A hand-off that is missing or damaged is reported and the front end
-  // goes on from its main menu.
+namespace {
+
+// The play editor's hand-off taken back; a missing or damaged one is
+// reported and the front end goes on from its main menu (false).
+bool takeEditorHandoff() {
   if (!platform::fileExists(kEditorFile)) {
     MyMessageBox(hwndApp, kNoEditorFileText, kRatingsCaption, MB_OK | MB_ICONEXCLAMATION);
     MainMenuScreen();
-    return;
+    return false;
   }
   Playedit handoff(nullptr, nullptr, 0, 0, 0, 0, 0);
   handoff.ReadEditorIn();
   if (!handoff.GetError().empty()) {
     MyMessageBox(hwndApp, handoff.GetError().c_str(), kRatingsCaption, MB_OK | MB_ICONEXCLAMATION);
     MainMenuScreen();
-    return;
+    return false;
   }
-  PregameScreen();
+  return true;
+}
+
+}  // namespace
+
+void ReturnFromPlayEditor() {
+  if (takeEditorHandoff()) PregameScreen();
+}
+
+void ReturnFromPlayEditorToTeam() {
+  if (!takeEditorHandoff()) return;
+  if (QuickStartSetup) QuickStartSetup->ChangeLeague(szLastLeaguePath, szLastLeagueFile);
+  ReturnToTeamDataPlans();
 }
 
 void ReturnFromRatingsEditor() {

@@ -31,8 +31,12 @@ void IdleTick();
 constexpr int kExitActionFromSetup = 10, kExitRatingsEditor = 11;
 // The play editor's return (5): its league taken back, then the pre-game
 // screen; a missing or damaged hand-off is reported and the main menu opens.
-constexpr int kExitPlayEditor = 5;
+constexpr int kExitPlayEditor = 5, kExitTeamDataEditor = 6;
 void ReturnFromPlayEditor();
+// The team data screen's trip to the play editor (6) comes back to its
+// plans page: the hand-off read back as for 5, the quick-start set-up on
+// the league of the trip.
+void ReturnFromPlayEditorToTeam();
 constexpr const char* kEditorFile = "editor.in";
 extern const char kNoEditorFileText[];
 // The ratings editor's hand-off back: the league it worked on, then the

@@ -28,7 +28,7 @@ constexpr int kTeamPopupExit = 600;
 constexpr int kLeagueMenuChooser = 226;
 // The screens these open are not in the program yet: shown disabled.
 const int16_t kMenuNotYet[] = {kNewLeague, kInformation, kBeginSeason, kReports, kLeaders, -1};
-const int16_t kTeamMenuNotYet[] = {1, 2, 3, 4, 5, 6, 7, -1};
+const int16_t kTeamMenuNotYet[] = {2, 3, 4, 5, 6, 7, -1};
 
 CFXTimer* popupTimer;    // the name popup's animation
 CFXTimer* chooserTimer;  // the chooser gadget's animation, while the chooser is open
@@ -172,4 +172,8 @@ void OpenTeamMenu() {
 void TeamMenuHandler(int16_t gadget) {
   MakeDefaultTeamCurrent();
   if (gadget == kTeamPopupExit) closeTeamPopup();
+  if (gadget == 1) {
+    FreeLeagueMenuEffects();
+    EnterTeamDataScreen();
+  }
 }

@@ -81,9 +81,14 @@ void GameStatsScreen();
 void CreditsScreen();
 // The draft room; it picks its draft from the league's stage and shows the
 // season office when it is left (finished: the draft is over).
+// The team data screen on page 0-5 (0 none); the team popups' first
+// gadget opens page 1; the play editor's way back opens page 2 for the team
+// of the trip.
+void TeamDataScreen(int page);
+void EnterTeamDataScreen();
+void ReturnToTeamDataPlans();
 void DraftRoom();
 void LeaveDraftRoom(bool finished);
-void EnterDraftPickScreen();
 void ReturnToDraftScreen();
 void PrintStyleScreen();
 // The week screen's state from the played games, without taking results in.
@@ -107,6 +112,10 @@ void PrintPoolRosterReport(PlayerPool* pool, int kind);
 
 // ---- team and player screens and editors -----------------------------------------------------
 
+// The roster the team screens work on (the team data screen's plans page
+// sets it to the shown team's).
+class Roster;
+extern Roster* TeamScreensRoster;
 void TeamHubScreen();
 void RosterScreen();
 void TeamStatsScreen();

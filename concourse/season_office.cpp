@@ -46,7 +46,7 @@ constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSec
 constexpr int kTabExit = 1000;
 // The screens behind these are not in the program yet: shown disabled.
 const int16_t kLeagueTabNotYet[] = {3, 4, 5, 6, 12, -1};
-const int16_t kTeamTabNotYet[] = {8, 9, 10, 11, 12, 13, 14, -1};
+const int16_t kTeamTabNotYet[] = {9, 10, 11, 12, 13, 14, -1};
 
 CRequester* panel;
 CRequester* tabPopup;
@@ -209,7 +209,10 @@ void leagueTabHandler(int16_t gadget) {
 void teamTabHandler(int16_t gadget) {
   closeTab();
   MakeDefaultTeamCurrent();
-  (void)gadget;
+  if (gadget == 8) {
+    LeaveSeasonOffice();
+    EnterTeamDataScreen();
+  }
 }
 
 void openTab(int number, RequesterHandler handler, const int16_t* notYet) {

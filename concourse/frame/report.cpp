@@ -138,6 +138,14 @@ void ReportPrinter::AddLine(int16_t kind, const char* text, bool needsText) {
   ++Report.lineCount;
 }
 
+void AddOpenReportLine(const char* text) {
+  if (Report.lineCount == 0 || !text || !*text || Report.lineCount >= kReportFilledLines) return;
+  ReportLine& line = Report.lines[Report.lineCount];
+  line.kind = kReportPreLine;
+  StoreSlot(line, 0, text);
+  ++Report.lineCount;
+}
+
 void ReportPrinter::AddHeading1(const char* text) { AddLine(kReportHeading1, text, true); }
 void ReportPrinter::AddHeading2(const char* text) { AddLine(kReportHeading2, text, true); }
 void ReportPrinter::AddTableHeading1(const char* text) { AddLine(kReportTableHeading1, text, true); }

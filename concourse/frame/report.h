@@ -73,6 +73,10 @@ void ForEachTableRow(int from, Rows rows) {
   }
 }
 
+// One line of plain text added to the report being built; nothing when
+// none is open or it is full.
+void AddOpenReportLine(const char* text);
+
 // The report name as a file name in its folder: "/", "\", ":", control
 // characters and a leading "." become "_".
 void ReportFileName(const char* name, char* out, size_t size);

@@ -24,6 +24,7 @@
 #include "art_plan.h"
 #include "controllers.h"
 #include "draft.h"
+#include "uniform.h"
 #include "inputs.h"
 #include "parallel.h"
 #include "sheet.h"
@@ -154,6 +155,7 @@ int main(int argc, char** argv) {
     std::vector<voz::Cell> cards = DrawCardBackgrounds(teams, fonts);
     voz::WriteArchive(o.out + "/VOZ/" + draftplan::kCardArchive + ".VOZ", global, cards);
     voz::WriteArchive(o.out + "/VOZ/" + draftplan::kAnimationArchive + ".VOZ", global, DrawRoundAnimation(fonts));
+    voz::WriteArchive(o.out + "/VOZ/" + uniformplan::kArchive + ".VOZ", global, DrawUniformTurn(fonts));
     voz::WriteArchive(o.out + "/VOZ/" + artplan::kStadiumArchive + ".VOZ", global, pictures);
     std::string table;
     for (int n = 0; n < artplan::kStadiumCount; ++n) {

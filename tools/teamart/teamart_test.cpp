@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "art_plan.h"
+#include "uniform_plan.h"
 #include "golden/golden.h"
 #include "league/cities.h"
 #include "league/league_maker.h"
@@ -192,6 +193,47 @@ TEST_F(ShippedArt, TurningHelmetsStepByName) {
     }
     for (int n = 0; n < f.CellCount(); ++n) EXPECT_TRUE(names.insert(std::string(f.GetCellName(n), 8)).second) << n;
   }
+}
+
+// The uniform preview turns once round in numbered cells; each part keeps
+// to its own range so that the screen's shading reaches all of it.
+TEST_F(ShippedArt, UniformPreviewKeepsEachPartInItsRange) {
+  namespace u = art::uniformplan;
+  CBOAFile f;
+  ASSERT_EQ(f.open(u::kArchive), 1);
+  f.LoadCellHeaders();
+  ASSERT_EQ(f.CellCount(), u::kFrames);
+  const u::Part parts[] = {u::kHelmet, u::kJersey, u::kTrim, u::kPants, u::kNumbers, u::kSocks, u::kShoes};
+  int framesWithNumbers = 0;
+  for (int n = 0; n < u::kFrames; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "UNIF%02d", n + 1);
+    ASSERT_EQ(f.FindCell(name), n) << name;
+    Loaded c(f.LoadCellNum(n, 0));
+    EXPECT_EQ(c.cell->x, u::kX);
+    EXPECT_EQ(c.cell->y, u::kY);
+    EXPECT_EQ(c.bitmap.GetFirstPaletteIndex(), u::kFirst);
+    std::set<int> used;
+    for (int i = 0; i < c.cell->width * c.cell->height; ++i) {
+      int p = c.pixels()[i];
+      if (p == 0) continue;
+      EXPECT_TRUE(p >= u::kFirst && p <= u::kLast) << name << " pixel " << p;
+      used.insert(p);
+    }
+    for (const u::Part& part : parts) {
+      bool any = false;
+      for (int e = part.first; e < part.first + part.count; ++e) any = any || used.count(e);
+      if (part.first == u::kNumbers.first) {
+        framesWithNumbers += any;
+        continue;
+      }
+      EXPECT_TRUE(any) << name << " shows no entry of range " << part.first;
+    }
+  }
+  EXPECT_GE(framesWithNumbers, u::kFrames / 2) << "the number shows from the front and the back";
+  char after[16];
+  std::snprintf(after, sizeof after, "UNIF%02d", u::kFrames + 1);
+  EXPECT_EQ(f.FindCell(after), -1);
 }
 
 TEST_F(ShippedArt, ControllerPicturesPlayEightCellsInOnePalette) {

@@ -1,0 +1,172 @@
+// The team data screen as the program runs it: the real vosk with a
+// headless script from the title screen through the league menu's team
+// popup to the screen, each page changed, saved and captured, the draft
+// profile saved and printed, and the trip to the play editor and back; the
+// league file read afterwards with the league library.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "golden/golden.h"
+#include "io/files.h"
+#include "league/league.h"
+#include "league/team.h"
+#include "league/testutil.h"
+#include "tests/run_vosk.h"
+
+namespace {
+
+using ridgeback::test::RunFolder;
+using ridgeback::test::runVosk;
+using ridgeback::test::Script;
+using ridgeback::test::VoskOptions;
+
+constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTeamPopup = 652, kQuit = 800;
+constexpr int kScreen = 802, kInfoHeader = 807, kInfo = 808, kPlansHeader = 811, kPlans = 814, kDraftHeader = 817,
+              kDraft = 818, kColoursHeader = 803, kColours = 804, kProfileHeader = 819, kProfile = 820, kTeamList = 813,
+              kSave = 825, kPosition = 823, kCriterion1 = 821, kCriterion2 = 822, kSaveChooser = 824;
+const char kLeague[] = "ROSTA97";
+
+class InFolder {
+ public:
+  explicit InFolder(const std::string& to) {
+    char buf[4096];
+    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+    if (::chdir(to.c_str()) != 0) std::perror("chdir");
+  }
+  ~InFolder() {
+    CloseAllStreams();
+    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
+  }
+
+ private:
+  std::string old_;
+};
+
+struct TeamCheck {
+  std::string nickname, profile, city, leagueName;
+  int control = -1, builtIn = -1;
+  uint8_t colour0[3] = {};
+  uint8_t settings[4][3] = {};
+};
+
+TeamCheck readTeam(const std::string& folder, int id) {
+  InFolder in(folder);
+  TeamCheck c;
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  Team* t = l.GetTeam(id);
+  if (!t) return c;
+  c.nickname = t->GetNickname();
+  c.city = t->GetCity();
+  c.leagueName = l.GetLeagueName();
+  char name[9];
+  t->GetDraftProfile(name);
+  c.profile = name;
+  c.control = t->GetControl();
+  c.builtIn = l.GetBuiltInTeams();
+  t->GetColor(0, c.colour0);
+  t->GetDraftSettings(c.settings[0], c.settings[1], c.settings[2], c.settings[3]);
+  return c;
+}
+
+// Row 0 of a list of a popup whose place the requester source gives: a
+// click just inside the list's top, which is row 0 whatever the font.
+Script& pickFirstRow(Script& s, int requester, int x, int y) {
+  s.await(requester);
+  s.line("+200 click " + std::to_string(x) + " " + std::to_string(y));
+  return s;
+}
+
+TEST(TeamDataRun, EveryPageChangedSavedAndThePlayEditorTrip) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  League::CreatePools();
+  RunFolder f;
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  f.copyModules(ACTION_STANDIN_DIR, {"Chalkboard.so"});
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
+  std::error_code ec;
+  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
+                        std::filesystem::copy_options::recursive, ec);
+  ASSERT_FALSE(ec) << "the build lays out webpages/gif";
+  std::filesystem::create_directory(f.file("printout"));
+  TeamCheck before = readTeam(f.path(), 1);
+  ASSERT_FALSE(before.nickname.empty());
+
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
+  s.await(kTeamPopup).press(kTeamPopup, 1).await(kScreen).await(kInfo).shot("info.png", 2000);
+  // Page 1: run by a human, a new nickname, then the plans page: asked.
+  if (before.control == 0) s.press(kInfo, 2);
+  // A key on an empty cursor position clears the field; Return ends it.
+  s.press(kInfo, 23).key("BACK").line("+100 type Comets").key("RETURN");
+  s.press(kScreen, 18).await(kSave).shot("save.png", 800).press(kSave, 1).await(kPlans).shot("plans.png", 1500);
+  // The team list of the header.
+  s.press(kPlansHeader, 2).await(kTeamList).shot("team-list.png", 500).press(kTeamList, 999);
+  // Page 3: custom settings, three steps up, saved.
+  s.press(kScreen, 19).await(kDraft).press(kDraftHeader, 2, 1500);
+  s.press(kDraft, 3).press(kDraft, 3).press(kDraft, 3).shot("draft.png", 300).press(kDraft, 2);
+  // Page 4: the preview running, red 63 typed, both jersey sets captured.
+  s.press(kScreen, 20).await(kColours).press(kColours, 286, 1500);
+  s.press(kColours, 400).key("BACK").line("+100 type 63").key("RETURN").shot("colours.png", 400);
+  s.press(kColours, 2).shot("colours-road.png", 400).press(kColours, 11);
+  // Page 5: round 1 a quarterback with criteria, saved under the default
+  // name, printed.
+  s.press(kScreen, 21).await(kProfile).shot("profile.png", 1500);
+  s.press(kProfileHeader, 5);
+  pickFirstRow(s, kPosition, 262, 112);
+  s.press(kProfileHeader, 6);
+  pickFirstRow(s, kCriterion1, 262, 168);
+  s.press(kProfileHeader, 7);
+  pickFirstRow(s, kCriterion2, 262, 168);
+  s.press(kProfile, 8).await(kSaveChooser).press(kSaveChooser, 14, 800).press(kProfile, 9, 1500);
+  // The play editor from page 2, and back.
+  s.press(kScreen, 18, 1500).await(kPlans).press(kPlans, 11, 1000);
+  s.line("+0 await requester 814 20000").shot("back.png", 1500);
+  s.press(kScreen, 15).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+
+  VoskOptions o;
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 300;
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("Printing Problem"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
+
+  TeamCheck after = readTeam(f.path(), 1);
+  EXPECT_EQ(after.nickname, "Comets");
+  EXPECT_EQ(after.control, 1);
+  EXPECT_EQ(after.builtIn, 0) << "a renamed team: the league no longer has its original teams";
+  EXPECT_EQ(after.colour0[0], 63);
+  int raised = before.settings[0][0] + 3 > 10 ? 10 : before.settings[0][0] + 3;
+  bool wasDefault = true;
+  for (auto& g : before.settings)
+    for (uint8_t v : g) wasDefault = wasDefault && v == 0;
+  // Value 0 is the first value of the first group GetDraftSettings hands out.
+  EXPECT_EQ(after.settings[0][0], wasDefault ? 3 : raised);
+  EXPECT_EQ(after.profile, "Comets");
+  EXPECT_TRUE(f.exists("Comets.DP")) << "saved in the working folder";
+  const std::string title = after.leagueName + " " + after.city + "  Draft Profile";
+  EXPECT_TRUE(f.exists("printout/" + title + ".txt")) << title;
+  EXPECT_TRUE(f.exists("webpages/" + title + ".htm")) << title;
+  bool pdf = false;
+  for (auto& e : std::filesystem::directory_iterator(f.file("printout")))
+    pdf = pdf || e.path().extension() == ".pdf";
+  EXPECT_TRUE(pdf) << "the printed profile";
+  EXPECT_EQ(f.read("editor-standin.log"), "exit 6\n");
+  EXPECT_FALSE(f.exists("editor.in")) << "taken back";
+
+  for (const char* shot : {"info", "save", "plans", "team-list", "draft", "colours", "colours-road", "profile", "back"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_data_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
+  League::DestroyPools();
+}
+
+}  // namespace

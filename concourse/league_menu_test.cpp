@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "concourse_testutil.h"
+#include "league/team_data.h"
 #include "league_chooser.h"
 #include "frame/display_routines.h"
 #include "launcher/ini.h"
@@ -99,13 +100,21 @@ TEST_F(LeagueMenu, TheTeamPopupMakesTheDefaultTeamCurrent) {
     ASSERT_EQ(teams->getId(), kTeamPopup);
     EXPECT_TRUE(teams->testFlags(kReqExitPopup));
     EXPECT_EQ(teams->getExitGadId(), 600);
-    EXPECT_EQ(enabledButtons(teams), (std::vector<int>{600}));
+    EXPECT_EQ(enabledButtons(teams), (std::vector<int>{1, 600})) << "the team data screen; the others come later";
     click(kTeamPopup, 600);
     EXPECT_TRUE(teams->isHidden());
     ASSERT_NE(CurrentTeam, nullptr) << c.ini;
     EXPECT_EQ(CurrentTeam->GetId(), c.team) << c.ini;
     EXPECT_EQ(head(), kLeagueMenu);
   }
+  // Its first gadget opens the team data screen for the default team.
+  CurrentTeam = nullptr;
+  click(kLeagueMenu, 95);
+  click(kTeamPopup, 1);
+  EXPECT_EQ(head(), 802);
+  ASSERT_NE(CurrentTeam, nullptr);
+  EXPECT_EQ(CurrentTeam->GetId(), 1);
+  CloseTeamDataScreen();
 }
 
 TEST_F(LeagueMenu, TheChoosersAnswerReplacesTheLeagueOrLeavesIt) {

@@ -87,6 +87,8 @@ void CreditsScreen();
 void TeamDataScreen(int page);
 void EnterTeamDataScreen();
 void ReturnToTeamDataPlans();
+// Frees what the screen holds (its page, effects and logo archive).
+void CloseTeamDataScreen();
 void DraftRoom();
 void LeaveDraftRoom(bool finished);
 void ReturnToDraftScreen();

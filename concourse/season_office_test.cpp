@@ -12,6 +12,7 @@
 #include <strings.h>
 
 #include "concourse_testutil.h"
+#include "league/team_data.h"
 #include "frame/display_routines.h"
 #include "launcher/ini.h"
 #include "league/game_results.h"
@@ -354,13 +355,18 @@ TEST_F(Office, TheTeamTabMakesTheDefaultTeamCurrent) {
     CRequester* tab = top();
     ASSERT_EQ(tab->getId(), kOfficeTeamTab);
     EXPECT_EQ(tab->getExitGadId(), 1000);
-    EXPECT_EQ(enabledButtons(tab), (std::vector<int>{1000})) << "its screens come later";
+    EXPECT_EQ(enabledButtons(tab), (std::vector<int>{8, 1000})) << "the team data screen; the others come later";
     click(kOfficeTeamTab, 1000);
     EXPECT_TRUE(tab->isHidden());
     ASSERT_NE(CurrentTeam, nullptr);
     EXPECT_EQ(CurrentTeam->GetId(), c.team) << c.ini;
     EXPECT_EQ(head(), kSeasonOfficeScreen);
   }
+  // Its first team gadget leaves the office for the team data screen.
+  click(kSeasonOfficeScreen, 10);
+  click(kOfficeTeamTab, 8);
+  EXPECT_EQ(head(), 802);
+  CloseTeamDataScreen();
 }
 
 TEST_F(Office, TheLeagueTabLeadsBackToTheLeagueMenuWhichOpensTheOffice) {

@@ -74,6 +74,7 @@ const ModuleStep kStartupSteps[] = {
     {nullptr, nullptr}};
 
 const ModuleStep kShutdownSteps[] = {
+    {"team data screen", CloseTeamDataScreen},
     {"game statistics", LeaveGameStats},
     {"current league", releaseLeague},
     {"sound", FinalSound},

@@ -25,7 +25,7 @@
 #include "ui/requester.h"
 #include "ui/voz.h"
 
-const TeamDataPage kTeamDataPages[kPageCount + 1] = {
+const TeamDataPage kTeamDataPages[kTeamDataPageCount + 1] = {
     {-1, -1, -1, -1, -1, -1, -1, -1},      {16, 808, 807, 4, 4, 68, 2, 3},     {18, 814, 811, 11, 11, 7, 2, 3},
     {19, 818, 817, 103, 103, 160, 102, -1}, {20, 804, 803, 29, 29, 37, 3, 8}, {21, 820, 819, 52, 52, 82, 2, -1},
 };
@@ -70,7 +70,7 @@ const int16_t kProfileEditable[] = {kProfileLoad, kProfileRevert, kProfileChoose
 
 void noClose() {}
 
-const PageRoutines kRoutines[kPageCount + 1] = {
+const PageRoutines kRoutines[kTeamDataPageCount + 1] = {
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, -1, nullptr},
     {TeamInfoHandler, TeamInfoHeaderHandler, SetUpTeamInfoPage, RefreshTeamInfo, CloseTeamInfoPage, TeamInfoChanged,
      kInfoSave, kInfoEditable},
@@ -184,7 +184,7 @@ void TeamDataScreen(int page) {
   setToggle(r, kTeamDataTab, 1);
   SetScreenHandler(TeamDataHandler);
 
-  if (page >= 1 && page <= kPageCount) {
+  if (page >= 1 && page <= kTeamDataPageCount) {
     TeamDataHandler((int16_t)kPageButtons[page]);
     setToggle(r, kPageButtons[page], 1);
   }
@@ -217,12 +217,12 @@ void TeamDataHandler(int16_t gadget) {
       break;
     default: {
       int page = 0;
-      for (int p = 1; p <= kPageCount; ++p)
+      for (int p = 1; p <= kTeamDataPageCount; ++p)
         if (kPageButtons[p] == gadget) page = p;
       if (!page) return;
       CloseTeamDataPage(1);
       CRequester* screen = GetHeadRequester();
-      for (int p = 1; p <= kPageCount; ++p) setToggle(screen, kPageButtons[p], p == page);
+      for (int p = 1; p <= kTeamDataPageCount; ++p) setToggle(screen, kPageButtons[p], p == page);
       body = OpenPopupRequester(kTeamDataPages[page].body);
       body->setHandleFunc(kRoutines[page].body);
       header = OpenPopupRequester(kTeamDataPages[page].header);

@@ -35,14 +35,14 @@ constexpr int kTeamDataTitle = 1, kTeamDataLinkTitle = 2, kTeamDataTab = 5, kRos
               kTeamNewsTab = 8, kTeamHubTab = 9, kFrontOfficeTab = 10, kTrainingCampTab = 11, kLeagueTab = 12,
               kMainMenuTab = 15;
 constexpr int kPageButtons[6] = {-1, 16, 18, 19, 20, 21};
-constexpr int kPageCount = 5;
+constexpr int kTeamDataPageCount = 5;
 
 // Pages 1-5: the body and header popups and the header's gadgets.
 struct TeamDataPage {
   int16_t button, body, header, hidden;
   int16_t logo, leagueName, teamName, recordLines;
 };
-extern const TeamDataPage kTeamDataPages[kPageCount + 1];
+extern const TeamDataPage kTeamDataPages[kTeamDataPageCount + 1];
 
 // ---- the screen ----------------------------------------------------------------------------
 
@@ -51,7 +51,6 @@ extern const TeamDataPage kTeamDataPages[kPageCount + 1];
 void TeamDataHandler(int16_t gadget);
 void OpenTeamDataPage(int button);
 void CloseTeamDataPage(int animated);
-void CloseTeamDataScreen();
 // The open page (0 none) and its popups, for the screens and the tests.
 int OpenTeamDataPageNumber();
 CRequester* TeamDataBody();

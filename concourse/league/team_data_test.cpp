@@ -187,7 +187,7 @@ TEST_F(TeamData, PageNoneShowsTheTabBarAlone) {
 TEST_F(TeamData, EachPageOpensWithItsHeader) {
   open(1);
   const int pairs[6][2] = {{0, 0}, {808, 807}, {814, 811}, {818, 817}, {804, 803}, {820, 819}};
-  for (int page = 1; page <= kPageCount; ++page) {
+  for (int page = 1; page <= kTeamDataPageCount; ++page) {
     click(kTeamDataScreenId, kPageButtons[page]);
     EXPECT_EQ(OpenTeamDataPageNumber(), page);
     EXPECT_TRUE(shown(pairs[page][0])) << page;

@@ -34,6 +34,8 @@ constexpr int kPositions = 15, kCriteria = 8;
 constexpr int kChooserList = 10, kChooserFolder = 11, kChooserUp = 12, kChooserDrives = 13, kChooserSelect = 14,
               kChooserDelete = 15, kChooserCancel = 16, kChooserName = 17;
 constexpr int kConfirmName = 1, kConfirmYes = 2, kConfirmNo = 3;
+// The help page of a file that cannot be read.
+constexpr int kUnreadableProfileHelp = 12;
 
 const char* const kCriterionNames[10] = {"Acceleration", "Agility", "Discipline", "Endurance",  "Hands",
                                          "Intelligence", "Speed",   "Strength",   "Vantrell", "No Criteria"};
@@ -312,8 +314,14 @@ int AcceptDraftProfileName(const char* name, const char* folder) {
 }
 
 void DraftProfileFileChosen(const char* name, const char* folder) {
-  std::string path = std::string(folder ? folder : ".");
-  WorkingDraftProfile.Load(path.c_str(), name);
+  // A file that cannot be read is reported and the page keeps what it had.
+  DraftProfile loaded;
+  if (!loaded.Load(folder ? folder : ".", name)) {
+    PlayWave(kSndRefused, 0);
+    ShowHelp(1, kUnreadableProfileHelp);
+    return;
+  }
+  WorkingDraftProfile = loaded;
   ShowDraftProfileName(name);
   FillDraftRoundTable();
   DrawAllRequesters(nullptr, 1);

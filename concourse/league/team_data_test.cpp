@@ -646,3 +646,55 @@ TEST_F(TeamData, ASecondCopyOfTheLeague) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged profile file chosen: refused, the page keeps its rounds.
+TEST_F(TeamData, ADamagedProfileFileLeavesThePageAsItWas) {
+  open(5);
+  int32_t quarterback[3] = {0, 6, 7};
+  ASSERT_TRUE(WorkingDraftProfile.SetRound(0, quarterback));
+  ShowDraftProfileName("MINE");
+  std::ofstream(file("BROKEN.DP"), std::ios::binary) << "DP::";
+  DraftProfileFileChosen("BROKEN.DP", dir_.c_str());
+  int32_t v[3];
+  ASSERT_TRUE(WorkingDraftProfile.GetRound(0, v));
+  EXPECT_EQ(v[0], 0);
+  EXPECT_EQ(v[1], 6);
+  EXPECT_STREQ(ShownDraftProfileName(), "MINE");
+}
+
+// Save As writes into the working folder, whatever folder the load
+// chooser showed last.
+TEST_F(TeamData, SaveAsWritesIntoTheWorkingFolder) {
+  open(5);
+  std::filesystem::create_directories(file("elsewhere"));
+  LoadDraftProfileFile();
+  ASSERT_TRUE(FileChooserOpen());
+  auto* rows = static_cast<CListGadget*>(gadgetOf(kProfileChooser, 10));
+  ASSERT_NE(rows, nullptr);
+  int folderRow = -1;
+  for (int i = 0; i < rows->getCount(); ++i) {
+    rows->setCurSel(i);
+    if (std::strstr(rows->getGetFunc()(rows, i, rows->getItemData(i)), "elsewhere")) folderRow = i;
+  }
+  ASSERT_GE(folderRow, 0);
+  rows->setCurSel(folderRow);
+  FileChooserHandler(14);  // into the folder
+  FileChooserHandler(16);  // and away without a choice
+  ASSERT_FALSE(FileChooserOpen());
+  SaveDraftProfileAs();
+  ASSERT_TRUE(FileChooserOpen());
+  EXPECT_EQ(gadgetOf(kProfileSaveChooser, 12), nullptr) << "no parent folder button";
+  char expected[9];
+  DraftProfileDefaultName(team()->GetNickname(), expected);
+  EXPECT_EQ(textOf(kProfileSaveChooser, 17), expected);
+  FileChooserHandler(14);
+  EXPECT_TRUE(std::filesystem::exists(file(std::string(expected) + ".DP")));
+  EXPECT_FALSE(std::filesystem::exists(file("elsewhere/" + std::string(expected) + ".DP")));
+  char name[9];
+  team()->GetDraftProfile(name);
+  EXPECT_STREQ(name, expected);
+}
+
+}  // namespace

@@ -773,3 +773,23 @@ TEST(ResultsRamp, EntriesRunFromFullToHalfBrightness) {
 }
 
 }  // namespace
+
+namespace {
+
+// The week screen's team popup: its first gadget leaves for the team data
+// screen of the default team; the others wait for their screens.
+TEST_F(Week, TheTeamPopupOpensTheTeamDataScreen) {
+  ScheduleWeekScreen();
+  click(kWeekScreen, kWeekTeams);
+  CRequester* popup = GetHeadRequester()->findRequester(655);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(frontendtest::enabledButtons(popup), (std::vector<int>{82, 600}));
+  CurrentTeam = nullptr;
+  click(655, 82);
+  EXPECT_EQ(head(), 802);
+  ASSERT_NE(CurrentTeam, nullptr);
+  EXPECT_EQ(CurrentTeam->GetId(), 1);
+  CloseTeamDataScreen();
+}
+
+}  // namespace

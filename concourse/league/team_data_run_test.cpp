@@ -12,6 +12,7 @@
 
 #include "golden/golden.h"
 #include "io/files.h"
+#include "league/draft_order.h"
 #include "league/league.h"
 #include "league/team.h"
 #include "league/testutil.h"
@@ -153,6 +154,16 @@ TEST(TeamDataRun, EveryPageChangedSavedAndThePlayEditorTrip) {
   EXPECT_EQ(after.settings[0][0], wasDefault ? 3 : raised);
   EXPECT_EQ(after.profile, "Comets");
   EXPECT_TRUE(f.exists("Comets.DP")) << "saved in the working folder";
+  {
+    InFolder in(f.path());
+    DraftProfile saved;
+    ASSERT_TRUE(saved.Load(".", "Comets"));
+    int32_t round1[3];
+    ASSERT_TRUE(saved.GetRound(0, round1));
+    EXPECT_EQ(round1[0], 0) << "a quarterback";
+    EXPECT_EQ(round1[1], 0) << "first criterion: the first offered";
+    EXPECT_EQ(round1[2], 0);
+  }
   const std::string title = after.leagueName + " " + after.city + "  Draft Profile";
   EXPECT_TRUE(f.exists("printout/" + title + ".txt")) << title;
   EXPECT_TRUE(f.exists("webpages/" + title + ".htm")) << title;

@@ -500,6 +500,9 @@ TEST_F(TeamData, APrintedProfileKeepsAnEmptyPositionCell) {
   EXPECT_TRUE(enabled(820, kProfilePrint)) << "a computer team's profile still prints";
   int32_t any[3] = {kAnyPosition, 1, 2};
   ASSERT_TRUE(WorkingDraftProfile.SetRound(0, any));
+  FillDraftRoundTable();
+  EXPECT_EQ(textOf(819, kProfilePosition), "") << "any position shows an empty text";
+  EXPECT_EQ(textOf(819, kProfileCriterion1), "Agility");
   std::filesystem::create_directories(file("printout"));
   Settings.SetString("Printing", "Printer", "Off");
   Settings.SetString("Printing", "File", "On");

@@ -539,13 +539,18 @@ std::string typedPassword() {
   return text;
 }
 
-void refuse() {
+// The field emptied, with the focus kept on it.
+void emptyField() {
   if (CGadget* g = find(passwordPopup, kPasswordField)) {
     g->setString("");
     g->Select(1);
   }
-  PlayWave(kSndRefused, 0);
   DrawAllRequesters(nullptr, 1);
+}
+
+void refuse() {
+  PlayWave(kSndRefused, 0);
+  emptyField();
 }
 
 }  // namespace
@@ -565,11 +570,7 @@ bool TeamPasswordAsked() { return passwordStep != 0; }
 
 void TeamPasswordHandler(int16_t gadget) {
   if (gadget == kPasswordClear) {
-    if (CGadget* g = find(passwordPopup, kPasswordField)) {
-      g->setString("");
-      g->Select(1);
-    }
-    DrawAllRequesters(nullptr, 1);
+    emptyField();
   } else if (gadget == kPasswordOk || gadget == kPasswordField) {
     CheckTeamPasswordEntry();
   }

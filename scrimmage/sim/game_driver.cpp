@@ -13,6 +13,7 @@
 #include "kicks.h"
 #include "passing.h"
 #include "penalties.h"
+#include "play_end.h"
 #include "play_events.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
@@ -44,6 +45,7 @@ void GameDriver::bindAll() {
   InstallCoverage(*this);
   InstallPenalties(*this);
   InstallKicks(*this);
+  InstallPlayEnd(*this);
   routines.resetPlayRecords = [this] {
     ResetTackle(*this);
     ResetPassing(*this);

@@ -84,6 +84,8 @@ std::string Fingerprint(GameDriver& g) {
   put(g.summary.text, sizeof g.summary.text), put(g.summary.situation, sizeof g.summary.situation);
   value(g.summary.current), value(g.summary.overflow), value(g.summary.team), value(g.summary.playBoxBottom);
   value(g.playLog.on), value(g.scoreBefore[0]), value(g.scoreBefore[1]), value(g.play.randomSnapCount);
+  value(g.play.scoreKind), value(g.play.scoreMade), value(g.play.touchbackRule), value(g.play.deadBallX);
+  value(g.play.deadBallY);
   {
     const PenaltyState& p = g.penalty;
     value(p.flagDown), value(p.returnerSetUp), value(p.legalPassThrown), value(p.holdingStopped), value(p.type);

@@ -462,6 +462,8 @@ TEST_F(ThrownPasses, ADefenderOnTheSpotInterceptsOnlyWithTheRuleOn) {
       wr.y = 900;
       SimulationRandom.Seed(seed);
       g.play.ballState = kBallCarried;
+      g.play.playOver = false;
+      g.play.sinceSnap.Start(0);  // just snapped: the play is not stalled
       g.play.ballPlayer = &q;
       g.lineUp.events.fumblesPossible = true;
       Throw(q, &wr, false, false);

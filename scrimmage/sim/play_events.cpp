@@ -84,6 +84,11 @@ void ResetPlayEvents(GameDriver& g) {
   s.endingPlayer = nullptr;
   s.injuryLine.clear();
   s.passLine = -1;
+  // The touchback rule of the last play lasts until here: its dead-ball
+  // spot needed it.
+  s.touchbackRule = false;
+  s.scoreKind = 0;
+  s.scoreMade = false;
   if (g.routines.resetPlayRecords) g.routines.resetPlayRecords();
   g.kick.Clear();
   s.tryIsKick = false;

@@ -82,6 +82,10 @@ struct PlayState {
   // The ball-in-the-air view flag the camera and the catch-zone marker read.
   bool ballInAirView = false;
 
+  // The score of the play being ended (ScoreKind) and whether it scored.
+  int32_t scoreKind = 0;
+  bool scoreMade = false;
+
   int16_t deadBallX = 0;
   int16_t deadBallY = 0;
   GameTimer endDelay;

@@ -1,0 +1,80 @@
+// The end of a play: the endings that declare a play over (a tackle, an
+// incompletion, a score, a kick's result, a whistle), the test each tick of
+// whether the ending's own wait is over, and the result applied to the game
+// situation: the dead-ball spot, touchbacks, safeties, touchdowns, the
+// kicks' scores and spots, first downs and turnovers, and the team
+// statistics of downs and the offence's recent gains.
+#pragma once
+
+#include <cstdint>
+
+namespace sim {
+
+class GameDriver;
+class PLAYER;
+
+enum PlayEnding : int32_t {
+  kEndTimeoutCalled = 1,
+  kEndWhistleBeforeSnap = 2,
+  kEndIncomplete = 3,
+  kEndCarrierScored = 4,
+  kEndPuntDowned = 5,
+  kEndTackled = 6,
+  kEndRanOutOfBounds = 7,
+  kEndBallOutOfBounds = 8,
+  kEndSettingsRequested = 9,
+  kEndPracticeRepeat = 10,
+  kEndQuarterExpired = 11,
+  kEndTwoMinuteWarning = 12,
+  kEndFairCatchOrKneel = 13,
+  kEndBallDowned = 14,
+  kEndKickGood = 15,
+  kEndKickMissed = 16,
+  kEndBallDead = 17,
+  kEndFumbleRecoveredSpot = 18,
+  kEndKickoffRecovered = 19,
+};
+
+// Score kinds of a play.
+enum ScoreKind : int32_t {
+  kScoreNone = 0,
+  kScoreTouchdown = 1,
+  kScoreSafety = 2,
+  kScoreKick = 3,
+  kScoreTwoPoint = 4,
+};
+
+// The endings; each does nothing once the play is over.
+void EndIncompletePass(GameDriver& g, PLAYER* defender);
+void EndCarrierInEndZone(GameDriver& g, PLAYER& player);
+void EndPuntDowned(GameDriver& g);
+void EndCarrierOutOfBounds(GameDriver& g, PLAYER& player);
+void EndStalledPlay(GameDriver& g, PLAYER& player);
+void EndBallOutOfBounds(GameDriver& g, int16_t x, int16_t y);
+void EndFairCatch(GameDriver& g, PLAYER& player);
+void EndDownBall(GameDriver& g, PLAYER& player);
+void EndPlaceKick(GameDriver& g);
+void EndBallDead(GameDriver& g);
+void EndFumbleRecovery(GameDriver& g);
+void EndKickoffRecovery(GameDriver& g);
+void EndPracticePlay(GameDriver& g);
+// What an ending the events raised does when it is set.
+void OnEnding(GameDriver& g, int32_t ending);
+
+// Every tick: the ending's wait is over.
+bool IsPlayOver(GameDriver& g);
+
+void ApplyPlayEnding(GameDriver& g);
+void ApplyDeadBallSpot(GameDriver& g, int team, int16_t x, int16_t y);
+void ScoreKick(GameDriver& g, PLAYER* kicker, bool good);
+void KickOutOfBounds(GameDriver& g);
+void Touchback(GameDriver& g);
+void CountTeamDownStats(GameDriver& g);
+void RecordDriveGain(GameDriver& g);
+
+// The score kind of the play being ended.
+int32_t PlayScoreKind(const GameDriver& g);
+
+void InstallPlayEnd(GameDriver& g);
+
+}  // namespace sim

@@ -1,0 +1,249 @@
+#include "play_end.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game_driver.h"
+#include "play_events.h"
+#include "summary.h"
+#include "test_field.h"
+
+namespace sim {
+namespace {
+
+// Team 0 has the ball and attacks +y: its own goal line is at -4500, team
+// 1's at +4500.
+class PlayEnd : public HandPlacedField {
+ protected:
+  void SetUp() override {
+    HandPlacedField::SetUp();
+    g.stats.EnsureStatBuffers();
+    g.situation.gameClock.Set(600);
+    g.situation.Team(0).timeouts = g.situation.Team(1).timeouts = 3;
+    g.play.live = true;
+    kicker = &Add(0, 0, 0);
+    kicker->positionCode = kCodeK;
+    returner = &Add(1, 0, 0);
+    returner->positionCode = kCodeHB;
+    ResetPlayEvents(g);
+    g.play.live = true;
+  }
+  // y of yard line n from a team's own goal.
+  int16_t Own(int team, int yards) { return YardLineY(g.situation.Team(team).direction, yards); }
+  bool SummaryHas(const std::string& text) {
+    for (const std::string& line : SummaryLines(g))
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  PLAYER* kicker = nullptr;
+  PLAYER* returner = nullptr;
+};
+
+TEST_F(PlayEnd, AKickoffOutOfBounds) {
+  struct Case {
+    int spotTeam, yards;  // where it goes out: yards from that team's own goal
+    int placedTeam, placedYards;
+  };
+  const Case cases[] = {
+      {1, 25, 1, 40},  // deep in the receivers' half: brought out to their 40
+      {0, 45, 0, 45},  // in the kickers' half: left where it went out
+      {1, 45, 1, 45},  // within ten yards of midfield
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yards);
+    SetUp();
+    g.lineUp.playKind = kFieldKick;
+    g.lineUp.playTypeFlag = kPlayTypeKickoff;
+    g.play.kickingPlay = true;
+    g.play.ballPlayer = kicker;
+    g.play.ballState = kBallKickoffInAir;
+    EndBallOutOfBounds(g, 2400, Own(c.spotTeam, c.yards));
+    EXPECT_TRUE(g.play.playOver);
+    ApplyPlayEnding(g);
+    EXPECT_EQ(g.situation.offence, 1) << "the receivers' ball";
+    EXPECT_EQ(g.situation.ballSpot, Own(c.placedTeam, c.placedYards));
+    EXPECT_EQ(g.situation.ballX, kHashMark);
+    EXPECT_EQ(g.situation.down, 0);
+    EXPECT_EQ(g.situation.pendingPlayKind, kPlayScrimmage);
+  }
+}
+
+TEST_F(PlayEnd, AMissedFieldGoal) {
+  struct Case {
+    int fromYards;  // the line of scrimmage, yards from the goal attacked
+    int distance;
+    int receiverYards;  // the other team's ball, yards from its own goal
+  };
+  const Case cases[] = {{35, 52, 42}, {8, 25, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.distance);
+    SetUp();
+    g.lineUp.playKind = kFieldGoal;
+    g.lineUp.kicker = kicker;
+    g.situation.ballSpot = g.situation.seriesStart = Own(1, c.fromYards);
+    g.play.ballState = kBallKickInAir;
+    g.play.ballPlayer = kicker;
+    g.kick.result = kKickShort;
+    EndPlaceKick(g);
+    EXPECT_EQ(g.play.playEnding, kEndKickMissed);
+    EXPECT_TRUE(SummaryHas("The kick is short.\x05 "));
+    ApplyPlayEnding(g);
+    EXPECT_EQ(g.play.result.yards, c.distance);
+    EXPECT_TRUE(g.play.result.result & kResultFieldGoalMissed);
+    EXPECT_EQ(g.situation.offence, 1);
+    EXPECT_EQ(g.situation.ballSpot, Own(1, c.receiverYards));
+    const uint8_t* rec = g.stats.PlayerStat(*kicker, statcat::kFieldGoals);
+    const int band = (c.distance - 10) / 10;
+    EXPECT_EQ(rec[statf::kFieldGoalBands + 2 * band], 0) << "made";
+    EXPECT_EQ(rec[statf::kFieldGoalBands + 2 * band + 1], 1) << "attempted";
+  }
+}
+
+TEST_F(PlayEnd, AFumbleOutThroughTheEndZoneIsATouchback) {
+  g.play.ballState = kBallFumbled;
+  g.play.ballPlayer = kicker;  // team 0's fumbler
+  EndBallOutOfBounds(g, 300, 4800);
+  ApplyPlayEnding(g);
+  EXPECT_EQ(g.situation.offence, 1);
+  EXPECT_EQ(g.situation.ballSpot, Own(1, 20));
+  EXPECT_EQ(g.situation.Team(1).total + g.situation.Team(0).total, 0);
+  EXPECT_TRUE(SummaryHas("The ball is down in the end zone for a touchback.\x05 "));
+}
+
+TEST_F(PlayEnd, APuntDownedOnTheThree) {
+  g.lineUp.playKind = kFieldPunt;
+  g.play.kickingPlay = true;
+  g.play.ballState = kBallPuntInAir;
+  g.play.ballPlayer = kicker;
+  g.play.measuringSpot = Own(0, 40);
+  g.ball.x = 50;
+  g.ball.y = Own(1, 3);
+  EndPuntDowned(g);
+  EXPECT_TRUE(SummaryHas("The ball is downed on the 3 yard line.\x05 "));
+  EXPECT_EQ(g.play.result.spot, 3);
+  EXPECT_FALSE(IsPlayOver(g)) << "a tick's delay";
+  ApplyPlayEnding(g);
+  EXPECT_EQ(g.situation.offence, 1);
+  EXPECT_EQ(g.situation.ballSpot, Own(1, 3));
+  EXPECT_TRUE(SummaryHas("Net punt yardage was 57 yards.\x05 "));
+}
+
+TEST_F(PlayEnd, ATouchdownThenTheTryThenTheKickoff) {
+  PLAYER& runner = Add(0, 0, 4600);
+  g.ball.carrier = &runner;
+  EndCarrierInEndZone(g, runner);
+  EXPECT_FALSE(IsPlayOver(g)) << "while he celebrates";
+  g.play.celebration = false;
+  EXPECT_TRUE(IsPlayOver(g));
+  ApplyPlayEnding(g);
+  EXPECT_EQ(g.play.scoreKind, kScoreTouchdown);
+  EXPECT_EQ(g.situation.Team(0).total, 6);
+  EXPECT_EQ(g.situation.ballSpot, 4320) << "the 2-yard line";
+  EXPECT_EQ(g.situation.offence, 0);
+  EXPECT_EQ(g.situation.pendingPlayKind, kPlayTry);
+
+  // The try: the kick is good.
+  g.situation.playKind = kPlayTry;
+  ResetPlayEvents(g);
+  EXPECT_TRUE(g.play.tryPlay);
+  g.lineUp.kicker = kicker;
+  g.play.tryIsKick = true;
+  g.play.ballState = kBallKickInAir;
+  g.play.ballPlayer = kicker;
+  g.kick.result = kKickGood;
+  EndPlaceKick(g);
+  ApplyPlayEnding(g);
+  EXPECT_EQ(g.situation.Team(0).total, 7);
+  EXPECT_EQ(g.situation.offence, 0) << "the scoring team kicks off";
+  EXPECT_EQ(g.situation.ballSpot, Own(0, 30));
+  EXPECT_EQ(g.situation.pendingPlayKind, kPlayKickoff);
+  EXPECT_EQ(StatField(g.stats.PlayerStat(*kicker, statcat::kExtraPoints), statf::kMade), 1);
+}
+
+TEST_F(PlayEnd, ATwoPointTryReturnedTheLengthOfTheFieldIsATouchdownPlay) {
+  g.situation.ballSpot = 4320;
+  g.situation.playKind = kPlayTry;
+  ResetPlayEvents(g);
+  g.play.ballState = kBallIntercepted;
+  g.ball.carrier = returner;
+  returner->y = -4600;
+  ApplyDeadBallSpot(g, 1, 0, -4600);
+  EXPECT_EQ(g.situation.Team(1).total, 6);
+  EXPECT_TRUE(g.play.result.result & kResultTouchdown);
+  EXPECT_FALSE(g.play.result.result & kResultTryFailed);
+  EXPECT_TRUE(g.play.tryPlay) << "back on afterwards";
+  // Stopped at the 2, it is a failed try.
+  SetUp();
+  g.situation.ballSpot = 4320;
+  g.situation.playKind = kPlayTry;
+  ResetPlayEvents(g);
+  g.play.ballState = kBallCarried;
+  g.ball.carrier = kicker;
+  ApplyDeadBallSpot(g, 0, 0, 4330);
+  EXPECT_TRUE(g.play.result.result & kResultTryFailed);
+  EXPECT_TRUE(SummaryHas("The PAT failed.\x05 "));
+  EXPECT_EQ(g.situation.pendingPlayKind, kPlayKickoff);
+}
+
+TEST_F(PlayEnd, AKickoffFieldedAndDownedInTheEndZoneIsATouchback) {
+  g.lineUp.playKind = kFieldKick;
+  g.play.kickingPlay = true;
+  g.play.ballPlayer = kicker;
+  g.play.ballState = kBallKickoffFielded;
+  g.play.touchbackRule = true;  // fielded in the receivers' own end zone
+  returner->x = 100;
+  returner->y = 4700;
+  g.ball.carrier = returner;
+  EndDownBall(g, *returner);
+  returner->anim.sequence = 59;
+  returner->anim.flags |= AnimState::kHeld;
+  ASSERT_TRUE(IsPlayOver(g));
+  EXPECT_TRUE(g.play.touchbackRule) << "it lasts until the next play is set up";
+  ApplyPlayEnding(g);
+  EXPECT_EQ(g.situation.Team(0).total, 0) << "no safety";
+  EXPECT_EQ(g.situation.offence, 1);
+  EXPECT_EQ(g.situation.ballSpot, Own(1, 20));
+  ResetPlayEvents(g);
+  EXPECT_FALSE(g.play.touchbackRule);
+}
+
+TEST_F(PlayEnd, ASafety) {
+  ApplyDeadBallSpot(g, 0, 0, -4600);
+  EXPECT_EQ(g.situation.Team(1).total, 2);
+  EXPECT_EQ(g.play.scoreKind, kScoreSafety);
+  EXPECT_EQ(g.situation.offence, 0) << "the free kick from its 20";
+  EXPECT_EQ(g.situation.ballSpot, Own(0, 20));
+  EXPECT_EQ(g.situation.pendingPlayKind, kPlayFreeKick);
+}
+
+TEST_F(PlayEnd, DownsAndTheDriveRing) {
+  g.snapSituation.CopyFrom(g.situation);
+  g.snapSituation.down = 2;
+  g.situation.ballSpot = 950;
+  g.situation.NewSeries();
+  g.play.forwardPassThrown = true;
+  CountTeamDownStats(g);
+  const uint8_t* team = g.stats.TeamStat(0);
+  EXPECT_EQ(StatField(team, statf::kFirstDownsPassing), 1);
+  EXPECT_EQ(StatField(team, statf::kThirdDownAttempts), 1);
+  EXPECT_EQ(StatField(team, statf::kThirdDownConversions), 1);
+  PlayRef called;
+  called.planSlot = 7;
+  g.personnel[0].calledPlay = &called;
+  g.situation.gameClock.Run();
+  RecordDriveGain(g);
+  int gained = 0;
+  EXPECT_EQ(g.driveRing[0].Appearances(7, &gained), 1);
+  EXPECT_EQ(gained, 11);
+  EXPECT_TRUE(g.play.clockRunningAtEnd);
+  g.personnel[0].calledPlay = nullptr;
+  // An enforced penalty records no gain.
+  g.play.penaltyEnforced = true;
+  RecordDriveGain(g);
+  EXPECT_EQ(g.driveRing[0].Appearances(7, &gained), 1);
+}
+
+}  // namespace
+}  // namespace sim

@@ -95,10 +95,13 @@ void GameDriver::Reset() {
   for (DriveRing& r : driveRing) r.Clear();
   call = PlayCallState();
   for (PlayCallRecord& r : calls) r = PlayCallRecord();
+  select = PlaySelectState();
   lineUp = PlaySetupState();
   penalty = PenaltyState();
   summary = SummaryBuffer();
   playLog = PlayLogState();
+  wind = WindState();
+  settingsKind = 0;
   scoreBefore[0] = scoreBefore[1] = 0;
   tossRecord = 0;
   kick.Clear();

@@ -23,6 +23,7 @@
 #include "plan.h"
 #include "play_calling.h"
 #include "play_log.h"
+#include "play_select.h"
 #include "play_setup.h"
 #include "play_state.h"
 #include "routines.h"
@@ -31,6 +32,7 @@
 #include "situation.h"
 #include "stats.h"
 #include "summary.h"
+#include "wind.h"
 
 namespace sim {
 
@@ -98,6 +100,7 @@ class GameDriver {
   // The play call of both teams.
   PlayCallState call;
   PlayCallRecord calls[2];
+  PlaySelectState select;
   // The play set up on the field: its kind, key players, markers and
   // extents.
   PlaySetupState lineUp;
@@ -113,6 +116,14 @@ class GameDriver {
   // play).
   SummaryBuffer summary;
   PlayLogState playLog;
+  // The settings screen a request before the snap asked for (1 the detail
+  // options, 0 the game settings).
+  int32_t settingsKind = 0;
+  // A test's view of every finished play: its record as the commentary gets
+  // it, with the score before and after it.
+  std::function<void(const PlayResult&, const int16_t scoreBefore[2], int16_t score0, int16_t score1)>
+      playObserver;
+  WindState wind;
   int16_t scoreBefore[2] = {};
 
   // The coin toss record: after an unattended toss the team that kicked

@@ -86,6 +86,10 @@ std::string Fingerprint(GameDriver& g) {
   value(g.playLog.on), value(g.scoreBefore[0]), value(g.scoreBefore[1]), value(g.play.randomSnapCount);
   value(g.play.scoreKind), value(g.play.scoreMade), value(g.play.touchbackRule), value(g.play.deadBallX);
   value(g.play.deadBallY);
+  value(g.select.teamConcerned), value(g.select.activeTeam), put(g.select.clockMark, sizeof g.select.clockMark);
+  put(g.select.situationIndex, sizeof g.select.situationIndex), put(g.select.readyTime, sizeof g.select.readyTime);
+  value(g.select.notedPlayClock), value(g.select.screenResult), value(g.wind.calls);
+  value(g.setup.weather.windSpeed), value(g.setup.weather.windDirection);
   {
     const PenaltyState& p = g.penalty;
     value(p.flagDown), value(p.returnerSetUp), value(p.legalPassThrown), value(p.holdingStopped), value(p.type);

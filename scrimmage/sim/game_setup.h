@@ -77,6 +77,10 @@ struct GameWeather {
   uint8_t humidity = 0;
 };
 
+// Stadium types.
+constexpr uint8_t kStadiumOpen = 1;
+constexpr uint8_t kStadiumDomed = 2;  // no weather
+
 constexpr int kStadiumNameBytes = 33;
 constexpr int kCityNameBytes = 17;
 
@@ -87,6 +91,7 @@ struct GameSetup {
   bool playoff = false;      // a game that may not end tied
   uint8_t groundRules = kAllGroundRules;
   GameWeather weather;
+  uint8_t stadiumType = kStadiumOpen;
   char stadiumName[kStadiumNameBytes] = {};
   char cityName[kCityNameBytes] = {};
   bool playLog = false;     // "-l" on the command line

@@ -68,6 +68,7 @@ struct DriveRing {
 struct PlayCallRecord {
   static constexpr uint8_t kListView = 0x01;
   static constexpr uint8_t kSpecialShown = 0x02;
+  static constexpr uint8_t kReady = 0x08;
   static constexpr uint8_t kWantsTimeout = 0x20;
   static constexpr uint8_t kSlotMissing = 0x40;
 

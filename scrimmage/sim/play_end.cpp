@@ -10,10 +10,16 @@
 #include "movement.h"
 #include "scrimmage/frame/controls.h"
 #include "penalties.h"
+#include "platform/win.h"
+#include "play_select.h"
+#include "play_setup.h"
+#include "scrimmage/frame/random.h"
+#include "scrimmage/frame/timers.h"
 #include "play_events.h"
 #include "scrimmage/frame/sound.h"
 #include "summary.h"
 #include "tackle.h"
+#include "twoplayer/multiplayer.h"
 
 namespace sim {
 
@@ -671,6 +677,315 @@ void RecordDriveGain(GameDriver& g) {
 
 int32_t PlayScoreKind(const GameDriver& g) { return g.play.scoreKind; }
 
+// ---- between the plays ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int kWaveReplay = 189;
+constexpr int kWaveNoReplay = 188;
+
+// The ball's distance from the goal line the team with the ball attacks.
+int16_t DistanceToGoal(const GameSituation& s) { return (int16_t)(kGoalLine - s.ballSpot * s.AttackSign()); }
+
+void EndOfPeriodOrGame(GameDriver& g) {
+  GameSituation& s = g.situation;
+  const bool tied = s.Team(0).total == s.Team(1).total;
+  if (s.quarter > 3 && !tied) {
+    g.frame.EndOfGame();
+  } else if (!g.play.tryPlay && TwoMinuteWarningDue(g)) {
+    g.frame.TwoMinuteWarning();
+  } else if (s.gameClock.Seconds() == 0 && !g.play.tryPlay && PeriodMayEnd(g)) {
+    const bool decided = (s.quarter == 3 && !tied) || (s.quarter == 4 && !g.setup.playoff);
+    if (decided)
+      g.frame.EndOfGame();
+    else
+      g.frame.EndOfQuarter();
+  }
+}
+
+}  // namespace
+
+void EndOfPlay(GameDriver& g) {
+  PlayState& s = g.play;
+  GameSituation& sit = g.situation;
+  PlayResult& r = s.result;
+  if (s.tryPlay) g.stats.ClearPlayStats();
+  GameSound.SetCrowdExcited(false);
+  s.clockRunningAtEnd = false;
+  const int32_t ending = s.playEnding;
+  if (ending == kEndWhistleBeforeSnap) {
+    g.snapSituation.CopyFrom(sit);
+    if (EnforcePenalty(g, g.snapSituation)) {
+      s.highlight = -1;
+      g.stats.MergePlayStats();
+    }
+  } else if (ending == kEndQuarterExpired || ending == kEndTwoMinuteWarning) {
+    s.highlight = -1;
+  } else if (ending == kEndTimeoutCalled) {
+    SIM_CHECK(kModule, s.timeoutRequest);
+    g.frame.TeamTimeout(s.timeoutTeam);
+  } else if (ending != kEndSettingsRequested && ending != kEndPracticeRepeat) {
+    if (g.setup.Rule(kRulePenalties) && !g.penalty.flagDown) CheckOffensiveHolding(g);
+    g.snapSituation.CopyFrom(sit);
+    ApplyPlayEnding(g);
+    const bool firstDown = s.scoreKind == kScoreNone && !s.tryPlay && sit.down == 0 &&
+                           (sit.seriesStart != g.snapSituation.seriesStart || sit.offence != g.snapSituation.offence);
+    if (EnforcePenalty(g, g.snapSituation)) {
+      s.highlight = -1;
+      s.penaltyEnforced = true;
+    } else {
+      switch (s.scoreKind) {
+        case kScoreNone:
+          if (firstDown) {
+            if (!g.setup.Practice()) Announce(g, kSignalFirstDown, sit.offence);
+            char tag[4];
+            BeginSummaryText(g, "First down, %s!\x05 ", TeamTag(sit.offence, tag));
+            r.result |= kResultFirstDown;
+          }
+          break;
+        case kScoreTouchdown: {
+          char tag[4];
+          BeginSummaryText(g, "Touchdown, %s!\x05 ", TeamTag(sit.offence, tag));
+          r.result |= kResultTouchdown;
+          break;
+        }
+        case kScoreSafety:
+          BeginSummaryText(g, "Safety!\x05 ");
+          r.result |= kResultSafety;
+          break;
+        case kScoreKick:
+          if (ending == kEndKickGood) {
+            if (!g.setup.Practice()) Announce(g, kSignalGood, g.snapSituation.offence);
+            r.playType |= kPlayTypePlaceKick;
+            r.result |= s.tryPlay ? kResultTryGood : kResultFieldGoalGood;
+          } else {
+            if (!g.setup.Practice()) Announce(g, kSignalNoGood, g.snapSituation.offence);
+            r.playType |= kPlayTypePlaceKick;
+            r.result |= s.tryPlay ? kResultTryFailed : kResultFieldGoalMissed;
+          }
+          break;
+        case kScoreTwoPoint:
+          Announce(g, kSignalGood, g.snapSituation.offence);
+          r.playType |= kPlayTypeTwoPoint;
+          r.result |= kResultTryGood;
+          break;
+        default:
+          SIM_CHECK(kScoreModule, false);
+      }
+      sit.playKind = sit.pendingPlayKind;
+      sit.pendingPlayKind = kPlayScrimmage;
+    }
+    CountTeamDownStats(g);
+    g.stats.MarkPlayersWithStats(g.personnel);
+    g.stats.MergePlayStats();
+    InjuryCheck(g);
+    RecordDriveGain(g);
+    if (s.scoreKind == kScoreNone && !s.tryPlay) DownAndDistanceText(g);
+    PlayDescription(g);
+    // The commentary takes a copy; the record starts clear for the next
+    // play whether a commentary runs or not.
+    const PlayResult copy = r;
+    g.presentation.AnnouncePlay(copy, DistanceToGoal(sit));
+    if (g.playObserver) g.playObserver(copy, g.scoreBefore, sit.Team(0).total, sit.Team(1).total);
+    r = PlayResult();
+    int16_t n = FinishPlaySummary(g);
+    const bool periodEnds = sit.gameClock.Seconds() == 0 && !s.tryPlay && PeriodMayEnd(g);
+    const bool shown = !(AMultiPlayer.IsActive() != 0) && !g.setup.Unattended() && !g.setup.Practice();
+    if (shown && !periodEnds && (n > 0 || g.presentation.AnnouncerIsSpeaking())) {
+      g.presentation.WalkBackStart();
+      for (int i = 0; i < 300 && g.presentation.WalkBackStep(); ++i) g.frame.PumpMessages();
+      g.presentation.WalkBackEnd();
+      n = (int16_t)(n / 2);
+      if (n == 0) n = 3;
+    }
+    if (n > 0) {
+      InstantReplayPrompt(g, n);
+      if (g.presentation.AnnouncerIsSpeaking()) g.presentation.StopCommentary();
+    } else {
+      for (int i = 0; i < 3000 && g.presentation.AnnouncerIsSpeaking(); ++i) {
+        g.frame.PumpMessages();
+        SleepUntil(GetTickCount() + 10);
+      }
+    }
+  }
+  ReleasePlay(g);
+  if (ending == kEndPracticeRepeat) {
+    SetupPracticeSituation(g);
+  } else if (ending == kEndSettingsRequested) {
+    RunSettingsRequest(g, g.settingsKind);
+  } else {
+    if (!g.setup.Unattended() && s.replayChosen)
+      g.presentation.PlayTape();
+    else if (g.setup.Unattended() || g.setup.mode == kModeLeague)
+      g.presentation.StorePlayClip();
+    if (g.setup.Practice()) {
+      SetupPracticeSituation(g);
+    } else {
+      EndOfPeriodOrGame(g);
+      UpdateWind(g);
+      if (!g.setup.Unattended()) g.frame.SaveGame();
+      BetweenPlays(g);
+    }
+  }
+  if (g.setup.nextModule != -1) g.frame.ExitModule(g.setup.nextModule);
+  SetupPlay(g);
+  g.presentation.StartTapeRecording();
+}
+
+void BetweenPlays(GameDriver& g) {
+  GameSituation& sit = g.situation;
+  sit.Team(0).timeoutTaken = sit.Team(1).timeoutTaken = 0;
+  for (;;) {
+    ClearControls();
+    const int32_t r = SelectPlays(g, sit.playKind);
+    if (g.setup.nextModule != -1) return;
+    g.play.timeoutRequest = false;
+    g.play.replayChosen = false;
+    ReapplyGameSettings(g);
+    switch (r) {
+      case kSelectChosen:
+      case kSelectFieldGoal:
+        return;
+      case kSelectTimeout:
+        g.frame.TeamTimeout(g.select.teamConcerned);
+        break;
+      case kSelectDelayOfGame:
+        DelayOfGameAtSelection(g, g.select.teamConcerned);
+        break;
+      case kSelectSettings:
+      case kSelectDetailOptions:
+        break;
+      case kSelectTwoMinuteWarning:
+        g.play.result.result |= kResultHalfEnds;
+        g.frame.TwoMinuteWarning();
+        break;
+      case kSelectEndOfQuarter:
+        g.frame.EndOfQuarter();
+        break;
+      case kSelectEndOfGame:
+        g.frame.EndOfGame();
+        break;
+      case kSelectQuit:
+        if (g.frame.AskQuitGame()) g.frame.ExitModule(0);
+        break;
+      case kSelectStatistics:
+        g.frame.AskViewStatistics();
+        break;
+      case kSelectReplay:
+        if ((AMultiPlayer.IsActive() != 0)) g.frame.RemotePauseDialog();
+        g.presentation.PlayTape();
+        break;
+      default:
+        SIM_CHECK(kModule, false);
+    }
+    if (g.setup.nextModule != -1) return;
+  }
+}
+
+void DelayOfGameAtSelection(GameDriver& g, int team) {
+  StartPlaySummary(g);
+  g.lineUp.playKind = kFieldScrimmage;
+  g.play.live = false;
+  g.situation.gameClock.Stop();
+  ThrowFlag(g, kFoulDelayOfGame, team);
+  g.snapSituation.CopyFrom(g.situation);
+  if (EnforcePenalty(g, g.snapSituation)) g.stats.MergePlayStats();
+  // The whistle ended no play here.
+  g.play.playOver = false;
+  StartPlaySummary(g);
+}
+
+bool CheckStopAtSnap(GameDriver& g) {
+  if (g.play.playOver || g.setup.Practice()) return false;
+  GameSituation& s = g.situation;
+  if (s.gameClock.Seconds() == 0 && !g.play.tryPlay && PeriodMayEnd(g)) {
+    Ending(g, kEndQuarterExpired, 0);
+    return true;
+  }
+  if (TwoMinuteWarningDue(g) && !g.play.tryPlay) {
+    Ending(g, kEndTwoMinuteWarning, 0);
+    g.play.result.result |= kResultHalfEnds;
+    StopClock(g);
+    return true;
+  }
+  s.playClock.Update();
+  if (s.playClock.Seconds() == 0) return ThrowFlag(g, kFoulDelayOfGame, s.offence);
+  return false;
+}
+
+void QueueSettingsMenu(GameDriver& g, int kind) {
+  if (g.setup.Unattended() || g.play.playOver) return;
+  if (!g.setup.Practice()) {
+    if (g.play.live) return;
+    GameSituation& s = g.situation;
+    if (g.setup.Rule(kRuleClock40) && s.playClock.IsRunning() && s.playClock.Seconds() <= 10) return;
+  }
+  g.settingsKind = kind;
+  Ending(g, kEndSettingsRequested, 0);
+}
+
+void RunSettingsRequest(GameDriver& g, int kind) {
+  if (g.setup.Unattended()) return;
+  ClearControls();
+  if (kind == 1)
+    g.frame.RunDetailOptions();
+  else
+    g.frame.RunGameSettings();
+  ReapplyGameSettings(g);
+}
+
+void SetupPracticeSituation(GameDriver& g) {
+  if (!g.setup.Practice()) return;
+  GameSituation& s = g.situation;
+  s.SetPossession(1);
+  struct Row {
+    uint32_t playType;
+    int base, spread;  // yards from the own goal: base + random(spread)
+    bool again;        // the next practice play at once
+  };
+  static constexpr Row kRows[11] = {
+      {0x200, 50, 50, false},   {0x100, 30, 0, true},     {0x80, 20, 50, false},   {0x1000, 30, 0, true},
+      {0x20000, 50, 50, false}, {0x40000, 50, 50, false}, {0x8000, 20, 50, false}, {0x10000, 20, 50, false},
+      {0x100, 20, 0, true},     {0x800, 30, 0, true},     {0, 20, 0, false},
+  };
+  const int type = g.setup.practiceType;
+  const Row& row = type >= 1 && type <= 10 ? kRows[type - 1] : kRows[10];
+  g.play.result.playType = row.playType;
+  if (row.spread) {
+    const int yards = row.base + SimulationRandom.Random(row.spread);
+    s.PlaceBall(yards);
+    s.ballX = (int16_t)(SimulationRandom.Random(556) - 278);
+  } else {
+    s.PlaceBall(row.base);
+  }
+  s.playKind = s.pendingPlayKind = kPlayScrimmage;
+  Ending(g, kEndPracticeRepeat, 0);
+}
+
+bool ChoicePrompt(GameDriver& g, const char* title, int kind, int seconds, int team) {
+  static const char* const kButtons[2][2] = {{"Continue", nullptr}, {"Replay", "Continue"}};
+  const int count = kind == 1 ? 2 : 1;
+  int16_t timeout = (AMultiPlayer.IsActive() != 0) ? 0 : (int16_t)(seconds * 3 / 2);
+  if (team >= 0 && GetSideController(team) == kControllerComputer) timeout = 0;
+  return g.frame.AskChoice(title, kButtons[kind == 1], count, count - 1, timeout) == 0;
+}
+
+void InstantReplayPrompt(GameDriver& g, int seconds) {
+  if (g.setup.Unattended()) return;
+  if (g.presentation.TapeHoldsPlay()) {
+    const bool replay = ChoicePrompt(g, "Instant Replay", 1, seconds, -1);
+    if (replay) g.play.replayChosen = true;
+    GameSound.Play(replay ? kWaveReplay : kWaveNoReplay, 1, 5);
+  } else {
+    ContinuePrompt(g, seconds);
+  }
+}
+
+void ContinuePrompt(GameDriver& g, int seconds) {
+  if (g.setup.Unattended()) return;
+  if ((g.setup.gameOptions & kOptionSummaryBox) || g.play.injury) ChoicePrompt(g, "Continue", 0, seconds, -1);
+}
+
 void InstallPlayEnd(GameDriver& g) {
   PlayerRoutines& r = g.routines;
   r.endPlay = [&g](int32_t ending) { OnEnding(g, ending); };
@@ -681,6 +996,9 @@ void InstallPlayEnd(GameDriver& g) {
   r.endCarrierInEndZone = [&g](PLAYER& p) { EndCarrierInEndZone(g, p); };
   r.downBall = [&g](PLAYER& p) { EndDownBall(g, p); };
   g.steps.isPlayOver = [&g] { return IsPlayOver(g); };
+}
+
+void InstallBetweenPlays(GameDriver& g) { g.steps.endOfPlay = [&g] { EndOfPlay(g); };
 }
 
 }  // namespace sim

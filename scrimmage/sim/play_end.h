@@ -75,6 +75,27 @@ void RecordDriveGain(GameDriver& g);
 // The score kind of the play being ended.
 int32_t PlayScoreKind(const GameDriver& g);
 
+// The end of the play, inside the tick that found it over: the result,
+// the penalty, the statistics, the play-by-play, the commentary, the ends
+// of periods and of the game, the wind, the next play call and the next
+// play's players. The game ends through the module's exit.
+void EndOfPlay(GameDriver& g);
+// The loop around the play call until both teams have called a play.
+void BetweenPlays(GameDriver& g);
+void DelayOfGameAtSelection(GameDriver& g, int team);
+// Every tick of the snap before the ball is snapped.
+bool CheckStopAtSnap(GameDriver& g);
+// kind 1 the detail options, 0 the game settings.
+void QueueSettingsMenu(GameDriver& g, int kind);
+void RunSettingsRequest(GameDriver& g, int kind);
+void SetupPracticeSituation(GameDriver& g);
+// A choice box: true for the first button. team -1: addressed to nobody.
+bool ChoicePrompt(GameDriver& g, const char* title, int kind, int seconds, int team);
+void InstantReplayPrompt(GameDriver& g, int seconds);
+void ContinuePrompt(GameDriver& g, int seconds);
+
 void InstallPlayEnd(GameDriver& g);
+// A whole game: the end of every play runs on into the next play.
+void InstallBetweenPlays(GameDriver& g);
 
 }  // namespace sim

@@ -7,7 +7,11 @@
 #include "game_driver.h"
 #include "play_events.h"
 #include "summary.h"
+#include "scrimmage/frame/random.h"
 #include "test_field.h"
+#include "wind.h"
+
+#include <algorithm>
 
 namespace sim {
 namespace {
@@ -243,6 +247,110 @@ TEST_F(PlayEnd, DownsAndTheDriveRing) {
   g.play.penaltyEnforced = true;
   RecordDriveGain(g);
   EXPECT_EQ(g.driveRing[0].Appearances(7, &gained), 1);
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+TEST_F(PlayEnd, TheWindFollowsItsDraws) {
+  g.setup.weather.windSpeed = 10;
+  g.setup.weather.windDirection = 0;
+  SimulationRandom.Seed(77);
+  RandomGenerator mirror;
+  mirror.Seed(77);
+  int speed = 10, direction = 0;
+  for (int play = 0; play < 21; ++play) {
+    UpdateWind(g);
+    if (play % 10 != 0) continue;  // every tenth call draws
+    if (mirror.Random(100) < 20) speed = std::clamp(speed + mirror.Random(5) - 2, 1, 45);
+    const int r = mirror.Random(100);
+    if (r < 10) direction = (direction + 7) & 7;
+    else if (r < 25) direction = (direction + 1) & 7;
+  }
+  EXPECT_EQ(g.setup.weather.windSpeed, speed);
+  EXPECT_EQ(g.setup.weather.windDirection, direction);
+  EXPECT_EQ(SimulationRandom.DrawCount(), mirror.DrawCount());
+  EXPECT_EQ(g.wind.calls, 21);
+  // A domed stadium has no wind and draws nothing.
+  g.setup.stadiumType = kStadiumDomed;
+  const uint16_t drawn = SimulationRandom.DrawCount();
+  for (int i = 0; i < 30; ++i) UpdateWind(g);
+  EXPECT_EQ(SimulationRandom.DrawCount(), drawn);
+  EXPECT_EQ(g.wind.calls, 21);
+  // The counter wraps after 64999.
+  g.setup.stadiumType = kStadiumOpen;
+  g.wind.calls = 64999;
+  UpdateWind(g);
+  EXPECT_EQ(g.wind.calls, 0);
+}
+
+TEST_F(PlayEnd, ADelayOfGameAtThePlayCallIsEnforced) {
+  g.situation.ballSpot = g.situation.seriesStart = -900;
+  g.situation.down = 1;
+  DelayOfGameAtSelection(g, 0);
+  EXPECT_EQ(g.situation.ballSpot, -1350);
+  EXPECT_EQ(g.situation.down, 1) << "the down is replayed";
+  EXPECT_FALSE(g.play.playOver);
+  EXPECT_GT(g.stats.gameLength(), 0) << "the penalty's statistics are merged into the game's";
+  // Without the 40-second clock only the clock stops.
+  SetUp();
+  g.setup.groundRules = kAllGroundRules & ~kRuleClock40;
+  g.situation.ballSpot = -900;
+  g.situation.gameClock.Run();
+  DelayOfGameAtSelection(g, 0);
+  EXPECT_EQ(g.situation.ballSpot, -900);
+  EXPECT_FALSE(g.situation.gameClock.IsRunning());
+}
+
+TEST_F(PlayEnd, StopsAtTheSnap) {
+  g.play.live = false;
+  g.play.playOver = false;
+  g.situation.quarter = 0;
+  g.situation.gameClock.Set(0);
+  EXPECT_TRUE(CheckStopAtSnap(g));
+  EXPECT_EQ(g.play.playEnding, kEndQuarterExpired);
+
+  SetUp();
+  g.play.live = false;
+  g.situation.quarter = 1;
+  g.situation.gameClock.Set(110);
+  g.situation.gameClock.Run();
+  EXPECT_TRUE(CheckStopAtSnap(g));
+  EXPECT_EQ(g.play.playEnding, kEndTwoMinuteWarning);
+  EXPECT_TRUE(g.play.result.result & kResultHalfEnds);
+  EXPECT_FALSE(g.situation.gameClock.IsRunning());
+
+  SetUp();
+  g.play.live = false;
+  g.selectFlags.twoMinuteWarningGiven = true;
+  g.situation.playClock.Set(0);
+  EXPECT_TRUE(CheckStopAtSnap(g)) << "the play clock ran out";
+  EXPECT_EQ(g.play.playEnding, kEndWhistleBeforeSnap);
+  EXPECT_EQ(g.penalty.type, 258);
+  EXPECT_FALSE(CheckStopAtSnap(g)) << "the play is over";
+}
+
+TEST_F(PlayEnd, PracticeSituations) {
+  g.setup.mode = kModePractice;
+  struct Case {
+    int type;
+    int minYards, maxYards;
+  };
+  const Case cases[] = {{1, 50, 99}, {2, 30, 30}, {3, 20, 69}, {9, 20, 20}, {10, 30, 30}, {11, 20, 20}, {0, 20, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    g.setup.practiceType = (uint8_t)c.type;
+    g.play.playOver = false;
+    SetupPracticeSituation(g);
+    EXPECT_EQ(g.situation.offence, 1);
+    const int yards = (g.situation.ballSpot * g.situation.AttackSign() + kGoalLine) / kUnitsPerYard;
+    EXPECT_GE(yards, c.minYards);
+    EXPECT_LE(yards, c.maxYards);
+    EXPECT_EQ(g.play.playEnding, kEndPracticeRepeat);
+  }
 }
 
 }  // namespace

@@ -184,7 +184,9 @@ void EndFairCatch(GameDriver& g, PLAYER& player) {
 }
 
 void EndDownBall(GameDriver& g, PLAYER& player) {
-  if (Over(g)) return;
+  // Only the ball's holder downs it: a holder kneeling for a place kick
+  // does not end the play.
+  if (Over(g) || g.ball.carrier != &player) return;
   Ending(g, kEndBallDowned, 0);
   g.play.endingPlayer = &player;
   if (!g.play.touchbackRule) CreditSafety(g, player.team, player.Position());
@@ -995,6 +997,8 @@ void InstallPlayEnd(GameDriver& g) {
   r.endStalledPlay = [&g](PLAYER& p) { EndStalledPlay(g, p); };
   r.endCarrierInEndZone = [&g](PLAYER& p) { EndCarrierInEndZone(g, p); };
   r.downBall = [&g](PLAYER& p) { EndDownBall(g, p); };
+  r.endPlaceKick = [&g] { EndPlaceKick(g); };
+  r.endFairCatch = [&g](PLAYER& p) { EndFairCatch(g, p); };
   g.steps.isPlayOver = [&g] { return IsPlayOver(g); };
 }
 

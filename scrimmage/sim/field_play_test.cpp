@@ -17,6 +17,7 @@
 #include "plan.h"
 #include "play_calling.h"
 #include "play_events.h"
+#include "play_end.h"
 #include "play_setup.h"
 #include "scrimmage/field/anim.h"
 #include "scrimmage/frame/random.h"
@@ -150,6 +151,52 @@ TEST_F(FieldPlays, StockPlaysRunToTheirEndAndRepeatFromOneSeed) {
   // Without the defence's pursuit and the ends of plays by the ball, few
   // plays end in a tackle; the seeds give one.
   EXPECT_GT(tackled, 0) << runsTackled << " runs, " << passes << " passes";
+  EXPECT_GT(passes, 0);
+}
+
+// Whole plays on the driver's own tick: each stock play ends, its ending is
+// applied, and its record and statistics say how it ended.
+TEST_F(FieldPlays, StockPlaysEndOnTheDriversTick) {
+  int runs = 0, passes = 0;
+  for (uint16_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    StartGame();
+    ClearPlanSlots(g);
+    DrawStockChoices(g);
+    LoadCoachingData(g);
+    g.stats.EnsureStatBuffers();
+    SimulationRandom.Seed(seed);
+    PresentationRandom.Seed(seed);
+    GameTickCounter = 0;
+    CallAndSnap(seed & 1);
+    const bool run = IsRun();
+    const int offence = g.situation.offence;
+    bool over = false;
+    for (int t = 0; t < 1200 && !over; ++t) {
+      g.SimTick();
+      over = g.steps.isPlayOver();
+    }
+    ASSERT_TRUE(over) << "the play ends";
+    PLAYER* carrier = g.ball.carrier;
+    const int32_t ending = g.play.playEnding;
+    const bool thrown = g.play.forwardPassThrown;
+    const bool carried = g.play.ballState == kBallCarried;  // no fumble on the way
+    ApplyPlayEnding(g);
+    const PlayResult& r = g.play.result;
+    if (thrown) {
+      ++passes;
+      EXPECT_TRUE(r.detail & (kDetailCompletion | kDetailIncomplete | kDetailInterception | kDetailSack))
+          << "completed, intercepted or incomplete: ending " << ending << " detail " << r.detail;
+      if (ending == kEndIncomplete) EXPECT_EQ(g.situation.offence, offence);
+    } else if (run && carried && ending == kEndingTackled && carrier && carrier->team == offence &&
+               !(carrier->sideFlags & kSideSacked)) {
+      ++runs;
+      const uint8_t* rushing = g.stats.FindStat(carrier->team, carrier->id, statcat::kRushing);
+      ASSERT_NE(rushing, nullptr) << "the tackled runner's carry is counted";
+      EXPECT_EQ(StatField(rushing, statf::kAttempts), 1);
+    }
+  }
+  EXPECT_GT(runs, 0);
   EXPECT_GT(passes, 0);
 }
 

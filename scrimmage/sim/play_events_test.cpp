@@ -137,6 +137,10 @@ TEST_F(Events, OnsideRecoveryEndsAtOnce) {
   EXPECT_EQ(g.play.playEnding, kEndingOnsideRecovered);
   EXPECT_TRUE(g.play.result.result & kResultKickersRecovered);
   EXPECT_TRUE(SummaryHas(" recovers the ball."));
+  // The full stop comes before the sentence's end byte.
+  const std::vector<std::string> lines = SummaryLines(g);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "$aa kicks off.\x05 $ac recovers the ball.\x05 ");
 }
 
 TEST_F(Events, TeamMateRecoveryLateOrOnFourthDown) {

@@ -94,6 +94,17 @@ class FieldPlays : public ShippedGame {
     }
     return hashes;
   }
+  // A fresh game with its plans, both generators seeded and game time at 0.
+  void StartSeeded(uint16_t seed) {
+    StartGame();
+    ClearPlanSlots(g);
+    DrawStockChoices(g);
+    LoadCoachingData(g);
+    g.stats.EnsureStatBuffers();
+    SimulationRandom.Seed(seed);
+    PresentationRandom.Seed(seed);
+    GameTickCounter = 0;
+  }
   bool IsRun() const { return !(g.sides[g.situation.offence].play.category & kCategoryPass); }
 };
 
@@ -102,14 +113,7 @@ TEST_F(FieldPlays, StockPlaysRunToTheirEndAndRepeatFromOneSeed) {
   for (uint16_t seed = 1; seed <= 12; ++seed) {
     std::vector<uint32_t> first;
     for (int round = 0; round < 2; ++round) {
-      StartGame();
-      ClearPlanSlots(g);
-      DrawStockChoices(g);
-      LoadCoachingData(g);
-      g.stats.EnsureStatBuffers();
-      SimulationRandom.Seed(seed);
-      PresentationRandom.Seed(seed);
-      GameTickCounter = 0;
+      StartSeeded(seed);
       CallAndSnap(seed & 1);
       const bool run = IsRun();
       std::vector<uint32_t> hashes = Play();
@@ -160,14 +164,7 @@ TEST_F(FieldPlays, StockPlaysEndOnTheDriversTick) {
   int runs = 0, passes = 0;
   for (uint16_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
-    StartGame();
-    ClearPlanSlots(g);
-    DrawStockChoices(g);
-    LoadCoachingData(g);
-    g.stats.EnsureStatBuffers();
-    SimulationRandom.Seed(seed);
-    PresentationRandom.Seed(seed);
-    GameTickCounter = 0;
+    StartSeeded(seed);
     CallAndSnap(seed & 1);
     const bool run = IsRun();
     const int offence = g.situation.offence;

@@ -283,28 +283,37 @@ void PickPreSnapFoul(GameDriver& g) {
   } else {
     type = SimulationRandom.Random(100) < 80 ? kFoulOffsides : kFoulPersonal;
   }
+  // The player a pre-snap foul names only blocks straight ahead at the snap.
+  PLAYER*& named = g.lineUp.preSnapFoul;
   switch (type) {
     case kFoulIllegalFormation:
       SetupIllegalFormation(g);
       break;
     case kFoulIllegalMotion:
-      p.illegalMotionPlayer = PickWeightedPlayer(g, team, kDiscipline, 24);
+      named = p.illegalMotionPlayer = PickWeightedPlayer(g, team, kDiscipline, 24);
       break;
     case kFoulOffsides:
       if (PLAYER* o = PickWeightedPlayer(g, team, kDiscipline, 13)) {
+        named = o;
         o->y = (int16_t)(g.situation.ballSpot + 90 * o->ForwardSign());
         if (g.routines.formationFixUp) g.routines.formationFixUp(team);
         if (PastLine(g, *o) >= -90) ThrowFlagOnPlayer(g, kFoulOffsides, *o);
       }
       break;
     case kFoulIneligibleReceiver:
-      p.downfieldPlayer = PickWeightedPlayer(g, team, kDiscipline, 2);
+      named = p.downfieldPlayer = PickWeightedPlayer(g, team, kDiscipline, 2);
       break;
     case kFoulOffensiveHolding:
-      if (PLAYER* o = PickWeightedPlayer(g, team, kHands, 2)) ThrowFlagOnPlayer(g, kFoulOffensiveHolding, *o);
+      if (PLAYER* o = PickWeightedPlayer(g, team, kHands, 2)) {
+        named = o;
+        ThrowFlagOnPlayer(g, kFoulOffensiveHolding, *o);
+      }
       break;
     case kFoulPersonal:
-      if (PLAYER* o = PickWeightedPlayer(g, team, kDiscipline, 8)) ThrowFlagOnPlayer(g, kFoulPersonal, *o);
+      if (PLAYER* o = PickWeightedPlayer(g, team, kDiscipline, 8)) {
+        named = o;
+        ThrowFlagOnPlayer(g, kFoulPersonal, *o);
+      }
       break;
   }
 }

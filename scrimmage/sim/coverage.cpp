@@ -154,7 +154,11 @@ namespace {
 void PursueBall(PLAYER& p) {
   GameDriver& g = p.game();
   const FieldPoint land{g.ball.landX, g.ball.landY};
-  if (IsKickLoose(g)) {
+  if (IsKickLoose(g) && g.ball.inFlight) {
+    if (&p == g.penalty.kickCatchCandidate && g.lineUp.kickReturner) {
+      p.GoToward(g.lineUp.kickReturner);
+      return;
+    }
     if (g.play.fairCatchSignalled && !g.play.returnerSetUp) {
       if (p.GoTo(land) && p.Brake()) p.TurnToward((uint8_t)(g.ball.flightHeading + 128));
     } else if (Dist(p, land) < 630 || p.GoTo(land)) {

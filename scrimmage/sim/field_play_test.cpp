@@ -57,6 +57,11 @@ class FieldPlays : public ShippedGame {
       AssignCalledPersonnel(g, t);
     }
     DefenceReadsOffence(g);
+    // The test's own snap below, without the cadence's stances.
+    g.routines.snapPreparation = nullptr;
+    g.routines.cadence = nullptr;
+    g.routines.snapExchange = nullptr;
+    g.routines.snapReady = nullptr;
     SetupPlay(g);
     ASSERT_TRUE(g.lineUp.setUp);
     StartPlayPhase(g, 1);

@@ -15,6 +15,7 @@
 #include "penalties.h"
 #include "play_end.h"
 #include "play_events.h"
+#include "snap.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/timers.h"
@@ -46,6 +47,7 @@ void GameDriver::bindAll() {
   InstallPenalties(*this);
   InstallKicks(*this);
   InstallPlayEnd(*this);
+  InstallSnap(*this);
   routines.resetPlayRecords = [this] {
     ResetTackle(*this);
     ResetPassing(*this);
@@ -88,6 +90,9 @@ void GameDriver::Reset() {
   play = PlayState();
   carry = CarryState();
   passing = PassingState();
+  cadence = CadenceState();
+  teamControl = TeamControlState();
+  for (AudibleSide& a : audibles) a = AudibleSide();
   ClearPlanSlots(*this);
   slotPlay = PlayRef();
   for (SituationCache& c : situationCache) c = SituationCache();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "audible.h"
 #include "carry_state.h"
 #include "fatigue.h"
 #include "field_objects.h"
@@ -30,6 +31,7 @@
 #include "roster.h"
 #include "services.h"
 #include "situation.h"
+#include "snap.h"
 #include "stats.h"
 #include "summary.h"
 #include "wind.h"
@@ -107,6 +109,11 @@ class GameDriver {
   // The ball carrier's run, the play's tackle and the forward pass.
   CarryState carry;
   PassingState passing;
+  // The cadence to the snap, and the sides' selection list and zone
+  // pick-up count.
+  CadenceState cadence;
+  TeamControlState teamControl;
+  AudibleSide audibles[2];
   // The routines of the other steps of a play the players call.
   PlayerRoutines routines;
   // The referee's record of the play.

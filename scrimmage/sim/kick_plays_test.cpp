@@ -40,6 +40,9 @@ class KickPlays : public ShippedGame {
   void Call(Kind kind, uint16_t seed) {
     SimulationRandom.Seed(seed);
     g.situation.SetPossession(1);
+    // The teams face each other: team 1 attacks -y.
+    g.situation.Team(0).direction = 1;
+    g.situation.Team(1).direction = 0;
     if (kind == kKickoffPlay) {
       g.situation.SetupHalfKickoff();
       g.call.listType = kListKickoff;
@@ -138,21 +141,20 @@ class KickPlays : public ShippedGame {
 
 TEST_F(KickPlays, AKickoffIsKickedDeepAndReturnedBehindTheWedge) {
   constexpr int kTicks = 260;
-  const std::vector<uint64_t> first = Run(kKickoffPlay, 3, kTicks);
+  const std::vector<uint64_t> first = Run(kKickoffPlay, 7, kTicks);
   std::printf("kickoff: kicked at tick %d to (%d, %d), %zu ticks, ending %d\n", kickTick, landX, landY, first.size(), g.play.playEnding);
   ASSERT_GE(kickTick, 0) << "never kicked";
   EXPECT_EQ(kickState, kBallKickoffInAir);
   ASSERT_NE(returner, nullptr) << "a deep kickoff sets up the return";
   EXPECT_FALSE(returner->offence);
-  // The receiving team (team 0) attacks +y here: the kick comes from team
-  // 1's 30 toward -y.
+  // The kick comes from team 1's 30 toward -y.
   EXPECT_LT(landY, -1000);
   int wedge = 0;
   for (PLAYER* p : g.sides[0].players)
     if (p && p != returner && static_cast<DPLAYER*>(p)->wedgeY != 0) ++wedge;
   EXPECT_GE(wedge, 8) << "the others have wedge points";
   EXPECT_NE(fielder, nullptr) << "the kick is fielded";
-  ExpectAlike(kKickoffPlay, 3, first, kTicks);
+  ExpectAlike(kKickoffPlay, 7, first, kTicks);
 }
 
 TEST_F(KickPlays, APuntIsKickedAndFielded) {

@@ -53,8 +53,10 @@ int KickingSign(const PLAYER& kicker) { return kicker.ForwardSign(); }
 
 int16_t Clamp16(int v) { return (int16_t)std::clamp(v, -32768, 32767); }
 
+// A punt or kickoff still flying: once it has come down loose, the
+// players go for the ball.
 bool KickInAir(const GameDriver& g) {
-  return g.play.ballState == kBallPuntInAir || g.play.ballState == kBallKickoffInAir;
+  return (g.play.ballState == kBallPuntInAir || g.play.ballState == kBallKickoffInAir) && g.ball.inFlight;
 }
 
 int NearestFreeDistance(const PLAYER& p) {
@@ -390,7 +392,7 @@ void CheckKickBatter(PLAYER& kicker, uint8_t heading) {
 }
 
 bool RunToWedge(DPLAYER& p) {
-  if (!(p.returnFlags & kReturnToWedge)) return false;
+  if (!(p.returnFlags & kReturnToWedge) || !KickInAir(p.game())) return false;
   if (p.GoTo({p.wedgeX, p.wedgeY})) {
     if (!(p.returnFlags & kReturnAtWedge)) {
       p.returnFlags &= (uint8_t)~kReturnToWedge;

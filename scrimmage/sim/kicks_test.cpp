@@ -395,7 +395,8 @@ TEST_F(Kicks, AReturnNeedsReceivers) {
 }
 
 TEST_F(Kicks, TheWedgeRunEndsInABlockOrAHoldFacingTheBall) {
-  g.ball.flightHeading = 128;  // the kick comes toward +y... from the other end
+  KickFlying(kBallKickoffInAir, 15);
+  g.ball.flightHeading = 0;  // toward +y, where the receivers' goal is
   DPLAYER& blocker = AddD(0, 1000);
   blocker.returnFlags = kReturnToWedge;
   blocker.wedgeX = 0;
@@ -417,6 +418,10 @@ TEST_F(Kicks, TheWedgeRunEndsInABlockOrAHoldFacingTheBall) {
   runner.wedgeY = 1500;
   EXPECT_TRUE(RunToWedge(runner)) << "on his way";
   EXPECT_EQ(runner.returnFlags, kReturnToWedge);
+  // Once the kick has come down they go for the ball.
+  g.ball.inFlight = false;
+  EXPECT_FALSE(RunToWedge(runner));
+  EXPECT_FALSE(RunToWedge(holder));
 }
 
 TEST_F(Kicks, TheReturnersDecisionsUnderAKick) {
@@ -616,6 +621,24 @@ TEST_F(Kicks, APlaceKickIsJudgedAtTheEndLine) {
   GoalPostTest(g);
   EXPECT_EQ(g.kick.result, kKickShort);
   EXPECT_EQ(ended, 2);
+}
+
+TEST_F(Kicks, TheKickCatchCandidateRunsAtTheReturner) {
+  DPLAYER& r = AddD(400, 3000);
+  OPLAYER& candidate = AddO(0, 1000);
+  OPLAYER& other = AddO(-400, 1000);
+  g.lineUp.kickReturner = &r;
+  g.penalty.kickCatchCandidate = &candidate;
+  g.ball.landX = -400;
+  g.ball.landY = 3000;
+  KickFlying(kBallPuntInAir, 10);
+  g.ball.holdState = kHoldFlying;
+  g.ball.carrier = nullptr;
+  candidate.job = other.job = kJobPursue;
+  g.routines.jobs[kJobPursue](candidate);
+  g.routines.jobs[kJobPursue](other);
+  EXPECT_EQ(candidate.steer.runAt, &r) << "at the returner";
+  EXPECT_NE(other.steer.runAt, &r) << "the others go for the ball";
 }
 
 TEST_F(Kicks, TheDriverInstallsTheKicks) {

@@ -154,7 +154,7 @@ void SetupPlay(GameDriver& g) {
   // (the kick bit) and the punt not yet made (the punt bit).
   PlayState& ps = g.play;
   ps.kickUnderWay = ps.returnerSetUp = ps.touchbackRule = ps.fairCatchSignalled = ps.fairCatchChecked = false;
-  ps.turnover = ps.kickCatchProtection = false;
+  ps.turnover = ps.kickCatchProtection = ps.randomSnapCount = false;
   ps.kickoffNotKicked = row.kick;
   ps.puntNotKicked = row.punt;
 

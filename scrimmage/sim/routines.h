@@ -67,6 +67,9 @@ struct PlayerRoutines {
   // touchback kneel.
   std::function<void()> endPlaceKick;
   std::function<void(PLAYER& returner)> endFairCatch;
+  // The end of the play's checks before the snap (the play clock, the
+  // quarter): true when it ended the play.
+  std::function<bool()> stopAtSnap;
   // The events' calls of the referee: the forward pass's legality, the
   // ineligible receiver, the pass interference, the kick-catch zone and
   // the penalty record of a return from its start to its end.

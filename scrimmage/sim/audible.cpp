@@ -14,8 +14,8 @@
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/sound.h"
+#include "snap.h"
 #include "twoplayer/multiplayer.h"
-#include "win.h"
 
 namespace sim {
 
@@ -42,7 +42,6 @@ enum : uint8_t {
 };
 
 int Rnd(int n) { return SimulationRandom.Random(n); }
-bool TwoPlayer() { return AMultiPlayer.IsActive() != 0; }
 bool Lineman(const PLAYER& p) { return (p.positionCode & kSkillMask) == 0; }
 bool Reader(const PLAYER& p) { return p.positionCode == 512 || p.positionCode == 1024 || p.positionCode == 1025; }
 
@@ -251,15 +250,6 @@ void PlayCall(GameDriver& g, AudibleSide& a, int16_t wave) {
   a.wave = wave;
 }
 
-bool WaveOver(const AudibleSide& a) { return TwoPlayer() || a.wave < 0 || GameSound.IsDone(a.wave); }
-
-void WaitForWave(GameDriver& g, const AudibleSide& a) {
-  if (TwoPlayer() || a.wave < 0) return;
-  while (!GameSound.IsDone(a.wave) && g.setup.nextModule == -1) {
-    g.frame.PumpMessages();
-    SleepUntil(GetTickCount() + 10);
-  }
-}
 
 // The defenders that pass look 2's test: 180-899 from the line and within
 // 270 of the ball across.
@@ -476,12 +466,12 @@ bool SpeakAudible(PLAYER& p) {
     return false;
   }
   if (anim.frame + 1 >= anim.frameCount) {
-    WaitForWave(g, a);
+    WaitForWave(g, a.wave);
     anim.frame = 0;
     g.sides[p.team & 1].audibleCaller = nullptr;
     return true;
   }
-  if (!WaveOver(a)) return false;
+  if (!WaveOver(a.wave)) return false;
   if (++a.callIndex < a.callCount)
     PlayCall(g, a, a.calls[a.callIndex]);
   else

@@ -62,17 +62,7 @@ void Speak(GameDriver& g, int16_t wave) {
   g.cadence.wave = wave;
 }
 
-bool WaveOver(const GameDriver& g) { return TwoPlayer() || g.cadence.wave < 0 || GameSound.IsDone(g.cadence.wave); }
-
-// A wait inside one tick: the host's messages are handled and the clock
-// moves until the wave has played (or the module is being left).
-void WaitForWave(GameDriver& g, int16_t wave) {
-  if (TwoPlayer()) return;
-  while (!GameSound.IsDone(wave) && g.setup.nextModule == -1) {
-    g.frame.PumpMessages();
-    SleepUntil(GetTickCount() + 10);
-  }
-}
+bool CadenceWaveOver(const GameDriver& g) { return WaveOver(g.cadence.wave); }
 
 const Voice& VoiceOf(const GameDriver& g) { return kVoices[g.situation.offence & 1]; }
 
@@ -99,6 +89,16 @@ int SelectionKey(const GameDriver& g, const PLAYER& p) {
 }
 
 }  // namespace
+
+bool WaveOver(int16_t wave) { return TwoPlayer() || wave < 0 || GameSound.IsDone(wave); }
+
+void WaitForWave(GameDriver& g, int16_t wave) {
+  if (TwoPlayer() || wave < 0) return;
+  while (!GameSound.IsDone(wave) && g.setup.nextModule == -1) {
+    g.frame.PumpMessages();
+    SleepUntil(GetTickCount() + 10);
+  }
+}
 
 int ClockCall(const GameDriver& g) {
   const FieldTeam& off = g.sides[g.situation.offence & 1];
@@ -204,7 +204,7 @@ void RunCadence(OPLAYER& p) {
       }
       return;
     case 1:
-      if (WaveOver(g)) cad.step = 2;
+      if (CadenceWaveOver(g)) cad.step = 2;
       return;
     case 2:
       if (AllOffenceSet(g)) {
@@ -220,7 +220,7 @@ void RunCadence(OPLAYER& p) {
       }
       return;
     case 4:
-      if (!WaveOver(g)) return;
+      if (!CadenceWaveOver(g)) return;
       PrepareSnap(g);
       ComputerAudibles(g);
       if (ClockCall(g) == 2)
@@ -235,7 +235,7 @@ void RunCadence(OPLAYER& p) {
       }
       return;
     case 5:
-      if (!WaveOver(g)) return;
+      if (!CadenceWaveOver(g)) return;
       if (--cad.hutsLeft > 0) {
         cad.stepTimer.Start((uint16_t)(g.play.randomSnapCount ? 1 + Rnd(10) : 5));
         cad.step = 6;

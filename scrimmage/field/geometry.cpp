@@ -138,8 +138,10 @@ void TsMatrixFromAngles(const uint16_t angles[3], TsMatrix* out) {
   m[3] = wrap16(-s2c0);
   m[4] = wrap16(cosCos(a0, a2));
   m[5] = wrap16(s0);
-  m[6] = wrap16(s1s2 - mul14(s0, c1c2));
-  m[7] = wrap16(mul14(s0, c1s2) + s1c2);
+  // The third row is the cross product of the first two, so the matrix is
+  // a rotation (the other way round it shears a pitched, turned view).
+  m[6] = wrap16(s1c2 + mul14(s0, c1s2));
+  m[7] = wrap16(s1s2 - mul14(s0, c1c2));
   m[8] = wrap16(cosCos(a0, a1));
   out->kind = a0 != 0 ? 3 : 2;
 }

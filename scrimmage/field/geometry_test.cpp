@@ -195,8 +195,19 @@ TEST(Matrices, GeneralElementsByTheIdentities) {
   double S2 = std::sin(rad(a[2])), C2 = std::cos(rad(a[2]));
   double want[9] = {C1 * C2 - S0 * S1 * S2, S0 * S1 * C2 + C1 * S2, -S1 * C0,
                     -S2 * C0,                C0 * C2,                S0,
-                    S1 * S2 - S0 * C1 * C2, S0 * C1 * S2 + S1 * C2, C0 * C1};
+                    S1 * C2 + S0 * C1 * S2, S1 * S2 - S0 * C1 * C2, C0 * C1};
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(m.m[i], want[i] * 16384.0, 2.0) << i;
+  // Its rows are orthonormal: a pitched and turned view is not sheared.
+  for (const uint16_t* angles : {a, (const uint16_t[3]){61000, 0, 49152}, (const uint16_t[3]){4000, 0, 16384}}) {
+    TsMatrix r;
+    TsMatrixFromAngles(angles, &r);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        double dot = 0;
+        for (int k = 0; k < 3; ++k) dot += (double)r.m[3 * i + k] * r.m[3 * j + k];
+        EXPECT_NEAR(dot / 16384.0, i == j ? 16384.0 : 0.0, 6.0) << i << " " << j;
+      }
+  }
 }
 
 TEST(Matrices, ProductsAndTheirShortcuts) {

@@ -13,6 +13,9 @@
 //                                           scene operations (scene.h), its
 //                                           text in the TrueType faces of
 //                                           FONTS (default DejaVu's folder)
+//   scrimart tex IN.json OUT.shp [FONTS]    a texture set of the field, the
+//                                           same description as shp (widths
+//                                           dividing 256, up to 256 rows)
 //   scrimart box IN.json OUT.box            a screen layout, and OUT.nav
 //                                           beside it when a region names a
 //                                           neighbour (formats in layouts.h)
@@ -127,7 +130,7 @@ bool drawPicture(const json& source, const std::string& fonts, Picture* p, std::
   return true;
 }
 
-int shp(const std::string& in, const std::string& out, const std::string& fonts) {
+int shp(const std::string& in, const std::string& out, const std::string& fonts, bool textures) {
   json j;
   std::string why;
   if (!readJson(in, &j, &why)) return fail(why);
@@ -169,7 +172,7 @@ int shp(const std::string& in, const std::string& out, const std::string& fonts)
                          p.pixels.begin() + (size_t)(y + r) * p.width + x + w);
     cells.push_back(std::move(cell));
   }
-  std::vector<uint8_t> bytes = MakeShapes(cells, &why);
+  std::vector<uint8_t> bytes = textures ? MakeTextureShapes(cells, &why) : MakeShapes(cells, &why);
   if (bytes.empty()) return fail(in + ": " + why);
   return write(out, bytes);
 }
@@ -305,12 +308,12 @@ int dump(std::vector<std::string> args) {
 int main(int argc, char** argv) {
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() >= 3 && a[0] == "scx") return scx(a[1], a[2], a.size() > 3 ? a[3] : std::string());
-  if ((a.size() == 3 || a.size() == 4) && a[0] == "shp")
-    return shp(a[1], a[2], a.size() == 4 ? a[3] : std::string("/usr/share/fonts/truetype/dejavu"));
+  if ((a.size() == 3 || a.size() == 4) && (a[0] == "shp" || a[0] == "tex"))
+    return shp(a[1], a[2], a.size() == 4 ? a[3] : std::string("/usr/share/fonts/truetype/dejavu"), a[0] == "tex");
   if (a.size() == 3 && a[0] == "box") return box(a[1], a[2]);
   if (a.size() == 3 && a[0] == "menu") return menu(a[1], a[2]);
   if (a.size() == 3 && a[0] == "pal") return pal(a[1], a[2]);
   if (a.size() == 3 && a[0] == "lz") return lz(a[1], a[2]);
   if (!a.empty() && a[0] == "dump") return dump(std::vector<std::string>(a.begin() + 1, a.end()));
-  return fail("usage: scrimart scx|shp|pal|lz|box|menu|dump ... (see the top of tools/scrimart/scrimart.cpp)");
+  return fail("usage: scrimart scx|shp|tex|pal|lz|box|menu|dump ... (see the top of tools/scrimart/scrimart.cpp)");
 }

@@ -140,9 +140,40 @@ bool ReadScx(const std::vector<uint8_t>& file, Picture* out, std::string* why) {
   return false;
 }
 
-std::vector<uint8_t> MakeShapes(const std::vector<Cell>& cells, std::string* why) {
+namespace {
+
+// The set's block: the offset table, then per cell its record and pixels;
+// lengthField gives bytes 6-7 from the packed length (0 when unpacked) and
+// the unpacked size.
+std::vector<uint8_t> makeSet(const std::vector<Cell>& cells, uint32_t (*lengthField)(size_t packed, size_t bytes)) {
   std::vector<uint8_t> block;
   for (size_t i = 0; i <= cells.size(); ++i) PutLe32(block, 0);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Cell& c = cells[i];
+    size_t bytes = (size_t)c.width * c.height;
+    std::vector<uint8_t> packed;
+    bool pack = c.pack && LzCompress(c.pixels.data(), bytes, &packed) && packed.size() < bytes;
+    uint32_t offset = (uint32_t)block.size();
+    for (int k = 0; k < 4; ++k) block[4 * i + (size_t)k] = (uint8_t)(offset >> (8 * k));
+    block.push_back(pack ? 1 : 0);
+    block.push_back(0);
+    PutLe16(block, (uint32_t)c.width);
+    PutLe16(block, (uint32_t)c.height);
+    PutLe16(block, lengthField(pack ? packed.size() : 0, bytes));
+    if (pack)
+      block.insert(block.end(), packed.begin(), packed.end());
+    else
+      block.insert(block.end(), c.pixels.begin(), c.pixels.end());
+  }
+  std::vector<uint8_t> out = {'S', 'H', 'P', ':'};
+  PutLe32(out, (uint32_t)block.size());
+  out.insert(out.end(), block.begin(), block.end());
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeShapes(const std::vector<Cell>& cells, std::string* why) {
   for (size_t i = 0; i < cells.size(); ++i) {
     const Cell& c = cells[i];
     size_t bytes = (size_t)c.width * c.height;
@@ -154,24 +185,20 @@ std::vector<uint8_t> MakeShapes(const std::vector<Cell>& cells, std::string* why
       *why = "cell " + std::to_string(i) + " is larger than 16,400 bytes unpacked";
       return {};
     }
-    std::vector<uint8_t> packed;
-    bool pack = c.pack && LzCompress(c.pixels.data(), bytes, &packed) && packed.size() < bytes;
-    uint32_t offset = (uint32_t)block.size();
-    for (int k = 0; k < 4; ++k) block[4 * i + (size_t)k] = (uint8_t)(offset >> (8 * k));
-    block.push_back(pack ? 1 : 0);
-    block.push_back(0);
-    PutLe16(block, (uint32_t)c.width);
-    PutLe16(block, (uint32_t)c.height);
-    PutLe16(block, pack ? (uint32_t)packed.size() : 0);
-    if (pack)
-      block.insert(block.end(), packed.begin(), packed.end());
-    else
-      block.insert(block.end(), c.pixels.begin(), c.pixels.end());
   }
-  std::vector<uint8_t> out = {'S', 'H', 'P', ':'};
-  PutLe32(out, (uint32_t)block.size());
-  out.insert(out.end(), block.begin(), block.end());
-  return out;
+  return makeSet(cells, [](size_t packed, size_t) { return (uint32_t)packed; });
+}
+
+std::vector<uint8_t> MakeTextureShapes(const std::vector<Cell>& cells, std::string* why) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const Cell& c = cells[i];
+    size_t bytes = (size_t)c.width * c.height;
+    if (c.width <= 0 || c.width > 256 || 256 % c.width != 0 || c.height <= 0 || c.height > 256 || c.pixels.size() != bytes) {
+      *why = "texture " + std::to_string(i) + " is not 1-256 rows of a width dividing 256";
+      return {};
+    }
+  }
+  return makeSet(cells, [](size_t, size_t bytes) { return (uint32_t)(bytes & 0xFFFF); });
 }
 
 bool ReadShapes(const std::vector<uint8_t>& file, std::vector<Cell>* out, std::string* why) {

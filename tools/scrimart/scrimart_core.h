@@ -40,6 +40,10 @@ struct Cell {
 // A shape set; cells unpacked at most 16,400 bytes.
 std::vector<uint8_t> MakeShapes(const std::vector<Cell>& cells, std::string* why);
 bool ReadShapes(const std::vector<uint8_t>& file, std::vector<Cell>* out, std::string* why);
+// A texture set of the field: cells of a width dividing 256 and up to 256
+// rows, whose records hold the unpacked size (low 16 bits) where a shape
+// set holds the packed length.
+std::vector<uint8_t> MakeTextureShapes(const std::vector<Cell>& cells, std::string* why);
 
 // A ".pal" file of 6-bit components.
 std::vector<uint8_t> MakePalette(const uint8_t rgb6[768]);

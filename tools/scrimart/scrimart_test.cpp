@@ -254,3 +254,24 @@ TEST(Scrimart, MenusAndTheirRefusals) {
     EXPECT_NE(run("menu " + d.file("bad.json") + " " + d.file("bad.dat")), 0) << b;
   }
 }
+
+TEST(ScrimartTextures, RecordsHoldTheUnpackedSize) {
+  using scrimart::Cell;
+  Cell wide{256, 256, std::vector<uint8_t>(65536, 7), true};
+  Cell narrow{64, 256, std::vector<uint8_t>(16384, 9), false};
+  std::string why;
+  std::vector<uint8_t> f = scrimart::MakeTextureShapes({wide, narrow}, &why);
+  ASSERT_FALSE(f.empty()) << why;
+  auto le32 = [&](size_t at) { return f[at] | (f[at + 1] << 8) | (f[at + 2] << 16) | ((uint32_t)f[at + 3] << 24); };
+  size_t first = 8 + le32(8), second = 8 + le32(12);
+  EXPECT_EQ(f[first], 1);                       // packed
+  EXPECT_EQ(f[first + 6] | (f[first + 7] << 8), 0);  // 65536 in 16 bits
+  EXPECT_EQ(f[second], 0);
+  EXPECT_EQ(f[second + 2] | (f[second + 3] << 8), 64);
+  EXPECT_EQ(f[second + 4] | (f[second + 5] << 8), 256);
+  EXPECT_EQ(f[second + 6] | (f[second + 7] << 8), 16384);
+  for (Cell bad : {Cell{100, 256, std::vector<uint8_t>(25600), false}, Cell{256, 257, std::vector<uint8_t>(65792), false},
+                   Cell{64, 4, std::vector<uint8_t>(3), false}}) {
+    EXPECT_TRUE(scrimart::MakeTextureShapes({bad}, &why).empty()) << bad.width << " x " << bad.height;
+  }
+}

@@ -1,0 +1,133 @@
+#include "scrimmage/field/field_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "scrimmage/field/field_options.h"
+#include "scrimmage/field/field_palette.h"
+#include "scrimmage/field/models.h"
+#include "scrimmage/field/pipeline.h"
+#include "scrimmage/field/render_hook.h"
+#include "scrimmage/frame/test_support.h"
+#include "tests/golden/golden.h"
+#include "vm/vm.h"
+
+namespace {
+
+// The shipped field data copied onto the test's data disc.
+class FieldScene : public scrtest::WorkFolder {
+ protected:
+  void SetUp() override {
+    WorkFolder::SetUp();
+    for (const char* name : {"arcade.tbl", "arcade.pal", "GFTEXT0.PAL", "MFTEXT0.PAL", "SFTEXT0.PAL", "backpage.64k",
+                             "grass.64k", "crowd.dat", "GFTEXT0.SHP", "MFTEXT0.SHP", "SFTEXT0.SHP", "A7-26.shp"}) {
+      std::string bytes = scrtest::readFile(std::string(RIDGEBACK_DATA_DIR) + "/" + name);
+      ASSERT_FALSE(bytes.empty()) << name;
+      disc(name, bytes);
+    }
+    golden::OpenTestScreen();
+    CurrentFieldOptions() = FieldOptions();
+    FieldLook& look = CurrentFieldLook();
+    look = FieldLook();
+    look.shown = true;
+    ASSERT_TRUE(models.LoadModels("arcade.tbl"));
+    SetCurrentModelSet(&models);
+    FreeFieldTextures();
+    view.rect.Set(0, 0, 640, 480);
+    view.UpdateCentre();
+    vm_clip = 1;
+  }
+  void TearDown() override {
+    SetCurrentModelSet(nullptr);
+    FreeFieldTextures();
+    FreeSurfaceArt();
+    WorkFolder::TearDown();
+  }
+  void surface(int s) {
+    CurrentFieldLook().surface = s;
+    LoadFieldPalette();
+    FreeFieldTextures();
+    LoadFieldTextures(0);
+  }
+  // From the press box: beyond the sideline, high, looking across.
+  void broadcast() {
+    view.pos[0] = -6000, view.pos[1] = -600, view.pos[2] = 2200;
+    view.angles[0] = kLookDown, view.angles[1] = 0, view.angles[2] = kAcross;
+    view.focal = 700;
+    SetView(&view);
+  }
+  void draw() {
+    std::memset(vm_dstptr, 0, 640 * 480);
+    DrawField();
+  }
+  ::testing::AssertionResult matches(const char* name) {
+    RGBQUAD pal[256];
+    const uint8_t* p = FieldPalette();
+    for (int i = 0; i < 256; ++i)
+      pal[i] = {static_cast<BYTE>(p[3 * i + 2] * 255 / 63), static_cast<BYTE>(p[3 * i + 1] * 255 / 63),
+                static_cast<BYTE>(p[3 * i] * 255 / 63), 0};
+    return golden::MatchesGolden(name, 640, 480, vm_dstptr, pal);
+  }
+  static constexpr int16_t kLookDown = -3000;
+  static constexpr int16_t kAcross = -16384;
+  ModelSet models;
+  TsView view;
+};
+
+TEST_F(FieldScene, BroadcastViewOnEachSurface) {
+  const char* names[] = {"field_broadcast_grass", "field_broadcast_mud", "field_broadcast_snow"};
+  for (int s = 0; s < 3; ++s) {
+    surface(s);
+    broadcast();
+    draw();
+    EXPECT_TRUE(matches(names[s]));
+  }
+}
+
+TEST_F(FieldScene, FromTheEndZone) {
+  surface(0);
+  view.pos[0] = 0, view.pos[1] = -7400, view.pos[2] = 900;
+  view.angles[0] = -1200, view.angles[2] = 0;
+  view.focal = 600;
+  SetView(&view);
+  draw();
+  EXPECT_TRUE(matches("field_end_zone"));
+}
+
+TEST_F(FieldScene, SkyOnly) {
+  surface(0);
+  broadcast();
+  view.angles[0] = 9000;  // pitched up: the horizon falls below the screen
+  SetView(&view);
+  draw();
+  const uint8_t sky = static_cast<uint8_t>(FieldSkyColour());
+  int other = 0;
+  for (int i = 0; i < 640 * 480; ++i) other += vm_dstptr[i] != sky;
+  EXPECT_EQ(SkyHeight(), vm_height + 50);
+  EXPECT_EQ(other, 0);
+}
+
+TEST_F(FieldScene, NoStadiumKeepsTheTurfSet) {
+  surface(0);
+  broadcast();
+  CurrentFieldOptions().stadium = 0;
+  draw();
+  // Above the horizon only sky: no stands were drawn.
+  const int h = SkyHeight();
+  const uint8_t sky = static_cast<uint8_t>(FieldSkyColour());
+  int stands = 0;
+  for (int i = 0; i < (h - 1) * 640; ++i) stands += vm_dstptr[i] != sky;
+  EXPECT_EQ(stands, 0);
+  // The turf set is still the active one: a turf texture draws on a quad.
+  vm_vcnt = 4;
+  const int32_t xs[4] = {100, 300, 300, 100}, ys[4] = {100, 100, 300, 300};
+  for (int i = 0; i < 4; ++i) vm_xlist[i] = xs[i], vm_ylist[i] = ys[i];
+  std::memset(vm_dstptr, 0, 640 * 480);
+  DrawTexturedFace(0, 0);
+  EXPECT_GE(vm_dstptr[200 * 640 + 200], 144);
+  EXPECT_LE(vm_dstptr[200 * 640 + 200], 167);
+}
+
+}  // namespace

@@ -5,12 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "scrimmage/field/field_drawers.h"
 #include "scrimmage/field/field_options.h"
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/field/models.h"
 #include "scrimmage/field/pipeline.h"
 #include "scrimmage/field/render_hook.h"
 #include "scrimmage/frame/test_support.h"
+#include "scrimmage/sim/ball.h"
 #include "tests/golden/golden.h"
 #include "vm/vm.h"
 
@@ -128,6 +130,60 @@ TEST_F(FieldScene, NoStadiumKeepsTheTurfSet) {
   DrawTexturedFace(0, 0);
   EXPECT_GE(vm_dstptr[200 * 640 + 200], 144);
   EXPECT_LE(vm_dstptr[200 * 640 + 200], 167);
+}
+
+TEST_F(FieldScene, TheBallItsShadowTheGoalAndTheCatchZone) {
+  surface(0);
+  InstallFieldDrawers();
+  // Behind the ball, looking along the field.
+  view.pos[0] = 0, view.pos[1] = -300, view.pos[2] = 100;
+  view.angles[0] = -2000, view.angles[2] = 0;
+  SetView(&view);
+  std::memset(vm_dstptr, 150, 640 * 480);
+  sim::BALL ball;
+  ball.x = 0, ball.y = 0, ball.z = 40;
+  ball.Project();
+  EXPECT_EQ(ball.distance, TsHypot3(0, 300, -60));
+  ball.DrawShadow();
+  ball.Draw();
+  int leather = 0, shade = 0;
+  for (int i = 0; i < 640 * 480; ++i) {
+    leather += vm_dstptr[i] >= 232 && vm_dstptr[i] <= 237;
+    shade += vm_dstptr[i] == FieldShadeTable()[150];
+  }
+  EXPECT_GT(leather, 50);
+  ASSERT_NE(FieldShadeTable()[150], 150);
+  EXPECT_GT(shade, 20);
+
+  GoalPosts goal;
+  goal.x = 0, goal.y = 2000;
+  std::memset(vm_dstptr, 0, 640 * 480);
+  goal.Project();
+  goal.Draw();
+  int yellow = 0;
+  for (int i = 0; i < 640 * 480; ++i) yellow += vm_dstptr[i] >= 136 && vm_dstptr[i] <= 143;
+  EXPECT_GT(yellow, 100);
+  SetFeature(FieldFeature::GoalPosts, false);
+  std::memset(vm_dstptr, 0, 640 * 480);
+  goal.Draw();
+  yellow = 0;
+  for (int i = 0; i < 640 * 480; ++i) yellow += vm_dstptr[i] != 0;
+  EXPECT_EQ(yellow, 0);
+
+  // The ring takes the check-off colours 16, 5, 30, 18, 14 by its index.
+  CatchZone zone;
+  zone.x = 0, zone.y = 300;
+  const uint8_t colours[] = {16, 5, 30, 18, 14};
+  for (uint8_t c = 0; c < 5; ++c) {
+    std::memset(vm_dstptr, 0, 640 * 480);
+    zone.colour = c;
+    zone.Draw();
+    int n = 0, others = 0;
+    for (int i = 0; i < 640 * 480; ++i) n += vm_dstptr[i] == colours[c], others += vm_dstptr[i] && vm_dstptr[i] != colours[c];
+    EXPECT_GT(n, 50) << int(c);
+    EXPECT_EQ(others, 0) << int(c);
+  }
+  for (DisplayKind k : {DisplayKind::Ball, DisplayKind::Goal, DisplayKind::CatchZone}) InstallDisplayDrawer(k, nullptr);
 }
 
 }  // namespace

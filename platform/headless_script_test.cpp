@@ -45,6 +45,16 @@ bool located(int requester, int gadget, int* x, int* y) {
   return true;
 }
 
+// A list of 12 rows, rows 3 to 7 in sight, each 10 pixels high from y 100.
+int rowAt(int requester, int gadget, int row, int* x, int* y) {
+  if (requester != 605 || gadget != 12) return 1;
+  if (row >= 12) return 2;
+  if (row < 3 || row > 7) return 3;
+  *x = 150;
+  *y = 100 + (row - 3) * 10 + 5;
+  return 0;
+}
+
 void show(std::vector<int> numbers) { platform::noteRequesters(numbers.data(), (int)numbers.size()); }
 
 }  // namespace
@@ -111,6 +121,44 @@ TEST(HeadlessScript, PressClicksTheCentreTheLocatorGives) {
   EXPECT_EQ(GET_X_LPARAM(got[0].lParam), 95);
   EXPECT_EQ(GET_Y_LPARAM(got[0].lParam), 205);
   EXPECT_EQ(got[1].message, (UINT)WM_LBUTTONUP);
+}
+
+TEST(HeadlessScript, PickClicksTheRowOfAShownRequestersList) {
+  window();
+  pump(10);
+  platform::setListRowLocator(rowAt);
+  show({605});
+  struct Case {
+    const char* line;
+    int clicks;  // 0: refused with the reason on standard error
+    int y;
+    const char* reason;
+  } cases[] = {
+      {"pick 605 12 3", 1, 105, ""},
+      {"pick 605 12 7", 1, 145, ""},
+      {"dblpick 605 12 5", 2, 125, ""},
+      {"pick 605 12 9", 0, 0, "shows other rows: scroll it first"},
+      {"pick 605 12 12", 0, 0, "has no such row"},
+      {"pick 605 13 0", 0, 0, "is not a list of a shown requester"},
+      {"pick 605 12 two", 0, 0, "needs R G ROW, three numbers"},
+      {"pick 605 12", 0, 0, "needs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    got.clear();
+    testing::internal::CaptureStderr();
+    platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 5) + " " + c.line);
+    pump(100);
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(got.size(), (size_t)c.clicks * 2);
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].message, (UINT)(i % 2 ? WM_LBUTTONUP : WM_LBUTTONDOWN));
+      EXPECT_EQ(GET_X_LPARAM(got[i].lParam), 150);
+      EXPECT_EQ(GET_Y_LPARAM(got[i].lParam), c.y);
+    }
+    if (c.clicks == 0) EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    else EXPECT_EQ(err.find("headless: script"), std::string::npos) << err;
+  }
 }
 
 TEST(HeadlessScriptDeath, AWaitPastItsLimitFailsTheRun) {

@@ -487,6 +487,7 @@ ScriptedJoystick* scriptedJoystick(int n);
 // gadget locator it installed.
 const std::vector<int>& shownRequesters();
 GadgetLocator gadgetLocator();
+ListRowLocator listRowLocator();
 
 // The buttons of a message box style, in order.
 std::vector<int> messageBoxButtons(UINT style);

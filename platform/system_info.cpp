@@ -18,6 +18,7 @@ namespace platform {
 namespace {
 std::vector<int> shown;
 GadgetLocator locator = nullptr;
+ListRowLocator rowLocator = nullptr;
 }  // namespace
 
 int64_t Backend::timeOfDay() { return (int64_t)std::time(nullptr); }
@@ -39,6 +40,8 @@ const std::vector<int>& shownRequesters() { return shown; }
 
 void setGadgetLocator(GadgetLocator l) { locator = l; }
 GadgetLocator gadgetLocator() { return locator; }
+void setListRowLocator(ListRowLocator l) { rowLocator = l; }
+ListRowLocator listRowLocator() { return rowLocator; }
 
 }  // namespace platform
 

@@ -1159,6 +1159,13 @@ void noteRequesters(const int* numbers, int count);
 // toolkit installs it; the headless script's "press" uses it.
 using GadgetLocator = bool (*)(int requester, int gadget, int* x, int* y);
 void setGadgetLocator(GadgetLocator locator);
+// Finds the screen point of row `row` (from 0, counted from the list's first
+// item) of list gadget `gadget` of the shown requester `requester`. Returns
+// 0 when found, 1 when there is no such shown requester or list, 2 when the
+// list has no such row and 3 when the row is scrolled out of sight. The
+// toolkit installs it; the headless script's "pick" on a requester uses it.
+using ListRowLocator = int (*)(int requester, int gadget, int row, int* x, int* y);
+void setListRowLocator(ListRowLocator locator);
 
 // The name of the document that the next print dialog is for: the dialog
 // shows it and names the PDF after it.

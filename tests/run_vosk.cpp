@@ -64,6 +64,12 @@ Script& Script::press(int requester, int gadget, int after) {
   return *this;
 }
 
+Script& Script::pick(int requester, int gadget, int row, int after, bool twice) {
+  text_ += "+" + std::to_string(after) + (twice ? " dblpick " : " pick ") + std::to_string(requester) + " " +
+           std::to_string(gadget) + " " + std::to_string(row) + "\n";
+  return *this;
+}
+
 Script& Script::key(const std::string& key, int after) {
   text_ += "+" + std::to_string(after) + " key " + key + "\n";
   return *this;

@@ -55,6 +55,9 @@ class Script {
  public:
   Script& await(int requester, int limitMs = 0);
   Script& press(int requester, int gadget, int after = 100);
+  // Clicks (or double-clicks) row `row` of list gadget `gadget` of a shown
+  // requester, where the list shows it now.
+  Script& pick(int requester, int gadget, int row, int after = 100, bool twice = false);
   Script& key(const std::string& key, int after = 100);
   Script& shot(const std::string& file, int after = 100);
   Script& line(const std::string& raw);

@@ -29,6 +29,8 @@ constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTe
 constexpr int kScreen = 802, kInfoHeader = 807, kInfo = 808, kPlansHeader = 811, kPlans = 814, kDraftHeader = 817,
               kDraft = 818, kColoursHeader = 803, kColours = 804, kProfileHeader = 819, kProfile = 820, kTeamList = 813,
               kSave = 825, kPosition = 823, kCriterion1 = 821, kCriterion2 = 822, kSaveChooser = 824;
+// The lists of the position and criteria popups.
+constexpr int kPositionList = 103, kCriterion1List = 100, kCriterion2List = 101;
 const char kLeague[] = "ROSTA97";
 
 class InFolder {
@@ -74,14 +76,6 @@ TeamCheck readTeam(const std::string& folder, int id) {
   return c;
 }
 
-// Row 0 of a list of a popup whose place the requester source gives: a
-// click just inside the list's top, which is row 0 whatever the font.
-Script& pickFirstRow(Script& s, int requester, int x, int y) {
-  s.await(requester);
-  s.line("+200 click " + std::to_string(x) + " " + std::to_string(y));
-  return s;
-}
-
 TEST(TeamDataRun, EveryPageChangedSavedAndThePlayEditorTrip) {
   leaguetest::useBuildData();
   setUseIOBuffFlag(1);
@@ -121,11 +115,11 @@ TEST(TeamDataRun, EveryPageChangedSavedAndThePlayEditorTrip) {
   // name, printed.
   s.press(kScreen, 21).await(kProfile).shot("profile.png", 1500);
   s.press(kProfileHeader, 5);
-  pickFirstRow(s, kPosition, 262, 112);
+  s.await(kPosition).pick(kPosition, kPositionList, 0, 200);
   s.press(kProfileHeader, 6);
-  pickFirstRow(s, kCriterion1, 262, 168);
+  s.await(kCriterion1).pick(kCriterion1, kCriterion1List, 0, 200);
   s.press(kProfileHeader, 7);
-  pickFirstRow(s, kCriterion2, 262, 168);
+  s.await(kCriterion2).pick(kCriterion2, kCriterion2List, 0, 200);
   s.press(kProfile, 8).await(kSaveChooser).press(kSaveChooser, 14, 800).press(kProfile, 9, 1500);
   // The play editor from page 2, and back.
   s.press(kScreen, 18, 1500).await(kPlans).press(kPlans, 11, 1000);
@@ -140,6 +134,7 @@ TEST(TeamDataRun, EveryPageChangedSavedAndThePlayEditorTrip) {
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.errors.find("Printing Problem"), std::string::npos) << r.errors;
   EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.errors.find("headless: script"), std::string::npos) << "every step found its target\n" << r.errors;
 
   TeamCheck after = readTeam(f.path(), 1);
   EXPECT_EQ(after.nickname, "Comets");

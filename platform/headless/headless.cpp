@@ -15,6 +15,10 @@
 //           press R G [MS]         waits as await does, then clicks the
 //                                  centre of gadget G as requester R's file
 //                                  places it
+//           pick R G ROW | dblpick R G ROW
+//                                  clicks (or double-clicks) row ROW (from
+//                                  0) of list gadget G of shown requester
+//                                  R, where the list shows it now
 //     A wait that lasts longer than MS ms of virtual time (default 60000)
 //     fails the run: exit status 125.
 //   answer CAPTION = BUTTON        answers the next message box of that
@@ -424,6 +428,44 @@ class Headless : public Backend {
     forgetDoubleClick();
   }
 
+  // "pick R G ROW" names a requester when R is a number no shown dialog has.
+  bool namesRequester(const Event& e) {
+    return !e.args.empty() && !e.args[0].empty() && std::isdigit((unsigned char)e.args[0][0]) &&
+           !findDialog(e.args[0]);
+  }
+
+  void pickRequesterRow(HWND w, const Event& e, bool twice) {
+    auto number = [&](size_t i, int* v) {
+      if (i >= e.args.size()) return false;
+      char* end = nullptr;
+      long n = std::strtol(e.args[i].c_str(), &end, 10);
+      *v = (int)n;
+      return end && *end == 0 && n >= 0;
+    };
+    int r = 0, g = 0, row = 0;
+    if (!number(0, &r) || !number(1, &g) || !number(2, &row)) {
+      report(e, "needs R G ROW, three numbers");
+      return;
+    }
+    ListRowLocator find = listRowLocator();
+    int x = 0, y = 0;
+    int found = find ? find(r, g, row, &x, &y) : 1;
+    if (found != 0) {
+      static const char* const why[] = {"", "is not a list of a shown requester", "has no such row",
+                                        "shows other rows: scroll it first"};
+      report(e, "gadget " + e.args[1] + " of requester " + e.args[0] + " " + why[found < 1 || found > 3 ? 1 : found]);
+      return;
+    }
+    setCursorPosFromBackend(x, y);
+    forgetDoubleClick();
+    postMouse(w, WM_MOUSEMOVE, x, y);
+    for (int i = 0; i < (twice ? 2 : 1); ++i) {
+      postMouse(w, WM_LBUTTONDOWN, x, y);
+      postMouse(w, WM_LBUTTONUP, x, y);
+    }
+    forgetDoubleClick();
+  }
+
   // ---- the platform's dialogs ----
 
   void report(const Event& e, const std::string& why) {
@@ -717,7 +759,8 @@ class Headless : public Backend {
     } else if (v == "edit") {
       editControl(e);
     } else if (v == "pick" || v == "dblpick") {
-      pickRow(e, v == "dblpick", false);
+      if (namesRequester(e)) pickRequesterRow(w, e, v == "dblpick");
+      else pickRow(e, v == "dblpick", false);
     } else if (v == "edittext") {
       typeIntoControl(e);
     } else if (v == "pickkeys" || v == "dblpickkeys") {

@@ -1195,6 +1195,28 @@ void DeleteAllRequesters(CRequester* from) {
 
 CRequester* FindRequester(int x, int y) { return g_head ? g_head->findRequester(x, y) : nullptr; }
 
+namespace {
+
+// The script's "pick R G ROW": where row ROW of list G of shown requester R
+// is on screen now.
+int LocateListRow(int requester, int gadget, int row, int* x, int* y) {
+  CRequester* r = g_head ? g_head->findRequester((int16_t)requester) : nullptr;
+  if (!r || !r->isVisible()) return 1;
+  auto* list = dynamic_cast<CListGadget*>(r->findAnyGadget((int16_t)gadget));
+  if (!list || !list->isVisible() || list->getItemHeight() <= 0) return 1;
+  if (row < 0 || row >= list->getCount()) return 2;
+  int shown = row - list->getTopIndex();
+  if (shown < 0 || shown >= list->getRowsVisible()) return 3;
+  int w = list->getItemWidth() > 0 && list->getItemWidth() < list->getWidth() ? list->getItemWidth() : list->getWidth();
+  *x = list->getWindowX() + w / 2;
+  *y = list->getWindowY() + shown * list->getItemHeight() + list->getItemHeight() / 2;
+  return 0;
+}
+
+const bool rowLocatorInstalled = (platform::setListRowLocator(LocateListRow), true);
+
+}  // namespace
+
 CGadget* find_gadget(CGadget* first, int16_t number) { return first ? first->findGadget(number) : nullptr; }
 CGadget* find_any_gadget(CGadget* first, int16_t number) { return first ? first->findAnyGadget(number) : nullptr; }
 

@@ -45,22 +45,7 @@ struct SeasonCheck {
   int awardRecords79 = 0, awardRecords47 = 0;
 };
 
-// The league library reads in the folder it is given as the current one.
-class InFolder {
- public:
-  explicit InFolder(const std::string& to) {
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    if (::chdir(to.c_str()) != 0) std::perror("chdir");
-  }
-  ~InFolder() {
-    CloseAllStreams();
-    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
-  }
-
- private:
-  std::string old_;
-};
+using leaguetest::InFolder;
 
 SeasonCheck checkLeague(const std::string& folder) {
   InFolder in(folder);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -48,6 +49,26 @@ inline std::string u32(uint32_t v) {
 inline std::string block(const char* tag, const std::string& data) {
   return std::string(tag, 4) + u32((uint32_t)data.size()) + data;
 }
+
+// The league library reads in the folder it is given as the current one:
+// the current folder for a scope, its streams closed on the way out.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& to) {
+    char buf[4096];
+    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+    if (::chdir(to.c_str()) != 0) std::perror("chdir");
+  }
+  ~InFolder() {
+    CloseAllStreams();
+    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
+  }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::string old_;
+};
 
 class WorkDir : public ::testing::Test {
  protected:

@@ -33,21 +33,7 @@ constexpr int kScreen = 802, kInfoHeader = 807, kInfo = 808, kPlansHeader = 811,
 constexpr int kPositionList = 103, kCriterion1List = 100, kCriterion2List = 101;
 const char kLeague[] = "ROSTA97";
 
-class InFolder {
- public:
-  explicit InFolder(const std::string& to) {
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    if (::chdir(to.c_str()) != 0) std::perror("chdir");
-  }
-  ~InFolder() {
-    CloseAllStreams();
-    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
-  }
-
- private:
-  std::string old_;
-};
+using leaguetest::InFolder;
 
 struct TeamCheck {
   std::string nickname, profile, city, leagueName;

@@ -67,7 +67,8 @@ void addPrintLine(const char* text) {
 
 CRequester* pagesPopup() {
   CRequester* head = GetHeadRequester();
-  return head ? head->findRequester(kGameStatsPages) : nullptr;
+  const int16_t number = GameStatsData.pagesNumber ? GameStatsData.pagesNumber : (int16_t)kGameStatsPages;
+  return head ? head->findRequester(number) : nullptr;
 }
 
 CGadget* pageGadget(int16_t number) {
@@ -529,6 +530,10 @@ void BuildStatsPage(int16_t page) {
   else
     buildPlayerPage(page);
   m.built[page] = 1;
+}
+
+void ShowStatsPageGadgets(int16_t page, int show) {
+  if (page >= 0 && page < kPageCount) showGroup(page, show);
 }
 
 void SwitchStatsPage(int16_t page) {

@@ -109,6 +109,9 @@ struct GameStatsModule {
   // the week's title as its screens show it.
   League* league;
   char weekTitle[40];
+  // The popup that holds the pages: 636, or the statistics module's
+  // half-time panel with the same gadgets (0 means 636).
+  int16_t pagesNumber;
 };
 
 extern GameStatsState* GameStats;
@@ -141,6 +144,8 @@ CRequester* OpenStatsPages();
 void StatsPagesHandler(int16_t gadget);
 // Hides the page on show, shows the page, builds it when it has not been.
 void SwitchStatsPage(int16_t page);
+// Shows or hides the gadgets of one page.
+void ShowStatsPageGadgets(int16_t page, int show);
 void BuildStatsPage(int16_t page);
 // The page's report in the report buffer, and that report printed.
 void BuildStatsReport(int16_t page);

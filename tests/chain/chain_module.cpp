@@ -1,7 +1,8 @@
 // A module built only for the tests of the chain. It follows a plan file in
 // the working folder, one line per entry of any module:
 //   <module name> <next module> [setmusic=0|1] [sleep=MS] [setini=S/K/V] [wait2001[=MS]]
-//     [draw=COLOUR] [waitexit[=MS]] [raise=SIGNAL] [linkchat] [linklines]
+//     [draw=COLOUR] [waitexit[=MS]] [raise=SIGNAL] [linkchat] [linklines] [files]
+// ("files" logs which of the game hand-off files are in the working folder)
 // and appends what it saw to "chain.log".
 #include <signal.h>
 #include <unistd.h>
@@ -158,6 +159,12 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
       std::fprintf(log, " lines=%d", GenericMultiPlayer::GetChatNumLines());
       if (GenericMultiPlayer::GetChatNumLines() > 0) std::fprintf(log, " line=%s", GenericMultiPlayer::GetChatText(0));
       AMultiPlayer.Finalize();
+    } else if (opt == "files") {
+      for (const char* name : {"game.in", "game.out", "game.in2", "game.dat", "game.idx"}) {
+        FILE* f = std::fopen(name, "rb");
+        std::fprintf(log, " %s=%d", name, f ? 1 : 0);
+        if (f) std::fclose(f);
+      }
     } else if (opt.rfind("raise=", 0) == 0) {
       ::raise(std::atoi(opt.c_str() + 6));
     }

@@ -161,6 +161,8 @@ void openHalftimePanel() {
   p->setFlags(kReqFullRedraw, 1);
   DrawAllRequesters(nullptr, 1);
   update(nullptr);
+  // The sparkles put back what they covered from the screen as drawn.
+  CFX::prepareBkgnd(1, nullptr);
   FreeEffectTimer(panelEffect);
   panelEffect = StartTwinkleTimer(p, twinkle);
 }
@@ -195,6 +197,7 @@ void openScreen(bool final) {
   loadRosters();
   if (final) {
     if (CRequester* pages = OpenStatsPages()) SetScreenHandlerOn(pages, finalPanelHandler);
+    CFX::prepareBkgnd(1, nullptr);
   } else {
     openHalftimePanel();
   }

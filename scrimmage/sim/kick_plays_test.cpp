@@ -2,14 +2,17 @@
 // tick by tick through the driver's tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "game_driver.h"
 #include "kicks.h"
 #include "movement.h"
 #include "plan.h"
+#include "play_end.h"
 #include "play_calling.h"
 #include "play_setup.h"
 #include "scrimmage/field/anim.h"
@@ -36,8 +39,9 @@ class KickPlays : public ShippedGame {
     LoadCoachingData(g);
   }
   // Team 1 kicks: a kickoff from its 30, a punt on fourth and long from its
-  // 25, a field goal on fourth down from the other team's 20.
-  void Call(Kind kind, uint16_t seed) {
+  // 25, a field goal on fourth down from the other team's 20; `yards`
+  // moves the ball to another line of team 1's own.
+  void Call(Kind kind, uint16_t seed, int yards = 0) {
     SimulationRandom.Seed(seed);
     g.situation.SetPossession(1);
     // The teams face each other: team 1 attacks -y.
@@ -45,16 +49,18 @@ class KickPlays : public ShippedGame {
     g.situation.Team(1).direction = 0;
     if (kind == kKickoffPlay) {
       g.situation.SetupHalfKickoff();
+      if (yards) g.situation.PlaceBall(yards);
       g.call.listType = kListKickoff;
     } else {
       g.situation.playKind = kPlayScrimmage;
-      g.situation.PlaceBall(kind == kPuntPlay ? 25 : 80);
+      g.situation.PlaceBall(yards ? yards : kind == kPuntPlay ? 25 : 80);
       g.situation.down = 3;
       g.call.listType = kListDown;
     }
     for (int t = 0; t < 2; ++t) SetPlayList(g, t, g.call.listType);
     for (int t = 0; t < 2; ++t) {
       int code = ComputerChoice(g, t);
+      if (t == 1 && kind == kKickoffPlay) code = kCallSpecial + 3;
       if (t == 1 && kind == kPuntPlay) code = kCallSpecial + 6;
       if (t == 1 && kind == kFieldGoalPlay) code = kCallSpecial + 2;
       g.calls[t].computerCall = (int16_t)code;
@@ -62,6 +68,9 @@ class KickPlays : public ShippedGame {
       AssignCalledPersonnel(g, t);
     }
     DefenceReadsOffence(g);
+    // As the play call does once the personnel is set: the players take
+    // their ratings into the play.
+    for (int t = 0; t < 2; ++t) g.rosters[t].ApplyEnergyToPlayers();
     SetupPlay(g);
   }
   // The snap's stand-in: the snap taker takes the ball at the release.
@@ -127,6 +136,71 @@ class KickPlays : public ShippedGame {
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
   }
 
+  // What became of one kick, watched tick by tick.
+  struct KickOutcome {
+    bool kicked = false;
+    int32_t state = 0;
+    FieldPoint land{};
+    PLAYER* returner = nullptr;
+    bool arrived = false;     // the flight came down
+    int reach = -1;           // the returner's distance to the landing point then
+    int returnerHands = 0;
+    bool letGo = false;       // the fair-catch flag without the returner under the kick
+    int letGoDepth = 0;       // the returner's |y| when he raised that flag
+    bool setUp = false;       // the returner was set up under the kick
+    PLAYER* catcher = nullptr;
+    int carried = 0;          // ticks the catcher then held the ball
+    int gain = 0;             // his best advance from the catch in his attacking direction
+    int32_t ending = 0;
+  };
+  KickOutcome PlayKick(Kind kind, uint16_t seed, int yards, bool noHands = false) {
+    StartFresh();
+    KickOutcome o;
+    Call(kind, seed, yards);
+    InstallSnap();
+    if (noHands)
+      for (PLAYER* p : g.sides[0].players)
+        if (p) p->ratings[kHands] = 0;
+    if (kind != kKickoffPlay) StartPlayPhase(g, 1);
+    int16_t catchY = 0;
+    for (int t = 0; t < 400 && !g.play.playOver; ++t) {
+      const bool flying = !g.ball.carrier && g.ball.holdState == kHoldFlying && g.ball.inFlight;
+      if (flying && o.kicked && g.ball.TicksToGo() == 0 && !o.arrived) {
+        // The catch is tried on this tick, from where everyone stands now.
+        o.arrived = true;
+        o.returner = g.lineUp.kickReturner;
+        if (o.returner) {
+          o.reach = Distance(o.returner->Position(), o.land);
+          o.returnerHands = o.returner->CatchHands();
+        }
+        o.setUp = g.play.returnerSetUp;
+        o.letGo = g.play.fairCatchSignalled && !g.play.returnerSetUp;
+      }
+      // The returner decides from where he stands before he moves.
+      const int depth = g.lineUp.kickReturner ? std::abs(g.lineUp.kickReturner->y) : 0;
+      g.SimTick();
+      const int32_t st = g.play.ballState;
+      if (!o.kicked && (st == kBallKickoffInAir || st == kBallPuntInAir)) {
+        o.kicked = true;
+        o.state = st;
+        o.land = {g.ball.landX, g.ball.landY};
+      }
+      if (o.kicked && !o.letGoDepth && g.ball.inFlight && g.play.fairCatchSignalled && !g.play.returnerSetUp &&
+          g.lineUp.kickReturner)
+        o.letGoDepth = depth;
+      if (flying && g.ball.carrier && !o.catcher) {
+        o.catcher = g.ball.carrier;
+        catchY = o.catcher->y;
+      }
+      if (o.catcher && g.ball.carrier == o.catcher) {
+        ++o.carried;
+        o.gain = std::max(o.gain, (o.catcher->y - catchY) * o.catcher->ForwardSign());
+      }
+    }
+    o.ending = g.play.playEnding;
+    return o;
+  }
+
   bool snapMade = false;
   int tick = 0;
   int kickTick = -1;
@@ -182,4 +256,80 @@ TEST_F(KickPlays, AFieldGoalIsKickedAndJudgedAtTheEndLine) {
   ExpectAlike(kFieldGoalPlay, 5, first, kTicks);
 }
 
+// Seeded kickoffs and punts from several lines: every kick that comes down
+// within the returner's reach is caught unless a fair catch or letting it
+// go was signalled, or his hands can fail the roll; a caught kick is
+// carried back unless it ends in a fair catch or a kneel in the end zone.
+TEST_F(KickPlays, SeededKicksAreCaughtAndCarriedBack) {
+  struct Row {
+    Kind kind;
+    int yards;  // team 1's own line
+    uint16_t seeds[4];
+  };
+  const Row rows[] = {
+      {kKickoffPlay, 30, {1, 2, 3, 4}},  {kKickoffPlay, 30, {5, 6, 7, 8}}, {kKickoffPlay, 20, {9, 10, 11, 12}},
+      {kKickoffPlay, 40, {13, 14, 15, 16}}, {kPuntPlay, 25, {1, 2, 3, 4}},   {kPuntPlay, 10, {5, 6, 7, 8}},
+      {kPuntPlay, 40, {9, 10, 11, 12}},     {kPuntPlay, 55, {13, 14, 15, 16}},
+      {kPuntPlay, 30, {17, 18, 19, 20}},     {kPuntPlay, 35, {21, 22, 23, 24}}, {kPuntPlay, 20, {25, 26, 27, 28}},
+  };
+  int kicks[2] = {}, caught[2] = {}, returned[2] = {};
+  for (const Row& row : rows) {
+    for (uint16_t seed : row.seeds) {
+      const KickOutcome o = PlayKick(row.kind, seed, row.yards);
+      const int k = row.kind == kKickoffPlay ? 0 : 1;
+      const std::string what = std::string(k ? "punt" : "kickoff") + " from the " + std::to_string(row.yards) +
+                               ", seed " + std::to_string(seed);
+      ASSERT_TRUE(o.kicked) << what;
+      ++kicks[k];
+      const bool catchable = std::abs(o.land.x) <= 2370 && std::abs(o.land.y) <= 5370;
+      if (!o.arrived) {
+        // Out over the end line or a sideline: the play ended in the air.
+        EXPECT_FALSE(catchable) << what << ": the kick never came down";
+        continue;
+      }
+      ASSERT_NE(o.returner, nullptr) << what << ": a deep kick sets up the return";
+      const bool mayMuff = o.returnerHands * 14 / 10 + 25 - 34 <= 75;
+      if (o.catcher) {
+        ++caught[k];
+        EXPECT_FALSE(o.catcher->offence) << what << ": the kicking side never catches a kick in the air";
+        EXPECT_FALSE(o.letGo) << what << ": nobody catches a punt the returner let go";
+        if (o.ending == kEndFairCatchOrKneel) {
+          // A fair catch, or a touchback claimed in his own end zone.
+          EXPECT_TRUE(o.setUp || o.catcher->InEndZoneOf(o.catcher->team)) << what;
+        } else {
+          EXPECT_GE(o.carried, 5) << what << ": the catcher carries the ball";
+          EXPECT_GT(o.gain, 0) << what << ": the return gains ground";
+          ++returned[k];
+        }
+      } else {
+        // Down untouched: only where the rules say so.
+        const bool outOfReach = o.reach >= 180;
+        // A computer returner lets only a punt go, and only standing deep.
+        if (o.letGo) EXPECT_TRUE(k == 1 && o.letGoDepth >= 3601) << what << ": let go at depth " << o.letGoDepth;
+        EXPECT_TRUE(o.letGo || !catchable || outOfReach || mayMuff)
+            << what << ": the returner stood " << o.reach << " from the landing point with hands " << o.returnerHands;
+      }
+    }
+  }
+  std::printf("kickoffs: %d of %d caught, %d returned; punts: %d of %d caught, %d returned\n", caught[0], kicks[0],
+              returned[0], caught[1], kicks[1], returned[1]);
+  EXPECT_GE(caught[0], kicks[0] - 2);
+  EXPECT_GE(caught[1], kicks[1] / 2);
+}
+
+// A returner whose hands fail every roll muffs the kick: it comes down loose.
+TEST_F(KickPlays, AReturnerWithoutHandsMuffsTheKick) {
+  for (Kind kind : {kKickoffPlay, kPuntPlay}) {
+    for (uint16_t seed : {1, 2, 3}) {
+      const KickOutcome o = PlayKick(kind, seed, 0, true);
+      ASSERT_TRUE(o.arrived) << seed;
+      EXPECT_LT(o.reach, 180) << seed << ": he stood under the ball";
+      EXPECT_EQ(o.catcher, nullptr) << seed;
+      EXPECT_TRUE(o.returnerHands * 14 / 10 + 25 - 34 <= 0) << seed;
+      EXPECT_NE(o.ending, 0) << seed << ": the loose kick is played on to the end";
+    }
+  }
+}
+
 }  // namespace
+

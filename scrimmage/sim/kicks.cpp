@@ -443,7 +443,11 @@ bool ReturnerDecision(DPLAYER& p) {
 void CatchKick(DPLAYER& p) {
   GameDriver& g = p.game();
   if (!KickInAir(g)) {
-    if (!g.play.kickingPlay && !g.play.puntNotKicked) {
+    // He waits facing forward until the kick is made; once it has come
+    // down or into his hands he plays on: he runs with a caught kick or
+    // goes after a loose one. (The whole play's kicking mark would hold
+    // him where he caught it.)
+    if (!g.play.kickoffNotKicked && !g.play.puntNotKicked) {
       p.logic.RunToEnd();
       p.DecideJob();
       p.ChooseAnimation();

@@ -550,15 +550,30 @@ TEST_F(Kicks, TheCatcherGoesUnderTheKickOrInFrontOfTheFairCatch) {
   g.play.returnerSetUp = true;
   CatchKick(r);
   EXPECT_EQ(r.steer.heading, 0);
-  // No kick in the air and no kicking play: he decides again.
-  g.play = PlayState();
-  g.play.ballState = kBallCarried;
-  g.play.live = true;
-  r.job = kJobFieldKick;
-  CatchKick(r);
-  EXPECT_NE(r.job, kJobFieldKick);
-  // Before the kick he waits, stopping and facing forward.
-  g.play.kickingPlay = true;
+  // No kick in the air: before the kick is made he waits; once it has come
+  // down or been caught in a kicking play he decides again.
+  struct Case {
+    bool kickoffNotKicked, puntNotKicked, kickingPlay, waits;
+  };
+  const Case cases[] = {
+      {false, false, false, false},
+      {true, false, false, true},
+      {false, true, false, true},
+      {false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    g.play = PlayState();
+    g.play.ballState = kBallCarried;
+    g.play.live = true;
+    g.play.kickoffNotKicked = c.kickoffNotKicked;
+    g.play.puntNotKicked = c.puntNotKicked;
+    g.play.kickingPlay = c.kickingPlay;
+    r.job = kJobFieldKick;
+    CatchKick(r);
+    EXPECT_EQ(r.job == kJobFieldKick, c.waits) << c.kickoffNotKicked << c.puntNotKicked << c.kickingPlay;
+  }
+  // Waiting, he stops and faces forward.
+  g.play.kickoffNotKicked = true;
   mate.velocityX = 0;
   mate.velocityY = 0;
   mate.heading = 0;
@@ -567,6 +582,19 @@ TEST_F(Kicks, TheCatcherGoesUnderTheKickOrInFrontOfTheFairCatch) {
   mate.heading = mate.ForwardHeading();
   CatchKick(mate);
   EXPECT_EQ(mate.turn, 0);
+}
+
+// The returner who caught the kick runs with it: he becomes the carrier.
+TEST_F(Kicks, TheReturnerRunsWithTheCaughtKick) {
+  DPLAYER& r = AddD(0, 3000);
+  g.lineUp.kickReturner = &r;
+  g.play.ballState = kBallKickoffFielded;
+  g.play.live = true;
+  g.play.kickingPlay = true;
+  r.job = kJobFieldKick;
+  ASSERT_TRUE(r.TakeBall());
+  CatchKick(r);
+  EXPECT_EQ(r.job, kJobCarrier);
 }
 
 TEST_F(Kicks, TheKickBatterStandsInTheKicksWay) {

@@ -12,8 +12,8 @@
 #include "kicks.h"
 #include "movement.h"
 #include "plan.h"
-#include "play_end.h"
 #include "play_calling.h"
+#include "play_end.h"
 #include "play_setup.h"
 #include "scrimmage/field/anim.h"
 #include "scrimmage/frame/random.h"
@@ -267,11 +267,19 @@ TEST_F(KickPlays, SeededKicksAreCaughtAndCarriedBack) {
     uint16_t seeds[4];
   };
   const Row rows[] = {
-      {kKickoffPlay, 30, {1, 2, 3, 4}},  {kKickoffPlay, 30, {5, 6, 7, 8}}, {kKickoffPlay, 20, {9, 10, 11, 12}},
-      {kKickoffPlay, 40, {13, 14, 15, 16}}, {kPuntPlay, 25, {1, 2, 3, 4}},   {kPuntPlay, 10, {5, 6, 7, 8}},
-      {kPuntPlay, 40, {9, 10, 11, 12}},     {kPuntPlay, 55, {13, 14, 15, 16}},
-      {kPuntPlay, 30, {17, 18, 19, 20}},     {kPuntPlay, 35, {21, 22, 23, 24}}, {kPuntPlay, 20, {25, 26, 27, 28}},
+      {kKickoffPlay, 30, {1, 2, 3, 4}},
+      {kKickoffPlay, 30, {5, 6, 7, 8}},
+      {kKickoffPlay, 20, {9, 10, 11, 12}},
+      {kKickoffPlay, 40, {13, 14, 15, 16}},
+      {kPuntPlay, 25, {1, 2, 3, 4}},
+      {kPuntPlay, 10, {5, 6, 7, 8}},
+      {kPuntPlay, 40, {9, 10, 11, 12}},
+      {kPuntPlay, 55, {13, 14, 15, 16}},
+      {kPuntPlay, 30, {17, 18, 19, 20}},
+      {kPuntPlay, 35, {21, 22, 23, 24}},
+      {kPuntPlay, 20, {25, 26, 27, 28}},
   };
+
   int kicks[2] = {}, caught[2] = {}, returned[2] = {};
   for (const Row& row : rows) {
     for (uint16_t seed : row.seeds) {
@@ -280,6 +288,7 @@ TEST_F(KickPlays, SeededKicksAreCaughtAndCarriedBack) {
       const std::string what = std::string(k ? "punt" : "kickoff") + " from the " + std::to_string(row.yards) +
                                ", seed " + std::to_string(seed);
       ASSERT_TRUE(o.kicked) << what;
+      EXPECT_EQ(o.state, k ? kBallPuntInAir : kBallKickoffInAir) << what;
       ++kicks[k];
       const bool catchable = std::abs(o.land.x) <= 2370 && std::abs(o.land.y) <= 5370;
       if (!o.arrived) {
@@ -305,7 +314,9 @@ TEST_F(KickPlays, SeededKicksAreCaughtAndCarriedBack) {
         // Down untouched: only where the rules say so.
         const bool outOfReach = o.reach >= 180;
         // A computer returner lets only a punt go, and only standing deep.
-        if (o.letGo) EXPECT_TRUE(k == 1 && o.letGoDepth >= 3601) << what << ": let go at depth " << o.letGoDepth;
+        if (o.letGo) {
+          EXPECT_TRUE(k == 1 && o.letGoDepth >= 3601) << what << ": let go at depth " << o.letGoDepth;
+        }
         EXPECT_TRUE(o.letGo || !catchable || outOfReach || mayMuff)
             << what << ": the returner stood " << o.reach << " from the landing point with hands " << o.returnerHands;
       }
@@ -325,7 +336,8 @@ TEST_F(KickPlays, AReturnerWithoutHandsMuffsTheKick) {
       ASSERT_TRUE(o.arrived) << seed;
       EXPECT_LT(o.reach, 180) << seed << ": he stood under the ball";
       EXPECT_EQ(o.catcher, nullptr) << seed;
-      EXPECT_TRUE(o.returnerHands * 14 / 10 + 25 - 34 <= 0) << seed;
+      // Hands of 7 (a defensive back's bonus alone) never pass the roll.
+      EXPECT_LE(o.returnerHands * 14 / 10 + 25 - 34, 0) << seed;
       EXPECT_NE(o.ending, 0) << seed << ": the loose kick is played on to the end";
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "glue.h"
 #include "headless.h"
 #include "host.h"
+#include "controls.h"
+#include "ini.h"
 #include "link_bytes.h"
 #include "multiplayer.h"
 #include "scripted_xfer.h"
@@ -34,6 +37,7 @@ class TestLink : public MultiPlayer {
   using MultiPlayer::DoHeader;
   const unsigned char* Received() const { return received_; }
   void SetSendSync(uint16_t s) { sendSync_ = s; }
+  int ReceiveOne(const char* name) { return MultiPlayer::ReceiveFile(name); }
   uint16_t LastSync() const { return lastSync_; }
   uint32_t ReceiveWait() const { return receiveWait_; }
   uint32_t MasterWait() const { return masterWait_; }
@@ -1296,6 +1300,542 @@ TEST_F(Link, GamesAreListedWithTheirSides) {
   xfer->modem = 1;
   link->FindGames(&list);
   EXPECT_EQ(list.lines, std::vector<std::string>{"Dial into game"});
+}
+
+// ---- the link's windows -----------------------------------------------------------------------
+
+std::string TextOf(HWND w) {
+  char b[256] = {};
+  GetWindowTextA(w, b, sizeof b);
+  return b;
+}
+
+// Every control's text, "id text" (id -1 for the unnamed ones), in order.
+std::vector<std::string> Controls(HWND dlg) {
+  std::vector<std::string> out;
+  for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    out.push_back(std::to_string(GetDlgCtrlID(c)) + " " + TextOf(c));
+  return out;
+}
+
+std::vector<std::string> ListLines(HWND dlg, int id) {
+  std::vector<std::string> out;
+  int n = (int)SendDlgItemMessageA(dlg, id, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    char b[200] = {};
+    SendDlgItemMessageA(dlg, id, LB_GETTEXT, (WPARAM)i, (LPARAM)b);
+    out.push_back(b);
+  }
+  return out;
+}
+
+// Runs the message loop for a while, as a module's loop does.
+void Pump(DWORD ms) {
+  DWORD start = GetTickCount();
+  do {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    Sleep(10);
+  } while (GetTickCount() - start < ms);
+}
+
+// Something to do once a modal dialog's loop runs (a timer of the loop).
+std::function<void()> inLoop;
+void RunInLoop(std::function<void()> f) {
+  inLoop = std::move(f);
+  SetTimer(nullptr, 0, 10, [](HWND, UINT, uintptr_t id, DWORD) {
+    KillTimer(nullptr, id);
+    auto f = std::move(inLoop);
+    inLoop = nullptr;
+    if (f) f();
+  });
+}
+
+HWND Dialog(const char* title) { return FindWindowA("#32770", title); }
+
+std::vector<UINT> mainMessages;
+LRESULT MainProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg >= 3000) mainMessages.push_back(msg);
+  return DefWindowProcA(w, msg, wp, lp);
+}
+
+class Windows : public Link {
+ protected:
+  void SetUp() override {
+    Link::SetUp();
+    ASSERT_TRUE(platform::loadResources(RIDGEBACK_RUN_DIR "/vosk.res"));
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = MainProc;
+    wc.lpszClassName = "LinkWindowsMain";
+    RegisterClassA(&wc);
+    hwndApp = CreateWindowExA(0, "LinkWindowsMain", "Tallgrass Ridgeback '98", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                              nullptr, nullptr, nullptr, nullptr);
+    mainMessages.clear();
+  }
+  void TearDown() override {
+    Link::TearDown();
+    DestroyWindow(hwndApp);
+    hwndApp = nullptr;
+  }
+  // A connected link with its chat window.
+  void Chatting(bool master, int16_t remoteTeam = 0) {
+    Load();
+    ASSERT_EQ(link->ExchangeGameSetupInfo(1, 0, 0, 0, 0), 1);
+    std::strcpy(link->GetPlayerName(), "Ann");
+    std::strcpy(link->GetOpponentName(), "Bob");
+    link->SetRemoteTeamIndex(remoteTeam);
+    ASSERT_EQ(link->InitializeAfter(master, 1), 1);
+    chat = link->GetChatHwnd();
+    ASSERT_NE(chat, nullptr);
+    xfer->sent.clear();
+  }
+  HWND chat = nullptr;
+};
+
+TEST_F(Windows, WaitDialogShowsTheActivityAndTheFileProgress) {
+  Connect(true);
+  link->ShowLinkActivity(5, 1);
+  HWND wait = MultiPlayer::GetWaitDialog();
+  ASSERT_NE(wait, nullptr);
+  EXPECT_TRUE(IsWindowVisible(wait));
+  EXPECT_EQ(TextOf(GetDlgItem(wait, 1014)), "Looking for existing games");
+  EXPECT_EQ(Controls(wait), (std::vector<std::string>{"-1 #101", "1014 Looking for existing games"}));
+  // Opened once: another kind changes the text only.
+  link->ShowLinkActivity(3, 1);
+  EXPECT_EQ(MultiPlayer::GetWaitDialog(), wait);
+  EXPECT_EQ(TextOf(GetDlgItem(wait, 1014)), "Receiving a file");
+  link->ShowLinkActivity(9, 1);
+  EXPECT_EQ(TextOf(GetDlgItem(wait, 1014)), "Waiting for someone to join");
+  // The main window's title is left alone while the dialog tells.
+  EXPECT_EQ(TextOf(hwndApp), "Tallgrass Ridgeback '98");
+  struct Case { long done, total; const char* text; };
+  for (Case c : {Case{0, 200, "File Progress:   0%"}, Case{50, 200, "File Progress:  25%"},
+                 Case{200, 200, "File Progress: 100%"}, Case{3, 0, "File Progress:   0%"}}) {
+    MultiPlayer::FileProgressCallback(c.done, c.total);
+    EXPECT_EQ(TextOf(GetDlgItem(wait, 1014)), c.text);
+  }
+  link->EndLinkActivity(1);
+  EXPECT_EQ(MultiPlayer::GetWaitDialog(), nullptr);
+  EXPECT_FALSE(IsWindow(wait));
+  EXPECT_EQ(GetFocus(), hwndApp);
+  // Without the dialog the progress goes nowhere.
+  MultiPlayer::FileProgressCallback(1, 2);
+}
+
+std::vector<std::string> progressTexts;
+void RecordProgress(long done, long total) {
+  MultiPlayer::FileProgressCallback(done, total);
+  if (HWND w = MultiPlayer::GetWaitDialog()) progressTexts.push_back(TextOf(GetDlgItem(w, 1014)));
+}
+
+TEST_F(Windows, FilesOffTheLocalNetworkShowTheWaitDialog) {
+  for (int network : {0, 1}) {
+    SCOPED_TRACE(network);
+    Connect(true);
+    link->SetNetworkGame(network);
+    xfer->progress = RecordProgress;
+    progressTexts.clear();
+    std::string during, title;
+    xfer->onReceive = [&] {
+      HWND w = MultiPlayer::GetWaitDialog();
+      during = w ? TextOf(GetDlgItem(w, 1014)) : "";
+      title = TextOf(hwndApp);
+    };
+    xfer->QueueFile("the file's bytes");
+    ASSERT_EQ(link->ReceiveOne("got.bin"), 1);
+    EXPECT_EQ(dir.read("got.bin"), "the file's bytes");
+    if (network) {
+      EXPECT_EQ(during, "");
+      EXPECT_EQ(title, "Tallgrass Ridgeback '98 - Receiving a file");
+      EXPECT_EQ(progressTexts, std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(during, "Receiving a file");
+      EXPECT_EQ(progressTexts, std::vector<std::string>{"File Progress: 100%"});
+    }
+    EXPECT_EQ(MultiPlayer::GetWaitDialog(), nullptr);
+    link->Finalize();
+    link->ResetStatus();
+  }
+}
+
+TEST_F(Windows, WaitForDialogDisablesTheMainWindowWhileItIsOpen) {
+  Connect(false);
+  ASSERT_EQ(link->StartWaitFor(), 1);
+  HWND w = Dialog("");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(Controls(w), (std::vector<std::string>{"-1 #101", "-1 Waiting for the other player to respond", "2 Cancel"}));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(w, IDCANCEL)));
+  EXPECT_FALSE(IsWindowEnabled(hwndApp));
+  EXPECT_EQ(link->StartWaitFor(), 1);  // once
+  EXPECT_EQ(link->EndWaitFor(), 1);
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_TRUE(IsWindowEnabled(hwndApp));
+  EXPECT_EQ(GetFocus(), hwndApp);
+  EXPECT_EQ(link->EndWaitFor(), 1);
+}
+
+TEST_F(Windows, KindChooserGivesTheKindOfTheButtonPressed) {
+  struct Case { const char* ini; int button; int kind; bool orbShown; };
+  for (Case c : {Case{"", 1024, 0, false}, Case{"", 1025, 2, false}, Case{"", IDCANCEL, -1, false},
+                 Case{"[Overall]\nORB=Off\n", 1024, 0, false}, Case{"[Overall]\nORB=On\n", 1028, 1, true}}) {
+    SCOPED_TRACE(std::string(c.ini) + " " + std::to_string(c.button));
+    dir.write("Setup.ini", c.ini);
+    Settings.InitializeFile("Setup.ini");
+    std::vector<std::string> controls;
+    int statusWhileUp = -1;
+    bool orb = !c.orbShown;
+    RunInLoop([&] {
+      HWND d = Dialog("TGS Ridgeback '98");
+      ASSERT_NE(d, nullptr);
+      controls = Controls(d);
+      statusWhileUp = link->GetStatus();
+      orb = IsWindowVisible(GetDlgItem(d, 1028));
+      platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis()) + " press MP_SELECT " +
+                                        std::to_string(c.button));
+    });
+    EXPECT_EQ(link->ProviderSelect(), c.kind);
+    EXPECT_EQ(controls, (std::vector<std::string>{"-1 Select Type of MultiPlayer Game", "1024 Network / Modem",
+                                                  "1025 Internet", "1028 Orbnet (ORB)", "2 Cancel"}));
+    EXPECT_EQ(statusWhileUp, 2);
+    EXPECT_EQ(orb, c.orbShown);
+    EXPECT_EQ(link->GetStatus(), 0);
+  }
+}
+
+TEST_F(Windows, GameDialogListsTheOfferedGamesAndJoinsOne) {
+  xfer = nullptr;
+  std::vector<std::string> controls, games;
+  bool joinEnabled = false;
+  std::string protocol, playerField;
+  Bytes setup;
+  Put32(setup, 0, 1);   // the creator is home
+  Put32(setup, 4, 1);   // player control
+  Put32(setup, 8, 0);
+  Put32(setup, 12, 0);
+  Put32(setup, 16, 0);
+  RunInLoop([&] {
+    HWND d = Dialog("Ridgeback '98 MultiPlayer Game Setup");
+    ASSERT_NE(d, nullptr);
+    auto* x = static_cast<ScriptedXfer*>(link->GetNetModule());
+    controls = Controls(d);
+    games = ListLines(d, 1013);
+    joinEnabled = IsWindowEnabled(GetDlgItem(d, 1017));
+    protocol = TextOf(GetDlgItem(d, 1021));
+    playerField = TextOf(GetDlgItem(d, 1008));
+    x->Queue(MultiPlayer::kGameSetup, setup, 1);
+    x->players = {"Jonas the Joiner J", "Them"};
+    uint64_t now = platform::headless::nowMillis();
+    platform::headless::addScriptLine(std::to_string(now) + " edit MP_GAME 1008 Jonas the Joiner Jr");
+    platform::headless::addScriptLine(std::to_string(now + 200) + " press MP_GAME 1017");
+  });
+  ASSERT_EQ(link->Initialize(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead, 1), 1);
+  EXPECT_EQ(controls, (std::vector<std::string>{
+                          "-1 Game Creation Parameters", "-1 Player Name", "1008 Your Player Name", "-1 Game Name",
+                          "1009 The Game Name", "-1 My Team:", "1010 Home", "1011 Visitor", "1016 Full Arcade Mode",
+                          "1027 Local Network", "-1 Connection Type (Click to change)", "1021 TCP/IP", "1013 ",
+                          "1017 Join Game", "1018 Start Game", "1026 Find Games", "2 Cancel"}));
+  EXPECT_EQ(games, std::vector<std::string>{"'The Game Name' is the Visiting team; Coaching Only Mode"});
+  EXPECT_TRUE(joinEnabled);
+  EXPECT_EQ(protocol, "TCP/IP");
+  EXPECT_EQ(playerField, "Your Player Name");
+  EXPECT_EQ(link->GetStatus(), 3);
+  EXPECT_EQ(fStartGame, 0);
+  EXPECT_STREQ(link->GetPlayerName(), "Jonas the Joiner J");  // 18 characters at most
+  EXPECT_EQ(link->GetRemoteTeamIndex(), 1);
+  EXPECT_EQ(link->FrameSync(), 1);
+  EXPECT_STREQ(link->GetOpponentName(), "Them");
+  EXPECT_EQ(link->GetLastProtocolSelected(), 0);
+  // Completed with the chat window and both names.
+  HWND c = link->GetChatHwnd();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(c, 1002)), "Them");
+  EXPECT_EQ(TextOf(GetDlgItem(c, 1003)), "Jonas the Joiner J");
+  // "MP.cfg" keeps the names.
+  EXPECT_EQ(dir.read("MP.cfg").substr(0, 19), std::string("Jonas the Joiner J\0", 19));
+}
+
+TEST_F(Windows, GameDialogStartsAGameAndSendsItsSetUp) {
+  RunInLoop([&] {
+    HWND d = Dialog("Ridgeback '98 MultiPlayer Game Setup");
+    ASSERT_NE(d, nullptr);
+    uint64_t now = platform::headless::nowMillis();
+    platform::headless::addScriptLine(std::to_string(now) + " edit MP_GAME 1009 Sunday Game");
+    platform::headless::addScriptLine(std::to_string(now + 100) + " press MP_GAME 1011");
+    platform::headless::addScriptLine(std::to_string(now + 150) + " press MP_GAME 1016");
+    platform::headless::addScriptLine(std::to_string(now + 200) + " press MP_GAME 1027");
+    platform::headless::addScriptLine(std::to_string(now + 300) + " press MP_GAME 1018");
+  });
+  ASSERT_EQ(link->Initialize(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead, 0), 1);
+  xfer = static_cast<ScriptedXfer*>(link->GetNetModule());
+  EXPECT_EQ(fStartGame, 1);
+  EXPECT_EQ(link->IsMaster(), 1);
+  EXPECT_STREQ(link->GetGameName(), "Sunday Game");
+  EXPECT_STREQ(xfer->info.name, "Sunday Game");
+  EXPECT_EQ((int)xfer->info.creatorTeam, 0);  // the visitor
+  EXPECT_EQ((int)xfer->info.frameSync, 0);
+  ASSERT_EQ(xfer->SentTypes(), std::vector<long>{MultiPlayer::kGameSetup});
+  const Bytes& m = xfer->sent[0].message;
+  EXPECT_EQ(Get32(m, 6), 0u);
+  EXPECT_EQ(Get32(m, 10), 0u);
+  EXPECT_EQ(Get32(m, 22), 1u);  // on the local network
+  EXPECT_EQ(link->GetChatHwnd(), nullptr);  // no chat asked for
+  EXPECT_EQ(TextOf(hwndApp), "Tallgrass Ridgeback '98");
+}
+
+TEST_F(Windows, GameDialogCancelledOrNotJoinedLeavesNoLink) {
+  // Cancelled.
+  RunInLoop([] {
+    platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis()) + " press MP_GAME 2");
+  });
+  EXPECT_EQ(link->Initialize(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead, 1), 0);
+  EXPECT_EQ(link->GetStatus(), 0);
+  EXPECT_EQ(link->GetNetModule(), nullptr);
+  EXPECT_TRUE(fs::exists(dir.file("MP.cfg")));
+
+  // Nobody joins: the message, the dialog stays until cancelled.
+  size_t boxes = Boxes();
+  RunInLoop([&] {
+    static_cast<ScriptedXfer*>(link->GetNetModule())->waitResult = 0;
+    uint64_t now = platform::headless::nowMillis();
+    platform::headless::addScriptLine(std::to_string(now) + " press MP_GAME 1018");
+    platform::headless::addScriptLine(std::to_string(now + 500) + " press MP_GAME 2");
+  });
+  EXPECT_EQ(link->Initialize(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead, 1), 0);
+  EXPECT_EQ(BoxesSince(boxes), std::vector<std::string>{"Pigskin '98: A MultiPlayer game was not started."});
+  EXPECT_EQ(link->GetStatus(), 0);
+
+  // A join the transport refuses: the message, the dialog stays.
+  boxes = Boxes();
+  RunInLoop([&] {
+    static_cast<ScriptedXfer*>(link->GetNetModule())->joinResult = 1;
+    uint64_t now = platform::headless::nowMillis();
+    platform::headless::addScriptLine(std::to_string(now + 100) + " press MP_GAME 1017");
+    platform::headless::addScriptLine(std::to_string(now + 500) + " press MP_GAME 2");
+  });
+  EXPECT_EQ(link->Initialize(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead, 1), 0);
+  EXPECT_EQ(BoxesSince(boxes), std::vector<std::string>{"Pigskin '98: An error occurred joining the selected game."});
+}
+
+TEST_F(Windows, GameDialogProtocolsLeagueGamesAndModems) {
+  struct Case { MultiPlayer::MPGameType type; long modem; const char* cancel; const char* start; const char* join;
+                std::vector<std::string> games; };
+  for (const Case& c : {Case{MultiPlayer::kHeadToHead, 0, "Cancel", "Start Game", "Join Game",
+                             {"'The Game Name' is the Visiting team; Coaching Only Mode"}},
+                        Case{MultiPlayer::kLeagueGame, 1, "Play game", "Wait for Opponent", "Dial into Game",
+                             {"Dial into game"}}}) {
+    SCOPED_TRACE(c.cancel);
+    std::string cancel, start, join, protocol, after;
+    std::vector<std::string> games;
+    RunInLoop([&] {
+      HWND d = Dialog("Ridgeback '98 MultiPlayer Game Setup");
+      ASSERT_NE(d, nullptr);
+      cancel = TextOf(GetDlgItem(d, IDCANCEL));
+      start = TextOf(GetDlgItem(d, 1018));
+      join = TextOf(GetDlgItem(d, 1017));
+      games = ListLines(d, 1013);
+      protocol = TextOf(GetDlgItem(d, 1021));
+      // One protocol known: clicking its name comes back to it.
+      uint64_t now = platform::headless::nowMillis();
+      platform::headless::addScriptLine(std::to_string(now) + " press MP_GAME 1021");
+      platform::headless::addScriptLine(std::to_string(now + 300) + " press MP_GAME 2");
+    });
+    ASSERT_EQ(link->InitializeBefore(GenericMultiPlayer::kNetwork, c.type), 1);
+    static_cast<ScriptedXfer*>(link->GetNetModule())->modem = c.modem;
+    EXPECT_EQ(link->RunGameDialog(), 0);
+    link->Finalize();
+    link->ResetStatus();
+    EXPECT_EQ(cancel, c.cancel);
+    EXPECT_EQ(start, c.start);
+    EXPECT_EQ(join, c.join);
+    EXPECT_EQ(games, c.games);
+    EXPECT_EQ(protocol, "TCP/IP");
+    EXPECT_EQ(link->GetLastProtocolSelected(), 0);
+  }
+}
+
+TEST_F(Windows, ChatWindowControlsAndNames) {
+  Chatting(true, 1);
+  EXPECT_TRUE(IsWindowVisible(chat));
+  EXPECT_EQ(TextOf(chat), "Multiplayer Chat");
+  EXPECT_EQ(Controls(chat), (std::vector<std::string>{"1001 ", "1004 ", "1000 Setup", "2 Disconnect", "-1 Home:",
+                                                      "1002 Bob", "-1 Visitor:", "1003 Ann"}));
+  // At the left edge, its bottom on the screen's.
+  RECT r;
+  GetWindowRect(chat, &r);
+  RECT screen;
+  GetWindowRect(hwndApp, &screen);
+  EXPECT_EQ(r.left, screen.left);
+  EXPECT_EQ(r.bottom, screen.bottom);
+  EXPECT_EQ(GetFocus(), hwndApp);
+  EXPECT_EQ(link->GetChatActive(), 0);
+  // The other side is the visitor now.
+  link->SetRemoteTeamIndex(0);
+  link->UpdateChatNames();
+  EXPECT_EQ(TextOf(GetDlgItem(chat, 1002)), "Ann");
+  EXPECT_EQ(TextOf(GetDlgItem(chat, 1003)), "Bob");
+  // Created once.
+  link->SetupChatWindow(0);
+  EXPECT_EQ(link->GetChatHwnd(), chat);
+  link->Finalize();
+  EXPECT_FALSE(IsWindow(chat));
+  EXPECT_EQ(link->GetChatHwnd(), nullptr);
+}
+
+TEST_F(Windows, LinesTypedAreSentAndListed) {
+  Chatting(true);
+  std::strcpy(link->GetPlayerName(), "Annabel Lee Smithso");
+  std::string typed(70, 'x');
+  uint64_t now = platform::headless::nowMillis();
+  platform::headless::addScriptLine(std::to_string(now) + " edit CHAT 1004 hello there");
+  platform::headless::addScriptLine(std::to_string(now + 200) + " key RETURN");
+  platform::headless::addScriptLine(std::to_string(now + 300) + " edit CHAT 1004 " + typed + "yyyy");
+  platform::headless::addScriptLine(std::to_string(now + 500) + " key RETURN");
+  Pump(700);
+  ASSERT_EQ(xfer->SentTypes(), (std::vector<long>{MultiPlayer::kChat, MultiPlayer::kChat}));
+  const std::string name = "Annabel Lee Smithso: ";
+  EXPECT_EQ(GetStr(xfer->sent[0].message, 6, 101), name + "hello there");
+  // The field takes 70 characters; the line goes out cut to 79 bytes and is
+  // listed whole.
+  EXPECT_EQ(GetStr(xfer->sent[1].message, 6, 101), (name + typed).substr(0, 79));
+  EXPECT_EQ(ListLines(chat, 1001), (std::vector<std::string>{name + "hello there", name + typed}));
+  EXPECT_EQ(TextOf(GetDlgItem(chat, 1004)), "");
+  // The window's lines are not the store's.
+  EXPECT_EQ(GenericMultiPlayer::GetChatNumLines(), 0);
+}
+
+TEST_F(Windows, ChatListHoldsOneLineMoreThanTheSetting) {
+  Chatting(false);
+  link->SetMaxChatEntries(3);
+  Bytes line(101, 0);
+  for (int i = 0; i < 6; ++i) {
+    PutStr(line, 0, "Bob: " + std::to_string(i), 101);
+    xfer->Queue(1, line, 1);
+  }
+  for (int i = 0; i < 60; ++i) link->LookForMessages();
+  EXPECT_EQ(ListLines(chat, 1001), (std::vector<std::string>{"Bob: 2", "Bob: 3", "Bob: 4", "Bob: 5"}));
+  // A long list is scrolled as far as it goes: its last line shows.
+  link->SetMaxChatEntries(50);
+  for (int i = 0; i < 30; ++i) link->UpdateChatListBox(("more " + std::to_string(i)).c_str());
+  HWND list = GetDlgItem(chat, 1001);
+  RECT r;
+  GetClientRect(list, &r);
+  int rows = (int)((r.bottom - r.top) / SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(rows, 0);
+  EXPECT_EQ(SendMessageA(list, LB_GETTOPINDEX, 0, 0), 34 - rows);
+}
+
+TEST_F(Windows, ChatSetupStoresTheNumberAndTheHideFlag) {
+  Chatting(true);
+  struct Case { std::string number; bool hide; int button; int16_t entries; int autoHide; };
+  for (const Case& c : {Case{"12", true, IDOK, 12, 1}, Case{"0", false, IDOK, 50, 0}, Case{"99", true, IDCANCEL, 50, 0},
+                        Case{"99999", false, IDOK, 32767, 0}}) {
+    SCOPED_TRACE(c.number);
+    link->SetMaxChatEntries(50);
+    link->SetChatAutoHide(0);
+    std::vector<std::string> controls;
+    std::string shown;
+    RunInLoop([&] {
+      HWND d = Dialog("Chat Setup");
+      ASSERT_NE(d, nullptr);
+      controls = Controls(d);
+      shown = TextOf(GetDlgItem(d, 1014));
+      uint64_t now = platform::headless::nowMillis();
+      platform::headless::addScriptLine(std::to_string(now) + " edit CHATSETUP 1014 " + c.number);
+      if (c.hide) platform::headless::addScriptLine(std::to_string(now + 100) + " press CHATSETUP 1015");
+      platform::headless::addScriptLine(std::to_string(now + 200) + " press CHATSETUP " + std::to_string(c.button));
+    });
+    SendMessageA(chat, WM_COMMAND, MAKEWPARAM(1000, BN_CLICKED), (LPARAM)GetDlgItem(chat, 1000));
+    EXPECT_EQ(controls, (std::vector<std::string>{"-1 Maximum Saved Chat Entries", "1014 50",
+                                                  "1015 Hide Chat Window when returning to the game", "1 OK",
+                                                  "2 Cancel"}));
+    EXPECT_EQ(shown, "50");
+    EXPECT_EQ(link->GetMaxChatEntries(), c.entries);
+    EXPECT_EQ(link->GetChatAutoHide(), c.autoHide);
+  }
+}
+
+TEST_F(Windows, ArrivingLinesRestoreTheWindowAndAutoHideMinimisesIt) {
+  Chatting(false);
+  link->SetChatAutoHide(1);
+  SetFocus(hwndApp);
+  for (int i = 0; i < 15; ++i) link->LookForMessages();
+  EXPECT_TRUE(IsIconic(chat));
+  Bytes line(101, 0);
+  PutStr(line, 0, "Bob: wake up", 101);
+  xfer->Queue(1, line, 1);
+  for (int i = 0; i < 5; ++i) link->LookForMessages();
+  EXPECT_FALSE(IsIconic(chat));
+  EXPECT_EQ(GetFocus(), hwndApp);
+  EXPECT_EQ(ListLines(chat, 1001), std::vector<std::string>{"Bob: wake up"});
+  // Without auto-hide the window stays.
+  link->SetChatAutoHide(0);
+  for (int i = 0; i < 15; ++i) link->LookForMessages();
+  EXPECT_FALSE(IsIconic(chat));
+}
+
+TEST_F(Windows, DisconnectTellsTheModuleOrAsksThePlayer) {
+  // With the module's message: the main window hears it, the link stays.
+  Chatting(true);
+  SendMessageA(chat, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(chat, IDCANCEL));
+  EXPECT_EQ(mainMessages, std::vector<UINT>{3026});
+  EXPECT_TRUE(link->IsInitialized());
+  EXPECT_TRUE(xfer->sent.empty());
+
+  // Without: asked; Cancel keeps the link, OK stops it.
+  delete link;
+  link = new TestLink;
+  Load();
+  ASSERT_EQ(link->ExchangeGameSetupInfo(1, 0, 0, 0, 0), 1);
+  ASSERT_EQ(link->InitializeAfter(1, 0), 1);
+  link->SetupChatWindow(0);
+  chat = link->GetChatHwnd();
+  std::vector<long> sent;
+  xfer->onSend = [&](const Sent& m) { sent.push_back(m.type); };
+  size_t boxes = Boxes();
+  platform::headless::addScriptLine("answer Pigskin '98 MultiPlayer = Cancel");
+  SendMessageA(chat, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(chat, IDCANCEL));
+  EXPECT_EQ(BoxesSince(boxes), std::vector<std::string>{"Pigskin '98 MultiPlayer: Are you sure you wish to disconnect?"});
+  EXPECT_TRUE(link->IsInitialized());
+  platform::headless::addScriptLine("answer Pigskin '98 MultiPlayer = OK");
+  SendMessageA(chat, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(chat, IDCANCEL));
+  EXPECT_EQ(sent, std::vector<long>{MultiPlayer::kEndOfGame});
+  EXPECT_EQ(link->GetStatus(), 1);
+  EXPECT_EQ(link->GetNetModule(), nullptr);
+  EXPECT_EQ(link->GetChatHwnd(), nullptr);
+  EXPECT_EQ(mainMessages, std::vector<UINT>{3026});
+}
+
+TEST_F(Windows, AWaitLeftByAnExceptionLeavesNothingShown) {
+  InGame(true);
+  link->SetNetworkGame(0);
+  struct ModuleExit {};
+  static int polls;
+  polls = 0;
+  link->SetMsgProc([] {
+    if (++polls == 3) throw ModuleExit{};
+  });
+  // The "WAIT" dialog of a file, then a receive that waits with the title.
+  link->ShowLinkActivity(4, 1);
+  ASSERT_NE(MultiPlayer::GetWaitDialog(), nullptr);
+  link->ShowLinkActivity(1, 0);
+  EXPECT_THROW(link->SyncClocks(999), ModuleExit);
+  EXPECT_EQ(MultiPlayer::GetWaitDialog(), nullptr);
+  EXPECT_EQ(TextOf(hwndApp), "Tallgrass Ridgeback '98");
+  link->SetMsgProc(nullptr);
+}
+
+TEST_F(Windows, EveryTemplateOfTheLinkIsThere) {
+  for (const char* name : {"MP_SELECT", "MP_GAME", "WAIT", "WAITFOR", "CHAT", "CHATSETUP", "MP_PROTOCOLSELECT",
+                           "MP_GAMESTART", "MP_GAMEJOIN", "MP_LOADSELECT"}) {
+    SCOPED_TRACE(name);
+    HWND d = CreateDialogParamA(hInstApp, name, hwndApp, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(d, nullptr);
+    DestroyWindow(d);
+  }
 }
 
 }  // namespace

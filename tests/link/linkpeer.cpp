@@ -3,9 +3,15 @@
 // step prints its result on a line of its own.
 //
 //   linkpeer create|join NAME [STEP...]
+//   linkpeer dialog [STEP...]   through the game dialog and with the chat
+//                               window, answered by the headless script
 //   steps: version TEXT | setup | kickoff | home | arcade | plays N | frames N |
 //          clocks | timeout | quarter | twominute | pause | chat TEXT |
 //          chats N | left | stop | idle MS
+//   and for the windows: script LINE (a script line, "+MS" from now) |
+//          pump MS | chatwindow N (pumps until the chat list holds N lines) |
+//          shot FILE | progressshot FILE (at the next file's half way) |
+//          settings
 //
 // "frames" and "plays" on the side that did not call an event take the
 // other side's events as they come. A lost connection ends the run with
@@ -20,7 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "controls.h"
 #include "glue.h"
+#include "headless.h"
 #include "host.h"
 #include "ini.h"
 #include "multiplayer.h"
@@ -32,7 +40,72 @@ using Clock = std::chrono::steady_clock;
 MultiPlayer& peer = AMultiPlayer;
 bool master = false;
 
-LRESULT WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(wnd, msg, wp, lp); }
+constexpr UINT kDisconnect = 3026;
+
+LRESULT WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == kDisconnect) {
+    // The chat window's Disconnect: the module's part is to stop the link.
+    std::printf("disconnect: asked\n");
+    int sent = peer.StopTheGame();
+    peer.Finalize();
+    std::printf("disconnect: %s\n", sent ? "sent" : "not sent");
+    return 0;
+  }
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+// A script line due now (its time "+MS" from now).
+void ScriptLine(const std::string& line) {
+  std::string rest = line;
+  uint64_t at = platform::headless::nowMillis();
+  if (!rest.empty() && rest[0] == '+') {
+    size_t end = rest.find(' ');
+    at += std::strtoul(rest.c_str() + 1, nullptr, 10);
+    rest = end == std::string::npos ? "" : rest.substr(end + 1);
+  }
+  platform::headless::addScriptLine(std::to_string(at) + " " + rest);
+}
+
+// One pass of a module's message loop.
+void PumpOnce() {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    HWND chat = peer.GetChatHwnd();
+    if (chat && IsWindow(chat) && IsDialogMessageA(chat, &m)) continue;
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  if (peer.IsInitialized()) peer.LookForMessages();
+}
+
+void Shot(const std::string& name) {
+  ScriptLine("shot " + name);
+  PumpOnce();
+}
+
+std::string progressShot;
+void ProgressShot(long done, long total) {
+  MultiPlayer::FileProgressCallback(done, total);
+  if (!progressShot.empty() && MultiPlayer::GetWaitDialog() && total > 0 && done * 2 >= total) {
+    ScriptLine("shot " + progressShot);
+    progressShot.clear();
+    // The script's lines due now run at the next look at the input.
+    GetAsyncKeyState(VK_F4);
+  }
+}
+
+std::vector<std::string> ChatWindowLines() {
+  std::vector<std::string> lines;
+  HWND chat = peer.GetChatHwnd();
+  if (!chat || !IsWindow(chat)) return lines;
+  int n = (int)SendDlgItemMessageA(chat, 1001, LB_GETCOUNT, 0, 0);
+  for (int i = 0; i < n; ++i) {
+    char line[160] = {};
+    SendDlgItemMessageA(chat, 1001, LB_GETTEXT, (WPARAM)i, (LPARAM)line);
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 void MakeWindow() {
   WNDCLASSA wc{};
@@ -140,8 +213,9 @@ void Report(const char* what, std::vector<double>& us, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: linkpeer create|join NAME [STEP...]\n");
+  bool windows = argc >= 2 && std::strcmp(argv[1], "dialog") == 0;
+  if (argc < 3 && !windows) {
+    std::fprintf(stderr, "usage: linkpeer create|join NAME [STEP...]\n       linkpeer dialog [STEP...]\n");
     return 1;
   }
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -150,11 +224,20 @@ int main(int argc, char** argv) {
   if (!getcwd(cwd, sizeof cwd)) return 1;
   std::snprintf(szRunDir, sizeof szRunDir, "%s/", cwd);
   Settings.InitializeFile("Setup.ini");
+  platform::loadResources(LINK_RESOURCES);
   MakeWindow();
 
-  if (!peer.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead)) Failed("load");
   int connected;
-  if (master) {
+  if (windows) {
+    connected = peer.Initialize(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead, 1);
+    if (!connected) Failed("connect");
+    master = fStartGame != 0;
+    if (peer.GetNetModule()) peer.GetNetModule()->SetProgressCallback(ProgressShot);
+    std::printf("connected: %s with %s, %s\n", peer.GetPlayerName(), peer.GetOpponentName(),
+                master ? "master" : "slave");
+  } else if (!peer.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead)) {
+    Failed("load");
+  } else if (master) {
     connected = peer.OfferGame(argv[2], "Linked Game", 1, 1, 1);
   } else {
     struct Lines : GameList {
@@ -169,11 +252,14 @@ int main(int argc, char** argv) {
     for (auto& g : games.lines) std::printf("game: %s\n", g.c_str());
     connected = !games.lines.empty() && peer.JoinOfferedGame(0, argv[2], &games) == 1;
   }
-  if (!connected || !peer.InitializeAfter(master, 0)) Failed("connect");
-  std::printf("connected: %s with %s, %s\n", peer.GetPlayerName(), peer.GetOpponentName(), master ? "master" : "slave");
+  if (!windows) {
+    if (!connected || !peer.InitializeAfter(master, 0)) Failed("connect");
+    std::printf("connected: %s with %s, %s\n", peer.GetPlayerName(), peer.GetOpponentName(),
+                master ? "master" : "slave");
+  }
   long residentAtStart = Resident();
 
-  for (int i = 3; i < argc; ++i) {
+  for (int i = windows ? 2 : 3; i < argc; ++i) {
     std::string step = argv[i];
     const char* arg = i + 1 < argc ? argv[i + 1] : "";
     auto count = [&] { ++i; return std::atol(arg); };
@@ -294,6 +380,34 @@ int main(int argc, char** argv) {
       int sent = peer.StopTheGame();
       peer.Finalize();
       std::printf("stop: %s\n", sent ? "sent" : "not sent");
+    } else if (step == "script") {
+      ++i;
+      ScriptLine(arg);
+    } else if (step == "pump") {
+      DWORD ms = (DWORD)count();
+      DWORD start = GetTickCount();
+      while (GetTickCount() - start < ms) {
+        PumpOnce();
+        Sleep(10);
+      }
+    } else if (step == "chatwindow") {
+      long n = count();
+      auto t0 = Clock::now();
+      while ((long)ChatWindowLines().size() < n && peer.GetChatHwnd() &&
+             std::chrono::duration<double>(Clock::now() - t0).count() < 20) {
+        PumpOnce();
+        Sleep(10);
+        usleep(1000);
+      }
+      for (auto& l : ChatWindowLines()) std::printf("chat window: %s\n", l.c_str());
+    } else if (step == "shot") {
+      ++i;
+      Shot(arg);
+    } else if (step == "progressshot") {
+      ++i;
+      progressShot = arg;
+    } else if (step == "settings") {
+      std::printf("settings: %d entries, hide %d\n", peer.GetMaxChatEntries(), peer.GetChatAutoHide());
     } else if (step == "idle") {
       usleep((useconds_t)count() * 1000);
     } else {

@@ -35,7 +35,13 @@ struct Peer {
     fs::create_symlink(TETHER, dir.file("Tether.so"));
     fs::create_directory(dir.file("plans"));
   }
-  void Start(const std::vector<std::string>& args) {
+  void Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) vars.push_back(*e);
+    vars.insert(vars.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& v : vars) envp.push_back(v.data());
+    envp.push_back(nullptr);
     std::vector<std::string> all{LINKPEER};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -48,7 +54,7 @@ struct Peer {
     posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string cwd = fs::current_path().string();
     fs::current_path(dir.path);
-    posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
     fs::current_path(cwd);
     posix_spawn_file_actions_destroy(&fa);
   }
@@ -267,6 +273,109 @@ TEST_F(Peers, ACutInTheLockstepEndsBothSidesWithinTwoSeconds) {
   f.cutAfterFrames = 500;
   Prepare(&f);
   Run({"kickoff", "frames", "1000"}, {"kickoff", "frames", "1000"});
+  ASSERT_TRUE(relay->cut);
+  ExpectBothLost();
+  ASSERT_NE(cutAt, Clock::time_point{});
+  EXPECT_LT(creator.LostAt() - Ms(cutAt), 2000);
+  EXPECT_LT(joiner.LostAt() - Ms(cutAt), 2000);
+}
+
+// ---- both programs through their windows -------------------------------------------------
+
+// Where the windows' frames are kept to be looked at.
+std::string FrameDir() {
+  std::string d = std::string(RIDGEBACK_TEST_BIN_DIR) + "/link_frames";
+  fs::create_directories(d);
+  return d;
+}
+
+class WindowPeers : public Peers {
+ protected:
+  // Each side answers its windows from its script; the joiner starts once
+  // the creator has offered its game.
+  void RunWindows(const std::string& creatorScript, const std::vector<std::string>& c,
+                  const std::string& joinerScript, const std::vector<std::string>& j, int seconds = 120) {
+    creator.dir.write("script.txt", creatorScript);
+    joiner.dir.write("script.txt", joinerScript);
+    auto env = [&](Peer& p) {
+      return std::vector<std::string>{"RIDGEBACK_BACKEND=headless", "RIDGEBACK_SCRIPT=" + p.dir.file("script.txt"),
+                                      "RIDGEBACK_FRAME_DIR=" + FrameDir()};
+    };
+    std::vector<std::string> ca{"dialog"}, ja{"dialog"};
+    ca.insert(ca.end(), c.begin(), c.end());
+    ja.insert(ja.end(), j.begin(), j.end());
+    started = Clock::now();
+    creator.Start(ca, env(creator));
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (creator.Err().find("dialog: MP_GAME") == std::string::npos && Clock::now() < deadline && !creator.Done())
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Its script presses "Start Game" at once: then it listens.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    joiner.Start(ja, env(joiner));
+    ASSERT_TRUE(WaitBoth(creator, joiner, seconds, relay.get(), &cutAt))
+        << "creator:\n" << creator.Out() << creator.Err() << "\njoiner:\n" << joiner.Out() << joiner.Err();
+  }
+};
+
+const char kCreatorScript[] =
+    "0 await MP_GAME\n"
+    "+100 edit MP_GAME 1008 Carla\n"
+    "+200 edit MP_GAME 1009 Sunday Game\n"
+    "+200 shot creator-game.png\n"
+    "+100 press MP_GAME 1018\n";
+
+const char kJoinerScript[] =
+    "0 await MP_GAME\n"
+    "+100 edit MP_GAME 1008 Jonas\n"
+    "+200 press MP_GAME 1026\n"
+    "+300 shot joiner-games.png\n"
+    "+100 press MP_GAME 1017\n";
+
+TEST_F(WindowPeers, AGameThroughTheWindows) {
+  Prepare();
+  RunWindows(kCreatorScript,
+             {"version", "1.0", "progressshot", "creator-progress.png", "setup", "frames", "1000",
+              "script", "+20 edit CHAT 1004 hello from Carla", "script", "+200 key RETURN", "pump", "400",
+              "chatwindow", "2", "shot", "creator-chat.png", "pause", "frames", "10", "stop"},
+             kJoinerScript,
+             {"version", "1.0", "progressshot", "joiner-progress.png", "setup", "frames", "1000", "chatwindow", "1",
+              "script", "+20 edit CHAT 1004 hi Carla", "script", "+200 key RETURN", "pump", "400", "chatwindow", "2",
+              "shot", "joiner-chat.png", "frames", "10", "left"});
+  std::string c = creator.Out(), j = joiner.Out();
+  EXPECT_EQ(creator.Exit(), 0) << c << creator.Err();
+  EXPECT_EQ(joiner.Exit(), 0) << j << joiner.Err();
+  EXPECT_TRUE(creator.Has("connected: Carla with Jonas, master")) << c;
+  EXPECT_TRUE(joiner.Has("connected: Jonas with Carla, slave")) << j;
+  for (Peer* p : {&creator, &joiner}) {
+    SCOPED_TRACE(p == &creator ? "creator" : "joiner");
+    EXPECT_NE(p->Err().find("dialog: MP_GAME Ridgeback '98 MultiPlayer Game Setup"), std::string::npos);
+    EXPECT_NE(p->Err().find("dialog end: MP_GAME 1"), std::string::npos) << p->Err();
+    EXPECT_NE(p->Err().find("dialog: CHAT Multiplayer Chat"), std::string::npos);
+    EXPECT_NE(p->Err().find("dialog: WAIT"), std::string::npos);
+    EXPECT_TRUE(p->Has("version: same"));
+    EXPECT_TRUE(p->Has("setup: seed 4321 plans QXOff1~.pln QXDef1~.prf league QXLge~"));
+    EXPECT_TRUE(p->Has("frames: 1000 wrong 0"));
+    EXPECT_TRUE(p->Has("chat window: Carla: hello from Carla")) << p->Out();
+    EXPECT_TRUE(p->Has("chat window: Jonas: hi Carla")) << p->Out();
+  }
+  // The joiner joined from its list: "Join Game" is enabled by a listed game only.
+  EXPECT_TRUE(joiner.Has("event: pause")) << j;
+  EXPECT_TRUE(joiner.Has("left: the other player left")) << j;
+  EXPECT_TRUE(joiner.Told("Pigskin '98 Multiplayer: The other player has left the game.")) << joiner.Err();
+  for (const char* shot : {"creator-game.png", "joiner-games.png", "creator-progress.png", "joiner-progress.png",
+                           "creator-chat.png", "joiner-chat.png"})
+    EXPECT_TRUE(fs::exists(FrameDir() + "/" + shot)) << shot;
+  // Each side's "MP.cfg" keeps its names.
+  EXPECT_EQ(creator.dir.read("MP.cfg").substr(0, 6), std::string("Carla\0", 6));
+  EXPECT_EQ(joiner.dir.read("MP.cfg").substr(0, 6), std::string("Jonas\0", 6));
+}
+
+TEST_F(WindowPeers, ACutInTheLockstepEndsBothWindowedSidesWithinTwoSeconds) {
+  linkrelay::Faults f;
+  f.direction = linkrelay::kFromCreator;
+  f.cutAfterFrames = 500;
+  Prepare(&f);
+  RunWindows(kCreatorScript, {"kickoff", "frames", "1000"}, kJoinerScript, {"kickoff", "frames", "1000"});
   ASSERT_TRUE(relay->cut);
   ExpectBothLost();
   ASSERT_NE(cutAt, Clock::time_point{});

@@ -176,7 +176,10 @@ void MultiPlayer::FindGames(GameList* list) {
     return;
   }
   ShowLinkActivity(5, 1);
-  EnumerateGames(AddGameOrPlayer, reinterpret_cast<long>(list));
+  Unwinding([&] {
+    EnumerateGames(AddGameOrPlayer, reinterpret_cast<long>(list));
+    return 1;
+  });
   EndLinkActivity(1);
 }
 
@@ -204,7 +207,7 @@ int MultiPlayer::OfferGame(const char* player, const char* game, int home, int a
   }
   ShowLinkActivity(2, 0);
   int ok = 0;
-  if (CreateAGame(playerName_) && WaitForPlayer(1)) {
+  if (CreateAGame(playerName_) && Unwinding([&] { return (int)(WaitForPlayer(1) != 0); })) {
     ok = ExchangeGameSetupInfo((uint32_t)GetTeamIndex(), (uint32_t)frameSync_, (uint32_t)(int32_t)week_,
                                (uint32_t)(int32_t)gameIdx_, (uint32_t)networkGame_);
     if (ok) TakeOpponentName();

@@ -270,6 +270,10 @@ int GenericMultiPlayer::GetChatNumLines() { return chatNewest + 1; }
 char* GenericMultiPlayer::GetChatText(int i) { return i >= 0 && i < kChatLines ? chatStore[i] : nullptr; }
 
 void GenericMultiPlayer::UpdateChatListBox(const char* line) {
+  if (chatWnd_ && IsWindow(chatWnd_)) {
+    AddChatLine(line);
+    return;
+  }
   if (chatNewest == kChatLines - 1) {
     char* oldest = chatStore[0];
     std::memmove(chatStore, chatStore + 1, sizeof(char*) * (kChatLines - 1));
@@ -290,8 +294,11 @@ void GenericMultiPlayer::ChatManagement(int newLine) {
     else MessageBeep(MB_ICONEXCLAMATION);
     if (chatWnd_) {
       if (IsIconic(chatWnd_)) {
+        // Giving the focus back is not the player returning to the game.
+        restoringChat_ = true;
         ShowWindow(chatWnd_, SW_RESTORE);
         if (hwndApp) SetFocus(hwndApp);
+        restoringChat_ = false;
       }
       SetWindowPos(chatWnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }

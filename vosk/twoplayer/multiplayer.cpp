@@ -126,7 +126,7 @@ int16_t MultiPlayer::MessageSize(uint16_t type) { return type >= 1 && type <= 19
 
 int MultiPlayer::SendMessageA(int16_t size, int wait) {
   if (status_ < 3) return 0;
-  int r = GenericMultiPlayer::SendMessageA(link_bytes::U16(send_), size, wait);
+  int r = Unwinding([&] { return GenericMultiPlayer::SendMessageA(link_bytes::U16(send_), size, wait); });
   pauseReceived_ = 0;
   AfterLoop();
   return r;
@@ -134,7 +134,7 @@ int MultiPlayer::SendMessageA(int16_t size, int wait) {
 
 int MultiPlayer::ReceiveMessage(uint16_t type, uint32_t wait, int once, int mode) {
   if (status_ < 3) return 0;
-  int r = GenericMultiPlayer::ReceiveMessage(type, wait, once, mode);
+  int r = Unwinding([&] { return GenericMultiPlayer::ReceiveMessage(type, wait, once, mode); });
   pauseReceived_ = 0;
   AfterLoop();
   return r;
@@ -290,5 +290,7 @@ void MultiPlayer::EndLinkActivity(int closeDialog) {
   }
   if (hwndApp && IsWindow(hwndApp)) SetWindowTextA(hwndApp, kProgramTitle);
 }
+
+const char* MultiPlayer::ProgramTitle() { return kProgramTitle; }
 
 const char* MultiPlayer::ActivityText(int kind) { return kind >= 0 && kind <= 5 ? kActivity[kind] : kActivity[2]; }

@@ -72,6 +72,8 @@ class GenericMultiPlayer {
 
   // Debug output's trace rows of the transport.
   static int TransportTraceCallback(char* text);
+  // The chat window's procedure.
+  static INT_PTR ChatWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
 
   static int fExitForCodeUpdate;
 
@@ -91,6 +93,7 @@ class GenericMultiPlayer {
   // Waits ms on the link's clock, polling every 50 ms; 0 when a poll asked to stop.
   int PausePolling(DWORD ms);
   static bool Newer(uint16_t sync, uint16_t last);
+  void AddChatLine(const char* line);
 
   // Fields in the order the link keeps them.
   int available_;
@@ -117,6 +120,7 @@ class GenericMultiPlayer {
   bool gone_ = false;          // the transport said the other side is gone
   bool boundRanOut_ = false;   // a retry loop ran out its total time
   uint32_t chatMessage_ = 0;   // private message of "Disconnect"
+  bool restoringChat_ = false; // a new line shows the window: no auto-hide
   DeleteFileXferProc deleteXfer_ = nullptr;
 };
 
@@ -314,8 +318,12 @@ class MultiPlayer : public GenericMultiPlayer {
   static void AddGameOrPlayer(long param, char* name, long unused, NETGAMEINFO* info);
   void TakeOpponentName();
   int RunGameDialog();
+  static INT_PTR DialogGame(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+  static INT_PTR DialogSelect(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
+  static void StoreProtocolName(long param, char* name, long index);
   int StartWaitFor();
   int EndWaitFor();
+  static INT_PTR DialogWaitFor(HWND dlg, UINT msg, WPARAM wp, LPARAM lp);
   void UpdateChatNames();
   int ReadConfig();
   int WriteConfig();
@@ -335,6 +343,11 @@ class MultiPlayer : public GenericMultiPlayer {
   void ShowLinkActivity(int kind, int dialog);
   void EndLinkActivity(int closeDialog);
   static void FileProgressCallback(long done, long total);
+  // The open "WAIT" dialog, null when none is open.
+  static HWND GetWaitDialog();
+  // A wait left by an exception: the title back, the "WAIT" dialog closed.
+  static void EndActivityOnUnwind();
+  static const char* ProgramTitle();
   static const char* ActivityText(int kind);
   static int16_t MessageSize(uint16_t type);
 
@@ -356,6 +369,17 @@ class MultiPlayer : public GenericMultiPlayer {
   int SendPlayHalf();
   int ReceivePlayHalf();
   int Result(int r) { lastResult_ = r ? 1 : 0; return lastResult_; }
+  // Runs a wait; a callback that leaves it by an exception (a module's
+  // exit) leaves neither the activity title nor the "WAIT" dialog behind.
+  template <typename F>
+  static int Unwinding(F wait) {
+    try {
+      return wait();
+    } catch (...) {
+      EndActivityOnUnwind();
+      throw;
+    }
+  }
   void AfterLoop();
   int EventFlagged() const;
   bool OpenWaitDialog(int kind);
@@ -363,6 +387,7 @@ class MultiPlayer : public GenericMultiPlayer {
   void ReadConfigFrom(FILE* f);
   const unsigned char* Payload() const { return received_ + 6; }
   void RunPath(char* out, const char* name) const;
+  void ShowProtocol(HWND dlg);
 
  private:
   int32_t status_;

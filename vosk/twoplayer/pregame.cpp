@@ -367,7 +367,7 @@ int MultiPlayer::SendFile(const char* folder, const char* name) {
   else if (folder && *folder) std::snprintf(path, sizeof path, "%s\\%s", folder, name);
   else std::snprintf(path, sizeof path, "%s%s", GetRunDir(), name);
   ShowLinkActivity(4, !networkGame_);
-  int r = GenericMultiPlayer::SendFile(path);
+  int r = Unwinding([&] { return GenericMultiPlayer::SendFile(path); });
   EndLinkActivity(1);
   AfterLoop();
   return r;
@@ -379,7 +379,7 @@ int MultiPlayer::ReceiveFile(const char* name) {
   char path[kPath];
   RunPath(path, name);
   ShowLinkActivity(3, !networkGame_);
-  int r = GenericMultiPlayer::ReceiveFile(path);
+  int r = Unwinding([&] { return GenericMultiPlayer::ReceiveFile(path); });
   EndLinkActivity(1);
   AfterLoop();
   return r;

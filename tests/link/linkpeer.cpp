@@ -66,6 +66,8 @@ void ScriptLine(const std::string& line) {
   platform::headless::addScriptLine(std::to_string(at) + " " + rest);
 }
 
+bool TookEvent();
+
 // One pass of a module's message loop.
 void PumpOnce() {
   MSG m;
@@ -75,7 +77,8 @@ void PumpOnce() {
     TranslateMessage(&m);
     DispatchMessageA(&m);
   }
-  if (peer.IsInitialized()) peer.LookForMessages();
+  // An event of the other side met here is told as the exchanges tell it.
+  if (peer.IsInitialized() && peer.LookForMessages() == 0) TookEvent();
 }
 
 void Shot(const std::string& name) {

@@ -1672,6 +1672,11 @@ TEST_F(Windows, ChatWindowControlsAndNames) {
   EXPECT_EQ(r.bottom, screen.bottom);
   EXPECT_EQ(GetFocus(), hwndApp);
   EXPECT_EQ(link->GetChatActive(), 0);
+  // The mouse over it shows the cursor the game hides.
+  ShowCursor(FALSE);
+  fCursorOn = 0;
+  SendMessageA(chat, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(fCursorOn, 1);
   // The other side is the visitor now.
   link->SetRemoteTeamIndex(0);
   link->UpdateChatNames();

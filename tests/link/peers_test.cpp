@@ -370,6 +370,25 @@ TEST_F(WindowPeers, AGameThroughTheWindows) {
   EXPECT_EQ(joiner.dir.read("MP.cfg").substr(0, 6), std::string("Jonas\0", 6));
 }
 
+TEST_F(WindowPeers, AnOfferCancelledWhileItWaitsForAPlayer) {
+  Prepare();
+  // The cancel is pressed while "Start Game" waits: the wait's own pass of
+  // the window queue takes it.
+  creator.dir.write("script.txt",
+                    "0 await MP_GAME\n"
+                    "+100 press MP_GAME 1018\n"
+                    "+0 press MP_GAME 2\n");
+  creator.Start({"dialog", "version", "1"}, {"RIDGEBACK_BACKEND=headless",
+                                             "RIDGEBACK_SCRIPT=" + creator.dir.file("script.txt")});
+  auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (!creator.Done() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  creator.Kill();
+  EXPECT_EQ(creator.Exit(), 2) << creator.Out() << creator.Err();
+  EXPECT_TRUE(creator.Has("connect: failed"));
+  EXPECT_TRUE(creator.Told("Pigskin '98: A MultiPlayer game was not started.")) << creator.Err();
+  EXPECT_NE(creator.Err().find("dialog end: MP_GAME 0"), std::string::npos) << creator.Err();
+}
+
 TEST_F(WindowPeers, ACutInTheLockstepEndsBothWindowedSidesWithinTwoSeconds) {
   linkrelay::Faults f;
   f.direction = linkrelay::kFromCreator;

@@ -137,7 +137,13 @@ TEST_F(Interlude, TheLeagueBlockIsTheOneRightAfterItsGame) {
   std::string why;
   ASSERT_EQ(handoff::ReadBlockPayload(f, handoff::kLdiTag, 1, &ldi, &why), 1) << why;
   ASSERT_EQ(handoff::ReadBlockPayload(f, handoff::kGdiTag, 2, nullptr, &why), 0);
+  // The exhibition's stadium went with it: the file is the league game's
+  // three blocks, its set-up first.
+  EXPECT_EQ(handoff::ReadBlockPayload(f, handoff::kStdTag, 2, nullptr, &why), 0);
   f.close();
+  std::vector<uint8_t> left = interludetest::ReadFile(file("game.in"));
+  std::vector<uint8_t> league = GameIn({leagueGame(4)});
+  EXPECT_EQ(left, league);
   handoff::LdiBlock l;
   ASSERT_TRUE(handoff::ReadLdi(ldi.data(), ldi.size(), &l, &why));
   EXPECT_EQ(l.week, 4);
@@ -178,6 +184,9 @@ TEST_F(Interlude, NextModuleFollowsTheQueue) {
     if (f.xopen("game.in")) {
       std::string why;
       while (handoff::ReadBlockPayload(f, handoff::kGdiTag, left + 1, nullptr, &why) > 0) ++left;
+      // Each game left keeps its stadium, and no other game's.
+      if (left > 0) EXPECT_EQ(handoff::ReadBlockPayload(f, handoff::kStdTag, left, nullptr, &why), 1);
+      EXPECT_EQ(handoff::ReadBlockPayload(f, handoff::kStdTag, left + 1, nullptr, &why), 0);
       f.close();
     }
     EXPECT_EQ(left, c.gamesLeft);

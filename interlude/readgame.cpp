@@ -26,14 +26,33 @@ namespace {
 constexpr char kGameIn[] = "game.in", kGameOut[] = "game.out", kGameCopy[] = "game.xxx";
 
 // The first "GDI:" block of game.in with the position of its data, and
-// whether the block right after it is its "LDI:" (with that block).
+// whether the block right after it is its "LDI:" (with that block), and the
+// size of the "STD:" block that follows them (0 when none does).
 struct QueuedGame {
   bool found = false;
   std::vector<uint8_t> gdi;
   int32_t gdiAt = 0;
   bool haveLdi = false;
   std::vector<uint8_t> ldi;
+  int32_t stdBytes = 0;
 };
+
+// The block of tag that starts right at next (the data position after its
+// header), if any: 1 with its payload, 0 when none does.
+int blockAt(BFILE& file, const char* fileName, const char* tag, int32_t next, std::vector<uint8_t>* out) {
+  std::string why;
+  for (int k = 1;; ++k) {
+    int32_t at = 0;
+    std::vector<uint8_t> bytes;
+    const int r = handoff::ReadBlockPayload(file, tag, k, &bytes, &why, &at);
+    if (r < 0) HandoffFileBroken(fileName, why, __LINE__);
+    if (r == 0 || at > next) return 0;
+    if (at == next) {
+      if (out) *out = std::move(bytes);
+      return 1;
+    }
+  }
+}
 
 QueuedGame firstQueuedGame(BFILE& file, const char* fileName) {
   QueuedGame q;
@@ -43,20 +62,13 @@ QueuedGame firstQueuedGame(BFILE& file, const char* fileName) {
   if (r == 0) return q;
   q.found = true;
   // The league block of a game follows its set-up directly; one further on
-  // belongs to a later game.
-  const int32_t next = q.gdiAt + (int32_t)q.gdi.size() + handoff::kBlockHeaderBytes;
-  for (int k = 1;; ++k) {
-    int32_t at = 0;
-    std::vector<uint8_t> bytes;
-    const int l = handoff::ReadBlockPayload(file, handoff::kLdiTag, k, &bytes, &why, &at);
-    if (l < 0) HandoffFileBroken(fileName, why, __LINE__);
-    if (l == 0 || at > next) break;
-    if (at == next) {
-      q.haveLdi = true;
-      q.ldi = std::move(bytes);
-      break;
-    }
-  }
+  // belongs to a later game. Its stadium block comes after both.
+  int32_t next = q.gdiAt + (int32_t)q.gdi.size() + handoff::kBlockHeaderBytes;
+  q.haveLdi = blockAt(file, fileName, handoff::kLdiTag, next, &q.ldi) == 1;
+  if (q.haveLdi) next += (int32_t)q.ldi.size() + handoff::kBlockHeaderBytes;
+  std::vector<uint8_t> stadium;
+  if (blockAt(file, fileName, handoff::kStdTag, next, &stadium) == 1)
+    q.stdBytes = (int32_t)stadium.size() + handoff::kBlockHeaderBytes;
   return q;
 }
 
@@ -209,6 +221,9 @@ void RemoveFinishedGame() {
   file.close();
   long cut = q.gdiAt + (long)q.gdi.size();
   if (q.haveLdi) cut += handoff::kBlockHeaderBytes + (long)q.ldi.size();
+  // The finished game's stadium goes with it: left at the head of the
+  // queue it would be taken for the next game's.
+  cut += q.stdBytes;
 
   FILE* in = my_fopen(kGameIn, "rb");
   if (!in) return;

@@ -347,6 +347,20 @@ TEST_F(Interlude, SecondHalfFileHoldsSixteenNamesHomeFirst) {
   EXPECT_FALSE(std::filesystem::exists(file("game.in2.xxx")));
 }
 
+// A second-half file that cannot be written leaves none behind, not an
+// earlier game's.
+TEST_F(Interlude, NoSecondHalfFileRatherThanAnOldOne) {
+  interlude::GameRecord g{};
+  std::snprintf(g.side[0].file[0], interlude::kPlanChars, "%s", "NEW.PRF");
+  WriteFile(file("game.in2"), {'O', 'L', 'D', 0});
+  std::filesystem::create_directory(file("game.in2.xxx"));
+  EXPECT_FALSE(interlude::WriteSecondHalfSetup(g));
+  EXPECT_FALSE(std::filesystem::exists(file("game.in2")));
+  std::filesystem::remove(file("game.in2.xxx"));
+  EXPECT_TRUE(interlude::WriteSecondHalfSetup(g));
+  EXPECT_EQ(interludetest::ReadFile(file("game.in2")).size(), 16u + 7u);
+}
+
 TEST_F(Interlude, HalftimeScreenShowsTwoPeriodsAndLeavingWritesTheNames) {
   queue({exhibition(5, 9, 1, 4)});
   result(MakeGdo(0, 2, {7, 3, 9, 9, 9}, {0, 10}));

@@ -136,7 +136,12 @@ void ChangeSecondHalfEntry(int16_t gadget) {
 
 bool WriteSecondHalfSetup(const GameRecord& game) {
   FILE* out = my_fopen(kSecondHalfTemp, "wb");
-  if (!out) return false;
+  if (!out) {
+    // An earlier game's file would hand its plans to this game's second
+    // half; without one the action game takes the names of game.in.
+    platform::removeFile(kSecondHalfFile);
+    return false;
+  }
   for (int side = 0; side < 2; ++side)
     for (int e = 0; e < kPlanEntries; ++e) {
       putString(game.side[side].folder[e], out);
@@ -147,6 +152,7 @@ bool WriteSecondHalfSetup(const GameRecord& game) {
   // Nothing replaces a good game.in2 unless all sixteen names are in.
   if (!written || !closed || !updateFile(kSecondHalfTemp, kSecondHalfFile)) {
     platform::removeFile(kSecondHalfTemp);
+    platform::removeFile(kSecondHalfFile);
     return false;
   }
   return true;

@@ -46,11 +46,7 @@ void shutdown() {
   CloseGameStats();
   CloseRequesterFiles();
   FreeGameStatsObjects();
-  League* home = Game.side[0].league;
-  League* road = Game.side[1].league;
-  delete home;
-  if (road != home) delete road;
-  Game.side[0].league = Game.side[1].league = nullptr;
+  FreeGameLeagues(Game);
   FinalSound();
   vm_reset();
   League::DestroyPools();

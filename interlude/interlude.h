@@ -73,6 +73,9 @@ void ReadGameIn(GameRecord& game);
 int ReadGameOut(GameRecord& game);
 void RemoveFinishedGame();
 int SumPeriodScores(const uint8_t* five);
+// Deletes the leagues of the sides (one for a league game) and forgets
+// them with their teams.
+void FreeGameLeagues(GameRecord& game);
 void ArmAutoAdvance(GameRecord& game);
 DWORD ExtendAutoAdvance(GameRecord& game);
 // True when the auto-advance deadline is set and past.

@@ -43,10 +43,7 @@ class Interlude : public FrontEnd {
   void TearDown() override {
     interlude::CloseGameStats();
     FreeGameStatsObjects();
-    League* home = Game.side[0].league;
-    League* road = Game.side[1].league;
-    delete home;
-    if (road != home) delete road;
+    interlude::FreeGameLeagues(Game);
     std::memset(&Game, 0, sizeof Game);
     League::DestroyPools();
     FrontEnd::TearDown();
@@ -147,8 +144,7 @@ TEST_F(Interlude, TheLeagueBlockIsTheOneRightAfterItsGame) {
   handoff::LdiBlock l;
   ASSERT_TRUE(handoff::ReadLdi(ldi.data(), ldi.size(), &l, &why));
   EXPECT_EQ(l.week, 4);
-  delete Game.side[0].league;
-  delete Game.side[1].league;
+  interlude::FreeGameLeagues(Game);
   std::memset(&Game, 0, sizeof Game);
   result(MakeGdo(0, 4, {7, 0, 0, 0}, {3, 0, 0, 0}));
   interlude::ReadGameIn(Game);
@@ -192,9 +188,7 @@ TEST_F(Interlude, NextModuleFollowsTheQueue) {
     EXPECT_EQ(left, c.gamesLeft);
     EXPECT_EQ(std::filesystem::exists(file("game.out")), c.gameOutLeft);
     EXPECT_TRUE(std::filesystem::exists(file("game.dat")));
-    delete Game.side[0].league;
-    if (Game.side[1].league != Game.side[0].league) delete Game.side[1].league;
-    Game.side[0].league = Game.side[1].league = nullptr;
+    interlude::FreeGameLeagues(Game);
   }
 }
 
@@ -239,9 +233,7 @@ TEST_F(Interlude, PeriodTablesAndBoxes) {
     char boxes[5][8];
     interlude::PeriodBoxTexts(Game, 0, boxes);
     for (int b = 0; b < 5; ++b) EXPECT_STREQ(boxes[b], c.boxes[b]) << b;
-    delete Game.side[0].league;
-    delete Game.side[1].league;
-    Game.side[0].league = Game.side[1].league = nullptr;
+    interlude::FreeGameLeagues(Game);
   }
 }
 
@@ -274,9 +266,7 @@ TEST_F(Interlude, WinnerAndKeysWhoeverWon) {
     EXPECT_TRUE(db.GetRecord(2, (int16_t)(700 | 0x8000), rec));
     EXPECT_TRUE(db.GetRecord(2, 800, rec));
     EXPECT_FALSE(db.GetRecord(2, 700, rec));
-    delete Game.side[0].league;
-    delete Game.side[1].league;
-    Game.side[0].league = Game.side[1].league = nullptr;
+    interlude::FreeGameLeagues(Game);
   }
 }
 
@@ -306,9 +296,7 @@ TEST_F(Interlude, AutoAdvanceOnlyWithoutPeople) {
     readBoth();
     EXPECT_EQ(Game.deadline != 0, c.armed);
     if (c.armed) EXPECT_FALSE(interlude::AutoAdvanceDue(Game));
-    delete Game.side[0].league;
-    if (Game.side[1].league != Game.side[0].league) delete Game.side[1].league;
-    Game.side[0].league = Game.side[1].league = nullptr;
+    interlude::FreeGameLeagues(Game);
   }
 }
 

@@ -89,6 +89,18 @@ int SumPeriodScores(const uint8_t* five) {
   return sum;
 }
 
+void FreeGameLeagues(GameRecord& game) {
+  League* home = game.side[0].league;
+  League* road = game.side[1].league;
+  delete home;
+  if (road != home) delete road;
+  for (SideRecord& s : game.side) {
+    s.league = nullptr;
+    s.team = nullptr;
+  }
+  game.home = game.road = game.winner = game.loser = nullptr;
+}
+
 void ArmAutoAdvance(GameRecord& game) { game.deadline = TickClock() + kAutoAdvanceMs; }
 
 DWORD ExtendAutoAdvance(GameRecord& game) {

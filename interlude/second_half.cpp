@@ -160,15 +160,7 @@ bool WriteSecondHalfSetup(const GameRecord& game) {
 
 void SecondHalfStep() {
   if (Game.firstByte == 0 && !Game.over) WriteSecondHalfSetup(Game);
-  if (!Game.leagueGame) {
-    League* home = Game.side[0].league;
-    League* road = Game.side[1].league;
-    delete home;
-    if (road != home) delete road;
-    Game.side[0].league = Game.side[1].league = nullptr;
-    Game.side[0].team = Game.side[1].team = nullptr;
-    Game.home = Game.road = Game.winner = Game.loser = nullptr;
-  }
+  if (!Game.leagueGame) FreeGameLeagues(Game);
   SetScreenHandler(nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "scrimmage/field/field_scene.h"
 
+#include "scrimmage/field/field_frame.h"
 #include "scrimmage/field/field_options.h"
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/field/geometry.h"
@@ -87,4 +88,5 @@ void DrawField() {
     drawModel(kModelStadiumBase + stadium);
     SetStadiumTexturesActive(false);
   }
+  DrawTargetAreaOutline();
 }

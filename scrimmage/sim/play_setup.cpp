@@ -59,15 +59,16 @@ void AddOnField(GameDriver& g, PLAYER* p) {
 void PlaceMarkers(GameDriver& g) {
   PlaySetupState& s = g.lineUp;
   s.markerCount = 0;
-  auto pair = [&](int16_t y) {
+  auto pair = [&](int16_t y, bool down = false) {
     for (int16_t x : {(int16_t)-kSideline, kSideline}) {
       s.markers[s.markerCount].x = x;
       s.markers[s.markerCount].y = y;
+      s.markers[s.markerCount].downMarker = down;
       ++s.markerCount;
     }
   };
   pair(g.situation.seriesStart);
-  pair(g.situation.ballSpot);
+  pair(g.situation.ballSpot, true);
   const int16_t gain = g.situation.LineToGain();
   if (std::abs(gain) <= kInsideGoalLines) pair(gain);
 }

@@ -53,6 +53,7 @@ class FieldMarker : public DISPLAY_OBJECT {
   FieldMarker() : DISPLAY_OBJECT(DisplayKind::Marker) {}
   int16_t x = 0;
   int16_t y = 0;
+  bool downMarker = false;  // the pair at the ball shows the down
 };
 constexpr int kMarkers = 6;
 // The line to gain lies within the goal lines when its size is at most this.

@@ -1,0 +1,445 @@
+// The field scene of a real play between two shipped clubs: drawn through
+// the field presentation on the driver, from the cameras the game offers.
+#include "scrimmage/field/field_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scrimmage/field/field_camera.h"
+#include "scrimmage/field/field_options.h"
+#include "scrimmage/field/field_palette.h"
+#include "scrimmage/field/field_presentation.h"
+#include "scrimmage/field/inset.h"
+#include "scrimmage/field/models.h"
+#include "scrimmage/field/precipitation.h"
+#include "scrimmage/field/render_hook.h"
+#include "scrimmage/field/walk_back.h"
+#include "scrimmage/frame/fatal.h"
+#include "scrimmage/frame/random.h"
+#include "scrimmage/frame/shapes.h"
+#include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/headless_services.h"
+#include "scrimmage/sim/kicks.h"
+#include "scrimmage/sim/movement.h"
+#include "scrimmage/sim/plan.h"
+#include "scrimmage/sim/play_calling.h"
+#include "scrimmage/sim/play_setup.h"
+#include "scrimmage/sim/snap.h"
+#include "tests/golden/golden.h"
+#include "tests/shipped/shipped_folder.h"
+#include "vm/vm.h"
+
+namespace {
+
+using namespace sim;
+
+enum Kind { kScrimmagePlay, kPuntPlay, kFieldGoalPlay };
+
+class FieldGame : public shipped::ShippedFolder {
+ protected:
+  void SetUp() override {
+    ShippedFolder::SetUp();
+    golden::OpenTestScreen();
+    for (int t = 0; t < 2; ++t) {
+      std::strcpy(setup.team[t].leagueName, "ROSTA97");
+      setup.team[t].teamId = (uint8_t)(t + 1);
+    }
+    setup.mode = kModeExhibition;
+    CurrentFieldOptions() = FieldOptions();
+    FieldLook& look = CurrentFieldLook();
+    look = FieldLook();
+    look.shown = true;
+    LoadFieldPalette();
+    ASSERT_TRUE(models.LoadModels("arcade.tbl"));
+    SetCurrentModelSet(&models);
+    FreeFieldTextures();
+    LoadFieldTextures(0);
+    field.Attach(&g);
+    TheFieldCamera() = FieldCamera();
+    StartCamera();
+    SetPrecipitationMotion(1);
+  }
+  void TearDown() override {
+    field.Attach(nullptr);
+    SetCurrentModelSet(nullptr);
+    FreeFieldTextures();
+    FreeSurfaceArt();
+    ReleaseAnims();
+    CurrentFieldLook() = FieldLook();
+    for (DisplayKind k : {DisplayKind::Player, DisplayKind::Ball, DisplayKind::Goal, DisplayKind::CatchZone,
+                          DisplayKind::Marker})
+      InstallDisplayDrawer(k, nullptr);
+    ShippedFolder::TearDown();
+  }
+  void StartFresh() {
+    std::string error;
+    ASSERT_TRUE(g.StartGame(setup, &error)) << error;
+    LoadAnimSet(setup.animationSet);
+    LoadAnimData();
+    ClearPlanSlots(g);
+    DrawStockChoices(g);
+    LoadCoachingData(g);
+  }
+  // Team 1 has the ball and attacks -y: a down from its 25 (a punt on
+  // fourth down), or a field goal from the other team's 20.
+  void Call(Kind kind, uint16_t seed) {
+    SimulationRandom.Seed(seed);
+    g.situation.SetPossession(1);
+    g.situation.Team(0).direction = 1;
+    g.situation.Team(1).direction = 0;
+    g.situation.playKind = kPlayScrimmage;
+    g.situation.PlaceBall(kind == kFieldGoalPlay ? 80 : 25);
+    g.situation.down = kind == kScrimmagePlay ? 0 : 3;
+    g.call.listType = kListDown;
+    for (int t = 0; t < 2; ++t) SetPlayList(g, t, g.call.listType);
+    for (int t = 0; t < 2; ++t) {
+      int code = ComputerChoice(g, t);
+      if (t == 1 && kind == kPuntPlay) code = kCallSpecial + 6;
+      if (t == 1 && kind == kFieldGoalPlay) code = kCallSpecial + 2;
+      g.calls[t].computerCall = (int16_t)code;
+      ASSERT_TRUE(ApplyCall(g, t, code, true));
+      AssignCalledPersonnel(g, t);
+    }
+    DefenceReadsOffence(g);
+    SetupPlay(g);
+    snapMade = false;
+    g.routines.snapExchange = [this](OPLAYER&) {
+      snapMade = true;
+      ASSERT_TRUE(g.lineUp.snapTaker->TakeBall());
+    };
+    g.routines.snapReady = [this] { return snapMade; };
+  }
+  uint64_t StateHash() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int64_t v) {
+      h ^= (uint64_t)v;
+      h *= 1099511628211ull;
+    };
+    for (int i = 0; i < g.play.playerCount; ++i) {
+      const PLAYER& p = *g.play.players[i];
+      mix(p.x), mix(p.y), mix(p.heading), mix(p.anim.sequence), mix(p.anim.frame), mix(p.job), mix(p.stateFlags);
+    }
+    mix(g.ball.x), mix(g.ball.y), mix(g.ball.z), mix(g.ball.holdState), mix(g.play.ballState);
+    mix(g.ball.carrier ? g.ball.carrier->formationSlot + 100 * g.ball.carrier->team : -1);
+    mix(SimulationRandom.DrawCount());
+    return h;
+  }
+  // Ticks until until() holds or the play is over; drawn every tick when asked.
+  std::vector<uint64_t> Run(Kind kind, uint16_t seed, int ticks, bool drawn, const std::function<bool()>& until = {}) {
+    Call(kind, seed);
+    StartPlayPhase(g, 1);
+    std::vector<uint64_t> hashes;
+    for (int tick = 0; tick < ticks; ++tick) {
+      g.SimTick();
+      hashes.push_back(StateHash());
+      if (drawn) {
+        // A moving camera: the broadcast views in turn.
+        settings().mode = kCameraBroadcast;
+        settings().broadcastView = (uint8_t)(tick / 20 % kBroadcastViews);
+        field.DrawFrame();
+      }
+      if (until && until()) break;
+      if (g.play.playOver) break;
+    }
+    return hashes;
+  }
+  CameraSettings& settings() { return TheFieldCamera().settings; }
+  void Draw() {
+    UpdateCamera();
+    RefreshSceneList();
+    DrawFieldScene();
+  }
+  ::testing::AssertionResult Matches(const char* name) {
+    RGBQUAD pal[256];
+    const uint8_t* p = FieldPalette();
+    for (int i = 0; i < 256; ++i)
+      pal[i] = {static_cast<BYTE>(p[3 * i + 2] * 255 / 63), static_cast<BYTE>(p[3 * i + 1] * 255 / 63),
+                static_cast<BYTE>(p[3 * i] * 255 / 63), 0};
+    return golden::MatchesGolden(name, 640, 480, vm_buffptr, pal);
+  }
+  int Count(uint8_t lo, uint8_t hi, const uint8_t* from = nullptr) const {
+    const uint8_t* b = from ? from : vm_buffptr;
+    int n = 0;
+    for (int i = 0; i < 640 * 480; ++i) n += b[i] >= lo && b[i] <= hi;
+    return n;
+  }
+  // The broadcast camera on the line of scrimmage before the snap.
+  void Sideline() {
+    settings().mode = kCameraBroadcast;
+    settings().broadcastView = 6;
+    ResetStaticCamera();
+  }
+
+  GameSetup setup;
+  HeadlessFrameServices frame;
+  HeadlessPresentationServices inner;
+  FieldPresentation field{inner};
+  GameDriver g{frame, field};
+  ModelSet models;
+  bool snapMade = false;
+};
+
+TEST_F(FieldGame, DrawingEveryFrameChangesNoRule) {
+  StartFresh();
+  const std::vector<uint64_t> quiet = Run(kPuntPlay, 4, 260, false);
+  StartFresh();
+  const std::vector<uint64_t> drawn = Run(kPuntPlay, 4, 260, true);
+  ASSERT_EQ(quiet.size(), drawn.size());
+  for (size_t i = 0; i < quiet.size(); ++i) ASSERT_EQ(quiet[i], drawn[i]) << "tick " << i;
+}
+
+TEST_F(FieldGame, TheTeamsAtTheLineFromTheTelevisionSideline) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  Sideline();
+  Draw();
+  // Both teams' uniforms (their ramps at 56 and 96) stand on the field.
+  EXPECT_GT(Count(56, 95), 200);
+  EXPECT_GT(Count(96, 135), 200);
+  EXPECT_TRUE(Matches("field_teams_sideline"));
+}
+
+TEST_F(FieldGame, CursorsAndNumberBoxes) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  CurrentFieldOptions().indicatorMode = 2;
+  g.sides[1].controlled = g.lineUp.snapTaker;
+  PLAYER* d[kOnField] = {};
+  GetTeamPlayers(g, 0, d);
+  g.sides[0].controlled = d[0];
+  settings().mode = kCameraTrack;
+  settings().trackTarget = 0;
+  ResetStaticCamera();
+  Draw();
+  EXPECT_GT(Count(27, 27), 40) << "the offence's cursor";
+  EXPECT_GT(Count(28, 28), 40) << "the defence's cursor";
+  EXPECT_GT(Count(29, 29), 300) << "the offence's number boxes";
+  EXPECT_TRUE(Matches("field_cursors_numbers"));
+}
+
+TEST_F(FieldGame, RainAndSnowFallOverTheField) {
+  setup.weather.conditions = 3;
+  for (int temperature : {60, 20}) {
+    setup.weather.temperature = (int8_t)temperature;
+    CurrentFieldLook().surface = temperature < 32 ? 2 : 1;
+    LoadFieldPalette();
+    FreeFieldTextures();
+    LoadFieldTextures(0);
+    StartFresh();
+    Call(kScrimmagePlay, 11);
+    ResetPrecipitation(temperature);
+    Sideline();
+    settings().broadcastView = 4;
+    for (int i = 0; i < 6; ++i) Draw();
+    if (temperature < 32) {
+      EXPECT_GT(Count(34, 34), 500) << "flakes";
+      EXPECT_TRUE(Matches("field_snow"));
+    } else {
+      EXPECT_TRUE(Matches("field_rain"));
+    }
+  }
+  // A dome keeps it dry.
+  CurrentFieldOptions().stadium = 2;
+  ResetPrecipitation(20);
+  Draw();
+  EXPECT_LT(Count(34, 34), 50);
+}
+
+TEST_F(FieldGame, TheFieldGoalFromTheEndZone) {
+  StartFresh();
+  int over = -1;
+  Run(kFieldGoalPlay, 5, 200, false, [&] {
+    if (g.ball.z >= 300 && std::abs(g.ball.y) >= 5340 && std::abs(g.ball.y) <= 5460 && !g.ball.carrier) over = 1;
+    return over == 1;
+  });
+  ASSERT_EQ(over, 1) << "the kick never reached the goal posts";
+  settings().mode = kCameraBroadcast;
+  settings().broadcastView = 3;
+  ResetStaticCamera();
+  Draw();
+  // The goal is drawn after the ball as the ball passes over the bar.
+  int ball = -1, goal = -1;
+  for (int i = 0; i < SceneListCount(); ++i) {
+    if (SceneListEntry(i) == &g.ball) ball = i;
+    if (SceneListEntry(i) == &TheSceneObjects().goals[g.ball.y > 0 ? 1 : 0]) goal = i;
+  }
+  ASSERT_GE(ball, 0);
+  EXPECT_LT(ball, goal);
+  EXPECT_GT(Count(136, 143), 300) << "the goal posts";
+  EXPECT_TRUE(Matches("field_end_zone_goal"));
+  // Without the goal in the list the correction is a broken invariant.
+  DISPLAY_OBJECT* only[1] = {&g.ball};
+  SetSceneList(only, 1);
+  EXPECT_THROW(DrawCameraScene(&TheFieldCamera()), AssertFailure);
+}
+
+TEST_F(FieldGame, TheInsetFollowsAReceiverOffTheScreen) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  // The camera looks at the line; a receiver far downfield is off screen.
+  settings().mode = kCameraBroadcast;
+  settings().broadcastView = 6;
+  ResetStaticCamera();
+  UpdateCamera();
+  PLAYER* o[kOnField] = {};
+  GetTeamPlayers(g, 1, o);
+  PLAYER* receiver = o[10];
+  receiver->x = 1500, receiver->y = (int16_t)(g.situation.ballSpot - 2500);
+  ASSERT_FALSE(IsOnScreen(receiver->Position()));
+  field.PlaceCatchZone(receiver, 30);
+  EXPECT_TRUE(field.CatchZoneShown());
+  TheFieldCamera().followsPlayer = true;
+  DrawFieldScene();
+  const InsetView& inset = TheInsetView();
+  EXPECT_EQ(inset.border, 30);
+  EXPECT_EQ(inset.rect.y, 0);
+  EXPECT_EQ(inset.rect.width, 213);
+  // The border in the receiver's check-off colour.
+  EXPECT_EQ(vm_buffptr[inset.rect.x + 100], 30);
+  EXPECT_TRUE(Matches("field_inset"));
+  field.PlaceCatchZone(nullptr, 0);
+  EXPECT_FALSE(field.CatchZoneShown());
+}
+
+TEST_F(FieldGame, InsetPlacesAndCamera) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  FieldCamera& cam = TheFieldCamera();
+  cam.pos[0] = 0, cam.pos[1] = 3000, cam.pos[2] = 0;
+  cam.angles[0] = cam.angles[1] = 0, cam.angles[2] = (int16_t)32768;
+  cam.focal = 1024;
+  UpdateViewMatrix(&cam);
+  SetView(&cam);
+  PLAYER* o[kOnField] = {};
+  GetTeamPlayers(g, 1, o);
+  PLAYER& r = *o[10];
+  r.y = 0;
+  auto placeAt = [&](int column) {
+    for (int16_t x = -3000; x <= 3000; ++x) {
+      r.x = x;
+      ScreenPoint sp;
+      if (ProjectPoint(r.Position(), &sp) && sp.x == column) return true;
+    }
+    return false;
+  };
+  struct Case {
+    int column;
+    int insetX;
+  } cases[] = {{10, 0}, {630, 427}, {320, 214}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(placeAt(c.column)) << c.column;
+    ShowInsetFor(&r);
+    EXPECT_EQ(TheInsetView().rect.x, c.insetX) << c.column;
+    EXPECT_EQ(TheInsetView().border, 31);
+  }
+  // Deep in the offence's own end with the offence going down: the inset
+  // camera stops at -2100.
+  g.situation.Team(1).direction = 0;
+  r.x = 0, r.y = -5500;
+  DrawInsetView();
+  EXPECT_EQ(TheInsetView().pos[1], -2100);
+  EXPECT_EQ(TheInsetView().angles[2], (int16_t)32768);
+  g.situation.Team(1).direction = 1;
+  r.y = 5500;
+  DrawInsetView();
+  EXPECT_EQ(TheInsetView().pos[1], 2100);
+  // The random entry of a list.
+  const int16_t list[] = {7, 9, 11, -1};
+  for (int i = 0; i < 20; ++i) {
+    int at = -1;
+    const int16_t v = PickRandomEntry(list, &at);
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at, 3);
+    EXPECT_EQ(v, list[at]);
+  }
+}
+
+TEST_F(FieldGame, ThePlayersWalkBackUnderTheOverviewCamera) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  settings().mode = kCameraBroadcast;
+  settings().broadcastView = 5;
+  const CameraSettings before = settings();
+  // Team 1 has the ball at its 25 going down the field (-y); its huddle is
+  // behind the line (toward +y), the defence's line just beyond it.
+  for (int preset = 0; preset < 3; ++preset) {
+    WalkBackStart(g, preset);
+    EXPECT_EQ(settings().mode, kCameraFree);
+    EXPECT_EQ(settings().records[0].height, kWalkBackPresets[preset].height);
+    ASSERT_TRUE(WalkBackStep(g));
+    UpdateCamera();
+    EXPECT_EQ(TheFieldCamera().pos[2], kWalkBackPresets[preset].height);
+    if (preset == 0) {
+      EXPECT_EQ(settings().state.freeY, g.situation.ballSpot + 600);
+    }
+    WalkBackEnd(g);
+    EXPECT_EQ(std::memcmp(&before, &settings(), sizeof before), 0);
+  }
+  const int16_t line = g.situation.ballSpot;
+  EXPECT_EQ(WalkBackSpot(1, 4).y, line + 3 * 90 + 1350);
+  EXPECT_EQ(WalkBackSpot(1, 4).x, 3 * 45);
+  EXPECT_EQ(WalkBackSpot(0, 5).y, line - 60);  // team 0 attacks +y
+  EXPECT_EQ(WalkBackSpot(0, 5).x, 3 * 160);
+
+  // Walking: the steps draw the field and end with everybody on his spot.
+  WalkBackStart(g, 1);
+  int steps = 0;
+  while (steps < 300 && WalkBackStep(g)) ++steps;
+  EXPECT_GT(steps, 5);
+  EXPECT_LT(steps, 300);
+  PLAYER* o[kOnField] = {};
+  GetTeamPlayers(g, 1, o);
+  for (int j = 0; j < kOnField; ++j)
+    if (o[j]) {
+      EXPECT_TRUE(o[j]->Arrived(WalkBackSpot(1, j))) << j;
+    }
+  EXPECT_TRUE(Matches("field_walk_back"));
+  WalkBackEnd(g);
+
+  // Everybody already on his spot: the second step is the last.
+  WalkBackStart(g, 2);
+  ASSERT_TRUE(WalkBackStep(g));
+  for (int t = 0; t < 2; ++t) {
+    PLAYER* p[kOnField] = {};
+    GetTeamPlayers(g, t, p);
+    for (int j = 0; j < kOnField; ++j)
+      if (p[j]) p[j]->x = WalkBackSpot(t, j).x, p[j]->y = WalkBackSpot(t, j).y;
+  }
+  EXPECT_FALSE(WalkBackStep(g));
+  WalkBackEnd(g);
+}
+
+TEST_F(FieldGame, AWalkBackSpotPastTheEndLineIsPulledBack) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  g.situation.ballSpot = 5000;  // the offence (going down) huddles behind it, toward +y
+  WalkBackStart(g, 0);
+  ASSERT_TRUE(WalkBackStep(g));
+  PLAYER* o[kOnField] = {};
+  GetTeamPlayers(g, 1, o);
+  for (int j = 0; j < kOnField; ++j) {
+    EXPECT_LE(WalkBackSpot(1, j).y, 5580) << j;
+    if (o[j] && 5000 + 3 * kOffenceDepth[j] + 1350 > 5580) {
+      EXPECT_EQ(WalkBackSpot(1, j).y, 5580) << j;
+    }
+  }
+  WalkBackEnd(g);
+}
+
+TEST_F(FieldGame, APlayOnTheDriverEndsWithTheWalkBack) {
+  StartFresh();
+  settings().mode = kCameraBroadcast;
+  settings().broadcastView = 4;
+  const CameraSettings before = settings();
+  Run(kScrimmagePlay, 11, 600, true);
+  ASSERT_TRUE(g.play.playOver) << "the play never ended";
+  EXPECT_GT(field.walkBackSteps, 1) << "no walk-back steps drawn";
+  EXPECT_EQ(settings().mode, kCameraBroadcast);
+  EXPECT_EQ(std::memcmp(before.records, settings().records, sizeof before.records), 0);
+  EXPECT_EQ(std::memcmp(&before.state, &settings().state, sizeof before.state), 0);
+}
+
+}  // namespace

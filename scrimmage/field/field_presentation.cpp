@@ -1,0 +1,70 @@
+#include "scrimmage/field/field_presentation.h"
+
+#include "scrimmage/field/field_camera.h"
+#include "scrimmage/field/field_frame.h"
+#include "scrimmage/field/inset.h"
+#include "scrimmage/field/walk_back.h"
+#include "scrimmage/sim/game_driver.h"
+
+namespace {
+
+// The check-off colours of the ring, by the receiver's index.
+constexpr int kCheckOffColours[5] = {16, 5, 30, 18, 14};
+
+}  // namespace
+
+void FieldPresentation::Attach(sim::GameDriver* game) {
+  game_ = game;
+  BindCameraGame(game);
+  InstallFieldDrawers();
+  RequestInset(false);
+  RefreshSceneList();
+}
+
+bool FieldPresentation::IsPointOnScreen(FieldPoint point) { return IsOnScreen(point); }
+
+uint8_t FieldPresentation::CameraHeading() { return (uint8_t)((uint16_t)TheFieldCamera().angles[2] >> 8); }
+
+void FieldPresentation::SetUpCamera() {
+  ResetStaticCamera();
+  RequestInset(false);
+  RefreshSceneList();
+}
+
+void FieldPresentation::PlaceCatchZone(const sim::PLAYER* receiver, int shape) {
+  if (!receiver) {
+    RequestInset(false);
+    return;
+  }
+  CatchZone& zone = TheSceneObjects().zone;
+  zone.colour = 0;
+  for (int i = 0; i < 5; ++i)
+    if (kCheckOffColours[i] == shape) zone.colour = (uint8_t)i;
+  ShowInsetFor(receiver);
+  TheInsetView().border = (uint8_t)shape;
+  RequestInset(true);
+}
+
+bool FieldPresentation::CatchZoneShown() { return InsetRequested(); }
+
+void FieldPresentation::WalkBackStart() {
+  RequestInset(false);
+  if (game_) ::WalkBackStart(*game_);
+}
+
+bool FieldPresentation::WalkBackStep() {
+  if (!game_) return false;
+  ++walkBackSteps;
+  return ::WalkBackStep(*game_);
+}
+
+void FieldPresentation::WalkBackEnd() {
+  if (game_) ::WalkBackEnd(*game_);
+}
+
+void FieldPresentation::DrawFrame() {
+  UpdateCamera();
+  RefreshSceneList();
+  DrawFieldScene();
+  FlipFrame(0);
+}

@@ -160,7 +160,7 @@ int recordIndex(const CameraSettings& s) {
 // Reads "CAMS.CFG" whole: false when it is missing, short or damaged.
 bool readDefaults(uint8_t out[kCameraDefaultsBytes]) {
   ADOSFILE f;
-  if (!f.open(kCamsFile, true, true)) return false;
+  if (!f.open(kCamsFile)) return false;
   const bool ok = f.read(out, kCameraDefaultsBytes) == kCameraDefaultsBytes;
   f.close();
   return ok && headValid(out);
@@ -445,7 +445,7 @@ void StartCamera() {
   c.owner = nullptr;
   c.nameTimer = 0;
   ADOSFILE f;
-  if (f.open(kCamsFile, true, true)) {
+  if (f.open(kCamsFile)) {
     uint8_t block[kCameraBlockBytes];
     const uint16_t n = f.read(block, kCameraBlockBytes);
     f.close();
@@ -526,11 +526,11 @@ void UpdateCamera() {
 }
 
 bool IsOnScreen(FieldPoint point) {
-  TsView* keep = CurrentView();
+  const ViewState keep = SaveViewState();
   SetView(&g_camera);
   ScreenPoint sp;
   const bool on = ProjectPoint(point, &sp) && sp.x >= 10 && sp.x <= 629 && sp.y >= 40 && sp.y <= 469;
-  if (keep && keep != &g_camera) SetView(keep);
+  RestoreViewState(keep);
   return on;
 }
 

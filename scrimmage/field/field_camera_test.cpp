@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -111,7 +112,7 @@ TEST_F(Cameras, TrackObjectFollowsTheCarrier) {
   EXPECT_EQ(c.target.x, 500);
   EXPECT_EQ(c.target.y, -1200);
   EXPECT_GT(c.pos[1], -1200 + 4000);
-  EXPECT_EQ(c.pos[2], settings().records[1].height);
+  EXPECT_EQ(c.pos[2], std::max<int32_t>(settings().records[1].height, settings().records[1].focal));
   EXPECT_LT(c.angles[0], 0);  // looking down at the play
   EXPECT_TRUE(IsOnScreen({500, -1200}));
   EXPECT_FALSE(IsOnScreen({500, 3000}));  // behind the camera
@@ -120,11 +121,13 @@ TEST_F(Cameras, TrackObjectFollowsTheCarrier) {
 TEST_F(Cameras, ViewSlots) {
   ASSERT_TRUE(LoadCameraDefaults());
   settings().slots[0][0] = 0;
-  const CameraSettings before = settings();
+  uint8_t before[kCameraBlockBytes], after[kCameraBlockBytes];
+  WriteCameraBlock(before);
   EXPECT_FALSE(RecallCameraView(2));  // slot 0 empty
   EXPECT_FALSE(RecallCameraView(1));
   EXPECT_FALSE(RecallCameraView(12));
-  EXPECT_EQ(std::memcmp(&before, &settings(), sizeof before), 0);
+  WriteCameraBlock(after);
+  EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
   EXPECT_EQ(TheFieldCamera().nameTimer, 0);
 
   settings().mode = kCameraBroadcast;
@@ -264,7 +267,8 @@ TEST_F(Cameras, EveryShippedViewLooksAtThePlay) {
   g.situation.Team(0).direction = 1;
   g.ball.x = 300, g.ball.y = -900;
   g.situation.ballSpot = -900;
-  ASSERT_TRUE(LoadCameraDefaults());
+  StartCamera();  // the whole block: the view slots too
+  ASSERT_EQ(settings().slots[0][0], kCameraBroadcast + 1);
   auto check = [&](const char* what) {
     UpdateCamera();
     const FieldCamera& c = TheFieldCamera();

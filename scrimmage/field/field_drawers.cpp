@@ -180,11 +180,11 @@ bool DrawPlayerIndicator(const sim::PLAYER& p, int x, int y) {
 }
 
 void DrawNumberBox(const sim::PLAYER& p, int x, int y) {
-  const int keepFill = vm_fill, keepColour = vm_fcolor;
+  const int keepFill = vm_fill, keepColour = vm_fcolor, keepLine = vm_lcolor;
   vm_fill = 1;
-  vm_fcolor = p.offence ? 29 : 0;
+  vm_fcolor = vm_lcolor = p.offence ? 29 : 0;
   vm_rect(x - 6, y, 17, 17);
-  vm_fill = keepFill, vm_fcolor = keepColour;
+  vm_fill = keepFill, vm_fcolor = keepColour, vm_lcolor = keepLine;
   const ShapeCell* strip = CursorShapes().cell(p.offence ? kCursorOffenceDigits : kCursorDefenceDigits);
   if (!strip) return;
   const int keep[5] = {vm_clip, vm_lclip, vm_tclip, vm_rclip, vm_bclip};

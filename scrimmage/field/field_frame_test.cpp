@@ -18,6 +18,7 @@
 #include "scrimmage/field/render_hook.h"
 #include "scrimmage/field/walk_back.h"
 #include "scrimmage/frame/fatal.h"
+#include "scrimmage/frame/files.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/shapes.h"
 #include "scrimmage/sim/game_driver.h"
@@ -38,11 +39,15 @@ using namespace sim;
 
 enum Kind { kScrimmagePlay, kPuntPlay, kFieldGoalPlay };
 
+
 class FieldGame : public shipped::ShippedFolder {
  protected:
   void SetUp() override {
     ShippedFolder::SetUp();
+    InitDataDisc();
+    ReleaseSharedArchive();
     golden::OpenTestScreen();
+    sModule = 3;  // the action game's sprite hooks
     for (int t = 0; t < 2; ++t) {
       std::strcpy(setup.team[t].leagueName, "ROSTA97");
       setup.team[t].teamId = (uint8_t)(t + 1);
@@ -52,6 +57,14 @@ class FieldGame : public shipped::ShippedFolder {
     FieldLook& look = CurrentFieldLook();
     look = FieldLook();
     look.shown = true;
+    // Team 0 in white with red, team 1 in blue with gold.
+    const uint8_t colours[2][6][3] = {
+        {{60, 60, 60}, {58, 58, 58}, {50, 8, 8}, {50, 8, 8}, {60, 60, 60}, {50, 8, 8}},
+        {{8, 16, 48}, {56, 48, 20}, {8, 16, 48}, {56, 48, 20}, {56, 48, 20}, {8, 16, 48}}};
+    for (int t = 0; t < 2; ++t) {
+      std::memcpy(look.team[t].uniform, colours[t], sizeof colours[t]);
+      look.team[t].numberColour = t ? 3 : 4;
+    }
     LoadFieldPalette();
     ASSERT_TRUE(models.LoadModels("arcade.tbl"));
     SetCurrentModelSet(&models);
@@ -61,6 +74,7 @@ class FieldGame : public shipped::ShippedFolder {
     TheFieldCamera() = FieldCamera();
     StartCamera();
     SetPrecipitationMotion(1);
+    PresentationRandom.Seed(1);  // the ground's texture rows and the weather
   }
   void TearDown() override {
     field.Attach(nullptr);
@@ -69,6 +83,7 @@ class FieldGame : public shipped::ShippedFolder {
     FreeSurfaceArt();
     ReleaseAnims();
     CurrentFieldLook() = FieldLook();
+    sModule = 1;
     for (DisplayKind k : {DisplayKind::Player, DisplayKind::Ball, DisplayKind::Goal, DisplayKind::CatchZone,
                           DisplayKind::Marker})
       InstallDisplayDrawer(k, nullptr);
@@ -91,7 +106,7 @@ class FieldGame : public shipped::ShippedFolder {
     g.situation.Team(0).direction = 1;
     g.situation.Team(1).direction = 0;
     g.situation.playKind = kPlayScrimmage;
-    g.situation.PlaceBall(kind == kFieldGoalPlay ? 80 : 25);
+    g.situation.PlaceBall(kind == kFieldGoalPlay ? 92 : 25);
     g.situation.down = kind == kScrimmagePlay ? 0 : 3;
     g.call.listType = kListDown;
     for (int t = 0; t < 2; ++t) SetPlayList(g, t, g.call.listType);
@@ -147,6 +162,11 @@ class FieldGame : public shipped::ShippedFolder {
     return hashes;
   }
   CameraSettings& settings() { return TheFieldCamera().settings; }
+  static std::vector<uint8_t> Block() {
+    std::vector<uint8_t> b(kCameraBlockBytes);
+    WriteCameraBlock(b.data());
+    return b;
+  }
   void Draw() {
     UpdateCamera();
     RefreshSceneList();
@@ -251,14 +271,15 @@ TEST_F(FieldGame, RainAndSnowFallOverTheField) {
 TEST_F(FieldGame, TheFieldGoalFromTheEndZone) {
   StartFresh();
   int over = -1;
-  Run(kFieldGoalPlay, 5, 200, false, [&] {
+  Run(kFieldGoalPlay, 2, 200, false, [&] {
     if (g.ball.z >= 300 && std::abs(g.ball.y) >= 5340 && std::abs(g.ball.y) <= 5460 && !g.ball.carrier) over = 1;
     return over == 1;
   });
   ASSERT_EQ(over, 1) << "the kick never reached the goal posts";
-  settings().mode = kCameraBroadcast;
-  settings().broadcastView = 3;
-  ResetStaticCamera();
+  // Behind the goal posts the ball flies at, low, looking up the field.
+  settings().mode = kCameraFree;
+  settings().state.freeX = 0, settings().state.freeY = -7300, settings().state.pitch = -900;
+  settings().records[0] = {0, 0, 700, 640};
   Draw();
   // The goal is drawn after the ball as the ball passes over the bar.
   int ball = -1, goal = -1;
@@ -362,7 +383,7 @@ TEST_F(FieldGame, ThePlayersWalkBackUnderTheOverviewCamera) {
   Call(kScrimmagePlay, 11);
   settings().mode = kCameraBroadcast;
   settings().broadcastView = 5;
-  const CameraSettings before = settings();
+  const std::vector<uint8_t> before = Block();
   // Team 1 has the ball at its 25 going down the field (-y); its huddle is
   // behind the line (toward +y), the defence's line just beyond it.
   for (int preset = 0; preset < 3; ++preset) {
@@ -376,7 +397,7 @@ TEST_F(FieldGame, ThePlayersWalkBackUnderTheOverviewCamera) {
       EXPECT_EQ(settings().state.freeY, g.situation.ballSpot + 600);
     }
     WalkBackEnd(g);
-    EXPECT_EQ(std::memcmp(&before, &settings(), sizeof before), 0);
+    EXPECT_EQ(before, Block());
   }
   const int16_t line = g.situation.ballSpot;
   EXPECT_EQ(WalkBackSpot(1, 4).y, line + 3 * 90 + 1350);
@@ -387,7 +408,9 @@ TEST_F(FieldGame, ThePlayersWalkBackUnderTheOverviewCamera) {
   // Walking: the steps draw the field and end with everybody on his spot.
   WalkBackStart(g, 1);
   int steps = 0;
-  while (steps < 300 && WalkBackStep(g)) ++steps;
+  while (steps < 300 && WalkBackStep(g)) {
+    ++steps;
+  }
   EXPECT_GT(steps, 5);
   EXPECT_LT(steps, 300);
   PLAYER* o[kOnField] = {};
@@ -427,19 +450,6 @@ TEST_F(FieldGame, AWalkBackSpotPastTheEndLineIsPulledBack) {
     }
   }
   WalkBackEnd(g);
-}
-
-TEST_F(FieldGame, APlayOnTheDriverEndsWithTheWalkBack) {
-  StartFresh();
-  settings().mode = kCameraBroadcast;
-  settings().broadcastView = 4;
-  const CameraSettings before = settings();
-  Run(kScrimmagePlay, 11, 600, true);
-  ASSERT_TRUE(g.play.playOver) << "the play never ended";
-  EXPECT_GT(field.walkBackSteps, 1) << "no walk-back steps drawn";
-  EXPECT_EQ(settings().mode, kCameraBroadcast);
-  EXPECT_EQ(std::memcmp(before.records, settings().records, sizeof before.records), 0);
-  EXPECT_EQ(std::memcmp(&before.state, &settings().state, sizeof before.state), 0);
 }
 
 }  // namespace

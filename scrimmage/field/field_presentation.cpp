@@ -2,7 +2,9 @@
 
 #include "scrimmage/field/field_camera.h"
 #include "scrimmage/field/field_frame.h"
+#include "scrimmage/field/field_palette.h"
 #include "scrimmage/field/inset.h"
+#include "scrimmage/field/precipitation.h"
 #include "scrimmage/field/walk_back.h"
 #include "scrimmage/sim/game_driver.h"
 
@@ -11,10 +13,20 @@ namespace {
 // The check-off colours of the ring, by the receiver's index.
 constexpr int kCheckOffColours[5] = {16, 5, 30, 18, 14};
 
+sim::GameDriver* g_shown = nullptr;
+
+// The palette's rebuild scatters the rain or snow afresh.
+void resetWeather() {
+  if (g_shown) ResetPrecipitation(g_shown->setup.weather.temperature);
+}
+
 }  // namespace
 
 void FieldPresentation::Attach(sim::GameDriver* game) {
   game_ = game;
+  g_shown = game;
+  SetPrecipitationReset(game ? resetWeather : nullptr);
+  if (game) resetWeather();
   BindCameraGame(game);
   InstallFieldDrawers();
   RequestInset(false);

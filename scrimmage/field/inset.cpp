@@ -28,7 +28,7 @@ void ShowInsetFor(const sim::PLAYER* receiver) {
   v.followed = receiver;
   v.border = 31;
   // Where he is in the main picture.
-  TsView* keep = CurrentView();
+  const ViewState keep = SaveViewState();
   SetView(&TheFieldCamera());
   int px = vm_width / 2;
   if (receiver) {
@@ -38,7 +38,7 @@ void ShowInsetFor(const sim::PLAYER* receiver) {
     ScreenPoint sp;
     if (ProjectPoint({g->ball.landX, g->ball.landY}, &sp)) px = sp.x;
   }
-  if (keep) SetView(keep);
+  RestoreViewState(keep);
   const int x = std::clamp(px - kInsetWidth / 2, 0, vm_width - kInsetWidth);
   const int y = std::clamp(0, 0, vm_height - kInsetHeight);
   v.rect.Set((int16_t)x, (int16_t)y, kInsetWidth, kInsetHeight);

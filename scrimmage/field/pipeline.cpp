@@ -333,6 +333,15 @@ void SetView(TsView* view) {
 }
 
 TsView* CurrentView() { return g.view; }
+
+ViewState SaveViewState() {
+  return {g.view, g.matrix, g.f, g.n, g.cx, g.cy, {vm_lclip, vm_tclip, vm_rclip, vm_bclip}};
+}
+
+void RestoreViewState(const ViewState& s) {
+  g.view = s.view, g.matrix = s.matrix, g.f = s.f, g.n = s.n, g.cx = s.cx, g.cy = s.cy;
+  vm_lclip = s.clip[0], vm_tclip = s.clip[1], vm_rclip = s.clip[2], vm_bclip = s.clip[3];
+}
 int32_t CurrentFocal() { return g.f; }
 int32_t NearDistance() { return g.n; }
 int32_t PolygonAverageDepth() { return g_depth; }

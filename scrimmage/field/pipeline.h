@@ -46,6 +46,16 @@ void UpdateViewMatrix(TsView* view);
 // Makes the view current and sets the host clip rectangle to its rectangle.
 void SetView(TsView* view);
 TsView* CurrentView();
+// What SetView changed, kept and put back as it was (the view itself is not
+// read again): a projection through another view between two draws.
+struct ViewState {
+  TsView* view;
+  TsMatrix matrix;
+  int32_t f, n, cx, cy;
+  int32_t clip[4];
+};
+ViewState SaveViewState();
+void RestoreViewState(const ViewState& state);
 // The current view's focal length and near distance (focal / 2).
 int32_t CurrentFocal();
 int32_t NearDistance();

@@ -27,6 +27,7 @@ constexpr int kLineSequence = 21;
 
 struct WalkBack {
   CameraRecord record;
+  CameraRecord freeRecord;  // the preset takes the free camera's record
   CameraState state;
   int32_t mode = 0;
   bool first = true;
@@ -43,6 +44,7 @@ bool WalkBackStart(sim::GameDriver& g, int preset) {
   if (preset < 0 || preset > 2) preset = PresentationRandom.Random(3);
   g.play.ballInAirView = false;  // the play's second flag byte, bit 7
   GetCameraSettings(&g_walk.record, &g_walk.state, &g_walk.mode);
+  g_walk.freeRecord = TheFieldCamera().settings.records[kCameraFree];
   const WalkBackPreset& p = kWalkBackPresets[preset];
   CameraRecord r;
   r.heading = p.heading, r.distance = p.distance, r.height = p.height, r.focal = p.focal;
@@ -106,7 +108,7 @@ bool WalkBackStep(sim::GameDriver& g) {
       if (!pl) continue;
       const FieldPoint spot = g_walk.spots[team][j];
       if (!pl->Arrived(spot)) {
-        const int speed = std::min<int>(pl->topSpeed, pl->startSpeed);
+        const int speed = std::min<int>(pl->topSpeed, g.movement.speed);
         pl->anim.Advance();
         pl->TurnAndRun(HeadingTo(pl->Position(), spot), speed);
         const FieldPoint next = sim::ClampToSurround({(int16_t)(pl->x + pl->velocityX), (int16_t)(pl->y + pl->velocityY)});
@@ -131,6 +133,7 @@ bool WalkBackStep(sim::GameDriver& g) {
 }
 
 bool WalkBackEnd(sim::GameDriver&) {
+  TheFieldCamera().settings.records[kCameraFree] = g_walk.freeRecord;
   SetCameraSettings(g_walk.record, g_walk.state, g_walk.mode);
   return true;
 }

@@ -452,4 +452,70 @@ TEST_F(FieldGame, AWalkBackSpotPastTheEndLineIsPulledBack) {
   WalkBackEnd(g);
 }
 
+TEST_F(FieldGame, AFarPlayerKeepsTheSmallestScale) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  PLAYER* o[kOnField] = {};
+  GetTeamPlayers(g, 1, o);
+  FieldCamera& cam = TheFieldCamera();
+  struct Case {
+    int32_t away;
+    int16_t scale;
+  } cases[] = {{100000, kMinPlayerScale}, {30000, kMinPlayerScale}, {2140, 1024}};
+  for (const Case& c : cases) {
+    cam.pos[0] = o[0]->x, cam.pos[1] = o[0]->y - c.away, cam.pos[2] = 0;
+    cam.angles[0] = cam.angles[1] = cam.angles[2] = 0;
+    cam.focal = 1024;
+    UpdateViewMatrix(&cam);
+    SetView(&cam);
+    o[0]->Project();
+    EXPECT_EQ(o[0]->scale, c.scale) << c.away;
+  }
+}
+
+TEST_F(FieldGame, ThePairedPlayersIndicator) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  Sideline();
+  UpdateCamera();
+  PLAYER* o[kOnField] = {};
+  PLAYER* d[kOnField] = {};
+  GetTeamPlayers(g, 1, o);
+  GetTeamPlayers(g, 0, d);
+  PLAYER& leader = *d[3];
+  PLAYER& held = *o[10];
+  held.x = leader.x, held.y = leader.y;
+  leader.stateFlags |= kStateLeads;
+  leader.partner = &held;
+  held.stateFlags |= kStateHeld;
+  held.partner = &leader;
+  auto drawPair = [&] {
+    std::memset(vm_buffptr, 0, 640 * 480);
+    vm_dstptr = vm_buffptr;
+    SetView(&TheFieldCamera());
+    leader.Project();
+    held.Project();
+    EXPECT_FALSE(held.visible) << "the held player is drawn with his leader";
+    held.Draw();
+    leader.Draw();
+  };
+  // The leader shows nothing: the partner's cursor shows (the check-off receiver's).
+  g.lineUp.checkOffReceiver = &held;
+  drawPair();
+  EXPECT_GT(Count(13, 13), 30);
+  // The partner carries the ball during the play: his carrier cursor too.
+  g.lineUp.checkOffReceiver = nullptr;
+  g.ball.carrier = &held;
+  g.play.live = true;
+  drawPair();
+  EXPECT_GT(Count(5, 6), 30);
+  // The leader is steered and the partner has nothing to show: one cursor.
+  g.ball.carrier = nullptr;
+  g.sides[0].controlled = &leader;
+  drawPair();
+  EXPECT_GT(Count(28, 28), 30);
+  EXPECT_EQ(Count(13, 13), 0);
+  EXPECT_EQ(Count(5, 6), 0);
+}
+
 }  // namespace

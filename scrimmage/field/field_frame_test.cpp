@@ -461,7 +461,7 @@ TEST_F(FieldGame, AFarPlayerKeepsTheSmallestScale) {
   struct Case {
     int32_t away;
     int16_t scale;
-  } cases[] = {{100000, kMinPlayerScale}, {30000, kMinPlayerScale}, {2140, 1024}};
+  } cases[] = {{100000, kMinPlayerScale}, {40000, kMinPlayerScale}, {30000, 73}, {2140, 1024}};
   for (const Case& c : cases) {
     cam.pos[0] = o[0]->x, cam.pos[1] = o[0]->y - c.away, cam.pos[2] = 0;
     cam.angles[0] = cam.angles[1] = cam.angles[2] = 0;

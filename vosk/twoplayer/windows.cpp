@@ -29,7 +29,12 @@ WNDPROC chatEditProc;  // the chat edit field's own procedure
 bool offering;         // "Start Game" waits for a player
 bool cancelledOffer;
 
-MultiPlayer* LinkOf(HWND dlg) { return reinterpret_cast<MultiPlayer*>(GetWindowLongPtrA(dlg, DWLP_USER)); }
+// The link a dialog works for: given with WM_INITDIALOG, kept in the dialog.
+template <typename Link>
+Link* DialogLink(HWND dlg, UINT msg, LPARAM lp) {
+  if (msg == WM_INITDIALOG) SetWindowLongPtrA(dlg, DWLP_USER, (intptr_t)lp);
+  return reinterpret_cast<Link*>(GetWindowLongPtrA(dlg, DWLP_USER));
+}
 
 void ShowCursorOverDialog() {
   if (!fCursorOn) {
@@ -205,11 +210,10 @@ void MultiPlayer::ShowProtocol(HWND dlg) {
 }
 
 INT_PTR MultiPlayer::DialogGame(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  MultiPlayer* link = msg == WM_INITDIALOG ? reinterpret_cast<MultiPlayer*>(lp) : LinkOf(dlg);
+  MultiPlayer* link = DialogLink<MultiPlayer>(dlg, msg, lp);
   if (!link) return FALSE;
   switch (msg) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrA(dlg, DWLP_USER, (intptr_t)link);
       SendDlgItemMessageA(dlg, 1008, EM_LIMITTEXT, 19, 0);
       SendDlgItemMessageA(dlg, 1009, EM_LIMITTEXT, 23, 0);
       SetDlgItemTextA(dlg, 1008, link->playerName_);
@@ -312,9 +316,7 @@ int MultiPlayer::RunGameDialog() {
 
 namespace {
 
-GenericMultiPlayer* ChatLinkOf(HWND dlg) {
-  return reinterpret_cast<GenericMultiPlayer*>(GetWindowLongPtrA(dlg, DWLP_USER));
-}
+GenericMultiPlayer* ChatLinkOf(HWND dlg) { return DialogLink<GenericMultiPlayer>(dlg, 0, 0); }
 
 LRESULT ChatEntryProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_GETDLGCODE && lp && reinterpret_cast<MSG*>(lp)->message == WM_KEYDOWN && wp == VK_RETURN)
@@ -329,12 +331,10 @@ LRESULT ChatEntryProc(HWND edit, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 INT_PTR ChatSetupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  GenericMultiPlayer* link =
-      msg == WM_INITDIALOG ? reinterpret_cast<GenericMultiPlayer*>(lp) : ChatLinkOf(dlg);
+  GenericMultiPlayer* link = DialogLink<GenericMultiPlayer>(dlg, msg, lp);
   if (!link) return FALSE;
   switch (msg) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrA(dlg, DWLP_USER, (intptr_t)link);
       // Centred over the chat window.
       RECT over, own;
       HWND chat = GetParent(dlg);
@@ -367,13 +367,12 @@ INT_PTR ChatSetupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 INT_PTR GenericMultiPlayer::ChatWindowProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
-  GenericMultiPlayer* link = msg == WM_INITDIALOG ? reinterpret_cast<GenericMultiPlayer*>(lp) : ChatLinkOf(dlg);
+  GenericMultiPlayer* link = DialogLink<GenericMultiPlayer>(dlg, msg, lp);
   if (!link) return FALSE;
   switch (msg) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrA(dlg, DWLP_USER, (intptr_t)link);
-      // At the left edge with its bottom on the screen's bottom edge.
-      // The program's dialogs live on its main window: that is the screen.
+      // At the left edge with its bottom on the screen's bottom edge; the
+      // program's dialogs live on its main window, which is their screen.
       RECT r, screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
       if (hwndApp) GetWindowRect(hwndApp, &screen);
       GetWindowRect(dlg, &r);

@@ -11,7 +11,7 @@
 //   and for the windows: script LINE (a script line, "+MS" from now) |
 //          pump MS | chatwindow N (pumps until the chat list holds N lines) |
 //          shot FILE | progressshot FILE (at the next file's half way) |
-//          settings
+//          settings | window (the chat window, as a link with chat has it)
 //
 // "frames" and "plays" on the side that did not call an event take the
 // other side's events as they come. A lost connection ends the run with
@@ -51,6 +51,18 @@ LRESULT WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     std::printf("disconnect: %s\n", sent ? "sent" : "not sent");
     return 0;
   }
+  if (msg == WM_PAINT) {
+    // A plain field for the link's windows to stand on.
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(wnd, &ps);
+    RECT r;
+    GetClientRect(wnd, &r);
+    HBRUSH b = CreateSolidBrush(RGB(0, 64, 32));
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    EndPaint(wnd, &ps);
+    return 0;
+  }
   return DefWindowProcA(wnd, msg, wp, lp);
 }
 
@@ -82,6 +94,7 @@ void PumpOnce() {
 }
 
 void Shot(const std::string& name) {
+  PumpOnce();  // what changed is painted first
   ScriptLine("shot " + name);
   PumpOnce();
 }
@@ -117,6 +130,8 @@ void MakeWindow() {
   RegisterClassA(&wc);
   hwndApp = CreateWindowExA(0, "LinkPeer", "Tallgrass Ridgeback '98", 0x10CA0000, 0, 0, 640, 480, nullptr, nullptr,
                             nullptr, nullptr);
+  ShowWindow(hwndApp, SW_SHOW);
+  UpdateWindow(hwndApp);
 }
 
 [[noreturn]] void Lost(const char* step) {
@@ -409,6 +424,10 @@ int main(int argc, char** argv) {
     } else if (step == "progressshot") {
       ++i;
       progressShot = arg;
+    } else if (step == "window") {
+      peer.SetupChatWindow(kDisconnect);
+      peer.UpdateChatNames();
+      std::printf("window: %s\n", peer.GetChatHwnd() ? "open" : "none");
     } else if (step == "settings") {
       std::printf("settings: %d entries, hide %d\n", peer.GetMaxChatEntries(), peer.GetChatAutoHide());
     } else if (step == "idle") {

@@ -57,6 +57,9 @@ class FieldPlays : public ShippedGame {
       AssignCalledPersonnel(g, t);
     }
     DefenceReadsOffence(g);
+    // As the play call does once the personnel is set: the players take
+    // their ratings into the play.
+    for (int t = 0; t < 2; ++t) g.rosters[t].ApplyEnergyToPlayers();
     // The test's own snap below, without the cadence's stances.
     g.routines.snapPreparation = nullptr;
     g.routines.cadence = nullptr;

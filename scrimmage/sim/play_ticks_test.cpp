@@ -51,6 +51,9 @@ class PlayTicks : public ShippedGame {
       AssignCalledPersonnel(g, t);
     }
     DefenceReadsOffence(g);
+    // As the play call does once the personnel is set: the players take
+    // their ratings into the play.
+    for (int t = 0; t < 2; ++t) g.rosters[t].ApplyEnergyToPlayers();
     SetupPlay(g);
   }
   // A run whose snap taker hands the ball off after the snap.

@@ -57,6 +57,9 @@ class Cadence : public ShippedGame {
       AssignCalledPersonnel(g, t);
     }
     DefenceReadsOffence(g);
+    // As the play call does once the personnel is set: the players take
+    // their ratings into the play.
+    for (int t = 0; t < 2; ++t) g.rosters[t].ApplyEnergyToPlayers();
     SetupPlay(g);
     g.situation.playClock.Set(25);
     g.situation.playClock.Run();

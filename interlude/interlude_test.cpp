@@ -10,6 +10,7 @@
 
 #include "frame_testutil.h"
 #include "game_stats.h"
+#include "plan_chooser.h"
 #include "handoff_fixture.h"
 #include "league/league.h"
 #include "league/roster.h"
@@ -411,6 +412,60 @@ TEST_F(Interlude, HalftimeScreenShowsTwoPeriodsAndLeavingWritesTheNames) {
   EXPECT_EQ(strings[10], "");
   EXPECT_EQ(strings[11], "NEW.PLN");
   EXPECT_EQ(strings[15], "BDEF.PLN");
+}
+
+// A file picked in the chooser becomes the entry of its button's side and
+// is written in its place; a file of the other side is not taken.
+TEST_F(Interlude, AChosenFileGoesIntoItsSidesEntry) {
+  auto put = [&](const char* name, const char* tag, size_t size) {
+    std::string bytes(tag);
+    bytes.resize(size, 'x');
+    WriteFile(file(name), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  };
+  put("MINE.PLN", "G95:", 30);   // offensive: even size
+  put("THEIRS.PLN", "G95:", 33); // defensive
+  queue({exhibition(5, 9, 1, 2)});
+  result(MakeGdo(0, 2, {7}, {3}));
+  interlude::OpenGameStats();
+  interlude::HalftimePanelHandler(79);
+  auto pick = [&](int16_t button, const char* name) {
+    interlude::HalftimePanelHandler(button);
+    CRequester* chooser = PlanChooserPopup();
+    ASSERT_NE(chooser, nullptr);
+    GenList<FileInfo>& rows = PlanChooserEntries();
+    int row = -1;
+    rows.start();
+    for (int i = 0; i < rows.size(); ++i, rows.fwd())
+      if (std::string(rows.get()->GetName()) == name) row = i;
+    ASSERT_GE(row, 0) << name;
+    static_cast<CListGadget*>(chooser->findGadget(1))->setCurSel(row);
+    chooser->getHandleFunc()(8);
+    EXPECT_EQ(PlanChooserPopup(), nullptr);
+  };
+  pick(428, "MINE.PLN");  // the road side's offensive plan
+  EXPECT_STREQ(Game.side[1].file[interlude::kOffPlan], "MINE.PLN");
+  EXPECT_EQ(gadgetText(346, 7), "MINE.PLN");
+  EXPECT_STREQ(Game.side[0].file[interlude::kOffPlan], "BOFF.PLN");
+  // The defensive plan chooser lists only defensive plans.
+  interlude::HalftimePanelHandler(430);
+  ASSERT_NE(PlanChooserPopup(), nullptr);
+  GenList<FileInfo>& rows = PlanChooserEntries();
+  rows.start();
+  for (int i = 0; i < rows.size(); ++i, rows.fwd()) EXPECT_STRNE(rows.get()->GetName(), "MINE.PLN");
+  PlanChooserPopup()->getHandleFunc()(10);
+  EXPECT_STREQ(Game.side[0].file[interlude::kDefPlan], "BDEF.PLN");
+  interlude::HalftimeStatsHandler(interlude::kLeave);
+  std::vector<uint8_t> bytes = interludetest::ReadFile(file("game.in2"));
+  std::vector<std::string> strings(1);
+  for (uint8_t b : bytes) {
+    if (b == 0)
+      strings.emplace_back();
+    else
+      strings.back() += (char)b;
+  }
+  ASSERT_EQ(strings.size(), 17u);  // sixteen and the empty rest after the last terminator
+  EXPECT_EQ(strings[11], "MINE.PLN");
+  EXPECT_EQ(strings[3], "BOFF.PLN");
 }
 
 TEST_F(Interlude, AQuitGameShowsItsTitleLocksThePlansAndWritesNothing) {

@@ -27,7 +27,7 @@ constexpr int kTeamPopupExit = 600;
 // The league file chooser of gadget 14.
 constexpr int kLeagueMenuChooser = 226;
 // The screens these open are not in the program yet: shown disabled.
-const int16_t kMenuNotYet[] = {kNewLeague, kInformation, kBeginSeason, kReports, kLeaders, -1};
+const int16_t kMenuNotYet[] = {kNewLeague, kLeaders, -1};
 const int16_t kTeamMenuNotYet[] = {2, 3, 4, 5, 6, 7, -1};
 
 CFXTimer* popupTimer;    // the name popup's animation
@@ -128,6 +128,18 @@ void LeagueMenuHandler(int16_t gadget) {
     case kWeek:
       FreeLeagueMenuEffects();
       ScheduleWeekScreen();
+      break;
+    case kInformation:
+      FreeLeagueMenuEffects();
+      LeagueInfoScreen();
+      break;
+    case kReports:
+      FreeLeagueMenuEffects();
+      LeagueReportsScreen();
+      break;
+    case kBeginSeason:
+      FreeLeagueMenuEffects();
+      BeginSeasonScreen();
       break;
     case kChooser: {
       static const DeleteConfirmLayout kConfirm = {524, 10, 11, 12};

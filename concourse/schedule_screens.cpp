@@ -71,7 +71,7 @@ constexpr int kRunsCaption = 500;
 const int16_t kRevealWithRuns[] = {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63, -1};
 const int16_t kRevealPlain[] = {75, 76, 77, 78, 79, 80, 117, 81, 63, -1};
 // The screens of later work: shown disabled until they are in the program.
-const int16_t kWeekNotYet[] = {76, 78, 79, 117, -1};
+const int16_t kWeekNotYet[] = {117, -1};
 const int16_t kTeamPopupNotYet[] = {83, 84, 85, 86, 87, 88, -1};
 
 // A row of the week table as the rebuild found it.
@@ -890,6 +890,15 @@ void WeekScreenHandler(int16_t gadget) {
     case kWeekToMenu:
       FreeScheduleScreenState();
       LeagueMenuScreen();
+      break;
+    case 76:
+      LeagueInfoScreen();
+      break;
+    case 78:
+      BeginSeasonScreen();
+      break;
+    case 79:
+      LeagueReportsScreen();
       break;
     case 80:
       SeasonOffice();

@@ -45,7 +45,7 @@ constexpr int kBeginSeason = 1, kTeamList = 1, kBringBack = 6, kGiveSplit = 6, k
 constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSecondContinue = 15;
 constexpr int kTabExit = 1000;
 // The screens behind these are not in the program yet: shown disabled.
-const int16_t kLeagueTabNotYet[] = {3, 4, 5, 6, 12, -1};
+const int16_t kLeagueTabNotYet[] = {4, 12, -1};
 const int16_t kTeamTabNotYet[] = {9, 10, 11, 12, 13, 14, -1};
 
 CRequester* panel;
@@ -203,6 +203,15 @@ void leagueTabHandler(int16_t gadget) {
     LeaveSeasonOffice();
     EnsureQuickStartLeague();
     LeagueMenuScreen();
+  } else if (gadget == 3) {
+    LeaveSeasonOffice();
+    LeagueInfoScreen();
+  } else if (gadget == 5) {
+    LeaveSeasonOffice();
+    BeginSeasonScreen();
+  } else if (gadget == 6) {
+    LeaveSeasonOffice();
+    LeagueReportsScreen();
   }
 }
 

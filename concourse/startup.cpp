@@ -12,6 +12,7 @@
 #include "league/league.h"
 #include "league/quick_start.h"
 #include "league/random.h"
+#include "league/league_screens.h"
 #include "setup_screens.h"
 #include "sound/waves.h"
 #include "vm/vm.h"
@@ -76,6 +77,7 @@ const ModuleStep kStartupSteps[] = {
 const ModuleStep kShutdownSteps[] = {
     {"team data screen", CloseTeamDataScreen},
     {"game statistics", LeaveGameStats},
+    {"league screens", FreeLeagueScreens},
     {"current league", releaseLeague},
     {"sound", FinalSound},
     {"requester files", CloseRequesterFiles},

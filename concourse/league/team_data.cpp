@@ -45,7 +45,7 @@ const int16_t kTabsNotYet[] = {kRosterTab, kTeamStatsTab, kTeamNewsTab, kTeamHub
 // disabled.
 constexpr int kTabLeagueMenu = 1, kTabLeagueInfo = 2, kTabWeek = 3, kTabBeginSeason = 4, kTabReports = 5,
               kTabOffice = 6, kTabLeaders = 13;
-const int16_t kLeagueTabsNotYet[] = {kTabLeagueInfo, kTabBeginSeason, kTabReports, kTabLeaders, -1};
+const int16_t kLeagueTabsNotYet[] = {kTabLeaders, -1};
 
 struct PageRoutines {
   RequesterHandler body, header;
@@ -133,6 +133,9 @@ void disableAll(CRequester* r, const int16_t* numbers) {
 void (*leagueTabScreen(int gadget))() {
   switch (gadget) {
     case kTabLeagueMenu: return LeagueMenuScreen;
+    case kTabLeagueInfo: return LeagueInfoScreen;
+    case kTabReports: return LeagueReportsScreen;
+    case kTabBeginSeason: return BeginSeasonScreen;
     case kTabWeek: return ScheduleWeekScreen;
     case kTabOffice: return SeasonOffice;
     default: return nullptr;
@@ -363,8 +366,9 @@ int CentredTopRow(int selected, int count, int visible) {
   return top;
 }
 
-void FillTeamList() {
-  auto* list = dynamic_cast<CListGadget*>(find(teamList, kTeamListGadget));
+void FillTeamList() { FillTeamListGadget(dynamic_cast<CListGadget*>(find(teamList, kTeamListGadget))); }
+
+void FillTeamListGadget(CListGadget* list) {
   if (!list || !CurrentLeague) return;
   list->Reset();
   GenList<Team> teams(0, 0);

@@ -12,6 +12,7 @@
 #include "screens.h"
 
 class CGadget;
+class CListGadget;
 class CRequester;
 class League;
 class Schedule;
@@ -64,6 +65,8 @@ void RefreshTeamHeader();
 // Fills list 1 of popup 813 with the league's teams by city, the current
 // team selected and about in the middle of the rows shown.
 void FillTeamList();
+// The same for any list: its slider, when chained, follows.
+void FillTeamListGadget(CListGadget* list);
 // The top row that shows row `selected` of `count` about in the middle of
 // `visible` rows.
 int CentredTopRow(int selected, int count, int visible);

@@ -1,0 +1,200 @@
+// The league screens as the program runs them: the real vosk with a
+// headless script from the title screen through the league menu; the
+// frames kept and the files written read back afterwards.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "golden/golden.h"
+#include "io/files.h"
+#include "league/league.h"
+#include "league/league_maker.h"
+#include "league/roster.h"
+#include "league/statfile.h"
+#include "league/statistic.h"
+#include "league/team.h"
+#include "league/trades.h"
+#include "league/testutil.h"
+#include "tests/run_vosk.h"
+
+namespace {
+
+using ridgeback::test::RunFolder;
+using ridgeback::test::runVosk;
+using ridgeback::test::Script;
+using ridgeback::test::VoskOptions;
+
+constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kQuit = 800;
+constexpr int kInfo = 607, kLayout30 = 611, kLayout18 = 610, kChooser = 612;
+constexpr int kReports = 668, kReportView = 669;
+constexpr int kBeginSeason = 260, kSettings = 261, kSaveSettings = 262, kTeamPage = 831, kApplyTeams = 832;
+
+class InFolder {
+ public:
+  explicit InFolder(const std::string& to) {
+    char buf[4096];
+    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+    if (::chdir(to.c_str()) != 0) std::perror("chdir");
+  }
+  ~InFolder() {
+    CloseAllStreams();
+    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
+  }
+
+ private:
+  std::string old_;
+};
+
+// Every file of the folder whose name holds the text and ends so.
+int filesLike(const std::string& folder, const std::string& text, const std::string& ending) {
+  int n = 0;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(text) != std::string::npos && name.size() >= ending.size() &&
+        name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+      ++n;
+  }
+  return n;
+}
+
+class LeagueScreensRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    leaguetest::useBuildData();
+    setUseIOBuffFlag(1);
+    League::CreatePools();
+    f_.copyShippedLeagues();
+    f_.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+    f_.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
+    std::error_code ec;
+    std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f_.file("webpages"),
+                          std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << "the build lays out webpages/gif";
+    std::filesystem::create_directory(f_.file("printout"));
+  }
+  void TearDown() override { League::DestroyPools(); }
+  // An 18-team league of the working folder, its teams edited.
+  void makeHarbor() {
+    leaguetest::LeagueShape shape;
+    shape.sizeIndex = 3;
+    leaguetest::writeLeague(f_.path(), "HARBOR", shape);
+    League l(f_.path().c_str(), "HARBOR", 1);
+    l.SetLeagueName("Harbor League");
+    l.SetBuiltInTeams(0);
+    l.SetFatigue(1);
+    l.SetQtrLength(2);
+    ASSERT_EQ(l.Save(), 1);
+  }
+  // ROSTA97's trades in all three states and a player of the week, from
+  // its rosters.
+  void newsForRosta(std::string& playerOfWeek) {
+    InFolder in(f_.path());
+    League l(f_.path().c_str(), "ROSTA97", 1);
+    uint16_t ids[4][2];
+    for (int t = 0; t < 4; ++t) {
+      Roster* r = l.LoadRoster(l.GetTeam(t + 1));
+      ASSERT_NE(r, nullptr);
+      ids[t][0] = r->Data()->slots[0].id;
+      ids[t][1] = r->Data()->slots[1].id;
+    }
+    TradeList trades;
+    const int states[4] = {0, 1, 2, 1};
+    for (int t = 0; t < 4; ++t) {
+      const uint16_t a[2] = {ids[t][0], 0}, b[2] = {ids[(t + 1) % 4][1], 0};
+      trades.end();
+      trades.linkin(new Trade((uint8_t)(t + 1), a, (uint8_t)((t + 1) % 4 + 1), b, states[t]));
+    }
+    SaveTradeList(&trades, f_.path().c_str(), "ROSTA97");
+    Statfile* st = l.OpenStatfile(0);
+    StatisticPOG pow;
+    pow.value[0] = 10;
+    pow.value[1] = (int16_t)ids[2][0];
+    pow.value[2] = 3;
+    pow.value[3] = 4;
+    ASSERT_EQ(st->Add(pow, 15, 99), 0);
+    l.CloseStatfile();
+    Roster* r = l.LoadRoster(l.GetTeam(3));
+    RosPlayer* p = r->GetPlayer(ids[2][0]);
+    ASSERT_NE(p, nullptr);
+    playerOfWeek = std::string(p->GetFirstName()) + " " + p->GetLastName();
+  }
+  // From the title screen to the league menu on the working ROSTA97.
+  static Script toLeagueMenu() {
+    Script s;
+    s.await(kTitle).key("SPACE").await(kMenu);
+    s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu);
+    return s;
+  }
+  static void quit(Script& s, int from, int mainMenuGadget) {
+    s.press(from, mainMenuGadget).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  }
+  ridgeback::test::VoskResult run(const Script& s) {
+    VoskOptions o;
+    o.script = s.text();
+    o.env = {"RIDGEBACK_FRAME_DIR=" + f_.path(), "ASAN_OPTIONS=detect_leaks=0"};
+    o.timeoutSeconds = 300;
+    return runVosk(f_, o);
+  }
+  RunFolder f_;
+};
+
+}  // namespace
+
+TEST_F(LeagueScreensRun, ReportsInformationTheOtherLeagueAndBeginSeason) {
+  makeHarbor();
+  std::string playerOfWeek;
+  newsForRosta(playerOfWeek);
+  ASSERT_FALSE(playerOfWeek.empty());
+  Script s = toLeagueMenu();
+  // The reports of ROSTA97: the news, then the accepted, rejected and
+  // proposed trades.
+  s.press(kLeagueMenu, 92).await(kReports).await(kReportView).shot("news.png", 2000);
+  s.press(kReportView, 37).shot("accepted.png", 500).press(kReportView, 38).shot("rejected.png", 500);
+  s.press(kReportView, 36).shot("proposed.png", 500);
+  s.press(kReports, 7).await(kLeagueMenu);
+  s.press(kLeagueMenu, 89).await(kInfo).await(kLayout30).shot("info.png", 2000);
+  // The other league: the only league of the chooser, in its first row.
+  s.press(kInfo, 10).await(kChooser).shot("chooser.png", 1000);
+  s.line("+300 click 300 156").press(kChooser, 164).await(kLayout18).shot("harbor.png", 2000);
+  s.press(kInfo, 12, 500);
+  s.line("+3000 move 10 10");
+  // Begin season on HARBOR: fatigue off, 12-minute quarters, a new name.
+  s.press(kInfo, 45).await(kBeginSeason).await(kSettings).shot("settings.png", 2000);
+  s.press(kSettings, 56).press(kSettings, 6).line("+300 click 256 354").shot("quarters.png", 300);
+  s.press(kSettings, 64).key("BACK").line("+100 type Bay Champions").key("RETURN");
+  s.press(kBeginSeason, 8).await(kSaveSettings).shot("save.png", 800).press(kSaveSettings, 1).await(kLeagueMenu);
+  s.shot("renamed.png", 1500);
+  // Every team run by people.
+  s.press(kLeagueMenu, 91).await(kSettings).press(kSettings, 63).await(kTeamPage).press(kTeamPage, 9);
+  s.line("+300 click 350 246").shot("teams.png", 300).press(kTeamPage, 4).await(kApplyTeams).press(kApplyTeams, 1);
+  s.await(kSettings);
+  quit(s, kBeginSeason, 40);
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("Printing Problem"), std::string::npos) << r.errors;
+  EXPECT_EQ(filesLike(f_.file("printout"), "Harbor League", ".txt"), 1);
+  EXPECT_EQ(filesLike(f_.file("printout"), "", ".pdf"), 1);
+  EXPECT_EQ(filesLike(f_.file("webpages"), "Harbor League", ".htm"), 1);
+  {
+    InFolder in(f_.path());
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(f_.path().c_str(), "HARBOR", 1), 0) << l.ReadError();
+    EXPECT_EQ(l.GetFatigue(), 0);
+    EXPECT_EQ(l.GetQtrLength(), 1);
+    EXPECT_STREQ(l.GetLeagueName(), "Bay Champions");
+    GenList<Team> teams(0, 0);
+    l.GetTeams(&teams);
+    ASSERT_EQ(teams.size(), 18);
+    if (teams.start() == kListOk) do
+        EXPECT_EQ(teams.get()->GetControl(), 1) << teams.get()->GetCity();
+      while (teams.fwd() == kListOk);
+  }
+  for (const char* shot : {"news", "accepted", "rejected", "proposed", "info", "chooser", "harbor", "settings",
+                           "quarters", "save", "renamed", "teams"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("league_screens_") + shot).c_str(), f_.file(std::string(shot) + ".png")))
+        << shot;
+}

@@ -49,37 +49,6 @@ class History : public Concourse {
     FreeHonoursLines();
     Concourse::TearDown();
   }
-  // A league of the test maker as the current one: size 1 has one
-  // conference, size 0 two. Players 100 to 100 + count - 1 in its file,
-  // named "First<id> Last<id>" at position id mod 15.
-  void madeLeague(int sizeIndex, int players = 12) {
-    makeLeague("MADE", sizeIndex, {});
-    {
-      PlayerRdWr file;
-      ASSERT_TRUE(file.Open(this->file("MADE.pyr").c_str()));
-      for (int id = 100; id < 100 + players; ++id) {
-        RosPlayer p;
-        p.SetId((uint16_t)id);
-        p.SetFirstName(("First" + std::to_string(id)).c_str());
-        p.SetLastName(("Last" + std::to_string(id)).c_str());
-        p.SetPosition(id % 15);
-        p.WriteBack(file);
-      }
-      file.Close();
-    }
-    {
-      // Players 100-103 on team 1, 104-107 on team 2, in their first slots.
-      League l(dir_.c_str(), "MADE", 1);
-      for (int t = 0; t < 2; ++t) {
-        Roster* r = l.GetTeam(t + 1)->GetRoster();
-        for (int s = 0; s < 4; ++s) r->Data()->slots[s].id = (uint16_t)(100 + 4 * t + s);
-      }
-      l.Save();
-    }
-    delete CurrentLeague;
-    CurrentLeague = new League(dir_.c_str(), "MADE", 1);
-  }
-  Statfile* stats() { return CurrentLeague->OpenStatfile(0); }
   int year() { return CurrentLeague->GetYearCreated() + CurrentLeague->GetSeasonsPlayed(); }
   void award(int type, int key, int value1) {
     StatisticPOG s;
@@ -92,14 +61,6 @@ class History : public Concourse {
     s.value[2] = (int16_t)retired;
     s.value[3] = (int16_t)elected;
     stats()->Add(s, kStatHallOfFameType, (int16_t)player);
-  }
-  void playerOfGame(int key, int player, int team, int opponent) {
-    StatisticPOG s;
-    s.value[0] = 10;
-    s.value[1] = (int16_t)player;
-    s.value[2] = (int16_t)team;
-    s.value[3] = (int16_t)opponent;
-    stats()->Add(s, 15, (int16_t)key);
   }
   // The position label and name the file gives a player.
   std::string named(int id, bool withLabel = true) {

@@ -41,45 +41,6 @@ class Reports : public Concourse {
     FreeScheduleScreenState();
     Concourse::TearDown();
   }
-  // A league of the test maker as the current one (size 1: one
-  // conference, size 0: two), players 100-111 "First<id> Last<id>", 100-103
-  // on team 1 and 104-107 on team 2.
-  void madeLeague(int sizeIndex) {
-    makeLeague("MADE", sizeIndex, {});
-    {
-      PlayerRdWr file;
-      ASSERT_TRUE(file.Open(this->file("MADE.pyr").c_str()));
-      for (int id = 100; id < 112; ++id) {
-        RosPlayer p;
-        p.SetId((uint16_t)id);
-        p.SetFirstName(("First" + std::to_string(id)).c_str());
-        p.SetLastName(("Last" + std::to_string(id)).c_str());
-        p.SetPosition(id % 15);
-        p.WriteBack(file);
-      }
-      file.Close();
-    }
-    {
-      League l(dir_.c_str(), "MADE", 1);
-      for (int t = 0; t < 2; ++t) {
-        Roster* r = l.GetTeam(t + 1)->GetRoster();
-        for (int s = 0; s < 4; ++s) r->Data()->slots[s].id = (uint16_t)(100 + 4 * t + s);
-      }
-      l.Save();
-    }
-    FreeScheduleScreenState();
-    delete CurrentLeague;
-    CurrentLeague = new League(dir_.c_str(), "MADE", 1);
-  }
-  Statfile* stats() { return CurrentLeague->OpenStatfile(0); }
-  void playerOfGame(int key, int player, int team, int opponent) {
-    StatisticPOG s;
-    s.value[0] = 10;
-    s.value[1] = (int16_t)player;
-    s.value[2] = (int16_t)team;
-    s.value[3] = (int16_t)opponent;
-    stats()->Add(s, 15, (int16_t)key);
-  }
   static std::vector<std::string> lines() {
     std::vector<std::string> out;
     for (int i = 0; i < ReportViewLineCount(); ++i) out.push_back(ReportViewLine(i));
@@ -208,6 +169,11 @@ TEST_F(Reports, TheNewsByDivisionWithOnlyTheTeamsThatHaveNews) {
   ASSERT_GE(team1, 0);
   EXPECT_EQ(kinds()[(size_t)team1], kTeamLine);
   EXPECT_EQ(kinds()[(size_t)team1 + 1], kTextLine);
+
+  // A name that ends in its word does not get it twice.
+  d0->SetName("Harbor Division");
+  BuildLeagueNews();
+  EXPECT_EQ(lines()[(size_t)find("LEAGUE NEWS\n") + 1], "HARBOR DIVISION\n");
 
   // Two conferences: an empty line before each, then "C CONFERENCE, D DIVISION".
   madeLeague(0);

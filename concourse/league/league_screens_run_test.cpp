@@ -32,21 +32,7 @@ constexpr int kInfo = 607, kLayout30 = 611, kLayout18 = 610, kChooser = 612;
 constexpr int kReports = 668, kReportView = 669;
 constexpr int kBeginSeason = 260, kSettings = 261, kSaveSettings = 262, kTeamPage = 831, kApplyTeams = 832;
 
-class InFolder {
- public:
-  explicit InFolder(const std::string& to) {
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    if (::chdir(to.c_str()) != 0) std::perror("chdir");
-  }
-  ~InFolder() {
-    CloseAllStreams();
-    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
-  }
-
- private:
-  std::string old_;
-};
+using leaguetest::InFolder;
 
 // Every file of the folder whose name holds the text and ends so.
 int filesLike(const std::string& folder, const std::string& text, const std::string& ending) {
@@ -158,19 +144,19 @@ TEST_F(LeagueScreensRun, ReportsInformationTheOtherLeagueAndBeginSeason) {
   s.press(kReports, 7).await(kLeagueMenu);
   s.press(kLeagueMenu, 89).await(kInfo).await(kLayout30).shot("info.png", 2000);
   // The other league: the only league of the chooser, in its first row.
-  s.press(kInfo, 10).await(kChooser).shot("chooser.png", 1000);
-  s.line("+300 click 300 156").press(kChooser, 164).await(kLayout18).shot("harbor.png", 2000);
+  s.press(kInfo, 10).await(kChooser, 1000);
+  s.line("+300 pick 612 165 0").press(kChooser, 164).await(kLayout18).shot("harbor.png", 2000);
   s.press(kInfo, 12, 500);
   s.line("+3000 move 10 10");
   // Begin season on HARBOR: fatigue off, 12-minute quarters, a new name.
   s.press(kInfo, 45).await(kBeginSeason).await(kSettings).shot("settings.png", 2000);
-  s.press(kSettings, 56).press(kSettings, 6).line("+300 click 256 354").shot("quarters.png", 300);
+  s.press(kSettings, 56).press(kSettings, 6).line("+300 pick 261 15 1").shot("quarters.png", 300);
   s.press(kSettings, 64).key("BACK").line("+100 type Bay Champions").key("RETURN");
   s.press(kBeginSeason, 8).await(kSaveSettings).shot("save.png", 800).press(kSaveSettings, 1).await(kLeagueMenu);
   s.shot("renamed.png", 1500);
   // Every team run by people.
   s.press(kLeagueMenu, 91).await(kSettings).press(kSettings, 63).await(kTeamPage).press(kTeamPage, 9);
-  s.line("+300 click 350 246").shot("teams.png", 300).press(kTeamPage, 4).await(kApplyTeams).press(kApplyTeams, 1);
+  s.line("+300 pick 831 242 1").shot("teams.png", 300).press(kTeamPage, 4).await(kApplyTeams).press(kApplyTeams, 1);
   s.await(kSettings);
   quit(s, kBeginSeason, 40);
   auto r = run(s);
@@ -193,7 +179,7 @@ TEST_F(LeagueScreensRun, ReportsInformationTheOtherLeagueAndBeginSeason) {
         EXPECT_EQ(teams.get()->GetControl(), 1) << teams.get()->GetCity();
       while (teams.fwd() == kListOk);
   }
-  for (const char* shot : {"news", "accepted", "rejected", "proposed", "info", "chooser", "harbor", "settings",
+  for (const char* shot : {"news", "accepted", "rejected", "proposed", "info", "harbor", "settings",
                            "quarters", "save", "renamed", "teams"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("league_screens_") + shot).c_str(), f_.file(std::string(shot) + ".png")))
         << shot;

@@ -9,7 +9,9 @@
 #include "frame/frame.h"
 #include "frame/screens.h"
 #include "front_end.h"
+#include "frame/display_routines.h"
 #include "io/files.h"
+#include "launcher/ini.h"
 #include "launcher/display.h"
 #include "launcher/glue.h"
 #include "launcher/host.h"
@@ -25,6 +27,7 @@
 #include "schedule_screens.h"
 #include "screens.h"
 #include "setup_screens.h"
+#include "team/team_hub.h"
 #include "sound/music.h"
 #include "twoplayer/multiplayer.h"
 #include "vm/vm.h"
@@ -150,6 +153,9 @@ void ResumeAfterModule() {
     case kExitTeamDataEditor:
       ReturnFromPlayEditorToTeam();
       break;
+    case kExitTeamHubEditor:
+      ReturnFromPlayEditorToHub();
+      break;
     default:
       // 12 and the codes above 17 open no screen; the other codes come only
       // from screens that hand over to another module, and each of those
@@ -264,6 +270,22 @@ void ReturnFromPlayEditorToTeam() {
   if (!takeEditorHandoff()) return;
   if (QuickStartSetup) QuickStartSetup->ChangeLeague(szLastLeaguePath, szLastLeagueFile);
   ReturnToTeamDataPlans();
+}
+
+void ReturnFromPlayEditorToHub() {
+  if (!takeEditorHandoff()) return;
+  if (QuickStartSetup) QuickStartSetup->ChangeLeague(szLastLeaguePath, szLastLeagueFile);
+  EnsureQuickStartLeague();
+  if (CurrentLeague) {
+    Team* t = CurrentLeague->GetTeam(iLastTeamId);
+    if (!t) {
+      int id = 1;
+      Settings.GetInt("Overall", "DefaultTeam", 1, &id);
+      t = CurrentLeague->GetTeam(id);
+    }
+    CurrentTeam = t ? t : CurrentLeague->GetTeam(1);
+  }
+  TeamHubScreen();
 }
 
 void ReturnFromRatingsEditor() {

@@ -6,6 +6,7 @@
 #include "frame/screens.h"
 #include "front_end.h"
 #include "screens.h"
+#include "team/team_hub.h"
 #include "io/joystick.h"
 #include "league/calender.h"
 #include "league/editor_handoff.h"
@@ -76,6 +77,7 @@ const ModuleStep kStartupSteps[] = {
 
 const ModuleStep kShutdownSteps[] = {
     {"team data screen", CloseTeamDataScreen},
+    {"team hub", CloseTeamHub},
     {"game statistics", LeaveGameStats},
     {"league screens", FreeLeagueScreens},
     {"current league", releaseLeague},

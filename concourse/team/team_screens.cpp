@@ -1,0 +1,192 @@
+// The team screens' shared routines: the team name and emblem, the team
+// list with the current team selected, and the team panel.
+#include "team_screens.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "frame/help.h"
+#include "frame/screen_routines.h"
+#include "io/files.h"
+#include "io/lists.h"
+#include "league/editor_handoff.h"
+#include "league/league.h"
+#include "league/logo_cells.h"
+#include "league/team.h"
+#include "league/team_data.h"
+#include "platform/paths.h"
+#include "screens.h"
+#include "ui/gadgets.h"
+#include "ui/requester.h"
+#include "ui/voz.h"
+#include "vm/screen.h"
+
+namespace {
+
+constexpr int kTeamNameFont = 2, kTeamListFont = 6, kRecordFont = 13;
+
+CGadget* find(CRequester* r, uint16_t n) { return r && n != 0xFFFF ? r->findAnyGadget((int16_t)n) : nullptr; }
+
+// Draw hook of a screen showing an emblem: the requesters' palette, which
+// holds the emblem's entries, selected after every drawing.
+void selectRequesterPalette() {
+  vm_palselect(reinterpret_cast<const unsigned char*>(CRequester::getPalette()), 0, 1);
+}
+
+// The team's logo cell, or the generic helmet for an edited league.
+int emblemCell(League* league, Team* team) {
+  if (league && league->GetBuiltInTeams() == 0) return logocells::kGenericCell;
+  return LogoCellNumber(team->GetLogo());
+}
+
+// Loads the cell into the gadget's bitmap; false when the archive lacks it.
+bool loadCell(CBOAFile* archive, CGadget* g, int cell) {
+  CBOABitmap* b = g ? g->getBitmap(0) : nullptr;
+  VOZ_CELL* c = b && archive && cell >= 0 ? archive->LoadCellNum(cell, 0) : nullptr;
+  if (!c) return false;
+  b->SetCellPtr(c, 1);
+  b->SetCellName(archive->GetCellName(cell));
+  return true;
+}
+
+}  // namespace
+
+void ShowCurrentTeamName(CRequester* requester, int16_t gadget) {
+  CGadget* g = find(requester, (uint16_t)gadget);
+  if (!g || !CurrentTeam) return;
+  std::string name = std::string(CurrentTeam->GetCity()) + " " + CurrentTeam->GetNickname();
+  g->setFont(kTeamNameFont);
+  g->setString(name.c_str());
+}
+
+void ShowTeamEmblem(CRequester* requester, int16_t gadget) {
+  CGadget* g = find(requester, (uint16_t)gadget);
+  if (!g || !CurrentTeam) return;
+  requester->setAfterDraw(selectRequesterPalette);
+  CBOABitmap* b = g->getBitmap(0);
+  CBOAFile archive;
+  g->Hide();
+  if (!b || !b->GetFilename() || !archive.open(b->GetFilename())) return;
+  archive.LoadCellHeaders();
+  int cell = emblemCell(CurrentLeague, CurrentTeam);
+  bool loaded = loadCell(&archive, g, cell);
+  archive.close();
+  if (!loaded) return;
+  if (cell == logocells::kGenericCell) RampClubColours(CurrentTeam, logocells::kPregameRamps[0], 4, b);
+  CRequester::setPaletteEntries(b);
+  g->Show(1);
+}
+
+void EnsureCurrentTeam() {
+  if (CurrentTeam || !CurrentLeague) return;
+  GenList<Team> teams(0, 0);
+  CurrentLeague->GetTeams(&teams);
+  CurrentLeague->SortTeams(&teams, 0);
+  if (teams.start() == kListOk) CurrentTeam = teams.get();
+}
+
+int FillTeamListRows(CListGadget* list, League* league, Team* current) {
+  if (!list || !league) return -1;
+  list->Reset();
+  GenList<Team> teams(0, 0);
+  league->GetTeams(&teams);
+  league->SortTeams(&teams, 0);
+  int selected = -1, row = 0;
+  if (teams.start() == kListOk) do {
+      Team* t = teams.get();
+      list->Add(t);
+      if (current && selected < 0 && (t == current || t->GetId() == current->GetId())) selected = row;
+      ++row;
+    } while (teams.fwd() == kListOk);
+  list->setCurSel(selected);
+  list->setTopIndex(CentredTopRow(selected < 0 ? 0 : selected, list->getCount(), list->getRowsVisible()));
+  list->syncSlider();
+  return selected;
+}
+
+bool ProfileCarriesPlan(const char* folder, const char* name) {
+  if (!name || !*name) return false;
+  char path[600];
+  if (!makeFileName(path, folder ? folder : "", name, ".PRF")) return false;
+  std::error_code error;
+  std::uintmax_t size = std::filesystem::file_size(platform::hostPath(path), error);
+  return !error && (size & 2) != 0;
+}
+
+// ---- the team panel ----------------------------------------------------------------------
+
+void SetUpTeamPanel(TeamPanel& p) {
+  if (p.teamList) {
+    p.teamList->Hide();
+    p.teamList->setFlags(kReqFullRedraw, 1);
+  }
+  if (!p.archive) {
+    CGadget* logo = find(p.panel, p.logo);
+    CBOABitmap* b = logo ? logo->getBitmap(0) : nullptr;
+    p.archive = new CBOAFile;
+    if (!b || !b->GetFilename() || !p.archive->open(b->GetFilename())) CloseTeamPanelArchive(p);
+    else p.archive->LoadCellHeaders();
+  }
+  if (auto* list = dynamic_cast<CListGadget*>(find(p.teamList, p.list))) {
+    list->setFont(kTeamListFont);
+    list->setGetFunc([](CListGadget*, int, void* item) { return TeamCityLineText(item); });
+  }
+  if (CGadget* g = find(p.panel, p.recordList)) g->setFont(kRecordFont);
+  EnsureCurrentTeam();
+  FillTeamPanel(p);
+  FillTeamPanelList(p);
+}
+
+void FillTeamPanel(TeamPanel& p) {
+  if (!CurrentTeam || !CurrentLeague) return;
+  if (p.leagueName != 0xFFFF) ShowLeagueNameFitted(p.panel, (int16_t)p.leagueName);
+  if (p.teamName != 0xFFFF) ShowCurrentTeamName(p.panel, (int16_t)p.teamName);
+  CGadget* logo = find(p.panel, p.logo);
+  int cell = emblemCell(CurrentLeague, CurrentTeam);
+  if (logo && loadCell(p.archive, logo, cell)) logo->Show(1);
+  if (p.recordList != 0xFFFF) ShowTeamRecordLines(p.panel, (int16_t)p.recordList);
+  if (p.afterRefill) p.afterRefill();
+  CBOABitmap* b = logo ? logo->getBitmap(0) : nullptr;
+  if (cell != logocells::kGenericCell) {
+    DrawAllRequesters(nullptr, 1);
+    ApplyBitmapPalette(b);
+  } else {
+    RampClubColours(CurrentTeam, logocells::kPregameRamps[0], 4, b);
+    DrawAllRequesters(nullptr, 1);
+  }
+}
+
+void FillTeamPanelList(TeamPanel& p) {
+  FillTeamListRows(dynamic_cast<CListGadget*>(find(p.teamList, p.list)), CurrentLeague, CurrentTeam);
+}
+
+void PickPanelTeam(TeamPanel& p) {
+  auto* list = dynamic_cast<CListGadget*>(find(p.teamList, p.list));
+  if (!list) return;
+  auto* t = static_cast<Team*>(list->getItemData(list->getCurSel()));
+  if (p.guard && !p.guard()) return;
+  if (t) CurrentTeam = t;
+  if (p.teamList) p.teamList->Hide();
+  CRequester::setLastGadget(list);
+  FillTeamPanel(p);
+}
+
+void ToggleTeamPanelList(TeamPanel& p) {
+  if (!p.teamList) return;
+  if (p.teamList->isVisible()) {
+    p.teamList->Hide();
+  } else {
+    FillTeamPanelList(p);
+    p.teamList->Show(1);
+  }
+  DrawAllRequesters(nullptr, 1);
+}
+
+void CloseTeamPanelArchive(TeamPanel& p) {
+  if (!p.archive) return;
+  p.archive->close();
+  delete p.archive;
+  p.archive = nullptr;
+}

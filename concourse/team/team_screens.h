@@ -1,0 +1,59 @@
+// Routines the team screens share: the team's name and emblem, the team
+// list of a screen's team panel with the current team selected, and the
+// panel itself (league name, team name, logo, record lines and the team
+// list popup) as a screen describes it.
+#pragma once
+
+#include <cstdint>
+
+class CBOAFile;
+class CListGadget;
+class CRequester;
+class League;
+class Team;
+
+// "city nickname" of the current team in font 2.
+void ShowCurrentTeamName(CRequester* requester, int16_t gadget);
+// The current team's logo in the gadget: its own cell while the league's
+// teams are the original ones, else the generic helmet shaded from the
+// team's colours; the archive is the one the gadget's bitmap names.
+void ShowTeamEmblem(CRequester* requester, int16_t gadget);
+
+// Every team of the league by city into the list, the row holding the
+// current team selected (by the team itself, not by its city: two teams may
+// share a city) and scrolled about to the middle; its slider follows.
+// Returns the selected row, -1 when the current team is not listed.
+int FillTeamListRows(CListGadget* list, League* league, Team* current);
+// The first team by city when none is current.
+void EnsureCurrentTeam();
+
+// A profile file carries its own game plan when <folder>\<name>.PRF (its
+// own extension replaced) exists and its size has bit 1 set; the file is
+// not opened.
+bool ProfileCarriesPlan(const char* folder, const char* name);
+
+// A screen's team panel: the panel popup with its logo, league name, team
+// name and record list gadgets, the team list popup with its list and
+// slider; 0xFFFF for a gadget the panel lacks (its step is skipped).
+struct TeamPanel {
+  CRequester* panel = nullptr;
+  uint16_t logo = 0xFFFF, leagueName = 0xFFFF, teamName = 0xFFFF, recordList = 0xFFFF;
+  CRequester* teamList = nullptr;
+  uint16_t list = 0xFFFF, slider = 0xFFFF;
+  CBOAFile* archive = nullptr;
+  // Run after every refill of the panel.
+  void (*afterRefill)() = nullptr;
+  // Run before a team pick takes effect; false keeps the current team.
+  bool (*guard)() = nullptr;
+};
+// Opens the logo archive when not yet open, sets the fonts and row texts,
+// makes sure a team is current, fills the panel and the team list.
+void SetUpTeamPanel(TeamPanel& panel);
+void FillTeamPanel(TeamPanel& panel);
+void FillTeamPanelList(TeamPanel& panel);
+// The list's picked row made current (unless the guard refuses), the list
+// hidden, the panel refilled.
+void PickPanelTeam(TeamPanel& panel);
+// Shows the team list when hidden, hides it when shown.
+void ToggleTeamPanelList(TeamPanel& panel);
+void CloseTeamPanelArchive(TeamPanel& panel);

@@ -1,0 +1,164 @@
+// The team hub as the program runs it: the real vosk with a headless script
+// from the title screen through the league menu's team popup to the hub, its
+// team list, a profile chosen and saved through the save question, the trip
+// to the play editor and back; the league file read afterwards with the
+// league library.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "io/files.h"
+#include "io/lists.h"
+#include "league/league.h"
+#include "league/team.h"
+#include "league/testutil.h"
+#include "tests/run_vosk.h"
+
+namespace {
+
+using ridgeback::test::RunFolder;
+using ridgeback::test::runVosk;
+using ridgeback::test::Script;
+using ridgeback::test::VoskOptions;
+
+constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTeamPopup = 652, kQuit = 800;
+constexpr int kHub = 554, kPanel = 826, kPlans = 827, kTeamList = 828, kChooser = 829, kQuestion = 848,
+              kTeamData = 802;
+const char kLeague[] = "ROSTA97";
+
+class InFolder {
+ public:
+  explicit InFolder(const std::string& to) {
+    char buf[4096];
+    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
+    if (::chdir(to.c_str()) != 0) std::perror("chdir");
+  }
+  ~InFolder() {
+    CloseAllStreams();
+    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
+  }
+
+ private:
+  std::string old_;
+};
+
+struct Shipped {
+  std::string city, nickname, defenceProfile;
+  int row = -1;  // team 1's row in the list by city
+};
+
+// Team 1 made human-run (roster locked, no password); what the checks need.
+Shipped prepare(const std::string& folder, bool human) {
+  InFolder in(folder);
+  Shipped s;
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  Team* t = l.GetTeam(1);
+  if (!t) return s;
+  if (human) {
+    t->SetControl(1);
+    t->SetRosterLocked(1);
+    t->SetPassword("");
+    l.Save();
+  }
+  s.city = t->GetCity();
+  s.nickname = t->GetNickname();
+  s.defenceProfile = t->GetPlans()[2].GetName();
+  GenList<Team> teams(0, 0);
+  l.GetTeams(&teams);
+  l.SortTeams(&teams, 0);
+  int row = 0;
+  if (teams.start() == kListOk) do {
+      if (teams.get()->GetId() == 1) s.row = row;
+      ++row;
+    } while (teams.fwd() == kListOk);
+  return s;
+}
+
+std::string storedDefenceProfile(const std::string& folder) {
+  InFolder in(folder);
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  Team* t = l.GetTeam(1);
+  return t ? t->GetPlans()[2].GetName() : "";
+}
+
+void layOut(RunFolder& f) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  League::CreatePools();
+  f.copyShippedLeagues();
+  for (const char* n : {"DEF1.PRF", "DEF2.PRF", "OFF1.PRF", "OFF2.PRF", "DEF.PLN", "OFF.PLN"})
+    std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + n, f.file(n),
+                               std::filesystem::copy_options::overwrite_existing);
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  f.copyModules(ACTION_STANDIN_DIR, {"Chalkboard.so"});
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+}
+
+Script& toHub(Script& s) {
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
+  s.await(kTeamPopup).press(kTeamPopup, 5).await(kHub).await(kPanel);
+  return s;
+}
+
+TEST(TeamHubRun, TheHubItsTeamListAndAComputerTeam) {
+  RunFolder f;
+  layOut(f);
+  Shipped before = prepare(f.path(), false);
+  ASSERT_GE(before.row, 0);
+  Script s;
+  toHub(s).shot("hub.png", 2500);
+  s.press(kPanel, 2).await(kTeamList).shot("team-list.png", 800);
+  s.pick(kTeamList, 1, 4, 300).shot("team-picked.png", 1500);
+  s.press(kHub, 13).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 240;
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
+  for (const char* shot : {"hub.png", "team-list.png", "team-picked.png"}) EXPECT_TRUE(f.exists(shot)) << shot;
+}
+
+TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
+  RunFolder f;
+  layOut(f);
+  Shipped before = prepare(f.path(), true);
+  ASSERT_GE(before.row, 0);
+  // The defence profiles listed in 829: DEF1.PRF and DEF2.PRF by name.
+  const std::string chosen = before.defenceProfile == "DEF1.PRF" ? "DEF2.PRF" : "DEF1.PRF";
+  const int chosenRow = chosen == "DEF1.PRF" ? 0 : 1;
+  Script s;
+  toHub(s).shot("hub-human.png", 2500);
+  // Defence profile, first half.
+  s.press(kPlans, 1).await(kChooser).pick(kChooser, 5, chosenRow, 800).press(kChooser, 4, 300);
+  s.shot("chosen.png", 1200);
+  // A team screen's tab asks first; saving goes on to it.
+  s.press(kHub, 4).await(kQuestion).shot("question.png", 800).press(kQuestion, 4).await(kTeamData, 20000);
+  s.press(kTeamData, 9, 1500).await(kHub).await(kPanel).shot("stored.png", 2500);
+  // The play editor's stand-in hands straight back: the hub again.
+  s.press(kPlans, 9, 300).line("+0 await requester 554 20000").line("+0 await requester 826 20000");
+  s.shot("back.png", 2500);
+  s.press(kHub, 13).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 300;
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
+  EXPECT_EQ(storedDefenceProfile(f.path()), chosen) << "the league file holds the saved choice";
+  EXPECT_NE(f.read("editor-standin.log").find("exit 13"), std::string::npos) << f.read("editor-standin.log");
+  EXPECT_NE(f.read("editor-seen.in").find("EDI:"), std::string::npos);
+  for (const char* shot : {"hub-human.png", "chosen.png", "question.png", "stored.png", "back.png"})
+    EXPECT_TRUE(f.exists(shot)) << shot;
+}
+
+}  // namespace

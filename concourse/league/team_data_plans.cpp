@@ -23,6 +23,7 @@
 #include "pregame.h"
 #include "screens.h"
 #include "sound/waves.h"
+#include "team/team_screens.h"
 #include "team_data.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
@@ -43,8 +44,6 @@ constexpr int kProfileSlots[4] = {0, 1, 4, 5};
 constexpr int kChooserList = 10, kChooserFolder = 11, kChooserUp = 12, kChooserDrives = 13, kChooserSelect = 14,
               kChooserDelete = 15, kChooserCancel = 16;
 const DeleteConfirmLayout kDeleteAsk = {816, 1, 2, 3};
-// The controllers handed to the play editor.
-constexpr uint8_t kKeyboard = 16, kComputerDevice = 4, kJoystick = 1;
 
 std::string names[kPlanSlots];
 std::string folders[kPlanSlots];
@@ -76,17 +75,9 @@ void chosen(int gadget, const char* folder, const char* name, int slot) {
 std::string baseName(const std::string& name) { return name.substr(0, name.find('.')); }
 
 void toPlayEditor() {
-  Team* t = CurrentTeam;
-  if (!t) return;
+  if (!CurrentTeam) return;
   CloseTeamDataScreen();
-  bool joystick = InputDevices && InputDevices->IsAvailable(kJoystick);
-  uint8_t first = joystick ? kJoystick : kKeyboard, second = joystick ? kKeyboard : kComputerDevice;
-  Playedit editor(CurrentLeague, t, 0, first, t->GetArcadeMode(), second, t->GetArcadeMode());
-  editor.WriteEditorIn();
-  std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", t->GetCity());
-  ModuleExitCode = kExitTeamDataEditor;
-  fExitting = 1;
-  PostMessageA(hwndApp, WM_QX_MODULE_EXIT, 0, 0);
+  HandTeamToPlayEditor(CurrentTeam, kExitTeamDataEditor);
 }
 
 }  // namespace

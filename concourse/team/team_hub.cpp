@@ -57,8 +57,6 @@ constexpr int kSndSaved = 32;
 // The chooser's gadgets on 829 (list, folder, up, drives, select, delete,
 // cancel) and its delete question.
 const DeleteConfirmLayout kDeleteAsk = {kHubDeleteAsk, 20, 22, 21};
-// The controllers handed to the play editor.
-constexpr uint8_t kKeyboard = 16, kComputerDevice = 4, kJoystick = 1;
 
 struct Pending {
   uint16_t gadget = kNoPendingGadget;
@@ -159,20 +157,6 @@ void openChooser(int gadget) {
     ChooseProfileFile(kHubChooser, &chooser, side, half, &kDeleteAsk);
   else
     ChoosePlanFile(kHubChooser, &chooser, side, half, &kDeleteAsk);
-}
-
-void toPlayEditor() {
-  Team* t = CurrentTeam;
-  if (!t) return;
-  CloseTeamHub();
-  bool joystick = InputDevices && InputDevices->IsAvailable(kJoystick);
-  uint8_t first = joystick ? kJoystick : kKeyboard, second = joystick ? kKeyboard : kComputerDevice;
-  Playedit editor(CurrentLeague, t, 0, first, t->GetArcadeMode(), second, t->GetArcadeMode());
-  editor.WriteEditorIn();
-  std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", t->GetCity());
-  ModuleExitCode = kExitTeamHubEditor;
-  fExitting = 1;
-  PostMessageA(hwndApp, WM_QX_MODULE_EXIT, 0, 0);
 }
 
 // The league screen of a jump gadget; null for one not in the program yet.
@@ -362,7 +346,9 @@ void PlanProfileHandler(int16_t gadget) {
   switch (gadget) {
     case kHubEditor:
       if (CheckUnsavedPlanProfiles(PlanProfileHandler, gadget)) return;
-      toPlayEditor();
+      if (!CurrentTeam) return;
+      CloseTeamHub();
+      HandTeamToPlayEditor(CurrentTeam, kExitTeamHubEditor);
       break;
     case kHubReload:
       loadWorkingSet();

@@ -4,13 +4,13 @@
 // to the play editor and back; the league file read afterwards with the
 // league library.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "golden/golden.h"
 #include "io/files.h"
 #include "io/lists.h"
 #include "league/league.h"
@@ -30,22 +30,6 @@ constexpr int kHub = 554, kPanel = 826, kPlans = 827, kTeamList = 828, kChooser 
               kTeamData = 802;
 const char kLeague[] = "ROSTA97";
 
-class InFolder {
- public:
-  explicit InFolder(const std::string& to) {
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    if (::chdir(to.c_str()) != 0) std::perror("chdir");
-  }
-  ~InFolder() {
-    CloseAllStreams();
-    if (::chdir(old_.c_str()) != 0) std::perror("chdir");
-  }
-
- private:
-  std::string old_;
-};
-
 struct Shipped {
   std::string city, nickname, defenceProfile;
   int row = -1;  // team 1's row in the list by city
@@ -53,7 +37,7 @@ struct Shipped {
 
 // Team 1 made human-run (roster locked, no password); what the checks need.
 Shipped prepare(const std::string& folder, bool human) {
-  InFolder in(folder);
+  leaguetest::InFolder in(folder);
   Shipped s;
   League l;
   EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
@@ -80,7 +64,7 @@ Shipped prepare(const std::string& folder, bool human) {
 }
 
 std::string storedDefenceProfile(const std::string& folder) {
-  InFolder in(folder);
+  leaguetest::InFolder in(folder);
   League l;
   EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
   Team* t = l.GetTeam(1);
@@ -100,6 +84,17 @@ void layOut(RunFolder& f) {
   f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
 }
 
+// The script run; the run must end well.
+void run(RunFolder& f, const Script& s) {
+  VoskOptions o;
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 300;
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
+}
+
 Script& toHub(Script& s) {
   s.await(kTitle).key("SPACE").await(kMenu);
   s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
@@ -117,14 +112,11 @@ TEST(TeamHubRun, TheHubItsTeamListAndAComputerTeam) {
   s.press(kPanel, 2).await(kTeamList).shot("team-list.png", 800);
   s.pick(kTeamList, 1, 4, 300).shot("team-picked.png", 1500);
   s.press(kHub, 13).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 240;
-  auto r = runVosk(f, o);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
-  for (const char* shot : {"hub.png", "team-list.png", "team-picked.png"}) EXPECT_TRUE(f.exists(shot)) << shot;
+  run(f, s);
+  if (::testing::Test::HasFatalFailure()) return;
+  for (const char* shot : {"hub", "team-list", "team-picked"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
 }
 
 TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
@@ -147,18 +139,14 @@ TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
   s.press(kPlans, 9, 300).line("+0 await requester 554 20000").line("+0 await requester 826 20000");
   s.shot("back.png", 2500);
   s.press(kHub, 13).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 300;
-  auto r = runVosk(f, o);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
+  run(f, s);
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(storedDefenceProfile(f.path()), chosen) << "the league file holds the saved choice";
   EXPECT_NE(f.read("editor-standin.log").find("exit 13"), std::string::npos) << f.read("editor-standin.log");
   EXPECT_NE(f.read("editor-seen.in").find("EDI:"), std::string::npos);
-  for (const char* shot : {"hub-human.png", "chosen.png", "question.png", "stored.png", "back.png"})
-    EXPECT_TRUE(f.exists(shot)) << shot;
+  for (const char* shot : {"hub-human", "chosen", "question", "stored", "back"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
 }
 
 }  // namespace

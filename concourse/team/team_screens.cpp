@@ -7,13 +7,16 @@
 #include <string>
 #include <system_error>
 
+#include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/screen_routines.h"
 #include "io/files.h"
 #include "io/lists.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
+#include "launcher/host.h"
 #include "league/logo_cells.h"
+#include "league/quick_start.h"
 #include "league/team.h"
 #include "league/team_data.h"
 #include "platform/paths.h"
@@ -113,6 +116,19 @@ bool ProfileCarriesPlan(const char* folder, const char* name) {
   std::error_code error;
   std::uintmax_t size = std::filesystem::file_size(platform::hostPath(path), error);
   return !error && (size & 2) != 0;
+}
+
+void HandTeamToPlayEditor(Team* t, int exitCode) {
+  if (!t) return;
+  constexpr uint8_t kKeyboard = 16, kComputerDevice = 4, kJoystick = 1;
+  bool joystick = InputDevices && InputDevices->IsAvailable(kJoystick);
+  uint8_t first = joystick ? kJoystick : kKeyboard, second = joystick ? kKeyboard : kComputerDevice;
+  Playedit editor(CurrentLeague, t, 0, first, t->GetArcadeMode(), second, t->GetArcadeMode());
+  editor.WriteEditorIn();
+  std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", t->GetCity());
+  ModuleExitCode = exitCode;
+  fExitting = 1;
+  PostMessageA(hwndApp, WM_QX_MODULE_EXIT, 0, 0);
 }
 
 // ---- the team panel ----------------------------------------------------------------------

@@ -32,6 +32,12 @@ void EnsureCurrentTeam();
 // not opened.
 bool ProfileCarriesPlan(const char* folder, const char* name);
 
+// The team handed to the play editor: "editor.in" for it with the
+// controllers (1 and 16 when joystick 1 is there, else 16 and 4) and its
+// arcade mode, its city as the edited team's name, then the module asked
+// to end with the exit code.
+void HandTeamToPlayEditor(Team* team, int exitCode);
+
 // A screen's team panel: the panel popup with its logo, league name, team
 // name and record list gadgets, the team list popup with its list and
 // slider; 0xFFFF for a gadget the panel lacks (its step is skipped).

@@ -28,7 +28,7 @@ constexpr int kTeamPopupExit = 600;
 constexpr int kLeagueMenuChooser = 226;
 // The screens these open are not in the program yet: shown disabled.
 const int16_t kMenuNotYet[] = {kNewLeague, kLeaders, -1};
-const int16_t kTeamMenuNotYet[] = {2, 3, 4, 6, 7, -1};
+const int16_t kTeamMenuNotYet[] = {2, 3, 6, 7, -1};
 
 CFXTimer* popupTimer;    // the name popup's animation
 CFXTimer* chooserTimer;  // the chooser gadget's animation, while the chooser is open
@@ -187,6 +187,10 @@ void TeamMenuHandler(int16_t gadget) {
   if (gadget == 1) {
     FreeLeagueMenuEffects();
     EnterTeamDataScreen();
+  }
+  if (gadget == 4) {
+    FreeLeagueMenuEffects();
+    TeamNewsScreen();
   }
   if (gadget == 5) {
     FreeLeagueMenuEffects();

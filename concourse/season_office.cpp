@@ -46,7 +46,7 @@ constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSec
 constexpr int kTabExit = 1000;
 // The screens behind these are not in the program yet: shown disabled.
 const int16_t kLeagueTabNotYet[] = {4, 12, -1};
-const int16_t kTeamTabNotYet[] = {9, 10, 11, 13, 14, -1};
+const int16_t kTeamTabNotYet[] = {9, 10, 13, 14, -1};
 
 CRequester* panel;
 CRequester* tabPopup;
@@ -221,6 +221,10 @@ void teamTabHandler(int16_t gadget) {
   if (gadget == 8) {
     LeaveSeasonOffice();
     EnterTeamDataScreen();
+  }
+  if (gadget == 11) {
+    LeaveSeasonOffice();
+    TeamNewsScreen();
   }
   if (gadget == 12) {
     LeaveSeasonOffice();

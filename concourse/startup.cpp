@@ -7,6 +7,7 @@
 #include "front_end.h"
 #include "screens.h"
 #include "team/team_hub.h"
+#include "team/team_news.h"
 #include "io/joystick.h"
 #include "league/calender.h"
 #include "league/editor_handoff.h"
@@ -36,6 +37,12 @@ void loadCalendarAndDefaultLeague() {
   EnsureDefaultLeague();
 }
 void makeQuickStart() { QuickStartSetup = new QuickStart; }
+
+// The team screens' effects, archives and rows.
+void closeTeamScreens() {
+  CloseTeamHub();
+  FreeTeamNews();
+}
 
 void releaseLeague() {
   delete CurrentLeague;
@@ -77,7 +84,7 @@ const ModuleStep kStartupSteps[] = {
 
 const ModuleStep kShutdownSteps[] = {
     {"team data screen", CloseTeamDataScreen},
-    {"team hub", CloseTeamHub},
+    {"team screens", closeTeamScreens},
     {"game statistics", LeaveGameStats},
     {"league screens", FreeLeagueScreens},
     {"current league", releaseLeague},

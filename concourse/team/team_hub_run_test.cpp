@@ -27,7 +27,7 @@ using ridgeback::test::VoskOptions;
 
 constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTeamPopup = 652, kQuit = 800;
 constexpr int kHub = 554, kPanel = 826, kPlans = 827, kTeamList = 828, kChooser = 829, kQuestion = 848,
-              kTeamData = 802;
+              kNews = 552, kSchedule = 582;
 const char kLeague[] = "ROSTA97";
 
 struct Shipped {
@@ -81,7 +81,12 @@ void layOut(RunFolder& f) {
                                std::filesystem::copy_options::overwrite_existing);
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
   f.copyModules(ACTION_STANDIN_DIR, {"Chalkboard.so"});
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
+  std::error_code ec;
+  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
+                        std::filesystem::copy_options::recursive, ec);
+  EXPECT_FALSE(ec) << "the build lays out webpages/gif";
+  std::filesystem::create_directory(f.file("printout"));
 }
 
 // The script run; the run must end well.
@@ -111,10 +116,17 @@ TEST(TeamHubRun, TheHubItsTeamListAndAComputerTeam) {
   toHub(s).shot("hub.png", 2500);
   s.press(kPanel, 2).await(kTeamList).shot("team-list.png", 800);
   s.pick(kTeamList, 1, 4, 300).shot("team-picked.png", 1500);
-  s.press(kHub, 13).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  // The news from the league menu's team popup, printed.
+  s.press(kHub, 13).await(kMenu).press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu);
+  s.press(kLeagueMenu, 95).await(kTeamPopup).press(kTeamPopup, 4).await(kNews).await(kSchedule).shot("news-computer.png", 2500);
+  s.press(kSchedule, 5, 300).line("+2000 shot after-print.png");
+  s.press(kNews, 15, 300).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
   run(f, s);
   if (::testing::Test::HasFatalFailure()) return;
-  for (const char* shot : {"hub", "team-list", "team-picked"})
+  const std::string title = std::string("Ridgeline League, ") + "Boston Schedule";
+  EXPECT_TRUE(f.exists("printout/" + title + ".txt")) << title;
+  EXPECT_TRUE(f.exists("webpages/" + title + ".htm")) << title;
+  for (const char* shot : {"hub", "team-list", "team-picked", "news-computer"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
         << shot;
 }
@@ -133,8 +145,9 @@ TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
   s.press(kPlans, 1).await(kChooser).pick(kChooser, 5, chosenRow, 800).press(kChooser, 4, 300);
   s.shot("chosen.png", 1200);
   // A team screen's tab asks first; saving goes on to it.
-  s.press(kHub, 4).await(kQuestion).shot("question.png", 800).press(kQuestion, 4).await(kTeamData, 20000);
-  s.press(kTeamData, 9, 1500).await(kHub).await(kPanel).shot("stored.png", 2500);
+  s.press(kHub, 7).await(kQuestion).shot("question.png", 800).press(kQuestion, 4).await(kNews, 20000);
+  s.await(kSchedule).shot("news.png", 2500);
+  s.press(kNews, 8, 300).await(kHub).await(kPanel).shot("stored.png", 2500);
   // The play editor's stand-in hands straight back: the hub again.
   s.press(kPlans, 9, 300).line("+0 await requester 554 20000").line("+0 await requester 826 20000");
   s.shot("back.png", 2500);
@@ -144,7 +157,7 @@ TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
   EXPECT_EQ(storedDefenceProfile(f.path()), chosen) << "the league file holds the saved choice";
   EXPECT_NE(f.read("editor-standin.log").find("exit 13"), std::string::npos) << f.read("editor-standin.log");
   EXPECT_NE(f.read("editor-seen.in").find("EDI:"), std::string::npos);
-  for (const char* shot : {"hub-human", "chosen", "question", "stored", "back"})
+  for (const char* shot : {"hub-human", "chosen", "question", "news", "stored", "back"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
         << shot;
 }

@@ -165,7 +165,9 @@ void FillTeamPanel(TeamPanel& p) {
   if (p.recordList != 0xFFFF) ShowTeamRecordLines(p.panel, (int16_t)p.recordList);
   if (p.afterRefill) p.afterRefill();
   CBOABitmap* b = logo ? logo->getBitmap(0) : nullptr;
-  if (cell != logocells::kGenericCell) {
+  if (!b) {
+    DrawAllRequesters(nullptr, 1);
+  } else if (cell != logocells::kGenericCell) {
     DrawAllRequesters(nullptr, 1);
     ApplyBitmapPalette(b);
   } else {

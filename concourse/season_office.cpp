@@ -46,7 +46,7 @@ constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSec
 constexpr int kTabExit = 1000;
 // The screens behind these are not in the program yet: shown disabled.
 const int16_t kLeagueTabNotYet[] = {4, 12, -1};
-const int16_t kTeamTabNotYet[] = {9, 10, 13, 14, -1};
+const int16_t kTeamTabNotYet[] = {9, 10, 13, -1};
 
 CRequester* panel;
 CRequester* tabPopup;
@@ -97,8 +97,15 @@ void keepHumanRun(GenList<Team>* list) {
 
 const char* teamRowText(CListGadget*, int, void* item) { return item ? static_cast<Team*>(item)->GetCity() : ""; }
 
-// Double clicks open the team's own screens when they are in the program.
-void teamDoubleClick(int, int, int, unsigned) {}
+// A double click on a team of the training panel opens its training camp.
+void teamDoubleClick(int, int, int, unsigned) {
+  auto* list = dynamic_cast<CListGadget*>(find(panel, kTeamList));
+  Team* t = list ? static_cast<Team*>(list->getItemData(list->getCurSel())) : nullptr;
+  if (!t || OfficePanelState != 5) return;
+  CurrentTeam = t;
+  LeaveSeasonOffice();
+  TrainingCampScreen();
+}
 
 void fillTeamList(CRequester* r) {
   CGadget* g = find(r, kTeamList);
@@ -229,6 +236,10 @@ void teamTabHandler(int16_t gadget) {
   if (gadget == 12) {
     LeaveSeasonOffice();
     TeamHubScreen();
+  }
+  if (gadget == 14) {
+    LeaveSeasonOffice();
+    TrainingCampScreen();
   }
 }
 

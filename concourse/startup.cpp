@@ -8,6 +8,7 @@
 #include "screens.h"
 #include "team/team_hub.h"
 #include "team/team_news.h"
+#include "team/training_camp.h"
 #include "io/joystick.h"
 #include "league/calender.h"
 #include "league/editor_handoff.h"
@@ -42,6 +43,7 @@ void makeQuickStart() { QuickStartSetup = new QuickStart; }
 void closeTeamScreens() {
   CloseTeamHub();
   FreeTeamNews();
+  CloseTrainingCamp();
 }
 
 void releaseLeague() {

@@ -75,7 +75,9 @@ const char* ExperienceText(int32_t years) {
 
 void StoreEditedTeam(Team* edited, int editedFlag) {
   if (!edited || !CurrentTeam || !CurrentLeague) return;
-  CurrentTeam->Assign(*edited);
+  // A screen that edits the league's own team has nothing to copy; a
+  // record copied onto itself is undefined.
+  if (edited != CurrentTeam) CurrentTeam->Assign(*edited);
   if (editedFlag) CurrentLeague->SetBuiltInTeams(0);
   CurrentLeague->Save();
 }

@@ -76,7 +76,7 @@ void layOut(RunFolder& f) {
   setUseIOBuffFlag(1);
   League::CreatePools();
   f.copyShippedLeagues();
-  for (const char* n : {"DEF1.PRF", "DEF2.PRF", "OFF1.PRF", "OFF2.PRF", "DEF.PLN", "OFF.PLN"})
+  for (const char* n : {"DEF1.PRF", "DEF2.PRF", "OFF1.PRF", "OFF2.PRF", "DEF.PLN", "OFF.PLN", "training.dat"})
     std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + n, f.file(n),
                                std::filesystem::copy_options::overwrite_existing);
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
@@ -158,6 +158,57 @@ TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
   EXPECT_NE(f.read("editor-standin.log").find("exit 13"), std::string::npos) << f.read("editor-standin.log");
   EXPECT_NE(f.read("editor-seen.in").find("EDI:"), std::string::npos);
   for (const char* shot : {"hub-human", "chosen", "question", "news", "stored", "back"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
+}
+
+std::vector<std::vector<int>> storedTraining(const std::string& folder) {
+  leaguetest::InFolder in(folder);
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  std::vector<std::vector<int>> rows;
+  Team* t = l.GetTeam(1);
+  for (int r = 0; t && r < 8; ++r) {
+    const uint8_t* row = t->GetTrainingRow(r);
+    rows.push_back(row ? std::vector<int>(row, row + 8) : std::vector<int>{});
+  }
+  return rows;
+}
+
+TEST(TeamHubRun, TheTrainingCampDefaultsATypedCellStoredAndPrinted) {
+  RunFolder f;
+  layOut(f);
+  prepare(f.path(), true);
+  constexpr int kCamp = 540, kGrid = 541, kCampTeam = 543;
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
+  s.await(kTeamPopup).press(kTeamPopup, 7).await(kCamp).await(kCampTeam).await(kGrid).shot("camp.png", 2500);
+  s.press(kCamp, 52, 300).shot("camp-defaults.png", 800);
+  // 99 typed into the quarterbacks' wind sprints: the row stays at 100.
+  s.press(kGrid, 79, 300).key("BACK").line("+100 type 99").key("RETURN").shot("camp-typed.png", 800);
+  s.press(kGrid, 24, 300).line("+2000 shot camp-printed.png");
+  s.press(kCamp, 8, 300).await(kHub).await(kPanel);
+  s.press(kHub, 13, 1500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s);
+  if (::testing::Test::HasFatalFailure()) return;
+  auto rows = storedTraining(f.path());
+  ASSERT_EQ(rows.size(), 8u);
+  // The shipped split is whole: every row but the typed one as the file
+  // gives it, the typed one cut to its 100.
+  for (int r = 0; r < 8; ++r) {
+    int sum = 0;
+    for (int v : rows[(size_t)r]) sum += v;
+    EXPECT_EQ(sum, 100) << "row " << r;
+  }
+  EXPECT_EQ(rows[0][0], 5) << "99 cut to what the row's other 95 percent leave";
+  const std::string title = prepare(f.path(), false).city + " Training Camp Stats";
+  EXPECT_TRUE(f.exists("printout/" + title + ".txt")) << title;
+  EXPECT_TRUE(f.exists("webpages/" + title + ".htm")) << title;
+  bool pdf = false;
+  for (auto& e : std::filesystem::directory_iterator(f.file("printout"))) pdf = pdf || e.path().extension() == ".pdf";
+  EXPECT_TRUE(pdf);
+  for (const char* shot : {"camp", "camp-defaults", "camp-typed"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
         << shot;
 }

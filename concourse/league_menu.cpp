@@ -10,6 +10,7 @@
 #include "league_chooser.h"
 #include "screens.h"
 #include "season_office.h"
+#include "team/team_screens.h"
 #include "ui/fx.h"
 
 namespace {
@@ -184,20 +185,8 @@ void OpenTeamMenu() {
 void TeamMenuHandler(int16_t gadget) {
   MakeDefaultTeamCurrent();
   if (gadget == kTeamPopupExit) closeTeamPopup();
-  if (gadget == 1) {
+  if (void (*screen)() = TeamScreenOfRole(gadget)) {
     FreeLeagueMenuEffects();
-    EnterTeamDataScreen();
-  }
-  if (gadget == 4) {
-    FreeLeagueMenuEffects();
-    TeamNewsScreen();
-  }
-  if (gadget == 5) {
-    FreeLeagueMenuEffects();
-    TeamHubScreen();
-  }
-  if (gadget == 7) {
-    FreeLeagueMenuEffects();
-    TrainingCampScreen();
+    screen();
   }
 }

@@ -27,6 +27,7 @@
 #include "league/team.h"
 #include "pregame.h"
 #include "screens.h"
+#include "team/team_screens.h"
 #include "season_office.h"
 #include "setup_screens.h"
 #include "ui/fx.h"
@@ -1020,21 +1021,10 @@ char* arenaLine() {
 void teamPopupHandler(int16_t gadget) {
   MakeDefaultTeamCurrent();
   if (gadget == kPopupExit || (gadget >= 82 && gadget <= 88)) closePopup();
-  if (gadget == 82) {
+  // Gadgets 82-88 are the team screens in their popup order.
+  if (void (*screen)() = TeamScreenOfRole(gadget - 81)) {
     FreeScheduleScreenState();
-    EnterTeamDataScreen();
-  }
-  if (gadget == 85) {
-    FreeScheduleScreenState();
-    TeamNewsScreen();
-  }
-  if (gadget == 86) {
-    FreeScheduleScreenState();
-    TeamHubScreen();
-  }
-  if (gadget == 88) {
-    FreeScheduleScreenState();
-    TrainingCampScreen();
+    screen();
   }
 }
 

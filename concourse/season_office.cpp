@@ -25,6 +25,7 @@
 #include "league/team.h"
 #include "paths.h"
 #include "screens.h"
+#include "team/team_screens.h"
 #include "ui/fx.h"
 #include "ui/winfont.h"
 #include "win.h"
@@ -225,21 +226,10 @@ void leagueTabHandler(int16_t gadget) {
 void teamTabHandler(int16_t gadget) {
   closeTab();
   MakeDefaultTeamCurrent();
-  if (gadget == 8) {
+  // Gadgets 8-14 are the team screens in their popup order.
+  if (void (*screen)() = TeamScreenOfRole(gadget - 7)) {
     LeaveSeasonOffice();
-    EnterTeamDataScreen();
-  }
-  if (gadget == 11) {
-    LeaveSeasonOffice();
-    TeamNewsScreen();
-  }
-  if (gadget == 12) {
-    LeaveSeasonOffice();
-    TeamHubScreen();
-  }
-  if (gadget == 14) {
-    LeaveSeasonOffice();
-    TrainingCampScreen();
+    screen();
   }
 }
 

@@ -24,6 +24,7 @@
 #include "league/team.h"
 #include "platform/paths.h"
 #include "season_office.h"
+#include "team/training_camp.h"
 
 using frontendtest::Concourse;
 using frontendtest::enabledButtons;
@@ -387,13 +388,15 @@ TEST_F(Office, TheLeagueTabLeadsBackToTheLeagueMenuWhichOpensTheOffice) {
   EXPECT_EQ(OfficePanel(), nullptr);
 }
 
-TEST_F(Office, ADoubleClickOnAListedTeamOpensNothingYet) {
-  // The team's roster and training camp screens come later.
+TEST_F(Office, ADoubleClickOnAListedTeamOpensItsTrainingCamp) {
+  // The replacement panel's team roster screen comes later; the training
+  // panel's team opens its training camp.
   Team* t = teams()[3];
   t->SetRosterLocked(1);
   struct Case {
     int stage, panel, state;
-  } cases[] = {{13, kReplacementPanel, 1}, {6, kTrainingPanel, 5}};
+    bool camp;
+  } cases[] = {{13, kReplacementPanel, 1, false}, {6, kTrainingPanel, 5, true}};
   injure(t);
   clearTraining(t);
   for (const Case& c : cases) {
@@ -404,14 +407,21 @@ TEST_F(Office, ADoubleClickOnAListedTeamOpensNothingYet) {
     ASSERT_EQ(listed(), std::vector<std::string>{t->GetCity()});
     CGadget* list = OfficePanel()->findAnyGadget(1);
     const LPARAM at = MAKELPARAM(list->getWindowX() + 20, list->getWindowY() + 8);
+    CurrentTeam = nullptr;
     LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, at);
     LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, at);
     LeagueWndProc(hwndApp, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(CurrentLeague->GetStage(), c.stage);
+    if (c.camp) {
+      EXPECT_EQ(head(), 540) << "the training camp";
+      EXPECT_EQ(CurrentTeam, t);
+      CloseTrainingCamp();
+      continue;
+    }
     EXPECT_EQ(head(), kSeasonOfficeScreen) << c.stage;
     EXPECT_EQ(panel(), c.panel) << c.stage;
     EXPECT_EQ(OfficePanelState, c.state) << c.stage;
-    EXPECT_EQ(CurrentLeague->GetStage(), c.stage);
     LeaveSeasonOffice();
   }
 }

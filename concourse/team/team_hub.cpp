@@ -298,12 +298,7 @@ namespace teamhub {
 
 void TeamHubHandler(int16_t gadget) {
   if (gadget == kToLeague) {
-    jump = OpenPopupWithExit(kHubLeagueJump, kHubPopupExit);
-    jump->setHandleFunc(LeagueJumpHandler);
-    disable(jump, kJumpsNotYet);
-    jump->Show(1);
-    jump->setFlags(kReqFullRedraw, 1);
-    DrawAllRequesters(nullptr, 1);
+    jump = OpenLeagueJumpPopup(kHubLeagueJump, kHubPopupExit, LeagueJumpHandler, kJumpsNotYet);
     return;
   }
   void (*target)() = tabTarget(gadget);
@@ -331,14 +326,7 @@ void TeamPanelHandler(int16_t gadget) {
   if (gadget == kPanelTeamName) ToggleTeamPanelList(panel);
 }
 
-void TeamListHandler(int16_t gadget) {
-  if (gadget == kListGadget) {
-    PickPanelTeam(panel);
-  } else if (gadget == kHubPopupExit) {
-    if (panel.teamList) panel.teamList->Hide();
-    DrawAllRequesters(nullptr, 1);
-  }
-}
+void TeamListHandler(int16_t gadget) { HandleTeamPanelList(panel, gadget, kHubPopupExit); }
 
 void PlanProfileHandler(int16_t gadget) {
   if (slotOfGadget(gadget) >= 0) {

@@ -409,8 +409,12 @@ TEST_F(HubLines, OneWinOneLossAndTies) {
     result(1, week, scores[played][0], scores[played][1]);
     ++played;
     auto l = lines(CurrentTeam);
-    if (played == 2) EXPECT_EQ(l[0], "1 win, 1 loss ");
-    if (played == 3) EXPECT_EQ(l[0], "1 win, 1 loss, 1 tie ");
+    if (played == 2) {
+      EXPECT_EQ(l[0], "1 win, 1 loss ");
+    }
+    if (played == 3) {
+      EXPECT_EQ(l[0], "1 win, 1 loss, 1 tie ");
+    }
   }
   ASSERT_EQ(played, 3);
 }

@@ -251,15 +251,20 @@ const char* BuildScheduleLine(int week, int game) {
   if (!s) return empty;
   rows.push_back(ScheduleRow{week, game, {}});
   ScheduleRow& row = rows.back();
-  char* line = row.text;
+  // Formatted in room to spare, then kept to the row's 64 characters.
+  char line[128];
+  auto keep = [&]() {
+    std::snprintf(row.text, sizeof row.text, "%s", line);
+    return row.text;
+  };
   char cell0[24], cell1[40], cell3[40];
   std::snprintf(cell0, sizeof cell0, "Week - %-2d", week + 1);
   if (game < 0 || !s->SelectGame(week, game)) {
-    std::snprintf(line, kScheduleLineChars, "Week - %-2d  %16s", week + 1, "Bye");
+    std::snprintf(line, sizeof line, "Week - %-2d  %16s", week + 1, "Bye");
     std::snprintf(cell0, sizeof cell0, "Week - %d", week + 1);
     const char* cells[5] = {cell0, "*$", "Bye", "*$", "*$"};
     addCells(cells);
-    return line;
+    return keep();
   }
   const int home = s->GetGameSide(0, 0), road = s->GetGameSide(0, 1);
   const char* homeCity = cityOf(home);
@@ -267,13 +272,13 @@ const char* BuildScheduleLine(int week, int game) {
   if (s->GetGameFlag(1)) {
     bool paused = CurrentGame && CurrentGame->GetSuspendedFolder(week, game) != -1;
     if (paused)
-      std::snprintf(line, kScheduleLineChars, "Week - %-2d  %-16s %-3s %s (paused)", week + 1, roadCity, "AT",
+      std::snprintf(line, sizeof line, "Week - %-2d  %-16.16s %-3s %.16s (paused)", week + 1, roadCity, "AT",
                     homeCity);
     else
-      std::snprintf(line, kScheduleLineChars, "Week - %-2d  %-16s %-3s %-16s", week + 1, roadCity, "AT", homeCity);
+      std::snprintf(line, sizeof line, "Week - %-2d  %-16.16s %-3s %-16.16s", week + 1, roadCity, "AT", homeCity);
     const char* cells[5] = {cell0, roadCity, "AT", homeCity, paused ? "Paused" : "*$"};
     addCells(cells);
-    return line;
+    return keep();
   }
   const int homePoints = s->CountWeekForTeam(3, (uint8_t)home, week);
   const int roadPoints = s->CountWeekForTeam(3, (uint8_t)road, week);
@@ -283,14 +288,14 @@ const char* BuildScheduleLine(int week, int game) {
   const char* winner = roadFirst ? roadCity : homeCity;
   const char* loser = roadFirst ? homeCity : roadCity;
   const int winnerPoints = roadFirst ? roadPoints : homePoints, loserPoints = roadFirst ? homePoints : roadPoints;
-  std::snprintf(line, kScheduleLineChars, "Week - %-2d  %-16s %2d, %-16s %2d%s", week + 1, winner, winnerPoints, loser,
+  std::snprintf(line, sizeof line, "Week - %-2d  %-16.16s %2d, %-16.16s %2d%s", week + 1, winner, winnerPoints, loser,
                 loserPoints, overtime ? " (OT)" : "");
   std::snprintf(cell1, sizeof cell1, "%s %d", winner, winnerPoints);
   std::snprintf(cell3, sizeof cell3, "%s %d", loser, loserPoints);
   const char* cells[5] = {cell0, cell1, "*$", cell3, overtime ? " (OT)" : "*$"};
   addCells(cells);
   lastPlayedWeek = (int8_t)week;
-  return line;
+  return keep();
 }
 
 void ScheduleRowPicked() {
@@ -330,12 +335,7 @@ namespace teamnews {
 
 void TeamNewsHandler(int16_t gadget) {
   if (gadget == kNewsToLeague) {
-    jump = OpenPopupWithExit(kNewsLeagueJump, kNewsJumpExit);
-    jump->setHandleFunc(TeamNewsLeagueJumpHandler);
-    disable(jump, kNewsJumpsNotYet);
-    jump->Show(1);
-    jump->setFlags(kReqFullRedraw, 1);
-    DrawAllRequesters(nullptr, 1);
+    jump = OpenLeagueJumpPopup(kNewsLeagueJump, kNewsJumpExit, TeamNewsLeagueJumpHandler, kNewsJumpsNotYet);
     return;
   }
   void (*target)() = tabTarget(gadget);
@@ -364,13 +364,6 @@ void TeamNewsPrintHandler(int16_t gadget) {
   if (gadget == kNewsScheduleList) ScheduleRowPicked();
 }
 
-void TeamChooserHandler(int16_t gadget) {
-  if (gadget == 1) {
-    PickPanelTeam(chooser);
-  } else if (gadget == kChooserExit) {
-    if (chooser.teamList) chooser.teamList->Hide();
-    DrawAllRequesters(nullptr, 1);
-  }
-}
+void TeamChooserHandler(int16_t gadget) { HandleTeamPanelList(chooser, gadget, kChooserExit); }
 
 }  // namespace teamnews

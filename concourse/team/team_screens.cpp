@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/screen_routines.h"
+#include "frame/screens.h"
 #include "io/files.h"
 #include "io/lists.h"
 #include "league/editor_handoff.h"
@@ -131,6 +132,26 @@ void HandTeamToPlayEditor(Team* t, int exitCode) {
   PostMessageA(hwndApp, WM_QX_MODULE_EXIT, 0, 0);
 }
 
+void (*TeamScreenOfRole(int role))() {
+  switch (role) {
+    case 1: return EnterTeamDataScreen;
+    case 4: return TeamNewsScreen;
+    case 5: return TeamHubScreen;
+    case 7: return TrainingCampScreen;
+    default: return nullptr;
+  }
+}
+
+CRequester* OpenLeagueJumpPopup(int number, int exitGadget, void (*handler)(int16_t), const int16_t* notYet) {
+  CRequester* r = OpenPopupWithExit(number, exitGadget);
+  r->setHandleFunc(handler);
+  for (const int16_t* n = notYet; n && *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
+  r->Show(1);
+  r->setFlags(kReqFullRedraw, 1);
+  DrawAllRequesters(nullptr, 1);
+  return r;
+}
+
 // ---- the team panel ----------------------------------------------------------------------
 
 void SetUpTeamPanel(TeamPanel& p) {
@@ -200,6 +221,15 @@ void ToggleTeamPanelList(TeamPanel& p) {
     p.teamList->Show(1);
   }
   DrawAllRequesters(nullptr, 1);
+}
+
+void HandleTeamPanelList(TeamPanel& p, int16_t gadget, int exitGadget) {
+  if (gadget == (int16_t)p.list) {
+    PickPanelTeam(p);
+  } else if (gadget == exitGadget) {
+    if (p.teamList) p.teamList->Hide();
+    DrawAllRequesters(nullptr, 1);
+  }
 }
 
 void CloseTeamPanelArchive(TeamPanel& p) {

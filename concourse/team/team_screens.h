@@ -38,6 +38,16 @@ bool ProfileCarriesPlan(const char* folder, const char* name);
 // to end with the exit code.
 void HandTeamToPlayEditor(Team* team, int exitCode);
 
+// The team screens in the order of the team popups' gadgets: 1 team data,
+// 2 roster, 3 statistics, 4 news and schedule, 5 hub, 6 front office,
+// 7 training camp; null for another number or a screen not in the program
+// yet.
+void (*TeamScreenOfRole(int role))();
+
+// Opens a league and season popup with its exit gadget, the gadgets of
+// screens not in the program yet disabled; returns it.
+CRequester* OpenLeagueJumpPopup(int number, int exitGadget, void (*handler)(int16_t), const int16_t* notYet);
+
 // A screen's team panel: the panel popup with its logo, league name, team
 // name and record list gadgets, the team list popup with its list and
 // slider; 0xFFFF for a gadget the panel lacks (its step is skipped).
@@ -63,3 +73,6 @@ void PickPanelTeam(TeamPanel& panel);
 // Shows the team list when hidden, hides it when shown.
 void ToggleTeamPanelList(TeamPanel& panel);
 void CloseTeamPanelArchive(TeamPanel& panel);
+// The team list popup's handler for a panel: its list picks, its exit
+// gadget hides it.
+void HandleTeamPanelList(TeamPanel& panel, int16_t gadget, int exitGadget);

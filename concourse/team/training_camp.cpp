@@ -412,12 +412,7 @@ void TrainingCampHandler(int16_t gadget) {
       LoadTrainingDefaults(kTrainingFile);
       return;
     case kCampToLeague:
-      jump = OpenPopupWithExit(kTrainingLeagueJump, kCampJumpExit);
-      jump->setHandleFunc(TrainingLeagueJumpHandler);
-      disable(jump, kCampJumpsNotYet);
-      jump->Show(1);
-      jump->setFlags(kReqFullRedraw, 1);
-      DrawAllRequesters(nullptr, 1);
+      jump = OpenLeagueJumpPopup(kTrainingLeagueJump, kCampJumpExit, TrainingLeagueJumpHandler, kCampJumpsNotYet);
       return;
     default:
       break;
@@ -433,14 +428,7 @@ void TrainingTeamHandler(int16_t gadget) {
   if (gadget == kTrainingTeamName) ToggleTeamPanelList(chooser);
 }
 
-void TrainingTeamListHandler(int16_t gadget) {
-  if (gadget == 1) {
-    PickPanelTeam(chooser);
-  } else if (gadget == kCampListExit) {
-    if (chooser.teamList) chooser.teamList->Hide();
-    DrawAllRequesters(nullptr, 1);
-  }
-}
+void TrainingTeamListHandler(int16_t gadget) { HandleTeamPanelList(chooser, gadget, kCampListExit); }
 
 void TrainingLeagueJumpHandler(int16_t gadget) {
   void (*target)() = jumpTarget(gadget);

@@ -19,6 +19,7 @@
 #include "league/team.h"
 #include "screens.h"
 #include "sound/waves.h"
+#include "team/team_screens.h"
 #include "team_data.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"
@@ -379,20 +380,9 @@ int CentredTopRow(int selected, int count, int visible) {
 
 void FillTeamList() { FillTeamListGadget(dynamic_cast<CListGadget*>(find(teamList, kTeamListGadget))); }
 
-void FillTeamListGadget(CListGadget* list) {
-  if (!list || !CurrentLeague) return;
-  list->Reset();
-  GenList<Team> teams(0, 0);
-  CurrentLeague->GetTeams(&teams);
-  CurrentLeague->SortTeams(&teams, 0);
-  if (teams.start() == kListOk) do
-      list->Add(teams.get());
-    while (teams.fwd() == kListOk);
-  int sel = CurrentTeam ? list->Find(CurrentTeam->GetCity()) : -1;
-  list->setCurSel(sel);
-  list->setTopIndex(CentredTopRow(sel < 0 ? 0 : sel, list->getCount(), list->getRowsVisible()));
-  list->syncSlider();
-}
+// The row that holds the current team is selected, not the first of its
+// city: two teams may share one.
+void FillTeamListGadget(CListGadget* list) { FillTeamListRows(list, CurrentLeague, CurrentTeam); }
 
 void TeamListHandler(int16_t gadget) {
   if (gadget == kTeamListGadget) {

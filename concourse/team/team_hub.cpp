@@ -44,7 +44,7 @@ const int16_t kTabsNotYet[] = {kToRoster, kToStats, kToOffice, -1};
 // Popup 555: the league screens.
 constexpr int kJumpLeagueMenu = 1, kJumpInfo = 2, kJumpWeek = 3, kJumpBeginSeason = 4, kJumpReports = 5,
               kJumpOffice = 6, kJumpLeaders = 26;
-const int16_t kJumpsNotYet[] = {kJumpInfo, kJumpBeginSeason, kJumpReports, kJumpLeaders, -1};
+const int16_t kJumpsNotYet[] = {kJumpLeaders, -1};
 // Popup 826 and 828.
 constexpr uint16_t kPanelLeagueName = 1, kPanelTeamName = 2, kPanelRecord = 3, kPanelLogo = 7;
 constexpr uint16_t kListGadget = 1, kListSlider = 2;
@@ -163,7 +163,10 @@ void openChooser(int gadget) {
 void (*jumpTarget(int gadget))() {
   switch (gadget) {
     case kJumpLeagueMenu: return LeagueMenuScreen;
+    case kJumpInfo: return LeagueInfoScreen;
     case kJumpWeek: return ScheduleWeekScreen;
+    case kJumpBeginSeason: return BeginSeasonScreen;
+    case kJumpReports: return LeagueReportsScreen;
     case kJumpOffice: return SeasonOffice;
     default: return nullptr;
   }

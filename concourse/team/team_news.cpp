@@ -17,6 +17,7 @@
 #include "league/league.h"
 #include "league/schedule.h"
 #include "league/team.h"
+#include "league/league_screens.h"
 #include "league/team_data.h"
 #include "screens.h"
 #include "team_hub.h"
@@ -36,8 +37,7 @@ const int16_t kNewsTabs[] = {kNewsToDraft, kNewsToRoster, kNewsToStats, kNewsOwn
 const int16_t kNewsTabsNotYet[] = {kNewsToRoster, kNewsToStats, kNewsToOffice, -1};
 // Popup 553: the league screens, and those not in the program yet.
 constexpr int kNewsJumpExit = 999;
-const int16_t kNewsJumpsNotYet[] = {2, 4, 5, 13, -1};
-constexpr int kChooserExit = 999;
+const int16_t kNewsJumpsNotYet[] = {13, -1};
 constexpr int kListFont = 12, kNewsFont = 13, kRowColour = 255, kRowSelected = 251;
 constexpr uint16_t kNoTeamGame = 0xFFFF;
 const char kNewsBanner[] = "* * * * * *  N  E  W  S * * * * * *";
@@ -54,7 +54,6 @@ CFXTimer* effects;
 CRequester* teamPopup;
 CRequester* schedulePopup;
 CRequester* jump;
-TeamPanel chooser;
 
 CGadget* find(CRequester* r, int n) { return r ? r->findAnyGadget((int16_t)n) : nullptr; }
 
@@ -159,7 +158,10 @@ void (*tabTarget(int gadget))() {
 void (*jumpTarget(int gadget))() {
   switch (gadget) {
     case 1: return LeagueMenuScreen;
+    case 2: return LeagueInfoScreen;
     case 3: return ScheduleWeekScreen;
+    case 4: return BeginSeasonScreen;
+    case 5: return LeagueReportsScreen;
     case 6: return SeasonOffice;
     default: return nullptr;
   }
@@ -180,7 +182,6 @@ void TeamNewsScreen() {
   EnsureCurrentTeam();
   CRequester* r = LoadRequester(kLoadScreen, kTeamNews, nullptr, nullptr, nullptr);
   teamPopup = schedulePopup = jump = nullptr;
-  chooser = TeamPanel{};
   disable(r, kNewsTabsNotYet);
   show(r, kNewsTitle, false);
   show(r, kNewsLinkTitle, false);
@@ -213,13 +214,7 @@ void TeamNewsScreen() {
   }
   show(teamPopup, kNewsLogo, false);
   ShowLeagueNameFitted(teamPopup, kNewsLeagueName);
-  CRequester* list = OpenPopupWithExit(kNewsTeamChooser, kChooserExit);
-  list->setHandleFunc(teamnews::TeamChooserHandler);
-  chooser.teamList = list;
-  chooser.list = 1;
-  chooser.slider = 2;
-  chooser.afterRefill = fillContent;
-  SetUpTeamPanel(chooser);
+  fillContent();
   teamPopup->setHandleFunc(teamnews::TeamNewsTeamHandler);
 
   teamPopup->Show(1);
@@ -233,10 +228,7 @@ void TeamNewsScreen() {
   DrawAllRequesters(nullptr, 1);
 }
 
-void CloseTeamNews() {
-  FreeEffectTimer(effects);
-  CloseTeamPanelArchive(chooser);
-}
+void CloseTeamNews() { FreeEffectTimer(effects); }
 
 void FreeTeamNews() {
   CloseTeamNews();
@@ -356,14 +348,12 @@ void TeamNewsLeagueJumpHandler(int16_t gadget) {
 }
 
 void TeamNewsTeamHandler(int16_t gadget) {
-  if (gadget == kNewsTeamName) ToggleTeamPanelList(chooser);
+  if (gadget == kNewsTeamName) TeamChooserPopup(kNewsTeamChooser, fillContent, nullptr);
 }
 
 void TeamNewsPrintHandler(int16_t gadget) {
   if (gadget == kNewsPrint) TeamNewsPrinter.Print();
   if (gadget == kNewsScheduleList) ScheduleRowPicked();
 }
-
-void TeamChooserHandler(int16_t gadget) { HandleTeamPanelList(chooser, gadget, kChooserExit); }
 
 }  // namespace teamnews

@@ -24,7 +24,6 @@ void TeamNewsHandler(int16_t gadget);
 void TeamNewsLeagueJumpHandler(int16_t gadget);
 void TeamNewsTeamHandler(int16_t gadget);
 void TeamNewsPrintHandler(int16_t gadget);
-void TeamChooserHandler(int16_t gadget);
 }  // namespace teamnews
 
 // The week's line (game -1: a bye) for the current team into its row of

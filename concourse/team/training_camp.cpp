@@ -19,6 +19,7 @@
 #include "league/league.h"
 #include "league/roster.h"
 #include "league/team.h"
+#include "league/league_screens.h"
 #include "league/team_data.h"
 #include "screens.h"
 #include "team_hub.h"
@@ -43,8 +44,8 @@ constexpr int kCampTitle = 2, kCampToDraft = 4, kCampToRoster = 5, kCampToStats 
 const int16_t kCampRevealed[] = {kCampToDraft, kCampToRoster, kCampToStats, kCampToNews, kCampToHub, kCampToOffice,
                                  kCampOwnTab, kCampToLeague, kCampToMenu, kTrainingStore, kTrainingDefaults, -1};
 const int16_t kCampTabsNotYet[] = {kCampToRoster, kCampToStats, kCampToOffice, -1};
-const int16_t kCampJumpsNotYet[] = {2, 4, 5, 13, -1};
-constexpr int kCampJumpExit = 999, kCampListExit = 999;
+const int16_t kCampJumpsNotYet[] = {13, -1};
+constexpr int kCampJumpExit = 999;
 constexpr int kStoreAnyway = 3, kStay = 4;
 constexpr int kLeagueNameFont = 6, kCellFont = 1, kCellChars = 5, kCellSelected = 251, kCellColour = 255;
 constexpr uint16_t kReadOnly = 0x80;
@@ -64,7 +65,6 @@ CRequester* grid;
 CRequester* header;
 CRequester* question;
 CRequester* jump;
-TeamPanel chooser;
 
 CGadget* find(CRequester* r, int n) { return r ? r->findAnyGadget((int16_t)n) : nullptr; }
 
@@ -206,13 +206,19 @@ void ensureLeagueThen(void (*screen)()) {
 }
 
 void toLeagueMenu() { ensureLeagueThen(LeagueMenuScreen); }
+void toInfo() { ensureLeagueThen(LeagueInfoScreen); }
 void toWeek() { ensureLeagueThen(ScheduleWeekScreen); }
+void toBeginSeason() { ensureLeagueThen(BeginSeasonScreen); }
+void toReports() { ensureLeagueThen(LeagueReportsScreen); }
 void toOffice() { ensureLeagueThen(SeasonOffice); }
 
 void (*jumpTarget(int gadget))() {
   switch (gadget) {
     case 1: return toLeagueMenu;
+    case 2: return toInfo;
     case 3: return toWeek;
+    case 4: return toBeginSeason;
+    case 5: return toReports;
     case 6: return toOffice;
     default: return nullptr;
   }
@@ -220,12 +226,6 @@ void (*jumpTarget(int gadget))() {
 
 void disable(CRequester* r, const int16_t* numbers) {
   for (const int16_t* n = numbers; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
-}
-
-// The team list's guard: a changed grid is stored before another team's.
-bool storeBeforePick() {
-  if (TrainingGridChanged()) StoreTrainingGrid();
-  return true;
 }
 
 void printGrid() {
@@ -276,7 +276,6 @@ void TrainingCampScreen() {
   EnsureCurrentTeam();
   CRequester* r = LoadRequester(kLoadScreen, kTrainingCamp, nullptr, nullptr, nullptr);
   grid = header = question = jump = nullptr;
-  chooser = TeamPanel{};
   SetScreenHandler(trainingcamp::TrainingCampHandler);
   if (CGadget* g = find(r, kCampLeagueName); g && CurrentLeague) {
     g->setFont(kLeagueNameFont);
@@ -334,20 +333,10 @@ void TrainingCampScreen() {
     cell->setNumChars(kCellChars);
   }
 
-  CRequester* list = OpenPopupWithExit(kTrainingTeamList, kCampListExit);
-  list->setHandleFunc(trainingcamp::TrainingTeamListHandler);
-  chooser.teamList = list;
-  chooser.list = 1;
-  chooser.slider = 2;
-  chooser.afterRefill = fillFromTeam;
-  chooser.guard = storeBeforePick;
-  SetUpTeamPanel(chooser);
+  fillFromTeam();
 }
 
-void CloseTrainingCamp() {
-  FreeEffectTimer(effects);
-  CloseTeamPanelArchive(chooser);
-}
+void CloseTrainingCamp() { FreeEffectTimer(effects); }
 
 void TrainingCellEdited(short gadget) {
   int index = cellIndex(gadget);
@@ -425,10 +414,11 @@ void TrainingGridHandler(int16_t gadget) {
 }
 
 void TrainingTeamHandler(int16_t gadget) {
-  if (gadget == kTrainingTeamName) ToggleTeamPanelList(chooser);
+  if (gadget != kTrainingTeamName) return;
+  // A changed grid is stored before another team's is shown.
+  if (TrainingGridChanged()) StoreTrainingGrid();
+  TeamChooserPopup(kTrainingTeamList, fillFromTeam, nullptr);
 }
-
-void TrainingTeamListHandler(int16_t gadget) { HandleTeamPanelList(chooser, gadget, kCampListExit); }
 
 void TrainingLeagueJumpHandler(int16_t gadget) {
   void (*target)() = jumpTarget(gadget);

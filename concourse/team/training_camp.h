@@ -22,7 +22,6 @@ void TrainingGridHandler(int16_t gadget);
 void TrainingTeamHandler(int16_t gadget);
 void TrainingLeagueJumpHandler(int16_t gadget);
 void TrainingLeaveQuestionHandler(int16_t gadget);
-void TrainingTeamListHandler(int16_t gadget);
 }  // namespace trainingcamp
 
 // The release routine of every cell: the cell kept within 0-100 and within

@@ -19,7 +19,9 @@
 #include "league/roster.h"
 #include "league/schedule.h"
 #include "league/team.h"
+#include "league/league_screens.h"
 #include "league/team_data.h"
+#include "ui/voz.h"
 #include "team/team_hub.h"
 #include "team/team_screens.h"
 
@@ -253,6 +255,40 @@ TEST_F(Hub, TwoTeamsOfOneCitySelectTheCurrentOne) {
   CurrentTeam = a;
   int row = FillTeamListRows(list, CurrentLeague, a);
   EXPECT_EQ(static_cast<Team*>(list->getItemData(row)), a);
+}
+
+TEST_F(Hub, TheLeaguesTeamChooserSelectsTheRowOfTheCurrentTeam) {
+  Team* a = CurrentLeague->GetTeam(1);
+  Team* b = CurrentLeague->GetTeam(2);
+  b->SetCity(a->GetCity());
+  for (Team* current : {a, b}) {
+    CurrentTeam = current;
+    TeamChooserPopup(813, nullptr, nullptr);
+    auto* list = dynamic_cast<CListGadget*>(gadgetOf(813, 1));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->getCurSel(), 0);
+    EXPECT_EQ(static_cast<Team*>(list->getItemData(list->getCurSel())), current) << current->GetId();
+    TeamChooserHandler(999);
+  }
+}
+
+TEST_F(Hub, AnEditedLeagueShowsTheHelmetInTheTeamsColours) {
+  CurrentLeague->SetBuiltInTeams(0);
+  open();
+  uint8_t colour0[3], colour2[3];
+  CurrentTeam->GetColor(0, colour0);
+  CurrentTeam->GetColor(2, colour2);
+  const VOZ_RGB* p = CRequester::getPalette();
+  // Entries 182-192 from colour 0, 196-202 from colour 2: full at the
+  // first entry, towards half at the last.
+  EXPECT_EQ(p[182].r, colour0[0] * 4);
+  EXPECT_EQ(p[182].g, colour0[1] * 4);
+  EXPECT_EQ(p[196].b, colour2[2] * 4);
+  EXPECT_EQ(p[192].r, colour0[0] * 4 * 12 / 22) << "the last of eleven entries";
+  CGadget* logo = gadgetOf(kHubTeamPanel, 7);
+  ASSERT_NE(logo, nullptr);
+  ASSERT_NE(logo->getBitmap(0), nullptr);
+  EXPECT_TRUE(logo->isVisible());
 }
 
 // ---- the play editor's trip ---------------------------------------------------------------

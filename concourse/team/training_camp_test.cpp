@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "concourse_testutil.h"
+#include "golden/golden.h"
 #include "frame/report.h"
 #include "league/league.h"
 #include "league/roster.h"
@@ -197,6 +198,8 @@ TEST_F(Camp, AComputerTeamIsLocked) {
   }
   EXPECT_FALSE(gadgetOf(kTrainingCamp, kTrainingStore)->isEnabled());
   EXPECT_FALSE(gadgetOf(kTrainingCamp, kTrainingDefaults)->isEnabled());
+  DrawAllRequesters(nullptr, 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("training_camp_locked"));
   CloseTrainingCamp();
   CurrentTeam->SetControl(1);
   open();

@@ -239,7 +239,12 @@ void BALL::BatPass(GameDriver& g, PLAYER& player) {
   SIM_CHECK(kBounceModule, g.play.ballState == kBallPassInAir);
   holdState = kHoldDead;
   Deflect(g, player.Position(), (uint8_t)Rnd(256));
-  EvPassArrives(g, player);
+  // The batted ball is dead and nobody can catch it: the pass is
+  // incomplete, knocked down by a defender. Taken as an arrival it would
+  // stand as an interception nobody holds, and nothing would end the play.
+  const PLAYER* passer = g.play.ballPlayer;
+  g.lineUp.batter = passer && player.team != passer->team ? &player : nullptr;
+  if (g.routines.endIncompletePass) g.routines.endIncompletePass();
 }
 
 void BALL::BlockKick(GameDriver& g, PLAYER& player) {

@@ -235,6 +235,32 @@ TEST_F(Flight, PassLandingIsIncomplete) {
   EXPECT_EQ(g.ball.bounceCount, 3);
 }
 
+// A batted pass is dead: it ends incomplete, knocked down by a defender,
+// never as an interception nobody holds.
+TEST_F(Flight, ABattedPassEndsIncomplete) {
+  for (int team : {1, 0}) {
+    int incomplete = 0;
+    PLAYER* knockedBy = nullptr;
+    g.routines.endIncompletePass = [&] {
+      ++incomplete;
+      knockedBy = g.lineUp.batter;
+    };
+    PLAYER& passer = Add(0, 0, -300);
+    PLAYER& batter = Add(team, 0, 300);
+    g.play.ballState = kBallPassInAir;
+    g.play.ballPlayer = &passer;
+    g.play.turnover = false;
+    g.ball.PassFlight(g, kFlightBullet, passer.Position(), 16, 0, 1800);
+    g.ball.BatPass(g, batter);
+    EXPECT_EQ(incomplete, 1) << team;
+    EXPECT_EQ(knockedBy, team == 1 ? &batter : nullptr) << "a defender knocks it down";
+    EXPECT_EQ(g.ball.holdState, kHoldDead);
+    EXPECT_EQ(g.ball.carrier, nullptr);
+    EXPECT_NE(g.play.ballState, kBallIntercepted);
+    EXPECT_FALSE(g.play.turnover);
+  }
+}
+
 TEST_F(Flight, LooseSnapFumbles) {
   PLAYER& snapper = Add(0, 0, 0);
   PLAYER& taker = Add(0, 0, -300);

@@ -13,9 +13,13 @@
 #include "kicks.h"
 #include "passing.h"
 #include "penalties.h"
+#include "plan.h"
 #include "play_end.h"
+#include "play_setup.h"
+#include "fatigue.h"
 #include "play_events.h"
 #include "snap.h"
+#include "scrimmage/field/anim.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/timers.h"
@@ -48,6 +52,7 @@ void GameDriver::bindAll() {
   InstallKicks(*this);
   InstallPlayEnd(*this);
   InstallSnap(*this);
+  routines.playByPlayLine = [this] { StartPlaySummary(*this); };
   routines.resetPlayRecords = [this] {
     ResetTackle(*this);
     ResetPassing(*this);
@@ -118,6 +123,10 @@ void GameDriver::Reset() {
 
 bool GameDriver::StartGame(const GameSetup& s, std::string* error) {
   Reset();
+  return startGame(s, error);
+}
+
+bool GameDriver::startGame(const GameSetup& s, std::string* error) {
   setup = s;
   setup.nextModule = -1;
   playLog.on = setup.playLog;
@@ -148,6 +157,56 @@ bool GameDriver::StartGame(const GameSetup& s, std::string* error) {
     InitFatigue(*this, true, true);
   }
   return true;
+}
+
+bool GameDriver::BeginUnattendedGame(const GameSetup& s, uint16_t seed, const std::vector<char>* firstHalfPlans,
+                                     std::string* error) {
+  Reset();
+  SimulationRandom.Seed(seed);
+  PresentationRandom.Seed(seed);
+  GameSetup unattended = s;
+  unattended.mode = kModeUnattended;
+  if (!startGame(unattended, error)) return false;
+  LoadAnimSet(setup.animationSet);
+  InstallBetweenPlays(*this);
+  try {
+    ClearPlanSlots(*this);
+    for (int team = 1; team >= 0; --team) {
+      std::vector<char> pairs(8, 0);
+      if (firstHalfPlans && !firstHalfPlans[team].empty()) pairs = firstHalfPlans[team];
+      if (!ReadSidePlans(*this, team, pairs.data(), pairs.data() + pairs.size())) {
+        if (error) *error = "the first half's plan names of team " + std::to_string(team) + " run past their end";
+        EndGame();
+        return false;
+      }
+    }
+    std::remove("game.in2");
+    DrawStockChoices(*this);
+    LoadCoachingData(*this);
+    frame.CoinToss();
+    situation.SetupHalfKickoff();
+    AllowCrowdSound(*this);
+    BetweenPlays(*this);
+    if (setup.nextModule == -1) {
+      SetupPlay(*this);
+      presentation.StartTapeRecording();
+    }
+  } catch (const ModuleExit&) {
+    // The game ended before its first play; RunGame reports it.
+  }
+  return true;
+}
+
+GameDriver::GameEnd GameDriver::RunGame() {
+  GameEnd end;
+  try {
+    while (setup.nextModule == -1) PaceSimulationTicks();
+    end.nextModule = setup.nextModule;
+  } catch (const ModuleExit& e) {
+    end.nextModule = e.next;
+  }
+  end.nextSeed = SimulationRandom.DrawCount();
+  return end;
 }
 
 void GameDriver::EndGame() {

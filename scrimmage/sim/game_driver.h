@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "audible.h"
 #include "carry_state.h"
@@ -54,6 +55,22 @@ class GameDriver {
   // the team (false); a missing or damaged league file ends the game
   // through the fatal report.
   bool StartGame(const GameSetup& setup, std::string* error = nullptr);
+  // A new unattended game: Reset, both generators seeded from seed, the
+  // set-up and rosters as StartGame has them, each side's first-half plan
+  // and profile names (firstHalfPlans[team], as ReadSidePlans takes them;
+  // null or empty for the stock plans), the coaching data, the coin toss,
+  // the opening kickoff, the first play call and its players. The second
+  // half's names and the queue come from game.in in the working folder.
+  bool BeginUnattendedGame(const GameSetup& setup, uint16_t seed, const std::vector<char>* firstHalfPlans = nullptr,
+                           std::string* error = nullptr);
+  // The frame loop of an unattended game: one tick per pass until the game
+  // ends through the module's exit. The next module, and the next game's
+  // seed (the simulation generator's draw count).
+  struct GameEnd {
+    int32_t nextModule = -1;
+    uint16_t nextSeed = 0;
+  };
+  GameEnd RunGame();
   // The module's end: the statistics buffers and the rosters' files.
   void EndGame();
 
@@ -155,6 +172,7 @@ class GameDriver {
 
  private:
   void bindAll();
+  bool startGame(const GameSetup& setup, std::string* error);
 };
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "box_check.h"
 #include "fatigue.h"
 #include "game_result.h"
 #include "headless_services.h"
@@ -283,6 +284,8 @@ TEST_F(Driver, TheUnattendedCoinToss) {
 }
 
 TEST_F(Driver, QuartersHalvesAndOvertime) {
+  // The second half reads its plan names from game.in.
+  ASSERT_TRUE(WriteOneGameIn("game.in", {"ROSTA97", 20}, {"ROSTA97", 11}, 0, nullptr));
   GameDriver g(frame, presentation);
   GameSetup s = ShippedSetup();
   ASSERT_TRUE(g.StartGame(s));

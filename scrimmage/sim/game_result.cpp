@@ -57,12 +57,13 @@ std::vector<uint8_t> GameResultPayload(GameDriver& g, uint8_t kind) {
   return out;
 }
 
-bool WriteGameResult(GameDriver& g, bool newFile, uint8_t kind) {
+bool WriteGameResult(GameDriver& g, bool newFile, uint8_t kind, std::vector<uint8_t>* written) {
   // The file is written whole under another name and then put in place, so
   // that a write cut short never leaves a damaged result behind.
   std::vector<uint8_t> before;
   if (!newFile && !ReadWhole(kGameOut, &before)) before.clear();
   std::vector<uint8_t> payload = GameResultPayload(g, kind);
+  if (written) *written = payload;
   WriteBFile out;
   if (!out.Open(kGameOutTemp)) return false;
   if (!before.empty()) out.Write(before.data(), (int32_t)before.size());

@@ -20,7 +20,7 @@ std::vector<uint8_t> InjuryListBytes(const TeamRoster rosters[2]);
 // statistics view during play.
 std::vector<uint8_t> GameResultPayload(GameDriver& driver, uint8_t kind);
 // Appends the block to game.out, or writes a new game.out; false when the
-// file cannot be written whole.
-bool WriteGameResult(GameDriver& driver, bool newFile, uint8_t kind);
+// file cannot be written whole. written, when given, receives the payload.
+bool WriteGameResult(GameDriver& driver, bool newFile, uint8_t kind, std::vector<uint8_t>* written = nullptr);
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include "game_driver.h"
 #include "summary.h"
 #include "game_result.h"
+#include "plan.h"
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "league/handoff_layout.h"
@@ -68,6 +69,9 @@ void HeadlessFrameServices::EndOfQuarter() {
 
 void HeadlessFrameServices::StartSecondHalf() {
   GameDriver& g = driver();
+  RedrawStockChoicesForHalf(g);
+  ReadTeamPlanNames(g);
+  LoadCoachingData(g);
   SecondHalfChoice();
   g.selectFlags.twoMinuteWarningGiven = false;
   g.situation.Team(0).timeouts = g.situation.Team(1).timeouts = 3;
@@ -131,7 +135,7 @@ void HeadlessFrameServices::TeamTimeout(int team) {
 // ---- the end of the game -----------------------------------------------------------
 
 void HeadlessFrameServices::WriteGameOut(bool newFile, uint8_t kind) {
-  SIM_CHECK_TEXT(kModule, WriteGameResult(driver(), newFile, kind), "game.out");
+  SIM_CHECK_TEXT(kModule, WriteGameResult(driver(), newFile, kind, &lastResult), "game.out");
 }
 
 void HeadlessFrameServices::EndOfGame() {

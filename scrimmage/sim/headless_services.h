@@ -60,6 +60,9 @@ class HeadlessFrameServices : public FrameServices {
   // game is left, else 7.
   int32_t AdvanceGameQueue();
 
+  // The payload of the last result block written.
+  std::vector<uint8_t> lastResult;
+
  protected:
   GameDriver& driver() { return *driver_; }
 

@@ -1002,7 +1002,9 @@ void InstallPlayEnd(GameDriver& g) {
   g.steps.isPlayOver = [&g] { return IsPlayOver(g); };
 }
 
-void InstallBetweenPlays(GameDriver& g) { g.steps.endOfPlay = [&g] { EndOfPlay(g); };
+void InstallBetweenPlays(GameDriver& g) {
+  g.steps.endOfPlay = [&g] { EndOfPlay(g); };
+  g.routines.stopAtSnap = [&g] { return CheckStopAtSnap(g); };
 }
 
 }  // namespace sim

@@ -11,6 +11,7 @@
 #include "summary.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/sound.h"
+#include "scrimmage/frame/timers.h"
 
 namespace sim {
 
@@ -414,7 +415,9 @@ void EvPossession(GameDriver& g, PLAYER& player) {
       r.player3 = &player;
       r.playType = kPlayTypePunt;
       if (OwnEndZone(g, player)) s.touchbackRule = true;
-      s.playTicks = 95;
+      // The play's ticks since the snap count on from 95.
+      s.sinceSnap.Start(0);
+      s.sinceSnap.start = (uint16_t)(GameTickCounter - 95);
       s.ballState = kBallPuntFielded;
       s.kickDistance = (int16_t)gross;
       r.kickYards = gross;

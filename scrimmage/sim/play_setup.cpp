@@ -121,6 +121,9 @@ void SetupPlay(GameDriver& g) {
   g.play.ballState = kBallCarried;
   g.play.live = false;
   g.play.gain = 0;
+  // The play's tick count starts with the play and again at the snap:
+  // what is left of the last play's never stalls this one.
+  g.play.sinceSnap.Start(0);
   // The events' own reset draws the foul team of the play: first of all.
   if (g.routines.resetPlayEvents) g.routines.resetPlayEvents();
 
@@ -293,6 +296,11 @@ void StartPlayPhase(GameDriver& g, int phase) {
   const int offence = g.situation.offence;
   if (phase == 1) {
     g.play.live = true;
+    g.play.sinceSnap.Start(0);
+    // The snapped play is the untimed down, if one was owed; the players'
+    // status is brought up to date at the next play call.
+    g.selectFlags.statusUpdatePending = true;
+    g.selectFlags.untimedDown = false;
     g.presentation.MarkSnap();
     if (g.routines.runBlockPreparation) g.routines.runBlockPreparation();
     for (int i = 0; i < g.play.playerCount; ++i) g.play.players[i]->StartPlay();

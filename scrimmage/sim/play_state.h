@@ -94,7 +94,6 @@ struct PlayState {
   int16_t measuringSpot = 0;
   int16_t fumbleSpot = 0;
   int16_t kickDistance = 0;
-  int16_t playTicks = 0;
   // The player who last put the ball in play, and the one of an ending by
   // fair catch or downing.
   PLAYER* ballPlayer = nullptr;

@@ -1,0 +1,161 @@
+#include "game_in.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "io/files.h"
+#include "league/handoff_layout.h"
+#include "league/league.h"
+#include "league/team.h"
+#include "scrimmage/frame/controls.h"
+
+namespace sim {
+
+const int16_t kQuarterMinutes[kQuarterLengthCodes] = {6, 12, 15};
+
+namespace {
+
+bool Fail(std::string* error, const std::string& what) {
+  if (error) *error = "damaged game.in: " + what;
+  return false;
+}
+
+void CopyText(char* dst, size_t size, const char* src) {
+  std::snprintf(dst, size, "%s", src ? src : "");
+}
+
+// The four pairs of a half as ReadSidePlans reads them.
+std::vector<char> PlanPairs(const handoff::GdiSide& side, int half) {
+  std::vector<char> out;
+  for (int i = 4 * half; i < 4 * half + 4; ++i) {
+    out.insert(out.end(), side.planPath[i].begin(), side.planPath[i].end());
+    out.push_back(0);
+    out.insert(out.end(), side.planName[i].begin(), side.planName[i].end());
+    out.push_back(0);
+  }
+  return out;
+}
+
+// The team's name texts from its league, read as far as its teams.
+bool ReadTeamNames(TeamSetup& team, std::string* error) {
+  League::CreatePools();
+  League* league = new League();
+  const int16_t code = league->ReadLeagueChecked(team.leagueFolder, team.leagueName, 2);
+  if (code != 0) {
+    if (error) *error = std::string("the league of game.in cannot be read: ") + league->ReadError();
+    delete league;
+    return false;
+  }
+  Team* t = league->GetTeam(team.teamId);
+  if (!t) {
+    if (error) *error = "damaged game.in: league " + std::string(team.leagueName) + " has no team " +
+                        std::to_string(team.teamId);
+    delete league;
+    return false;
+  }
+  CopyText(team.name, sizeof team.name, t->GetNickname());
+  CopyText(team.abbreviation, sizeof team.abbreviation, t->GetAbbreviation());
+  delete league;
+  return true;
+}
+
+}  // namespace
+
+uint8_t GameModeOf(int8_t gameSim, bool haveLdi) {
+  switch (gameSim) {
+    case 0: return kModeUnattended;
+    case 1: return haveLdi ? kModeLeague : kModeExhibition;
+    case 2: return kModeHighlights;
+    case 4: return kModePractice;
+    default: return kModeOther;
+  }
+}
+
+uint8_t SurfaceOf(int fieldType, int conditions, int temperature) {
+  const bool rain = conditions == 3;
+  if (fieldType == 0) return rain ? (temperature <= 32 ? kSurfaceSnow : kSurfaceMud) : kSurfaceGrass;
+  if (fieldType == 1) return rain && temperature <= 32 ? kSurfaceSnow : kSurfaceTurf;
+  return kSurfaceTurf;
+}
+
+bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<uint8_t>* ldiBytes, GameIn* out,
+                      std::string* error) {
+  handoff::GdiBlock gdi;
+  std::string why;
+  if (!handoff::ReadGdi(gdiBytes.data(), gdiBytes.size(), &gdi, &why)) return Fail(error, why);
+  handoff::LdiBlock ldi;
+  if (ldiBytes && !handoff::ReadLdi(ldiBytes->data(), ldiBytes->size(), &ldi, &why)) return Fail(error, why);
+  GameIn in;
+  in.haveLdi = ldiBytes != nullptr;
+  GameSetup& s = in.setup;
+  s.mode = GameModeOf(gdi.gameSim, in.haveLdi);
+  if (s.mode == kModePractice) return Fail(error, "a practice set-up is not an unattended game");
+  if (gdi.qtrLength < kQuarterLengthCodes)
+    s.quarterMinutes = kQuarterMinutes[gdi.qtrLength];
+  else if (s.mode != kModeHighlights)
+    return Fail(error, "quarter-length code " + std::to_string(gdi.qtrLength) + " is not 0, 1 or 2");
+  // The league's rules; an unattended or league game without them plays
+  // with all six.
+  if (in.haveLdi) {
+    uint8_t rules = 0;
+    if (ldi.fatigue) rules |= kRuleFatigue;
+    if (ldi.fumbles) rules |= kRuleFumbles;
+    if (ldi.injuries) rules |= kRuleInjuries;
+    if (ldi.interceptions) rules |= kRuleInterceptions;
+    if (ldi.penalties) rules |= kRulePenalties;
+    if (ldi.clock40) rules |= kRuleClock40;
+    s.groundRules = rules;
+  } else {
+    s.groundRules = kAllGroundRules;
+  }
+  s.playoff = in.haveLdi && ldi.leagueGameType == 2;
+  GameWeather& w = s.weather;
+  w.temperature = (int8_t)(uint8_t)gdi.temp;
+  w.humidity = (uint8_t)gdi.humid;
+  const uint8_t wind = (uint8_t)gdi.wind;
+  if (wind == 255) return Fail(error, "wind speed 255");
+  w.windSpeed = (int8_t)(wind == 0 ? 1 : wind);
+  w.conditions = (uint8_t)(int16_t)gdi.conditions;
+  w.windDirection = (uint8_t)(gdi.windDir & 7);
+  // Without a stadium block the field is grass.
+  w.surface = SurfaceOf(0, (int16_t)gdi.conditions, w.temperature);
+  for (int t = 1; t >= 0; --t) {
+    const handoff::GdiSide& side = gdi.side[1 - t];
+    TeamSetup& ts = s.team[t];
+    if (!handoff::IsSafeLeagueLocation(side.leaguePath.c_str(), side.leagueName.c_str()))
+      return Fail(error, "the league \"" + side.leagueName + "\" is not a league name in a folder");
+    if (side.leaguePath.size() >= sizeof ts.leagueFolder || side.leagueName.size() >= sizeof ts.leagueName)
+      return Fail(error, "a league name is too long");
+    if (side.inputDevice == 0) return Fail(error, "a side without an input device");
+    CopyText(ts.leagueFolder, sizeof ts.leagueFolder, side.leaguePath.c_str());
+    CopyText(ts.leagueName, sizeof ts.leagueName, side.leagueName.c_str());
+    ts.teamId = (uint8_t)side.teamId;
+    ts.controller = (uint8_t)ControllerFromInputDevice((uint8_t)side.inputDevice);
+    ts.playCalling = (uint8_t)std::clamp<int>(side.playCalling, kLevelBasic, kLevelAdvanced);
+    ts.arcade = (uint8_t)std::clamp<int>(side.arcade, kLevelBasic, kLevelAdvanced);
+    in.firstHalfPlans[t] = PlanPairs(side, 0);
+    if (!ReadTeamNames(ts, error)) return false;
+  }
+  *out = std::move(in);
+  return true;
+}
+
+bool ReadGameIn(const char* path, GameIn* out, std::string* error) {
+  BFILE file;
+  if (!file.xopen(path)) return Fail(error, std::string(path) + " cannot be opened");
+  std::vector<uint8_t> gdi, ldi;
+  std::string why;
+  int32_t gdiAt = 0, ldiAt = 0;
+  const int found = handoff::ReadBlockPayload(file, handoff::kGdiTag, 1, &gdi, &why, &gdiAt);
+  if (found <= 0) return Fail(error, found == 0 ? "no game set-up block (GDI:)" : why);
+  // The league block counts only where it directly follows the set-up.
+  bool haveLdi = false;
+  const int r = handoff::ReadBlockPayload(file, handoff::kLdiTag, 1, &ldi, &why, &ldiAt);
+  if (r < 0) return Fail(error, why);
+  if (r > 0 && ldiAt == gdiAt + (int32_t)gdi.size() + handoff::kBlockHeaderBytes) haveLdi = true;
+  file.close();
+  return GameInFromBlocks(gdi, haveLdi ? &ldi : nullptr, out, error);
+}
+
+}  // namespace sim

@@ -1,0 +1,41 @@
+// The set-up of an unattended game as game.in hands it over: its first
+// "GDI:" block and the "LDI:" block that directly follows it, read into
+// the simulation's GameSetup and each side's first-half plan and profile
+// names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game_setup.h"
+
+namespace sim {
+
+// Quarter lengths by the "GDI:" quarter-length code.
+constexpr int kQuarterLengthCodes = 3;
+extern const int16_t kQuarterMinutes[kQuarterLengthCodes];
+
+struct GameIn {
+  GameSetup setup;
+  // Each team's four folder-and-name pairs of the first half (offensive
+  // profile and plan, defensive profile and plan), as ReadSidePlans takes
+  // them; indexed by team.
+  std::vector<char> firstHalfPlans[2];
+  bool haveLdi = false;
+};
+
+// The game mode of a "GDI:" game-type byte.
+uint8_t GameModeOf(int8_t gameSim, bool haveLdi);
+// The controller and the surface as game.in's values give them.
+uint8_t SurfaceOf(int fieldType, int conditions, int temperature);
+
+// Reads path ("game.in"): false with error set to what is wrong (a
+// missing or damaged file, a quarter-length code past the table, an
+// unsafe league name, a side without an input device, a team the league
+// does not hold).
+bool ReadGameIn(const char* path, GameIn* out, std::string* error);
+// The same over the two blocks' payloads (ldi null when there is none).
+bool GameInFromBlocks(const std::vector<uint8_t>& gdi, const std::vector<uint8_t>* ldi, GameIn* out,
+                      std::string* error);
+
+}  // namespace sim

@@ -274,13 +274,15 @@ bool WriteOneGameIn(const char* path, const GameInSide& home, const GameInSide& 
   return out.Close() == 1;
 }
 
-CheckedGame PlayCheckedGame(GameDriver& g, HeadlessFrameServices& frame, uint16_t seed) {
+CheckedGame PlayCheckedGame(GameDriver& g, HeadlessFrameServices& frame, uint16_t seed,
+                            const std::function<void(GameDriver&)>& atStart) {
   CheckedGame c;
   GameIn in;
   if (!ReadGameIn("game.in", &in, &c.error)) return c;
   BoxWatch watch;
   watch.Attach(g);
   if (!g.BeginUnattendedGame(in.setup, seed, in.firstHalfPlans, &c.error)) return c;
+  if (atStart) atStart(g);
   c.end = g.RunGame();
   c.plays = watch.plays;
   c.payload = frame.lastResult;

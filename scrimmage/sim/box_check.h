@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct CheckedGame {
   std::vector<std::string> problems;
 };
 class HeadlessFrameServices;
-CheckedGame PlayCheckedGame(GameDriver& g, HeadlessFrameServices& frame, uint16_t seed);
+// atStart, when given, runs once the game has begun, before its first tick.
+CheckedGame PlayCheckedGame(GameDriver& g, HeadlessFrameServices& frame, uint16_t seed,
+                            const std::function<void(GameDriver&)>& atStart = nullptr);
 
 }  // namespace sim

@@ -94,6 +94,31 @@ TEST_F(WholeGame, TheBoxScoresAddUp) {
   }
 }
 
+// A game tied at the end of regulation plays on into overtime, and its
+// block has five periods; overtime ends at the first score.
+TEST_F(WholeGame, ATieAtTheEndOfRegulationPlaysOvertime) {
+  const handoff::LdiBlock all = Rules(true, true, true, true, true);
+  ASSERT_TRUE(WriteOneGameIn("game.in", {"ROSTA97", 9}, {"ROSTA97", 10}, 0, &all));
+  GameDriver g(frame, presentation);
+  int scoresInOvertime = 0;
+  CheckedGame c = PlayCheckedGame(g, frame, 31, [&](GameDriver& d) {
+    d.situation.quarter = 3;
+    d.situation.gameClock.Set(20);
+    auto watch = d.playObserver;
+    d.playObserver = [&d, &scoresInOvertime, watch](const PlayResult& r, const int16_t before[2], int16_t s0,
+                                                    int16_t s1) {
+      watch(r, before, s0, s1);
+      if (d.situation.quarter >= 4 && (s0 != before[0] || s1 != before[1])) ++scoresInOvertime;
+    };
+  });
+  ASSERT_TRUE(c.played) << c.error;
+  EXPECT_EQ(c.end.nextModule, 7);
+  EXPECT_GE(g.situation.quarter, 4);
+  EXPECT_EQ(c.block.periods, 5);
+  EXPECT_LE(scoresInOvertime, 1);
+  if (c.score[0] != c.score[1]) EXPECT_EQ(scoresInOvertime, 1);
+}
+
 // The check finds a payload altered by hand.
 TEST_F(WholeGame, TheCheckFailsOnAnAlteredPayload) {
   const handoff::LdiBlock all = Rules(true, true, true, true, true);

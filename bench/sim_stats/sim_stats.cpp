@@ -1,0 +1,132 @@
+// The action game's simulation against the game it plays: seeded
+// unattended games with 15-minute quarters between the teams of both
+// shipped leagues, every team home and road in turn, all rules on, each
+// box score through the check of its invariants; the averages per team and
+// game printed beside the professional figures of the 1990s. Nothing is
+// asserted: the rules are the rules, and these are the figures they give.
+//
+//   sim_stats [games] [first seed]     (default 200 games from seed 1)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/sim_folder.h"
+#include "scrimmage/sim/box_check.h"
+#include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/headless_services.h"
+
+namespace {
+
+using namespace sim;
+
+struct Team {
+  const char* league;
+  int id;
+};
+
+std::vector<Team> ShippedTeams() {
+  std::vector<Team> out;
+  for (int id = 1; id <= 18; ++id) out.push_back({"_DEFAULT", id});
+  for (int id = 1; id <= 30; ++id) out.push_back({"ROSTA97", id});
+  return out;
+}
+
+// Sums over a side's records of a kind: value w of every record.
+long Sum(const handoff::GdoTeam& t, int kind, int w) {
+  long s = 0;
+  for (const handoff::GdoLine& l : t.lines)
+    if (l.kind == kind) s += l.values[w];
+  return s;
+}
+
+struct Totals {
+  long teamGames = 0, points = 0, attempts = 0, completions = 0, rushes = 0, rushYards = 0;
+  long interceptions = 0, fumblesLost = 0, sacks = 0, fieldGoals = 0, fieldGoalsMade = 0, punts = 0;
+  long plays = 0;
+
+  void Add(const handoff::GdoBlock& b) {
+    for (int s = 0; s < 2; ++s) {
+      const handoff::GdoTeam& t = b.team[s];
+      ++teamGames;
+      points += handoff::GdoTotalPoints(b, s);
+      attempts += Sum(t, 1, 0);
+      completions += Sum(t, 1, 4);
+      interceptions += Sum(t, 1, 5);
+      rushes += Sum(t, 0, 0);
+      rushYards += Sum(t, 0, 1);
+      fumblesLost += t.words[10];
+      sacks += Sum(t, 6, 0);
+      punts += Sum(t, 9, 0);
+      for (const handoff::GdoLine& l : t.lines)
+        if (l.kind == 13)
+          for (int band = 1; band <= 5; ++band) {
+            fieldGoals += (uint16_t)l.values[band] >> 8;
+            fieldGoalsMade += (uint16_t)l.values[band] & 0xFF;
+          }
+    }
+  }
+};
+
+double Ratio(long a, long b) { return b ? (double)a / (double)b : 0.0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int games = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int firstSeed = argc > 2 ? std::atoi(argv[2]) : 1;
+  simbench::ShippedWorkFolder folder;
+  const std::vector<Team> teams = ShippedTeams();
+  const int n = (int)teams.size();
+  handoff::LdiBlock all;
+  all.leagueGameType = 1;
+  all.fatigue = all.fumbles = all.injuries = all.interceptions = all.penalties = all.clock40 = 1;
+
+  HeadlessFrameServices frame;
+  HeadlessPresentationServices presentation;
+  Totals totals;
+  int failed = 0, unplayed = 0;
+  double seconds = 0;
+  for (int k = 0; k < games; ++k) {
+    const Team& home = teams[k % n];
+    const Team& road = teams[(k % n + 1 + (k / n) % (n - 1)) % n];
+    if (!WriteOneGameIn("game.in", {home.league, home.id}, {road.league, road.id}, 2, &all)) {
+      std::fprintf(stderr, "game.in cannot be written\n");
+      return 1;
+    }
+    std::remove("game.out");
+    const auto start = std::chrono::steady_clock::now();
+    GameDriver g(frame, presentation);
+    CheckedGame c = PlayCheckedGame(g, frame, (uint16_t)(firstSeed + k));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!c.played) {
+      ++unplayed;
+      std::fprintf(stderr, "game %d: %s\n", k + 1, c.error.c_str());
+      continue;
+    }
+    if (!c.problems.empty()) {
+      ++failed;
+      std::fprintf(stderr, "game %d (%s %d - %s %d, seed %d):\n", k + 1, home.league, home.id, road.league, road.id,
+                   firstSeed + k);
+      for (const std::string& p : c.problems) std::fprintf(stderr, "  %s\n", p.c_str());
+    }
+    totals.Add(c.block);
+    totals.plays += c.plays;
+  }
+  const double tg = totals.teamGames ? (double)totals.teamGames : 1.0;
+  std::printf("%d games (%d not played, %d whose box score does not add up), %.1f plays a game, %.2f s a game\n\n",
+              games, unplayed, failed, Ratio(totals.plays, games - unplayed), seconds / (games ? games : 1));
+  std::printf("| per team and game | simulation | professional, 1990s |\n|---|---|---|\n");
+  std::printf("| points | %.1f | 17-21 |\n", totals.points / tg);
+  std::printf("| completion percentage | %.1f %% | 56-59 %% |\n", 100.0 * Ratio(totals.completions, totals.attempts));
+  std::printf("| yards per rush | %.2f | 3.8-4.0 |\n", Ratio(totals.rushYards, totals.rushes));
+  std::printf("| interceptions | %.2f | 1.0-1.1 |\n", totals.interceptions / tg);
+  std::printf("| fumbles lost | %.2f | 0.8-0.9 |\n", totals.fumblesLost / tg);
+  std::printf("| sacks | %.2f | 2.3-2.6 |\n", totals.sacks / tg);
+  std::printf("| field-goal percentage | %.1f %% | 75-80 %% |\n", 100.0 * Ratio(totals.fieldGoalsMade, totals.fieldGoals));
+  std::printf("| punts | %.2f | about 5 |\n", totals.punts / tg);
+  std::printf("\npass attempts %.1f, rushes %.1f, field goals tried %.2f a team and game\n",
+              totals.attempts / tg, totals.rushes / tg, totals.fieldGoals / tg);
+  return failed || unplayed ? 2 : 0;
+}

@@ -283,7 +283,15 @@ CheckedGame PlayCheckedGame(GameDriver& g, HeadlessFrameServices& frame, uint16_
   watch.Attach(g);
   if (!g.BeginUnattendedGame(in.setup, seed, in.firstHalfPlans, &c.error)) return c;
   if (atStart) atStart(g);
-  c.end = g.RunGame();
+  c.end = g.RunGame(kTickLimit);
+  if (c.end.nextModule == -1) {
+    char text[160];
+    std::snprintf(text, sizeof text, "the game did not end within %u ticks: quarter %d, %d plays", kTickLimit,
+                  g.situation.quarter + 1, watch.plays);
+    c.error = text;
+    g.playObserver = nullptr;
+    return c;
+  }
   c.plays = watch.plays;
   c.payload = frame.lastResult;
   c.score[0] = g.situation.Team(0).total;

@@ -88,7 +88,10 @@ struct CheckedGame {
   std::vector<std::string> problems;
 };
 class HeadlessFrameServices;
-// atStart, when given, runs once the game has begun, before its first tick.
+// atStart, when given, runs once the game has begun, before its first
+// tick. A game still going after kTickLimit ticks (a play that never ends)
+// is not played: error says so.
+constexpr uint32_t kTickLimit = 400000;
 CheckedGame PlayCheckedGame(GameDriver& g, HeadlessFrameServices& frame, uint16_t seed,
                             const std::function<void(GameDriver&)>& atStart = nullptr);
 

@@ -197,10 +197,13 @@ bool GameDriver::BeginUnattendedGame(const GameSetup& s, uint16_t seed, const st
   return true;
 }
 
-GameDriver::GameEnd GameDriver::RunGame() {
+GameDriver::GameEnd GameDriver::RunGame(uint32_t tickLimit) {
   GameEnd end;
   try {
-    while (setup.nextModule == -1) PaceSimulationTicks();
+    while (setup.nextModule == -1 && (tickLimit == 0 || end.ticks < tickLimit)) {
+      ++end.ticks;
+      PaceSimulationTicks();
+    }
     end.nextModule = setup.nextModule;
   } catch (const ModuleExit& e) {
     end.nextModule = e.next;

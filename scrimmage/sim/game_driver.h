@@ -64,13 +64,16 @@ class GameDriver {
   bool BeginUnattendedGame(const GameSetup& setup, uint16_t seed, const std::vector<char>* firstHalfPlans = nullptr,
                            std::string* error = nullptr);
   // The frame loop of an unattended game: one tick per pass until the game
-  // ends through the module's exit. The next module, and the next game's
-  // seed (the simulation generator's draw count).
+  // ends through the module's exit, or (for tests and benchmarks) until
+  // tickLimit ticks have run when it is not 0. The next module (-1 when the
+  // limit stopped the game), and the next game's seed (the simulation
+  // generator's draw count).
   struct GameEnd {
     int32_t nextModule = -1;
     uint16_t nextSeed = 0;
+    uint32_t ticks = 0;
   };
-  GameEnd RunGame();
+  GameEnd RunGame(uint32_t tickLimit = 0);
   // The module's end: the statistics buffers and the rosters' files.
   void EndGame();
 

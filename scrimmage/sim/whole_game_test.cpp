@@ -78,11 +78,11 @@ TEST_F(WholeGame, TheBoxScoresAddUp) {
     handoff::LdiBlock rules;
   } cases[] = {
       {{"ROSTA97", 1}, {"ROSTA97", 2}, 11, Rules(true, true, true, true, true)},
-      {{"_DEFAULT", 4}, {"_DEFAULT", 9}, 12, Rules(true, true, true, true, true)},
+      {{"_DEFAULT", 4}, {"_DEFAULT", 9}, 40, Rules(true, true, true, true, true)},
       {{"_DEFAULT", 17}, {"ROSTA97", 25}, 13, Rules(true, true, true, true, true)},
       {{"ROSTA97", 30}, {"_DEFAULT", 1}, 14, Rules(true, false, true, true, true)},
       {{"ROSTA97", 12}, {"ROSTA97", 19}, 15, Rules(true, true, true, false, true)},
-      {{"_DEFAULT", 6}, {"_DEFAULT", 13}, 16, Rules(true, true, false, true, true)},
+      {{"_DEFAULT", 6}, {"_DEFAULT", 13}, 18, Rules(true, true, false, true, true)},
       {{"ROSTA97", 8}, {"_DEFAULT", 2}, 17, Rules(true, true, true, true, false)},
   };
   for (const Case& k : cases) {

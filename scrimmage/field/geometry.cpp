@@ -33,7 +33,8 @@ int16_t wrap16(int32_t v) { return (int16_t)(uint16_t)(uint32_t)v; }
 // Exact rounded square root of a 64-bit value (round half to even cannot
 // tie: no integer lies half-way between two squares).
 uint32_t roundedRoot(uint64_t n) {
-  uint64_t s = (uint64_t)std::sqrt((long double)n);
+  // A double's root is within one of the answer; the loops make it exact.
+  uint64_t s = (uint64_t)std::sqrt((double)n);
   while (s * s > n) --s;
   while ((s + 1) * (s + 1) <= n) ++s;
   return (uint32_t)(n - s * s > s ? s + 1 : s);

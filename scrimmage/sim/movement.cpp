@@ -32,14 +32,14 @@ int DistanceKey(const PLAYER& p, FieldPoint point) {
 
 template <typename Less>
 void BubbleFromEnd(PLAYER** list, int n, Less before) {
-  bool swapped = true;
-  while (swapped) {
-    swapped = false;
-    for (int i = n - 1; i > 0; --i)
-      if (before(*list[i], *list[i - 1])) {
-        std::swap(list[i], list[i - 1]);
-        swapped = true;
-      }
+  // The order of the rules' bubble sort (adjacent swaps of strictly
+  // ordered neighbours: stable), by insertion, which does the same work
+  // in one pass.
+  for (int i = 1; i < n; ++i) {
+    PLAYER* p = list[i];
+    int j = i;
+    for (; j > 0 && before(*p, *list[j - 1]); --j) list[j] = list[j - 1];
+    list[j] = p;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -171,6 +172,30 @@ TEST_F(Movement, SortsKeepEqualKeysInOrder) {
   EXPECT_EQ(l[2], &b);
   EXPECT_EQ(TeamNearestPlayer(g, 0, {0, 0}, nullptr), &a);
   EXPECT_EQ(TeamNearestPlayer(g, 1, {0, 0}, &d), nullptr);
+}
+
+// Both sorts give the stable order of their keys, ties in list order, on
+// lists of every length up to a play's 22 players.
+TEST_F(Movement, SortsAreStableOnEveryList) {
+  for (int i = 0; i < 22; ++i) Add(i & 1, (int16_t)(10 * i), 0);
+  std::srand(7);
+  for (int round = 0; round < 300; ++round) {
+    const int n = round % 23;
+    std::vector<PLAYER*> list(g.play.players, g.play.players + n);
+    for (PLAYER* p : list) p->sortKey = (int16_t)(std::rand() % 6 - 2);
+    for (bool ascending : {true, false}) {
+      std::vector<PLAYER*> want = list;
+      std::stable_sort(want.begin(), want.end(), [ascending](const PLAYER* a, const PLAYER* b) {
+        return ascending ? a->sortKey < b->sortKey : a->sortKey > b->sortKey;
+      });
+      std::vector<PLAYER*> got = list;
+      if (ascending)
+        SortByKeyAscending(got.data(), n);
+      else
+        SortByKeyDescending(got.data(), n);
+      EXPECT_EQ(got, want) << "round " << round << (ascending ? " ascending" : " descending");
+    }
+  }
 }
 
 TEST_F(Movement, FieldLimits) {

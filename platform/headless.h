@@ -14,6 +14,7 @@ struct Frame {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;  // one palette index per pixel, rows top down
+  std::vector<uint32_t> rgb;    // what the window shows, 0x00RRGGBB, the same rows
   RGBQUAD palette[256];
   uint64_t number = 0;    // how many pictures had been put on the window
   uint64_t presents = 0;  // how many times it was shown (once per pass of the loop)

@@ -1,8 +1,8 @@
 // One frame of the field in the middle of a play: 22 players, the ball in
 // the air over them, the open stadium, textured turf and stands and
 // smooth field lines, drawn into the 640 x 480 8-bit buffer and flipped to
-// the window (the headless backend's). From a broadcast view and from the
-// end zone; beside it, in the same run, memcpy of the window's 32-bit
+// the window (the headless backend's). From the television sideline and
+// from the end zone; beside it, in the same run, memcpy of the window's 32-bit
 // pixels (1,228,800 bytes). Counters: fps, memcpy_fps and of_memcpy
 // (memcpy time / frame time).
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "scrimmage/sim/test_players.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+#include "headless.h"
 #include "win.h"
 
 namespace {
@@ -52,6 +53,7 @@ struct Field {
     CreateMainWindow(nullptr, nullptr);
     ShowWindow(hwndApp, SW_SHOW);
     vm_ResetDrawingState(pucOsbBuffer);
+    sModule = 3;  // the action game's sprite hooks
     g.setup.mode = kModeExhibition;
     g.situation.ballSpot = -900;
     g.situation.offence = 0;
@@ -81,8 +83,8 @@ struct Field {
     }
     g.sides[0].controlled = players[5].get();
     // A pass in the air over the middle.
-    g.ball.x = 200, g.ball.y = 600, g.ball.z = 700;
-    g.ball.landX = 400, g.ball.landY = 1500;
+    g.ball.x = -100, g.ball.y = -700, g.ball.z = 500;
+    g.ball.landX = 100, g.ball.landY = -350;
     g.play.ballInAirView = true;
     g.lineUp.checkOffReceiver = players[9].get();
     g.lineUp.passTarget = players[9].get();
@@ -92,6 +94,13 @@ struct Field {
     FieldLook& look = CurrentFieldLook();
     look = FieldLook();
     look.shown = true;
+    const uint8_t colours[2][6][3] = {
+        {{60, 60, 60}, {58, 58, 58}, {50, 8, 8}, {50, 8, 8}, {60, 60, 60}, {50, 8, 8}},
+        {{8, 16, 48}, {56, 48, 20}, {8, 16, 48}, {56, 48, 20}, {56, 48, 20}, {8, 16, 48}}};
+    for (int t = 0; t < 2; ++t) {
+      std::memcpy(look.team[t].uniform, colours[t], sizeof colours[t]);
+      look.team[t].numberColour = t ? 3 : 4;
+    }
     LoadFieldPalette();
     if (!models.LoadModels("arcade.tbl")) std::fprintf(stderr, "field_bench: no arcade.tbl\n"), std::exit(1);
     SetCurrentModelSet(&models);
@@ -135,6 +144,14 @@ void frame(benchmark::State& state, int view) {
   f.View(view);
   DrawFieldScene();
   FlipFrame(0);
+  // RIDGEBACK_FIELD_BENCH_SHOT=prefix writes each view's frame as prefix<view>.png.
+  if (const char* shot = std::getenv("RIDGEBACK_FIELD_BENCH_SHOT")) {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    platform::headless::Frame shown;
+    if (platform::headless::lastFrame(&shown))
+      platform::headless::writeFramePng(shown, (std::string(shot) + std::to_string(view) + ".png").c_str());
+  }
   auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     DrawFieldScene();
@@ -149,7 +166,7 @@ void frame(benchmark::State& state, int view) {
   state.counters["of_memcpy"] = copy / ns;
 }
 
-void BM_FieldFrameBroadcast(benchmark::State& state) { frame(state, 4); }
+void BM_FieldFrameBroadcast(benchmark::State& state) { frame(state, 6); }
 void BM_FieldFrameEndZone(benchmark::State& state) { frame(state, 3); }
 BENCHMARK(BM_FieldFrameBroadcast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FieldFrameEndZone)->Unit(benchmark::kMicrosecond);

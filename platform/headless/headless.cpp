@@ -868,6 +868,7 @@ bool lastFrame(Frame* out) {
   out->width = s.width;
   out->height = s.height;
   out->pixels = s.index;
+  out->rgb = s.rgb;
   std::copy(s.palette.begin(), s.palette.end(), out->palette);
   out->number = w->surface.frames;
   out->presents = w->surface.presents;

@@ -223,6 +223,43 @@ TEST_F(Screen, OffscreenDrawCopiesOneFrameOfAStrip) {
   EXPECT_EQ(pucOsbBuffer[100 * 640 + 101], 2);
 }
 
+// The window's 32-bit pixels are the palette's colours of the frame's
+// 8-bit pixels, shown whole or stretched into part of the window.
+TEST_F(Screen, TheWindowShowsThePalettesColours) {
+  auto colour = [](const RGBQUAD& q) { return ((uint32_t)q.rgbRed << 16) | ((uint32_t)q.rgbGreen << 8) | q.rgbBlue; };
+  golden::InEachScreenMode([&] {
+    SetUp();
+    sModule = 3;
+    for (int i = 0; i < 640 * 480; ++i) pucOsbBuffer[i] = (unsigned char)(i * 13 + (i >> 9));
+    std::vector<unsigned char> rgb(768);
+    for (int i = 0; i < 256; ++i) rgb[3 * i] = (unsigned char)(i / 4), rgb[3 * i + 1] = (unsigned char)(63 - i / 4), rgb[3 * i + 2] = (unsigned char)((i * 7) % 64);
+    vm_palselect(rgb.data(), 0, 0);
+    grBlit(nullptr);
+    platform::headless::Frame f;
+    ASSERT_TRUE(platform::headless::lastFrame(&f));
+    ASSERT_EQ(f.rgb.size(), f.pixels.size());
+    ASSERT_EQ(f.width, 640);
+    int wrong = 0;
+    for (size_t i = 0; i < f.pixels.size(); ++i) wrong += f.rgb[i] != colour(f.palette[f.pixels[i]]);
+    EXPECT_EQ(wrong, 0);
+    for (int i = 0; i < 640 * 480; i += 997) EXPECT_EQ(f.pixels[(size_t)i], pucOsbBuffer[i]) << i;
+  });
+  // Stretched: half the frame's size into the window's corner.
+  HDC wdc = GetDC(hwndApp);
+  ASSERT_TRUE(StretchBlt(wdc, 0, 0, 320, 240, hdcOsbBuffer, 0, 0, 640, 480, SRCCOPY));
+  ReleaseDC(hwndApp, wdc);
+  platform::headless::Frame f;
+  ASSERT_TRUE(platform::headless::lastFrame(&f));
+  int wrong = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const size_t i = (size_t)y * 640 + x;
+      wrong += f.rgb[i] != colour(f.palette[f.pixels[i]]);
+      wrong += f.pixels[i] != pucOsbBuffer[(2 * y) * 640 + 2 * x];
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Screen, StretchedCopyMirrors) {
   OffscreenBuffer other(8, 2);
   ASSERT_TRUE(other.GetPixels());

@@ -25,6 +25,7 @@
 #include "scrimmage/field/field_presentation.h"
 #include "scrimmage/field/models.h"
 #include "scrimmage/field/render_hook.h"
+#include "scrimmage/field/test_field_look.h"
 #include "scrimmage/frame/files.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
@@ -94,13 +95,7 @@ struct Field {
     FieldLook& look = CurrentFieldLook();
     look = FieldLook();
     look.shown = true;
-    const uint8_t colours[2][6][3] = {
-        {{60, 60, 60}, {58, 58, 58}, {50, 8, 8}, {50, 8, 8}, {60, 60, 60}, {50, 8, 8}},
-        {{8, 16, 48}, {56, 48, 20}, {8, 16, 48}, {56, 48, 20}, {56, 48, 20}, {8, 16, 48}}};
-    for (int t = 0; t < 2; ++t) {
-      std::memcpy(look.team[t].uniform, colours[t], sizeof colours[t]);
-      look.team[t].numberColour = t ? 3 : 4;
-    }
+    UseTestUniforms(look);
     LoadFieldPalette();
     if (!models.LoadModels("arcade.tbl")) std::fprintf(stderr, "field_bench: no arcade.tbl\n"), std::exit(1);
     SetCurrentModelSet(&models);

@@ -16,6 +16,7 @@
 #include "scrimmage/field/models.h"
 #include "scrimmage/field/precipitation.h"
 #include "scrimmage/field/render_hook.h"
+#include "scrimmage/field/test_field_look.h"
 #include "scrimmage/field/walk_back.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/files.h"
@@ -32,6 +33,7 @@
 #include "tests/golden/golden.h"
 #include "tests/shipped/shipped_folder.h"
 #include "vm/vm.h"
+#include "scrimmage/sim/test_state_hash.h"
 
 namespace {
 
@@ -57,14 +59,7 @@ class FieldGame : public shipped::ShippedFolder {
     FieldLook& look = CurrentFieldLook();
     look = FieldLook();
     look.shown = true;
-    // Team 0 in white with red, team 1 in blue with gold.
-    const uint8_t colours[2][6][3] = {
-        {{60, 60, 60}, {58, 58, 58}, {50, 8, 8}, {50, 8, 8}, {60, 60, 60}, {50, 8, 8}},
-        {{8, 16, 48}, {56, 48, 20}, {8, 16, 48}, {56, 48, 20}, {56, 48, 20}, {8, 16, 48}}};
-    for (int t = 0; t < 2; ++t) {
-      std::memcpy(look.team[t].uniform, colours[t], sizeof colours[t]);
-      look.team[t].numberColour = t ? 3 : 4;
-    }
+    UseTestUniforms(look);
     LoadFieldPalette();
     ASSERT_TRUE(models.LoadModels("arcade.tbl"));
     SetCurrentModelSet(&models);
@@ -127,21 +122,7 @@ class FieldGame : public shipped::ShippedFolder {
     };
     g.routines.snapReady = [this] { return snapMade; };
   }
-  uint64_t StateHash() {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](int64_t v) {
-      h ^= (uint64_t)v;
-      h *= 1099511628211ull;
-    };
-    for (int i = 0; i < g.play.playerCount; ++i) {
-      const PLAYER& p = *g.play.players[i];
-      mix(p.x), mix(p.y), mix(p.heading), mix(p.anim.sequence), mix(p.anim.frame), mix(p.job), mix(p.stateFlags);
-    }
-    mix(g.ball.x), mix(g.ball.y), mix(g.ball.z), mix(g.ball.holdState), mix(g.play.ballState);
-    mix(g.ball.carrier ? g.ball.carrier->formationSlot + 100 * g.ball.carrier->team : -1);
-    mix(SimulationRandom.DrawCount());
-    return h;
-  }
+  uint64_t StateHash() { return PlayStateHash(g); }
   // Ticks until until() holds or the play is over; drawn every tick when asked.
   std::vector<uint64_t> Run(Kind kind, uint16_t seed, int ticks, bool drawn, const std::function<bool()>& until = {}) {
     Call(kind, seed);

@@ -16,6 +16,7 @@
 #include "scrimmage/field/anim.h"
 #include "scrimmage/frame/random.h"
 #include "shipped_game.h"
+#include "test_state_hash.h"
 
 namespace {
 
@@ -80,21 +81,7 @@ class PlayTicks : public ShippedGame {
   }
   // Positions, headings, sequences and frames of the 22, the ball and its
   // state, and the simulation generator's draw count.
-  uint64_t StateHash() {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](int64_t v) {
-      h ^= (uint64_t)v;
-      h *= 1099511628211ull;
-    };
-    for (int i = 0; i < g.play.playerCount; ++i) {
-      const PLAYER& p = *g.play.players[i];
-      mix(p.x), mix(p.y), mix(p.heading), mix(p.anim.sequence), mix(p.anim.frame), mix(p.job), mix(p.stateFlags);
-    }
-    mix(g.ball.x), mix(g.ball.y), mix(g.ball.z), mix(g.ball.holdState), mix(g.play.ballState);
-    mix(g.ball.carrier ? g.ball.carrier->formationSlot + 100 * g.ball.carrier->team : -1);
-    mix(SimulationRandom.DrawCount());
-    return h;
-  }
+  uint64_t StateHash() { return PlayStateHash(g); }
   // What the ball does after the snap: the tick of the toss or the
   // handoff, and the first man after the snap taker to carry it, with his
   // best gain from where he took it.

@@ -28,6 +28,7 @@
 #include "scrimmage/sim/movement.h"
 #include "scrimmage/sim/plan.h"
 #include "scrimmage/sim/play_calling.h"
+#include "scrimmage/sim/play_end.h"
 #include "scrimmage/sim/play_setup.h"
 #include "scrimmage/sim/snap.h"
 #include "tests/golden/golden.h"
@@ -40,6 +41,29 @@ namespace {
 using namespace sim;
 
 enum Kind { kScrimmagePlay, kPuntPlay, kFieldGoalPlay };
+
+// The commentary as a test wants it: speaking keeps the walk-back coming
+// after every play.
+class Commentary : public HeadlessPresentationServices {
+ public:
+  bool AnnouncerIsSpeaking() override { return speaking; }
+  bool speaking = false;
+};
+
+// The field presentation, stopping the game once a walk-back has ended when
+// asked to (what follows it is the next play's call).
+struct WalkBackDone {};
+class WatchedField : public FieldPresentation {
+ public:
+  using FieldPresentation::FieldPresentation;
+  void WalkBackEnd() override {
+    FieldPresentation::WalkBackEnd();
+    ++ended;
+    if (stopAfterWalkBack) throw WalkBackDone{};
+  }
+  bool stopAfterWalkBack = false;
+  int ended = 0;
+};
 
 
 class FieldGame : public shipped::ShippedFolder {
@@ -124,7 +148,8 @@ class FieldGame : public shipped::ShippedFolder {
   }
   uint64_t StateHash() { return PlayStateHash(g); }
   // Ticks until until() holds or the play is over; drawn every tick when asked.
-  std::vector<uint64_t> Run(Kind kind, uint16_t seed, int ticks, bool drawn, const std::function<bool()>& until = {}) {
+  std::vector<uint64_t> Run(Kind kind, uint16_t seed, int ticks, bool drawn, const std::function<bool()>& until = {},
+                            bool stopAtPlayOver = true) {
     Call(kind, seed);
     StartPlayPhase(g, 1);
     std::vector<uint64_t> hashes;
@@ -138,7 +163,7 @@ class FieldGame : public shipped::ShippedFolder {
         field.DrawFrame();
       }
       if (until && until()) break;
-      if (g.play.playOver) break;
+      if (stopAtPlayOver && g.play.playOver) break;
     }
     return hashes;
   }
@@ -176,8 +201,8 @@ class FieldGame : public shipped::ShippedFolder {
 
   GameSetup setup;
   HeadlessFrameServices frame;
-  HeadlessPresentationServices inner;
-  FieldPresentation field{inner};
+  Commentary inner;
+  WatchedField field{inner};
   GameDriver g{frame, field};
   ModelSet models;
   bool snapMade = false;
@@ -497,6 +522,36 @@ TEST_F(FieldGame, ThePairedPlayersIndicator) {
   EXPECT_GT(Count(28, 28), 30);
   EXPECT_EQ(Count(13, 13), 0);
   EXPECT_EQ(Count(5, 6), 0);
+}
+
+TEST_F(FieldGame, APlayOnTheDriverEndsWithTheWalkBack) {
+  StartFresh();
+  settings().mode = kCameraBroadcast;
+  settings().broadcastView = 4;
+  InstallBetweenPlays(g);
+  inner.speaking = true;
+  field.stopAfterWalkBack = true;
+  std::vector<uint8_t> before;
+  // Drawn every tick from the sideline; the settings as they are when the
+  // play ends are what the walk-back must give back.
+  int steps = 0;
+  EXPECT_THROW(Run(kScrimmagePlay, 11, 900, false,
+                   [&] {
+                     settings().mode = kCameraBroadcast;
+                     settings().broadcastView = 4;
+                     field.DrawFrame();
+                     before = Block();
+                     steps = field.walkBackSteps;
+                     return false;
+                   },
+                   false),
+               WalkBackDone)
+      << "the play never ended";
+  EXPECT_EQ(field.ended, 1);
+  EXPECT_EQ(steps, 0) << "no walk-back before the play's end";
+  EXPECT_GT(field.walkBackSteps, 1) << "the walk-back's steps are drawn";
+  EXPECT_EQ(settings().mode, kCameraBroadcast);
+  EXPECT_EQ(before, Block()) << "the camera is back as it was";
 }
 
 }  // namespace

@@ -89,6 +89,21 @@ const StyleName kNames[] = {
     {"CBS_HASSTRINGS", CBS_HASSTRINGS, "COMBOBOX", false, false},
     {"SBS_HORZ", SBS_HORZ, "SCROLLBAR", true, false},
     {"SBS_VERT", SBS_VERT, "SCROLLBAR", true, false},
+    {"UDS_WRAP", UDS_WRAP, "MSCTLS_UPDOWN32", false, false},
+    {"UDS_SETBUDDYINT", UDS_SETBUDDYINT, "MSCTLS_UPDOWN32", false, false},
+    {"UDS_ALIGNRIGHT", UDS_ALIGNRIGHT, "MSCTLS_UPDOWN32", false, false},
+    {"UDS_ALIGNLEFT", UDS_ALIGNLEFT, "MSCTLS_UPDOWN32", false, false},
+    {"UDS_AUTOBUDDY", UDS_AUTOBUDDY, "MSCTLS_UPDOWN32", false, false},
+    {"UDS_ARROWKEYS", UDS_ARROWKEYS, "MSCTLS_UPDOWN32", false, false},
+    {"UDS_HORZ", UDS_HORZ, "MSCTLS_UPDOWN32", false, false},
+    {"UDS_NOTHOUSANDS", UDS_NOTHOUSANDS, "MSCTLS_UPDOWN32", false, false},
+    {"LVS_REPORT", LVS_REPORT, "SYSLISTVIEW32", true, false},
+    {"LVS_SINGLESEL", LVS_SINGLESEL, "SYSLISTVIEW32", false, false},
+    {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS, "SYSLISTVIEW32", false, false},
+    {"LVS_SORTASCENDING", LVS_SORTASCENDING, "SYSLISTVIEW32", false, false},
+    {"LVS_SORTDESCENDING", LVS_SORTDESCENDING, "SYSLISTVIEW32", false, false},
+    {"LVS_NOCOLUMNHEADER", LVS_NOCOLUMNHEADER, "SYSLISTVIEW32", false, false},
+    {"LVS_NOSORTHEADER", LVS_NOSORTHEADER, "SYSLISTVIEW32", false, false},
 };
 
 }  // namespace
@@ -102,7 +117,7 @@ const StyleName* styleByName(const std::string& className, const std::string& na
 }
 
 bool knownClass(const std::string& className) {
-  for (const char* c : {"BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX", "SCROLLBAR"})
+  for (const char* c : {"BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX", "SCROLLBAR", "msctls_updown32", "SysListView32"})
     if (strcasecmp(c, className.c_str()) == 0) return true;
   return false;
 }

@@ -339,3 +339,192 @@ struct NMUPDOWN {
 #define LVS_SORTDESCENDING 0x0020
 #define LVS_NOCOLUMNHEADER 0x4000
 #define LVS_NOSORTHEADER 0x8000
+
+#define NM_FIRST 0U
+#define NM_CLICK (NM_FIRST - 2)
+#define NM_DBLCLK (NM_FIRST - 3)
+#define LVN_FIRST (0U - 100U)
+#define LVN_ITEMCHANGED (LVN_FIRST - 1)
+#define LVN_COLUMNCLICK (LVN_FIRST - 8)
+#define LVN_GETDISPINFOA (LVN_FIRST - 50)
+
+#define LVM_FIRST 0x1000
+#define LVM_GETITEMCOUNT (LVM_FIRST + 4)
+#define LVM_GETITEMA (LVM_FIRST + 5)
+#define LVM_SETITEMA (LVM_FIRST + 6)
+#define LVM_INSERTITEMA (LVM_FIRST + 7)
+#define LVM_DELETEITEM (LVM_FIRST + 8)
+#define LVM_DELETEALLITEMS (LVM_FIRST + 9)
+#define LVM_GETNEXTITEM (LVM_FIRST + 12)
+#define LVM_GETITEMRECT (LVM_FIRST + 14)
+#define LVM_ENSUREVISIBLE (LVM_FIRST + 19)
+#define LVM_GETCOLUMNA (LVM_FIRST + 25)
+#define LVM_SETCOLUMNA (LVM_FIRST + 26)
+#define LVM_INSERTCOLUMNA (LVM_FIRST + 27)
+#define LVM_DELETECOLUMN (LVM_FIRST + 28)
+#define LVM_GETCOLUMNWIDTH (LVM_FIRST + 29)
+#define LVM_SETCOLUMNWIDTH (LVM_FIRST + 30)
+#define LVM_GETTOPINDEX (LVM_FIRST + 39)
+#define LVM_GETCOUNTPERPAGE (LVM_FIRST + 40)
+#define LVM_SETITEMSTATE (LVM_FIRST + 43)
+#define LVM_GETITEMSTATE (LVM_FIRST + 44)
+#define LVM_GETITEMTEXTA (LVM_FIRST + 45)
+#define LVM_SETITEMTEXTA (LVM_FIRST + 46)
+#define LVM_SORTITEMS (LVM_FIRST + 48)
+#define LVM_GETSELECTEDCOUNT (LVM_FIRST + 50)
+#define LVM_INSERTITEM LVM_INSERTITEMA
+#define LVM_INSERTCOLUMN LVM_INSERTCOLUMNA
+#define LVM_SETITEM LVM_SETITEMA
+#define LVM_GETITEM LVM_GETITEMA
+#define LVM_SETITEMTEXT LVM_SETITEMTEXTA
+#define LVM_GETITEMTEXT LVM_GETITEMTEXTA
+#define LVN_GETDISPINFO LVN_GETDISPINFOA
+
+#define LVIF_TEXT 0x0001
+#define LVIF_IMAGE 0x0002
+#define LVIF_PARAM 0x0004
+#define LVIF_STATE 0x0008
+#define LVIS_FOCUSED 0x0001
+#define LVIS_SELECTED 0x0002
+#define LVNI_ALL 0x0000
+#define LVNI_FOCUSED 0x0001
+#define LVNI_SELECTED 0x0002
+#define LVCF_FMT 0x0001
+#define LVCF_WIDTH 0x0002
+#define LVCF_TEXT 0x0004
+#define LVCF_SUBITEM 0x0008
+#define LVCFMT_LEFT 0x0000
+#define LVCFMT_RIGHT 0x0001
+#define LVCFMT_CENTER 0x0002
+#define LVIR_BOUNDS 0
+#define LPSTR_TEXTCALLBACKA ((LPSTR)(intptr_t)-1)
+#define LPSTR_TEXTCALLBACK LPSTR_TEXTCALLBACKA
+
+struct LVCOLUMNA {
+  UINT mask;
+  int fmt;
+  int cx;
+  LPSTR pszText;
+  int cchTextMax;
+  int iSubItem;
+};
+typedef LVCOLUMNA LVCOLUMN;
+struct LVITEMA {
+  UINT mask;
+  int iItem;
+  int iSubItem;
+  UINT state;
+  UINT stateMask;
+  LPSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+typedef LVITEMA LVITEM;
+struct NMLISTVIEW {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+};
+struct NMITEMACTIVATE {
+  NMHDR hdr;
+  int iItem;
+  int iSubItem;
+  UINT uNewState;
+  UINT uOldState;
+  UINT uChanged;
+  POINT ptAction;
+  LPARAM lParam;
+  UINT uKeyFlags;
+};
+struct NMLVDISPINFOA {
+  NMHDR hdr;
+  LVITEMA item;
+};
+typedef NMLVDISPINFOA NMLVDISPINFO;
+typedef int (*PFNLVCOMPARE)(LPARAM, LPARAM, LPARAM);
+
+// ---- property sheets (wizards) ------------------------------------------------
+// A wizard's pages are made when first shown; each page hears the sheet's
+// notifications by WM_NOTIFY (PSHNOTIFY) and answers in DWLP_MSGRESULT.
+#define PSH_PROPSHEETPAGE 0x00000008
+#define PSH_WIZARD 0x00000020
+#define PSH_NOAPPLYNOW 0x00000080
+#define PSP_DEFAULT 0x00000000
+#define PSP_USETITLE 0x00000008
+#define PSP_HASHELP 0x00000020
+
+#define PSN_FIRST (0U - 200U)
+#define PSN_SETACTIVE (PSN_FIRST - 0)
+#define PSN_KILLACTIVE (PSN_FIRST - 1)
+#define PSN_APPLY (PSN_FIRST - 2)
+#define PSN_RESET (PSN_FIRST - 3)
+#define PSN_HELP (PSN_FIRST - 5)
+#define PSN_WIZBACK (PSN_FIRST - 6)
+#define PSN_WIZNEXT (PSN_FIRST - 7)
+#define PSN_WIZFINISH (PSN_FIRST - 8)
+#define PSN_QUERYCANCEL (PSN_FIRST - 9)
+
+#define PSM_PRESSBUTTON (WM_USER + 113)
+#define PSM_SETWIZBUTTONS (WM_USER + 112)
+#define PSWIZB_BACK 0x00000001
+#define PSWIZB_NEXT 0x00000002
+#define PSWIZB_FINISH 0x00000004
+#define PSWIZB_DISABLEDFINISH 0x00000008
+#define PSBTN_BACK 0
+#define PSBTN_NEXT 1
+#define PSBTN_FINISH 2
+#define PSBTN_CANCEL 5
+#define PSBTN_HELP 6
+#define PropSheet_SetWizButtons(sheet, flags) SendMessageA((sheet), PSM_SETWIZBUTTONS, 0, (LPARAM)(flags))
+#define PropSheet_PressButton(sheet, button) SendMessageA((sheet), PSM_PRESSBUTTON, (WPARAM)(button), 0)
+
+// The sheet's buttons.
+#define ID_PSBACK 0x3023
+#define ID_PSNEXT 0x3024
+#define ID_PSFINISH 0x3025
+#ifndef IDHELP
+#define IDHELP 9
+#endif
+
+struct PSHNOTIFY {
+  NMHDR hdr;
+  LPARAM lParam;
+};
+
+struct PROPSHEETPAGEA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HINSTANCE hInstance;
+  LPCSTR pszTemplate;  // MAKEINTRESOURCEA or a name
+  HICON hIcon;
+  LPCSTR pszTitle;
+  DLGPROC pfnDlgProc;
+  LPARAM lParam;
+  void* pfnCallback;
+  UINT* pcRefParent;
+};
+typedef PROPSHEETPAGEA PROPSHEETPAGE;
+
+struct PROPSHEETHEADERA {
+  DWORD dwSize;
+  DWORD dwFlags;
+  HWND hwndParent;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  LPCSTR pszCaption;
+  UINT nPages;
+  UINT nStartPage;
+  const PROPSHEETPAGEA* ppsp;
+  void* pfnCallback;
+};
+typedef PROPSHEETHEADERA PROPSHEETHEADER;
+
+// Wizards (PSH_WIZARD) only: non-zero after Finish, 0 after Cancel, -1
+// when the sheet cannot be made.
+INT_PTR PropertySheetA(const PROPSHEETHEADERA* header);

@@ -153,6 +153,8 @@ struct PAINTSTRUCT {
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
 #define WM_SYSCHAR 0x0106
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
 #define WM_KEYLAST 0x0109
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
@@ -181,6 +183,7 @@ struct PAINTSTRUCT {
 #define MK_MBUTTON 0x0010
 
 #define SC_KEYMENU 0xF100
+#define SC_MOUSEMENU 0xF090
 #define SC_SCREENSAVE 0xF140
 #define SC_CLOSE 0xF060
 
@@ -312,6 +315,7 @@ LRESULT DefWindowProcA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 HWND FindWindowA(LPCSTR className, LPCSTR title);
 BOOL SetWindowTextA(HWND wnd, LPCSTR text);
 int GetWindowTextA(HWND wnd, LPSTR buf, int size);
+int GetClassNameA(HWND wnd, LPSTR buf, int size);
 HWND SetFocus(HWND wnd);
 HWND GetFocus();
 HWND SetActiveWindow(HWND wnd);
@@ -446,6 +450,40 @@ HMENU GetSystemMenu(HWND wnd, BOOL revert);
 #define MF_SEPARATOR 0x0800L
 #define MF_BYPOSITION 0x0400L
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags);
+
+// ---- menus ---------------------------------------------------------------------
+// Popups open at a point inside the main window's picture, submenus beside
+// their items. A window's menu (SetMenu) has no room of its own: it shows
+// over the top rows while in use, after F10 or Alt with a title's letter
+// reaches DefWindowProcA (SC_KEYMENU), or with the pointer in the top 4
+// rows; it hides after a choice, Escape or the pointer leaving. A choice
+// posts WM_COMMAND to the owner; WM_INITMENU and WM_INITMENUPOPUP come
+// first. Owner-drawn items are measured and drawn by the owner (ODT_MENU).
+#define TPM_LEFTBUTTON 0x0000L
+#define TPM_RIGHTBUTTON 0x0002L
+#define TPM_LEFTALIGN 0x0000L
+#define TPM_CENTERALIGN 0x0004L
+#define TPM_RIGHTALIGN 0x0008L
+#define TPM_TOPALIGN 0x0000L
+#define TPM_NONOTIFY 0x0080L
+#define TPM_RETURNCMD 0x0100L
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+HMENU LoadMenuA(HINSTANCE inst, LPCSTR name);
+BOOL DestroyMenu(HMENU menu);
+// idOrSub: the command id, or the submenu with MF_POPUP; text: the item's
+// value for MF_OWNERDRAW.
+BOOL AppendMenuA(HMENU menu, UINT flags, uintptr_t idOrSub, LPCSTR text);
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
+HMENU GetSubMenu(HMENU menu, int pos);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+UINT GetMenuItemID(HMENU menu, int pos);
+BOOL SetMenu(HWND wnd, HMENU menu);
+HMENU GetMenu(HWND wnd);
+BOOL DrawMenuBar(HWND wnd);
+// With TPM_RETURNCMD the command chosen (0 for none); else TRUE.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* unused);
 
 // ---- keyboard hooks ------------------------------------------------------------
 // A hook sees each key message, newest hook first, as it leaves the queue

@@ -499,6 +499,9 @@ void postMouse(HWND wnd, UINT msg, int x, int y) {
   POINT screen{x, y};
   ClientToScreen(root, &screen);
   clampToClip(&screen);
+  // An open menu takes the mouse; the pointer at the top shows a menu bar.
+  if (menuMouse(msg, screen)) return;
+  menuBarHover(root, screen, msg);
   if (dragMouse(msg, screen) || dropDownMouse(msg, screen)) return;
   HWND target = nullptr;
   HWND cap = st().capture;
@@ -701,6 +704,7 @@ BOOL DestroyWindow(HWND wnd) {
   }
   windowGoing(wnd);
   if (wnd->dialog) forgetDialog(wnd);
+  forgetWindowMenu(wnd);
   forgetScrollBars(wnd);
   HWND owner = wnd->owner, parent = wnd->parent;
   delete wnd->extra;
@@ -998,6 +1002,16 @@ LRESULT DefWindowProcA(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ERASEBKGND: return 1;
     case WM_SYSCOMMAND:
       if ((wp & 0xFFF0) == SC_CLOSE) PostMessageA(wnd, WM_CLOSE, 0, 0);
+      if ((wp & 0xFFF0) == SC_KEYMENU) keyMenu(wnd, (int)lp);
+      if ((wp & 0xFFF0) == SC_MOUSEMENU) mouseMenu(wnd);
+      return 0;
+    // F10, or Alt with a letter, opens the window's menu.
+    case WM_SYSKEYDOWN:
+      if (wp == VK_F10 && isWindow(wnd) && GetMenu(rootOf(wnd))) SendMessageA(wnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
+    case WM_SYSCHAR:
+      if (isWindow(wnd) && GetMenu(rootOf(wnd)) && wp > ' ')
+        SendMessageA(wnd, WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)(unsigned char)wp);
       return 0;
     case WM_SETCURSOR: return 0;
     case WM_MOUSEACTIVATE: return 1;
@@ -1029,6 +1043,13 @@ int GetWindowTextA(HWND wnd, LPSTR buf, int size) {
   if (!isWindow(wnd) || !buf || size <= 0) return 0;
   if (wnd->parent || wnd->owner) return (int)SendMessageA(wnd, WM_GETTEXT, (WPARAM)size, (LPARAM)buf);
   std::strncpy(buf, wnd->title.c_str(), (size_t)size - 1);
+  buf[size - 1] = 0;
+  return (int)std::strlen(buf);
+}
+
+int GetClassNameA(HWND wnd, LPSTR buf, int size) {
+  if (!isWindow(wnd) || !buf || size <= 0) return 0;
+  std::strncpy(buf, wnd->className.c_str(), (size_t)size - 1);
   buf[size - 1] = 0;
   return (int)std::strlen(buf);
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include "../headless.h"
@@ -177,15 +178,17 @@ HWND create(const resources::Dialog& t, HWND owner, DLGPROC proc, LPARAM init, b
   if (!(style & WS_CHILD)) style |= WS_POPUP;
   HWND root = owner ? rootOf(owner) : firstTopLevel();
   if (!owner) owner = root;
-  RECT nc = frameFor(style, t.exStyle, false);
+  bool child = (style & WS_CHILD) && owner;
+  RECT nc = frameFor(style, t.exStyle, child);
   int w = px.right - px.left + nc.left + nc.right, h = px.bottom - px.top + nc.top + nc.bottom;
   POINT at{px.left, px.top};
-  if (owner) ClientToScreen(owner, &at);
-  if (root && (t.style & (DS_CENTER | DS_CENTERMOUSE))) {
+  // A child dialog (a sheet's page) lies in its parent's client area.
+  if (owner && !child) ClientToScreen(owner, &at);
+  if (root && !child && (t.style & (DS_CENTER | DS_CENTERMOUSE))) {
     at.x = root->rect.left + (root->rect.right - root->rect.left - w) / 2;
     at.y = root->rect.top + (root->rect.bottom - root->rect.top - h) / 2;
   }
-  if (root) {
+  if (root && !child) {
     at.x = std::max<int>(root->rect.left, std::min<int>(at.x, root->rect.right - w));
     at.y = std::max<int>(root->rect.top, std::min<int>(at.y, root->rect.bottom - h));
   }
@@ -416,6 +419,22 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR name, HWND owner, DLGPROC proc, LPARAM
     std::fprintf(stderr, "dialog: no template %s\n", nameOf(name).c_str());
     return -1;
   }
+  return runModalDialog(*t, owner, proc, init, nullptr);
+}
+
+namespace platform {
+
+HWND createDialogFrom(const resources::Dialog& t, HWND owner, DLGPROC proc, LPARAM init, bool modal) {
+  return create(t, owner, proc, init, modal);
+}
+
+void announceDialog(HWND dlg) {
+  if (dialogOf(dlg)) announce(dlg);
+}
+
+INT_PTR runModalDialog(const resources::Dialog& source, HWND owner, DLGPROC proc, LPARAM init,
+                       const std::function<bool(HWND, MSG*)>& filter) {
+  const resources::Dialog* t = &source;
   if (owner && !isWindow(owner)) owner = nullptr;
   HWND top = owner ? topLevelOf(owner) : firstTopLevel();
   // The owner takes no input while the dialog is up.
@@ -439,6 +458,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR name, HWND owner, DLGPROC proc, LPARAM
       quit = true;
       break;
     }
+    if (filter && filter(dlg, &m)) continue;
     if (!IsDialogMessageA(dlg, &m)) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
@@ -453,6 +473,8 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR name, HWND owner, DLGPROC proc, LPARAM
   std::fflush(stderr);
   return result;
 }
+
+}  // namespace platform
 
 INT_PTR DialogBoxA(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc) {
   return DialogBoxParamA(inst, name, owner, proc, 0);
@@ -697,7 +719,8 @@ HMENU GetSystemMenu(HWND wnd, BOOL) {
 
 UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
   auto it = systemMenus().find(menu);
-  if (it == systemMenus().end() || !isWindow(it->second)) return (UINT)-1;
+  if (it == systemMenus().end()) return menuEnableItem(menu, item, flags);
+  if (!isWindow(it->second)) return (UINT)-1;
   if ((flags & MF_BYPOSITION) || item != SC_CLOSE) return (UINT)-1;
   bool was = closeGreyed(it->second);
   setCloseGreyed(it->second, (flags & (MF_GRAYED | MF_DISABLED)) != 0);

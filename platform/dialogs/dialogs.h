@@ -2,6 +2,7 @@
 // controls' shared pieces.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,34 @@ DialogState* dialogOf(HWND wnd);
 // The dialog a control is in.
 HWND dialogAncestor(HWND wnd);
 
+namespace resources {
+struct Dialog;
+}
+
+// A dialog from a template in memory (the sheets' frames and pages); a
+// WS_CHILD template makes a child of owner.
+HWND createDialogFrom(const resources::Dialog& t, HWND owner, DLGPROC proc, LPARAM init, bool modal);
+// The modal loop of DialogBoxParamA; filter sees each message first and
+// takes it by answering true.
+INT_PTR runModalDialog(const resources::Dialog& t, HWND owner, DLGPROC proc, LPARAM init,
+                       const std::function<bool(HWND, MSG*)>& filter);
+// "dialog: <template> <caption>" and the headless script's note.
+void announceDialog(HWND dlg);
+void registerCommonControls();
+
+// Menus: EnableMenuItem of the program's menus; the mouse while a menu is
+// open (true: taken); the bar shown by the pointer at the top and by
+// SC_KEYMENU (key 0 for F10, else the title's letter).
+UINT menuEnableItem(HMENU menu, UINT item, UINT flags);
+bool menuMouse(UINT msg, POINT screen);
+bool menuOpen();
+void menuBarHover(HWND root, POINT screen, UINT msg);
+void keyMenu(HWND wnd, int key);
+void mouseMenu(HWND wnd);
+bool menuItemPoint(UINT id, POINT* screen, bool* direct);
+bool menuBarPoint(HWND root, POINT* screen);
+void forgetWindowMenu(HWND wnd);
+
 // Registers the control classes once.
 void registerControls();
 // The font a control draws with: WM_SETFONT's, else the system font.
@@ -54,6 +83,12 @@ bool ownBarDrag(UINT msg, POINT screen);
 bool scrollPartPoint(HWND wnd, int code, POINT* screen);
 // A caption drag or close box press in progress takes the mouse.
 bool dragMouse(UINT msg, POINT screen);
+
+// For the headless script: where a click steps an up-down (part 1 up or
+// right, 2 down or left) and where a list view's column header is, in
+// screen coordinates.
+bool upDownArrowPoint(HWND updown, int part, POINT* screen);
+bool listViewColumnPoint(HWND listView, int column, POINT* screen);
 
 // The list box of a combo box, for the headless script.
 HWND comboList(HWND combo);

@@ -3,6 +3,7 @@
 // controls' notifications, the mouse and the captured frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -94,6 +95,48 @@ res::Set testSet() {
       ctl("BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, "OK", 40, 100, 50, 14),
   };
   s.dialogs.push_back(c);
+  // 903 an up-down over its edit, 904 a list view.
+  res::Dialog u = d;
+  u.key.id = 903;
+  u.caption = "Common";
+  u.controls = {
+      ctl("EDIT", ES_LEFT | WS_BORDER | WS_TABSTOP | ES_NUMBER, 101, "", 8, 8, 40, 12),
+      ctl("msctls_updown32", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 110, "", 48, 8, 10, 12),
+      ctl("SysListView32", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 120, "", 8, 28,
+          180, 60),
+      ctl("BUTTON", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, "OK", 40, 100, 50, 14),
+  };
+  s.dialogs.push_back(u);
+  // Menu 950: two titles, a submenu, a separator and a greyed item.
+  auto item = [](UINT flags, int id, const char* text, std::vector<res::MenuItem> sub = {}) {
+    res::MenuItem m;
+    m.flags = flags;
+    m.id = id;
+    m.text = text;
+    m.items = sub;
+    return m;
+  };
+  res::Menu menu;
+  menu.key.id = 950;
+  menu.items = {item(MF_POPUP, 0, "&File",
+                     {item(0, 10, "&Open"), item(0, 11, "&Save"), item(MF_SEPARATOR, 0, ""),
+                      item(MF_POPUP, 0, "&Recent", {item(0, 20, "One"), item(0, 21, "Two")}), item(0, 12, "E&xit")}),
+                item(MF_POPUP, 0, "Edit", {item(0, 30, "Cu&t"), item(MF_GRAYED, 31, "&Copy")})};
+  s.menus.push_back(menu);
+  // 910-912 the pages of a wizard.
+  for (int k = 0; k < 3; ++k) {
+    res::Dialog p;
+    p.key.id = 910 + k;
+    p.caption = "Page " + std::to_string(k + 1);
+    p.style = WS_CHILD | WS_CAPTION;
+    p.face = "MS Sans Serif";
+    p.points = 8;
+    p.cx = 160;
+    p.cy = 60 + 10 * k;
+    p.controls = {ctl("STATIC", SS_LEFT, -1, ("Page " + std::to_string(k + 1)).c_str(), 8, 8, 100, 9),
+                  ctl("EDIT", ES_LEFT | WS_BORDER | WS_TABSTOP, 101, "", 8, 24, 60, 12)};
+    s.dialogs.push_back(p);
+  }
   return s;
 }
 
@@ -106,6 +149,7 @@ class Dialogs : public ::testing::Test {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     ASSERT_TRUE(platform::loadResources(path.c_str()));
+    InitCommonControls();
     golden::OpenTestScreen();
     main_ = hwndApp;
     log.clear();
@@ -735,6 +779,480 @@ INT_PTR framesProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
+// The up-down: each step asks first (UDN_DELTAPOS), then tells by
+// WM_VSCROLL; a refused step changes nothing; the position stays in range.
+TEST_F(Dialogs, UpDownStepsRefusalsAndRange) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    int refuseAt;  // a position a step may not reach, or -99
+    std::vector<std::string> expected;
+    const char* text;  // the buddy's text after
+  } cases[] = {
+      {"two steps up", {"spin 903 110 +2"}, -99,
+       {"delta 2 +1", "vscroll 4 3", "vscroll 8 3", "delta 3 +1", "vscroll 4 4", "vscroll 8 4"}, "4"},
+      {"past the top it stays", {"spin 903 110 +3"}, -99,
+       {"delta 2 +1", "vscroll 4 3", "vscroll 8 3", "delta 3 +1", "vscroll 4 4", "vscroll 8 4", "delta 4 +1",
+        "vscroll 4 4", "vscroll 8 4"},
+       "4"},
+      {"a refused step", {"spin 903 110 -1"}, 1, {"delta 2 -1"}, "2"},
+      {"the arrow keys in the buddy", {"key DOWN", "key DOWN"}, 1, {"delta 2 -1", "delta 2 -1"}, "2"},
+      {"down to the bottom", {"spin 903 110 -3"}, -99,
+       {"delta 2 -1", "vscroll 4 1", "vscroll 8 1", "delta 1 -1", "vscroll 4 0", "vscroll 8 0", "delta 0 -1",
+        "vscroll 4 0", "vscroll 8 0"},
+       "0"},
+  };
+  static int refuseAt;
+  static std::string text;
+  for (const Case& c : cases) {
+    log.clear();
+    refuseAt = c.refuseAt;
+    std::vector<std::string> lines = {"await 903"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    lines.push_back("key RETURN");
+    for (const std::string& l : lines) {
+      platform::headless::addScriptLine(std::to_string(at_) + " " + l);
+      at_ += 100;
+    }
+    DialogBoxParamA(nullptr, MAKEINTRESOURCEA(903), main_,
+                    [](HWND dlg, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+                      switch (msg) {
+                        case WM_INITDIALOG:
+                          SendDlgItemMessageA(dlg, 110, UDM_SETRANGE32, 0, 4);
+                          SendDlgItemMessageA(dlg, 110, UDM_SETPOS32, 0, 2);
+                          return TRUE;
+                        case WM_NOTIFY: {
+                          auto* n = (NMUPDOWN*)lp;
+                          if (n->hdr.code != UDN_DELTAPOS) return FALSE;
+                          note("delta " + std::to_string(n->iPos) + (n->iDelta > 0 ? " +" : " ") +
+                               std::to_string(n->iDelta));
+                          SetWindowLongPtrA(dlg, DWLP_MSGRESULT, n->iPos + n->iDelta == refuseAt);
+                          return TRUE;
+                        }
+                        case WM_VSCROLL:
+                          note("vscroll " + std::to_string(LOWORD(wp)) + " " + std::to_string((short)HIWORD(wp)));
+                          return TRUE;
+                        case WM_COMMAND:
+                          if (LOWORD(wp) == IDOK) {
+                            char t[16] = {0};
+                            GetDlgItemTextA(dlg, 101, t, sizeof t);
+                            text = t;
+                            EndDialog(dlg, 1);
+                          }
+                          return TRUE;
+                      }
+                      return FALSE;
+                    },
+                    0);
+    EXPECT_EQ(log, c.expected) << c.what;
+    EXPECT_EQ(text, c.text) << c.what;
+  }
+}
+
+// The list view: texts by callback at each paint, rows chosen by the mouse
+// and the keys, a column's header sorting by the caller's comparison.
+TEST_F(Dialogs, ListViewRowsCallbacksAndSort) {
+  static int callbacks;
+  static std::vector<std::string> order;
+  callbacks = 0;
+  log.clear();
+  script({"await 903", "pick 903 120 1", "dblpick 903 120 2", "column 903 120 1", "pick 903 120 \"P10\"",
+          "key DOWN", "key RETURN"});
+  auto proc = [](HWND dlg, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+    HWND lv = GetDlgItem(dlg, 120);
+    switch (msg) {
+      case WM_INITDIALOG: {
+        const char* heads[] = {"Name", "No."};
+        for (int k = 0; k < 2; ++k) {
+          LVCOLUMNA col{LVCF_TEXT | LVCF_WIDTH, LVCFMT_LEFT, 80, (LPSTR)heads[k], 0, k};
+          SendMessageA(lv, LVM_INSERTCOLUMNA, (WPARAM)k, (LPARAM)&col);
+        }
+        int params[] = {30, 10, 20};
+        for (int i = 0; i < 3; ++i) {
+          LVITEMA it{LVIF_TEXT | LVIF_PARAM, i, 0, 0, 0, LPSTR_TEXTCALLBACKA, 0, 0, params[i]};
+          SendMessageA(lv, LVM_INSERTITEMA, 0, (LPARAM)&it);
+          std::string no = std::to_string(params[i] / 10);
+          LVITEMA sub{LVIF_TEXT, i, 1, 0, 0, no.data(), 0, 0, 0};
+          SendMessageA(lv, LVM_SETITEMTEXTA, (WPARAM)i, (LPARAM)&sub);
+        }
+        return TRUE;
+      }
+      case WM_NOTIFY: {
+        auto* h = (NMHDR*)lp;
+        if (h->code == LVN_GETDISPINFOA) {
+          auto* di = (NMLVDISPINFOA*)lp;
+          ++callbacks;
+          std::snprintf(di->item.pszText, (size_t)di->item.cchTextMax, "P%ld", (long)di->item.lParam);
+        } else if (h->code == LVN_ITEMCHANGED) {
+          auto* n = (NMLISTVIEW*)lp;
+          note("changed " + std::to_string(n->iItem) + " " + std::to_string(n->uNewState));
+        } else if (h->code == NM_CLICK || h->code == NM_DBLCLK) {
+          auto* n = (NMITEMACTIVATE*)lp;
+          note(std::string(h->code == NM_CLICK ? "click " : "dblclick ") + std::to_string(n->iItem));
+        } else if (h->code == LVN_COLUMNCLICK) {
+          auto* n = (NMLISTVIEW*)lp;
+          note("column " + std::to_string(n->iSubItem));
+          SendMessageA(lv, LVM_SORTITEMS, 0, (LPARAM)(PFNLVCOMPARE)[](LPARAM a, LPARAM b, LPARAM) -> int {
+            return (int)(a - b);
+          });
+        }
+        return TRUE;
+      }
+      case WM_COMMAND:
+        if (LOWORD(wp) == IDOK) {
+          order.clear();
+          for (int i = 0; i < 3; ++i) {
+            char t[16] = {0};
+            LVITEMA it{LVIF_TEXT, i, 0, 0, 0, t, (int)sizeof t, 0, 0};
+            SendMessageA(lv, LVM_GETITEMTEXTA, (WPARAM)i, (LPARAM)&it);
+            order.push_back(t);
+          }
+          note("selected " + std::to_string(SendMessageA(lv, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED)));
+          EndDialog(dlg, 1);
+        }
+        return TRUE;
+    }
+    return FALSE;
+  };
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(903), main_, proc, 0), 1);
+  std::vector<std::string> want = {
+      "changed 1 3", "click 1",                                 // row 1 chosen
+      "changed 1 0", "changed 2 3", "click 2", "dblclick 2",     // row 2 twice
+      "column 1",                                                // sorted: 10, 20, 30
+      "changed 1 0", "changed 0 3", "click 0",                   // "P10" is row 0 now
+      "changed 0 0", "changed 1 3",                              // Down
+      "selected 1"};
+  EXPECT_EQ(log, want);
+  EXPECT_EQ(order, (std::vector<std::string>{"P10", "P20", "P30"}));
+  EXPECT_GE(callbacks, 6) << "the texts are asked at each paint";
+}
+
+// A wizard of three pages: the notifications in order for Next, Back,
+// Finish and Cancel; a page that skips itself; PSN_RESET only to the
+// pages made.
+// Answers in turn (0 once used up).
+struct PageAnswers {
+  std::vector<LRESULT> next, kill, cancel;
+  LRESULT back = 0, setActive = 0, finish = 0;
+};
+LRESULT take(std::vector<LRESULT>& q) {
+  if (q.empty()) return 0;
+  LRESULT r = q.front();
+  q.erase(q.begin());
+  return r;
+}
+PageAnswers pageAnswers[3];
+
+INT_PTR pageProc(HWND page, UINT msg, WPARAM, LPARAM lp) {
+  int k = 0;
+  if (msg == WM_INITDIALOG) {
+    k = (int)((PROPSHEETPAGEA*)lp)->lParam;
+    SetWindowLongPtrA(page, DWLP_USER, k);
+    Dialogs::log.push_back("init " + std::to_string(k + 1));
+    return TRUE;
+  }
+  k = (int)GetWindowLongPtrA(page, DWLP_USER);
+  if (msg != WM_NOTIFY) return FALSE;
+  auto* n = (PSHNOTIFY*)lp;
+  static const struct { UINT code; const char* name; } names[] = {
+      {PSN_SETACTIVE, "setactive"}, {PSN_KILLACTIVE, "killactive"}, {PSN_WIZNEXT, "next"},
+      {PSN_WIZBACK, "back"},       {PSN_WIZFINISH, "finish"},       {PSN_QUERYCANCEL, "querycancel"},
+      {PSN_RESET, "reset"},        {PSN_HELP, "help"}};
+  for (auto& nm : names)
+    if (nm.code == n->hdr.code) Dialogs::log.push_back(std::string(nm.name) + " " + std::to_string(k + 1));
+  PageAnswers& a = pageAnswers[k];
+  LRESULT answer = 0;
+  switch (n->hdr.code) {
+    case PSN_SETACTIVE:
+      answer = a.setActive;
+      if (answer != -1)
+        PropSheet_SetWizButtons(GetParent(page), k == 0 ? PSWIZB_NEXT : k == 2 ? PSWIZB_BACK | PSWIZB_FINISH
+                                                                                : PSWIZB_BACK | PSWIZB_NEXT);
+      break;
+    case PSN_WIZNEXT: answer = take(a.next); break;
+    case PSN_WIZBACK: answer = a.back; break;
+    case PSN_KILLACTIVE: answer = take(a.kill); break;
+    case PSN_WIZFINISH: answer = a.finish; break;
+    case PSN_QUERYCANCEL: answer = take(a.cancel); break;
+  }
+  SetWindowLongPtrA(page, DWLP_MSGRESULT, answer);
+  return TRUE;
+}
+
+INT_PTR runWizard(HWND owner) {
+  PROPSHEETPAGEA pages[3];
+  for (int k = 0; k < 3; ++k)
+    pages[k] = {sizeof(PROPSHEETPAGEA), k == 1 ? (DWORD)PSP_HASHELP : 0u, nullptr, MAKEINTRESOURCEA(910 + k),
+                nullptr, nullptr, pageProc, k, nullptr, nullptr};
+  PROPSHEETHEADERA h{sizeof h, PSH_WIZARD | PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW, owner, nullptr, nullptr, "", 3, 0,
+                     pages, nullptr};
+  return PropertySheetA(&h);
+}
+
+TEST_F(Dialogs, AWizardsNotificationsInOrder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::function<void()> answers;
+    INT_PTR result;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"next, next, back, next, finish",
+       {"press sheet next", "press sheet next", "await 912", "press sheet back", "await 911", "press sheet next",
+        "press sheet finish"},
+       nullptr, 1,
+       {"init 1", "setactive 1", "next 1", "killactive 1", "init 2", "setactive 2", "next 2", "killactive 2",
+        "init 3", "setactive 3", "back 3", "killactive 3", "setactive 2", "next 2", "killactive 2", "setactive 3",
+        "finish 3"}},
+      {"enter presses next, then finish", {"await 910", "key RETURN", "await 911", "key RETURN", "await 912", "key RETURN"},
+       nullptr, 1,
+       {"init 1", "setactive 1", "next 1", "killactive 1", "init 2", "setactive 2", "next 2", "killactive 2",
+        "init 3", "setactive 3", "finish 3"}},
+      {"-1 stays, a kept page stays, a page skips itself",
+       {"press sheet next", "press sheet next", "press sheet next", "await 912", "key ESCAPE"},
+       [] {
+         pageAnswers[0].next = {-1, 0, 0};
+         pageAnswers[0].kill = {1, 0};
+         pageAnswers[1].setActive = -1;
+       },
+       0,
+       {"init 1", "setactive 1", "next 1", "next 1", "killactive 1", "next 1", "killactive 1", "init 2",
+        "setactive 2", "init 3", "setactive 3", "querycancel 3", "reset 1", "reset 2", "reset 3"}},
+      {"cancel asks, then resets the pages made", {"press sheet next", "await 911", "press sheet cancel",
+                                                   "press sheet cancel"},
+       [] { pageAnswers[1].cancel = {1}; }, 0,
+       {"init 1", "setactive 1", "next 1", "killactive 1", "init 2", "setactive 2", "querycancel 2",
+        "querycancel 2", "reset 1", "reset 2"}},
+      {"help on a page with help", {"press sheet next", "await 911", "press sheet help", "key ESCAPE"},
+       nullptr, 0,
+       {"init 1", "setactive 1", "next 1", "killactive 1", "init 2", "setactive 2", "help 2", "querycancel 2",
+        "reset 1", "reset 2"}},
+      {"next to a template by its id", {"press sheet next", "await 912", "key ESCAPE"},
+       [] { pageAnswers[0].next = {912}; }, 0,
+       {"init 1", "setactive 1", "next 1", "killactive 1", "init 3", "setactive 3", "querycancel 3", "reset 1",
+        "reset 3"}},
+  };
+  for (const Case& c : cases) {
+    for (auto& a : pageAnswers) a = PageAnswers{};
+    if (c.answers) c.answers();
+    log.clear();
+    std::vector<std::string> lines = {"await sheet"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    for (const std::string& l : lines) {
+      platform::headless::addScriptLine(std::to_string(at_) + " " + l);
+      at_ += 100;
+    }
+    EXPECT_EQ(runWizard(main_), c.result) << c.what;
+    EXPECT_EQ(log, c.expected) << c.what;
+    EXPECT_TRUE(IsWindowEnabled(main_)) << c.what;
+  }
+}
+
+// Greying and checks by command and by position.
+TEST_F(Dialogs, MenuItemStates) {
+  HMENU m = LoadMenuA(nullptr, MAKEINTRESOURCEA(950));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(LoadMenuA(nullptr, MAKEINTRESOURCEA(951)), nullptr);
+  EXPECT_EQ(GetMenuItemCount(m), 2);
+  HMENU file = GetSubMenu(m, 0);
+  EXPECT_EQ(GetMenuItemCount(file), 5);
+  EXPECT_EQ(GetMenuItemID(file, 1), 11u);
+  EXPECT_EQ(GetMenuState(m, 31, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED) << "found in the submenus";
+  EXPECT_EQ(EnableMenuItem(m, 11, MF_BYCOMMAND | MF_GRAYED), (UINT)MF_ENABLED);
+  EXPECT_EQ(EnableMenuItem(m, 11, MF_BYCOMMAND | MF_ENABLED), (UINT)MF_GRAYED);
+  EXPECT_EQ(EnableMenuItem(file, 3, MF_BYPOSITION | MF_GRAYED), (UINT)MF_ENABLED) << "the Recent header";
+  UINT state = GetMenuState(file, 3, MF_BYPOSITION);
+  EXPECT_TRUE(state & MF_POPUP);
+  EXPECT_TRUE(state & MF_GRAYED);
+  EXPECT_EQ(state >> 8, 2u) << "a popup's count";
+  EXPECT_EQ(CheckMenuItem(m, 20, MF_BYCOMMAND | MF_CHECKED), 0u);
+  EXPECT_EQ(CheckMenuItem(m, 20, MF_BYCOMMAND | MF_CHECKED), (DWORD)MF_CHECKED);
+  EXPECT_EQ(CheckMenuItem(file, 0, MF_BYPOSITION | MF_CHECKED), 0u);
+  EXPECT_TRUE(GetMenuState(m, 10, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_EQ(EnableMenuItem(m, 99, MF_BYCOMMAND | MF_GRAYED), (UINT)-1);
+  EXPECT_EQ(CheckMenuItem(file, 9, MF_BYPOSITION), (DWORD)-1);
+  HMENU popup = CreatePopupMenu();
+  EXPECT_TRUE(AppendMenuA(popup, MF_STRING, 5, "Five"));
+  EXPECT_TRUE(AppendMenuA(popup, MF_SEPARATOR, 0, nullptr));
+  EXPECT_TRUE(AppendMenuA(popup, MF_POPUP | MF_STRING, (uintptr_t)CreatePopupMenu(), "More"));
+  EXPECT_EQ(GetMenuItemCount(popup), 3);
+  EXPECT_TRUE(GetMenuState(popup, 1, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_TRUE(DestroyMenu(popup));
+  EXPECT_FALSE(DestroyMenu(popup));
+  EXPECT_TRUE(SetMenu(main_, m));
+  EXPECT_EQ(GetMenu(main_), m);
+  EXPECT_TRUE(DestroyMenu(m));
+  EXPECT_EQ(GetMenu(main_), nullptr) << "a destroyed menu leaves its window";
+}
+
+// The owner of the menus in the tests: it logs what it hears.
+WNDPROC mainOwn = nullptr;
+LRESULT loggingOwner(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_INITMENU: note("initmenu"); break;
+    case WM_INITMENUPOPUP: note("initpopup " + std::to_string(GetMenuItemCount((HMENU)wp))); break;
+    case WM_COMMAND: note("command " + std::to_string(LOWORD(wp))); return 0;
+    case WM_MEASUREITEM: {
+      auto* mi = (MEASUREITEMSTRUCT*)lp;
+      if (mi->CtlType == ODT_MENU) {
+        note("measure " + std::to_string(mi->itemID) + " " + std::to_string(mi->itemData));
+        mi->itemWidth = 60;
+        mi->itemHeight = 16;
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DRAWITEM: {
+      auto* di = (DRAWITEMSTRUCT*)lp;
+      if (di->CtlType == ODT_MENU) {
+        note("draw " + std::to_string(di->itemID) + ((di->itemState & ODS_SELECTED) ? " selected" : ""));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_APP + 3: EXPECT_TRUE(golden::PresentedFrameMatches("menu_popup_with_submenu")); return 0;
+    // As a window procedure that leaves the system keys to the platform.
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
+    case WM_SYSCOMMAND: return DefWindowProcA(w, msg, wp, lp);
+  }
+  return CallWindowProcA(mainOwn, w, msg, wp, lp);
+}
+
+class Menus : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    mainOwn = (WNDPROC)SetWindowLongPtrA(main_, GWLP_WNDPROC, (intptr_t)loggingOwner);
+    menu_ = LoadMenuA(nullptr, MAKEINTRESOURCEA(950));
+  }
+  void TearDown() override {
+    SetMenu(main_, nullptr);
+    DestroyMenu(menu_);
+    SetWindowLongPtrA(main_, GWLP_WNDPROC, (intptr_t)mainOwn);
+  }
+  // The log without the lines of the notifications.
+  static std::vector<std::string> commands() {
+    std::vector<std::string> out;
+    for (const std::string& l : log)
+      if (l.rfind("command", 0) == 0) out.push_back(l);
+    return out;
+  }
+  HMENU menu_ = nullptr;
+};
+
+TEST_F(Menus, APopupsChoices) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    UINT flags;
+    UINT result;
+    std::function<void(HMENU)> set;
+  } cases[] = {
+      {"a command by the mouse", {"menu 10"}, TPM_RETURNCMD, 10},
+      {"through the submenu", {"menu 21"}, TPM_RETURNCMD, 21},
+      {"a greyed item chooses nothing", {"menu 11", "key ESCAPE"}, TPM_RETURNCMD, 0,
+       [](HMENU m) { EnableMenuItem(m, 11, MF_BYCOMMAND | MF_GRAYED); }},
+      {"a greyed header opens nothing", {"menu 20", "key ESCAPE"}, TPM_RETURNCMD, 0,
+       [](HMENU m) { EnableMenuItem(GetSubMenu(m, 0), 3, MF_BYPOSITION | MF_GRAYED); }},
+      {"escape", {"key ESCAPE"}, TPM_RETURNCMD, 0},
+      {"arrows and enter", {"key DOWN", "key DOWN", "key RETURN"}, TPM_RETURNCMD, 11},
+      {"arrows skip the separator into the submenu", {"key UP", "key UP", "key RIGHT", "key DOWN", "key RETURN"},
+       TPM_RETURNCMD, 21},
+      {"a first letter", {"key X"}, TPM_RETURNCMD, 12},
+      {"a release before moving chooses nothing", {"down 200 150 right", "up 200 150 right", "key ESCAPE"},
+       TPM_RETURNCMD | TPM_RIGHTBUTTON, 0, nullptr},
+      {"a click outside closes it", {"click 20 400"}, TPM_RETURNCMD, 0, nullptr},
+  };
+  HMENU file = GetSubMenu(menu_, 0);
+  for (const Case& c : cases) {
+    log.clear();
+    at_ = platform::headless::nowMillis() + 50;
+    HMENU m = LoadMenuA(nullptr, MAKEINTRESOURCEA(950));
+    if (c.set) c.set(m);
+    script({"move 200 150"});
+    for (const std::string& l : c.lines) script({l});
+    pump(60);
+    UINT r = (UINT)TrackPopupMenu(GetSubMenu(m, 0), c.flags, 200, 150, 0, main_, nullptr);
+    EXPECT_EQ(r, c.result) << c.what;
+    pump(300);
+    DestroyMenu(m);
+  }
+  (void)file;
+  // Without TPM_RETURNCMD the choice is posted to the owner.
+  log.clear();
+  at_ = platform::headless::nowMillis() + 50;
+  script({"menu 30"});
+  EXPECT_TRUE(TrackPopupMenu(GetSubMenu(menu_, 1), 0, 100, 100, 0, main_, nullptr));
+  pump(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"initmenu", "initpopup 2", "command 30"}));
+  log.clear();
+  at_ = platform::headless::nowMillis() + 50;
+  script({"key ESCAPE"});
+  EXPECT_TRUE(TrackPopupMenu(GetSubMenu(menu_, 1), TPM_NONOTIFY, 100, 100, 0, main_, nullptr));
+  pump(100);
+  EXPECT_TRUE(log.empty()) << "no notifications, no command";
+}
+
+TEST_F(Menus, TheBarByF10AltAndThePointer) {
+  ASSERT_TRUE(SetMenu(main_, menu_));
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"F10, down into the first menu, enter", {"key F10", "key DOWN", "key RETURN"}, {"command 10"}},
+      {"F10, right to the second title, down, enter", {"key F10", "key RIGHT", "key DOWN", "key RETURN"},
+       {"command 30"}},
+      {"alt and a title's letter; a title without & answers to its first",
+       {"keydown ALT", "key E", "keyup ALT", "key RETURN"}, {"command 30"}},
+      {"F10 then escape", {"key F10", "key ESCAPE"}, {}},
+      {"the pointer at the top shows it, a click chooses", {"menu 12"}, {"command 12"}},
+      {"the pointer leaving hides it", {"move 30 1", "move 30 200", "key RETURN"}, {}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    at_ = platform::headless::nowMillis() + 50;
+    for (const std::string& l : c.lines) script({l});
+    pump((uint32_t)(c.lines.size() * 100 + 400));
+    EXPECT_EQ(commands(), c.expected) << c.what;
+    EXPECT_FALSE(platform::menuOpen()) << c.what;
+  }
+  log.clear();
+  at_ = platform::headless::nowMillis() + 50;
+  script({"key F10", "key DOWN", "key RETURN"});
+  pump(500);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0], "initmenu");
+  EXPECT_EQ(log[1], "initpopup 5");
+}
+
+TEST_F(Menus, OwnerDrawnItemsAndAPopupWithItsSubmenu) {
+  HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_OWNERDRAW, 40, (LPCSTR)(uintptr_t)1234);
+  AppendMenuA(popup, MF_STRING, 41, "Plain");
+  log.clear();
+  at_ = platform::headless::nowMillis() + 50;
+  script({"key DOWN", "key RETURN"});
+  EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 100, 100, 0, main_, nullptr), 40);
+  EXPECT_NE(std::find(log.begin(), log.end(), "measure 40 1234"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "draw 40"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "draw 40 selected"), log.end());
+  DestroyMenu(popup);
+  // The golden frame: the File menu with Recent open, over a grey picture.
+  golden::UseTestPalette();
+  HDC dc = GetDC(main_);
+  RECT all{0, 0, 640, 480};
+  FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
+  ReleaseDC(main_, dc);
+  pump(100);
+  CheckMenuItem(menu_, 10, MF_BYCOMMAND | MF_CHECKED);
+  EnableMenuItem(menu_, 11, MF_BYCOMMAND | MF_GRAYED);
+  at_ = platform::headless::nowMillis() + 50;
+  script({"key UP", "key UP", "key RIGHT", "post 32771", "key ESCAPE", "key ESCAPE"});
+  EXPECT_EQ(TrackPopupMenu(GetSubMenu(menu_, 0), TPM_RETURNCMD, 560, 300, 0, main_, nullptr), 0);
+}
+
 TEST_F(Dialogs, GoldenFramesOfTheTestDialog) {
   golden::UseTestPalette();
   // What the main window shows under it, to see it again after.
@@ -851,6 +1369,88 @@ TEST_F(ShippedDialogs, TheChoiceDialogAndThePlayOrSimulateQuestion) {
             0)
       << "Simulate";
   EXPECT_TRUE(shots.empty());
+}
+
+// The plan chooser and a wizard's page as the program's templates draw
+// them, and a wizard of the program's offence pages.
+TEST_F(ShippedDialogs, ThePlanChooserAndAWizardPage) {
+  InitCommonControls();
+  std::string chooser = dir_.path + "/126.png", page = dir_.path + "/104.png";
+  script({"await 126", "shot " + chooser, "press 126 2"});
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(126), main_,
+                            [](HWND dlg, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+                              if (msg == WM_INITDIALOG) {
+                                SetDlgItemTextA(dlg, 1267, "PLAN1");
+                                SetDlgItemTextA(dlg, 1269, "C:\\TGRB98\\PLANS");
+                                for (const char* t : {"PLAN1", "PLAN2", "OLD"})
+                                  SendDlgItemMessageA(dlg, 1090, LB_ADDSTRING, 0, (LPARAM)t);
+                                SendDlgItemMessageA(dlg, 1598, CB_ADDSTRING, 0, (LPARAM)"C:");
+                                SendDlgItemMessageA(dlg, 1598, CB_SETCURSEL, 0, 0);
+                                return TRUE;
+                              }
+                              if (msg == WM_DRAWITEM) {
+                                // Folders black, files in entry 3, as the chooser draws them.
+                                auto* di = (DRAWITEMSTRUCT*)lp;
+                                char t[32] = {0};
+                                SendMessageA(di->hwndItem, LB_GETTEXT, di->itemID, (LPARAM)t);
+                                bool sel = di->itemState & ODS_SELECTED;
+                                FillRect(di->hDC, &di->rcItem,
+                                         (HBRUSH)GetStockObject(sel ? BLACK_BRUSH : WHITE_BRUSH));
+                                SetBkMode(di->hDC, TRANSPARENT);
+                                SetTextColor(di->hDC, sel ? RGB(255, 255, 255) : PALETTEINDEX(3));
+                                RECT r = di->rcItem;
+                                r.left += 5;
+                                DrawTextA(di->hDC, t, -1, &r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+                                return TRUE;
+                              }
+                              if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) EndDialog(dlg, 0);
+                              return FALSE;
+                            },
+                            0),
+            0);
+  EXPECT_TRUE(golden::CapturedFrameMatches("dialog_126_plan_chooser", chooser));
+  // The offence wizard's five pages: Next through them, Finish on the last.
+  static std::vector<std::string> seen;
+  seen.clear();
+  auto pageProc = [](HWND p, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+    if (msg == WM_INITDIALOG) {
+      SetWindowLongPtrA(p, DWLP_USER, ((PROPSHEETPAGEA*)lp)->lParam);
+      if (((PROPSHEETPAGEA*)lp)->lParam == 3) {
+        SetDlgItemTextA(p, 1581, "J. Quarterback");
+        SetDlgItemTextA(p, 1369, "Quarterback Pass");
+        CheckRadioButton(p, 1382, 1384, 1383);
+      }
+      return TRUE;
+    }
+    UINT code = msg == WM_NOTIFY ? ((NMHDR*)lp)->code : 0;
+    if (code == PSN_KILLACTIVE || code == PSN_WIZFINISH) {
+      // The sheet's caption is the page's while it is shown.
+      char caption[80] = {0};
+      GetWindowTextA(GetParent(p), caption, sizeof caption);
+      seen.push_back(caption);
+    }
+    if (code == PSN_SETACTIVE) {
+      int k = (int)GetWindowLongPtrA(p, DWLP_USER);
+      PropSheet_SetWizButtons(GetParent(p), k == 0 ? PSWIZB_NEXT : k == 4 ? PSWIZB_BACK | PSWIZB_FINISH
+                                                                         : PSWIZB_BACK | PSWIZB_NEXT);
+      SetWindowLongPtrA(p, DWLP_MSGRESULT, 0);
+      return TRUE;
+    }
+    return FALSE;
+  };
+  PROPSHEETPAGEA pages[5];
+  for (int k = 0; k < 5; ++k)
+    pages[k] = {sizeof(PROPSHEETPAGEA), PSP_HASHELP, nullptr, MAKEINTRESOURCEA(101 + k), nullptr, nullptr, pageProc,
+                k, nullptr, nullptr};
+  PROPSHEETHEADERA h{sizeof h, PSH_WIZARD | PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW, main_, nullptr, nullptr, "", 5, 0,
+                     pages, nullptr};
+  script({"await 101", "press sheet next", "await 102", "press sheet next", "await 103", "press sheet next",
+          "await 104", "shot " + page, "press sheet next", "await 105", "press sheet finish"});
+  EXPECT_NE(PropertySheetA(&h), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Offensive Play Wizard - Step 1 of 5", "PlayWizard - Step 2 of 5",
+                                            "Offensive Play Wizard - Step 3 of 5", "Offensive Play Wizard - Step 4 of 5",
+                                            "Offensive Play Wizard - Step 5 of 5"}));
+  EXPECT_TRUE(golden::CapturedFrameMatches("dialog_104_wizard_page", page));
 }
 
 // The script's answer to a dialog: pressed as it opens.

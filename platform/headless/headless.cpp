@@ -46,7 +46,19 @@
 //           scroll D C CODE        clicks the part of scroll bar C (or of
 //                                  C's own bar) that gives CODE: lineup,
 //                                  linedown, pageup, pagedown or a number
+//           spin D C +N | spin D C -N
+//                                  N clicks on up-down C's up (or right)
+//                                  arrow, or on its other one
+//           column D C N           clicks the header of list view C's
+//                                  column N (from 0)
+//           menu ID                clicks the item of command ID in the
+//                                  open menu, opening the popups that hold
+//                                  it; with none open the pointer shows
+//                                  the window's menu bar first
 //           dblclick X Y           two clicks within the double-click time
+//     A list view's ROW is a number or the "quoted" text of its first
+//     column. A wizard is D "sheet", its buttons C back, next, finish,
+//     cancel and help; its pages are their own templates.
 //   answer dialog D = C            presses control C of dialog D as soon as
 //                                  it is shown (once)
 #include <strings.h>
@@ -482,6 +494,15 @@ class Headless : public Backend {
     }
     char* end = nullptr;
     long id = std::strtol(c.c_str(), &end, 0);
+    // A wizard's buttons by their names.
+    static const struct { const char* name; int id; } sheetButtons[] = {
+        {"back", ID_PSBACK}, {"next", ID_PSNEXT}, {"finish", ID_PSFINISH}, {"cancel", IDCANCEL}, {"help", IDHELP}};
+    if (strcasecmp(d.c_str(), "sheet") == 0)
+      for (auto& b : sheetButtons)
+        if (strcasecmp(b.name, c.c_str()) == 0) {
+          id = b.id;
+          end = (char*)"";
+        }
     HWND ctl = end && *end == 0 ? GetDlgItem(dlg, (int)id) : nullptr;
     if (!ctl) report(e, "dialog " + d + " has no control " + c);
     return ctl;
@@ -575,18 +596,33 @@ class Headless : public Backend {
     for (char ch : text) typeChar(root, ch);
   }
 
-  // The row a script names: a number, or a quoted text of the list.
+  static bool isListView(HWND w) { return w && strcasecmp(w->className.c_str(), WC_LISTVIEWA) == 0; }
+
+  // The row a script names: a number, or a quoted text of the list (a list
+  // view's first column).
   int rowOf(const Event& e, HWND list) {
+    bool view = isListView(list);
     size_t q = e.rest.find('"');
     if (q != std::string::npos) {
       size_t q2 = e.rest.rfind('"');
       std::string t = q2 > q ? e.rest.substr(q + 1, q2 - q - 1) : "";
-      int i = (int)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)t.c_str());
+      int i = -1;
+      if (view) {
+        int n = (int)SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+        for (int k = 0; k < n && i < 0; ++k) {
+          char buf[260] = {0};
+          LVITEMA it{LVIF_TEXT, k, 0, 0, 0, buf, (int)sizeof buf, 0, 0};
+          SendMessageA(list, LVM_GETITEMTEXTA, (WPARAM)k, (LPARAM)&it);
+          if (t == buf) i = k;
+        }
+      } else {
+        i = (int)SendMessageA(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)t.c_str());
+      }
       if (i < 0) report(e, "no row \"" + t + "\"");
       return i;
     }
     int i = e.args.size() > 2 ? (int)std::strtol(e.args[2].c_str(), nullptr, 10) : -1;
-    if (i < 0 || i >= (int)SendMessageA(list, LB_GETCOUNT, 0, 0)) {
+    if (i < 0 || i >= (int)SendMessageA(list, view ? LVM_GETITEMCOUNT : LB_GETCOUNT, 0, 0)) {
       report(e, "no row " + (e.args.size() > 2 ? e.args[2] : std::string("?")));
       return -1;
     }
@@ -626,16 +662,25 @@ class Headless : public Backend {
       return;
     }
     RECT item{};
-    SendMessageA(list, LB_GETITEMRECT, (WPARAM)row, (LPARAM)&item);
+    bool view = isListView(list);
+    SendMessageA(list, view ? LVM_GETITEMRECT : LB_GETITEMRECT, (WPARAM)row, (LPARAM)&item);
+    if (view) item.right = std::min<LONG>(item.right, item.left + 8);  // the first column's
     RECT client;
     GetClientRect(list, &client);
-    if (item.top < 0 || item.bottom > client.bottom) {
+    int firstRowTop = 0;
+    if (view && SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0) {
+      RECT top{};
+      int topIndex = (int)SendMessageA(list, LVM_GETTOPINDEX, 0, 0);
+      SendMessageA(list, LVM_GETITEMRECT, (WPARAM)topIndex, (LPARAM)&top);
+      firstRowTop = top.top;
+    }
+    if (item.top < firstRowTop || item.bottom > client.bottom) {
       if (followUp) {
         report(e, "the row cannot be brought into view");
         return;
       }
       // Out of sight: the keys bring it there, then it is clicked.
-      POINT c{client.left + 2, client.top + 2};
+      POINT c{client.left + 2, client.top + 2 + firstRowTop};
       ClientToScreen(list, &c);
       if (!combo) {
         if (!reachable(e, list, c, &p)) return;
@@ -697,6 +742,91 @@ class Headless : public Backend {
     }
     p = {screen.x - root->rect.left, screen.y - root->rect.top};
     clickAt(root, p);
+  }
+
+  // "spin D C +N": N clicks on the up (or right) arrow, -N on the other.
+  void spinControl(const Event& e) {
+    if (e.args.size() < 3) {
+      report(e, "needs D C +N or -N");
+      return;
+    }
+    HWND ctl = control(e, e.args[0], e.args[1]);
+    if (!ctl) return;
+    int n = (int)std::strtol(e.args[2].c_str(), nullptr, 10);
+    POINT screen, p;
+    if (!n || !upDownArrowPoint(ctl, n > 0 ? 1 : 2, &screen)) {
+      report(e, "not an up-down control, or no steps");
+      return;
+    }
+    if (!reachable(e, ctl, screen, &p)) return;
+    for (int i = 0; i < std::abs(n); ++i) clickAt(rootOf(ctl), p);
+  }
+
+  // "column D C N": a click on the header of list view C's column N.
+  void columnClick(const Event& e) {
+    if (e.args.size() < 3) {
+      report(e, "needs D C N");
+      return;
+    }
+    HWND ctl = control(e, e.args[0], e.args[1]);
+    if (!ctl) return;
+    POINT screen, p;
+    if (!listViewColumnPoint(ctl, (int)std::strtol(e.args[2].c_str(), nullptr, 10), &screen)) {
+      report(e, "no such column header");
+      return;
+    }
+    if (reachable(e, ctl, screen, &p)) clickAt(rootOf(ctl), p);
+  }
+
+  // "menu ID": the open menu's item of the command is clicked, through
+  // the popups that hold it; with no menu open the pointer goes to the top
+  // rows first to show the window's menu bar.
+  void menuStep(const Event& e, int tries) {
+    if (e.args.empty()) {
+      report(e, "needs a command id");
+      return;
+    }
+    UINT id = (UINT)std::strtoul(e.args[0].c_str(), nullptr, 0);
+    HWND top = inputWindow();
+    HWND root = top ? rootOf(top) : nullptr;
+    POINT screen;
+    bool direct = false;
+    if (!root) {
+      report(e, "no window");
+      return;
+    }
+    if (tries > 8) {
+      report(e, "the menus did not lead to the command");
+      return;
+    }
+    Event again = e;
+    again.verb = "menu" + std::to_string(tries + 1);
+    if (!menuItemPoint(id, &screen, &direct)) {
+      if (menuOpen() || !menuBarPoint(root, &screen)) {
+        report(e, "no open menu holds the command");
+        return;
+      }
+      setCursorPosFromBackend(screen.x - root->rect.left, screen.y - root->rect.top);
+      postMouse(root, WM_MOUSEMOVE, screen.x - root->rect.left, screen.y - root->rect.top);
+      later(again.verb, again, 30);
+      return;
+    }
+    POINT p{screen.x - root->rect.left, screen.y - root->rect.top};
+    setCursorPosFromBackend(screen.x, screen.y);
+    forgetDoubleClick();
+    postMouse(root, WM_MOUSEMOVE, p.x, p.y);
+    if (direct) {
+      postMouse(root, WM_LBUTTONDOWN, p.x, p.y);
+      postMouse(root, WM_LBUTTONUP, p.x, p.y);
+      forgetDoubleClick();
+      later("menucheck", again, 30);
+      return;
+    }
+    // A popup item or a title: a click opens its menu.
+    postMouse(root, WM_LBUTTONDOWN, p.x, p.y);
+    postMouse(root, WM_LBUTTONUP, p.x, p.y);
+    forgetDoubleClick();
+    later(again.verb, again, 30);
   }
 
   void checkIdle() {
@@ -769,6 +899,18 @@ class Headless : public Backend {
       pickRow(e, v == "dblpickrow", true);
     } else if (v == "scroll") {
       scrollControl(e);
+    } else if (v == "menu" || (v.rfind("menu", 0) == 0 && std::isdigit((unsigned char)v[4]))) {
+      menuStep(e, v == "menu" ? 0 : std::atoi(v.c_str() + 4));
+    } else if (v == "menucheck") {
+      // A greyed item leaves the menu open: the line did nothing.
+      UINT id = (UINT)std::strtoul(e.args[0].c_str(), nullptr, 0);
+      POINT p;
+      bool direct = false;
+      if (menuOpen() && menuItemPoint(id, &p, &direct) && direct) report(e, "the item cannot be chosen");
+    } else if (v == "spin") {
+      spinControl(e);
+    } else if (v == "column") {
+      columnClick(e);
     } else if (v == "dblclick") {
       if (w) {
         setCursorPosFromBackend(num(0), num(1));

@@ -2,7 +2,8 @@
 // the program's window, their controls live, for whoever authors them.
 // Every WM_COMMAND and WM_NOTIFY the dialog's procedure receives is
 // printed; OK, Cancel, Escape or the close box end a template and the next
-// one opens. Lists and combo boxes get sample rows.
+// one opens; a wizard's page opens in a wizard of its own, whose Cancel
+// ends it with 0. Lists, combo boxes and list views get sample rows.
 //
 //   dlgview [--res <vosk.res>] <template>...
 //
@@ -17,6 +18,7 @@
 #include "launcher/display.h"
 #include "launcher/host.h"
 #include "platform/controls.h"
+#include "platform/dialogs/resources.h"
 #include "platform/win.h"
 #include "vm/vm.h"
 
@@ -27,12 +29,26 @@ INT_PTR viewProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG:
       // Sample rows: list boxes take LB_ADDSTRING, combo boxes
       // CB_ADDSTRING, and every other control neither.
-      for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = {0};
+        GetClassNameA(c, cls, sizeof cls);
+        bool listView = std::strcmp(cls, WC_LISTVIEWA) == 0;
+        for (int k = 0; listView && k < 3; ++k) {
+          std::string head = "Column " + std::to_string(k + 1);
+          LVCOLUMNA col{LVCF_TEXT | LVCF_WIDTH, LVCFMT_LEFT, 70, head.data(), 0, k};
+          SendMessageA(c, LVM_INSERTCOLUMNA, (WPARAM)k, (LPARAM)&col);
+        }
         for (int i = 1; i <= 12; ++i) {
           std::string row = "Row " + std::to_string(i);
+          if (listView) {
+            LVITEMA item{LVIF_TEXT | LVIF_PARAM, i - 1, 0, 0, 0, row.data(), 0, 0, i};
+            SendMessageA(c, LVM_INSERTITEMA, 0, (LPARAM)&item);
+            continue;
+          }
           SendMessageA(c, LB_ADDSTRING, 0, (LPARAM)row.c_str());
           SendMessageA(c, CB_ADDSTRING, 0, (LPARAM)row.c_str());
         }
+      }
       return TRUE;
     case WM_COMMAND:
       std::printf("command %d code %d\n", LOWORD(wp), HIWORD(wp));
@@ -65,6 +81,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!res.empty() && !platform::loadResources(res.c_str())) return 1;
+  InitCommonControls();
   CreateMainWindow(nullptr, nullptr);
   iDrawType = 1;
   ShowWindow(hwndApp, SW_SHOW);
@@ -76,7 +93,17 @@ int main(int argc, char** argv) {
   for (const std::string& n : names) {
     bool number = !n.empty() && std::isdigit((unsigned char)n[0]);
     LPCSTR name = number ? MAKEINTRESOURCEA(std::atoi(n.c_str())) : n.c_str();
-    INT_PTR r = DialogBoxParamA(nullptr, name, hwndApp, viewProc, 0);
+    // A wizard's page is shown as the one page of a wizard.
+    const platform::resources::Dialog* t = platform::resources::findDialog(name);
+    INT_PTR r;
+    if (t && (t->style & WS_CHILD)) {
+      PROPSHEETPAGEA page{sizeof page, PSP_HASHELP, nullptr, name, nullptr, nullptr, viewProc, 0, nullptr, nullptr};
+      PROPSHEETHEADERA sheet{sizeof sheet, PSH_WIZARD | PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW, hwndApp, nullptr, nullptr,
+                             "", 1, 0, &page, nullptr};
+      r = PropertySheetA(&sheet);
+    } else {
+      r = DialogBoxParamA(nullptr, name, hwndApp, viewProc, 0);
+    }
     std::printf("template %s ended %ld\n", n.c_str(), (long)r);
     std::fflush(stdout);
     if (r == -1) failed = 1;

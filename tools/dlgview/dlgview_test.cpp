@@ -2,6 +2,7 @@
 // it is kept for a reviewer, and Escape closes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,12 +17,18 @@ namespace {
 
 TEST(Dlgview, ShowsEveryTemplate) {
   ridgeback::test::TempDir dir;
-  std::vector<std::string> names;
+  std::vector<std::string> names, pages;
   for (auto& e : std::filesystem::directory_iterator(RIDGEBACK_SOURCE_DIR "/data/dialogs")) {
     if (e.path().extension() != ".json") continue;
     std::string stem = e.path().stem().string();
+    if (stem.rfind("menu-", 0) == 0) continue;  // a menu, not a template
     // "0114-choice" is template 114; "MP_GAME" is its own name.
     names.push_back(std::isdigit((unsigned char)stem[0]) ? std::to_string(std::atoi(stem.c_str())) : stem);
+    // A wizard's page shows in a wizard: "dialog: sheet" and the page.
+    std::ifstream in(e.path());
+    std::stringstream all;
+    all << in.rdbuf();
+    if (all.str().find("\"WS_CHILD\"") != std::string::npos) pages.push_back(names.back());
   }
   std::sort(names.begin(), names.end());
   ASSERT_GE(names.size(), 12u);
@@ -45,7 +52,9 @@ TEST(Dlgview, ShowsEveryTemplate) {
   se << e.rdbuf();
   EXPECT_EQ(status, 0) << se.str();
   for (const std::string& n : names) {
-    EXPECT_NE(so.str().find("template " + n + " ended 2"), std::string::npos) << n << "\n" << so.str() << se.str();
+    bool page = std::find(pages.begin(), pages.end(), n) != pages.end();
+    EXPECT_NE(so.str().find("template " + n + " ended " + (page ? "0" : "2")), std::string::npos)
+        << n << "\n" << so.str() << se.str();
     EXPECT_NE(se.str().find("dialog: " + n + " "), std::string::npos) << n;
     EXPECT_TRUE(std::filesystem::exists(artefacts + "/" + n + ".png")) << n;
   }

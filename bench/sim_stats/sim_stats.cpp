@@ -5,7 +5,11 @@
 // game printed beside the professional figures of the 1990s. Nothing is
 // asserted: the rules are the rules, and these are the figures they give.
 //
-//   sim_stats [games] [first seed]     (default 200 games from seed 1)
+//   sim_stats [games] [first seed] [first game]
+//
+// Defaults: 200 games from seed 1, game 0 first; game k has seed first
+// seed + k, so that ranges run apart add up to one run. The last line
+// holds the raw totals.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +80,7 @@ double Ratio(long a, long b) { return b ? (double)a / (double)b : 0.0; }
 int main(int argc, char** argv) {
   const int games = argc > 1 ? std::atoi(argv[1]) : 200;
   const int firstSeed = argc > 2 ? std::atoi(argv[2]) : 1;
+  const int firstGame = argc > 3 ? std::atoi(argv[3]) : 0;
   simbench::ShippedWorkFolder folder;
   const std::vector<Team> teams = ShippedTeams();
   const int n = (int)teams.size();
@@ -88,7 +93,7 @@ int main(int argc, char** argv) {
   Totals totals;
   int failed = 0, unplayed = 0;
   double seconds = 0;
-  for (int k = 0; k < games; ++k) {
+  for (int k = firstGame; k < firstGame + games; ++k) {
     const Team& home = teams[k % n];
     const Team& road = teams[(k % n + 1 + (k / n) % (n - 1)) % n];
     if (!WriteOneGameIn("game.in", {home.league, home.id}, {road.league, road.id}, 2, &all)) {
@@ -102,7 +107,8 @@ int main(int argc, char** argv) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!c.played) {
       ++unplayed;
-      std::fprintf(stderr, "game %d: %s\n", k + 1, c.error.c_str());
+      std::fprintf(stderr, "game %d (%s %d - %s %d, seed %d): %s\n", k + 1, home.league, home.id, road.league,
+                   road.id, firstSeed + k, c.error.c_str());
       continue;
     }
     if (!c.problems.empty()) {
@@ -128,5 +134,11 @@ int main(int argc, char** argv) {
   std::printf("| punts | %.2f | about 5 |\n", totals.punts / tg);
   std::printf("\npass attempts %.1f, rushes %.1f, field goals tried %.2f a team and game\n",
               totals.attempts / tg, totals.rushes / tg, totals.fieldGoals / tg);
+  std::printf("totals: games %d unplayed %d failed %d teamGames %ld points %ld attempts %ld completions %ld rushes %ld "
+              "rushYards %ld interceptions %ld fumblesLost %ld sacks %ld fieldGoals %ld fieldGoalsMade %ld punts %ld "
+              "plays %ld seconds %.1f\n",
+              games, unplayed, failed, totals.teamGames, totals.points, totals.attempts, totals.completions,
+              totals.rushes, totals.rushYards, totals.interceptions, totals.fumblesLost, totals.sacks,
+              totals.fieldGoals, totals.fieldGoalsMade, totals.punts, totals.plays, seconds);
   return failed || unplayed ? 2 : 0;
 }

@@ -3,13 +3,18 @@
 // controls' notifications, the mouse and the captured frames.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common_dialogs.h"
 #include "controls.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/resources.h"
@@ -1451,6 +1456,85 @@ TEST_F(ShippedDialogs, ThePlanChooserAndAWizardPage) {
                                             "Offensive Play Wizard - Step 3 of 5", "Offensive Play Wizard - Step 4 of 5",
                                             "Offensive Play Wizard - Step 5 of 5"}));
   EXPECT_TRUE(golden::CapturedFrameMatches("dialog_104_wizard_page", page));
+}
+
+// The open dialog: the filter's patterns without case, the default
+// extension, a file that must exist, the drive form, the offsets, the
+// current folder, Cancel.
+TEST_F(ShippedDialogs, TheOpenDialog) {
+  std::string folder = dir_.path + "/plays";
+  std::filesystem::create_directories(folder + "/sub");
+  for (const char* f : {"A.PLY", "b.ply", "c.txt"}) std::ofstream(folder + "/" + f) << "x";
+  char cwd[4096];
+  ASSERT_TRUE(::getcwd(cwd, sizeof cwd));
+  std::string drive = "C:";
+  for (char c : folder) drive += c == '/' ? '\\' : c;
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    DWORD flags;
+    BOOL result;
+    std::string file;  // after the folder
+  } cases[] = {
+      {"a row of the files", {"pick PLATFORM_OPEN 1120 0", "press PLATFORM_OPEN 1"}, OFN_NOCHANGEDIR, TRUE, "A.PLY"},
+      {"the default extension", {"answer Open = b"}, OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, TRUE, "b.ply"},
+      {"a file of another pattern is not listed",
+       {"pick PLATFORM_OPEN 1120 \"c.txt\"", "press PLATFORM_OPEN 1", "press PLATFORM_OPEN 2"}, OFN_NOCHANGEDIR, FALSE,
+       ""},
+      {"a file that must exist", {"edit PLATFORM_OPEN 1152 missing", "press PLATFORM_OPEN 1", "press PLATFORM_OPEN 2"},
+       OFN_NOCHANGEDIR | OFN_FILEMUSTEXIST, FALSE, ""},
+      {"into a folder and back", {"dblpick PLATFORM_OPEN 1121 \"sub\"", "dblpick PLATFORM_OPEN 1121 \"..\"",
+                                  "pick PLATFORM_OPEN 1120 1", "press PLATFORM_OPEN 1"},
+       0, TRUE, "b.ply"},
+      {"cancel", {"answer Open = Cancel"}, 0, FALSE, ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(::chdir(cwd), 0);
+    at_ = platform::headless::nowMillis() + 50;
+    std::vector<std::string> lines = {"await PLATFORM_OPEN"};
+    if (c.lines[0].rfind("answer", 0) == 0) lines = {};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    for (const std::string& l : lines) {
+      if (l.rfind("answer", 0) == 0) {
+        platform::headless::addScriptLine(l);
+        continue;
+      }
+      platform::headless::addScriptLine(std::to_string(at_) + " " + l);
+      at_ += 100;
+    }
+    size_t boxes = platform::headless::messageBoxes().size();
+    char file[260] = {0}, title[64] = {0};
+    OPENFILENAMEA o{};
+    o.lStructSize = sizeof o;
+    o.hwndOwner = main_;
+    o.lpstrFilter = "Plays (*.ply)\0*.ply\0All files (*.*)\0*.*\0";
+    o.nFilterIndex = 1;
+    o.lpstrFile = file;
+    o.nMaxFile = sizeof file;
+    o.lpstrFileTitle = title;
+    o.nMaxFileTitle = sizeof title;
+    o.lpstrInitialDir = folder.c_str();
+    o.lpstrDefExt = "ply";
+    o.Flags = c.flags | OFN_HIDEREADONLY;
+    EXPECT_EQ(GetOpenFileNameA(&o), c.result) << c.what;
+    char now[4096];
+    ASSERT_TRUE(::getcwd(now, sizeof now));
+    if (std::string(c.what) == "a file that must exist") {
+      ASSERT_GT(platform::headless::messageBoxes().size(), boxes);
+      EXPECT_NE(platform::headless::messageBoxes().back().find("missing.ply\nFile not found."), std::string::npos)
+          << platform::headless::messageBoxes().back();
+    }
+    if (!c.result) {
+      EXPECT_STREQ(now, cwd) << c.what;
+      continue;
+    }
+    EXPECT_EQ(std::string(file), drive + "\\" + c.file) << c.what;
+    EXPECT_EQ(std::string(file + o.nFileOffset), c.file) << c.what;
+    EXPECT_EQ(std::string(file + o.nFileExtension), c.file.substr(c.file.find('.') + 1)) << c.what;
+    EXPECT_EQ(std::string(title), c.file) << c.what;
+    EXPECT_STREQ(now, (c.flags & OFN_NOCHANGEDIR) ? cwd : folder.c_str()) << c.what << ": the current folder";
+  }
+  ASSERT_EQ(::chdir(cwd), 0);
 }
 
 // The script's answer to a dialog: pressed as it opens.

@@ -28,6 +28,8 @@
 //                                  their default button. The print dialog
 //                                  is caption "Print" with its button texts
 //                                  ("PDF file", a printer, Cancel)
+//   answer Open = NAME | Cancel    types NAME into the next open dialog
+//                                  and presses OK, or presses Cancel
 //   freespace BYTES | fail         the free space every disk reports from
 //                                  now on, or a query that fails
 //   The platform's dialogs, D a template's id or name (as "dialog: D ..."
@@ -349,7 +351,62 @@ class Headless : public Backend {
   static bool isWait(const Event& e) { return e.verb == "await" || e.verb == "press"; }
 
  public:
+  // The open dialog takes the "answer Open" lines: a name typed and OK,
+  // or Cancel.
+  bool commonAnswer(HWND dlg, const std::string& name) {
+    bool print = false;  // the print dialog is the backend's own box
+    bool open = strcasecmp(name.c_str(), "PLATFORM_OPEN") == 0;
+    if (!print && !open) return false;
+    const char* caption = print ? "Print" : "Open";
+    auto at = [&](const std::string& verb, const std::string& rest, uint64_t ms) {
+      Event e;
+      e.timeMs = (now_ - start_) / 1000 + ms;
+      e.verb = verb;
+      e.rest = rest;
+      std::istringstream words(rest);
+      std::string w;
+      while (words >> w) e.args.push_back(w);
+      auto pos = std::upper_bound(events_.begin(), events_.end(), e.timeMs,
+                                  [](uint64_t v, const Event& ev) { return v < ev.timeMs; });
+      events_.insert(pos, e);
+    };
+    for (auto it = answers_.begin(); it != answers_.end(); ++it) {
+      if (strcasecmp(it->caption.c_str(), caption) != 0) continue;
+      std::string text = it->text;
+      answers_.erase(it);
+      if (strcasecmp(text.c_str(), "Cancel") == 0) {
+        at("dialogpress", name + " 2", 0);
+        return true;
+      }
+      if (print) {
+        HWND list = GetDlgItem(dlg, 1139);
+        int n = (int)SendMessageA(list, LB_GETCOUNT, 0, 0), row = -1;
+        for (int i = 0; i < n && row < 0; ++i) {
+          char buf[260] = {0};
+          SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)buf);
+          if (strcasecmp(buf, text.c_str()) == 0) row = i;
+        }
+        if (row < 0) {
+          std::fprintf(stderr, "headless: the print dialog has no destination %s; taking \"PDF file\"\n", text.c_str());
+          row = 0;
+        }
+        at("pick", name + " 1139 " + std::to_string(row), 0);
+        at("dialogpress", name + " 1", 40);
+      } else {
+        at("edit", name + " 1152 " + text, 0);
+        at("dialogpress", name + " 1", 80);
+      }
+      return true;
+    }
+    if (!print) return false;
+    for (const Event& e : events_)
+      if (!e.args.empty() && strcasecmp(e.args[0].c_str(), name.c_str()) == 0) return false;
+    at("dialogpress", name + " 1", 0);
+    return true;
+  }
+
   void dialogShown(HWND dlg, const std::string& name) {
+    if (commonAnswer(dlg, name)) return;
     for (auto it = dialogAnswers_.begin(); it != dialogAnswers_.end(); ++it) {
       if (strcasecmp(it->first.c_str(), name.c_str()) != 0) continue;
       Event e;

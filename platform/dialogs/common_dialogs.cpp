@@ -1,0 +1,290 @@
+// The open dialog, made from the platform's template.
+#include "../common_dialogs.h"
+
+#include <dirent.h>
+#include <fnmatch.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../paths.h"
+#include "controls_internal.h"
+#include "resources.h"
+
+namespace platform {
+
+namespace {
+
+// ---- paths --------------------------------------------------------------------
+
+bool isFolder(const std::string& host) {
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isFile(const std::string& host) {
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "/a/b" as the program writes it: "C:\a\b".
+std::string driveForm(const std::string& host) {
+  std::string out = "C:";
+  for (char c : host) out += c == '/' ? '\\' : c;
+  if (out == "C:") out += '\\';
+  return out;
+}
+
+std::string absoluteHost(const std::string& host) {
+  if (!host.empty() && host[0] == '/') return host;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return host;
+  return std::string(cwd) + "/" + host;
+}
+
+std::string parentOf(const std::string& host) {
+  size_t slash = host.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return host.substr(0, slash);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// ---- the open dialog -------------------------------------------------------------
+
+struct OpenState {
+  OPENFILENAMEA* ofn = nullptr;
+  std::string folder;  // host path
+  std::vector<std::pair<std::string, std::string>> filters;  // name, patterns
+};
+
+std::vector<std::string> patternsOf(const std::string& list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    std::string p = list.substr(start, end - start);
+    while (!p.empty() && p[0] == ' ') p.erase(0, 1);
+    if (!p.empty()) out.push_back(p);
+    start = end + 1;
+  }
+  return out;
+}
+
+bool caseLess(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+
+void fillLists(HWND dlg, OpenState& s) {
+  SetDlgItemTextA(dlg, PLATFORM_OPEN_FOLDER, driveForm(s.folder).c_str());
+  std::vector<std::string> folders, files;
+  int sel = (int)SendDlgItemMessageA(dlg, PLATFORM_OPEN_FILTER, CB_GETCURSEL, 0, 0);
+  std::vector<std::string> patterns =
+      sel >= 0 && sel < (int)s.filters.size() ? patternsOf(s.filters[(size_t)sel].second) : std::vector<std::string>{"*"};
+  if (DIR* d = ::opendir(s.folder.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      std::string full = joined(s.folder, n);
+      if (isFolder(full)) {
+        folders.push_back(n);
+      } else if (isFile(full)) {
+        // The filter's patterns match without case, as on the program's disks.
+        for (const std::string& p : patterns)
+          if (::fnmatch(p.c_str(), n.c_str(), FNM_CASEFOLD) == 0) {
+            files.push_back(n);
+            break;
+          }
+      }
+    }
+    ::closedir(d);
+  }
+  std::sort(folders.begin(), folders.end(), caseLess);
+  std::sort(files.begin(), files.end(), caseLess);
+  SendDlgItemMessageA(dlg, PLATFORM_OPEN_FOLDERS, LB_RESETCONTENT, 0, 0);
+  if (s.folder != "/") SendDlgItemMessageA(dlg, PLATFORM_OPEN_FOLDERS, LB_ADDSTRING, 0, (LPARAM)"..");
+  for (const std::string& f : folders) SendDlgItemMessageA(dlg, PLATFORM_OPEN_FOLDERS, LB_ADDSTRING, 0, (LPARAM)f.c_str());
+  SendDlgItemMessageA(dlg, PLATFORM_OPEN_FILES, LB_RESETCONTENT, 0, 0);
+  for (const std::string& f : files) SendDlgItemMessageA(dlg, PLATFORM_OPEN_FILES, LB_ADDSTRING, 0, (LPARAM)f.c_str());
+}
+
+std::string textOf(HWND dlg, int id) {
+  char buf[1024] = {0};
+  GetDlgItemTextA(dlg, id, buf, sizeof buf);
+  return buf;
+}
+
+std::string listText(HWND dlg, int id, int row) {
+  char buf[1024] = {0};
+  if (row < 0 || SendDlgItemMessageA(dlg, id, LB_GETTEXTLEN, (WPARAM)row, 0) >= (LRESULT)sizeof buf) return {};
+  SendDlgItemMessageA(dlg, id, LB_GETTEXT, (WPARAM)row, (LPARAM)buf);
+  return buf;
+}
+
+void enterFolder(HWND dlg, OpenState& s, const std::string& name) {
+  s.folder = name == ".." ? parentOf(s.folder) : joined(s.folder, name);
+  fillLists(dlg, s);
+}
+
+void openMessage(HWND dlg, const std::string& text) {
+  char caption[260] = {0};
+  GetWindowTextA(dlg, caption, sizeof caption);
+  MessageBoxA(dlg, text.c_str(), caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+// OK: a folder is entered; a file is checked and handed back.
+bool accept(HWND dlg, OpenState& s) {
+  OPENFILENAMEA& o = *s.ofn;
+  std::string name = textOf(dlg, PLATFORM_OPEN_NAME);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) return false;
+  // A name with a drive or a leading "\" is the program's own path; any
+  // other is in the folder shown. Either is matched without case.
+  bool absolute = (name.size() >= 2 && name[1] == ':') || name[0] == '\\' || name[0] == '/';
+  std::string given = name;
+  for (char& c : given)
+    if (c == '/') c = '\\';
+  std::string host = hostPath(absolute ? given.c_str() : (driveForm(s.folder) + "\\" + given).c_str());
+  if (isFolder(host)) {
+    s.folder = host;
+    SetDlgItemTextA(dlg, PLATFORM_OPEN_NAME, "");
+    fillLists(dlg, s);
+    return false;
+  }
+  size_t slash = host.find_last_of('/');
+  std::string file = host.substr(slash + 1);
+  if (o.lpstrDefExt && *o.lpstrDefExt && file.find('.') == std::string::npos) {
+    file += std::string(".") + o.lpstrDefExt;
+    host += std::string(".") + o.lpstrDefExt;
+  }
+  std::string folder = slash == 0 ? "/" : host.substr(0, slash);
+  std::string shown = driveForm(host);
+  if (((o.Flags & OFN_PATHMUSTEXIST) || (o.Flags & OFN_FILEMUSTEXIST)) && !isFolder(folder)) {
+    openMessage(dlg, shown + "\nPath does not exist.\nPlease verify the correct path was given.");
+    return false;
+  }
+  if ((o.Flags & OFN_FILEMUSTEXIST) && !isFile(host)) {
+    openMessage(dlg, file + "\nFile not found.\nPlease verify the correct file name was given.");
+    return false;
+  }
+  if (!o.lpstrFile || o.nMaxFile <= shown.size()) {
+    openMessage(dlg, shown + "\nThe path is too long.");
+    return false;
+  }
+  std::memcpy(o.lpstrFile, shown.c_str(), shown.size() + 1);
+  size_t cut = shown.find_last_of('\\');
+  o.nFileOffset = (WORD)(cut + 1);
+  size_t dot = shown.find_last_of('.');
+  o.nFileExtension = (WORD)(dot != std::string::npos && dot > cut ? dot + 1 : 0);
+  if (o.lpstrFileTitle && o.nMaxFileTitle > 0) {
+    size_t n = std::min<size_t>(file.size(), o.nMaxFileTitle - 1);
+    std::memcpy(o.lpstrFileTitle, file.c_str(), n);
+    o.lpstrFileTitle[n] = 0;
+  }
+  int sel = (int)SendDlgItemMessageA(dlg, PLATFORM_OPEN_FILTER, CB_GETCURSEL, 0, 0);
+  if (sel >= 0) o.nFilterIndex = (DWORD)sel + 1;
+  if (!(o.Flags & OFN_HIDEREADONLY)) {
+    if (IsDlgButtonChecked(dlg, PLATFORM_OPEN_READONLY)) o.Flags |= OFN_READONLY;
+    else o.Flags &= ~(DWORD)OFN_READONLY;
+  }
+  // Unless asked not to, the current folder becomes the file's.
+  if (!(o.Flags & OFN_NOCHANGEDIR)) ::chdir(folder.c_str());
+  return true;
+}
+
+INT_PTR openProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* s = (OpenState*)GetWindowLongPtrA(dlg, DWLP_USER);
+  switch (msg) {
+    case WM_INITDIALOG: {
+      s = (OpenState*)lp;
+      SetWindowLongPtrA(dlg, DWLP_USER, (intptr_t)s);
+      OPENFILENAMEA& o = *s->ofn;
+      if (o.lpstrTitle) SetWindowTextA(dlg, o.lpstrTitle);
+      for (auto& f : s->filters)
+        SendDlgItemMessageA(dlg, PLATFORM_OPEN_FILTER, CB_ADDSTRING, 0, (LPARAM)f.first.c_str());
+      int index = o.nFilterIndex > 0 && o.nFilterIndex <= s->filters.size() ? (int)o.nFilterIndex - 1 : 0;
+      SendDlgItemMessageA(dlg, PLATFORM_OPEN_FILTER, CB_SETCURSEL, (WPARAM)index, 0);
+      SendDlgItemMessageA(dlg, PLATFORM_OPEN_DRIVES, CB_ADDSTRING, 0, (LPARAM)"c:");
+      SendDlgItemMessageA(dlg, PLATFORM_OPEN_DRIVES, CB_SETCURSEL, 0, 0);
+      if (HWND ro = GetDlgItem(dlg, PLATFORM_OPEN_READONLY)) {
+        if (o.Flags & OFN_HIDEREADONLY) ShowWindow(ro, SW_HIDE);
+        CheckDlgButton(dlg, PLATFORM_OPEN_READONLY, (o.Flags & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
+      }
+      // A name given in the file buffer is offered again.
+      if (o.lpstrFile && o.nMaxFile > 0 && o.lpstrFile[0]) {
+        std::string given(o.lpstrFile, strnlen(o.lpstrFile, o.nMaxFile));
+        if (given.find_first_of("\\/") == std::string::npos) SetDlgItemTextA(dlg, PLATFORM_OPEN_NAME, given.c_str());
+      }
+      fillLists(dlg, *s);
+      return TRUE;
+    }
+    case WM_COMMAND: {
+      if (!s) return FALSE;
+      int id = LOWORD(wp), code = HIWORD(wp);
+      if (id == IDOK) {
+        if (accept(dlg, *s)) EndDialog(dlg, TRUE);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dlg, FALSE);
+        return TRUE;
+      }
+      if (id == PLATFORM_OPEN_FILES && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
+        int row = (int)SendDlgItemMessageA(dlg, id, LB_GETCURSEL, 0, 0);
+        std::string n = listText(dlg, id, row);
+        if (!n.empty()) SetDlgItemTextA(dlg, PLATFORM_OPEN_NAME, n.c_str());
+        if (code == LBN_DBLCLK && !n.empty() && accept(dlg, *s)) EndDialog(dlg, TRUE);
+        return TRUE;
+      }
+      if (id == PLATFORM_OPEN_FOLDERS && code == LBN_DBLCLK) {
+        int row = (int)SendDlgItemMessageA(dlg, id, LB_GETCURSEL, 0, 0);
+        std::string n = listText(dlg, id, row);
+        if (!n.empty()) enterFolder(dlg, *s, n);
+        return TRUE;
+      }
+      if (id == PLATFORM_OPEN_FILTER && code == CBN_SELCHANGE) {
+        fillLists(dlg, *s);
+        return TRUE;
+      }
+      return FALSE;
+    }
+  }
+  (void)lp;
+  return FALSE;
+}
+
+}  // namespace
+
+}  // namespace platform
+
+using namespace platform;
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
+  if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEA)) return FALSE;
+  OpenState s;
+  s.ofn = ofn;
+  for (const char* f = ofn->lpstrFilter; f && *f;) {
+    std::string name = f;
+    f += name.size() + 1;
+    std::string patterns = *f ? f : "*";
+    if (*f) f += patterns.size() + 1;
+    s.filters.push_back({name, patterns});
+  }
+  if (s.filters.empty()) s.filters.push_back({"All Files (*.*)", "*"});
+  std::string start = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? absoluteHost(hostPath(ofn->lpstrInitialDir)) : "";
+  if (start.empty() || !isFolder(start)) {
+    char cwd[4096];
+    start = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
+  }
+  while (start.size() > 1 && start.back() == '/') start.pop_back();
+  s.folder = start;
+  INT_PTR r = DialogBoxParamA(nullptr, "PLATFORM_OPEN", ofn->hwndOwner, openProc, (LPARAM)&s);
+  return r == TRUE;
+}

@@ -247,9 +247,15 @@ TeamFigures ReadTeamFigures(Statfile* statfile, int16_t firstTeamId, int panel) 
     else
       std::snprintf(out.text[i], sizeof out.text[i], "%.1f", (double)a / (double)b);
   };
-  // Every figure is an unsigned 16-bit number; the sums and differences
-  // are taken in full width.
-  long rushYards = f(2, 1), netPass = (long)f(3, 1) - (long)f(3, 7);
+  // Counts are unsigned 16-bit numbers. Yards gained are sums of the
+  // players' signed yards: a team that lost yards rushing, passing or on
+  // returns shows them below zero, not as a number near 65536. The sums and
+  // differences are taken in full width.
+  auto yards = [&](int kind, int n) -> long { return StatRecordValue(k[kind], n); };
+  auto countYards = [&](int i, unsigned a, long b) {
+    std::snprintf(out.text[i], sizeof out.text[i], "%u/%ld", a, b);
+  };
+  long rushYards = yards(2, 1), netPass = yards(3, 1) - (long)f(3, 7);
   long totalYards = rushYards + netPass;
   unsigned plays = f(2, 0) + f(3, 0) + f(3, 6);
   num(0, f(14, 0));
@@ -261,7 +267,7 @@ TeamFigures ReadTeamFigures(Statfile* statfile, int16_t firstTeamId, int panel) 
   std::snprintf(out.text[6], sizeof out.text[6], "%ld", totalYards);
   num(7, plays);
   avg(8, totalYards, plays);
-  num(9, f(2, 1));
+  std::snprintf(out.text[9], sizeof out.text[9], "%ld", rushYards);
   num(10, f(2, 0));
   avg(11, rushYards, f(2, 0));
   std::snprintf(out.text[12], sizeof out.text[12], "%ld", netPass);
@@ -270,10 +276,10 @@ TeamFigures ReadTeamFigures(Statfile* statfile, int16_t firstTeamId, int panel) 
   pair(15, f(3, 6), f(3, 7));
   num(16, f(3, 5));
   pair(17, f(6, 0), f(6, 1) / (f(6, 0) ? f(6, 0) : 1));
-  num(18, f(5, 1) + f(7, 1) + f(8, 1));
-  pair(19, f(7, 0), f(7, 1));
-  pair(20, f(8, 0), f(8, 1));
-  pair(21, f(5, 0), f(5, 1));
+  std::snprintf(out.text[18], sizeof out.text[18], "%ld", yards(5, 1) + yards(7, 1) + yards(8, 1));
+  countYards(19, f(7, 0), yards(7, 1));
+  countYards(20, f(8, 0), yards(8, 1));
+  countYards(21, f(5, 0), yards(5, 1));
   pair(22, f(16, 1), f(16, 2));
   pair(23, f(9, 0), f(16, 5));
   unsigned poss = f(16, 3);

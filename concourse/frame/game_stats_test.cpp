@@ -179,6 +179,28 @@ TEST_F(BoxScorePages, TheTeamFiguresOfOneGame) {
   }
 }
 
+// A shutout by a team that lost yards: its rushers went backwards and its
+// only pass play was a sack. Its yards read below zero.
+TEST_F(BoxScorePages, ATeamThatLostYardsShowsThemBelowZero) {
+  std::vector<RosPlayer*> backs = players(homeRoster_, 15, 2);
+  std::vector<RosPlayer*> qbs = players(homeRoster_, 0, 1);
+  HandGame g(0, 17);
+  g.line(0, backs[0]->GetId(), kRushLine, {3, -7, 0, 0}).line(0, backs[1]->GetId(), kRushLine, {2, 4, 0, 0});
+  g.line(0, qbs[0]->GetId(), kPassLine, {0, 0, 0, 0, 0, 0, 1, 8});
+  enter(g);
+  ASSERT_EQ(GameStats->firstTeam, road_) << "the road side won";
+  EXPECT_EQ(GameStats->firstScore, 17);
+  EXPECT_EQ(GameStats->secondScore, 0);
+  TeamFigures shut = ReadTeamFigures(db_, GameStats->firstTeamId, 1);
+  struct Case {
+    int figure;
+    const char* text;
+  };
+  const Case cases[] = {{6, "-11"}, {7, "6"},     {8, "-1.8"}, {9, "-3"},  {10, "5"},
+                        {11, "-0.6"}, {12, "-8"}, {13, "0/0"}, {14, "-8.0"}, {15, "1/8"}};
+  for (const Case& c : cases) EXPECT_STREQ(shut.text[c.figure], c.text) << kTeamFigureLabels[c.figure];
+}
+
 TEST_F(BoxScorePages, TheTeamPageFillsItsGadgets) {
   HandGame g(3, 17);
   g.word(0, 9, 61).word(1, 9, 1739);

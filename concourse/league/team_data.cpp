@@ -468,6 +468,15 @@ bool RunInterruptedAction() {
   return true;
 }
 
+bool SaveTeamDataLeague() {
+  if (CurrentLeague && CurrentLeague->Save()) return true;
+  guard.handler = nullptr;
+  guard.gadget = -1;
+  PlayWave(kSndRefused, 0);
+  ShowHelp(1, kUnwritableFileHelp);
+  return false;
+}
+
 void SaveTeamDataHandler(int16_t gadget) {
   if (gadget != kSavePromptSave && gadget != kSavePromptDrop) return;
   CloseSavePrompt();

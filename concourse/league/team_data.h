@@ -97,6 +97,11 @@ void CloseSavePrompt();
 // Each save ends with it: the interrupted action re-run (true), or none
 // was remembered (false).
 bool RunInterruptedAction();
+// The league written for a page's save. A league that could not be written
+// is told (sound 28, message page 13) and the interrupted action is dropped,
+// so the page with its changes stays.
+bool SaveTeamDataLeague();
+constexpr int kUnwritableFileHelp = 13;
 bool TeamDataChecked();
 
 // ---- the league tab popup -----------------------------------------------------------------
@@ -193,7 +198,7 @@ void DraftGroupPercentages(const int8_t values[6], int out[6]);
 void RefreshDraftSettings();
 void ShowDraftSettings();
 void StepDraftSetting(int16_t gadget);
-void SaveDraftSettings();
+bool SaveDraftSettings();
 void DraftSettingsHandler(int16_t gadget);
 void DraftSettingsHeaderHandler(int16_t gadget);
 

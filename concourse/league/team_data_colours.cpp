@@ -338,7 +338,7 @@ void ColoursHandler(int16_t gadget) {
       t->SetNumberColor0((uint32_t)working.numberSlot[0]);
       t->SetNumberColor1((uint32_t)working.numberSlot[1]);
       CurrentLeague->SetBuiltInTeams(RememberedBuiltInTeams);
-      CurrentLeague->Save();
+      if (!SaveTeamDataLeague()) return;
       if (!RunInterruptedAction()) {
         PlayWave(kSndSaved, 0);
         ResetUniformAnimation();

@@ -120,14 +120,14 @@ void StepDraftSetting(int16_t gadget) {
   if (CGadget* g = body(gadget)) g->setRedraw();
 }
 
-void SaveDraftSettings() {
+bool SaveDraftSettings() {
   Team* t = CurrentTeam;
-  if (!t) return;
+  if (!t) return false;
   uint8_t g[4][3] = {};
   if (custom)
     for (int i = 0; i < kDraftSettingCount; ++i) g[i / 3][i % 3] = (uint8_t)values[i];
   t->SetDraftSettings(g[0], g[1], g[2], g[3]);
-  if (CurrentLeague) CurrentLeague->Save();
+  return SaveTeamDataLeague();
 }
 
 bool DraftSettingsChanged() {
@@ -149,7 +149,7 @@ void DraftSettingsHandler(int16_t gadget) {
       AskTeamPassword(SaveDraftSettingsPage);
       return;
     }
-    SaveDraftSettings();
+    if (!SaveDraftSettings()) return;
     if (!RunInterruptedAction()) PlayWave(kSndSaved, 0);
     return;
   } else if ((gadget >= 3 && gadget <= 14) || (gadget >= 16 && gadget <= 27)) {

@@ -265,7 +265,7 @@ void TeamInfoHandler(int16_t gadget) {
       t->SetArcadeMode(working.action);
       t->SetPassword(TeamDataPassword);
       CurrentLeague->SetBuiltInTeams(RememberedBuiltInTeams);
-      CurrentLeague->Save();
+      if (!SaveTeamDataLeague()) return;
       if (!RunInterruptedAction()) {
         PlayWave(kSndSaved, 0);
         RefreshTeamHeader();

@@ -189,7 +189,7 @@ void PlansHandler(int16_t gadget) {
         p.SetName(names[s].c_str());
         p.SetPath(folders[s].c_str());
       }
-      if (CurrentLeague) CurrentLeague->Save();
+      if (!SaveTeamDataLeague()) return;
       if (!RunInterruptedAction()) PlayWave(kSndSaved, 0);
       return;
     case kPlansEditor:

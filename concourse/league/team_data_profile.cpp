@@ -122,11 +122,12 @@ void saveHere(const char* name) {
   }
   if (!WorkingDraftProfile.Save(".", stored)) {
     PlayWave(kSndRefused, 0);
+    ShowHelp(1, kUnwritableFileHelp);
     return;
   }
   if (CurrentTeam) CurrentTeam->SetDraftProfile(stored);
   ShowDraftProfileName(stored);
-  if (CurrentLeague) CurrentLeague->Save();
+  if (!SaveTeamDataLeague()) return;
   RunInterruptedAction();
 }
 

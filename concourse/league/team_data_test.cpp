@@ -2,12 +2,18 @@
 // left, the password, the team list, the record lines and the other header
 // routines, on the shipped leagues in a working folder of the test's own.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -698,6 +704,119 @@ TEST_F(TeamData, SaveAsWritesIntoTheWorkingFolder) {
   char name[9];
   team()->GetDraftProfile(name);
   EXPECT_STREQ(name, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A league that cannot be written is not reported saved: the page keeps its
+// changes and the page asked for waits; once it can be written it saves.
+TEST_F(TeamData, ASaveThatCannotBeWrittenKeepsThePage) {
+  // Anything but a file under the league's temporary name stops its save.
+  std::filesystem::path league = std::filesystem::path(CurrentLeague->GetPath()) / CurrentLeague->GetFileName();
+  std::filesystem::path blocker = league;
+  blocker.replace_extension(".xxx");
+  ASSERT_TRUE(std::filesystem::create_directory(blocker));
+  std::string before = team()->GetNickname();
+  open(1);
+  type(808, kInfoNickname, "Comets");
+  click(kTeamDataScreenId, 18);
+  ASSERT_TRUE(shown(kSavePrompt));
+  click(kSavePrompt, kSavePromptSave);
+  EXPECT_EQ(OpenTeamDataPageNumber(), 1) << "the plans page waits while the league is not written";
+  EXPECT_STREQ(reread()->GetTeam(1)->GetNickname(), before.c_str());
+
+  click(kTeamDataScreenId, 19);
+  click(817, kDraftCustom);
+  click(818, 3);
+  click(kTeamDataScreenId, 20);
+  ASSERT_TRUE(shown(kSavePrompt));
+  click(kSavePrompt, kSavePromptSave);
+  EXPECT_EQ(OpenTeamDataPageNumber(), 3) << "the draft settings stay";
+
+  std::filesystem::remove(blocker);
+  click(818, kDraftSave);
+  EXPECT_STREQ(reread()->GetTeam(1)->GetNickname(), "Comets") << "the first page's change was kept to be saved";
+  uint8_t g[4][3];
+  saved_->GetTeam(1)->GetDraftSettings(g[0], g[1], g[2], g[3]);
+  EXPECT_EQ(g[0][0], 1);
+  TearDownSaved();
+}
+
+}  // namespace
+
+namespace {
+
+// A team information save killed at any moment leaves a league that reads
+// whole, with the team named as by the last save that ended or the one under
+// way; the other teams are as they were.
+TEST_F(TeamData, ASaveKilledAtAnyMomentLosesNothing) {
+  const std::string folder = CurrentLeague->GetPath();
+  const std::string name = std::filesystem::path(CurrentLeague->GetFileName()).stem().string();
+  const std::string other = CurrentLeague->GetTeam(2)->GetNickname();
+  const int teamCount = (int)teams().size();
+  const char* const kNames[2] = {"Comets", "Rockets"};
+  open(1);
+  auto started = std::chrono::steady_clock::now();
+  type(808, kInfoNickname, kNames[1]);
+  TeamInfoHandler(kInfoSave);
+  const long saveMicros = std::max<long>(
+      200, (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+               .count());
+  std::mt19937 random(49);
+  std::uniform_int_distribution<long> when(0, 3 * saveMicros);
+  int lastKnown = 1;  // the name the file holds for certain
+  int afterSaves = 0, duringFirst = 0;
+  for (int round = 0; round < 300; ++round) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipeEnds[0]);
+      for (unsigned n = 0;; ++n) {
+        type(808, kInfoNickname, kNames[n % 2]);
+        TeamInfoHandler(kInfoSave);
+        char done = (char)(n % 2);
+        if (write(pipeEnds[1], &done, 1) != 1) _exit(1);
+      }
+    }
+    close(pipeEnds[1]);
+    usleep((useconds_t)when(random));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    char done[4096];
+    ssize_t got, total = 0;
+    int last = -1;
+    while ((got = read(pipeEnds[0], done, sizeof done)) > 0) {
+      last = done[got - 1];
+      total += got;
+    }
+    close(pipeEnds[0]);
+    (total ? afterSaves : duringFirst) += 1;
+    League after;
+    ASSERT_EQ(after.ReadLeagueChecked(folder.c_str(), name.c_str(), 1), 0) << "round " << round << ": "
+                                                                           << after.ReadError();
+    Team* t = after.GetTeam(1);
+    ASSERT_NE(t, nullptr);
+    // Saved: the last one that ended, or the next one (the first is "Comets").
+    const std::string done0 = last < 0 ? kNames[lastKnown] : kNames[last];
+    const std::string next = last < 0 ? kNames[0] : kNames[1 - last];
+    const std::string now = t->GetNickname();
+    EXPECT_TRUE(now == done0 || now == next) << "round " << round << " after " << total << " saves: " << now;
+    EXPECT_EQ(after.GetTeam(2) ? after.GetTeam(2)->GetNickname() : "", other) << "round " << round;
+    int count = 0;
+    for (int id = 1; id <= 40; ++id) count += after.GetTeam(id) ? 1 : 0;
+    EXPECT_EQ(count, teamCount) << "round " << round;
+    lastKnown = now == kNames[0] ? 0 : 1;
+  }
+  // Both kinds of moment were met: before the first save ended and after.
+  EXPECT_GT(afterSaves, 0);
+  EXPECT_GT(duringFirst, 0);
+  std::printf("killed %d times after a save ended, %d times in the first\n", afterSaves, duringFirst);
+  TearDownSaved();
 }
 
 }  // namespace

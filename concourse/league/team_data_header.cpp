@@ -63,6 +63,8 @@ void ShowTeamFullName(CRequester* requester, int16_t gadget) {
   std::string name = std::string(CurrentTeam->GetCity()) + " " + CurrentTeam->GetNickname();
   g->setFont(kTeamNameFont);
   g->setString(name.c_str());
+  // Long city and nickname: a smaller font rather than text past the box.
+  FitGadgetTextFont(g);
 }
 
 int FormatGameLine(Schedule* schedule, Team* team, int week, int game, char* buffer, int offset) {

@@ -28,6 +28,8 @@
 #include "league/team.h"
 #include "pregame.h"
 #include "team_data.h"
+#include "ui/winfont.h"
+#include "ui/gadgets.h"
 
 using frontendtest::Concourse;
 
@@ -816,6 +818,39 @@ TEST_F(TeamData, ASaveKilledAtAnyMomentLosesNothing) {
   EXPECT_GT(afterSaves, 0);
   EXPECT_GT(duringFirst, 0);
   std::printf("killed %d times after a save ended, %d times in the first\n", afterSaves, duringFirst);
+  TearDownSaved();
+}
+
+}  // namespace
+
+namespace {
+
+// A team's name of the longest city and nickname stays inside the header's
+// box, in a smaller font when font 2 is too wide; a short one keeps font 2.
+TEST_F(TeamData, TheLongestTeamNameFitsItsBox) {
+  struct Case {
+    const char* city;
+    const char* nickname;
+  };
+  const Case cases[] = {{"Colorado Springs", "Fighting Falcons"}, {"Boston", "Comets"}, {"", ""}};
+  for (const Case& c : cases) {
+    team()->SetCity(c.city);
+    team()->SetNickname(c.nickname);
+    open(1);
+    for (int page : {1, 2, 4}) {
+      click(kTeamDataScreenId, kPageButtons[page]);
+      CGadget* g = gadgetOf(kTeamDataPages[page].header, kTeamDataPages[page].teamName);
+      ASSERT_NE(g, nullptr);
+      char t[128] = {};
+      g->getString(t);
+      EXPECT_EQ(std::string(t), std::string(c.city) + " " + c.nickname);
+      EXPECT_LE(CWinFont::getStrWidth(g->getFont(), t), g->getWidth()) << c.city << " on page " << page;
+      if (!std::strcmp(c.city, "Boston")) {
+        EXPECT_EQ(g->getFont(), 2);
+      }
+    }
+    CloseTeamDataScreen();
+  }
   TearDownSaved();
 }
 

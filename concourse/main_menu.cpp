@@ -6,6 +6,7 @@
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
 #include "front_end.h"
+#include "head_to_head.h"
 #include "launcher/display.h"
 #include "launcher/host.h"
 #include "league/fatal.h"
@@ -33,7 +34,7 @@ const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOpti
 constexpr int kExhibition = 1, kLeague = 2;
 const int16_t kMenuNotYet[] = {-1};
 const int16_t kPlayMenuNotYet[] = {3, 4, -1};
-const int16_t kHeadToHeadNotYet[] = {1, 2, -1};
+const int16_t kHeadToHeadNotYet[] = {2, -1};
 const int16_t kQuitPopupNotYet[] = {3, -1};
 constexpr int kPopupExit = 99;
 constexpr int kQuitYes = 1, kQuitStay = 2;
@@ -198,7 +199,20 @@ void PlayMenuHandler(int16_t gadget) {
 
 void HeadToHeadMenuHandler(int16_t gadget) {
   ResetIdleDeadline();
-  if (gadget == kPopupExit) closePopup(menuPopup);
+  switch (gadget) {
+    case kExhibition:
+      closePopup(menuPopup);
+      FreeMainMenuEffects();
+      HeadToHeadSetup();
+      HeadToHeadGameKind = MultiPlayer::kHeadToHead;
+      OpenConnectionPopup(GameSetupScreen);
+      break;
+    case kPopupExit:
+      closePopup(menuPopup);
+      break;
+    default:
+      break;
+  }
 }
 
 void QuitPopupHandler(int16_t gadget) {

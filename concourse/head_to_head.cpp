@@ -204,6 +204,7 @@ void StartConnection(int kind) {
       !AMultiPlayer.InitializeBefore((GenericMultiPlayer::PlayType)kind,
                                      (MultiPlayer::MPGameType)HeadToHeadGameKind)) {
     // The link said why; the connection is offered again.
+    CloseConnectionPopup();
     FinishConnection(0);
     return;
   }

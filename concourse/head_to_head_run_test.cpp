@@ -32,7 +32,7 @@ using ridgeback::test::VoskOptions;
 using ridgeback::test::VoskResult;
 
 constexpr int kTitle = 428, kMenu = 504, kHeadToHead = 601, kLinkScreen = 562, kConnection = 564, kNetwork = 566,
-              kSetup = 505, kQuit = 800;
+              kSetup = 505, kSetupChat = 531, kQuit = 800;
 constexpr char kVersionMessage[] =
     "Pigskin '98: You have a different version of the game than your opponent!  This game will be shut down.";
 
@@ -160,17 +160,22 @@ TEST(HeadToHeadRun, JoinsTheGameTheOtherMachineOffers) {
 TEST(HeadToHeadRun, OffersAGameThatTheOtherMachineJoins) {
   int port = FreePort();
   Peer peer(port);
-  peer.Start({"join", "Lee", "version", "1.08"});
+  peer.Start({"join", "Lee", "version", "1.08", "chats", "1"});
   RunFolder f;
   Script s = ToTheNetworkPopup();
-  s.press(kNetwork, 19, 300);
+  s.press(kNetwork, 10, 300).line("+100 type Sam").press(kNetwork, 19, 300);
+  // F8 on the set-up screen: the chat popup, and a line to the other machine.
+  s.await(kSetup).key("F8", 1000).await(kSetupChat).press(kSetupChat, 2, 300).line("+100 type hello there").press(kSetupChat, 3, 300);
+  s.shot("chat.png", 500).press(kSetupChat, 4, 300);
   CloseAtTheSetupScreen(s);
   auto r = RunVosk(f, port, s);
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.errors.find("message box: Pigskin"), std::string::npos) << r.errors;
   EXPECT_EQ(peer.Wait(), 0) << peer.Out();
   EXPECT_NE(peer.Out().find("version: same"), std::string::npos) << peer.Out();
-  EXPECT_NE(peer.Out().find("slave"), std::string::npos) << peer.Out();
+  EXPECT_NE(peer.Out().find("connected: Lee with Sam, slave"), std::string::npos) << peer.Out();
+  EXPECT_NE(peer.Out().find("chat line: Sam: hello there"), std::string::npos) << peer.Out();
+  EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_setup_chat", f.file("chat.png")));
 }
 
 // Versions "1.08" and "1.07": both machines end the attempt.
@@ -200,8 +205,10 @@ TEST(HeadToHeadRun, TheInternetServiceWithoutItsModuleOffersTheConnectionAgain) 
   s.await(kMenu).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
   auto r = RunVosk(f, FreePort(), s);
   EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_NE(r.errors.find("message box:"), std::string::npos) << r.errors;
-  EXPECT_EQ(r.errors.find("message box: Pigskin '98"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("message box: Pigskin '98: PLXS MultiPlayer option is not currently available."),
+            std::string::npos)
+      << r.errors;
+  EXPECT_NE(r.errors.find("MultiPlayer DLL not found!"), std::string::npos) << r.errors;
 }
 
 // The port is taken: the game cannot be offered and the popup stays, so

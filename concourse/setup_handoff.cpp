@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/chat_popup.h"
 #include "frame/frame.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
@@ -136,6 +137,10 @@ void GameSetupScreen() {
   logoTimer->Start();
 
   SetScreenHandlerOn(r, GameSetupHandler);
+  if (linked) {
+    r->setKeyboardHandler(ChatKeyHook);
+    AMultiPlayer.SetChatAlertProc(ChatRequester);
+  }
   SetupKind = kSetupExhibition;
 }
 

@@ -165,7 +165,8 @@ TEST(HeadToHeadRun, OffersAGameThatTheOtherMachineJoins) {
   Script s = ToTheNetworkPopup();
   s.press(kNetwork, 10, 300).line("+100 type Sam").press(kNetwork, 19, 300);
   // F8 on the set-up screen: the chat popup, and a line to the other machine.
-  s.await(kSetup).key("F8", 1000).await(kSetupChat).press(kSetupChat, 2, 300).line("+100 type hello there").press(kSetupChat, 3, 300);
+  s.await(kSetup).key("F8", 1000).await(kSetupChat).press(kSetupChat, 2, 300);
+  s.line("+100 type hello there").press(kSetupChat, 3, 300);
   s.shot("chat.png", 500).press(kSetupChat, 4, 300);
   CloseAtTheSetupScreen(s);
   auto r = RunVosk(f, port, s);

@@ -158,6 +158,11 @@ void MainMenuHandler(int16_t gadget) {
       break;
     case kQuit: {
       if (settingUp) break;
+      // The connection ends even when the player then stays.
+      if (AMultiPlayer.IsInitialized()) {
+        AMultiPlayer.StopTheGame();
+        AMultiPlayer.Finalize();
+      }
       CRequester* popup = OpenPopupWithFlag8(kQuitPopup);
       popup->setHandleFunc(QuitPopupHandler);
       disable(popup, kQuitPopupNotYet);

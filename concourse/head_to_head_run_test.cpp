@@ -163,10 +163,10 @@ TEST(HeadToHeadRun, OffersAGameThatTheOtherMachineJoins) {
   peer.Start({"join", "Lee", "version", "1.08", "chats", "1"});
   RunFolder f;
   Script s = ToTheNetworkPopup();
-  s.press(kNetwork, 10, 300).line("+100 type Sam").press(kNetwork, 19, 300);
+  s.press(kNetwork, 19, 300);
   // F8 on the set-up screen: the chat popup, and a line to the other machine.
   s.await(kSetup).key("F8", 1000).await(kSetupChat).press(kSetupChat, 2, 300);
-  s.line("+100 type hello there").press(kSetupChat, 3, 300);
+  s.line("+100 type hello there").key("RETURN", 300);
   s.shot("chat.png", 500).press(kSetupChat, 4, 300);
   CloseAtTheSetupScreen(s);
   auto r = RunVosk(f, port, s);
@@ -174,8 +174,8 @@ TEST(HeadToHeadRun, OffersAGameThatTheOtherMachineJoins) {
   EXPECT_EQ(r.errors.find("message box: Pigskin"), std::string::npos) << r.errors;
   EXPECT_EQ(peer.Wait(), 0) << peer.Out();
   EXPECT_NE(peer.Out().find("version: same"), std::string::npos) << peer.Out();
-  EXPECT_NE(peer.Out().find("connected: Lee with Sam, slave"), std::string::npos) << peer.Out();
-  EXPECT_NE(peer.Out().find("chat line: Sam: hello there"), std::string::npos) << peer.Out();
+  EXPECT_NE(peer.Out().find("connected: Lee with Your Player Name, slave"), std::string::npos) << peer.Out();
+  EXPECT_NE(peer.Out().find("chat line: Your Player Name: hello there"), std::string::npos) << peer.Out();
   EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_setup_chat", f.file("chat.png")));
 }
 

@@ -847,3 +847,20 @@ TEST(FrontEndRun, ADraftKilledAtAnyMomentLeavesAWholeLeague) {
   EXPECT_GT(midDraft, 0) << "no kill came while the draft was under way";
   std::filesystem::remove_all(saved);
 }
+
+// The credits from the quit popup: the first card typed, then whole, space
+// brings the next, and a key ends the program.
+TEST(FrontEndRun, TheCreditsShowTheirCardsAndAKeyEnds) {
+  RunFolder f;
+  std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/credits.txt", f.file("credits.txt"));
+  Script s = toTheMenu();
+  s.press(kMenu, 34, 1000).await(kQuit).press(kQuit, 3).await(801).shot("credits-typing.png", 45);
+  s.shot("credits-card.png", 3000).key("SPACE").shot("credits-next.png", 2500).key("A", 500);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (const char* e : {"BIO", "Bailing", "START", "readBios", "NOT FOUND"})
+    EXPECT_EQ(r.errors.find(e), std::string::npos) << e << ": " << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_credits_typing", f.file("credits-typing.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_credits_card", f.file("credits-card.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_credits_next", f.file("credits-next.png")));
+}

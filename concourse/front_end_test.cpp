@@ -348,7 +348,7 @@ TEST_F(Concourse, TheMenusButtonsAndItsPopups) {
   click(kMainMenu, 34);
   ASSERT_EQ(top()->getId(), kQuitPopup);
   EXPECT_TRUE(top()->testFlags(kReqModal));
-  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{1, 2}));
+  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{1, 2, 3}));
   click(kQuitPopup, 2);
   EXPECT_TRUE(top()->isHidden());
   EXPECT_FALSE(endAsked());

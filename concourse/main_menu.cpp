@@ -35,9 +35,9 @@ constexpr int kExhibition = 1, kLeague = 2;
 const int16_t kMenuNotYet[] = {-1};
 const int16_t kPlayMenuNotYet[] = {3, 4, -1};
 const int16_t kHeadToHeadNotYet[] = {2, -1};
-const int16_t kQuitPopupNotYet[] = {3, -1};
+const int16_t kQuitPopupNotYet[] = {-1};
 constexpr int kPopupExit = 99;
-constexpr int kQuitYes = 1, kQuitStay = 2;
+constexpr int kQuitYes = 1, kQuitStay = 2, kQuitCredits = 3;
 
 // msg.dat: the free space of the working folder's disk cannot be read.
 constexpr int kNoFreeSpace = 42;
@@ -229,6 +229,11 @@ void QuitPopupHandler(int16_t gadget) {
       break;
     case kQuitStay:
       CloseQuitPopup();
+      break;
+    case kQuitCredits:
+      CloseQuitPopup();
+      FreeMainMenuEffects();
+      CreditsScreen();
       break;
     default:
       break;

@@ -269,3 +269,65 @@ TEST(Keyboard, ScanCodesOfVirtualKeys) {
   EXPECT_EQ(MapVirtualKeyA('Q', 2), (UINT)'Q');
   EXPECT_EQ(MapVirtualKeyA(0x07, 0), 0u);  // no key
 }
+
+// A thread's keyboard hooks see each key before the window procedure, with
+// the repeat and release bits, the newest first and the next one only
+// through CallNextHookEx; a removed hook sees nothing more.
+namespace {
+std::vector<std::string> keyLog;
+HHOOK firstHook, secondHook;
+LRESULT logHook(const char* who, HHOOK self, int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION)
+    keyLog.push_back(std::string(who) + " " + std::to_string((int)wp) + " " + std::to_string((lp >> 30) & 1) +
+                     std::to_string((lp >> 31) & 1));
+  return CallNextHookEx(self, code, wp, lp);
+}
+LRESULT firstProc(int code, WPARAM wp, LPARAM lp) { return logHook("first", firstHook, code, wp, lp); }
+LRESULT secondProc(int code, WPARAM wp, LPARAM lp) { return logHook("second", secondHook, code, wp, lp); }
+LRESULT keyWindow(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN || msg == WM_KEYUP)
+    keyLog.push_back(std::string(msg == WM_KEYDOWN ? "window down " : "window up ") + std::to_string((int)wp));
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+void runKeys(const std::vector<std::string>& events) {
+  uint64_t now = platform::headless::nowMillis();
+  for (size_t i = 0; i < events.size(); ++i)
+    platform::headless::addScriptLine(std::to_string(now + 10 + 10 * i) + " " + events[i]);
+  MSG m;
+  DWORD until = GetTickCount() + 20 + 10 * (DWORD)events.size();
+  while (GetTickCount() < until)
+    if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+}
+}  // namespace
+
+TEST(Keyboard, ThreadHooksComeBeforeTheWindowWithRepeatAndReleaseBits) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = keyWindow;
+  wc.lpszClassName = "HookOrder";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "HookOrder", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetFocus(w);
+  firstHook = SetWindowsHookExA(WH_KEYBOARD, firstProc, nullptr, 0);
+  secondHook = SetWindowsHookExA(WH_KEYBOARD, secondProc, nullptr, 0);
+  ASSERT_TRUE(firstHook && secondHook);
+  keyLog.clear();
+  runKeys({"keydown SPACE", "keydown SPACE", "keyup SPACE"});
+  std::vector<std::string> want = {"second 32 00", "first 32 00", "window down 32",
+                                   "second 32 10", "first 32 10", "window down 32",
+                                   "second 32 11", "first 32 11", "window up 32"};
+  EXPECT_EQ(keyLog, want);
+  EXPECT_TRUE(UnhookWindowsHookEx(secondHook));
+  keyLog.clear();
+  runKeys({"key F5"});
+  want = {"first 116 00", "window down 116", "first 116 11", "window up 116"};
+  EXPECT_EQ(keyLog, want);
+  EXPECT_TRUE(UnhookWindowsHookEx(firstHook));
+  EXPECT_FALSE(UnhookWindowsHookEx(firstHook));
+  keyLog.clear();
+  runKeys({"key A"});
+  want = {"window down 65", "window up 65"};
+  EXPECT_EQ(keyLog, want);
+  EXPECT_EQ(SetWindowsHookExA(WH_KEYBOARD, nullptr, nullptr, 0), nullptr);
+  DestroyWindow(w);
+}

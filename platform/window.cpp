@@ -396,6 +396,8 @@ uint64_t nextDueMicros() {
 }
 
 void postKey(HWND wnd, bool down, int vk, int scan, bool extended, bool repeat) {
+  // Bit 30 of a key message: the key was down before it.
+  const bool wasDown = vk >= 0 && vk < 256 && (st().asyncKeys[vk] & 0x80);
   if (vk >= 0 && vk < 256) st().asyncKeys[vk] = down ? 0x80 : 0;
   if (!wnd) return;
   HWND target = st().focus && isWindow(st().focus) ? st().focus : wnd;
@@ -408,7 +410,7 @@ void postKey(HWND wnd, bool down, int vk, int scan, bool extended, bool repeat) 
   }
   LPARAM lp = 1 | ((LPARAM)(scan & 0xff) << 16) | (extended ? (1L << 24) : 0);
   if (down) {
-    if (repeat) lp |= 1L << 30;
+    if (repeat || wasDown) lp |= 1L << 30;
   } else {
     lp |= (1L << 30) | (1L << 31);
   }

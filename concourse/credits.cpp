@@ -11,7 +11,6 @@
 #include "screens.h"
 #include "sound/waves.h"
 #include "ui/fx.h"
-#include "ui/uihost.h"
 #include "vm/screen.h"
 
 GenList<CardData> CreditCards(0, 1);
@@ -120,21 +119,9 @@ void clearCard() {
 
 void slideIn(CGadget* g) {
   if (!g) return;
-  CBOABitmap* b = g->getBitmap(0);
   PlayWave(kSndCardPicture, 0);
-  if (b) ApplyBitmapPalette(b);
-  if (fReqFXOn && b && b->HasPixels()) {
-    CFXSlide slide(b, uiWidth(), g->getWindowY(), g->getWindowX(), g->getWindowY(), 1, kCardSlideStep);
-    CFXTimer timer(0, 0x01);
-    timer.addEffect(&slide);
-    timer.Start();
-    timer.removeEffect(&slide);
-  }
-  g->Show(1);
-  g->Draw(nullptr);
-  RECT r;
-  g->getWindowRect(&r);
-  update(&r);
+  if (CBOABitmap* b = g->getBitmap(0)) ApplyBitmapPalette(b);
+  SlideGadgetFromRight(g, 1, kCardSlideStep);
 }
 
 void showCard(CardData* card) {

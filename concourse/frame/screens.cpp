@@ -293,7 +293,14 @@ void SlideInGadget(CGadget* g, int buffer) {
     band.right = uiWidth();
     CFX::prepareBkgnd(buffer, &band);
     playIfEffects(kSndSlide);
-    int step = iDrawType == QX_DRAW_DIRECTDRAW ? 5 : 2;
+  }
+  SlideGadgetFromRight(g, buffer, iDrawType == QX_DRAW_DIRECTDRAW ? 5 : 2);
+}
+
+void SlideGadgetFromRight(CGadget* g, int buffer, int step) {
+  if (!g) return;
+  CBOABitmap* b = g->getBitmap(0);
+  if (fReqFXOn && b && b->HasPixels()) {
     CFXSlide slide(b, uiWidth(), g->getWindowY(), g->getWindowX(), g->getWindowY(), buffer, step);
     CFXTimer timer(0, 0x01);
     timer.addEffect(&slide);

@@ -67,6 +67,10 @@ void ZoomCloseRequester(CRequester* requester, int x, int y, int buffer);
 void SpinOpenRequester(CRequester* requester, int buffer);
 void SpinCloseRequester(CRequester* requester, int buffer);
 void SlideInGadget(CGadget* gadget, int buffer);
+// The gadget's image slid in from the screen's right edge along its row,
+// step pixels a tick over the background buffer (with the effects on),
+// then the gadget shown.
+void SlideGadgetFromRight(CGadget* gadget, int buffer, int step);
 // numbers ends with -1.
 void RevealGadgets(CRequester* requester, const int16_t* numbers);
 constexpr DWORD kRevealStepMs = 50;

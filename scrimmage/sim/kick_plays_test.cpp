@@ -59,19 +59,10 @@ class KickPlays : public ShippedGame {
       g.call.listType = kListDown;
     }
     for (int t = 0; t < 2; ++t) SetPlayList(g, t, g.call.listType);
-    for (int t = 0; t < 2; ++t) {
-      int code = ComputerChoice(g, t);
-      if (t == 1 && kind == kKickoffPlay) code = kCallSpecial + 3;
-      if (t == 1 && kind == kPuntPlay) code = kCallSpecial + 6;
-      if (t == 1 && kind == kFieldGoalPlay) code = kCallSpecial + 2;
-      g.calls[t].computerCall = (int16_t)code;
-      ASSERT_TRUE(ApplyCall(g, t, code, true));
-      AssignCalledPersonnel(g, t);
-    }
-    DefenceReadsOffence(g);
-    // As the play call does once the personnel is set: the players take
-    // their ratings into the play.
-    for (int t = 0; t < 2; ++t) g.rosters[t].ApplyEnergyToPlayers();
+    ApplyBothCalls([kind](int t, int code) {
+      if (t != 1) return code;
+      return kind == kKickoffPlay ? kCallSpecial + 3 : kind == kPuntPlay ? kCallSpecial + 6 : kCallSpecial + 2;
+    });
     SetupPlay(g);
   }
   // The snap's stand-in: the snap taker takes the ball at the release.

@@ -45,16 +45,7 @@ class PlayTicks : public ShippedGame {
     g.situation.NewSeries();
     g.call.listType = kListDown;
     for (int t = 0; t < 2; ++t) SetPlayList(g, t, kListRegular);
-    for (int t = 0; t < 2; ++t) {
-      const int code = ComputerChoice(g, t);
-      g.calls[t].computerCall = (int16_t)code;
-      ASSERT_TRUE(ApplyCall(g, t, code, true));
-      AssignCalledPersonnel(g, t);
-    }
-    DefenceReadsOffence(g);
-    // As the play call does once the personnel is set: the players take
-    // their ratings into the play.
-    for (int t = 0; t < 2; ++t) g.rosters[t].ApplyEnergyToPlayers();
+    ApplyBothCalls();
     SetupPlay(g);
   }
   // A run whose snap taker hands the ball off after the snap.

@@ -10,6 +10,7 @@
 
 #include "game_driver.h"
 #include "headless_services.h"
+#include "play_calling.h"
 #include "shipped_folder.h"
 
 namespace sim {
@@ -26,6 +27,24 @@ class ShippedGame : public shipped::ShippedFolder {
   void StartGame() {
     std::string error;
     ASSERT_TRUE(g.StartGame(setup, &error)) << error;
+  }
+  // Both teams' calls from their play lists (`choose` (team, computer call)
+  // may give another), applied with their personnel, the defence's read of
+  // the offence, and the ratings the players take into the play, as the
+  // play call does once the personnel is set.
+  template <class Choose>
+  void ApplyBothCalls(Choose choose) {
+    for (int t = 0; t < 2; ++t) {
+      const int code = choose(t, ComputerChoice(g, t));
+      g.calls[t].computerCall = (int16_t)code;
+      ASSERT_TRUE(ApplyCall(g, t, code, true));
+      AssignCalledPersonnel(g, t);
+    }
+    DefenceReadsOffence(g);
+    for (int t = 0; t < 2; ++t) g.rosters[t].ApplyEnergyToPlayers();
+  }
+  void ApplyBothCalls() {
+    ApplyBothCalls([](int, int code) { return code; });
   }
 
   GameSetup setup;

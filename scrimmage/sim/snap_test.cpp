@@ -50,16 +50,7 @@ class Cadence : public ShippedGame {
     g.situation.NewSeries();
     g.call.listType = kListDown;
     for (int t = 0; t < 2; ++t) SetPlayList(g, t, t == 1 && offenceCode >= 0 ? kListDown : kListRegular);
-    for (int t = 0; t < 2; ++t) {
-      const int code = t == 1 && offenceCode >= 0 ? offenceCode : ComputerChoice(g, t);
-      g.calls[t].computerCall = (int16_t)code;
-      ASSERT_TRUE(ApplyCall(g, t, code, true));
-      AssignCalledPersonnel(g, t);
-    }
-    DefenceReadsOffence(g);
-    // As the play call does once the personnel is set: the players take
-    // their ratings into the play.
-    for (int t = 0; t < 2; ++t) g.rosters[t].ApplyEnergyToPlayers();
+    ApplyBothCalls([offenceCode](int t, int code) { return t == 1 && offenceCode >= 0 ? offenceCode : code; });
     SetupPlay(g);
     g.situation.playClock.Set(25);
     g.situation.playClock.Run();

@@ -22,6 +22,7 @@
 #include "sound/waves.h"
 #include "frame/display_routines.h"
 #include "league_chooser.h"
+#include "ui/fx.h"
 
 using frontendtest::Concourse;
 using frontendtest::enabledButtons;
@@ -118,6 +119,43 @@ TEST_F(Options, TheMainMenusButtonOpensItOnTheGeneralPage) {
   EXPECT_EQ(popup(kOptionsArcade), nullptr);
   EXPECT_FALSE(gadget(kOptionsGeneral, 10)->isEnabled()) << "the page-style screen is not in the program yet";
   EXPECT_TRUE(golden::PresentedFrameMatches("options_general"));
+}
+
+// Its animation draws from the screen's gadgets: once they are gone, with
+// the screen left or the module shut down, no tick of it may come.
+TEST_F(Options, ItsAnimationStopsWithTheScreenItDrawsFrom) {
+  ini("");
+  struct Case {
+    const char* what;
+    void (*leave)();
+    bool moduleGone;
+  };
+  const Case cases[] = {
+      {"the main menu opened over it", [] { MainMenuScreen(); }, false},
+      {"the module shut down", [] { ModuleShutdown(0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open();
+    ASSERT_GT(CFXTimer::registered(), 0) << "the animation runs";
+    c.leave();
+    if (c.moduleGone) EXPECT_EQ(CFXTimer::registered(), 0);
+    // Well past its next due time, with the loop pumped.
+    for (int i = 0; i < 5; ++i) {
+      Sleep(150);
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    if (c.moduleGone) {
+      delete CurrentGame;
+      CurrentGame = nullptr;
+      startModule();
+    }
+    // Opened again, the screen lets go of the stopped timer and starts its own.
+    open();
+    EXPECT_GT(CFXTimer::registered(), 0);
+    click(kOptionsScreen, 6);  // cancel
+  }
 }
 
 TEST_F(Options, AFreshSetupIniShowsTheDefaultsInUse) {

@@ -33,6 +33,15 @@ void runBlocking(CFX& fx, unsigned interval) {
   timer.removeEffect(&fx);
 }
 
+// The effects still running draw from the requesters about to go, whoever
+// started them: the screen that owns them deletes them later.
+void deleteChain() {
+  CFXTimer::StopAll();
+  CRequester::init();
+  DeleteAllRequesters(nullptr);
+  SetHeadRequester(nullptr);
+}
+
 void playIfEffects(int sound) {
   if (fReqFXOn) PlayWave((uint16_t)sound, 0);
 }
@@ -49,22 +58,14 @@ void OpenRequesterFiles() {
 void CloseRequesterFiles() {
   RequesterFiles[0].close();
   RequesterFiles[1].close();
-  if (GetHeadRequester()) {
-    CRequester::init();
-    DeleteAllRequesters(nullptr);
-    SetHeadRequester(nullptr);
-  }
+  if (GetHeadRequester()) deleteChain();
 }
 
 CRequester* LoadRequester(int mode, int number, CRequester** out, CGadget** gadgets, const char* archive) {
   cursorWait(-1, -1);
   CRequester* found = nullptr;
   if (mode == kLoadScreen) {
-    if (GetHeadRequester()) {
-      CRequester::init();
-      DeleteAllRequesters(nullptr);
-      SetHeadRequester(nullptr);
-    }
+    if (GetHeadRequester()) deleteChain();
   } else if (GetHeadRequester()) {
     found = GetHeadRequester()->findRequester((int16_t)number);
   }

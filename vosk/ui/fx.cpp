@@ -499,6 +499,11 @@ int CFXTimer::registered() {
   return n;
 }
 
+void CFXTimer::StopAll() {
+  for (Slot& s : g_registry)
+    if (s.timer) s.timer->Stop();
+}
+
 CFXTimer::CFXTimer(unsigned interval, unsigned options) : m_id(0), m_interval(interval), m_running(0), m_options(options) {}
 
 CFXTimer::~CFXTimer() {

@@ -217,6 +217,8 @@ class CFXTimer {
 
   // The window timers that are running (a full registry starts no more).
   static int registered();
+  // Stops every window timer; their owners still delete them.
+  static void StopAll();
 
  private:
   void startLoop();

@@ -46,6 +46,14 @@ void closeTeamScreens() {
   CloseTrainingCamp();
 }
 
+// The menus' and set-up's effect timers, which nothing else deletes once
+// the module goes.
+void closeMenuEffects() {
+  FreeMainMenuEffects();
+  FreeLeagueMenuEffects();
+  FreeSetupEffects();
+}
+
 void releaseLeague() {
   delete CurrentLeague;
   CurrentLeague = nullptr;
@@ -85,6 +93,7 @@ const ModuleStep kStartupSteps[] = {
     {nullptr, nullptr}};
 
 const ModuleStep kShutdownSteps[] = {
+    {"menu effects", closeMenuEffects},
     {"team data screen", CloseTeamDataScreen},
     {"team screens", closeTeamScreens},
     {"game statistics", LeaveGameStats},

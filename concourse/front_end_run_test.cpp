@@ -799,6 +799,20 @@ TEST(FrontEndRun, ThePoolScreenPrintsTheChosenGroup) {
 // The draft on the clock killed at moments spread over it: the league, its
 // pools, rosters and draft order read back whole, and no player is in two
 // places.
+// Kills the program `delayMs` after the league in `folder` first reads as
+// in its college draft (stage 1), or after 60 s.
+void killInTheDraft(pid_t pid, const std::string& folder, int delayMs) {
+  League::CreatePools();
+  for (int waited = 0; waited < 60000; waited += 2) {
+    League league;
+    if (league.ReadLeagueChecked(folder.c_str(), "ROSTA97", 0) == 0 && league.GetStage() == 1) break;
+    ::usleep(2000);
+  }
+  League::DestroyPools();
+  ::usleep((useconds_t)delayMs * 1000);
+  ::kill(pid, SIGKILL);
+}
+
 TEST(FrontEndRun, ADraftKilledAtAnyMomentLeavesAWholeLeague) {
   RunFolder f;
   newSeason(f);
@@ -820,8 +834,9 @@ TEST(FrontEndRun, ADraftKilledAtAnyMomentLeavesAWholeLeague) {
     o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
     const std::string errors = f.file("errors.txt");
     pid_t pid = ridgeback::test::startVosk(f, o, errors);
-    ::usleep((useconds_t)(1500000 + attempt * 900000));
-    ::kill(pid, SIGKILL);
+    // However fast the machine runs the draft, the kills land in it: each
+    // comes a little later after the league on disk shows the draft under way.
+    killInTheDraft(pid, f.path(), attempt * 40);
     ridgeback::test::waitVosk(pid, errors, 20);
     League::CreatePools();
     {

@@ -585,17 +585,7 @@ LRESULT listViewProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_VSCROLL: {
-      int page = lvPageRows(w);
-      switch (LOWORD(wp)) {
-        case SB_LINEUP: lvSetTop(w, d.topRow - 1); break;
-        case SB_LINEDOWN: lvSetTop(w, d.topRow + 1); break;
-        case SB_PAGEUP: lvSetTop(w, d.topRow - page); break;
-        case SB_PAGEDOWN: lvSetTop(w, d.topRow + page); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: lvSetTop(w, (int)(short)HIWORD(wp)); break;
-        case SB_TOP: lvSetTop(w, 0); break;
-        case SB_BOTTOM: lvSetTop(w, (int)d.rows.size()); break;
-      }
+      lvSetTop(w, scrolledTopRow(wp, d.topRow, lvPageRows(w), (int)d.rows.size()));
       return 0;
     }
     case WM_SETFOCUS:

@@ -95,6 +95,20 @@ bool controlDefaults(HWND w, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND,
   return false;
 }
 
+int scrolledTopRow(WPARAM wp, int top, int page, int count) {
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: return top - 1;
+    case SB_LINEDOWN: return top + 1;
+    case SB_PAGEUP: return top - page;
+    case SB_PAGEDOWN: return top + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return (int)(short)HIWORD(wp);
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return count;
+    default: return top;
+  }
+}
+
 int textHeight(HWND w) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, controlFont(w));

@@ -61,6 +61,10 @@ PaintColours beginColours(HWND wnd, HDC dc, UINT msg, int faceEntry, int textEnt
 bool controlDefaults(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND, HDC), LRESULT* out);
 
 int textHeight(HWND wnd);
+// The top row a list's own bar asks for by WM_VSCROLL's code (`wp`), from
+// the list's top row, its rows a page and its row count; `top` for a code
+// that moves nothing.
+int scrolledTopRow(WPARAM wp, int top, int page, int count);
 int textWidthOf(HWND wnd, const std::string& s);
 
 void registerListControls();

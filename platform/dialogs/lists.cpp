@@ -487,17 +487,7 @@ LRESULT listBoxProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_VSCROLL: {
-      int page = visibleRows(w);
-      switch (LOWORD(wp)) {
-        case SB_LINEUP: setTop(w, c.top - 1); break;
-        case SB_LINEDOWN: setTop(w, c.top + 1); break;
-        case SB_PAGEUP: setTop(w, c.top - page); break;
-        case SB_PAGEDOWN: setTop(w, c.top + page); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: setTop(w, (int)(short)HIWORD(wp)); break;
-        case SB_TOP: setTop(w, 0); break;
-        case SB_BOTTOM: setTop(w, (int)c.items.size()); break;
-      }
+      setTop(w, scrolledTopRow(wp, c.top, visibleRows(w), (int)c.items.size()));
       return 0;
     }
     case WM_SETFOCUS:

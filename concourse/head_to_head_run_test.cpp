@@ -19,6 +19,7 @@
 #include "golden/golden.h"
 #include "tests/run_vosk.h"
 #include "tests/temp_dir.h"
+#include "tests/link/spawn_peer.h"
 
 extern char** environ;
 
@@ -72,19 +73,7 @@ struct Peer {
   }
   void Start(std::vector<std::string> args) {
     args.insert(args.begin(), LINKPEER);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    std::string out = dir.file("out.txt"), err = dir.file("err.txt");
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string cwd = fs::current_path().string();
-    fs::current_path(dir.path);
-    posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    fs::current_path(cwd);
-    posix_spawn_file_actions_destroy(&fa);
+    pid = linkpeer::SpawnInFolder(dir.path, args);
   }
   // Waits for its end (killed after the limit).
   int Wait(int seconds = 40) {

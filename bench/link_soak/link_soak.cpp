@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "relay.h"
+#include "spawn_peer.h"
 
 extern char** environ;
 
@@ -59,18 +60,7 @@ struct Side {
   }
   void Start(std::vector<std::string> args) {
     args.insert(args.begin(), LINKPEER);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 1, (dir + "/out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, (dir + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    auto cwd = fs::current_path();
-    fs::current_path(dir);
-    posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    fs::current_path(cwd);
-    posix_spawn_file_actions_destroy(&fa);
+    pid = linkpeer::SpawnInFolder(dir, args);
   }
   void Wait() {
     if (pid > 0) waitpid(pid, &status, 0);

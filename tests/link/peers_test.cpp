@@ -15,6 +15,7 @@
 
 #include "../temp_dir.h"
 #include "relay.h"
+#include "spawn_peer.h"
 
 extern char** environ;
 
@@ -44,19 +45,7 @@ struct Peer {
     envp.push_back(nullptr);
     std::vector<std::string> all{LINKPEER};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    std::string out = dir.file("out.txt"), err = dir.file("err.txt");
-    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string cwd = fs::current_path().string();
-    fs::current_path(dir.path);
-    posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    fs::current_path(cwd);
-    posix_spawn_file_actions_destroy(&fa);
+    pid = linkpeer::SpawnInFolder(dir.path, all, envp.data());
   }
   bool Done() {
     if (pid < 0) return true;

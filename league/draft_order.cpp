@@ -356,6 +356,7 @@ bool DraftProfile::Load(const char* folder, const char* name) {
     Clear();
     return false;
   }
+  int complete = 0;
   for (int r = 0; r < kDraftRounds; ++r) {
     int32_t v[3];
     for (int i = 0; i < 3; ++i) v[i] = (int8_t)bytes[3 * r + i];
@@ -365,8 +366,14 @@ bool DraftProfile::Load(const char* folder, const char* name) {
       return false;
     }
     for (int i = 0; i < 3; ++i) rounds_[r][i] = v[i];
+    if (IsComplete(v)) ++complete;
   }
-  count_ = bytes[kProfileBytes - 1];
+  // The count is of the complete rounds; one that disagrees is damage too.
+  if (bytes[kProfileBytes - 1] != complete) {
+    Clear();
+    return false;
+  }
+  count_ = (uint8_t)complete;
   return true;
 }
 

@@ -240,7 +240,13 @@ TEST_F(DraftTest, ProfileFileRoundTripAndFailures) {
   std::string odd = bytes;
   odd[8 + 3 * 7 + 1] = 8;
   writeFile("odd.DP", odd);
-  for (const char* name : {"short", "missing", "odd"}) {
+  // A count past the complete rounds (or past the 53 rounds) is damage.
+  std::string miscounted = bytes, pastRounds = bytes;
+  miscounted[8 + 159] = (char)(p.GetCount() + 1);
+  pastRounds[8 + 159] = (char)200;
+  writeFile("miscounted.DP", miscounted);
+  writeFile("pastrounds.DP", pastRounds);
+  for (const char* name : {"short", "missing", "odd", "miscounted", "pastrounds"}) {
     DraftProfile r = p;
     EXPECT_FALSE(r.Load(dir_.c_str(), name)) << name;
     EXPECT_TRUE(r.IsSame(DraftProfile())) << name;

@@ -83,6 +83,23 @@ RosPlayer* Candidate(NamePool& names, int position, Roster& camp) {
   return player;
 }
 
+// Each club its own order of needs: ranks 0-8 a shuffle of 1-9, and the
+// "any" rank in the middle. A roster record starts with every rank 0,
+// which weighs the defensive line first for every club, so that each one
+// would draft a lineman first. The shuffle has its own generator so that
+// the players drawn after it stay the same.
+void GiveNeedRanks(Roster* r, uint32_t seed) {
+  uint8_t* ranks = r->Data()->needRanks;
+  for (int i = 0; i < 9; ++i) ranks[i] = (uint8_t)(i + 1);
+  ranks[9] = 5;
+  uint32_t x = seed * 2654435761u + 12345u;
+  for (int i = 8; i > 0; --i) {
+    x = x * 1103515245u + 12345u;
+    const int j = (int)((x >> 16) % (uint32_t)(i + 1));
+    std::swap(ranks[i], ranks[j]);
+  }
+}
+
 bool build(const Shipped& s) {
   SeedRandom((int32_t)s.seed);
   League* league = new League();
@@ -128,6 +145,7 @@ bool build(const Shipped& s) {
       for (auto* l : lists) delete l;
       if (next == 0) return false;
       Roster* r = team->GetRoster();
+      GiveNeedRanks(r, s.seed * 64 + (uint32_t)id);
       for (auto& slot : r->Data()->slots)
         if (slot.player && slot.id >= PlayerRdWr::kFirstId) {
           players.SetData(slot.player->Data()->bytes);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <map>
 #include <numeric>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -150,6 +152,43 @@ TEST_F(ShippedRosters, ALeagueStandsAtTheFirstWeekOfItsFirstSeason) {
     ASSERT_NE(l.GetSchedule(), nullptr) << base;
     EXPECT_EQ(l.GetSchedule()->GetInfo(2, 0), 0) << base << ": the stored current week";
     EXPECT_EQ(l.GetSchedule()->CountPlayedGames(), 0) << base;
+  }
+}
+
+// Every club has its own order of needs in the ranks' range, so that the
+// computer's first draft choices (the largest need weight, kicker and
+// punter passed over) spread over the positions.
+TEST_F(ShippedRosters, EachClubWeighsItsNeedsItsOwnWay) {
+  for (auto [base, teams] : {std::pair{"_DEFAULT", 18}, std::pair{"ROSTA97", 30}}) {
+    for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"})
+      leaguetest::writeFile(dir_ + "/" + base + ext, leaguetest::readFile(std::string(RIDGEBACK_RUN_DIR) + "/" + base + ext));
+    useTemplates();
+    League l(dir_.c_str(), base, 1);
+    std::map<int, int> firstChoices;
+    std::set<std::string> orders;
+    for (int id = 1; id <= teams; ++id) {
+      Roster* r = l.LoadRoster(l.GetTeam(id));
+      ASSERT_NE(r, nullptr) << base << " " << id;
+      const uint8_t* ranks = r->Data()->needRanks;
+      std::set<int> seen;
+      for (int i = 0; i < 10; ++i) {
+        EXPECT_GE(ranks[i], 1) << base << " team " << id << " rank " << i;
+        EXPECT_LE(ranks[i], 9) << base << " team " << id << " rank " << i;
+        if (i < 9) seen.insert(ranks[i]);
+      }
+      EXPECT_EQ(seen.size(), 9u) << base << " team " << id << ": ranks 0-8 hold 1-9 once each";
+      orders.insert(std::string((const char*)ranks, 10));
+      int32_t w[10];
+      r->GetNeedWeights(w);
+      int best = 0;
+      for (int section = 0; section < 10; ++section)
+        if (section != 7 && section != 8 && w[section] > w[best]) best = section;
+      ++firstChoices[best];
+    }
+    l.ReleaseAllRosters();
+    EXPECT_GT(orders.size(), (size_t)teams / 2) << base;
+    EXPECT_GE(firstChoices.size(), 4u) << base << ": the first choices spread over the sections";
+    for (auto [section, count] : firstChoices) EXPECT_LE(count, teams / 2) << base << " section " << section;
   }
 }
 

@@ -51,6 +51,12 @@ SceneObjects& TheSceneObjects() {
   return *g_objects;
 }
 
+void ReleaseSceneObjects() {
+  g_count = 0;
+  delete g_objects;
+  g_objects = nullptr;
+}
+
 void SetSceneList(DISPLAY_OBJECT* const* objects, int count) {
   count = std::clamp(count, 0, kMaxSceneObjects);
   bool same = count == g_count;

@@ -22,6 +22,8 @@ struct SceneObjects {
   CatchZone zone;
 };
 SceneObjects& TheSceneObjects();
+// The module's way out: the objects and the list go.
+void ReleaseSceneObjects();
 
 // Replaces the list with these objects; those already listed keep their
 // order (the sort changes little from frame to frame).

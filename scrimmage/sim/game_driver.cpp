@@ -159,38 +159,52 @@ bool GameDriver::startGame(const GameSetup& s, std::string* error) {
   return true;
 }
 
-bool GameDriver::BeginUnattendedGame(const GameSetup& s, uint16_t seed, const std::vector<char>* firstHalfPlans,
-                                     std::string* error) {
+bool GameDriver::PrepareGame(const GameSetup& s, uint16_t seed, const std::vector<char>* firstHalfPlans,
+                             std::string* error, int32_t presentationSeed) {
   Reset();
   SimulationRandom.Seed(seed);
-  PresentationRandom.Seed(seed);
-  GameSetup unattended = s;
-  unattended.mode = kModeUnattended;
-  if (!startGame(unattended, error)) return false;
+  PresentationRandom.Seed(presentationSeed >= 0 ? (uint16_t)presentationSeed : seed);
+  if (!startGame(s, error)) return false;
   LoadAnimSet(setup.animationSet);
   InstallBetweenPlays(*this);
+  ClearPlanSlots(*this);
+  for (int team = 1; team >= 0; --team) {
+    std::vector<char> pairs(8, 0);
+    if (firstHalfPlans && !firstHalfPlans[team].empty()) pairs = firstHalfPlans[team];
+    if (!ReadSidePlans(*this, team, pairs.data(), pairs.data() + pairs.size())) {
+      if (error) *error = "the first half's plan names of team " + std::to_string(team) + " run past their end";
+      EndGame();
+      return false;
+    }
+  }
+  return true;
+}
+
+void GameDriver::OpenNewGame() {
+  std::remove("game.in2");
+  DrawStockChoices(*this);
+  LoadCoachingData(*this);
+  frame.CoinToss();
+  situation.SetupHalfKickoff();
+  AllowCrowdSound(*this);
+}
+
+void GameDriver::EnterFirstPlay() {
+  BetweenPlays(*this);
+  if (setup.nextModule == -1) {
+    SetupPlay(*this);
+    presentation.StartTapeRecording();
+  }
+}
+
+bool GameDriver::BeginUnattendedGame(const GameSetup& s, uint16_t seed, const std::vector<char>* firstHalfPlans,
+                                     std::string* error, int32_t presentationSeed) {
+  GameSetup unattended = s;
+  unattended.mode = kModeUnattended;
   try {
-    ClearPlanSlots(*this);
-    for (int team = 1; team >= 0; --team) {
-      std::vector<char> pairs(8, 0);
-      if (firstHalfPlans && !firstHalfPlans[team].empty()) pairs = firstHalfPlans[team];
-      if (!ReadSidePlans(*this, team, pairs.data(), pairs.data() + pairs.size())) {
-        if (error) *error = "the first half's plan names of team " + std::to_string(team) + " run past their end";
-        EndGame();
-        return false;
-      }
-    }
-    std::remove("game.in2");
-    DrawStockChoices(*this);
-    LoadCoachingData(*this);
-    frame.CoinToss();
-    situation.SetupHalfKickoff();
-    AllowCrowdSound(*this);
-    BetweenPlays(*this);
-    if (setup.nextModule == -1) {
-      SetupPlay(*this);
-      presentation.StartTapeRecording();
-    }
+    if (!PrepareGame(unattended, seed, firstHalfPlans, error, presentationSeed)) return false;
+    OpenNewGame();
+    EnterFirstPlay();
   } catch (const ModuleExit&) {
     // The game ended before its first play; RunGame reports it.
   }

@@ -61,8 +61,20 @@ class GameDriver {
   // null or empty for the stock plans), the coaching data, the coin toss,
   // the opening kickoff, the first play call and its players. The second
   // half's names and the queue come from game.in in the working folder.
+  // The presentation generator takes presentationSeed when it is given
+  // (the module seeds it from the clock), else seed.
   bool BeginUnattendedGame(const GameSetup& setup, uint16_t seed, const std::vector<char>* firstHalfPlans = nullptr,
-                           std::string* error = nullptr);
+                           std::string* error = nullptr, int32_t presentationSeed = -1);
+  // BeginUnattendedGame's three steps, for a game in any mode (the module
+  // restores a saved game in between): the set-up with its seeds and the
+  // first half's plans (false with error when it cannot be played); a new
+  // game's coaching data, coin toss and opening kickoff; and the first play
+  // call with its players. The last two may leave through the module's
+  // exit.
+  bool PrepareGame(const GameSetup& setup, uint16_t seed, const std::vector<char>* firstHalfPlans,
+                   std::string* error, int32_t presentationSeed = -1);
+  void OpenNewGame();
+  void EnterFirstPlay();
   // The frame loop of an unattended game: one tick per pass until the game
   // ends through the module's exit, or (for tests and benchmarks) until
   // tickLimit ticks have run when it is not 0. The next module (-1 when the

@@ -79,8 +79,10 @@ uint8_t SurfaceOf(int fieldType, int conditions, int temperature) {
   return kSurfaceTurf;
 }
 
+int8_t WindSpeedOf(uint8_t wind) { return (int8_t)(wind == 0 ? 1 : wind > 45 ? 45 : wind); }
+
 bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<uint8_t>* ldiBytes, GameIn* out,
-                      std::string* error) {
+                      std::string* error, const std::vector<uint8_t>* stdBytes) {
   handoff::GdiBlock gdi;
   std::string why;
   if (!handoff::ReadGdi(gdiBytes.data(), gdiBytes.size(), &gdi, &why)) return Fail(error, why);
@@ -88,6 +90,11 @@ bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<ui
   if (ldiBytes && !handoff::ReadLdi(ldiBytes->data(), ldiBytes->size(), &ldi, &why)) return Fail(error, why);
   GameIn in;
   in.haveLdi = ldiBytes != nullptr;
+  in.ldi = ldi;
+  if (stdBytes) {
+    if (!handoff::ReadStd(stdBytes->data(), stdBytes->size(), &in.stadium, &why)) return Fail(error, why);
+    in.haveStd = true;
+  }
   GameSetup& s = in.setup;
   s.mode = GameModeOf(gdi.gameSim, in.haveLdi);
   if (s.mode == kModePractice) return Fail(error, "a practice set-up is not an unattended game");
@@ -113,13 +120,23 @@ bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<ui
   GameWeather& w = s.weather;
   w.temperature = (int8_t)(uint8_t)gdi.temp;
   w.humidity = (uint8_t)gdi.humid;
-  const uint8_t wind = (uint8_t)gdi.wind;
-  if (wind == 255) return Fail(error, "wind speed 255");
-  w.windSpeed = (int8_t)(wind == 0 ? 1 : wind);
+  w.windSpeed = WindSpeedOf((uint8_t)gdi.wind);
   w.conditions = (uint8_t)(int16_t)gdi.conditions;
   w.windDirection = (uint8_t)(gdi.windDir & 7);
-  // Without a stadium block the field is grass.
-  w.surface = SurfaceOf(0, (int16_t)gdi.conditions, w.temperature);
+  // Without a stadium block the field is grass; an indoor field plays in
+  // the fair and still air of 70 degrees.
+  const int fieldType = in.haveStd ? (int16_t)in.stadium.stadiumType : 0;
+  w.surface = SurfaceOf(fieldType, (int16_t)gdi.conditions, w.temperature);
+  s.stadiumType = fieldType >= 2 ? kStadiumDomed : kStadiumOpen;
+  if (fieldType >= 2) {
+    w.windSpeed = 0;
+    w.temperature = 70;
+    w.conditions = 0;
+  }
+  if (in.haveStd) {
+    CopyText(s.stadiumName, sizeof s.stadiumName, in.stadium.stadiumName.c_str());
+    CopyText(s.cityName, sizeof s.cityName, in.stadium.city.c_str());
+  }
   for (int t = 1; t >= 0; --t) {
     const handoff::GdiSide& side = gdi.side[1 - t];
     TeamSetup& ts = s.team[t];
@@ -154,8 +171,12 @@ bool ReadGameIn(const char* path, GameIn* out, std::string* error) {
   const int r = handoff::ReadBlockPayload(file, handoff::kLdiTag, 1, &ldi, &why, &ldiAt);
   if (r < 0) return Fail(error, why);
   if (r > 0 && ldiAt == gdiAt + (int32_t)gdi.size() + handoff::kBlockHeaderBytes) haveLdi = true;
+  // The stadium block, wherever it stands.
+  std::vector<uint8_t> stadium;
+  const int st = handoff::ReadBlockPayload(file, handoff::kStdTag, 1, &stadium, &why);
+  if (st < 0) return Fail(error, why);
   file.close();
-  return GameInFromBlocks(gdi, haveLdi ? &ldi : nullptr, out, error);
+  return GameInFromBlocks(gdi, haveLdi ? &ldi : nullptr, out, error, st > 0 ? &stadium : nullptr);
 }
 
 }  // namespace sim

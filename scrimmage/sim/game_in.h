@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_setup.h"
+#include "league/handoff_layout.h"
 
 namespace sim {
 
@@ -22,7 +23,14 @@ struct GameIn {
   // them; indexed by team.
   std::vector<char> firstHalfPlans[2];
   bool haveLdi = false;
+  handoff::LdiBlock ldi;
+  // The stadium block when game.in has one.
+  bool haveStd = false;
+  handoff::StdBlock stadium;
 };
+
+// The wind of a "GDI:" wind byte: 0 as 1, above 45 as 45.
+int8_t WindSpeedOf(uint8_t wind);
 
 // The game mode of a "GDI:" game-type byte.
 uint8_t GameModeOf(int8_t gameSim, bool haveLdi);
@@ -34,8 +42,8 @@ uint8_t SurfaceOf(int fieldType, int conditions, int temperature);
 // unsafe league name, a side without an input device, a team the league
 // does not hold).
 bool ReadGameIn(const char* path, GameIn* out, std::string* error);
-// The same over the two blocks' payloads (ldi null when there is none).
+// The same over the blocks' payloads (ldi and std null when there is none).
 bool GameInFromBlocks(const std::vector<uint8_t>& gdi, const std::vector<uint8_t>* ldi, GameIn* out,
-                      std::string* error);
+                      std::string* error, const std::vector<uint8_t>* std = nullptr);
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include "../io/mono.h"
 #include "../launcher/host.h"
 #include "screen.h"
+#include "vm.h"
 
 namespace {
 
@@ -113,6 +114,18 @@ long DDSetCooperative(int exclusive) {
   if (!platform::setFullScreen(dd.wnd, exclusive != 0)) return exclusive ? kDDGeneric : kDDOk;
   dd.exclusive = exclusive != 0;
   return kDDOk;
+}
+
+void vm_restore() {
+  if (iDrawType == 2) DDSetCooperative(0);
+  if (!fCursorOn) {
+    ShowCursor(TRUE);
+    fCursorOn = 1;
+  }
+  if (fSWCursorOn) {
+    fSWCursorOn = 0;
+    drawCursor(-1, -1);
+  }
 }
 
 long DDSetDisplayMode(int mode) {

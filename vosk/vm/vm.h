@@ -117,6 +117,11 @@ unsigned char* vm_BackgroundBuffer(int n);
 int vm_init(int mode);
 int vm_add_reset(void (*fn)());
 void vm_reset();
+// Hands the display back for a system box that ends the program: full
+// screen gives up its exclusive hold, the system cursor shows and the
+// software cursor goes off. Nothing is given back afterwards; calling it
+// again does no harm.
+void vm_restore();
 void vm_setcolor(int fill, int line);
 void full_clip();
 void full_screen();

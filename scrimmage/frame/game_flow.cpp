@@ -1,0 +1,216 @@
+#include "game_flow.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "action_module.h"
+#include "controls.h"
+#include "fatal.h"
+#include "saved_game.h"
+#include "io/files.h"
+#include "launcher/glue.h"
+#include "launcher/host.h"
+#include "launcher/ini.h"
+#include "league/handoff_layout.h"
+#include "paths.h"
+#include "pointer.h"
+#include "screen_state.h"
+#include "scrimmage/field/field_camera.h"
+#include "scrimmage/sim/fatigue.h"
+#include "scrimmage/sim/play_log.h"
+#include "scrimmage/sim/situation.h"
+#include "sound.h"
+#include "timers.h"
+#include "twoplayer/multiplayer.h"
+#include "vm/screen.h"
+#include "vm/vm.h"
+
+namespace {
+
+constexpr char kGameIn[] = "game.in";
+constexpr char kGameIn2[] = "game.in2";
+constexpr char kGameSav[] = "game.sav";
+
+bool Attended(const sim::GameDriver& g) { return !g.setup.Unattended(); }
+
+}  // namespace
+
+// ---- the frame seam's game flow ---------------------------------------------------
+
+void ModuleFrameServices::PumpMessages() { WaitForMessageQueueToEmpty(1); }
+
+void ModuleFrameServices::ExitModule(int32_t next) {
+  driver().setup.nextModule = next;
+  ::ExitModule(next);
+}
+
+void ModuleFrameServices::EndOfQuarter() {
+  sim::GameDriver& g = driver();
+  if (!Attended(g) || g.setup.Practice() || g.situation.quarter != 1) {
+    HeadlessFrameServices::EndOfQuarter();
+    return;
+  }
+  // Half time of a shown game: the statistics module comes in between, and
+  // the game goes on from game.sav.
+  g.situation.NextQuarter();
+  g.presentation.Announce(sim::kAnnounceHalfTime, g.situation.offence);
+  sim::UpdateFatigue(g, 20);
+  sim::UpdateInjuryTimes(g, 15);
+  sim::HalfTimeRecovery(g);
+  WriteGameOut(true, 0);
+  SaveGame();
+  if (g.setup.mode != sim::kModeLeague) {
+    const uint8_t controllers[2] = {g.setup.team[0].controller, g.setup.team[1].controller};
+    MarkHumanSidesInGameIn(kGameIn, controllers);
+  }
+  ExitModule(6);
+}
+
+void ModuleFrameServices::EndOfGame() {
+  sim::GameDriver& g = driver();
+  if (g.setup.Practice()) return;
+  if (!Attended(g)) {
+    HeadlessFrameServices::EndOfGame();
+    return;
+  }
+  g.presentation.Announce(sim::kAnnounceEndOfGame, g.situation.offence);
+  WriteGameOut(true, 0);
+  std::remove(kGameSav);
+  ExitModule(6);
+}
+
+void ModuleFrameServices::SaveGame() {
+  if (!SaveGameFile(driver())) AssertFailed(__FILE__, __LINE__, kGameSav);
+}
+
+bool ModuleFrameServices::RestoreGame() {
+  std::string error;
+  switch (RestoreGameFile(driver(), &error)) {
+    case RestoreResult::kRestored:
+      return true;
+    case RestoreResult::kNone:
+      return false;
+    case RestoreResult::kDamaged:
+      break;
+  }
+  LeaveUnplayed("The game could not be resumed: " + error + ". It was kept as game.sav.bad.");
+}
+
+void ModuleFrameServices::BeginFullScreen() {
+  ClearScreenTo(0);
+  ScreenGame().copyToBackPage = false;
+}
+
+void ModuleFrameServices::EndFullScreen() {
+  ClearScreenTo(0);
+  ScreenGame().copyToBackPage = true;
+}
+
+void ClearScreenTo(int colour) {
+  if (!ScreenGame().shown) return;
+  vm_setpage(vm_buffptr, 0);
+  vm_cls(colour);
+  vm_flip(0);
+}
+
+// ---- the game's start ----------------------------------------------------------------
+
+GameSeeds SeedsFor(int32_t seed, uint32_t tickCount) {
+  GameSeeds s;
+  s.stored = (int32_t)(tickCount & 63);
+  s.presentation = (uint16_t)s.stored;
+  if (seed != 0) s.stored = seed;
+  s.simulation = (uint16_t)(s.stored & 63);
+  return s;
+}
+
+bool StartGame(ActionGame& game, int32_t seed, const char* commandLine, std::string* error) {
+  LoadCameraDefaults();
+  const GameSeeds seeds = SeedsFor(seed, GetTickCount());
+  game.storedSeed = seeds.stored;
+  game.simulationSeed = seeds.simulation;
+  game.presentationSeed = seeds.presentation;
+  sim::GameIn in;
+  if (!sim::ReadGameIn(kGameIn, &in, error)) return false;
+  const ActionCommandLine options = ParseActionCmdLine(commandLine);
+  sim::GameSetup& s = in.setup;
+  s.playLog = options.playLog;
+  if (options.contactRadius >= 0) s.contactRadius = options.contactRadius;
+  int anims = 8;
+  Settings.GetInt("Arcade", "Anims", 8, &anims);
+  s.animationSet = (int16_t)(anims == 16 ? 16 : 8);
+  int rate = 11;
+  Settings.GetInt("Arcade", "Sound", 11, &rate);
+  s.waveRate = (int16_t)(rate == 22 ? 22 : 11);
+  game.in = std::move(in);
+  return true;
+}
+
+bool BeginSession(ActionGame& game, std::string* error) {
+  sim::GameDriver& g = game.driver;
+  const sim::GameSetup& setup = game.in.setup;
+  ShowSystemCursor = false;
+  // The play-calling screen and the field's screens are not there yet: a
+  // game someone watches goes back unplayed, before anything is changed.
+  if (!setup.Unattended()) {
+    if (error) *error = "This game cannot be played yet: the action game plays only games of the computer against itself.";
+    return false;
+  }
+  // Nobody listens to an unattended game: no wave may steer its timing,
+  // so that a seeded game plays as it does on the driver alone.
+  if (setup.Unattended()) GameSound.Enable(0);
+  if (!g.PrepareGame(setup, game.simulationSeed, game.in.firstHalfPlans, error, game.presentationSeed)) return false;
+  ShowGame(&g);
+  game.presentation.Attach(&g);
+  if (!g.frame.RestoreGame()) {
+    g.OpenNewGame();
+    if (setup.mode <= sim::kModeLeague && !AMultiPlayer.IsActive()) g.frame.SaveGame();
+  }
+  g.EnterFirstPlay();
+  return true;
+}
+
+void LeaveUnplayed(const std::string& message) {
+  MyMessageBox(hwndApp, message.c_str(), "Ridgeback '98", MB_OK | MB_ICONEXCLAMATION);
+  GlueApp.SetExitFlag(0);
+  ExitModule(sLastModule == 3 ? 7 : 1);
+}
+
+// ---- game.in's sides -----------------------------------------------------------------
+
+bool MarkHumanSidesInGameIn(const char* path, const uint8_t controllers[2]) {
+  std::vector<uint8_t> bytes;
+  {
+    DOSFILE in;
+    if (!in.open(path, "rb")) return false;
+    const int32_t n = in.size();
+    if (n <= 0) return false;
+    bytes.resize((size_t)n);
+    in.seek(0, 0);
+    if (in.hugeread(bytes.data(), n) != n) return false;
+  }
+  size_t at = 0;
+  while (at + handoff::kBlockHeaderBytes <= bytes.size()) {
+    const uint32_t length = ((uint32_t)bytes[at + 4] | (uint32_t)bytes[at + 5] << 8 | (uint32_t)bytes[at + 6] << 16 |
+                             (uint32_t)bytes[at + 7] << 24) &
+                            0x7fffffffu;
+    const size_t data = at + handoff::kBlockHeaderBytes;
+    if (length > bytes.size() - data) return false;
+    if (std::memcmp(&bytes[at], handoff::kGdiTag, 4) == 0) {
+      handoff::GdiBlock gdi;
+      if (!handoff::ReadGdi(&bytes[data], length, &gdi, nullptr)) return false;
+      // Team 1 is the block's first side.
+      for (int side = 0; side < 2; ++side) {
+        const uint8_t c = controllers[1 - side];
+        gdi.side[side].passValid = (int8_t)(c >= kControllerJoystick1 && c <= kControllerMouse ? 1 : 0);
+      }
+      std::vector<uint8_t> payload = handoff::WriteGdi(gdi);
+      if (payload.size() != length) return false;
+      std::memcpy(&bytes[data], payload.data(), length);
+      return platform::writeWholeFile(path, bytes.data(), bytes.size());
+    }
+    at = data + length;
+  }
+  return false;
+}

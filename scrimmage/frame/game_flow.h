@@ -1,0 +1,78 @@
+// The action module's game around the driver: its seeding, what it reads of
+// game.in besides the simulation's set-up, the start of the session by the
+// game mode, and the frame seam's game flow (the ends of the halves and of
+// the game with game.out, the unattended queue, the module's exit).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frame_services.h"
+#include "scrimmage/field/field_presentation.h"
+#include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/game_in.h"
+#include "scrimmage/sim/headless_services.h"
+
+class ModuleFrameServices : public GameFrameServices {
+ public:
+  void PumpMessages() override;
+  [[noreturn]] void ExitModule(int32_t next) override;
+  // Half time leaves an attended game for the statistics module with
+  // game.out and the saved game; an unattended one plays on.
+  void EndOfQuarter() override;
+  // An attended game leaves for the statistics module with a new game.out;
+  // an unattended one adds its block and moves the queue on.
+  void EndOfGame() override;
+  void BeginFullScreen() override;
+  void EndFullScreen() override;
+  // game.sav through a temporary file; one that cannot be written ends the
+  // game through the fatal report.
+  void SaveGame() override;
+  // True when a saved game was restored. A damaged one is kept aside and
+  // leaves the module as a damaged game.in does.
+  bool RestoreGame() override;
+};
+
+// The module's one game: the driver over the module's services.
+struct ActionGame {
+  sim::HeadlessPresentationServices quiet;
+  FieldPresentation presentation{quiet};
+  ModuleFrameServices frame;
+  sim::GameDriver driver{frame, presentation};
+  sim::GameIn in;
+  // The seed the game's generators took (StartGame).
+  int32_t storedSeed = -1;
+  uint16_t simulationSeed = 0;
+  uint16_t presentationSeed = 0;
+};
+
+// The seeds of a game: the presentation generator from the clock's low six
+// bits, the simulation generator from seed's (when one is given, else the
+// clock's).
+struct GameSeeds {
+  int32_t stored = -1;
+  uint16_t simulation = 0;
+  uint16_t presentation = 0;
+};
+GameSeeds SeedsFor(int32_t seed, uint32_t tickCount);
+
+// The game's start: the seeds, game.in ("game.in" in the working folder)
+// and the command line's options. False with error set when game.in is
+// missing or damaged; nothing is changed then.
+bool StartGame(ActionGame& game, int32_t seed, const char* commandLine, std::string* error);
+// The session by the game mode; it may leave the module (ExitModule).
+// False with error when the game cannot begin (a roster short of players).
+bool BeginSession(ActionGame& game, std::string* error);
+
+// The way out when the game cannot be played: a box with the message, exit
+// code 0 and the front end (the statistics update after the first game of
+// an unattended queue, so that the games played are taken in).
+[[noreturn]] void LeaveUnplayed(const std::string& message);
+
+// The folder's game.in rewritten with each side's Pass Valid byte set to
+// whether a person plays it here: team 1's entry first, then team 0's, in
+// the first "GDI:" block. False when game.in cannot be read or replaced.
+bool MarkHumanSidesInGameIn(const char* path, const uint8_t controllers[2]);
+
+// Black over the whole screen, shown (attended games only).
+void ClearScreenTo(int colour);

@@ -1,0 +1,67 @@
+// The module's game flow in the test's process: an unattended queue played
+// game after game as the module plays it, and its files.
+#include "game_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "league/handoff_layout.h"
+#include "scrimmage/sim/box_check.h"
+#include "shipped_folder.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int GdoBlocks(const std::string& bytes) {
+  int n = 0;
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    const uint32_t length = ((uint32_t)(uint8_t)bytes[at + 4] | (uint32_t)(uint8_t)bytes[at + 5] << 8 |
+                             (uint32_t)(uint8_t)bytes[at + 6] << 16 | (uint32_t)(uint8_t)bytes[at + 7] << 24) &
+                            0x7fffffffu;
+    if (bytes.compare(at, 4, "GDO:") == 0) ++n;
+    at += 8 + (size_t)length;
+  }
+  return n;
+}
+
+class GameFlow : public shipped::ShippedFolder {};
+
+TEST_F(GameFlow, AnUnattendedQueueLosesAGameEachTimeAndEndsAtTheUpdate) {
+  const sim::GameInSide sides[3][2] = {
+      {{"ROSTA97", 3}, {"ROSTA97", 7}}, {{"ROSTA97", 1}, {"ROSTA97", 2}}, {{"_DEFAULT", 5}, {"_DEFAULT", 9}}};
+  std::string games[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(sim::WriteOneGameIn("one.in", sides[i][0], sides[i][1], 0, nullptr));
+    games[i] = Bytes("one.in");
+  }
+  std::ofstream("game.in", std::ios::binary) << games[0] + games[1] + games[2];
+  const int expectedNext[3] = {3, 3, 7};
+  const std::string left[3] = {games[1] + games[2], games[2], games[2]};
+  int32_t seed = 5;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ActionGame game;
+    std::string error;
+    ASSERT_TRUE(StartGame(game, seed, "", &error)) << error;
+    ASSERT_TRUE(BeginSession(game, &error)) << error;
+    EXPECT_TRUE(std::ifstream("game.sav").good()) << "saved at its start";
+    const sim::GameDriver::GameEnd end = game.driver.RunGame(sim::kTickLimit);
+    EXPECT_EQ(end.nextModule, expectedNext[i]);
+    EXPECT_EQ(Bytes("game.in"), left[i]);
+    EXPECT_EQ(GdoBlocks(Bytes("game.out")), i + 1) << "one block more each game";
+    EXPECT_FALSE(std::ifstream("game.sav").good()) << "deleted at the game's end";
+    EXPECT_FALSE(std::ifstream("game.tmp").good());
+    seed = end.nextSeed;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The game in progress: save, restore and save again, the second half's
+// start, and damaged files kept aside.
+#include "saved_game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "scrimmage/sim/box_check.h"
+#include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/game_in.h"
+#include "scrimmage/sim/headless_services.h"
+#include "shipped_folder.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Counts the second half's kick choices.
+class CountingFrame : public sim::HeadlessFrameServices {
+ public:
+  void SecondHalfChoice() override {
+    ++choices;
+    HeadlessFrameServices::SecondHalfChoice();
+  }
+  int choices = 0;
+};
+
+class SavedGame : public shipped::ShippedFolder {
+ protected:
+  void SetUp() override {
+    ShippedFolder::SetUp();
+    ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+    std::string error;
+    ASSERT_TRUE(sim::ReadGameIn("game.in", &in, &error)) << error;
+  }
+  // A game begun on a driver and played for ticks.
+  void Begin(sim::GameDriver& g, uint32_t ticks) {
+    std::string error;
+    ASSERT_TRUE(g.BeginUnattendedGame(in.setup, 7, in.firstHalfPlans, &error)) << error;
+    if (ticks) g.RunGame(ticks);
+  }
+  // A driver set up for the same game, as the module has it before it
+  // restores.
+  void Prepare(sim::GameDriver& g) {
+    std::string error;
+    ASSERT_TRUE(g.PrepareGame(in.setup, 7, in.firstHalfPlans, &error)) << error;
+  }
+  sim::GameIn in;
+};
+
+TEST_F(SavedGame, SaveRestoreAndSaveAgainGiveTheSameBytes) {
+  {
+    sim::HeadlessFrameServices frame;
+    sim::HeadlessPresentationServices presentation;
+    sim::GameDriver g(frame, presentation);
+    Begin(g, 3000);
+    ASSERT_TRUE(SaveGameFile(g, "first.sav"));
+  }
+  sim::HeadlessFrameServices frame;
+  sim::HeadlessPresentationServices presentation;
+  sim::GameDriver g(frame, presentation);
+  Prepare(g);
+  std::string error;
+  ASSERT_TRUE(LoadSavedGameBlocks(g, "first.sav", &error)) << error;
+  ASSERT_TRUE(SaveGameFile(g, "second.sav"));
+  const std::string first = Bytes("first.sav");
+  EXPECT_GT(first.size(), 60u + 2 + 2 * 730 + 20 + 5 + 2 + 2 + 1105 + 12 + 1472 - 1);
+  EXPECT_EQ(Bytes("second.sav"), first);
+  EXPECT_FALSE(std::ifstream("first.sav.tmp").good()) << "the temporary is gone";
+}
+
+TEST_F(SavedGame, TheSecondHalfBeginsWithItsKickChoiceOnlyAtItsStart) {
+  struct Case {
+    int secondsGone;
+    int choices;
+  } cases[] = {{0, 1}, {7, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsGone);
+    {
+      sim::HeadlessFrameServices frame;
+      sim::HeadlessPresentationServices presentation;
+      sim::GameDriver g(frame, presentation);
+      Begin(g, 0);
+      g.situation.quarter = 2;
+      g.situation.gameClock.Set((int16_t)(g.setup.quarterMinutes * 60 - c.secondsGone));
+      ASSERT_TRUE(SaveGameFile(g, "game.sav"));
+    }
+    CountingFrame frame;
+    sim::HeadlessPresentationServices presentation;
+    sim::GameDriver g(frame, presentation);
+    Prepare(g);
+    std::string error;
+    ASSERT_EQ(RestoreGameFile(g, &error), RestoreResult::kRestored) << error;
+    EXPECT_EQ(frame.choices, c.choices);
+    EXPECT_EQ(g.situation.quarter, 2);
+  }
+}
+
+TEST_F(SavedGame, NoFileIsNoSavedGame) {
+  sim::HeadlessFrameServices frame;
+  sim::HeadlessPresentationServices presentation;
+  sim::GameDriver g(frame, presentation);
+  Prepare(g);
+  std::string error;
+  EXPECT_EQ(RestoreGameFile(g, &error), RestoreResult::kNone);
+  Write("game.sav", "");
+  EXPECT_EQ(RestoreGameFile(g, &error), RestoreResult::kNone) << "an empty file";
+}
+
+TEST_F(SavedGame, ADamagedFileIsKeptAsideAndNotResumed) {
+  std::string good;
+  {
+    sim::HeadlessFrameServices frame;
+    sim::HeadlessPresentationServices presentation;
+    sim::GameDriver g(frame, presentation);
+    Begin(g, 2000);
+    ASSERT_TRUE(SaveGameFile(g, "game.sav"));
+    good = Bytes("game.sav");
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"cut in the situation", good.substr(0, 30)},
+      {"cut in the statistics", good.substr(0, 64)},
+      {"cut before the camera", good.substr(0, good.size() - 1472)},
+      {"cut by one byte", good.substr(0, good.size() - 1)},
+      {"one byte too many", good + "x"},
+      {"a statistics count past the file", good.substr(0, 60) + std::string("\xff\x7f", 2) + good.substr(62)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove("game.sav.bad");
+    Write("game.sav", c.bytes);
+    sim::HeadlessFrameServices frame;
+    sim::HeadlessPresentationServices presentation;
+    sim::GameDriver g(frame, presentation);
+    Prepare(g);
+    std::string error;
+    EXPECT_EQ(RestoreGameFile(g, &error), RestoreResult::kDamaged);
+    EXPECT_NE(error.find("game.sav"), std::string::npos) << error;
+    EXPECT_FALSE(std::ifstream("game.sav").good());
+    EXPECT_EQ(Bytes("game.sav.bad"), c.bytes) << "kept aside as it was";
+  }
+}
+
+}  // namespace

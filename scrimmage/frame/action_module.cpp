@@ -182,20 +182,21 @@ void StartModuleServices() {
   initJoy();
 }
 
-int RunFrame() {
-  sim::GameDriver* g = ActionGameDriver();
-  if (!g) return 0;
-  const bool unattended = g->setup.Unattended();
+int RunFrame() { return game ? RunFrame(*game) : 0; }
+
+int RunFrame(ActionGame& played) {
+  sim::GameDriver& g = played.driver;
+  const bool unattended = g.setup.Unattended();
   if (fAppActive) {
     if (unattended)
       UpdateCamera();
     else
-      game->presentation.DrawFrame();
+      played.presentation.DrawFrame();
   } else {
     if (!unattended) return 0;
     UpdateCamera();
   }
-  g->PaceSimulationTicks();
+  g.PaceSimulationTicks();
   return 1;
 }
 

@@ -36,8 +36,11 @@ ActionCommandLine ParseActionCmdLine(const char* line);
 int ActionMain();
 LRESULT ActionWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
 // One pass of the frame loop's work: 0 when the program is inactive in an
-// attended game (nothing runs), else 1.
+// attended game (nothing runs), else 1. The first form runs the module's
+// own game.
+struct ActionGame;
 int RunFrame();
+int RunFrame(ActionGame& game);
 
 // Leaves the module for next from any depth: the release work of the way
 // out, then the module's exception. Never returns.

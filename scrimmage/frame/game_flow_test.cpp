@@ -8,7 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "action_module.h"
+#include "launcher/host.h"
 #include "league/handoff_layout.h"
+#include "timers.h"
 #include "scrimmage/sim/box_check.h"
 #include "shipped_folder.h"
 
@@ -62,6 +65,59 @@ TEST_F(GameFlow, AnUnattendedQueueLosesAGameEachTimeAndEndsAtTheUpdate) {
     EXPECT_FALSE(std::ifstream("game.tmp").good());
     seed = end.nextSeed;
   }
+}
+
+TEST_F(GameFlow, AnInactiveProgramHoldsAWatchedGameButNotAnUnattendedOne) {
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  ActionGame game;
+  std::string error;
+  ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+  ASSERT_TRUE(BeginSession(game, &error)) << error;
+  const int active = fAppActive;
+  fAppActive = 0;
+  uint16_t before = GameTickCounter;
+  EXPECT_EQ(RunFrame(game), 1);
+  EXPECT_EQ((uint16_t)(GameTickCounter - before), 1) << "one tick a pass, unpaced";
+  game.driver.setup.mode = sim::kModeExhibition;
+  before = GameTickCounter;
+  EXPECT_EQ(RunFrame(game), 0);
+  EXPECT_EQ(GameTickCounter, before) << "a watched game stands still";
+  fAppActive = active;
+}
+
+TEST_F(GameFlow, TheCommandLineReachesTheGame) {
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  struct Case {
+    const char* line;
+    int radius;
+    bool log;
+  } cases[] = {{"", 150, false}, {"/C5", 150, false}, {"/C2", 60, false}, {"/C -l", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ActionGame game;
+    std::string error;
+    ASSERT_TRUE(StartGame(game, 5, c.line, &error)) << error;
+    EXPECT_EQ(game.in.setup.contactRadius, c.radius);
+    EXPECT_EQ(game.in.setup.playLog, c.log);
+  }
+}
+
+TEST_F(GameFlow, AGameSomeoneWatchesGoesBackUnplayedAndUnchanged) {
+  handoff::LdiBlock league;
+  league.leagueGameType = 1;
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, &league));
+  // An exhibition or league game: type 1.
+  std::string bytes = Bytes("game.in");
+  bytes[handoff::kGameSimFileOffset] = 1;
+  std::ofstream("game.in", std::ios::binary | std::ios::trunc) << bytes;
+  ActionGame game;
+  std::string error;
+  ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+  EXPECT_EQ(game.in.setup.mode, sim::kModeLeague);
+  EXPECT_FALSE(BeginSession(game, &error));
+  EXPECT_NE(error.find("cannot be played yet"), std::string::npos) << error;
+  EXPECT_FALSE(std::ifstream("game.sav").good());
+  EXPECT_EQ(Bytes("game.in"), bytes);
 }
 
 }  // namespace

@@ -312,7 +312,9 @@ void BALL::PatternBounce(GameDriver& g) {
 
 void BALL::Land(GameDriver& g) {
   if (holdState == kHoldFlying) {
-    if (IsPassKind(flightKind) && g.play.ballState == kBallPassInAir) {
+    // A forward pitch flies as a pitch but is a forward pass: where it
+    // lands it is incomplete.
+    if ((IsPassKind(flightKind) || flightKind == kFlightPitch) && g.play.ballState == kBallPassInAir) {
       if (g.routines.endIncompletePass) g.routines.endIncompletePass();
       if (g.routines.groundingCheck) g.routines.groundingCheck();
       holdState = kHoldDead;
@@ -326,7 +328,9 @@ void BALL::Land(GameDriver& g) {
       }
       g.play.kickCatchProtection = false;
       g.play.returnerSetUp = false;
-      if (flightKind == kFlightSnap || flightKind == kFlightPitch) {
+      // A throw backward is a pitch whatever its flight: on the ground it
+      // is loose like one.
+      if (flightKind == kFlightSnap || flightKind == kFlightPitch || g.play.ballState == kBallPitchInAir) {
         EvLooseSnapOrPitch(g);
         FumbleBounce(g, Position(), flightHeading);
         return;
@@ -401,7 +405,9 @@ void BALL::Tick(GameDriver& g) {
                      (flightKind == kFlightPunt && holdState == kHoldLoose && std::abs(y) > 4499);
     if (out && g.routines.endBallOutOfBounds) g.routines.endBallOutOfBounds(x, y);
   }
-  if ((flightKind == kFlightSnap || flightKind == kFlightPitch) && inFlight && TicksToGo() == 0) {
+  // A snap or pitch falls when its flight is over, not on the tick it
+  // reaches the landing point: the catch is tried on that arrival tick.
+  if ((flightKind == kFlightSnap || flightKind == kFlightPitch) && holdState == kHoldFlying && !inFlight) {
     z = 0;
     fz = 0;
   }

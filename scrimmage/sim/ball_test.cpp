@@ -269,6 +269,16 @@ TEST_F(Flight, LooseSnapFumbles) {
   g.ball.Exchange(g, snapper, taker);
   const int ticks = g.ball.flightTicks;
   for (int i = 0; i < ticks; ++i) g.ball.Tick(g);
+  // On the arrival tick the snap is still in the air for the catch.
+  EXPECT_EQ(g.play.ballState, kBallSnapped);
+  EXPECT_EQ(g.ball.holdState, kHoldFlying);
+  EXPECT_TRUE(g.ball.inFlight);
+  EXPECT_EQ(g.ball.TicksToGo(), 0);
+  EXPECT_EQ(g.ball.x, g.ball.landX);
+  EXPECT_EQ(g.ball.y, g.ball.landY);
+  EXPECT_GT(g.ball.z, 0);
+  // Uncaught, it falls when the flight is over.
+  g.ball.Tick(g);
   EXPECT_EQ(g.play.ballState, kBallFumbled);
   EXPECT_EQ(g.play.ballPlayer, &taker);
   EXPECT_EQ(g.ball.holdState, kHoldLoose);
@@ -277,3 +287,45 @@ TEST_F(Flight, LooseSnapFumbles) {
 }
 
 }  // namespace
+
+// Where a pitch or a backward throw comes down uncaught: a forward pitch
+// is a forward pass and falls incomplete; anything thrown backward (a
+// pitch or a pass thrown behind the passer) is loose, a fumble of the
+// pitcher.
+TEST_F(Flight, PitchesThatReachTheGround) {
+  int incomplete = 0;
+  g.routines.endIncompletePass = [&] { ++incomplete; };
+  PLAYER& pitcher = Add(0, 0, -500);
+  PLAYER& back = Add(0, 0, -500);
+  struct Case {
+    int16_t rx, ry;
+    bool thrown;  // a lob rather than a pitch's flight
+    int32_t inAir, landed;
+    bool incomplete;
+  } cases[] = {
+      {0, 100, false, kBallPassInAir, kBallPassInAir, true},
+      {400, -600, false, kBallPitchInAir, kBallFumbled, false},
+      {-300, -900, true, kBallPitchInAir, kBallFumbled, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rx);
+    incomplete = 0;
+    back.x = c.rx;
+    back.y = c.ry;
+    g.play.ballState = kBallCarried;
+    g.play.ballPlayer = &pitcher;
+    if (c.thrown) {
+      g.play.ballState = kBallPitchInAir;
+      g.ball.PassFlight(g, kFlightLob, pitcher.Position(), 24, HeadingTo(pitcher.Position(), back.Position()),
+                        Distance(pitcher.Position(), back.Position()));
+    } else {
+      g.ball.Exchange(g, pitcher, back);
+    }
+    EXPECT_EQ(g.play.ballState, c.inAir);
+    ASSERT_LT(TickToRest(), 2000);
+    EXPECT_EQ(g.play.ballState, c.landed);
+    EXPECT_EQ(incomplete, c.incomplete ? 1 : 0);
+    EXPECT_EQ(g.ball.holdState, c.incomplete ? kHoldDead : kHoldLoose);
+    if (!c.incomplete) EXPECT_EQ(g.play.ballPlayer, &pitcher) << "the pitcher fumbled";
+  }
+}

@@ -10,6 +10,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "play_result.h"
+#include "scrimmage/frame/fatal.h"
 
 namespace sim {
 
@@ -283,7 +284,17 @@ CheckedGame PlayCheckedGame(GameDriver& g, HeadlessFrameServices& frame, uint16_
   watch.Attach(g);
   if (!g.BeginUnattendedGame(in.setup, seed, in.firstHalfPlans, &c.error)) return c;
   if (atStart) atStart(g);
-  c.end = g.RunGame(kTickLimit);
+  try {
+    c.end = g.RunGame(kTickLimit);
+  } catch (const AssertFailure& e) {
+    // A broken invariant ends the game; the report names its check.
+    c.error = "broken invariant " + e.file + " line " + std::to_string(e.line) + " in quarter " +
+              std::to_string(g.situation.quarter + 1) + " after " + std::to_string(watch.plays) + " plays (ball state " +
+              std::to_string(g.play.ballState) + ", flight kind " + std::to_string(g.ball.flightKind) + ", hold state " +
+              std::to_string(g.ball.holdState) + ")";
+    g.playObserver = nullptr;
+    return c;
+  }
   if (c.end.nextModule == -1) {
     char text[160];
     std::snprintf(text, sizeof text, "the game did not end within %u ticks: quarter %d, %d plays", kTickLimit,

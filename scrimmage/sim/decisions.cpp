@@ -131,7 +131,10 @@ void RunSequence(PLAYER& p) {
     case 15:
     case 53:
     case 54: {  // dives
-      const bool inTackle = (p.sideFlags & kSideTackleResolved) && (&p == s.tackler || &p == s.tackled);
+      // The pair of a made tackle stays down where the dive ends: the play
+      // waits for both to lie still. (Side flag 0x40 only says that a
+      // tackler has tried; a made tackle records the pair.)
+      const bool inTackle = s.tackler && s.tackled && (&p == s.tackler || &p == s.tackled);
       if (inTackle) {
         p.Brake();
         return;

@@ -181,7 +181,8 @@ TEST_F(FieldPlays, StockPlaysEndOnTheDriversTick) {
       g.SimTick();
       over = g.steps.isPlayOver();
     }
-    ASSERT_TRUE(over) << "the play ends";
+    ASSERT_TRUE(over) << "the play ends: ending " << g.play.playEnding << ", ball state " << g.play.ballState
+                      << ", hold state " << g.ball.holdState << ", ball at " << g.ball.x << "," << g.ball.y;
     PLAYER* carrier = g.ball.carrier;
     const int32_t ending = g.play.playEnding;
     const bool thrown = g.play.forwardPassThrown;

@@ -884,6 +884,9 @@ bool TryCatch(GameDriver& g, PLAYER* p) {
     const bool snap = g.ball.flightKind == kFlightSnap;
     if (s != 90 && s != 71 && !(snap && s == 31)) return false;
   }
+  // A pitch is caught only by the pitcher's side: the other side can
+  // only fall on it once it is loose.
+  if (g.play.ballState == kBallPitchInAir && g.play.ballPlayer && p->team != g.play.ballPlayer->team) return false;
   if (p->team != g.situation.offence) {
     if (g.play.fairCatchSignalled && !(p == g.lineUp.kickReturner && g.play.returnerSetUp)) return false;
     if (IsPassLoose(g) && !(g.setup.Rule(kRuleInterceptions) && g.lineUp.events.fumblesPossible)) return false;
@@ -1049,6 +1052,14 @@ void FlightCatchTick(GameDriver& g) {
     if (!CanReach(g, *q)) break;
     if (q->team == favoured && !first) first = q;
     if (q->team != favoured && !second) second = q;
+  }
+  // A pass thrown backward is a pitch: nobody contests it or knocks it
+  // down as a forward pass.
+  if (g.play.ballState == kBallPitchInAir) {
+    const PLAYER* pitcher = g.play.ballPlayer;
+    if (first && (!pitcher || first->team != pitcher->team)) first = nullptr;
+    second = nullptr;
+    if (!first) return;
   }
   int result;
   if (first)

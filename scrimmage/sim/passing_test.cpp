@@ -513,5 +513,46 @@ TEST_F(Passing, ReachingForTheBallBySpotAndTime) {
   }
 }
 
+// A pass thrown behind the passer is a pitch: only his own side can catch
+// it; the other side neither catches nor knocks it down, and falls on it
+// only once it is loose.
+TEST_F(Passing, APassThrownBackIsCaughtOnlyByThePassersSide) {
+  g.setup.groundRules |= kRuleInterceptions;
+  g.lineUp.events.fumblesPossible = true;
+  for (bool mate : {true, false}) {
+    int caught = 0;
+    for (uint16_t seed = 1; seed <= 40; ++seed) {
+      ClearSquads();
+      SimulationRandom.Seed(seed);
+      OPLAYER& passer = AddO(0, -300, 32);
+      DPLAYER& cb = AddD(400, -760, 1024);
+      cb.ratings[kHands] = 99;
+      cb.anim.SetSequence(21);
+      OPLAYER* back = nullptr;
+      if (mate) {
+        back = &AddO(460, -820, 128);
+        back->ratings[kHands] = 99;
+        back->anim.SetSequence(21);
+      }
+      PassInAir(passer, {420, -780});
+      g.play.ballState = kBallPitchInAir;
+      EXPECT_FALSE(TryCatch(g, &cb)) << seed;
+      FlightCatchTick(g);
+      EXPECT_NE(g.ball.carrier, &cb) << seed;
+      EXPECT_NE(g.play.ballState, kBallIntercepted) << seed;
+      EXPECT_NE(g.ball.holdState, kHoldDead) << "not knocked down, seed " << seed;
+      if (g.ball.carrier) {
+        EXPECT_EQ(g.ball.carrier, back) << seed;
+        EXPECT_EQ(g.play.ballState, kBallCarried) << seed;
+        ++caught;
+      }
+    }
+    if (mate)
+      EXPECT_GT(caught, 20);
+    else
+      EXPECT_EQ(caught, 0);
+  }
+}
+
 }  // namespace
 }  // namespace sim

@@ -154,7 +154,8 @@ TEST_F(PlayTicks, AStockRunRunsTickByTickAlikeFromOneSeed) {
   StartFresh();
   const std::vector<uint64_t> second = Run(seed, kTicks);
   ASSERT_EQ(first.size(), second.size());
-  EXPECT_GT(first.size(), 40u);
+  // Snap, handoff, run and a tackle whose pair stays down: over 30 ticks.
+  EXPECT_GT(first.size(), 30u);
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
   // The ticks change the state: players move every tick of the play.
   int changes = 0;

@@ -357,7 +357,11 @@ bool OPLAYER::TakeBall() {
     case kLogicSpike: offenceFlags2 |= kOff2TimedPassOrSpike; break;
     default: break;
   }
-  const bool handedTo = s.handoffTarget == this && !(offenceFlags & kOffHandoffFake);
+  // The snap names its receiver the handoff target only for its catch; how
+  // the snap taker takes it is the punt and fake field goal rule below (a
+  // holder keeps his hold for the kick).
+  const bool handedTo = s.handoffTarget == this && g.play.ballState != kBallSnapped &&
+                        !(offenceFlags & kOffHandoffFake);
   if (!PLAYER::TakeBall()) {
     offenceFlags = flags;
     offenceFlags2 = flags2;

@@ -450,4 +450,36 @@ TEST_F(Players, RoutesAfterTheSnap) {
   EXPECT_TRUE(b.stateFlags & kStateSteered);
 }
 
+// How a man named as the ball's target takes it: a handoff or pitch
+// receiver goes on at once; a holder catching the long snap of a field
+// goal keeps his hold for the kick, and a punter catching his snap goes
+// on into his punt.
+TEST_F(Players, ASnapReceiverTakesTheSnapByThePlay) {
+  struct Case {
+    int playKind;
+    int32_t ballState;
+    int sequence;
+    bool keepsSequence;
+  } cases[] = {
+      {kFieldGoal, kBallSnapped, 90, true},
+      {kFieldPunt, kBallSnapped, 71, false},
+      {kFieldScrimmage, kBallPitchInAir, 21, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.playKind);
+    Fresh();
+    LoadPlay(1, 1, {Record{0, 66, 0, 0, {{}}}});
+    OPLAYER& taker = Make<OPLAYER>(0);
+    taker.logic.OpenChain(1);
+    g.lineUp.playKind = c.playKind;
+    g.lineUp.snapTaker = c.ballState == kBallSnapped ? &taker : nullptr;
+    g.lineUp.handoffTarget = &taker;
+    g.play.ballState = c.ballState;
+    taker.anim.SetSequenceHold(c.sequence);
+    taker.velocityY = 30;  // a moving man's idle sequence is not his stance
+    ASSERT_TRUE(taker.TakeBall());
+    EXPECT_EQ(taker.anim.sequence == c.sequence, c.keepsSequence) << taker.anim.sequence;
+  }
+}
+
 }  // namespace

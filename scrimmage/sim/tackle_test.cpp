@@ -6,6 +6,7 @@
 
 #include "ball.h"
 #include "carrier.h"
+#include "decisions.h"
 #include "game_driver.h"
 #include "summary.h"
 #include "passing.h"
@@ -489,6 +490,38 @@ TEST_F(Tackles, ATurnoverInTheOwnEndZoneKneels) {
   EXPECT_EQ(downs, 1);
   g.play.touchbackRule = false;
   EXPECT_FALSE(TouchbackKneel(returner));
+}
+
+// A tackle made on a diving carrier takes both men down in dives; when the
+// dives end the pair stays down (they only brake), so the tackle is
+// complete and the play can end. A diver outside the tackle gets up.
+TEST_F(Tackles, ThePairOfADivingTackleStaysDown) {
+  OPLAYER& c = Carrier(0, 300);
+  c.anim.SetSequence(53);
+  c.velocityY = 40;
+  DPLAYER& t = AddD(0, 380, 512);
+  t.anim.SetSequence(21);
+  DPLAYER& other = AddD(900, 900, 512);
+  Dive(other);
+  TackleAttempt(t, c);
+  ASSERT_EQ(g.lineUp.tackler, &t);
+  ASSERT_EQ(g.lineUp.tackled, &c);
+  ASSERT_TRUE(t.IsAnimSetD()) << "the tackler dives with him";
+  bool otherRose = false;
+  for (int tick = 0; tick < 60; ++tick) {
+    for (PLAYER* p : {(PLAYER*)&t, (PLAYER*)&c, (PLAYER*)&other}) {
+      if (p->IsAnimSetB()) continue;  // up and about: his job would run
+      p->anim.Advance();
+      RunSequence(*p);
+    }
+    EXPECT_TRUE(t.IsAnimSetD()) << tick;
+    EXPECT_TRUE(c.IsAnimSetD()) << tick;
+    otherRose = otherRose || !other.IsAnimSetD();
+  }
+  EXPECT_TRUE(IsTackleComplete(g));
+  EXPECT_EQ(c.velocityX, 0);
+  EXPECT_EQ(c.velocityY, 0);
+  EXPECT_TRUE(otherRose) << "a diver who is not in the tackle gets up";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fatigue.h"
 #include "game_result.h"
 #include "headless_services.h"
+#include "plan.h"
 #include "io/blockfile.h"
 #include "league/handoff_layout.h"
 #include "scrimmage/frame/controls.h"
@@ -337,6 +338,42 @@ TEST_F(Driver, QuartersHalvesAndOvertime) {
   g.setup.mode = kModePractice;
   frame.EndOfQuarter();
   EXPECT_EQ(sit.quarter, 5);
+}
+
+// A lead of more than 20 points at half time changes the stock plans: the
+// leader's offence takes the run-leaning 'B' plan, the trailing team's the
+// pass-leaning one, and the second half's coaching data comes from them.
+TEST_F(Driver, TwentyEightToThreeAtHalfTimeChangesTheStockPlans) {
+  ASSERT_TRUE(WriteOneGameIn("game.in", {"ROSTA97", 20}, {"ROSTA97", 11}, 0, nullptr));
+  GameDriver g(frame, presentation);
+  ASSERT_TRUE(g.StartGame(ShippedSetup()));
+  frame.CoinToss();
+  g.situation.SetupHalfKickoff();
+  GameSituation& sit = g.situation;
+  sit.gameClock.Set(0);
+  frame.EndOfQuarter();
+  ASSERT_EQ(sit.quarter, 1);
+  // The first half's choices, set to differ from what the score gives.
+  for (int team = 0; team < 2; ++team) {
+    g.plans[team * 2 + 1].stockLeaning = (uint8_t)team;
+    g.plans[team * 2 + 1].stockLetter = 2;
+  }
+  sit.Team(0).total = 28;
+  sit.Team(1).total = 3;
+  sit.gameClock.Set(0);
+  frame.EndOfQuarter();
+  ASSERT_EQ(sit.quarter, 2);
+  EXPECT_EQ(StockPlanName(g, 0, 1), "STOCK\\OFFRB");
+  EXPECT_EQ(StockPlanName(g, 1, 1), "STOCK\\OFFPB");
+  // The second half's plans and profiles are read from those names.
+  const PlanSlot& leader = g.plans[0 * 2 + 1];
+  const PlanSlot& trailer = g.plans[1 * 2 + 1];
+  EXPECT_EQ(leader.planPath.rfind("STOCK\\OFFRB", 0), 0u) << leader.planPath;
+  EXPECT_EQ(leader.profilePath, "STOCK\\OFFRB2.PRF");
+  EXPECT_EQ(trailer.planPath.rfind("STOCK\\OFFPB", 0), 0u) << trailer.planPath;
+  EXPECT_EQ(trailer.profilePath, "STOCK\\OFFPB2.PRF");
+  EXPECT_NE(leader.plan, nullptr);
+  EXPECT_NE(trailer.plan, nullptr);
 }
 
 TEST_F(Driver, TimeoutsAndTheTwoMinuteWarning) {

@@ -296,4 +296,51 @@ TEST_F(WholeGame, TheSetUpFromGameIn) {
   EXPECT_FALSE(ReadGameIn("nothing.in", &in, &error));
 }
 
+// The wind after every play: on every tenth call of the weather step the
+// simulation generator may turn it or change its speed, never in between.
+// Each play's prediction, from the generator as the play ends, is what the
+// next play finds (a period's end, which draws for itself, is skipped).
+TEST_F(WholeGame, TheWindFollowsItsDrawsEveryTenPlays) {
+  const handoff::LdiBlock all = Rules(true, true, true, true, true);
+  ASSERT_TRUE(WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, &all));
+  struct Prediction {
+    bool valid = false;
+    int quarter = 0;
+    uint8_t direction = 0;
+    int8_t speed = 0;
+  } next;
+  int checked = 0, steps = 0, changes = 0, plays = 0;
+  GameDriver g(frame, presentation);
+  CheckedGame c = PlayCheckedGame(g, frame, 321, [&](GameDriver& d) {
+    d.setup.stadiumType = kStadiumOpen;
+    d.setup.weather.windSpeed = 12;
+    d.setup.weather.windDirection = 3;
+    auto box = d.playObserver;
+    d.playObserver = [&, box](const PlayResult& r, const int16_t before[2], int16_t s0, int16_t s1) {
+      if (box) box(r, before, s0, s1);
+      ++plays;
+      const GameWeather& w = d.setup.weather;
+      if (next.valid && next.quarter == d.situation.quarter) {
+        EXPECT_EQ(w.windDirection, next.direction) << "play " << plays;
+        EXPECT_EQ(w.windSpeed, next.speed) << "play " << plays;
+        ++checked;
+      }
+      // The rule, drawn from a copy of the generator as the play ends.
+      next = Prediction{true, d.situation.quarter, w.windDirection, w.windSpeed};
+      if (d.wind.calls % 10 != 0) return;
+      ++steps;
+      RandomGenerator probe = SimulationRandom;
+      if (probe.Random(100) < 20) next.speed = (int8_t)std::clamp(w.windSpeed + probe.Random(5) - 2, 1, 45);
+      const int turn = probe.Random(100);
+      if (turn < 10) next.direction = (uint8_t)((w.windDirection + 7) & 7);
+      else if (turn < 25) next.direction = (uint8_t)((w.windDirection + 1) & 7);
+      if (next.speed != w.windSpeed || next.direction != w.windDirection) ++changes;
+    };
+  });
+  ASSERT_TRUE(c.played) << c.error;
+  EXPECT_GT(checked, 60);
+  EXPECT_GE(steps, plays / 10);
+  EXPECT_GT(changes, 0) << "the seed turns the wind at least once";
+}
+
 }  // namespace

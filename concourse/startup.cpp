@@ -7,6 +7,7 @@
 #include "front_end.h"
 #include "screens.h"
 #include "team/team_hub.h"
+#include "team/front_office.h"
 #include "team/team_news.h"
 #include "team/training_camp.h"
 #include "io/joystick.h"
@@ -44,6 +45,7 @@ void closeTeamScreens() {
   CloseTeamHub();
   FreeTeamNews();
   CloseTrainingCamp();
+  FreeFrontOffice();
 }
 
 // The menus' and set-up's effect timers, which nothing else deletes once

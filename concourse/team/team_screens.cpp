@@ -137,6 +137,7 @@ void (*TeamScreenOfRole(int role))() {
     case 1: return EnterTeamDataScreen;
     case 4: return TeamNewsScreen;
     case 5: return TeamHubScreen;
+    case 6: return FrontOfficeScreen;
     case 7: return TrainingCampScreen;
     default: return nullptr;
   }

@@ -43,7 +43,7 @@ constexpr int kCampTitle = 2, kCampToDraft = 4, kCampToRoster = 5, kCampToStats 
               kCampLeagueName = 109;
 const int16_t kCampRevealed[] = {kCampToDraft, kCampToRoster, kCampToStats, kCampToNews, kCampToHub, kCampToOffice,
                                  kCampOwnTab, kCampToLeague, kCampToMenu, kTrainingStore, kTrainingDefaults, -1};
-const int16_t kCampTabsNotYet[] = {kCampToRoster, kCampToStats, kCampToOffice, -1};
+const int16_t kCampTabsNotYet[] = {kCampToRoster, kCampToStats, -1};
 const int16_t kCampJumpsNotYet[] = {13, -1};
 constexpr int kCampJumpExit = 999;
 constexpr int kStoreAnyway = 3, kStay = 4;
@@ -195,6 +195,7 @@ void (*tabTarget(int gadget))() {
     case kCampToDraft: return EnterTeamDataScreen;
     case kCampToNews: return TeamNewsScreen;
     case kCampToHub: return TeamHubScreen;
+    case kCampToOffice: return FrontOfficeScreen;
     case kCampToMenu: return MainMenuScreen;
     default: return nullptr;
   }

@@ -234,6 +234,49 @@ TEST_F(KickPlays, AFieldGoalIsKickedAndJudgedAtTheEndLine) {
   ExpectAlike(kFieldGoalPlay, 5, first, kTicks);
 }
 
+// Computer field goals through the driver's own snap, hold and kick, from
+// the other team's 20 (37 yards) and its 8 (25 yards): the kick clears the
+// bar and is judged at the end line, good or at worst wide. Only a kicker
+// without strength (a player who took no ratings into the play) falls
+// short from the 20, where the flight's base distance does not reach the
+// end line.
+TEST_F(KickPlays, ComputerFieldGoalsClearTheBar) {
+  struct Case {
+    int yards;  // team 1's own yard line
+    bool strength;
+  } cases[] = {{80, true}, {92, true}, {80, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yards);
+    int good = 0, kicks = 0;
+    for (uint16_t seed = 1; seed <= (c.strength ? 12 : 3); ++seed) {
+      StartFresh();
+      Call(kFieldGoalPlay, seed, c.yards);
+      ASSERT_NE(g.lineUp.kicker, nullptr);
+      if (c.strength)
+        EXPECT_GT(g.lineUp.kicker->ratings[kStrength], 0) << "the kicker's ratings are in the play";
+      else
+        g.lineUp.kicker->ratings[kStrength] = 0;
+      StartPlayPhase(g, 1);
+      bool kicked = false;
+      for (int tick = 0; tick < 300 && !g.play.playOver; ++tick) {
+        g.SimTick();
+        kicked = kicked || g.play.ballState == kBallKickInAir;
+      }
+      ASSERT_TRUE(kicked) << "seed " << seed << ": the holder's snap and the kick";
+      ++kicks;
+      if (c.strength) {
+        EXPECT_NE(g.kick.result, kKickShort) << "seed " << seed;
+        EXPECT_NE(g.kick.result, kKickUndecided) << "seed " << seed;
+      } else {
+        EXPECT_EQ(g.kick.result, kKickShort) << "seed " << seed;
+      }
+      good += g.kick.result == kKickGood;
+      ReleasePlay(g);
+    }
+    if (c.strength) EXPECT_GE(good * 4, kicks * 3);
+  }
+}
+
 // Seeded kickoffs and punts from several lines: every kick that comes down
 // within the returner's reach is caught unless a fair catch or letting it
 // go was signalled, or his hands can fail the roll; a caught kick is

@@ -100,7 +100,7 @@ TEST_F(LeagueMenu, TheTeamPopupMakesTheDefaultTeamCurrent) {
     ASSERT_EQ(teams->getId(), kTeamPopup);
     EXPECT_TRUE(teams->testFlags(kReqExitPopup));
     EXPECT_EQ(teams->getExitGadId(), 600);
-    EXPECT_EQ(enabledButtons(teams), (std::vector<int>{1, 4, 5, 6, 7, 600})) << "the team data screen, the news, the hub, the front office and the camp; the others come later";
+    EXPECT_EQ(enabledButtons(teams), (std::vector<int>{1, 3, 4, 5, 6, 7, 600})) << "every team screen but the roster, which comes later";
     click(kTeamPopup, 600);
     EXPECT_TRUE(teams->isHidden());
     ASSERT_NE(CurrentTeam, nullptr) << c.ini;

@@ -783,7 +783,7 @@ TEST_F(Week, TheTeamPopupOpensTheTeamDataScreen) {
   click(kWeekScreen, kWeekTeams);
   CRequester* popup = GetHeadRequester()->findRequester(655);
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(frontendtest::enabledButtons(popup), (std::vector<int>{82, 85, 86, 87, 88, 600}));
+  EXPECT_EQ(frontendtest::enabledButtons(popup), (std::vector<int>{82, 84, 85, 86, 87, 88, 600}));
   CurrentTeam = nullptr;
   click(655, 82);
   EXPECT_EQ(head(), 802);

@@ -47,7 +47,7 @@ constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSec
 constexpr int kTabExit = 1000;
 // The screens behind these are not in the program yet: shown disabled.
 const int16_t kLeagueTabNotYet[] = {4, 12, -1};
-const int16_t kTeamTabNotYet[] = {9, 10, -1};
+const int16_t kTeamTabNotYet[] = {9, -1};
 
 CRequester* panel;
 CRequester* tabPopup;

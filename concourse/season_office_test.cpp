@@ -356,7 +356,7 @@ TEST_F(Office, TheTeamTabMakesTheDefaultTeamCurrent) {
     CRequester* tab = top();
     ASSERT_EQ(tab->getId(), kOfficeTeamTab);
     EXPECT_EQ(tab->getExitGadId(), 1000);
-    EXPECT_EQ(enabledButtons(tab), (std::vector<int>{8, 11, 12, 13, 14, 1000})) << "the team data screen, the news, the hub, the front office and the camp; the others come later";
+    EXPECT_EQ(enabledButtons(tab), (std::vector<int>{8, 10, 11, 12, 13, 14, 1000})) << "every team screen but the roster, which comes later";
     click(kOfficeTeamTab, 1000);
     EXPECT_TRUE(tab->isHidden());
     ASSERT_NE(CurrentTeam, nullptr);

@@ -8,6 +8,7 @@
 #include "screens.h"
 #include "team/team_hub.h"
 #include "team/front_office.h"
+#include "team/team_stats.h"
 #include "team/team_news.h"
 #include "team/training_camp.h"
 #include "io/joystick.h"
@@ -46,6 +47,7 @@ void closeTeamScreens() {
   FreeTeamNews();
   CloseTrainingCamp();
   FreeFrontOffice();
+  FreeTeamStats();
 }
 
 // The menus' and set-up's effect timers, which nothing else deletes once

@@ -40,7 +40,7 @@ constexpr int kListFont = 6, kRecordFont = 13;
 // The gadgets hidden as the screen opens and then revealed one by one.
 const int16_t kRevealed[] = {5, 6, 7, 8, 9, 10, 11, 12, 15, 21, 20, 19, 18, 16, -1};
 // The team screens of the tab bar are not in the program yet.
-const int16_t kTabsNotYet[] = {kRosterTab, kTeamStatsTab, -1};
+const int16_t kTabsNotYet[] = {kRosterTab, -1};
 // Popup 553: the league screens; those not in the program yet are shown
 // disabled.
 constexpr int kTabLeagueMenu = 1, kTabLeagueInfo = 2, kTabWeek = 3, kTabBeginSeason = 4, kTabReports = 5,
@@ -214,6 +214,10 @@ void TeamDataHandler(int16_t gadget) {
     case kTeamHubTab:
       CloseTeamDataScreen();
       TeamHubScreen();
+      return;
+    case kTeamStatsTab:
+      CloseTeamDataScreen();
+      TeamStatsScreen();
       return;
     case kFrontOfficeTab:
       CloseTeamDataScreen();

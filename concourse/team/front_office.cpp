@@ -34,7 +34,7 @@ constexpr int kTitle = 1, kLinkTitle = 2, kToTeamData = 3, kToRoster = 4, kToSta
 const int16_t kRevealed[] = {kToTeamData, kToRoster, kToStats, kToNews,   kToHub,        kOwnTab,
                              kToCamp,     kToLeague, kToMenu,  kOfficeTrades, kOfficeFreeAgents, kOfficeNewsButton,
                              -1};
-const int16_t kTabsNotYet[] = {kToRoster, kToStats, -1};
+const int16_t kTabsNotYet[] = {kToRoster, -1};
 constexpr int kJumpExit = 600;
 const int16_t kJumpsNotYet[] = {13, -1};
 constexpr int kListFont = 1, kRowColour = 255, kRowSelected = 251;
@@ -83,6 +83,7 @@ void (*tabTarget(int gadget))() {
   switch (gadget) {
     case kToTeamData: return EnterTeamDataScreen;
     case kToNews: return TeamNewsScreen;
+    case kToStats: return TeamStatsScreen;
     case kToHub: return TeamHubScreen;
     case kToCamp: return TrainingCampScreen;
     case kToMenu: return MainMenuScreen;

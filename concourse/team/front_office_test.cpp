@@ -152,7 +152,7 @@ TEST_F(FrontOffice, OpensOnTheNewsViewWithTheTabs) {
             std::string(CurrentTeam->GetCity()) + " " + CurrentTeam->GetNickname());
   EXPECT_TRUE(gadgetOf(kFrontOffice, 8)->getFlagsWord() & kGadToggledOn) << "the own tab shows selected";
   // Trades wait for the trade view; roster and statistics for theirs.
-  EXPECT_EQ(enabledButtons(requester(kFrontOffice)), (std::vector<int>{3, 6, 7, 8, 9, 10, 12, 35, 36}));
+  EXPECT_EQ(enabledButtons(requester(kFrontOffice)), (std::vector<int>{3, 5, 6, 7, 8, 9, 10, 12, 35, 36}));
   click(kFrontOffice, 10);
   EXPECT_EQ(enabledButtons(requester(kOfficeLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 600}));
   click(kOfficeLeagueJump, 600);
@@ -383,6 +383,12 @@ TEST_F(FreeAgents, SigningMovesTheFirstRowOntoTheRoster) {
   EXPECT_NE(roster->GetPlayer(id), nullptr) << "on the team's roster";
   EXPECT_EQ(pool()->Find(id), nullptr) << "no longer a free agent";
   for (RosPlayer* p : rows()) EXPECT_NE(p->GetId(), id) << "gone from the list";
+  // The league read again: on the roster, no longer in the pool's file.
+  League again(CurrentLeague->GetPath(), CurrentLeague->GetFileName(), 1);
+  EXPECT_NE(again.LoadRoster(again.GetTeam(CurrentTeam->GetId()))->GetPlayer(id), nullptr);
+  PlayerPool* agents = again.GetPlayerPool(2, 0);
+  ASSERT_NE(agents, nullptr);
+  EXPECT_EQ(agents->Find(id), nullptr) << "the pool was written without him";
 }
 
 TEST_F(FreeAgents, AFullSectionSignsIntoAnotherOpenPlace) {

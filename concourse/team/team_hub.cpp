@@ -40,7 +40,7 @@ constexpr int kTitle = 2, kLinkTitle = 3, kToDraft = 4, kToRoster = 5, kToStats 
 const int16_t kTabs[] = {kToDraft, kToRoster, kToStats, kToNews, kOwnTab, kToOffice, kToCamp, kToLeague,
                          kToMenu, -1};
 // The team screens of these tabs are not in the program yet.
-const int16_t kTabsNotYet[] = {kToRoster, kToStats, -1};
+const int16_t kTabsNotYet[] = {kToRoster, -1};
 // Popup 555: the league screens.
 constexpr int kJumpLeagueMenu = 1, kJumpInfo = 2, kJumpWeek = 3, kJumpBeginSeason = 4, kJumpReports = 5,
               kJumpOffice = 6, kJumpLeaders = 26;
@@ -178,6 +178,7 @@ void (*tabTarget(int gadget))() {
     case kToDraft: return EnterTeamDataScreen;
     case kToNews: return TeamNewsScreen;
     case kToOffice: return FrontOfficeScreen;
+    case kToStats: return TeamStatsScreen;
     case kToCamp: return TrainingCampScreen;
     case kToMenu: return MainMenuScreen;
     default: return nullptr;

@@ -34,7 +34,7 @@ constexpr int kNewsTitle = 1, kNewsLinkTitle = 2, kNewsToDraft = 4, kNewsToRoste
               kNewsToMenu = 15;
 const int16_t kNewsTabs[] = {kNewsToDraft, kNewsToRoster, kNewsToStats, kNewsOwnTab, kNewsToHub, kNewsToOffice,
                              kNewsToCamp, kNewsToLeague, kNewsToMenu, -1};
-const int16_t kNewsTabsNotYet[] = {kNewsToRoster, kNewsToStats, -1};
+const int16_t kNewsTabsNotYet[] = {kNewsToRoster, -1};
 // Popup 553: the league screens, and those not in the program yet.
 constexpr int kNewsJumpExit = 999;
 const int16_t kNewsJumpsNotYet[] = {13, -1};
@@ -150,6 +150,7 @@ void (*tabTarget(int gadget))() {
     case kNewsToDraft: return EnterTeamDataScreen;
     case kNewsToHub: return TeamHubScreen;
     case kNewsToOffice: return FrontOfficeScreen;
+    case kNewsToStats: return TeamStatsScreen;
     case kNewsToCamp: return TrainingCampScreen;
     case kNewsToMenu: return MainMenuScreen;
     default: return nullptr;

@@ -250,7 +250,7 @@ TEST_F(News, PlayoffRowsCarryTheirWeeks) {
 
 TEST_F(News, TabsAndTheLeaguePopup) {
   open();
-  EXPECT_EQ(enabledButtons(requester(kTeamNews)), (std::vector<int>{4, 8, 9, 10, 11, 15}))
+  EXPECT_EQ(enabledButtons(requester(kTeamNews)), (std::vector<int>{4, 6, 8, 9, 10, 11, 15}))
       << "its own tab shown selected and disabled; the screens not in the program yet wait";
   CGadget* own = gadgetOf(kTeamNews, 7);
   ASSERT_NE(own, nullptr);

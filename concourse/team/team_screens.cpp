@@ -135,6 +135,7 @@ void HandTeamToPlayEditor(Team* t, int exitCode) {
 void (*TeamScreenOfRole(int role))() {
   switch (role) {
     case 1: return EnterTeamDataScreen;
+    case 3: return TeamStatsScreen;
     case 4: return TeamNewsScreen;
     case 5: return TeamHubScreen;
     case 6: return FrontOfficeScreen;

@@ -43,7 +43,7 @@ constexpr int kCampTitle = 2, kCampToDraft = 4, kCampToRoster = 5, kCampToStats 
               kCampLeagueName = 109;
 const int16_t kCampRevealed[] = {kCampToDraft, kCampToRoster, kCampToStats, kCampToNews, kCampToHub, kCampToOffice,
                                  kCampOwnTab, kCampToLeague, kCampToMenu, kTrainingStore, kTrainingDefaults, -1};
-const int16_t kCampTabsNotYet[] = {kCampToRoster, kCampToStats, -1};
+const int16_t kCampTabsNotYet[] = {kCampToRoster, -1};
 const int16_t kCampJumpsNotYet[] = {13, -1};
 constexpr int kCampJumpExit = 999;
 constexpr int kStoreAnyway = 3, kStay = 4;
@@ -196,6 +196,7 @@ void (*tabTarget(int gadget))() {
     case kCampToNews: return TeamNewsScreen;
     case kCampToHub: return TeamHubScreen;
     case kCampToOffice: return FrontOfficeScreen;
+    case kCampToStats: return TeamStatsScreen;
     case kCampToMenu: return MainMenuScreen;
     default: return nullptr;
   }

@@ -1,0 +1,180 @@
+// The front office and the team statistics as the program runs them: the
+// real vosk with a headless script from the title screen through the league
+// menu's team popup, a free agent signed, the statistics screen's box score,
+// passing grid, game span and rank mode, and the passing report printed; the
+// league read afterwards with the league library.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "golden/golden.h"
+#include "io/files.h"
+#include "io/lists.h"
+#include "league/league.h"
+#include "league/playerpool.h"
+#include "league/roster.h"
+#include "league/statfile.h"
+#include "league/statistic.h"
+#include "league/team.h"
+#include "league/testutil.h"
+#include "tests/run_vosk.h"
+
+namespace {
+
+using ridgeback::test::RunFolder;
+using ridgeback::test::runVosk;
+using ridgeback::test::Script;
+using ridgeback::test::VoskOptions;
+
+constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTeamPopup = 652;
+constexpr int kOffice = 557, kPanel = 642, kNews = 643, kFreeAgents = 666;
+constexpr int kStats = 551, kControls = 591, kBoxScore = 709, kPassing = 705;
+const char kLeague[] = "ROSTA97";
+
+// Team 1 made human-run with its roster locked; the league before its
+// first game (stage 9). Returns the first quarterback of the free agents
+// as the view sorts them (by overall).
+uint16_t prepare(const std::string& folder) {
+  leaguetest::InFolder in(folder);
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  Team* t = l.GetTeam(1);
+  if (!t) return 0;
+  t->SetControl(1);
+  t->SetRosterLocked(1);
+  t->SetPassword("");
+  EXPECT_EQ(l.GetStage(), 9);
+  l.Save();
+  l.GetPlayerPool(2, 1);
+  GenList<RosPlayer>* qbs = l.GetPoolPositionList(0);
+  SortPlayersByRating(qbs);
+  return qbs && qbs->start() == kListOk ? qbs->get()->GetId() : 0;
+}
+
+void layOut(RunFolder& f) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  League::CreatePools();
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
+  std::error_code ec;
+  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
+                        std::filesystem::copy_options::recursive, ec);
+  EXPECT_FALSE(ec) << "the build lays out webpages/gif";
+  std::filesystem::create_directory(f.file("printout"));
+}
+
+void run(RunFolder& f, const Script& s) {
+  VoskOptions o;
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 300;
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
+}
+
+Script& toTeamPopup(Script& s) {
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
+  s.await(kTeamPopup);
+  return s;
+}
+
+TEST(FrontOfficeRun, TheNewsAndAFreeAgentSigned) {
+  RunFolder f;
+  layOut(f);
+  const uint16_t first = prepare(f.path());
+  ASSERT_NE(first, 0);
+  Script s;
+  toTeamPopup(s).press(kTeamPopup, 6).await(kOffice).await(kNews).shot("office-news.png", 2500);
+  s.press(kOffice, 35).await(kFreeAgents).shot("office-free-agents.png", 2000);
+  s.pick(kFreeAgents, 19, 0, 500, true).shot("office-signed.png", 1500);
+  s.press(kOffice, 12).await(kMenu, 5000).key("ESCAPE", 500);
+  run(f, s);
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_office_run_news", f.file("office-news.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_office_run_free_agents", f.file("office-free-agents.png")));
+
+  leaguetest::InFolder in(f.path());
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), kLeague, 1), 0) << l.ReadError();
+  Roster* boston = l.LoadRoster(l.GetTeam(1));
+  ASSERT_NE(boston, nullptr);
+  EXPECT_NE(boston->GetPlayer(first), nullptr) << "the signed quarterback is on Boston's roster";
+  PlayerPool* pool = l.GetPlayerPool(2, 0);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->Find(first), nullptr) << "and no longer a free agent";
+}
+
+// A season's figures for Boston and its quarterbacks, written through the
+// league's statistics file.
+void seasonFigures(const std::string& folder) {
+  leaguetest::InFolder in(folder);
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  Team* t = l.GetTeam(1);
+  Roster* r = l.LoadRoster(t);
+  ASSERT_NE(r, nullptr);
+  Statfile* sf = l.OpenStatfile(0);
+  ASSERT_NE(sf, nullptr);
+  auto add = [&](int16_t type, int16_t id, std::vector<int16_t> v) {
+    StatisticPass s;
+    for (size_t i = 0; i < v.size(); ++i) s.value[i] = v[i];
+    sf->Add(s, type, id);
+  };
+  GenList<RosPlayer> qbs(0, 0);
+  r->CollectPosition(&qbs, 0, 0, 0, 0, 1, 0);
+  int16_t attempts = 31;
+  if (qbs.start() == kListOk) do {
+      add(3 + 32, (int16_t)qbs.get()->GetId(), {attempts, (int16_t)(attempts * 7), 44, 2, (int16_t)(attempts * 2 / 3), 1, 2, 13});
+      attempts = (int16_t)(attempts / 3);
+    } while (qbs.fwd() == kListOk);
+  const int16_t id = t->GetId();
+  const int base = 96 + 34;
+  add((int16_t)(base + 14), id, {19, 6, 12, 1});
+  add((int16_t)(base + 15), id, {0, 13, 6, 1, 0});
+  add((int16_t)(base + 16), id, {0, 5, 40, 1850, 0, 1});
+  add((int16_t)(base + 2), id, {27, 118, 21, 1});
+  add((int16_t)(base + 3), id, {41, 287, 44, 2, 27, 1, 2, 13});
+  add((int16_t)(base + 6), id, {4, 171, 52});
+  add((int16_t)(base + 3 + 68), id, {35, 240, 30, 1, 20, 2, 3, 18});
+  add((int16_t)(base + 2 + 68), id, {30, 131, 18, 1});
+  sf->Flush();
+  l.CloseStatfile();
+}
+
+TEST(FrontOfficeRun, TheTeamStatisticsAndTheirPrint) {
+  RunFolder f;
+  layOut(f);
+  ASSERT_NE(prepare(f.path()), 0);
+  seasonFigures(f.path());
+  Script s;
+  toTeamPopup(s).press(kTeamPopup, 3).await(kStats).await(kBoxScore).shot("stats-box.png", 2500);
+  s.press(kControls, 10).await(kPassing).shot("stats-passing.png", 1000);
+  s.press(kControls, 20, 500).shot("stats-passing-game.png", 1000);
+  s.press(kControls, 18, 500).press(kControls, 23, 500).line("+2000 shot after-print.png");
+  s.press(kControls, 22, 500).shot("stats-ranks.png", 1000);
+  s.press(kStats, 15, 500).await(kMenu, 5000).key("ESCAPE", 500);
+  run(f, s);
+  EXPECT_TRUE(golden::CapturedFrameMatches("team_stats_run_box_score", f.file("stats-box.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("team_stats_run_passing", f.file("stats-passing.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("team_stats_run_passing_game", f.file("stats-passing-game.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("team_stats_run_ranks", f.file("stats-ranks.png")));
+  bool txt = false, htm = false, pdf = false;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(f.path())) {
+    const std::string name = e.path().filename().string();
+    pdf |= e.path().extension() == ".pdf";
+    if (name.find("Passing") == std::string::npos) continue;
+    txt |= e.path().extension() == ".txt";
+    htm |= e.path().extension() == ".htm";
+  }
+  EXPECT_TRUE(txt) << "the report as text";
+  EXPECT_TRUE(htm) << "and as a web page";
+  EXPECT_TRUE(pdf) << "and printed to a PDF file";
+}
+
+}  // namespace

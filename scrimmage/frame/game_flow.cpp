@@ -13,10 +13,13 @@
 #include "launcher/host.h"
 #include "launcher/ini.h"
 #include "league/handoff_layout.h"
+#include "league/logo_cells.h"
 #include "paths.h"
 #include "pointer.h"
 #include "screen_state.h"
 #include "scrimmage/field/field_camera.h"
+#include "scrimmage/field/field_palette.h"
+#include "overlays.h"
 #include "scrimmage/sim/fatigue.h"
 #include "scrimmage/sim/play_log.h"
 #include "scrimmage/sim/situation.h"
@@ -176,6 +179,64 @@ void LeaveUnplayed(const std::string& message) {
   GlueApp.SetExitFlag(0);
   ExitModule(sLastModule == 3 ? 7 : 1);
 }
+
+// ---- quitting and the statistics view ------------------------------------------------
+
+bool ConfirmQuit(sim::GameDriver& g) { return g.frame.AskQuitGame(); }
+
+void QuitGame(sim::GameDriver& g, const YesNoQuestion& ask) {
+  if (g.setup.Practice()) {
+    std::remove(kGameSav);
+    g.frame.ExitModule(2);
+  }
+  const bool twoPlayer = AMultiPlayer.IsActive() != 0;
+  bool save = true;
+  if (g.setup.mode == sim::kModeExhibition && !twoPlayer) {
+    const char* question = "OK to save the game? (Y/N) ";
+    save = ask ? ask(question) : AskYesNo(question);
+  }
+  if (twoPlayer) {
+    AMultiPlayer.StopTheGame();
+    AMultiPlayer.Finalize();
+  }
+  if (save)
+    g.frame.SaveGame();
+  else
+    std::remove(kGameSav);
+  GlueApp.SetExitFlag(0);
+  g.frame.ExitModule(1);
+}
+
+void QuitKey(sim::GameDriver& g) {
+  if ((g.setup.Practice() || !ScreenGame().replayShowing) && ConfirmQuit(g)) QuitGame(g);
+}
+
+bool ConfirmViewStats(sim::GameDriver& g) { return g.frame.AskViewStatistics(); }
+
+void ShowGameStats(sim::GameDriver& g) {
+  if (g.setup.mode == sim::kModeExhibition || g.setup.mode == sim::kModeLeague) {
+    g.frame.WriteGameOut(true, 1);
+    g.frame.ExitModule(6);
+  }
+  LoadFieldPalette();
+}
+
+void StatsKey(sim::GameDriver& g) {
+  if (!ScreenGame().replayShowing && ConfirmViewStats(g)) ShowGameStats(g);
+}
+
+// ---- the teams' art ---------------------------------------------------------------
+
+bool AllStarGame(const sim::GameIn& in) { return in.haveStd && in.stadium.title == "Pro Bowl"; }
+
+int HelmetCell(const sim::GameIn& in, int team) {
+  team &= 1;
+  if (AllStarGame(in)) return logocells::LogoCell(team == 1 ? logocells::kAllStarHomeLogo : logocells::kAllStarRoadLogo);
+  const int own = in.originalTeams[team] ? logocells::LogoCell(in.logo[team]) : -1;
+  return own >= 0 ? own : logocells::LogoCell(logocells::kGenericLogo);
+}
+
+std::string StadiumName(const sim::GameIn& in) { return in.haveStd ? in.stadium.stadiumName : std::string(); }
 
 // ---- game.in's sides -----------------------------------------------------------------
 

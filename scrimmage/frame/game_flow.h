@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "frame_services.h"
@@ -73,6 +74,35 @@ bool BeginSession(ActionGame& game, std::string* error);
 // whether a person plays it here: team 1's entry first, then team 0's, in
 // the first "GDI:" block. False when game.in cannot be read or replaced.
 bool MarkHumanSidesInGameIn(const char* path, const uint8_t controllers[2]);
+
+// The quit and statistics flows of the key commands. ask puts a yes/no
+// question (the in-game box when not given).
+using YesNoQuestion = std::function<bool(const char* text)>;
+// "OK to quit practice? (Y/N) " or "OK to quit the game? (Y/N) ".
+bool ConfirmQuit(sim::GameDriver& g);
+// Leaves the game: practice for the play editor (2) without game.sav; any
+// other game for the front end (1, exit code 0) with game.sav kept, except
+// an exhibition whose "OK to save the game? (Y/N) " was answered no.
+[[noreturn]] void QuitGame(sim::GameDriver& g, const YesNoQuestion& ask = nullptr);
+// Escape: in practice, or when no replay shows, the question and the quit.
+void QuitKey(sim::GameDriver& g);
+// Exhibitions and league games: "OK to view game statistics? (Y/N) ",
+// game.sav written on yes.
+bool ConfirmViewStats(sim::GameDriver& g);
+// Exhibitions and league games leave for the statistics module with a
+// statistics-view game.out (the game goes on from game.sav afterwards);
+// other games only get the field's palette back.
+void ShowGameStats(sim::GameDriver& g);
+void StatsKey(sim::GameDriver& g);
+
+// The helmet archive's cell of team (1 the first side of game.in, 0 the
+// other): in an all-star game (the stadium block's title "Pro Bowl") the
+// all-star teams' cells, else the team's own while its league has the
+// clubs it was made with, else the generic helmet's.
+int HelmetCell(const sim::GameIn& in, int team);
+bool AllStarGame(const sim::GameIn& in);
+// The stadium's name as the stadium block gives it (empty without one).
+std::string StadiumName(const sim::GameIn& in);
 
 // Black over the whole screen, shown (attended games only).
 void ClearScreenTo(int colour);

@@ -11,6 +11,8 @@
 #include "action_module.h"
 #include "launcher/host.h"
 #include "league/handoff_layout.h"
+#include "league/logo_cells.h"
+#include <cstdio>
 #include "timers.h"
 #include "scrimmage/sim/box_check.h"
 #include "shipped_folder.h"
@@ -118,6 +120,104 @@ TEST_F(GameFlow, AGameSomeoneWatchesGoesBackUnplayedAndUnchanged) {
   EXPECT_NE(error.find("cannot be played yet"), std::string::npos) << error;
   EXPECT_FALSE(std::ifstream("game.sav").good());
   EXPECT_EQ(Bytes("game.in"), bytes);
+}
+
+TEST_F(GameFlow, QuittingKeepsTheSavedGameUnlessAnExhibitionIsNotToBeSaved) {
+  struct Case {
+    uint8_t mode;
+    bool answer;  // to "OK to save the game?"
+    int next;
+    bool saved;
+    bool asked;
+  } cases[] = {
+      {sim::kModeLeague, false, 1, true, false},     {sim::kModeExhibition, true, 1, true, true},
+      {sim::kModeExhibition, false, 1, false, true}, {sim::kModeOther, false, 1, true, false},
+      {sim::kModePractice, true, 2, false, false},
+  };
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  for (const Case& c : cases) {
+    SCOPED_TRACE((int)c.mode);
+    ActionGame game;
+    std::string error;
+    ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+    ASSERT_TRUE(BeginSession(game, &error)) << error;
+    std::remove("game.sav");
+    game.driver.setup.mode = c.mode;
+    bool asked = false;
+    int next = -1;
+    try {
+      QuitGame(game.driver, [&](const char* text) {
+        asked = std::string(text) == "OK to save the game? (Y/N) ";
+        return c.answer;
+      });
+    } catch (const sim::ModuleExit& e) {
+      next = e.next;
+    }
+    EXPECT_EQ(next, c.next);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(std::ifstream("game.sav").good(), c.saved);
+    game.driver.setup.mode = sim::kModeUnattended;
+  }
+}
+
+TEST_F(GameFlow, TheStatisticsViewWritesAMidGameBlockInWatchedGamesOnly) {
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  for (uint8_t mode : {sim::kModeExhibition, sim::kModeLeague, sim::kModeOther}) {
+    SCOPED_TRACE((int)mode);
+    std::remove("game.out");
+    ActionGame game;
+    std::string error;
+    ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+    ASSERT_TRUE(BeginSession(game, &error)) << error;
+    game.driver.setup.mode = mode;
+    int next = -1;
+    try {
+      ShowGameStats(game.driver);
+    } catch (const sim::ModuleExit& e) {
+      next = e.next;
+    }
+    const std::string out = Bytes("game.out");
+    if (mode == sim::kModeOther) {
+      EXPECT_EQ(next, -1);
+      EXPECT_TRUE(out.empty());
+    } else {
+      EXPECT_EQ(next, 6);
+      ASSERT_EQ(GdoBlocks(out), 1);
+      EXPECT_EQ(out[8], 1) << "a statistics view during play";
+    }
+    game.driver.setup.mode = sim::kModeUnattended;
+  }
+}
+
+TEST_F(GameFlow, HelmetCellsByLeagueAndGame) {
+  sim::GameIn in;
+  in.logo[1] = 5;
+  in.logo[0] = 7;
+  in.originalTeams[0] = in.originalTeams[1] = true;
+  EXPECT_EQ(HelmetCell(in, 1), logocells::LogoCell(5));
+  EXPECT_EQ(HelmetCell(in, 0), logocells::LogoCell(7));
+  // An edited league: the generic helmet.
+  in.originalTeams[0] = false;
+  EXPECT_EQ(HelmetCell(in, 0), logocells::LogoCell(logocells::kGenericLogo));
+  EXPECT_EQ(HelmetCell(in, 1), logocells::LogoCell(5));
+  // An all-star game.
+  in.haveStd = true;
+  in.stadium.title = "Pro Bowl";
+  in.stadium.stadiumName = "Island Stadium";
+  EXPECT_EQ(HelmetCell(in, 1), logocells::LogoCell(logocells::kAllStarHomeLogo));
+  EXPECT_EQ(HelmetCell(in, 0), logocells::LogoCell(logocells::kAllStarRoadLogo));
+  EXPECT_EQ(StadiumName(in), "Island Stadium");
+  in.haveStd = false;
+  EXPECT_EQ(StadiumName(in), "");
+  // The shipped league: every club has the logo of its team id.
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  sim::GameIn shipped;
+  std::string error;
+  ASSERT_TRUE(sim::ReadGameIn("game.in", &shipped, &error)) << error;
+  EXPECT_EQ(shipped.logo[1], 3);
+  EXPECT_EQ(shipped.logo[0], 7);
+  EXPECT_TRUE(shipped.originalTeams[0] && shipped.originalTeams[1]);
+  EXPECT_EQ(HelmetCell(shipped, 1), logocells::LogoCell(3));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ std::vector<char> PlanPairs(const handoff::GdiSide& side, int half) {
 }
 
 // The team's name texts from its league, read as far as its teams.
-bool ReadTeamNames(TeamSetup& team, std::string* error) {
+bool ReadTeamNames(TeamSetup& team, std::string* error, uint8_t* logo, bool* originalTeams) {
   League::CreatePools();
   League* league = new League();
   const int16_t code = league->ReadLeagueChecked(team.leagueFolder, team.leagueName, 2);
@@ -56,6 +56,8 @@ bool ReadTeamNames(TeamSetup& team, std::string* error) {
   }
   CopyText(team.name, sizeof team.name, t->GetNickname());
   CopyText(team.abbreviation, sizeof team.abbreviation, t->GetAbbreviation());
+  *logo = t->GetLogo();
+  *originalTeams = league->GetBuiltInTeams() != 0;
   delete league;
   return true;
 }
@@ -152,7 +154,7 @@ bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<ui
     ts.playCalling = (uint8_t)std::clamp<int>(side.playCalling, kLevelBasic, kLevelAdvanced);
     ts.arcade = (uint8_t)std::clamp<int>(side.arcade, kLevelBasic, kLevelAdvanced);
     in.firstHalfPlans[t] = PlanPairs(side, 0);
-    if (!ReadTeamNames(ts, error)) return false;
+    if (!ReadTeamNames(ts, error, &in.logo[t], &in.originalTeams[t])) return false;
   }
   *out = std::move(in);
   return true;

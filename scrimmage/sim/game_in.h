@@ -24,6 +24,10 @@ struct GameIn {
   std::vector<char> firstHalfPlans[2];
   bool haveLdi = false;
   handoff::LdiBlock ldi;
+  // Each team's logo number and whether its league still has the clubs it
+  // was made with (the league header's original-teams byte), by team.
+  uint8_t logo[2] = {};
+  bool originalTeams[2] = {};
   // The stadium block when game.in has one.
   bool haveStd = false;
   handoff::StdBlock stadium;

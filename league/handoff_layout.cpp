@@ -169,6 +169,63 @@ bool ReadGdi(const uint8_t* data, size_t size, GdiBlock* out, std::string* error
   return true;
 }
 
+std::vector<uint8_t> WritePracticeGdi(const PracticeGdiBlock& b) {
+  ByteWriter w;
+  w.u8(0);
+  w.u8(0);
+  w.u16(b.qtrLength);
+  w.u16(b.temp);
+  w.u16(b.humid);
+  w.u16(b.wind);
+  w.u16(b.conditions);
+  w.u8((uint8_t)b.windDir);
+  w.u8((uint8_t)kPracticeGameSim);
+  w.u8(b.offenceDevice);
+  w.u8((uint8_t)b.offenceArcade);
+  w.u8(b.defenceDevice);
+  w.u8((uint8_t)b.defenceArcade);
+  w.u8(b.spare);
+  w.u8((uint8_t)b.teamId);
+  w.cstring(b.leaguePath);
+  w.cstring(b.leagueName);
+  w.cstring(b.offensivePlay);
+  w.cstring(b.defensivePlay);
+  return w.bytes();
+}
+
+bool ReadPracticeGdi(const uint8_t* data, size_t size, PracticeGdiBlock* out, std::string* error) {
+  ByteReader r(data, size);
+  PracticeGdiBlock b;
+  r.u8();
+  r.u8();
+  b.qtrLength = r.u16();
+  b.temp = r.u16();
+  b.humid = r.u16();
+  b.wind = r.u16();
+  b.conditions = r.u16();
+  b.windDir = r.s8();
+  const int8_t gameSim = r.s8();
+  if (!r.ok()) return Fail(error, "practice set-up block too short for its set-up bytes");
+  if (gameSim != kPracticeGameSim) return Fail(error, "the game set-up block is not a practice set-up");
+  b.offenceDevice = r.u8();
+  b.offenceArcade = r.s8();
+  b.defenceDevice = r.u8();
+  b.defenceArcade = r.s8();
+  b.spare = r.u8();
+  b.teamId = r.s8();
+  if (!r.ok()) return Fail(error, "practice set-up block too short for its sides");
+  b.leaguePath = r.cstring(kMaxLeaguePathChars);
+  b.leagueName = r.cstring(kMaxLeagueNameChars);
+  b.offensivePlay = r.cstring(kMaxPlanChars);
+  b.defensivePlay = r.cstring(kMaxPlanChars);
+  if (!r.ok()) return Fail(error, "practice set-up block: a league or play name too long or cut off");
+  for (const std::string* t : {&b.leaguePath, &b.leagueName, &b.offensivePlay, &b.defensivePlay})
+    if (t->find_first_of("*?") != std::string::npos)
+      return Fail(error, "practice set-up block: a league or play name holds '*' or '?'");
+  if (out) *out = b;
+  return true;
+}
+
 // ---- "LDI:" -----------------------------------------------------------------------
 
 std::vector<uint8_t> WriteLdi(const LdiBlock& b) {

@@ -75,6 +75,31 @@ struct GdiBlock {
   GdiSide side[2];
 };
 
+// The practice variant of "GDI:" (the play editor's, game type 4): the
+// same 14 set-up bytes, then the two sides' input devices and action
+// levels (team 1's first; device 0 keeps the controllers), a spare byte,
+// the team that plays both sides, its league's folder and base name, and
+// the offensive and the defensive play file (either may be empty).
+constexpr int8_t kPracticeGameSim = 4;
+struct PracticeGdiBlock {
+  uint16_t qtrLength = 0;
+  uint16_t temp = 0;
+  uint16_t humid = 0;
+  uint16_t wind = 0;
+  uint16_t conditions = 0;
+  int8_t windDir = 0;
+  uint8_t offenceDevice = 0;  // team 1
+  int8_t offenceArcade = 0;
+  uint8_t defenceDevice = 0;  // team 0
+  int8_t defenceArcade = 0;
+  uint8_t spare = 0;
+  int8_t teamId = 0;
+  std::string leaguePath;
+  std::string leagueName;
+  std::string offensivePlay;
+  std::string defensivePlay;
+};
+
 // ---- "LDI:" ---------------------------------------------------------------
 
 constexpr int kLdiWeek = 0, kLdiGameNumber = 1, kLdiLeagueGameType = 2, kLdiFatigue = 3, kLdiFumbles = 4,
@@ -240,6 +265,7 @@ class ByteWriter {
 
 // Writers give the payload of the block (the framing is the block file's).
 std::vector<uint8_t> WriteGdi(const GdiBlock& block);
+std::vector<uint8_t> WritePracticeGdi(const PracticeGdiBlock& block);
 std::vector<uint8_t> WriteLdi(const LdiBlock& block);
 std::vector<uint8_t> WriteStd(const StdBlock& block);
 std::vector<uint8_t> WriteGdo(const GdoBlock& block);
@@ -248,6 +274,9 @@ std::vector<uint8_t> WriteEdi(const EdiBlock& block);
 // Readers: true with every field filled, or false with error set to what
 // was wrong and out left as it was.
 bool ReadGdi(const uint8_t* data, size_t size, GdiBlock* out, std::string* error);
+// False unless the block is a practice set-up (game type 4) whose texts
+// fit and hold no file pattern.
+bool ReadPracticeGdi(const uint8_t* data, size_t size, PracticeGdiBlock* out, std::string* error);
 bool ReadLdi(const uint8_t* data, size_t size, LdiBlock* out, std::string* error);
 bool ReadStd(const uint8_t* data, size_t size, StdBlock* out, std::string* error);
 bool ReadGdo(const uint8_t* data, size_t size, GdoBlock* out, std::string* error);

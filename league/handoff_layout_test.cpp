@@ -376,3 +376,66 @@ TEST_F(HandoffFile, BlocksOfAQueueAreFoundByNumber) {
   EXPECT_EQ(bytes[kStdHomeTeamId], 2);
   b.close();
 }
+
+TEST(PracticeGdi, WrittenAndReadBack) {
+  PracticeGdiBlock p;
+  p.qtrLength = 1;
+  p.temp = 55;
+  p.offenceDevice = 16;
+  p.offenceArcade = 2;
+  p.defenceDevice = 0;
+  p.defenceArcade = 1;
+  p.teamId = 12;
+  p.leaguePath = "C:\\LEAGUES";
+  p.leagueName = "ROSTA97";
+  p.offensivePlay = "C:\\PLAYS\\SWEEP.PLY";
+  p.defensivePlay = "";
+  const std::vector<uint8_t> bytes = WritePracticeGdi(p);
+  ASSERT_GT(bytes.size(), (size_t)kGdiSetupBytes);
+  EXPECT_EQ(bytes[kGdiGameSim], kPracticeGameSim);
+  PracticeGdiBlock back;
+  std::string error;
+  ASSERT_TRUE(ReadPracticeGdi(bytes.data(), bytes.size(), &back, &error)) << error;
+  EXPECT_EQ(back.qtrLength, 1);
+  EXPECT_EQ(back.temp, 55);
+  EXPECT_EQ(back.offenceDevice, 16);
+  EXPECT_EQ(back.offenceArcade, 2);
+  EXPECT_EQ(back.defenceDevice, 0);
+  EXPECT_EQ(back.defenceArcade, 1);
+  EXPECT_EQ(back.teamId, 12);
+  EXPECT_EQ(back.leaguePath, p.leaguePath);
+  EXPECT_EQ(back.leagueName, "ROSTA97");
+  EXPECT_EQ(back.offensivePlay, p.offensivePlay);
+  EXPECT_EQ(back.defensivePlay, "");
+  EXPECT_EQ(WritePracticeGdi(back), bytes);
+}
+
+TEST(PracticeGdi, DamagedBlocksAreRefused) {
+  PracticeGdiBlock p;
+  p.leagueName = "ROSTA97";
+  p.offensivePlay = "A.PLY";
+  p.defensivePlay = "B.PLY";
+  const std::vector<uint8_t> good = WritePracticeGdi(p);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  for (size_t cut : {(size_t)5, (size_t)kGdiSetupBytes + 3, good.size() - 1})
+    cases.push_back({"cut", std::vector<uint8_t>(good.begin(), good.begin() + (long)cut)});
+  std::vector<uint8_t> notPractice = good;
+  notPractice[kGdiGameSim] = 1;
+  cases.push_back({"an ordinary set-up", notPractice});
+  PracticeGdiBlock pattern = p;
+  pattern.defensivePlay = "*.PLY";
+  cases.push_back({"a pattern", WritePracticeGdi(pattern)});
+  PracticeGdiBlock tooLong = p;
+  tooLong.offensivePlay = std::string(kMaxPlanChars + 1, 'x');
+  cases.push_back({"a play name too long", WritePracticeGdi(tooLong)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(ReadPracticeGdi(c.bytes.data(), c.bytes.size(), nullptr, &error));
+    EXPECT_FALSE(error.empty());
+  }
+}

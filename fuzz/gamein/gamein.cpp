@@ -1,6 +1,7 @@
 // Any bytes as game.in: every game of the queue is found by number, its
-// blocks are read within their lengths, and a block read whole writes back
-// to the same fields.
+// blocks are read within their lengths (the set-up also as the play
+// editor's practice variant), and a block read whole writes back to the
+// same fields.
 #include <unistd.h>
 
 #include <cstdint>
@@ -51,6 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(again.size() <= bytes.size());
       } else {
         check(!error.empty());
+      }
+    }
+    if (found > 0) {
+      // The play editor's practice variant of the same block.
+      handoff::PracticeGdiBlock practice;
+      if (handoff::ReadPracticeGdi(bytes.data(), bytes.size(), &practice, &error)) {
+        check(practice.leagueName.size() <= handoff::kMaxLeagueNameChars);
+        check(practice.offensivePlay.size() <= handoff::kMaxPlanChars);
+        std::vector<uint8_t> again = handoff::WritePracticeGdi(practice);
+        check(again.size() <= bytes.size());
+        handoff::PracticeGdiBlock back;
+        check(handoff::ReadPracticeGdi(again.data(), again.size(), &back, &error));
+        check(back.defensivePlay == practice.defensivePlay && back.teamId == practice.teamId);
       }
     }
     if (handoff::ReadBlockPayload(file, handoff::kLdiTag, n, &bytes, &error) > 0) {

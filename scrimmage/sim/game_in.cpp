@@ -83,8 +83,64 @@ uint8_t SurfaceOf(int fieldType, int conditions, int temperature) {
 
 int8_t WindSpeedOf(uint8_t wind) { return (int8_t)(wind == 0 ? 1 : wind > 45 ? 45 : wind); }
 
+namespace {
+
+// The play editor's practice set-up: one team plays both sides, team 1 on
+// offence with its play, team 0 on defence, without fatigue or injuries.
+bool PracticeFromBlock(const std::vector<uint8_t>& bytes, GameIn* out, std::string* error) {
+  handoff::PracticeGdiBlock p;
+  std::string why;
+  if (!handoff::ReadPracticeGdi(bytes.data(), bytes.size(), &p, &why)) return Fail(error, why);
+  GameIn in;
+  GameSetup& s = in.setup;
+  s.mode = kModePractice;
+  if (p.qtrLength >= kQuarterLengthCodes)
+    return Fail(error, "quarter-length code " + std::to_string(p.qtrLength) + " is not 0, 1 or 2");
+  s.quarterMinutes = kQuarterMinutes[p.qtrLength];
+  s.groundRules = kAllGroundRules & ~(kRuleFatigue | kRuleInjuries);
+  s.weather.temperature = (int8_t)(uint8_t)p.temp;
+  s.weather.humidity = (uint8_t)p.humid;
+  s.weather.windSpeed = WindSpeedOf((uint8_t)p.wind);
+  s.weather.conditions = (uint8_t)(int16_t)p.conditions;
+  s.weather.windDirection = (uint8_t)(p.windDir & 7);
+  s.weather.surface = SurfaceOf(0, (int16_t)p.conditions, s.weather.temperature);
+  if (!handoff::IsSafeLeagueLocation(p.leaguePath.c_str(), p.leagueName.c_str()))
+    return Fail(error, "the league \"" + p.leagueName + "\" is not a league name in a folder");
+  for (const std::string* play : {&p.offensivePlay, &p.defensivePlay})
+    if (play->size() > (size_t)kPlayPathChars) return Fail(error, "a practice play's name is too long");
+  const uint8_t devices[2] = {p.defenceDevice, p.offenceDevice};
+  const int8_t arcade[2] = {p.defenceArcade, p.offenceArcade};
+  for (int t = 1; t >= 0; --t) {
+    TeamSetup& ts = s.team[t];
+    if (p.leaguePath.size() >= sizeof ts.leagueFolder || p.leagueName.size() >= sizeof ts.leagueName)
+      return Fail(error, "a league name is too long");
+    CopyText(ts.leagueFolder, sizeof ts.leagueFolder, p.leaguePath.c_str());
+    CopyText(ts.leagueName, sizeof ts.leagueName, p.leagueName.c_str());
+    ts.teamId = (uint8_t)p.teamId;
+    // Device 0 keeps the controllers; team 0's counts only with team 1's.
+    if (p.offenceDevice != 0) ts.controller = (uint8_t)ControllerFromInputDevice(devices[t]);
+    ts.arcade = (uint8_t)std::clamp<int>(arcade[t], kLevelBasic, kLevelAdvanced);
+    if (!ReadTeamNames(ts, error, &in.logo[t], &in.originalTeams[t])) return false;
+    CopyText(ts.name, sizeof ts.name, t == 1 ? "OFFENSE" : "DEFENSE");
+  }
+  const std::string* plays[2] = {&p.defensivePlay, &p.offensivePlay};
+  for (int t = 0; t < 2; ++t) {
+    if (plays[t]->empty()) continue;
+    in.practicePlay[t] = PlayRefForFile(plays[t]->c_str());
+    in.havePracticePlay[t] = true;
+  }
+  if (in.havePracticePlay[1]) s.practiceType = in.practicePlay[1].specialKind;
+  *out = std::move(in);
+  return true;
+}
+
+}  // namespace
+
 bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<uint8_t>* ldiBytes, GameIn* out,
                       std::string* error, const std::vector<uint8_t>* stdBytes) {
+  if (gdiBytes.size() > (size_t)handoff::kGdiGameSim &&
+      (int8_t)gdiBytes[handoff::kGdiGameSim] == handoff::kPracticeGameSim)
+    return PracticeFromBlock(gdiBytes, out, error);
   handoff::GdiBlock gdi;
   std::string why;
   if (!handoff::ReadGdi(gdiBytes.data(), gdiBytes.size(), &gdi, &why)) return Fail(error, why);
@@ -99,7 +155,6 @@ bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<ui
   }
   GameSetup& s = in.setup;
   s.mode = GameModeOf(gdi.gameSim, in.haveLdi);
-  if (s.mode == kModePractice) return Fail(error, "a practice set-up is not an unattended game");
   if (gdi.qtrLength < kQuarterLengthCodes)
     s.quarterMinutes = kQuarterMinutes[gdi.qtrLength];
   else if (s.mode != kModeHighlights)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_setup.h"
+#include "play_ref.h"
 #include "league/handoff_layout.h"
 
 namespace sim {
@@ -28,6 +29,11 @@ struct GameIn {
   // was made with (the league header's original-teams byte), by team.
   uint8_t logo[2] = {};
   bool originalTeams[2] = {};
+  // Practice (the play editor's set-up): team 1's offensive play and team
+  // 0's defensive play, each when one was given; the practice type is the
+  // offensive play's special-teams kind.
+  bool havePracticePlay[2] = {};
+  PlayRef practicePlay[2];
   // The stadium block when game.in has one.
   bool haveStd = false;
   handoff::StdBlock stadium;

@@ -9,10 +9,14 @@
 
 #include "league/handoff_layout.h"
 #include "shipped_folder.h"
+#include "test_plays.h"
+#include "scrimmage/frame/controls.h"
 
 namespace {
 
 using namespace sim;
+using sim::test::Payload;
+using sim::test::WritePlay;
 
 class GameInBlocks : public shipped::ShippedFolder {
  protected:
@@ -93,6 +97,50 @@ TEST_F(GameInBlocks, TemperaturesBelowZeroStaySigned) {
   const GameIn in = Read(gdi, nullptr);
   EXPECT_EQ(in.setup.weather.temperature, -5);
   EXPECT_EQ(in.setup.weather.surface, kSurfaceGrass) << "cold and fair is not rain";
+}
+
+TEST_F(GameInBlocks, APracticeHandOffGivesBothPlaysAndThePracticeType) {
+  ASSERT_TRUE(WritePlay(file("KICK.PLY"), Payload(0, 6, 0x21, {})));
+  ASSERT_TRUE(WritePlay(file("ZONE.PLY"), Payload(1, 0, 0x05, {})));
+  handoff::PracticeGdiBlock p;
+  p.qtrLength = 1;
+  p.offenceDevice = 16;  // keyboard 1
+  p.offenceArcade = 2;
+  p.defenceDevice = 2;   // joystick 2
+  p.teamId = 12;
+  p.leagueName = "ROSTA97";
+  p.offensivePlay = "KICK.PLY";
+  p.defensivePlay = "ZONE.PLY";
+  GameIn in;
+  std::string error;
+  ASSERT_TRUE(GameInFromBlocks(handoff::WritePracticeGdi(p), nullptr, &in, &error)) << error;
+  EXPECT_EQ(in.setup.mode, kModePractice);
+  EXPECT_EQ(in.setup.quarterMinutes, 12);
+  EXPECT_EQ(in.setup.groundRules, kAllGroundRules & ~(kRuleFatigue | kRuleInjuries));
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_EQ(in.setup.team[t].teamId, 12);
+    EXPECT_TRUE(in.havePracticePlay[t]);
+  }
+  EXPECT_STREQ(in.setup.team[1].name, "OFFENSE");
+  EXPECT_STREQ(in.setup.team[0].name, "DEFENSE");
+  EXPECT_EQ(in.setup.team[1].controller, kControllerKeyboard1);
+  EXPECT_EQ(in.setup.team[0].controller, kControllerJoystick2);
+  EXPECT_EQ(in.setup.team[1].arcade, 2);
+  EXPECT_STREQ(in.practicePlay[1].Path(), "KICK.PLY");
+  EXPECT_STREQ(in.practicePlay[0].Path(), "ZONE.PLY");
+  EXPECT_EQ(in.practicePlay[0].category, 0x05);
+  EXPECT_EQ(in.setup.practiceType, 6) << "the offensive play's special-teams kind";
+  // Without a defensive play, and with device 0 keeping the controllers.
+  p.defensivePlay = "";
+  p.offenceDevice = 0;
+  ASSERT_TRUE(GameInFromBlocks(handoff::WritePracticeGdi(p), nullptr, &in, &error)) << error;
+  EXPECT_FALSE(in.havePracticePlay[0]);
+  EXPECT_EQ(in.setup.team[1].controller, kControllerComputer);
+  EXPECT_EQ(in.setup.team[0].controller, kControllerComputer);
+  // A quarter-length code past the table is damaged here too.
+  p.qtrLength = 635;
+  EXPECT_FALSE(GameInFromBlocks(handoff::WritePracticeGdi(p), nullptr, &in, &error));
+  EXPECT_NE(error.find("quarter-length"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -100,16 +100,36 @@ bool Fail(std::string* error, const char* what) {
 
 // ---- "GDI:" -----------------------------------------------------------------------
 
-std::vector<uint8_t> WriteGdi(const GdiBlock& b) {
-  ByteWriter w;
-  w.u8(b.modemFlag);
-  w.u8((uint8_t)b.modemMode);
+namespace {
+
+// The game's conditions in the set-up bytes, shared by both variants.
+template <class Block>
+void putConditions(ByteWriter& w, const Block& b) {
   w.u16(b.qtrLength);
   w.u16(b.temp);
   w.u16(b.humid);
   w.u16(b.wind);
   w.u16(b.conditions);
   w.u8((uint8_t)b.windDir);
+}
+
+template <class Block>
+void getConditions(ByteReader& r, Block& b) {
+  b.qtrLength = r.u16();
+  b.temp = r.u16();
+  b.humid = r.u16();
+  b.wind = r.u16();
+  b.conditions = r.u16();
+  b.windDir = r.s8();
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteGdi(const GdiBlock& b) {
+  ByteWriter w;
+  w.u8(b.modemFlag);
+  w.u8((uint8_t)b.modemMode);
+  putConditions(w, b);
   w.u8((uint8_t)b.gameSim);
   for (const GdiSide& s : b.side) {
     w.cstring(s.leaguePath);
@@ -133,12 +153,7 @@ bool ReadGdi(const uint8_t* data, size_t size, GdiBlock* out, std::string* error
   GdiBlock b;
   b.modemFlag = r.u8();
   b.modemMode = r.s8();
-  b.qtrLength = r.u16();
-  b.temp = r.u16();
-  b.humid = r.u16();
-  b.wind = r.u16();
-  b.conditions = r.u16();
-  b.windDir = r.s8();
+  getConditions(r, b);
   b.gameSim = r.s8();
   if (!r.ok()) return Fail(error, "game set-up block too short for its set-up bytes");
   for (GdiSide& s : b.side) {
@@ -173,12 +188,7 @@ std::vector<uint8_t> WritePracticeGdi(const PracticeGdiBlock& b) {
   ByteWriter w;
   w.u8(0);
   w.u8(0);
-  w.u16(b.qtrLength);
-  w.u16(b.temp);
-  w.u16(b.humid);
-  w.u16(b.wind);
-  w.u16(b.conditions);
-  w.u8((uint8_t)b.windDir);
+  putConditions(w, b);
   w.u8((uint8_t)kPracticeGameSim);
   w.u8(b.offenceDevice);
   w.u8((uint8_t)b.offenceArcade);
@@ -198,12 +208,7 @@ bool ReadPracticeGdi(const uint8_t* data, size_t size, PracticeGdiBlock* out, st
   PracticeGdiBlock b;
   r.u8();
   r.u8();
-  b.qtrLength = r.u16();
-  b.temp = r.u16();
-  b.humid = r.u16();
-  b.wind = r.u16();
-  b.conditions = r.u16();
-  b.windDir = r.s8();
+  getConditions(r, b);
   const int8_t gameSim = r.s8();
   if (!r.ok()) return Fail(error, "practice set-up block too short for its set-up bytes");
   if (gameSim != kPracticeGameSim) return Fail(error, "the game set-up block is not a practice set-up");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -70,9 +71,10 @@ class ActionRun : public shipped::ShippedFolder {
     f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
     f.write("queue.in", queue);
   }
-  VoskResult Run(const RunFolder& f, const std::vector<std::string>& args = {"/S5"}) {
+  VoskResult Run(const RunFolder& f, const std::vector<std::string>& args = {"/S5"}, const std::string& script = "") {
     VoskOptions o;
     o.args = args;
+    o.script = script;
     o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
     o.timeoutSeconds = 600;
     return runVosk(f, o);
@@ -99,7 +101,8 @@ TEST_F(ActionRun, ASeededGameGivesTheDriversPayload) {
   ASSERT_FALSE(alone.empty());
   RunFolder f;
   Prepare(f, OneGameIn(kFirst));
-  VoskResult r = Run(f);
+  // The pre-game screen stands for five seconds before the game.
+  VoskResult r = Run(f, {"/S5"}, "2000 shot pregame.png\n");
   ASSERT_EQ(r.status, 0) << r.errors;
   const std::string log = f.read("rounds.log");
   EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
@@ -107,6 +110,12 @@ TEST_F(ActionRun, ASeededGameGivesTheDriversPayload) {
   ASSERT_EQ(blocks.size(), 1u) << log;
   EXPECT_EQ(blocks[0], alone) << "the module's game differs from the driver's";
   EXPECT_FALSE(f.exists("game.sav"));
+  EXPECT_TRUE(f.exists("pregame.png"));
+  if (const char* keep = std::getenv("RIDGEBACK_ACTION_ARTEFACTS")) {
+    std::filesystem::create_directories(keep);
+    std::filesystem::copy_file(f.file("pregame.png"), std::string(keep) + "/pregame.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 TEST_F(ActionRun, AQueueOfThreeGamesGoesRoundToTheUpdate) {

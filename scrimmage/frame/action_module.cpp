@@ -15,6 +15,8 @@
 #include "launcher/ini.h"
 #include "memory.h"
 #include "pointer.h"
+#include "pregame_screen.h"
+#include "frame/screens.h"
 #include "random.h"
 #include "screen_state.h"
 #include "scrimmage/field/announcer.h"
@@ -43,6 +45,7 @@ namespace {
 ActionGame* game = nullptr;
 bool servicesStarted = false;
 bool released = false;
+bool requesterFilesOpen = false;
 HCURSOR arrow = nullptr;
 
 void freeBuffers() {
@@ -65,6 +68,8 @@ void releaseModule() {
     vm_reset();
   }
   servicesStarted = false;
+  if (requesterFilesOpen) CloseRequesterFiles();
+  requesterFilesOpen = false;
   AMultiPlayer.SetChatAlertProc(nullptr);
   AMultiPlayer.SetMsgProc(nullptr);
   std::free(animData);
@@ -180,6 +185,8 @@ void StartModuleServices() {
   Settings.GetInt("Arcade", "Sound", 11, &rate);
   GameSound.Init(rate == 22 ? 22 : 11);
   initJoy();
+  OpenRequesterFiles();
+  requesterFilesOpen = true;
 }
 
 int RunFrame() { return game ? RunFrame(*game) : 0; }
@@ -302,6 +309,7 @@ LRESULT ActionWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 int ActionMain() {
   released = false;
+  requesterFilesOpen = false;
   servicesStarted = false;
   NextModule = -1;
   ShowSystemCursor = false;
@@ -314,8 +322,12 @@ int ActionMain() {
     std::string error;
     // A damaged game.in is left as it is.
     if (!StartGame(*game, GlueApp.GetSeed(), GlueApp.GetCmdLine(), &error)) LeaveUnplayed(error);
+    const DWORD shownAt = GetTickCount();
+    const bool preGame = ShowPreGameScreen(game->in) != nullptr;
     ScreenBuffer = (unsigned char*)std::calloc(1, (size_t)vm_getsize(vm_width, vm_height));
     WorkBuffer = (unsigned char*)std::calloc(1, kWorkBufferBytes);
+    // The pre-game screen stays at least five seconds.
+    if (preGame) WaitSince(shownAt, kPreGameScreenMs);
     if (!BeginSession(*game, &error)) LeaveUnplayed(error);
     if (NextModule == -1) game->driver.pace.dueTime = (int32_t)GetTickCount();
     MSG msg{};

@@ -38,7 +38,7 @@ std::vector<char> PlanPairs(const handoff::GdiSide& side, int half) {
 }
 
 // The team's name texts from its league, read as far as its teams.
-bool ReadTeamNames(TeamSetup& team, std::string* error, uint8_t* logo, bool* originalTeams) {
+bool ReadTeamNames(TeamSetup& team, std::string* error, uint8_t* logo, bool* originalTeams, std::string* city) {
   League::CreatePools();
   League* league = new League();
   const int16_t code = league->ReadLeagueChecked(team.leagueFolder, team.leagueName, 2);
@@ -57,6 +57,7 @@ bool ReadTeamNames(TeamSetup& team, std::string* error, uint8_t* logo, bool* ori
   CopyText(team.name, sizeof team.name, t->GetNickname());
   CopyText(team.abbreviation, sizeof team.abbreviation, t->GetAbbreviation());
   *logo = t->GetLogo();
+  *city = t->GetCity() ? t->GetCity() : "";
   *originalTeams = league->GetBuiltInTeams() != 0;
   delete league;
   return true;
@@ -120,7 +121,7 @@ bool PracticeFromBlock(const std::vector<uint8_t>& bytes, GameIn* out, std::stri
     // Device 0 keeps the controllers; team 0's counts only with team 1's.
     if (p.offenceDevice != 0) ts.controller = (uint8_t)ControllerFromInputDevice(devices[t]);
     ts.arcade = (uint8_t)std::clamp<int>(arcade[t], kLevelBasic, kLevelAdvanced);
-    if (!ReadTeamNames(ts, error, &in.logo[t], &in.originalTeams[t])) return false;
+    if (!ReadTeamNames(ts, error, &in.logo[t], &in.originalTeams[t], &in.city[t])) return false;
     CopyText(ts.name, sizeof ts.name, t == 1 ? "OFFENSE" : "DEFENSE");
   }
   const std::string* plays[2] = {&p.defensivePlay, &p.offensivePlay};
@@ -209,7 +210,7 @@ bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<ui
     ts.playCalling = (uint8_t)std::clamp<int>(side.playCalling, kLevelBasic, kLevelAdvanced);
     ts.arcade = (uint8_t)std::clamp<int>(side.arcade, kLevelBasic, kLevelAdvanced);
     in.firstHalfPlans[t] = PlanPairs(side, 0);
-    if (!ReadTeamNames(ts, error, &in.logo[t], &in.originalTeams[t])) return false;
+    if (!ReadTeamNames(ts, error, &in.logo[t], &in.originalTeams[t], &in.city[t])) return false;
   }
   *out = std::move(in);
   return true;

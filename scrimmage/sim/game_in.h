@@ -29,6 +29,8 @@ struct GameIn {
   // was made with (the league header's original-teams byte), by team.
   uint8_t logo[2] = {};
   bool originalTeams[2] = {};
+  // Each team's city, by team.
+  std::string city[2];
   // Practice (the play editor's set-up): team 1's offensive play and team
   // 0's defensive play, each when one was given; the practice type is the
   // offensive play's special-teams kind.

@@ -1,0 +1,83 @@
+#include "pregame_screen.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "frame/screens.h"
+#include "launcher/host.h"
+#include "scrimmage/sim/game_in.h"
+#include "timers.h"
+#include "ui/requester.h"
+#include "win.h"
+
+namespace {
+
+// Gadgets of the screen; team 1 (the home side, game.in's first) on the
+// right.
+constexpr int16_t kStadiumSlide = 1, kStadiumText = 2, kLinkSlide = 3;
+constexpr int16_t kWeatherLabel = 7, kWeatherText = 8;
+constexpr int16_t kNames[2] = {9, 12}, kCities[2] = {10, 13}, kRecords[2] = {11, 14}, kHelmets[2] = {15, 16};
+constexpr int16_t kNameFont = 2, kCityFont = 5;
+
+void setText(CRequester* r, int16_t number, const std::string& text, int16_t font) {
+  CGadget* g = r->findAnyGadget(number);
+  if (!g) return;
+  if (font >= 0) g->setFont(font);
+  g->setString(text.c_str());
+}
+
+void hide(CRequester* r, int16_t number) {
+  if (CGadget* g = r->findAnyGadget(number)) g->Hide();
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = (char)std::toupper((unsigned char)c);
+  return s;
+}
+
+}  // namespace
+
+std::string RecordText(int wins, int losses, int ties) {
+  char text[32];
+  if (ties > 0)
+    std::snprintf(text, sizeof text, "%d-%d-%d", wins, losses, ties);
+  else
+    std::snprintf(text, sizeof text, "%d-%d", wins, losses);
+  return text;
+}
+
+CRequester* ShowPreGameScreen(const sim::GameIn& in) {
+  const sim::GameSetup& s = in.setup;
+  if (s.Practice() || s.mode == sim::kModeHighlights) return nullptr;
+  fSWCursorOn = 0;
+  CRequester* r = LoadRequester(kLoadScreen, kPreGameScreen, nullptr, nullptr, nullptr);
+  if (!r) return nullptr;
+  hide(r, kStadiumSlide);
+  hide(r, kLinkSlide);
+  // The helmets come with the helmet archive.
+  for (int16_t n : kHelmets) hide(r, n);
+  if (in.haveStd && !in.stadium.trophy.empty())
+    setText(r, kWeatherText, in.stadium.trophy, -1);
+  else
+    hide(r, kWeatherLabel);
+  for (int t = 0; t < 2; ++t) {
+    setText(r, kNames[t], upper(s.team[t].name), kNameFont);
+    setText(r, kCities[t], in.city[t], kCityFont);
+    std::string record = "0-0";
+    if (in.haveStd) {
+      const handoff::StdBlock& st = in.stadium;
+      record = t == 1 ? RecordText(st.homeWins, st.homeLosses, st.homeTies)
+                      : RecordText(st.roadWins, st.roadLosses, st.roadTies);
+    }
+    setText(r, kRecords[t], record, -1);
+  }
+  DrawAllRequesters(nullptr, 1);
+  setText(r, kStadiumText, in.haveStd ? in.stadium.stadiumName : std::string(), -1);
+  SlideInGadget(r->findAnyGadget(kStadiumSlide), 1);
+  DrawAllRequesters(nullptr, 1);
+  return r;
+}
+
+void WaitSince(uint32_t start, uint32_t ms) {
+  while (GetTickCount() - start < ms) SleepUntil(start + ms);
+}

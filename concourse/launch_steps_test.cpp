@@ -391,7 +391,7 @@ TEST_F(Launch, ATeamsSeasonGameByGame) {
   EXPECT_NE(textOf(9, 9 + 2 * 3).find(" AT "), std::string::npos);
   EXPECT_FALSE(gadgetOf(9, 55)->isHidden());
   EXPECT_FALSE(gadgetOf(9, 56)->isHidden());
-  EXPECT_TRUE(gadgetOf(9, 4)->isDisabled()) << "team editing is not in the program yet";
+  EXPECT_FALSE(gadgetOf(9, 4)->isDisabled()) << "team editing";
   const std::string header = textOf(9, 6);
   EXPECT_EQ(header.rfind(home->GetAbbreviation(), 0), 0u) << header;
   // Play-off rows only for rounds the team plays.

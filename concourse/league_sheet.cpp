@@ -6,6 +6,8 @@
 #include "frame/report_pages.h"
 #include "frame/screens.h"
 #include "honours.h"
+#include "screens.h"
+#include "team_office.h"
 #include "league/conference.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
@@ -149,6 +151,8 @@ void LeagueSheetHandler(int16_t gadget) {
   if (Team* team = LeagueSheetTeamOf(gadget)) {
     CurrentTeam = team;
     deleteTeams();
-    // Team editing opens from here once the program has it.
+    EnterTeamEditing();
   }
 }
+
+void StandingsScreen() { LeagueSheet(); }

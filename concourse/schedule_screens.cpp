@@ -27,6 +27,7 @@
 #include "league/team.h"
 #include "pregame.h"
 #include "screens.h"
+#include "team_office.h"
 #include "team/team_screens.h"
 #include "season_office.h"
 #include "setup_screens.h"
@@ -716,7 +717,6 @@ void TeamScheduleScreen(Team* team) {
   const bool thisWeek = currentEnabled && currentLine && std::strstr(currentLine, " AT ");
   showGadget(r, kTeamPlayThis, thisWeek);
   showGadget(r, kTeamSimThis, thisWeek);
-  enableGadget(r, kTeamEdit, false);
   r->setHandleFunc(TeamScheduleHandler);
   s->twoPlayerMode = 0;
   r->Show(1);
@@ -731,7 +731,11 @@ void TeamScheduleHandler(int16_t gadget) {
     PrintScheduleReport(CurrentLeague, t ? t->GetId() : 0);
     return;
   }
-  if (gadget == kTeamEdit) return;
+  if (gadget == kTeamEdit) {
+    FreeScheduleScreenState();
+    EnterTeamEditing();
+    return;
+  }
   const char* line = nullptr;
   if (gadget == kTeamPlayThis || gadget == kTeamSimThis) {
     const int week = s->currentWeek;

@@ -6,6 +6,7 @@
 #include "frame/screens.h"
 #include "front_end.h"
 #include "screens.h"
+#include "team_office.h"
 #include "team/team_hub.h"
 #include "team/front_office.h"
 #include "team/team_stats.h"
@@ -100,6 +101,7 @@ const ModuleStep kShutdownSteps[] = {
     {"menu effects", closeMenuEffects},
     {"team data screen", CloseTeamDataScreen},
     {"team screens", closeTeamScreens},
+    {"team office", FreeTeamOffice},
     {"game statistics", LeaveGameStats},
     {"league screens", FreeLeagueScreens},
     {"current league", releaseLeague},

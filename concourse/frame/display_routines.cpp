@@ -29,9 +29,11 @@ constexpr uint16_t kScreenArrayBytes = 32000;
 BlockAlloc screenArena(kScreenArrayBytes);
 
 // The screen's gadgets, as the screens find them.
+// The screen the routines fill is the one on top, which may be raised over
+// the chain's head.
 CGadget* screenGadgets() {
-  CRequester* head = GetHeadRequester();
-  return head ? head->getGadgets() : nullptr;
+  CRequester* top = TopShownRequester();
+  return top ? top->getGadgets() : nullptr;
 }
 
 bool hasText(CGadget* g) {

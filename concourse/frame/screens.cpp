@@ -214,12 +214,34 @@ int SizeListSlider(CGadget* first, int sliderNumber, int listNumber, int count) 
   return list->getItemHeight() > 0 ? list->getHeight() / list->getItemHeight() : 0;
 }
 
-int16_t ListScrollChanged(int16_t& remembered) {
+CRequester* TopShownRequester() {
   CRequester* head = GetHeadRequester();
-  CGadget* g = head ? FindMarkedGadget(head->getGadgets()) : nullptr;
+  if (!head) return nullptr;
+  CRequester* r = head->getPrevious() ? head->getPrevious() : head;
+  for (int guard = 0; r && guard < 1000; r = r->getPrevious(), ++guard) {
+    if (r->isVisible()) return r;
+    if (r == head) break;
+  }
+  return head;
+}
+
+int16_t ListScrollChanged(int16_t& remembered) {
+  // The list the user clicked, on whichever shown requester holds it, the
+  // one raised last first; its rows count from 1 so that 0 stays "none".
+  CRequester* head = GetHeadRequester();
+  CGadget* g = nullptr;
+  if (head) {
+    CRequester* r = head->getPrevious() ? head->getPrevious() : head;
+    for (int guard = 0; r && !g && guard < 1000; r = r->getPrevious(), ++guard) {
+      if (r->isVisible()) g = FindMarkedGadget(r->getGadgets());
+      if (r == head) break;
+    }
+  }
   if (!g || !g->isList()) return 0;
   g->setFlags(kGadMarked, 0);
-  int16_t row = (int16_t)static_cast<CListGadget*>(g)->getPosY();
+  auto* list = static_cast<CListGadget*>(g);
+  if (list->getCurSel() < 0) return 0;
+  int16_t row = (int16_t)(list->getPosY() + 1);
   if (row == remembered) return row;
   remembered = row;
   return 0;

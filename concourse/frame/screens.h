@@ -57,7 +57,12 @@ uint16_t ToggledGadgetKey(CGadget* first, const uint16_t* table);
 void ScrollLinkedLists(CGadget* first, int number, int ignored);
 int ScaleListHeight(CGadget* list, int factor);
 int SizeListSlider(CGadget* first, int slider, int list, int count);
+// The marked list of the shown requesters (the one raised last first):
+// its selected row from the top, counted from 1, when it equals the
+// remembered value; else the value is remembered and 0 comes back.
 int16_t ListScrollChanged(int16_t& remembered);
+// The shown requester raised last (the head when none is shown).
+CRequester* TopShownRequester();
 void ClearToggles(CRequester* requester);
 
 // ---- transitions (each blocks until it is over) -------------------------------------------

@@ -201,17 +201,60 @@ TEST_F(Framework, ListsAndTheirSliders) {
   EXPECT_EQ(SizeListSlider(r->getGadgets(), 4, 99, 5), 0) << "a list not on the screen";
   EXPECT_EQ(ScaleListHeight(list, 2), 320);
 
-  // A marked list reports when its row under the top changed.
+  // A marked list reports when its row under the top changed; rows count
+  // from 1, so the top row is not taken for "none".
   for (int i = 0; i < 20; ++i) list->Add(nullptr);
   list->setCurSel(3);
   list->setFlags(kGadMarked, 1);
   int16_t remembered = -1;
   EXPECT_EQ(ListScrollChanged(remembered), 0);
-  EXPECT_EQ(remembered, 3);
+  EXPECT_EQ(remembered, 4);
   list->setFlags(kGadMarked, 1);
-  EXPECT_EQ(ListScrollChanged(remembered), 3);
+  EXPECT_EQ(ListScrollChanged(remembered), 4);
   EXPECT_FALSE(list->testFlags(kGadMarked));
+  list->setCurSel(0);
+  list->setFlags(kGadMarked, 1);
+  EXPECT_EQ(ListScrollChanged(remembered), 0);
+  list->setFlags(kGadMarked, 1);
+  EXPECT_EQ(ListScrollChanged(remembered), 1) << "the top row";
   ScrollLinkedLists(r->getGadgets(), 3, 0);
+}
+
+TEST_F(Framework, AClickedListIsFoundOnTheRequesterRaisedOverTheScreen) {
+  frontendtest::writeRequesterFile(file("req_new.req"),
+                                   {requester(40, button(1, 10, 10, "screen")),
+                                    R"({"number": 44, "gadgets": [
+      {"number": 3, "kind": "list", "x": 10, "y": 10, "width": 200, "height": 160}]})"});
+  OpenRequesterFiles();
+  LoadRequester(kLoadScreen, 40, nullptr, nullptr, nullptr);
+  CRequester* over = LoadRequester(kLoadReuse1, 44, nullptr, nullptr, nullptr);
+  ASSERT_NE(over, GetHeadRequester());
+  over->Show(1);
+  auto* list = static_cast<CListGadget*>(over->findAnyGadget(3));
+  for (int i = 0; i < 5; ++i) list->Add(nullptr);
+  ASSERT_GT(list->getItemHeight(), 0);
+  EXPECT_EQ(TopShownRequester(), over);
+  // The toolkit marks the list a click lands on, the same row or a new one;
+  // a click under the last row marks nothing.
+  const int x = list->getWindowX() + 5, rowY = list->getWindowY() + list->getItemHeight() / 2;
+  int16_t remembered = 0;
+  struct Case {
+    int row;
+    int16_t result, remembered;
+  } cases[] = {{2, 0, 3}, {2, 3, 3}, {1, 0, 2}, {1, 2, 2}};
+  for (const Case& c : cases) {
+    list->mouseDown(x, rowY + c.row * list->getItemHeight(), 1, 0);
+    list->mouseUp(x, rowY + c.row * list->getItemHeight(), 1, 0);
+    EXPECT_TRUE(list->testFlags(kGadMarked)) << c.row;
+    EXPECT_EQ(ListScrollChanged(remembered), c.result) << c.row;
+    EXPECT_EQ(remembered, c.remembered) << c.row;
+  }
+  list->mouseDblClick(x, rowY + list->getItemHeight(), 1, 0);
+  EXPECT_EQ(ListScrollChanged(remembered), 2) << "a double click marks it too";
+  list->mouseDown(x, list->getWindowY() + 150, 1, 0);
+  EXPECT_FALSE(list->testFlags(kGadMarked)) << "no row there";
+  over->Hide();
+  EXPECT_EQ(TopShownRequester(), GetHeadRequester());
 }
 
 TEST_F(Framework, RevealingTakesFiftyMillisecondsAGadgetWithEffects) {

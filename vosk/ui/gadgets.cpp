@@ -1036,6 +1036,7 @@ int CListGadget::mouseDown(int x, int y, int, unsigned) {
   if (!xyInGadget(x, y)) return 0;
   m_lastSel = -1;
   if (m_attr & kAttrInert) return 1;
+  markIfOnRow(x, y);
   selectRow(rowAt(x, y), true);
   Select(1);
   CRequester::setActiveGadget(this);
@@ -1065,8 +1066,17 @@ int CListGadget::mouseUp(int x, int y, int button, unsigned) {
 }
 
 int CListGadget::mouseDblClick(int x, int y, int button, unsigned keyFlags) {
-  if (!(m_attr & kAttrInert) && m_dblClick) m_dblClick(x, y, button, keyFlags);
+  if (m_attr & kAttrInert) return 1;
+  markIfOnRow(x, y);
+  if (m_dblClick) m_dblClick(x, y, button, keyFlags);
   return 1;
+}
+
+// A click on a row leaves the mark the screens read back a choice by
+// (ListScrollChanged); nothing else looks at it, and it draws nothing.
+void CListGadget::markIfOnRow(int x, int y) {
+  const int row = rowAt(x, y);
+  if (row >= 0 && row < getCount() && row < m_limit) m_flags |= kGadMarked;
 }
 
 int CListGadget::mouseMove(int x, int y) {

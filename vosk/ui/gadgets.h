@@ -295,6 +295,7 @@ class CListGadget : public CGadget {
   void drawRow(int row);
   int rowAt(int x, int y) const;
   void selectRow(int row, bool allowDeselect);
+  void markIfOnRow(int x, int y);
 
   int16_t m_rowW;
   int16_t m_rowH;

@@ -34,6 +34,7 @@ constexpr uint16_t kAttrWrap = 0x8000;
 
 // State flags.
 constexpr uint16_t kGadSelected = 0x0001;
+// A list clicked on one of its rows; the screens clear it as they read it.
 constexpr uint16_t kGadMarked = 0x0002;
 constexpr uint16_t kGadRedraw = 0x0004;
 constexpr uint16_t kGadToggledOn = 0x0008;

@@ -113,7 +113,7 @@ TEST_F(Concourse, StartUpAndShutDownInTheirOrder) {
 
   steps.clear();
   ModuleShutdown(0);
-  EXPECT_EQ(steps, (std::vector<std::string>{"menu effects", "team data screen", "team screens", "game statistics", "league screens", "current league", "sound", "requester files", "drawing reset",
+  EXPECT_EQ(steps, (std::vector<std::string>{"menu effects", "team data screen", "team screens", "team office", "game statistics", "league screens", "current league", "sound", "requester files", "drawing reset",
                                              "game set-up", "quick start and input devices", "schedule screens",
                                              "league games", "pools"}));
   EXPECT_FALSE(RequesterFiles[0].isopen());

@@ -318,7 +318,7 @@ TEST_F(Setup, TheSetUpGoesWithTheModule) {
   ModuleShutdown(0);
   ModuleStepWatcher = nullptr;
   EXPECT_EQ(CurrentSetup, nullptr);
-  EXPECT_EQ(shutdownSteps, (std::vector<std::string>{"menu effects", "team data screen", "team screens", "game statistics", "league screens", "current league", "sound", "requester files", "drawing reset",
+  EXPECT_EQ(shutdownSteps, (std::vector<std::string>{"menu effects", "team data screen", "team screens", "team office", "game statistics", "league screens", "current league", "sound", "requester files", "drawing reset",
                                               "game set-up", "quick start and input devices",
                                               "schedule screens", "league games", "pools"}));
 }

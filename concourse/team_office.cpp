@@ -166,19 +166,19 @@ void PasswordAnswered(int result, const char*) {
 void TeamOfficeMenu() {
   CRequester* r = raise(kTeamOfficeMenu);
   const int stage = CurrentLeague ? CurrentLeague->GetStage() : 0;
-  for (int n : {kOfficeSeasonChoice, kOfficePlayEditor})
+  for (int n : {kOfficeMenuSeasonChoice, kOfficeMenuPlayEditor})
     if (CGadget* g = gadget(r, n)) g->Show(1);
   if (stage != 6 && stage != 7)
-    if (CGadget* g = gadget(r, kOfficeSeasonChoice)) g->Hide();
+    if (CGadget* g = gadget(r, kOfficeMenuSeasonChoice)) g->Hide();
   Team* t = state.copy;
   if (!t || t->GetPassValid() == 0) {
-    for (int n : {kOfficeSeasonChoice, kOfficePlayEditor})
+    for (int n : {kOfficeMenuSeasonChoice, kOfficeMenuPlayEditor})
       if (CGadget* g = gadget(r, n)) g->Hide();
   } else if (!t->RosterIsComplete()) {
-    if (CGadget* g = gadget(r, kOfficePlayEditor)) g->Hide();
+    if (CGadget* g = gadget(r, kOfficeMenuPlayEditor)) g->Hide();
   }
   // The team data and roster editors are not in the program yet.
-  for (int n : {kOfficeTeamData, kOfficeRoster})
+  for (int n : {kOfficeMenuTeamData, kOfficeMenuRoster})
     if (CGadget* g = gadget(r, n)) g->setFlags(kGadDisabled, 1);
   showOn(r, TeamOfficeMenuHandler);
 }
@@ -186,18 +186,18 @@ void TeamOfficeMenu() {
 void TeamOfficeMenuHandler(int16_t g) {
   if (g == 0 || !state.copy) return;
   bool newly = false;
-  if (g != (int16_t)state.currentChoice && g != kOfficeRepeat) {
+  if (g != (int16_t)state.currentChoice && g != kOfficeMenuRepeat) {
     state.currentChoice = (uint16_t)g;
     state.copy->SetSavedControl(0);
     newly = true;
   }
   int act = g;
-  if (g == kOfficeRepeat) act = state.currentChoice ? state.currentChoice : kOfficeStandings;
+  if (g == kOfficeMenuRepeat) act = state.currentChoice ? state.currentChoice : kOfficeMenuStandings;
   switch (act) {
-    case kOfficeTeamData:
+    case kOfficeMenuTeamData:
       // The team data editor takes the copy here once the program has it.
       break;
-    case kOfficeRoster:
+    case kOfficeMenuRoster:
       if (newly) {
         BuildPendingTradeLists();
         FreeTeamNews();
@@ -205,19 +205,19 @@ void TeamOfficeMenuHandler(int16_t g) {
       // The team roster editor takes the copy and both lists here once the
       // program has it.
       break;
-    case kOfficePlayEditor:
+    case kOfficeMenuPlayEditor:
       TeamToPlayEditor();
       break;
-    case kOfficeSchedule:
+    case kOfficeMenuSchedule:
       ShowTeamSchedule();
       break;
-    case kOfficeStandings:
+    case kOfficeMenuStandings:
       leave(StandingsScreen);
       break;
-    case kOfficeNews:
+    case kOfficeMenuNews:
       TeamOfficeNews();
       break;
-    case kOfficeWeekSchedule:
+    case kOfficeMenuWeekSchedule:
       leave(ScheduleScreen);
       break;
     default:
@@ -430,7 +430,7 @@ void TeamChangesAnswered(int answer) {
 
 void AfterTeamChanges() {
   Team* t = state.copy;
-  if (state.currentChoice == kOfficeRoster && t && t->GetControl() == 1 && !t->RosterIsComplete())
+  if (state.currentChoice == kOfficeMenuRoster && t && t->GetControl() == 1 && !t->RosterIsComplete())
     RosterIncompleteNotice();
   else
     EnterTeamEditing();

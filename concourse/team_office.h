@@ -14,9 +14,9 @@ constexpr int kTeamOfficeMenu = 84, kTeamOfficeNews = 21, kIncomingOffer = 86, k
               kTradeRefused = 87, kTradeRefusedRoom = 159, kRosterIncomplete = 70;
 
 // Gadgets of the menu (84).
-constexpr int kOfficeTeamData = 2, kOfficeRepeat = 4, kOfficeRoster = 6, kOfficePlayEditor = 11,
-              kOfficeSchedule = 12, kOfficeSeasonChoice = 14, kOfficeStandings = 16, kOfficeNews = 18,
-              kOfficeWeekSchedule = 20;
+constexpr int kOfficeMenuTeamData = 2, kOfficeMenuRepeat = 4, kOfficeMenuRoster = 6, kOfficeMenuPlayEditor = 11,
+              kOfficeMenuSchedule = 12, kOfficeMenuSeasonChoice = 14, kOfficeMenuStandings = 16, kOfficeMenuNews = 18,
+              kOfficeMenuWeekSchedule = 20;
 // Gadgets of the news (21).
 constexpr int kOfficeNewsBack = 9, kOfficeNewsPrint = 17, kOfficeNewsCity = 24, kOfficeNewsLines = 28, kOfficeNewsUp = 29, kOfficeNewsDown = 30,
               kOfficeNewsSlider = 31;

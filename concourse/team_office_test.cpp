@@ -132,11 +132,11 @@ TEST_F(TeamOffice, ThePasswordOpensTheMenuWithTheEditorsDisabled) {
   answerPassword("eagle");
   EXPECT_EQ(s.copy->GetPassValid(), 1);
   ASSERT_TRUE(shown(kTeamOfficeMenu));
-  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeTeamData)->isDisabled());
-  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeRoster)->isDisabled());
-  EXPECT_FALSE(gadgetOf(kTeamOfficeMenu, kOfficePlayEditor)->isHidden()) << "a complete roster";
+  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeMenuTeamData)->isDisabled());
+  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeMenuRoster)->isDisabled());
+  EXPECT_FALSE(gadgetOf(kTeamOfficeMenu, kOfficeMenuPlayEditor)->isHidden()) << "a complete roster";
   const int stage = CurrentLeague->GetStage();
-  EXPECT_EQ(gadgetOf(kTeamOfficeMenu, kOfficeSeasonChoice)->isHidden() != 0, stage != 6 && stage != 7);
+  EXPECT_EQ(gadgetOf(kTeamOfficeMenu, kOfficeMenuSeasonChoice)->isHidden() != 0, stage != 6 && stage != 7);
   EXPECT_EQ(GameStatsTeamEditing, EnterTeamEditing) << "the box score comes back here";
   EXPECT_TRUE(golden::PresentedFrameMatches("team_office_menu"));
   // Coming back finds the copy: no second question.
@@ -153,16 +153,16 @@ TEST_F(TeamOffice, ARefusedPasswordHidesThePlayEditorAndLocksTheNews) {
   OfficeState& s = State();
   ASSERT_NE(s.copy, nullptr);
   EXPECT_EQ(s.copy->GetPassValid(), 0);
-  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficePlayEditor)->isHidden());
-  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeSeasonChoice)->isHidden());
-  click(kTeamOfficeMenu, kOfficeNews);
+  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeMenuPlayEditor)->isHidden());
+  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeMenuSeasonChoice)->isHidden());
+  click(kTeamOfficeMenu, kOfficeMenuNews);
   ASSERT_TRUE(shown(kTeamOfficeNews));
   EXPECT_TRUE(gadgetOf(kTeamOfficeNews, kOfficeNewsLines)->isDisabled());
   EXPECT_TRUE(gadgetOf(kTeamOfficeNews, kOfficeNewsPrint)->isHidden());
   // A computer-run team without a password is refused at once, a human one
   // let in.
   click(kTeamOfficeNews, kOfficeNewsBack);
-  click(kTeamOfficeMenu, kOfficeStandings);
+  click(kTeamOfficeMenu, kOfficeMenuStandings);
   for (int control : {0, 1}) {
     third->SetControl((uint8_t)control);
     CurrentTeam = third;
@@ -170,7 +170,7 @@ TEST_F(TeamOffice, ARefusedPasswordHidesThePlayEditorAndLocksTheNews) {
     ASSERT_NE(s.copy, nullptr);
     EXPECT_EQ(s.copy->GetPassValid(), control) << control;
     EXPECT_TRUE(shown(kTeamOfficeMenu));
-    TeamOfficeMenuHandler(kOfficeStandings);
+    TeamOfficeMenuHandler(kOfficeMenuStandings);
   }
 }
 
@@ -179,7 +179,7 @@ TEST_F(TeamOffice, RepeatWithoutAChoiceLeavesToTheStandingsAndDropsTheCopy) {
   OfficeState& s = State();
   s.currentChoice = 0;
   s.copy->SetNickname("Changed");
-  click(kTeamOfficeMenu, kOfficeRepeat);
+  click(kTeamOfficeMenu, kOfficeMenuRepeat);
   EXPECT_EQ(s.copy, nullptr);
   EXPECT_EQ(s.passwordAsked, 0);
   EXPECT_EQ(s.currentChoice, 0) << "repeat never becomes the choice";
@@ -202,28 +202,28 @@ TEST_F(TeamOffice, TheSameChoiceAgainKeepsTheMarkAndThePendingLists) {
   twoOffers();
   enterWithPassword();
   OfficeState& s = State();
-  TeamOfficeMenuHandler(kOfficeRoster);
-  EXPECT_EQ(s.currentChoice, kOfficeRoster);
+  TeamOfficeMenuHandler(kOfficeMenuRoster);
+  EXPECT_EQ(s.currentChoice, kOfficeMenuRoster);
   EXPECT_EQ(s.news, nullptr) << "freed after the lists";
   EXPECT_EQ(GetPendingTradeListA()[0], players(team)[5]->GetId());
   EXPECT_EQ(GetPendingTradeListB()[0], quarterback(team)->GetId());
   EXPECT_EQ(GetPendingTradeListA()[1], 0);
   s.copy->SetSavedControl(1);
   GetPendingTradeListA()[3] = 999;
-  for (int16_t g : {kOfficeRoster, kOfficeRepeat}) {
+  for (int16_t g : {kOfficeMenuRoster, kOfficeMenuRepeat}) {
     TeamOfficeMenuHandler(g);
     EXPECT_EQ(s.copy->GetSavedControl(), 1) << g;
     EXPECT_EQ(GetPendingTradeListA()[3], 999) << "not rebuilt: " << g;
   }
   // A new choice clears the mark.
-  TeamOfficeMenuHandler(kOfficeNews);
+  TeamOfficeMenuHandler(kOfficeMenuNews);
   EXPECT_EQ(s.copy->GetSavedControl(), 0);
-  EXPECT_EQ(s.currentChoice, kOfficeNews);
+  EXPECT_EQ(s.currentChoice, kOfficeMenuNews);
   EXPECT_TRUE(shown(kTeamOfficeNews));
   // Repeat opens the news again.
   click(kTeamOfficeNews, kOfficeNewsBack);
   EXPECT_TRUE(shown(kTeamOfficeMenu));
-  click(kTeamOfficeMenu, kOfficeRepeat);
+  click(kTeamOfficeMenu, kOfficeMenuRepeat);
   EXPECT_TRUE(shown(kTeamOfficeNews));
 }
 
@@ -257,7 +257,7 @@ TEST_F(TeamOffice, PendingListsHoldEachIdOnceAndNoMoreThanTwelve) {
 TEST_F(TeamOffice, TheNewsScrollsWithinItsEndsAndRemembersTheRow) {
   twoOffers();
   enterWithPassword();
-  click(kTeamOfficeMenu, kOfficeNews);
+  click(kTeamOfficeMenu, kOfficeMenuNews);
   OfficeState& s = State();
   ASSERT_NE(s.news, nullptr);
   ASSERT_TRUE(shown(kTeamOfficeNews));
@@ -290,7 +290,7 @@ TEST_F(TeamOffice, TheNewsScrollsWithinItsEndsAndRemembersTheRow) {
   EXPECT_TRUE(shown(kTeamOfficeNews)) << "a first choice opens nothing";
   click(kTeamOfficeNews, kOfficeNewsBack);
   EXPECT_EQ(s.news, nullptr);
-  click(kTeamOfficeMenu, kOfficeNews);
+  click(kTeamOfficeMenu, kOfficeMenuNews);
   EXPECT_EQ(s.newsRemembered, 2);
   // The same row chosen on this visit opens its offer at once.
   pickRow(1);
@@ -303,7 +303,7 @@ TEST_F(TeamOffice, AnOwnOfferIsWithdrawnAndAnOfferToTheTeamAccepted) {
   RosPlayer* theirQb = quarterback(other);
   const uint16_t ourId = ourQb->GetId(), theirId = theirQb->GetId();
   enterWithPassword();
-  click(kTeamOfficeMenu, kOfficeNews);
+  click(kTeamOfficeMenu, kOfficeMenuNews);
   OfficeState& s = State();
   std::vector<Trade> before = savedTrades();
   ASSERT_EQ(before.size(), 2u);
@@ -354,7 +354,7 @@ TEST_F(TeamOffice, AnOwnOfferIsWithdrawnAndAnOfferToTheTeamAccepted) {
 TEST_F(TeamOffice, ADeclinedOfferIsRecordedAndARefusedOneStaysOpen) {
   twoOffers();
   enterWithPassword();
-  click(kTeamOfficeMenu, kOfficeNews);
+  click(kTeamOfficeMenu, kOfficeMenuNews);
   std::vector<Trade> trades = savedTrades();
   doubleClickRow(rowOf(trades[0]));
   ASSERT_TRUE(shown(kIncomingOffer));
@@ -416,7 +416,7 @@ TEST_F(TeamOffice, DiscardedChangesResetTheCopyButKeepThePasswordResult) {
   }
   // Cancel goes back to the current choice.
   s.copy->SetSavedControl(1);
-  s.currentChoice = kOfficeNews;
+  s.currentChoice = kOfficeMenuNews;
   answered = -5;
   ConfirmTeamChanges(callback);
   click(150, 4);
@@ -427,7 +427,7 @@ TEST_F(TeamOffice, DiscardedChangesResetTheCopyButKeepThePasswordResult) {
 TEST_F(TeamOffice, LeavingTheRosterOfAHumanTeamWithHolesShowsTheNotice) {
   enterWithPassword();
   OfficeState& s = State();
-  s.currentChoice = kOfficeRoster;
+  s.currentChoice = kOfficeMenuRoster;
   Roster* r = s.copy->GetRoster();
   ASSERT_NE(r, nullptr);
   const uint16_t kept = r->Data()->slots[0].id;
@@ -438,14 +438,14 @@ TEST_F(TeamOffice, LeavingTheRosterOfAHumanTeamWithHolesShowsTheNotice) {
   click(kRosterIncomplete, 2);
   EXPECT_FALSE(shown(kRosterIncomplete));
   EXPECT_TRUE(shown(kTeamOfficeMenu));
-  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficePlayEditor)->isHidden()) << "holes: no play editor";
+  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeMenuPlayEditor)->isHidden()) << "holes: no play editor";
   r->Data()->slots[0].id = kept;
 }
 
 TEST_F(TeamOffice, ThePlayEditorTripWritesTheHandOffAndEndsTheModule) {
   enterWithPassword();
   endAsked();
-  click(kTeamOfficeMenu, kOfficePlayEditor);
+  click(kTeamOfficeMenu, kOfficeMenuPlayEditor);
   EXPECT_EQ(ModuleExitCode, kExitTeamDataEditor);
   EXPECT_STREQ(szEdTeamName, team->GetCity());
   EXPECT_EQ(fExitting, 0);
@@ -459,14 +459,14 @@ TEST_F(TeamOffice, ThePlayEditorTripWritesTheHandOffAndEndsTheModule) {
 TEST_F(TeamOffice, TheScheduleGoesToTheTeamsScheduleAndBack) {
   enterWithPassword();
   Team* copy = State().copy;
-  click(kTeamOfficeMenu, kOfficeSchedule);
+  click(kTeamOfficeMenu, kOfficeMenuSchedule);
   EXPECT_TRUE(shown(9));
   EXPECT_FALSE(shown(kTeamOfficeMenu));
   click(9, 4);
   EXPECT_EQ(State().copy, copy);
   EXPECT_TRUE(shown(kTeamOfficeMenu));
   EXPECT_FALSE(shown(9));
-  click(kTeamOfficeMenu, kOfficeWeekSchedule);
+  click(kTeamOfficeMenu, kOfficeMenuWeekSchedule);
   EXPECT_EQ(State().copy, nullptr);
   EXPECT_TRUE(shown(13));
 }

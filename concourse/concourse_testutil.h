@@ -118,8 +118,8 @@ class Concourse : public FrontEnd {
     if (edited) l.SetBuiltInTeams(0);
     l.Save();
   }
-  // A league of the test maker as the current one: size 1 has one
-  // conference, size 0 two. Players 100 to 100 + count - 1 in its file,
+  // A league of the test maker as the current one: sizes 0-2 have one
+  // conference, 3 and up two. Players 100 to 100 + count - 1 in its file,
   // named "First<id> Last<id>" at position id mod 15.
   void madeLeague(int sizeIndex, int players = 12) {
     makeLeague("MADE", sizeIndex, {});

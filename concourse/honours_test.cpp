@@ -265,7 +265,7 @@ TEST_F(History, OneConferenceNamesNoConferenceAndItsAllProTeamIsTheLeagues) {
 }
 
 TEST_F(History, TwoConferencesPadTheirNamesToOneLength) {
-  madeLeague(0);
+  madeLeague(3);
   ASSERT_EQ(CurrentLeague->GetConferenceCount(), 2);
   CurrentLeague->GetConference(0)->SetName("East");
   CurrentLeague->GetConference(1)->SetName("Pacific");
@@ -459,7 +459,7 @@ TEST_F(History, TheAwardsReportOfOneConference) {
 }
 
 TEST_F(History, TheAwardsReportOfTwoConferencesAndAFirstSeason) {
-  madeLeague(0);
+  madeLeague(3);
   CurrentLeague->Data()->seasonsPlayed = 0;
   EXPECT_EQ(BuildAwardsReport(), 1);
   EXPECT_STREQ(ReportStoreLine(kAwardsReport, 0), "FIRST SEASON OF LEAGUE - No awards yet.\n");
@@ -676,7 +676,7 @@ class PrintedHistory : public History {
   size_t boxesBefore_ = 0;
   // Two conferences with a full All-Pro team each: more lines than a page.
   void fullAwards() {
-    madeLeague(0);
+    madeLeague(3);
     finishRegularSeason();
     int id = 100;
     for (int c = 0; c < 2; ++c)

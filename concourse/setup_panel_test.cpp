@@ -216,7 +216,8 @@ TEST_F(Panel, TheDetailsViewLaysTheLeagueOut) {
     int conferences;
     int divisions;
     int background;
-  } cases[] = {{"ONECONF", 1, 1, 3, 229}, {"TWOBYTWO", 3, 2, 2, 230}, {"TWOBYONE", 0, 2, 1, 230},
+  } cases[] = {{"ONECONF", 1, 1, 3, 229}, {"TWOBYTWO", 3, 2, 2, 230}, {"ONEBYTWO", 0, 1, 2, 229},
+               {"TWOBYONE", 6, 2, 1, 230},
                {"BIG", 5, 2, 3, 230}};
   for (const Case& c : cases) {
     int teams = 0;

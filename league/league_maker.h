@@ -19,7 +19,7 @@ inline const std::vector<int>& divisionSizes(int sizeIndex) {
                                                       {5, 4, 5, 5, 5, 4}, {5, 5, 5, 5, 5, 5}, {1, 1}};
   return sizes[sizeIndex];
 }
-inline int conferenceCount(int sizeIndex) { return sizeIndex == 1 || sizeIndex == 2 ? 1 : 2; }
+inline int conferenceCount(int sizeIndex) { return sizeIndex <= 2 ? 1 : 2; }
 
 struct LeagueShape {
   int sizeIndex = 0;

@@ -395,6 +395,7 @@ FileBlock& nth(std::vector<FileBlock>& blocks, const char* tag, int n) {
 // leaves the file as it was.
 TEST_F(LeagueTest, DamagedLeagueFilesAreRefusedAndNeverWritten) {
   LeagueShape shape;
+  shape.sizeIndex = 3;  // two conferences of two divisions (4, 5, 4, 5 teams)
   const std::string good = leaguetest::makeLeagueFile(shape);
   const std::vector<FileBlock> blocks = splitBlocks(good);
   ASSERT_EQ(joinBlocks(blocks), good);
@@ -423,7 +424,7 @@ TEST_F(LeagueTest, DamagedLeagueFilesAreRefusedAndNeverWritten) {
   };
   // Counts past their blocks.
   edited("divcount", 13, [](auto& b) { nth(b, "C03:", 1).data[2] = 3; });
-  edited("teamcount", 13, [](auto& b) { nth(b, "D03:", 2).data[3] = 5; });
+  edited("teamcount", 13, [](auto& b) { nth(b, "D03:", 2).data[3] = 6; });
   edited("negcount", 13, [](auto& b) { nth(b, "D03:", 1).data[3] = (char)0xFF; });
   // A conference that lists a division the file does not hold, or one of
   // another conference; a division that lists a missing team.

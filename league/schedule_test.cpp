@@ -452,7 +452,7 @@ TableLeague layoutLeague(int size) {
   TableLeague l;
   int id = 1;
   const std::vector<int>& groups = kGroupSizes[size];
-  const int conferences = size == 1 || size == 2 ? 1 : 2;
+  const int conferences = size <= 2 ? 1 : 2;
   const int perConference = (int)groups.size() / conferences;
   for (size_t g = 0; g < groups.size(); ++g)
     for (int i = 0; i < groups[g]; ++i)

@@ -357,6 +357,53 @@ TEST_F(Stages, ShippedTemplatesMakeNewLeagues) {
 
 namespace {
 
+TEST_F(Stages, AnEightTeamLeagueIsOneConferenceOfTwoDivisionsAndPlaysOffInIt) {
+  useTemplates();
+  LeagueShape shape;
+  shape.sizeIndex = 3;
+  leaguetest::writeLeague(dir_, "_DEFAULT", shape);  // the rosters' source
+  std::rename((dir_ + "/_DEFAULT.lge").c_str(), (dir_ + "/_DEFAULT.LGE").c_str());
+  League l;
+  l.SetSizeIndex(0);
+  NewLeagueFromTemplate(l);
+  ASSERT_EQ(l.GetConferenceCount(), 1);
+  ASSERT_EQ(l.GetConference(0)->GetDivisionCount(), 2);
+  for (int d = 0; d < 2; ++d) EXPECT_EQ(l.GetDivision(0, d)->GetTeamCount(), 4) << d;
+  for (int id = 1; id <= 8; ++id) EXPECT_EQ(l.GetTeam(id)->GetConference(), 0) << id;
+  l.ResetSchedule(0);
+  Schedule* s = l.GetSchedule();
+  ASSERT_NE(s, nullptr);
+  const int regular = s->GetInfo(3, 0);
+  ASSERT_EQ(regular, 14);
+  // Each division's first team wins it, its second is a wild card.
+  std::map<int, int> strength;
+  std::set<int> want;
+  for (int d = 0; d < 2; ++d) {
+    GenList<Team> teams(4, 0);
+    l.GetDivisionTeams(&teams, 0, d);
+    int rank = 0;
+    for (int16_t k = teams.start(); k == kListOk; k = teams.fwd(), ++rank) {
+      strength[teams.get()->GetId()] = 3 - rank;
+      if (rank < 2) want.insert(teams.get()->GetId());
+    }
+  }
+  ASSERT_EQ(strength.size(), 8u);
+  for (int w = 0; w < regular; ++w)
+    for (int g = 0; g < s->GetInfo(1, w); ++g) {
+      ASSERT_EQ(s->SelectGame(w, g), 1);
+      const int a = s->GetGameSide(0, 0), b = s->GetGameSide(0, 1);
+      l.RecordGameResult(w, g, (uint8_t)(10 + 7 * strength[a]), (uint8_t)(10 + 7 * strength[b] + (a < b ? 1 : 0)), 0);
+    }
+  ASSERT_EQ(s->FindCurrentWeek(), regular);
+  ASSERT_EQ(s->GetInfo(1, regular), 2);
+  std::set<int> seeded;
+  for (int g = 0; g < 2; ++g) {
+    ASSERT_EQ(s->SelectGame(regular, g), 1);
+    for (int side = 0; side < 2; ++side) seeded.insert(s->GetGameSide(0, side));
+  }
+  EXPECT_EQ(seeded, want) << "two division winners and two wild cards of the one conference";
+}
+
 TEST_F(Stages, ANewLeagueIsCompletedAtItsFirstSave) {
   useTemplates();
   LeagueShape shape;

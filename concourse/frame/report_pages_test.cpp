@@ -1,4 +1,4 @@
-// The page builders on a small league of two conferences: a tie, a bye
+// The page builders on a small league of two divisions: a tie, a bye
 // week, play-off codes 8 and 15, streaks of 0 and 103, a home record of
 // 5-2-0 and a pool without kickers. The rows are read back from the web
 // page, the one output that keeps every cell apart.
@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,7 @@ class ReportPagesTest : public reporttest::RunFolder {
     RunFolder::SetUp();
     League::CreatePools();
     leaguetest::LeagueShape shape;
-    shape.sizeIndex = 0;  // 8 teams, one division in each of two conferences
+    shape.sizeIndex = 0;  // 8 teams, one conference of two divisions
     leaguetest::writeLeague(dir_, "fix", shape);
     league_ = new League(".", "fix", 1);
     ASSERT_NE(league_->GetSchedule(), nullptr);
@@ -192,9 +193,12 @@ TEST_F(ReportPagesTest, TheStandings) {
   EXPECT_EQ(page[3], std::string("TH2 ") + league_->GetDivision(0, 0)->GetName());
   EXPECT_EQ(page[4], "ROW *$|W|L|T|PF|PA|Str|Home|Away|vs Div|vs Conf");
   auto has = [&](const std::string& row) { return std::find(page.begin(), page.end(), row) != page.end(); };
-  EXPECT_TRUE(has("ROW " + City(1) + "|5|3|0|118|79|L3|5 - 2 - 0|0 - 1 - 0|3 - 1 - 0|3 - 1 - 0")) << page[5];
+  // Every game is one of the conference: 5 - 3 against it, 3 - 1 in the division.
+  EXPECT_TRUE(has("ROW " + City(1) + "|5|3|0|118|79|L3|5 - 2 - 0|0 - 1 - 0|3 - 1 - 0|5 - 3 - 0")) << page[5];
   EXPECT_TRUE(has("ROW " + City(2) + "|1|1|1|37|41|W0|1 - 0 - 0|0 - 1 - 1|1 - 1 - 1|1 - 1 - 1"));
-  EXPECT_TRUE(has(std::string("TH1 ") + league_->GetConference(1)->GetName()));
+  EXPECT_TRUE(has(std::string("TH2 ") + league_->GetDivision(0, 1)->GetName()));
+  EXPECT_EQ(std::count_if(page.begin(), page.end(), [](const std::string& l) { return l.rfind("TH1 ", 0) == 0; }), 1)
+      << "one conference heading";
   // Season beginning and season over.
   ScheduleRecord* s = league_->GetSchedule()->Record();
   for (auto& w : s->weeks)
@@ -253,11 +257,11 @@ TEST_F(ReportPagesTest, TheLeagueInformation) {
   EXPECT_NE(std::find(want.begin(), want.end(), "ROW Fatigue|On"), want.end());
   EXPECT_NE(std::find(want.begin(), want.end(), "ROW Fast Simulation|Off"), want.end());
   want.push_back("H1 Conference/Division Structure");
-  for (int c = 0; c < 2; ++c) {
-    want.push_back(std::string("TH1 ") + league_->GetConference(c)->GetName());
-    want.push_back(std::string("TH2 ") + league_->GetDivision(c, 0)->GetName());
+  want.push_back(std::string("TH1 ") + league_->GetConference(0)->GetName());
+  for (int d = 0; d < 2; ++d) {
+    want.push_back(std::string("TH2 ") + league_->GetDivision(0, d)->GetName());
     // By city name: City 92 .. City 99 run against the ids.
-    for (int id = 4 * c + 4; id > 4 * c; --id) want.push_back("ROW " + City(id));
+    for (int id = 4 * d + 4; id > 4 * d; --id) want.push_back("ROW " + City(id));
   }
   EXPECT_EQ(Page(title), want);
   const std::string text = Read("webpages/" + title + ".htm");

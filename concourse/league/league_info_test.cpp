@@ -170,7 +170,8 @@ TEST_F(LeagueInfo, SizesShareLayoutsAndEditedTeamsShowTheirDivisions) {
     bool edited;
     int popup, layout;
   };
-  const Case cases[] = {{1, false, 609, 1}, {2, false, 609, 1}, {3, true, 610, 2}, {2, true, 609, 1}};
+  // The 8-team league is one conference of two divisions: layout 608 shows both.
+  const Case cases[] = {{0, true, 608, 0}, {1, false, 609, 1}, {2, false, 609, 1}, {3, true, 610, 2}, {2, true, 609, 1}};
   for (const Case& c : cases) {
     const std::string name = "SIZE" + std::to_string(c.size);
     makeLeague(name.c_str(), c.size, {}, 0, c.edited);
@@ -194,6 +195,7 @@ TEST_F(LeagueInfo, SizesShareLayoutsAndEditedTeamsShowTheirDivisions) {
       }
     EXPECT_EQ(listed, (int)teams().size()) << c.size;
     if (c.size == 3) EXPECT_EQ(divisions, 4) << "two conferences of two divisions";
+    if (c.size == 0) EXPECT_EQ(divisions, 2) << "one conference of two divisions";
     if (c.size == 3) EXPECT_TRUE(golden::PresentedFrameMatches("league_info_610"));
     FreeLeagueScreens();
   }

@@ -176,7 +176,7 @@ TEST_F(Reports, TheNewsByDivisionWithOnlyTheTeamsThatHaveNews) {
   EXPECT_EQ(lines()[(size_t)find("LEAGUE NEWS\n") + 1], "HARBOR DIVISION\n");
 
   // Two conferences: an empty line before each, then "C CONFERENCE, D DIVISION".
-  madeLeague(0);
+  madeLeague(3);
   BuildLeagueNews();
   got = lines();
   const int news = find("LEAGUE NEWS\n");

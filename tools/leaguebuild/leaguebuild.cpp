@@ -35,7 +35,7 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"ltpl08.lgt", 2, {4, 4}},          {"ltpl10.lgt", 1, {3, 4, 3}},       {"ltpl12.lgt", 1, {4, 4, 4}},
+    {"ltpl08.lgt", 1, {4, 4}},          {"ltpl10.lgt", 1, {3, 4, 3}},       {"ltpl12.lgt", 1, {4, 4, 4}},
     {"ltpl18.lgt", 2, {4, 5, 4, 5}},    {"ltpl28.lgt", 2, {5, 4, 5, 5, 5, 4}}, {"ltpl30.lgt", 2, {5, 5, 5, 5, 5, 5}},
     {"ltpl02.lgt", 2, {1, 1}},
 };

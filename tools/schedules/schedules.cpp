@@ -41,6 +41,7 @@ struct Playoffs {
 const std::map<int, std::vector<int>> kDivisions = {
     {8, {4, 4}}, {10, {3, 4, 3}}, {12, {4, 4, 4}}, {18, {4, 5, 4, 5}}, {28, {5, 4, 5, 5, 5, 4}}, {30, {5, 5, 5, 5, 5, 5}}};
 const std::map<int, int> kSizeIndex = {{8, 0}, {10, 1}, {12, 2}, {18, 3}, {28, 4}, {30, 5}};
+const std::map<int, int> kConferences = {{8, 1}, {10, 1}, {12, 1}, {18, 2}, {28, 2}, {30, 2}};
 
 int sctOrdinal(int teams, int variant) {
   switch (teams) {
@@ -168,6 +169,24 @@ void checkPlayoffs(const Playoffs& p) {
     games += (int)p.rounds[r].size();
   }
   if (p.divisions < 1 || p.divisions > 3 || p.wildcards < 0 || p.wildcards > 3) fail(p.where, "at most 3 seeds of a kind");
+  // Every seed the league's conferences and divisions give plays once, and no other.
+  const int conferences = kConferences.at(p.teams);
+  if (p.divisions * conferences > (int)kDivisions.at(p.teams).size())
+    fail(p.where, "more division winners than divisions");
+  std::map<int, int> seen;
+  for (const auto& round : p.rounds)
+    for (auto [a, b] : round)
+      for (int code : {a, b})
+        if (code & 0x80 || code & 0x20) {
+          const int c = code & 0x40 ? 2 : 1, i = code & 0x0f;
+          if (c > conferences) fail(p.where, "a seed of conference " + std::to_string(c) + ", which the league lacks");
+          if (i > (code & 0x80 ? p.divisions : p.wildcards)) fail(p.where, "a seed past the plan's count");
+          ++seen[code];
+        }
+  for (int c = 0; c < conferences; ++c)
+    for (int kind : {0x80, 0x20})
+      for (int i = 1; i <= (kind == 0x80 ? p.divisions : p.wildcards); ++i)
+        if (seen[kind | (c ? 0x40 : 0) | i] != 1) fail(p.where, "every seed plays once");
 }
 
 // The formula patterns: 17 weeks over (group, place) slots; every slot plays

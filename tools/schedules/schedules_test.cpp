@@ -106,6 +106,25 @@ TEST(ScheduleTemplates, AnUnfairSeasonFailsTheBuildNamingSeasonAndTeam) {
   }
 }
 
+TEST(ScheduleTemplates, APlayoffPlanWhoseSeedsTheLeagueLacksFailsTheBuild) {
+  // The 8-team league is one conference of two divisions.
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> swaps;
+    const char* message;
+  } cases[] = {
+      {{{"DW1.2-WC1.1", "DW2.1-WC1.1"}}, "a seed of conference 2, which the league lacks"},
+      {{{"DW1.2-WC1.1", "DW1.2-WC1.3"}}, "a seed past the plan's count"},
+      {{{"DW1.2-WC1.1", "DW1.2-WC1.2"}}, "every seed plays once"},
+  };
+  for (const Case& c : cases) {
+    std::string bad = withGames("play-offs 8 teams", c.swaps);
+    int status = 0;
+    std::string out = runCommand(tool() + " --report " + bad + " " + source("formula30.txt"), &status);
+    EXPECT_NE(status, 0) << c.message;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
 TEST(ScheduleTemplates, EveryLeagueSizeHasItsSeasonsAndPlayoffs) {
   auto blocks = readBlocks(std::string(RIDGEBACK_DATA_DIR) + "/stpl.dat");
   std::vector<Block> sct, spt;
@@ -140,6 +159,9 @@ TEST(ScheduleTemplates, EveryLeagueSizeHasItsSeasonsAndPlayoffs) {
   EXPECT_EQ(p[2], 3);
   EXPECT_EQ(p[3], 0x83);  // third division winner of the first conference
   EXPECT_EQ(p[4], 0x23);  // against its third wild card
+  // the 8-team plan: two division winners and two wild cards of one conference
+  const std::vector<uint8_t> eight = {2, 2, 2, 0x81, 0x22, 0x82, 0x21, 1, 2};
+  EXPECT_EQ(spt[0].data, eight);
 }
 
 TEST(ScheduleTemplates, FormulaPatternOneOpensWithTheFixedWeek) {

@@ -6,6 +6,7 @@
 #include "launcher/ini.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
+#include "league/league_screens.h"
 #include "league/team.h"
 #include "league_chooser.h"
 #include "screens.h"
@@ -28,7 +29,7 @@ constexpr int kTeamPopupExit = 600;
 // The league file chooser of gadget 14.
 constexpr int kLeagueMenuChooser = 226;
 // The screens these open are not in the program yet: shown disabled.
-const int16_t kMenuNotYet[] = {kNewLeague, kLeaders, -1};
+const int16_t kMenuNotYet[] = {kNewLeague, -1};
 const int16_t kTeamMenuNotYet[] = {2, -1};
 
 CFXTimer* popupTimer;    // the name popup's animation
@@ -138,6 +139,10 @@ void LeagueMenuHandler(int16_t gadget) {
       FreeLeagueMenuEffects();
       LeagueReportsScreen();
       break;
+    case kLeaders:
+      FreeLeagueMenuEffects();
+      LeagueLeadersScreen();
+      break;
     case kBeginSeason:
       FreeLeagueMenuEffects();
       BeginSeasonScreen();
@@ -166,9 +171,10 @@ void LeagueMenuChooserDone(int result, const char* folder, const char* file, int
   CFX::prepareBkgnd(1, nullptr);
   startTimer(popupTimer);
   if (result != 1) return;
-  delete CurrentLeague;
-  CurrentLeague = new League(folder, file, 1);
-  CurrentTeam = nullptr;
+  // A file that does not read is told and the league stays.
+  League* chosen = ReadChosenLeague(folder, file, "League Menu");
+  if (!chosen) return;
+  ReplaceCurrentLeague(chosen);
   ShowLeagueMenuName();
 }
 

@@ -3,6 +3,7 @@
 // ratings editor.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ TEST_F(LeagueMenu, ThePlayMenusLeagueOpensItOnTheQuickStartLeague) {
   EXPECT_NE(CurrentLeague->GetSchedule(), nullptr) << "the league is open with its schedule";
   EXPECT_STREQ(CurrentLeague->GetFileName(), "ROSTA97");
   // What can be pressed: the rest comes with the screens it opens.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{11, 14, 88, 89, 90, 91, 92, 93, 95}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{11, 14, 88, 89, 90, 91, 92, 93, 95, 110}));
   CRequester* menu = GetHeadRequester();
   for (int n : {1, 88, 89, 90, 91, 92, 93, 95, 110, 11, 13, 14}) EXPECT_TRUE(menu->findAnyGadget((int16_t)n)->isVisible()) << n;
   EXPECT_TRUE(menu->findAnyGadget(87)->isHidden());
@@ -132,6 +133,19 @@ TEST_F(LeagueMenu, TheChoosersAnswerReplacesTheLeagueOrLeavesIt) {
   EXPECT_STREQ(CurrentLeague->GetFileName(), "OTHER");
   EXPECT_EQ(CurrentTeam, nullptr);
   EXPECT_EQ(text(kLeagueNamePopup, 33), CurrentLeague->GetLeagueName());
+}
+
+TEST_F(LeagueMenu, ADamagedLeagueChosenIsToldAndTheLeagueStays) {
+  EnsureQuickStartLeague();
+  std::ofstream(dir_ + "/BROKEN.lge", std::ios::binary) << "L03:cut";
+  LeagueMenuScreen();
+  League* before = CurrentLeague;
+  CurrentTeam = CurrentLeague->GetTeam(3);
+  const size_t shown = boxes();
+  LeagueMenuChooserDone(1, dir_.c_str(), "BROKEN", 0);
+  EXPECT_EQ(boxes(), shown + 1) << "the message";
+  EXPECT_EQ(CurrentLeague, before);
+  EXPECT_EQ(CurrentTeam, before->GetTeam(3));
 }
 
 TEST_F(LeagueMenu, ItsChooserButtonOpensTheLeagueChooser) {

@@ -73,7 +73,6 @@ constexpr int kRunsCaption = 500;
 const int16_t kRevealWithRuns[] = {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63, -1};
 const int16_t kRevealPlain[] = {75, 76, 77, 78, 79, 80, 117, 81, 63, -1};
 // The screens of later work: shown disabled until they are in the program.
-const int16_t kWeekNotYet[] = {117, -1};
 const int16_t kTeamPopupNotYet[] = {83, -1};
 
 // A row of the week table as the rebuild found it.
@@ -799,7 +798,6 @@ void ScheduleWeekScreen() {
   SetScreenHandler(WeekScreenHandler);
   for (int n : {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63}) showGadget(r, n, false);
   showGadget(r, 1, false);
-  for (const int16_t* n = kWeekNotYet; *n != -1; ++n) enableGadget(r, *n, false);
   DrawAllRequesters(nullptr, 1);
   SlideInGadget(find(r, 1), 1);
   RevealGadgets(r, GlueApp.GetSimSeason() ? kRevealWithRuns : kRevealPlain);
@@ -904,6 +902,9 @@ void WeekScreenHandler(int16_t gadget) {
       break;
     case 79:
       LeagueReportsScreen();
+      break;
+    case 117:
+      LeagueLeadersScreen();
       break;
     case 80:
       SeasonOffice();

@@ -57,6 +57,7 @@ void LeagueInfoScreen();
 void ScheduleWeekScreen();
 void BeginSeasonScreen();
 void LeagueReportsScreen();
+void LeagueLeadersScreen();
 void SeasonOffice();
 void LeagueLeadersScreen();
 void ScheduleScreen();

@@ -46,7 +46,7 @@ constexpr int kBeginSeason = 1, kTeamList = 1, kBringBack = 6, kGiveSplit = 6, k
 constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSecondContinue = 15;
 constexpr int kTabExit = 1000;
 // The screens behind these are not in the program yet: shown disabled.
-const int16_t kLeagueTabNotYet[] = {4, 12, -1};
+const int16_t kLeagueTabNotYet[] = {4, -1};
 const int16_t kTeamTabNotYet[] = {9, -1};
 
 CRequester* panel;
@@ -220,6 +220,9 @@ void leagueTabHandler(int16_t gadget) {
   } else if (gadget == 6) {
     LeaveSeasonOffice();
     LeagueReportsScreen();
+  } else if (gadget == 12) {
+    LeaveSeasonOffice();
+    LeagueLeadersScreen();
   }
 }
 

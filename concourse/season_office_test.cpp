@@ -378,7 +378,7 @@ TEST_F(Office, TheLeagueTabLeadsBackToTheLeagueMenuWhichOpensTheOffice) {
   click(kSeasonOfficeScreen, 23);
   CRequester* tab = top();
   ASSERT_EQ(tab->getId(), kOfficeLeagueTab);
-  EXPECT_EQ(enabledButtons(tab), (std::vector<int>{2, 3, 5, 6, 1000}));
+  EXPECT_EQ(enabledButtons(tab), (std::vector<int>{2, 3, 5, 6, 12, 1000}));
   click(kOfficeLeagueTab, 1000);
   EXPECT_TRUE(tab->isHidden());
   EXPECT_EQ(head(), kSeasonOfficeScreen);

@@ -30,7 +30,6 @@ constexpr int kTitle = 3, kTitleHidden = 7, kToLeagueMenu = 8, kToInfo = 9, kToW
               kToReports = 12, kToOffice = 13, kTeams = 14, kToMainMenu = 40, kToLeaders = 51;
 const int16_t kTabBar[] = {kToLeagueMenu, kToInfo, kToWeek, kOwnTab, kToReports, kToOffice, kToLeaders, kTeams,
                            kToMainMenu, -1};
-const int16_t kNotYet[] = {kToLeaders, -1};
 // Settings page 261.
 constexpr int kNameEdit = 64, kTrophyEdit = 65, kTypeText = 179, kStartText = 207, kQuarterText = 6,
               kSimText = 7, kQuarterList = 15, kSimList = 16, kPrint = 4, kToTeamPage = 63;
@@ -188,7 +187,6 @@ void BeginSeasonScreen() {
   page = question = nullptr;
   CRequester* r = LoadRequester(kLoadScreen, kBeginSeasonScreenId, nullptr, nullptr, nullptr);
   SetScreenHandler(BeginSeasonHandler);
-  for (const int16_t* n = kNotYet; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
   CGadget* anchor = FindTwinkleGadget(r);
   if (anchor) anchor->Hide();
   HideGlintGadgets(r);
@@ -212,6 +210,7 @@ void BeginSeasonHandler(int16_t gadget) {
     case kToWeek: goTo(ScheduleWeekScreen); break;
     case kToReports: goTo(LeagueReportsScreen); break;
     case kToOffice: goTo(SeasonOffice); break;
+    case kToLeaders: goTo(LeagueLeadersScreen); break;
     case kToMainMenu: goTo(MainMenuScreen); break;
     case kTeams: OpenTeamTabPopup(kBeginSeasonTeamPopup, kTeamPopupFirst, goTo); break;
     default: break;

@@ -114,7 +114,7 @@ TEST_F(BeginSeason, TheSettingsPageShowsTheLeaguesRules) {
   EXPECT_EQ(quarters->getCount(), 3);
   EXPECT_EQ(quarters->getCurSel(), 1) << "the row of its text";
   EXPECT_TRUE(gadgetOf(kBeginSeasonScreenId, 11)->isToggled());
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 40}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 40, 51}));
   EXPECT_TRUE(golden::PresentedFrameMatches("begin_season_settings"));
   // Stage 4: the draft comes first.
   CurrentLeague->Data()->stage = 4;

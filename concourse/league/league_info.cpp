@@ -35,7 +35,7 @@ constexpr int kTitle = 1, kTitleLinked = 41, kToMainMenu = 8, kOtherLeague = 10,
 const int16_t kTabBar[] = {kToLeagueMenu, kOwnTab, kToWeek, kToBeginSeason, kToReports, kToOffice, kToLeaders,
                            kToMainMenu, -1};
 // The screens these lead to are not in the program yet: shown disabled.
-const int16_t kNotYet[] = {kNewLeague, kToLeaders, -1};
+const int16_t kNotYet[] = {kNewLeague, -1};
 constexpr int kNameFont = 3, kListFont = 1;
 constexpr int kTeamCapacity = 30;
 const char kOtherLeagueCaption[] = "Other League";
@@ -169,6 +169,7 @@ void LeagueInfoScreen() {
 }
 
 void FreeLeagueScreens() {
+  LeaveLeagueLeaders();
   FreeLeagueReportsEffects();
   FreeBeginSeasonEffects();
   FreeLeagueInfoTimers();
@@ -203,6 +204,9 @@ void LeagueInfoHandler(int16_t gadget) {
       break;
     case kToReports:
       leaveFor(LeagueReportsScreen);
+      break;
+    case kToLeaders:
+      leaveFor(LeagueLeadersScreen);
       break;
     case kToBeginSeason:
       leaveFor(BeginSeasonScreen);

@@ -41,7 +41,6 @@ constexpr int kTitle = 1, kTitleHidden = 2, kLeagueName = 30, kToLeagueMenu = 7,
               kToBeginSeason = 10, kOwnTab = 11, kToOffice = 12, kTeams = 13, kToMainMenu = 14, kToLeaders = 42;
 const int16_t kTabBar[] = {kToLeagueMenu, kToInfo, kToWeek, kToBeginSeason, kOwnTab, kToOffice, kToLeaders, kTeams,
                            kToMainMenu, -1};
-const int16_t kNotYet[] = {kToLeaders, -1};
 // Popup 669: the list and, by view, its toggle and title.
 constexpr int kList = 35;
 constexpr int kViewToggle[4] = {39, 37, 38, 36}, kViewTitle[4] = {34, 32, 33, 31}, kViewTradeState[4] = {-1, 1, 2, 0};
@@ -137,7 +136,6 @@ void LeagueReportsScreen() {
   freeTimers();
   CRequester* r = LoadRequester(kLoadScreen, kLeagueReportsScreenId, nullptr, nullptr, nullptr);
   SetScreenHandler(LeagueReportsHandler);
-  for (const int16_t* n = kNotYet; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
   if (CGadget* g = find(r, kLeagueName); g && CurrentLeague) {
     g->setFont(kNameFont);
     g->setString(CurrentLeague->GetLeagueName());
@@ -182,6 +180,9 @@ void LeagueReportsHandler(int16_t gadget) {
       break;
     case kToBeginSeason:
       leaveFor(BeginSeasonScreen);
+      break;
+    case kToLeaders:
+      leaveFor(LeagueLeadersScreen);
       break;
     case kTeams:
       OpenTeamTabPopup(kTeamMenu, kTeamMenuFirst, leaveFor);

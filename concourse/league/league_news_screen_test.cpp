@@ -252,7 +252,7 @@ TEST_F(Reports, TheViewsTheScreenAndItsTabs) {
   EXPECT_EQ(ReportView, 3);
   EXPECT_TRUE(gadgetOf(kReportViewPopup, 31)->isVisible());
   // The team popup, and what can be pressed.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{7, 8, 9, 10, 11, 12, 13, 14, 42}));
   click(kLeagueReportsScreenId, 13);
   ASSERT_NE(TeamTabPopup(), nullptr);
   EXPECT_EQ(TeamTabPopup()->getId(), 652);

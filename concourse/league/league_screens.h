@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "io/lists.h"
 
@@ -128,6 +129,43 @@ void SaveLeagueSettings();
 void ApplyTeamControl();
 void PrintLeagueSettings();
 void FreeBeginSeasonEffects();
+
+// ---- league leaders ----------------------------------------------------------------------
+
+constexpr int kLeagueLeadersScreenId = 693, kLeadersActions = 694, kLeadersChooser = 695, kLeadersOptions = 696,
+              kLeadersPicker = 697;
+struct LeaderFilter;
+class LeaderTable;
+class CListGadget;
+
+// index kLeaderCategoryCount shows the category shown again, sorted anew.
+void ShowLeaderCategory(int index);
+// The cell of the shown table for a row of one of its column lists.
+const char* LeaderCellText(CListGadget* list, int row, void* item);
+void LeagueLeadersHandler(int16_t gadget);
+void LeaderChooserHandler(int16_t gadget);
+void LeaderActionHandler(int16_t gadget);
+void LeaderTableHandler(int16_t gadget);
+void LeaderOptionsHandler(int16_t gadget);
+void LeaderPickerHandler(int16_t gadget);
+void OpenLeaderOptions();
+// The options' choices made live; a switch of league reads the archive or
+// the league in play again.
+void ApplyLeaderOptions();
+// The base name of the folder's "*.xge" whose name reads as the largest
+// number above 0; "" when there is none.
+std::string NewestLeagueArchive(const char* folder);
+void PrintLeaderTable();
+// The screen's data let go and the league in play current again.
+void LeaveLeagueLeaders();
+// What the screen shows.
+int LeadersCategoryShown();
+bool LeadersIndividual();
+int LeadersHeaderOffset();
+int LeadersLeagueLoaded();
+const LeaderFilter& LeadersFilter();
+const LeaderTable* LeadersTable();
+const char* LeadersArchive();
 
 // ---- team chooser ------------------------------------------------------------------------
 

@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "golden/golden.h"
 #include "io/files.h"
 #include "league/league.h"
 #include "league/league_maker.h"
 #include "league/roster.h"
+#include "league/schedule.h"
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/team.h"
@@ -31,6 +37,7 @@ constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kQu
 constexpr int kInfo = 607, kLayout30 = 611, kLayout18 = 610, kChooser = 612;
 constexpr int kReports = 668, kReportView = 669;
 constexpr int kBeginSeason = 260, kSettings = 261, kSaveSettings = 262, kTeamPage = 831, kApplyTeams = 832;
+constexpr int kLeaders = 693, kLeadersActions = 694, kLeadersChooser = 695, kLeadersOptions = 696, kLeadersPicker = 697;
 
 using leaguetest::InFolder;
 
@@ -182,5 +189,123 @@ TEST_F(LeagueScreensRun, ReportsInformationTheOtherLeagueAndBeginSeason) {
   for (const char* shot : {"news", "accepted", "rejected", "proposed", "info", "harbor", "settings",
                            "quarters", "save", "renamed", "teams"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("league_screens_") + shot).c_str(), f_.file(std::string(shot) + ".png")))
+        << shot;
+}
+
+namespace {
+
+// ROSTA97 four weeks into its season, with rushing, passing and scoring
+// records for the first two teams' players and passing for every team;
+// the rushers' names in order of their rushes, the qualified ones first.
+void leadersForRosta(const std::string& folder, std::vector<std::string>& rushers, int& qualified) {
+  InFolder in(folder);
+  League l(folder.c_str(), "ROSTA97", 1);
+  Schedule* sc = l.GetSchedule();
+  ASSERT_NE(sc, nullptr);
+  for (int w = 0; w < 4; ++w)
+    for (int g = 0, n = sc->GetInfo(1, w); g < n; ++g) l.RecordGameResult(w, g, 21, 14, 0);
+  ASSERT_EQ(sc->GetInfo(2, 0), 4) << "four weeks played";
+  ASSERT_EQ(l.Save(), 1);
+  Statfile* st = l.OpenStatfile(0);
+  ASSERT_NE(st, nullptr);
+  auto add = [&](int kind, int id, std::initializer_list<int> values) {
+    StatisticPass s;
+    int i = 0;
+    for (int x : values) s.value[i++] = (int16_t)x;
+    ASSERT_EQ(st->Add(s, StatTypeForSpan((int16_t)kind, 1), (int16_t)id), 0);
+  };
+  // Rushers: 16 rushes a week qualify (factor 16, four weeks: 64 <= 4 x rushes).
+  const int rushes[6] = {40, 25, 16, 15, 9, 3};
+  qualified = 3;
+  for (int t = 0; t < 2; ++t) {
+    Roster* r = l.LoadRoster(l.GetTeam(t + 1));
+    ASSERT_NE(r, nullptr);
+    for (int k = 0; k < 3; ++k) {
+      const uint16_t id = r->Data()->slots[k].id;
+      const int n = rushes[t * 3 + k];
+      add(2, id, {n, n * 4, 12, 1});
+      add(3, id, {2, 1, 50, 0, 15, 0, 0, 0});
+      add(0, id, {1, 1});
+    }
+  }
+  for (int t = 1; t <= 30; ++t) add(96 + 3, t, {100 + t, 60 + t, 50, 1, 20, 2, 1, 5});
+  l.CloseStatfile();
+  // The names in the order of the rushes: first two teams, three each.
+  std::vector<std::pair<int, std::string>> byRushes;
+  for (int t = 0; t < 2; ++t) {
+    Roster* r = l.LoadRoster(l.GetTeam(t + 1));
+    for (int k = 0; k < 3; ++k) {
+      RosPlayer* p = r->GetPlayer(r->Data()->slots[k].id);
+      ASSERT_NE(p, nullptr);
+      byRushes.push_back({rushes[t * 3 + k], std::string(1, p->GetFirstName()[0]) + ". " + p->GetLastName()});
+    }
+  }
+  std::sort(byRushes.begin(), byRushes.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (auto& [n, name] : byRushes) rushers.push_back(name.substr(0, 15));
+}
+
+}  // namespace
+
+TEST_F(LeagueScreensRun, LeagueLeadersOnTheLeagueInPlayAndOnAnArchivedSeason) {
+  std::vector<std::string> rushers;
+  int qualified = 0;
+  leadersForRosta(f_.path(), rushers, qualified);
+  ASSERT_EQ(rushers.size(), 6u);
+  // The archive: the season's files under base name 1997, its league file
+  // renamed "1997.xge", with its own passing record for team 2.
+  {
+    leaguetest::LeagueShape shape;
+    shape.sizeIndex = 0;
+    leaguetest::writeLeague(f_.path(), "1997", shape);
+    InFolder in(f_.path());
+    League l(f_.path().c_str(), "1997", 1);
+    l.SetLeagueName("Season 1997");
+    ASSERT_EQ(l.Save(), 1);
+    StatisticPass s;
+    s.value[0] = 777;
+    ASSERT_EQ(l.OpenStatfile(0)->Add(s, StatTypeForSpan(96 + 3, 1), 2), 0);
+    l.CloseStatfile();
+  }
+  std::filesystem::rename(f_.file("1997.lge"), f_.file("1997.xge"));
+  Script s = toLeagueMenu();
+  s.press(kLeagueMenu, 110).await(kLeaders).await(404).shot("leaders.png", 2000);
+  s.press(kLeadersChooser, 9, 300).press(kLeadersChooser, 4, 300).await(400).shot("rushing.png", 500);
+  s.press(kLeadersActions, 18).await(kLeadersOptions).await(kLeadersPicker).shot("options.png", 1500);
+  s.press(kLeadersOptions, 2, 300).press(kLeadersPicker, 36).await(400).shot("qualified.png", 1500);
+  s.press(kLeadersActions, 19, 500);
+  s.line("+3000 move 10 10");
+  // The archive's team passing: one team of 777 attempts.
+  s.press(kLeadersChooser, 3, 300).await(401);
+  s.press(kLeadersActions, 18).await(kLeadersPicker).press(kLeadersOptions, 4, 300).press(kLeadersPicker, 32);
+  s.await(404).shot("archive.png", 1500);
+  s.press(kLeaders, 44).await(kLeagueMenu).shot("back.png", 1500);
+  quit(s, kLeagueMenu, 11);
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("Printing Problem"), std::string::npos) << r.errors;
+  // The printed table: the qualified rushers in rank order, nobody else.
+  std::string printed;
+  for (auto& e : std::filesystem::directory_iterator(f_.file("printout")))
+    if (e.path().filename().string().find("Individual Rushing Stats.txt") != std::string::npos) {
+      std::ifstream in(e.path());
+      std::stringstream t;
+      t << in.rdbuf();
+      printed = t.str();
+    }
+  ASSERT_FALSE(printed.empty());
+  size_t at = 0;
+  for (int i = 0; i < qualified; ++i) {
+    const size_t next = printed.find(rushers[(size_t)i], at);
+    EXPECT_NE(next, std::string::npos) << rushers[(size_t)i] << "\n" << printed;
+    at = next;
+  }
+  for (size_t i = (size_t)qualified; i < rushers.size(); ++i)
+    EXPECT_EQ(printed.find(rushers[i]), std::string::npos) << rushers[i] << "\n" << printed;
+  // The league in play is current again and the archive is as it was.
+  EXPECT_FALSE(std::filesystem::exists(f_.file("1997.lge")));
+  EXPECT_TRUE(std::filesystem::exists(f_.file("1997.xge")));
+  for (const char* shot : {"leaders", "rushing", "options", "qualified", "archive", "back"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("league_leaders_") + shot).c_str(),
+                                             f_.file(std::string(shot) + ".png")))
         << shot;
 }

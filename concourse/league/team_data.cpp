@@ -45,7 +45,6 @@ const int16_t kTabsNotYet[] = {kRosterTab, -1};
 // disabled.
 constexpr int kTabLeagueMenu = 1, kTabLeagueInfo = 2, kTabWeek = 3, kTabBeginSeason = 4, kTabReports = 5,
               kTabOffice = 6, kTabLeaders = 13;
-const int16_t kLeagueTabsNotYet[] = {kTabLeaders, -1};
 
 struct PageRoutines {
   RequesterHandler body, header;
@@ -138,6 +137,7 @@ void (*leagueTabScreen(int gadget))() {
     case kTabBeginSeason: return BeginSeasonScreen;
     case kTabWeek: return ScheduleWeekScreen;
     case kTabOffice: return SeasonOffice;
+    case kTabLeaders: return LeagueLeadersScreen;
     default: return nullptr;
   }
 }
@@ -500,7 +500,6 @@ void SaveTeamDataHandler(int16_t gadget) {
 void LeagueTabsPopup() {
   leagueTabs = OpenPopupWithExit(kLeagueTabsPopup, kPopupExit);
   leagueTabs->setHandleFunc(LeagueTabsHandler);
-  disableAll(leagueTabs, kLeagueTabsNotYet);
   animationPausedByTabs = openPage == 4 && UniformAnimationRunning();
   if (animationPausedByTabs) StopUniformAnimation();
   leagueTabs->Show(1);

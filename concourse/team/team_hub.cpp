@@ -44,7 +44,6 @@ const int16_t kTabsNotYet[] = {kToRoster, -1};
 // Popup 555: the league screens.
 constexpr int kJumpLeagueMenu = 1, kJumpInfo = 2, kJumpWeek = 3, kJumpBeginSeason = 4, kJumpReports = 5,
               kJumpOffice = 6, kJumpLeaders = 26;
-const int16_t kJumpsNotYet[] = {kJumpLeaders, -1};
 // Popup 826 and 828.
 constexpr uint16_t kPanelLeagueName = 1, kPanelTeamName = 2, kPanelRecord = 3, kPanelLogo = 7;
 constexpr uint16_t kListGadget = 1, kListSlider = 2;
@@ -168,6 +167,7 @@ void (*jumpTarget(int gadget))() {
     case kJumpBeginSeason: return BeginSeasonScreen;
     case kJumpReports: return LeagueReportsScreen;
     case kJumpOffice: return SeasonOffice;
+    case kJumpLeaders: return LeagueLeadersScreen;
     default: return nullptr;
   }
 }
@@ -303,7 +303,7 @@ namespace teamhub {
 
 void TeamHubHandler(int16_t gadget) {
   if (gadget == kToLeague) {
-    jump = OpenLeagueJumpPopup(kHubLeagueJump, kHubPopupExit, LeagueJumpHandler, kJumpsNotYet);
+    jump = OpenLeagueJumpPopup(kHubLeagueJump, kHubPopupExit, LeagueJumpHandler, nullptr);
     return;
   }
   void (*target)() = tabTarget(gadget);

@@ -366,7 +366,7 @@ TEST_F(Hub, TheLeaguePopupJumpsToTheLeagueScreens) {
   open();
   click(kTeamHub, 11);
   ASSERT_TRUE(shown(kHubLeagueJump));
-  EXPECT_EQ(enabledButtons(requester(kHubLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 600}));
+  EXPECT_EQ(enabledButtons(requester(kHubLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 26, 600}));
   press(kHubLeagueJump, 600);
   EXPECT_FALSE(shown(kHubLeagueJump));
   click(kTeamHub, 11);

@@ -37,7 +37,6 @@ const int16_t kNewsTabs[] = {kNewsToDraft, kNewsToRoster, kNewsToStats, kNewsOwn
 const int16_t kNewsTabsNotYet[] = {kNewsToRoster, -1};
 // Popup 553: the league screens, and those not in the program yet.
 constexpr int kNewsJumpExit = 999;
-const int16_t kNewsJumpsNotYet[] = {13, -1};
 constexpr int kListFont = 12, kNewsFont = 13, kRowColour = 255, kRowSelected = 251;
 constexpr uint16_t kNoTeamGame = 0xFFFF;
 const char kNewsBanner[] = "* * * * * *  N  E  W  S * * * * * *";
@@ -165,6 +164,7 @@ void (*jumpTarget(int gadget))() {
     case 4: return BeginSeasonScreen;
     case 5: return LeagueReportsScreen;
     case 6: return SeasonOffice;
+    case 13: return LeagueLeadersScreen;
     default: return nullptr;
   }
 }
@@ -329,7 +329,7 @@ namespace teamnews {
 
 void TeamNewsHandler(int16_t gadget) {
   if (gadget == kNewsToLeague) {
-    jump = OpenLeagueJumpPopup(kNewsLeagueJump, kNewsJumpExit, TeamNewsLeagueJumpHandler, kNewsJumpsNotYet);
+    jump = OpenLeagueJumpPopup(kNewsLeagueJump, kNewsJumpExit, TeamNewsLeagueJumpHandler, nullptr);
     return;
   }
   void (*target)() = tabTarget(gadget);

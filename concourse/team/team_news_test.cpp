@@ -257,7 +257,7 @@ TEST_F(News, TabsAndTheLeaguePopup) {
   EXPECT_TRUE(own->testFlags(kGadToggledOn));
   click(kTeamNews, 11);
   ASSERT_TRUE(requester(kNewsLeagueJump)->isVisible());
-  EXPECT_EQ(enabledButtons(requester(kNewsLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 999}));
+  EXPECT_EQ(enabledButtons(requester(kNewsLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 13, 999}));
   click(kNewsLeagueJump, 999);
   EXPECT_FALSE(requester(kNewsLeagueJump)->isVisible());
   click(kTeamNews, 8);

@@ -44,7 +44,6 @@ constexpr int kCampTitle = 2, kCampToDraft = 4, kCampToRoster = 5, kCampToStats 
 const int16_t kCampRevealed[] = {kCampToDraft, kCampToRoster, kCampToStats, kCampToNews, kCampToHub, kCampToOffice,
                                  kCampOwnTab, kCampToLeague, kCampToMenu, kTrainingStore, kTrainingDefaults, -1};
 const int16_t kCampTabsNotYet[] = {kCampToRoster, -1};
-const int16_t kCampJumpsNotYet[] = {13, -1};
 constexpr int kCampJumpExit = 999;
 constexpr int kStoreAnyway = 3, kStay = 4;
 constexpr int kLeagueNameFont = 6, kCellFont = 1, kCellChars = 5, kCellSelected = 251, kCellColour = 255;
@@ -213,6 +212,7 @@ void toWeek() { ensureLeagueThen(ScheduleWeekScreen); }
 void toBeginSeason() { ensureLeagueThen(BeginSeasonScreen); }
 void toReports() { ensureLeagueThen(LeagueReportsScreen); }
 void toOffice() { ensureLeagueThen(SeasonOffice); }
+void toLeaders() { ensureLeagueThen(LeagueLeadersScreen); }
 
 void (*jumpTarget(int gadget))() {
   switch (gadget) {
@@ -222,6 +222,7 @@ void (*jumpTarget(int gadget))() {
     case 4: return toBeginSeason;
     case 5: return toReports;
     case 6: return toOffice;
+    case 13: return toLeaders;
     default: return nullptr;
   }
 }
@@ -403,7 +404,7 @@ void TrainingCampHandler(int16_t gadget) {
       LoadTrainingDefaults(kTrainingFile);
       return;
     case kCampToLeague:
-      jump = OpenLeagueJumpPopup(kTrainingLeagueJump, kCampJumpExit, TrainingLeagueJumpHandler, kCampJumpsNotYet);
+      jump = OpenLeagueJumpPopup(kTrainingLeagueJump, kCampJumpExit, TrainingLeagueJumpHandler, nullptr);
       return;
     default:
       break;

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <chrono>
+#include <thread>
 
 #include "internal.h"
 
@@ -26,7 +28,9 @@ std::string runtimeFolder() {
   return dir;
 }
 
-std::string socketPath(const std::string& cls, const std::string& title) {
+}  // namespace
+
+std::string instanceSocketPath(const std::string& cls, const std::string& title) {
   // The title may hold anything: the name carries a hash of it.
   uint32_t h = 2166136261u;
   for (unsigned char c : cls + "\n" + title) h = (h ^ (unsigned char)std::tolower(c)) * 16777619u;
@@ -37,6 +41,8 @@ std::string socketPath(const std::string& cls, const std::string& title) {
   return runtimeFolder() + "/ridgeback-" + safe + "-" + buf + ".sock";
 }
 
+namespace {
+
 bool fillAddr(sockaddr_un* a, const std::string& path) {
   std::memset(a, 0, sizeof *a);
   a->sun_family = AF_UNIX;
@@ -45,16 +51,33 @@ bool fillAddr(sockaddr_un* a, const std::string& path) {
   return true;
 }
 
-int connectTo(const std::string& path) {
+enum class Reach { kConnected, kNobody, kBusy };
+
+// A copy that has stopped taking its messages leaves connections waiting
+// in its queue; once the queue is full a plain connect would wait for ever.
+// So the connect does not wait, and a full queue is tried for a short while
+// and then taken as a copy that is there but does not answer.
+constexpr int kBusyTries = 25;
+constexpr int kBusyPauseMs = 20;
+
+int connectTo(const std::string& path, Reach* reach) {
+  *reach = Reach::kNobody;
   sockaddr_un a;
   if (!fillAddr(&a, path)) return -1;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (::connect(fd, (sockaddr*)&a, sizeof a) != 0) {
+  for (int attempt = 0; attempt < kBusyTries; ++attempt) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    if (::connect(fd, (sockaddr*)&a, sizeof a) == 0) {
+      *reach = Reach::kConnected;
+      return fd;
+    }
+    const int error = errno;
     ::close(fd);
-    return -1;
+    if (error != EAGAIN && error != EINPROGRESS) return -1;
+    *reach = Reach::kBusy;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyPauseMs));
   }
-  return fd;
+  return -1;
 }
 
 struct Record {
@@ -67,7 +90,7 @@ struct Record {
 }  // namespace
 
 void instanceListen(HWND wnd) {
-  std::string path = socketPath(wnd->className, wnd->title);
+  std::string path = instanceSocketPath(wnd->className, wnd->title);
   sockaddr_un a;
   if (!fillAddr(&a, path)) return;
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
@@ -77,9 +100,10 @@ void instanceListen(HWND wnd) {
       ::close(fd);
       return;
     }
-    int other = connectTo(path);
-    if (other >= 0) {  // a live copy holds the name
-      ::close(other);
+    Reach reach;
+    int other = connectTo(path, &reach);
+    if (other >= 0) ::close(other);
+    if (reach != Reach::kNobody) {  // a live copy holds the name, answering or not
       ::close(fd);
       return;
     }
@@ -109,8 +133,10 @@ void instancePoll();
 
 HWND instanceFind(const char* className, const char* title) {
   if (!className || !title) return nullptr;
-  std::string path = socketPath(className, title);
-  int fd = connectTo(path);
+  std::string path = instanceSocketPath(className, title);
+  // A copy that does not answer cannot be woken: this one runs on its own.
+  Reach reach;
+  int fd = connectTo(path, &reach);
   if (fd < 0) return nullptr;
   ::close(fd);
   HWND proxy = new PlatformWindow;
@@ -122,7 +148,8 @@ HWND instanceFind(const char* className, const char* title) {
 }
 
 bool instancePost(HWND proxy, UINT msg, WPARAM wp, LPARAM lp) {
-  int fd = connectTo(proxy->remotePath);
+  Reach reach;
+  int fd = connectTo(proxy->remotePath, &reach);
   if (fd < 0) return false;
   Record r{msg, 0, (uint64_t)wp, (int64_t)lp};
   bool ok = ::write(fd, &r, sizeof r) == (ssize_t)sizeof r;

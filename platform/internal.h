@@ -468,6 +468,8 @@ int textWidth(HDC dc, const char* text, int count);  // device units, the charac
 void fontLogfont(const PlatformObject* font, LOGFONTA* out);
 
 // The single-instance stand-in.
+// The socket through which other processes reach a top-level window.
+std::string instanceSocketPath(const std::string& className, const std::string& title);
 void instanceListen(HWND wnd);
 void instanceClose(HWND wnd);
 void instancePoll();

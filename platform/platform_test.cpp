@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "internal.h"
 #include "paths.h"
 #include "win.h"
 #include "tests/temp_dir.h"
@@ -330,4 +336,62 @@ TEST(Keyboard, ThreadHooksComeBeforeTheWindowWithRepeatAndReleaseBits) {
   EXPECT_EQ(keyLog, want);
   EXPECT_EQ(SetWindowsHookExA(WH_KEYBOARD, nullptr, nullptr, 0), nullptr);
   DestroyWindow(w);
+}
+
+// A copy whose queue of waiting connections is full (it stopped taking its
+// messages) is neither waited for nor robbed of its name: the next copy
+// finds no window to wake within a moment and runs on its own.
+TEST(Instance, ACopyThatDoesNotAnswerIsNotWaitedFor) {
+  TempDir d;
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_RUNTIME_DIR", d.path.c_str(), 1);
+  const std::string path = platform::instanceSocketPath("RbBusyClass", "A busy copy");
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof a.sun_path);
+  std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(::bind(listener, (sockaddr*)&a, sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 0), 0);
+  std::vector<int> waiting;
+  for (int i = 0; i < 64; ++i) {
+    int c = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    if (::connect(c, (sockaddr*)&a, sizeof a) != 0) {
+      ::close(c);
+      break;
+    }
+    waiting.push_back(c);
+  }
+  struct stat before{};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(FindWindowA("RbBusyClass", "A busy copy"), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "RbBusyClass";
+  RegisterClassA(&wc);
+  HWND mine = CreateWindowExA(0, "RbBusyClass", "A busy copy", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(mine, nullptr);
+  struct stat after{};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the busy copy keeps its name";
+  DestroyWindow(mine);
+  EXPECT_EQ(::stat(path.c_str(), &after), 0) << "and a window that never held it does not remove it";
+
+  // Once the busy copy is gone its name is free again.
+  for (int c : waiting) ::close(c);
+  ::close(listener);
+  mine = CreateWindowExA(0, "RbBusyClass", "A busy copy", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(mine, nullptr);
+  int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  EXPECT_EQ(::connect(probe, (sockaddr*)&a, sizeof a), 0) << "a name left by a copy that died is taken";
+  ::close(probe);
+  DestroyWindow(mine);
+  if (old) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
 }

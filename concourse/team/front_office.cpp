@@ -36,7 +36,6 @@ const int16_t kRevealed[] = {kToTeamData, kToRoster, kToStats, kToNews,   kToHub
                              -1};
 const int16_t kTabsNotYet[] = {kToRoster, -1};
 constexpr int kJumpExit = 600;
-const int16_t kJumpsNotYet[] = {13, -1};
 constexpr int kListFont = 1, kRowColour = 255, kRowSelected = 251;
 // Popup 651: the chains of an offer to the user (accept, reject) and of his
 // own proposal (withdraw); the columns of the two sides.
@@ -87,18 +86,6 @@ void (*tabTarget(int gadget))() {
     case kToHub: return TeamHubScreen;
     case kToCamp: return TrainingCampScreen;
     case kToMenu: return MainMenuScreen;
-    default: return nullptr;
-  }
-}
-
-void (*jumpTarget(int gadget))() {
-  switch (gadget) {
-    case 1: return LeagueMenuScreen;
-    case 2: return LeagueInfoScreen;
-    case 3: return ScheduleWeekScreen;
-    case 4: return BeginSeasonScreen;
-    case 5: return LeagueReportsScreen;
-    case 6: return SeasonOffice;
     default: return nullptr;
   }
 }
@@ -373,7 +360,7 @@ namespace frontoffice {
 void FrontOfficeHandler(int16_t gadget) {
   switch (gadget) {
     case kToLeague:
-      jump = OpenLeagueJumpPopup(kOfficeLeagueJump, kJumpExit, FrontOfficeJumpHandler, kJumpsNotYet);
+      jump = OpenLeagueJumpPopup(kOfficeLeagueJump, kJumpExit, FrontOfficeJumpHandler, nullptr);
       return;
     case kOfficeFreeAgents:
       CloseFrontOfficeView();
@@ -392,16 +379,7 @@ void FrontOfficeHandler(int16_t gadget) {
   target();
 }
 
-void FrontOfficeJumpHandler(int16_t gadget) {
-  void (*target)() = jumpTarget(gadget);
-  if (gadget != kJumpExit && !target) return;
-  if (jump) jump->Hide();
-  DrawAllRequesters(nullptr, 1);
-  if (!target) return;
-  CloseFrontOffice();
-  EnsureQuickStartLeague();
-  target();
-}
+void FrontOfficeJumpHandler(int16_t gadget) { FollowLeagueJump(jump, gadget, kJumpExit, CloseFrontOffice); }
 
 void NewsPanelHandler(int16_t gadget) {
   if (gadget != kOfficeTeamName) return;

@@ -154,7 +154,7 @@ TEST_F(FrontOffice, OpensOnTheNewsViewWithTheTabs) {
   // Trades wait for the trade view; roster and statistics for theirs.
   EXPECT_EQ(enabledButtons(requester(kFrontOffice)), (std::vector<int>{3, 5, 6, 7, 8, 9, 10, 12, 35, 36}));
   click(kFrontOffice, 10);
-  EXPECT_EQ(enabledButtons(requester(kOfficeLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 600}));
+  EXPECT_EQ(enabledButtons(requester(kOfficeLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 13, 600}));
   click(kOfficeLeagueJump, 600);
   EXPECT_TRUE(requester(kOfficeLeagueJump)->isHidden());
   click(kFrontOffice, 7);

@@ -41,9 +41,6 @@ const int16_t kTabs[] = {kToDraft, kToRoster, kToStats, kToNews, kOwnTab, kToOff
                          kToMenu, -1};
 // The team screens of these tabs are not in the program yet.
 const int16_t kTabsNotYet[] = {kToRoster, -1};
-// Popup 555: the league screens.
-constexpr int kJumpLeagueMenu = 1, kJumpInfo = 2, kJumpWeek = 3, kJumpBeginSeason = 4, kJumpReports = 5,
-              kJumpOffice = 6, kJumpLeaders = 26;
 // Popup 826 and 828.
 constexpr uint16_t kPanelLeagueName = 1, kPanelTeamName = 2, kPanelRecord = 3, kPanelLogo = 7;
 constexpr uint16_t kListGadget = 1, kListSlider = 2;
@@ -159,18 +156,7 @@ void openChooser(int gadget) {
 }
 
 // The league screen of a jump gadget; null for one not in the program yet.
-void (*jumpTarget(int gadget))() {
-  switch (gadget) {
-    case kJumpLeagueMenu: return LeagueMenuScreen;
-    case kJumpInfo: return LeagueInfoScreen;
-    case kJumpWeek: return ScheduleWeekScreen;
-    case kJumpBeginSeason: return BeginSeasonScreen;
-    case kJumpReports: return LeagueReportsScreen;
-    case kJumpOffice: return SeasonOffice;
-    case kJumpLeaders: return LeagueLeadersScreen;
-    default: return nullptr;
-  }
-}
+void (*jumpTarget(int gadget))() { return LeagueJumpTarget(gadget); }
 
 // The team screen of a tab; null for one not in the program yet.
 void (*tabTarget(int gadget))() {

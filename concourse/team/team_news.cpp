@@ -156,19 +156,6 @@ void (*tabTarget(int gadget))() {
   }
 }
 
-void (*jumpTarget(int gadget))() {
-  switch (gadget) {
-    case 1: return LeagueMenuScreen;
-    case 2: return LeagueInfoScreen;
-    case 3: return ScheduleWeekScreen;
-    case 4: return BeginSeasonScreen;
-    case 5: return LeagueReportsScreen;
-    case 6: return SeasonOffice;
-    case 13: return LeagueLeadersScreen;
-    default: return nullptr;
-  }
-}
-
 void disable(CRequester* r, const int16_t* numbers) {
   for (const int16_t* n = numbers; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
 }
@@ -338,16 +325,7 @@ void TeamNewsHandler(int16_t gadget) {
   target();
 }
 
-void TeamNewsLeagueJumpHandler(int16_t gadget) {
-  void (*target)() = jumpTarget(gadget);
-  if (gadget != kNewsJumpExit && !target) return;
-  if (jump) jump->Hide();
-  DrawAllRequesters(nullptr, 1);
-  if (!target) return;
-  CloseTeamNews();
-  EnsureQuickStartLeague();
-  target();
-}
+void TeamNewsLeagueJumpHandler(int16_t gadget) { FollowLeagueJump(jump, gadget, kNewsJumpExit, CloseTeamNews); }
 
 void TeamNewsTeamHandler(int16_t gadget) {
   if (gadget == kNewsTeamName) TeamChooserPopup(kNewsTeamChooser, fillContent, nullptr);

@@ -144,6 +144,32 @@ void (*TeamScreenOfRole(int role))() {
   }
 }
 
+void (*LeagueJumpTarget(int gadget))() {
+  switch (gadget) {
+    case 1: return LeagueMenuScreen;
+    case 2: return LeagueInfoScreen;
+    case 3: return ScheduleWeekScreen;
+    case 4: return BeginSeasonScreen;
+    case 5: return LeagueReportsScreen;
+    case 6: return SeasonOffice;
+    // The leaders are 13 on most of these popups, 26 on the hub's.
+    case 13:
+    case 26: return LeagueLeadersScreen;
+    default: return nullptr;
+  }
+}
+
+void FollowLeagueJump(CRequester* popup, int gadget, int exitGadget, void (*close)()) {
+  void (*target)() = LeagueJumpTarget(gadget);
+  if (gadget != exitGadget && !target) return;
+  if (popup) popup->Hide();
+  DrawAllRequesters(nullptr, 1);
+  if (!target) return;
+  if (close) close();
+  EnsureQuickStartLeague();
+  target();
+}
+
 CRequester* OpenLeagueJumpPopup(int number, int exitGadget, void (*handler)(int16_t), const int16_t* notYet) {
   CRequester* r = OpenPopupWithExit(number, exitGadget);
   r->setHandleFunc(handler);

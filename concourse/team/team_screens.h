@@ -44,6 +44,15 @@ void HandTeamToPlayEditor(Team* team, int exitCode);
 // yet.
 void (*TeamScreenOfRole(int role))();
 
+// The screens of a league and season popup's gadgets 1 to 6 (league menu,
+// information, week, begin season, reports, season office) and of its
+// leaders gadget (13, or 26 on the hub's); null otherwise.
+void (*LeagueJumpTarget(int gadget))();
+// A press in a league and season popup: its exit gadget or a screen's
+// hides it; a screen's then closes the screen shown (close), makes sure the
+// set-up's league is open with its schedule and opens the screen.
+void FollowLeagueJump(CRequester* popup, int gadget, int exitGadget, void (*close)());
+
 // Opens a league and season popup with its exit gadget, the gadgets of
 // screens not in the program yet disabled; returns it.
 CRequester* OpenLeagueJumpPopup(int number, int exitGadget, void (*handler)(int16_t), const int16_t* notYet);

@@ -42,7 +42,6 @@ constexpr int kTitle = 1, kLinkTitle = 2, kToDraft = 4, kToRoster = 5, kOwnTab =
 const int16_t kTabs[] = {kToDraft, kToRoster, kOwnTab, kToNews, kToHub, kToOffice, kToCamp, kToLeague, kToMenu, -1};
 const int16_t kTabsNotYet[] = {kToRoster, -1};
 constexpr int kJumpExit = 999;
-const int16_t kJumpsNotYet[] = {13, -1};
 // Gadgets of 590 and 591.
 constexpr int kPanelLogo = 2, kPanelLeague = 3, kPanelTeam = 17, kPanelRecord = 21;
 constexpr int kModeTitle = 1, kRankTitle = 2, kRankFirst = 3, kRankLast = 8, kCategoryFirst = 9, kCategoryLast = 17,
@@ -424,18 +423,6 @@ void (*tabTarget(int gadget))() {
   }
 }
 
-void (*jumpTarget(int gadget))() {
-  switch (gadget) {
-    case 1: return LeagueMenuScreen;
-    case 2: return LeagueInfoScreen;
-    case 3: return ScheduleWeekScreen;
-    case 4: return BeginSeasonScreen;
-    case 5: return LeagueReportsScreen;
-    case 6: return SeasonOffice;
-    default: return nullptr;
-  }
-}
-
 const char* periodWord() { return period == kGame ? "Game" : period == kCareer ? "Career" : "Season"; }
 
 void recordText(char* out, size_t size) {
@@ -721,7 +708,7 @@ namespace teamstats {
 
 void TeamStatsHandler(int16_t gadget) {
   if (gadget == kToLeague) {
-    jump = OpenLeagueJumpPopup(kTeamStatsJump, kJumpExit, TeamStatsJumpHandler, kJumpsNotYet);
+    jump = OpenLeagueJumpPopup(kTeamStatsJump, kJumpExit, TeamStatsJumpHandler, nullptr);
     return;
   }
   void (*target)() = tabTarget(gadget);
@@ -730,16 +717,7 @@ void TeamStatsHandler(int16_t gadget) {
   target();
 }
 
-void TeamStatsJumpHandler(int16_t gadget) {
-  void (*target)() = jumpTarget(gadget);
-  if (gadget != kJumpExit && !target) return;
-  if (jump) jump->Hide();
-  DrawAllRequesters(nullptr, 1);
-  if (!target) return;
-  CloseTeamStats();
-  EnsureQuickStartLeague();
-  target();
-}
+void TeamStatsJumpHandler(int16_t gadget) { FollowLeagueJump(jump, gadget, kJumpExit, CloseTeamStats); }
 
 void TeamStatsPanelHandler(int16_t gadget) {
   if (gadget == kPanelTeam) TeamChooserPopup(kTeamStatsChooser, teamChosen, nullptr);

@@ -38,7 +38,7 @@ struct MouseEvent {
 MouseEvent queue[kQueue];
 int writeIndex = 0, readIndex = 0;
 
-KeyHook keyHook = nullptr;
+KeyHookRoutine keyHook = nullptr;
 AnswerQuestion remoteQuestion = nullptr;
 ControllerListener controllerListener = nullptr;
 
@@ -106,7 +106,7 @@ int ControllerFromInputDevice(uint8_t device) {
   return kControllerComputer;
 }
 
-void SetKeyHook(KeyHook hook) { keyHook = hook; }
+void SetKeyHook(KeyHookRoutine hook) { keyHook = hook; }
 void SetRemoteQuestion(AnswerQuestion ask) { remoteQuestion = ask; }
 void SetControllerListener(ControllerListener listener) { controllerListener = listener; }
 

@@ -51,8 +51,8 @@ extern bool SideDoubleClick[2];
 extern int32_t ControlMouseX, ControlMouseY;
 
 // The key hook sees the poll's key first and returns it, or 0 to take it.
-using KeyHook = int (*)(int scan);
-void SetKeyHook(KeyHook hook);
+using KeyHookRoutine = int (*)(int scan);
+void SetKeyHook(KeyHookRoutine hook);
 // Asks the two-player link whether it waits for an answer from this side
 // (null, the default: it never does).
 using AnswerQuestion = bool (*)();

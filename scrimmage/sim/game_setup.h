@@ -34,10 +34,13 @@ constexpr uint8_t kTeamComputerSubs = 0x02;  // "Computer subs for fatigue"
 constexpr uint8_t kTeamPlayclockDuringSubs = 0x04;
 constexpr uint8_t kTeamHighlightSuggested = 0x08;
 
-// The game settings option byte and the sound option byte ("a.cfg").
+// The game settings option byte, the link options and the sound option
+// byte ("a.cfg").
 constexpr uint8_t kOptionRefereeClips = 0x01;
-constexpr uint8_t kOptionReceiverCheckoff = 0x02;
+constexpr uint8_t kOptionClockOverlay = 0x02;
 constexpr uint8_t kOptionSummaryBox = 0x04;
+constexpr uint8_t kLinkOption0 = 0x01;
+constexpr uint8_t kLinkReceiverCheckoff = 0x02;
 constexpr uint8_t kSoundEffects = 0x20;
 constexpr uint8_t kSoundCrowd = 0x40;
 
@@ -99,6 +102,7 @@ struct GameSetup {
   TeamSetup team[2];
 
   uint8_t gameOptions = 0;   // kOption...
+  uint8_t linkOptions = kLinkOption0;  // kLink...
   uint8_t soundOptions = kSoundEffects | kSoundCrowd;
   int16_t waveRate = 11;     // [Arcade] "Sound": 22 or 11
   int16_t soundVolume = 1;   // [Arcade] "SoundVol" less one, 0-4

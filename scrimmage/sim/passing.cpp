@@ -135,7 +135,7 @@ PLAYER* CurrentReceiver(GameDriver& g) {
 
 void AdvanceRead(GameDriver& g) {
   CheckOff& k = g.passing.checkOff;
-  if ((g.setup.gameOptions & kOptionReceiverCheckoff) && k.alternate) {
+  if ((g.setup.linkOptions & kLinkReceiverCheckoff) && k.alternate) {
     ++k.readIndex;
   } else {
     k.alternate = (int16_t)!k.alternate;

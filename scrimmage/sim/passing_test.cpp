@@ -79,9 +79,9 @@ TEST_F(Passing, ReadingOrderWithAndWithoutTheCheckOffOption) {
   } cases[] = {{false, {0, 1, 0, 2, 0, 3, 0, 0, 1}}, {true, {0, 1, 2, 3, 0, 1, 2}}};
   for (const Case& k : cases) {
     if (k.option)
-      g.setup.gameOptions |= kOptionReceiverCheckoff;
+      g.setup.linkOptions |= kLinkReceiverCheckoff;
     else
-      g.setup.gameOptions &= (uint8_t)~kOptionReceiverCheckoff;
+      g.setup.linkOptions &= (uint8_t)~kLinkReceiverCheckoff;
     List({r[0], r[1], r[2], r[3]});
     for (size_t i = 0; i < k.order.size(); ++i) {
       EXPECT_EQ(CurrentReceiver(g), r[k.order[i]]) << "option " << k.option << " read " << i;

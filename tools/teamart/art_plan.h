@@ -30,7 +30,26 @@ struct TeamArchive {
   int x[2], y[2];      // where the cells stand on the screen, per side
   bool helmet;         // helmets rather than flat logos
   bool turning;        // twelve turning frames per logo
+  // The source cell (league/logo_cells.h numbering) each archive cell
+  // shows; null: the archive's cells are the sources' own.
+  const int8_t* cellSource = nullptr;
 };
+
+// The action game's helmets are numbered by its own helmet cells: the
+// clubs' cells 0-29, the all-star teams 31 and 32, the generic helmet 33
+// (cell 30 shows the other player's team).
+inline constexpr int8_t kActionHelmetSources[logocells::kCellCount] = {
+    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+    17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 33, 30, 31, 32};
+
+// The source cell of an archive's cell n, and the archive cell of a source.
+constexpr int SourceOfCell(const TeamArchive& k, int n) { return k.cellSource ? k.cellSource[n] : n; }
+constexpr int CellOfSource(const TeamArchive& k, int source) {
+  if (!k.cellSource) return source;
+  for (int n = 0; n < logocells::kCellCount; ++n)
+    if (k.cellSource[n] == source) return n;
+  return -1;
+}
 
 // Tables of up to four ramps per side, from the shared ones.
 struct RampSet {
@@ -52,7 +71,7 @@ inline constexpr RampSet kControllerSet = Widen(logocells::kControllerRamps);
 inline constexpr RampSet kResultsSet = Widen(logocells::kResultsRamps);
 inline constexpr RampSet kGameStatsSet = Widen(logocells::kGameStatsRamps);
 
-enum Kind { kSetupPanel, kPregame, kMatchupHelmets, kTurningHelmets, kResults, kGameStats, kKinds };
+enum Kind { kSetupPanel, kPregame, kMatchupHelmets, kTurningHelmets, kResults, kGameStats, kActionHelmets, kKinds };
 
 inline constexpr TeamArchive kTeamArchives[kKinds] = {
     {"set-up panel logos (requester 508, gadgets 58 and 59)", {"LOGOSU0", "LOGOSU1"}, "LOGO%02d", {214, 230}, {229, 245},
@@ -68,6 +87,11 @@ inline constexpr TeamArchive kTeamArchives[kKinds] = {
     // Side 0 is the team the box score lists first, side 1 its opponent.
     {"box score logos (requester 635, gadgets 51 first team and 52 second)", {"LOGOGS0", "LOGOGS1"}, "LOGO%02d",
      {238, 230}, {245, 237}, kGameStatsSet.r, 2, kGameStatsSet.r, 2, 88, 88, {20, 532}, {50, 50}, false, false},
+    // Side 0 is the action game's team 1 (the home team), side 1 its team
+    // 0; the generic helmet's ramps are the side's colour groups 0, 1, 2, 1.
+    {"action game helmets (requester 700, gadgets 16 and 15; requester 600, gadgets 43 and 44)",
+     {"HELMAG0", "HELMAG1"}, "HELM%02d", {182, 214}, {208, 240}, kPregameSet.r, 4, kPregameSet.r, 4, 150, 90,
+     {70, 420}, {340, 340}, true, false, kActionHelmetSources},
 };
 
 // The controller pictures (requester 614's gadget 30 names the archive; the

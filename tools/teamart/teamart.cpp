@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
           const auto& cells = team.cells[(size_t)kind][(size_t)side];
           for (size_t i = 0; i < cells.size(); i += k.turning ? logocells::kTurnFrames : 1) {
             int cell = (int)(k.turning ? i / logocells::kTurnFrames : i);
-            sheet.add(cells[i], std::to_string(cell) + " " + teams[(size_t)cell].label);
+            sheet.add(cells[i], std::to_string(cell) + " " + teams[(size_t)artplan::SourceOfCell(k, cell)].label);
           }
         }
       }
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
       const int sample[3] = {2, 12, 19};
       for (int kind = 0; kind < artplan::kKinds; ++kind) {
         const artplan::TeamArchive& k = artplan::kTeamArchives[kind];
-        int first = logocells::kGenericCell * (k.turning ? logocells::kTurnFrames : 1);
+        int first = artplan::CellOfSource(k, logocells::kGenericCell) * (k.turning ? logocells::kTurnFrames : 1);
         voz::Cell c = team.cells[(size_t)kind][0][(size_t)first];
         sheet.add(c, k.base[0]);
         for (int logo : sample) {

@@ -79,7 +79,7 @@ TEST_F(ShippedArt, EveryClubHasItsCellInEveryArchiveInItsColours) {
         ASSERT_EQ(f.CellCount(), cellsOf(k)) << k.base[side];
         for (int id = 1; id <= teams; ++id) {
           Team* t = league.GetTeam(id);
-          int cell = logocells::LogoCell(t->GetLogo());
+          int cell = artplan::CellOfSource(k, logocells::LogoCell(t->GetLogo()));
           ASSERT_GE(cell, 0) << base << " team " << id;
           uint8_t colours[3][3];
           t->GetColor(0, colours[0]);
@@ -154,7 +154,7 @@ TEST_F(ShippedArt, CellsKeepTheirRangeAndEveryOtherEntryFree) {
         }
         // Pixels: transparent or in the range; the generic cell only in the
         // ramps the screens recolour.
-        bool generic = n / (k.turning ? logocells::kTurnFrames : 1) == logocells::kGenericCell;
+        bool generic = artplan::SourceOfCell(k, n / (k.turning ? logocells::kTurnFrames : 1)) == logocells::kGenericCell;
         int bad = 0;
         for (int i = 0; i < c.cell->width * c.cell->height; ++i) {
           int v = c.pixels()[i];

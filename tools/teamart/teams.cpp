@@ -187,7 +187,8 @@ TeamArchives DrawTeamArchives(const std::vector<TeamSource>& sources, const Font
           if (!k.turning) DrawHelmet(facing, 0, 0, k.width, k.height, side ? 0.5 + 0.035 : -0.035, look);
           int n;
           const ColourRamp* r = layout(k, side, s.generic, &n);
-          std::string name = k.turning ? cellName(k.cellFormat, s.cell, f) : cellName(k.cellFormat, s.cell);
+          const int cell = artplan::CellOfSource(k, s.cell);
+          std::string name = k.turning ? cellName(k.cellFormat, cell, f) : cellName(k.cellFormat, cell);
           out.cells[(size_t)kind][(size_t)side].push_back(
               makeCell(k, side, name, s, (k.turning ? turned : facing).reduce(inkRamps(r, n), true)));
         }
@@ -196,10 +197,13 @@ TeamArchives DrawTeamArchives(const std::vector<TeamSource>& sources, const Font
   });
   // In cell order.
   TeamArchives out;
-  for (const TeamArchives& t : each)
-    for (int kind = 0; kind < artplan::kKinds; ++kind)
+  for (int kind = 0; kind < artplan::kKinds; ++kind)
+    for (int n = 0; n < (int)each.size(); ++n) {
+      const int source = artplan::SourceOfCell(artplan::kTeamArchives[kind], n);
       for (int side = 0; side < 2; ++side)
-        for (const voz::Cell& c : t.cells[(size_t)kind][(size_t)side]) out.cells[(size_t)kind][(size_t)side].push_back(c);
+        for (const voz::Cell& c : each[(size_t)source].cells[(size_t)kind][(size_t)side])
+          out.cells[(size_t)kind][(size_t)side].push_back(c);
+    }
   return out;
 }
 

@@ -118,6 +118,28 @@ TEST_F(ActionRun, ASeededGameGivesTheDriversPayload) {
   }
 }
 
+// The module shows the game on requester 600 while it plays, and the
+// display changes nothing of the game.
+TEST_F(ActionRun, TheDisplayShowsTheGameItDoesNotChange) {
+  const std::vector<uint8_t> alone = DriverPayload(kFirst, 5);
+  ASSERT_FALSE(alone.empty());
+  RunFolder f;
+  Prepare(f, OneGameIn(kFirst));
+  ridgeback::test::Script script;
+  script.await(600, 60000).shot(f.file("display.png"), 3000);
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+  o.timeoutSeconds = 600;
+  o.script = script.text();
+  VoskResult r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << "requester 600 never showed: " << r.errors;
+  EXPECT_TRUE(f.exists("display.png"));
+  const std::vector<std::vector<uint8_t>> blocks = GdoPayloads(f.read("round1.out"));
+  ASSERT_EQ(blocks.size(), 1u) << f.read("rounds.log");
+  EXPECT_EQ(blocks[0], alone);
+}
+
 TEST_F(ActionRun, AQueueOfThreeGamesGoesRoundToTheUpdate) {
   const std::string last = OneGameIn(kThird);
   RunFolder f;

@@ -1,6 +1,36 @@
 // Module 3 of the chain, the action game: its entry, as the chain finds it.
 // The window procedure it installs (ActionWndProc) and everything else live
-// in scrimmage_game.
+// in scrimmage_game; the display of an unattended game, over the front
+// end's frame, is installed here.
+#include "concourse/frame/screens.h"
 #include "scrimmage/frame/action_module.h"
+#include "scrimmage/frame/game_flow.h"
+#include "scrimmage/frame/unattended_display.h"
 
-extern "C" __attribute__((visibility("default"))) int QXMain() { return ActionMain(); }
+namespace {
+
+void openDisplay(const sim::GameDriver& game) {
+  OpenRequesterFiles();
+  OpenSimulationDisplay(game);
+  // Nothing on it is for the mouse.
+  HideCursors();
+}
+
+void closeDisplay() {
+  if (!SimulationDisplayOpen()) return;
+  CloseSimulationDisplay();
+  RestoreCursors();
+  CloseRequesterFiles();
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int QXMain() {
+  UnattendedDisplayHooks hooks;
+  hooks.open = openDisplay;
+  hooks.update = UpdateSimulationDisplay;
+  hooks.endOfGame = ShowSimulationEndOfGame;
+  hooks.close = closeDisplay;
+  SetUnattendedDisplayHooks(hooks);
+  return ActionMain();
+}

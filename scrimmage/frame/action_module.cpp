@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "fatal.h"
 #include "game_flow.h"
+#include "game_settings.h"
 #include "io/joystick.h"
 #include "launcher/display.h"
 #include "launcher/glue.h"
@@ -60,6 +61,8 @@ void freeBuffers() {
 void releaseModule() {
   if (released) return;
   released = true;
+  if (CurrentUnattendedDisplayHooks().close) CurrentUnattendedDisplayHooks().close();
+  SetKeyHook(nullptr);
   freeBuffers();
   if (servicesStarted) {
     GameSound.StopAll();
@@ -164,12 +167,14 @@ ActionCommandLine ParseActionCmdLine(const char* line) {
 }
 
 void ExitModule(int32_t next) {
+  if (game && !game->driver.setup.Practice()) SaveGameSettings(game->driver.setup.mode, AMultiPlayer.IsActive() != 0);
   stopServices();
   NextModule = next;
   throw sim::ModuleExit{next};
 }
 
 void FatalExit(const char* message) {
+  if (game) SaveGameSettings(game->driver.setup.mode, AMultiPlayer.IsActive() != 0);
   stopServices();
   vm_restore();
   if (message) std::printf("%s\n", message);

@@ -7,7 +7,10 @@
 #include "action_module.h"
 #include "controls.h"
 #include "fatal.h"
+#include "game_settings.h"
+#include "key_commands.h"
 #include "saved_game.h"
+#include "settings_screens.h"
 #include "io/files.h"
 #include "launcher/glue.h"
 #include "launcher/host.h"
@@ -37,11 +40,26 @@ constexpr char kGameSav[] = "game.sav";
 
 bool Attended(const sim::GameDriver& g) { return !g.setup.Unattended(); }
 
+UnattendedDisplayHooks displayHooks;
+
 }  // namespace
+
+void SetUnattendedDisplayHooks(const UnattendedDisplayHooks& hooks) { displayHooks = hooks; }
+const UnattendedDisplayHooks& CurrentUnattendedDisplayHooks() { return displayHooks; }
 
 // ---- the frame seam's game flow ---------------------------------------------------
 
 void ModuleFrameServices::PumpMessages() { WaitForMessageQueueToEmpty(1); }
+
+void ModuleFrameServices::HandleKeyCommand(int key) { KeyCommand(key); }
+
+void ModuleFrameServices::RunGameSettings() { ::RunGameSettings(driver()); }
+
+void ModuleFrameServices::RunDetailOptions() { ::RunDetailOptions(driver()); }
+
+void ModuleFrameServices::ShowUnattendedDisplay() {
+  if (displayHooks.update && !Attended(driver())) displayHooks.update(driver());
+}
 
 void ModuleFrameServices::ExitModule(int32_t next) {
   driver().setup.nextModule = next;
@@ -74,6 +92,7 @@ void ModuleFrameServices::EndOfGame() {
   sim::GameDriver& g = driver();
   if (g.setup.Practice()) return;
   if (!Attended(g)) {
+    if (displayHooks.endOfGame) displayHooks.endOfGame(g);
     HeadlessFrameServices::EndOfGame();
     return;
   }
@@ -160,12 +179,18 @@ bool BeginSession(ActionGame& game, std::string* error) {
     if (error) *error = "This game cannot be played yet: the action game plays only games of the computer against itself.";
     return false;
   }
+  // The settings of "a.cfg" and [GroundRules] (stored when the module ends,
+  // outside unattended games). An attended game will apply them before
+  // game.in's own values.
+  LoadGameSettings();
   // Nobody listens to an unattended game: no wave may steer its timing,
   // so that a seeded game plays as it does on the driver alone.
   if (setup.Unattended()) GameSound.Enable(0);
   if (!g.PrepareGame(setup, game.simulationSeed, game.in.firstHalfPlans, error, game.presentationSeed)) return false;
   ShowGame(&g);
   game.presentation.Attach(&g);
+  InstallKeyHook();
+  if (setup.Unattended() && displayHooks.open) displayHooks.open(g);
   if (!g.frame.RestoreGame()) {
     g.OpenNewGame();
     if (setup.mode <= sim::kModeLeague && !AMultiPlayer.IsActive()) g.frame.SaveGame();

@@ -14,9 +14,27 @@
 #include "scrimmage/sim/game_in.h"
 #include "scrimmage/sim/headless_services.h"
 
+// The display of an unattended game lives over the front end's frame
+// (scrimmage_display); the module's entry installs it here.
+struct UnattendedDisplayHooks {
+  void (*open)(const sim::GameDriver& game) = nullptr;
+  void (*update)(const sim::GameDriver& game) = nullptr;
+  void (*endOfGame)(const sim::GameDriver& game) = nullptr;
+  void (*close)() = nullptr;
+};
+void SetUnattendedDisplayHooks(const UnattendedDisplayHooks& hooks);
+const UnattendedDisplayHooks& CurrentUnattendedDisplayHooks();
+
 class ModuleFrameServices : public GameFrameServices {
  public:
   void PumpMessages() override;
+  // The tick's key command (key_commands.h).
+  void HandleKeyCommand(int key) override;
+  // The settings screens (settings_screens.h).
+  void RunGameSettings() override;
+  void RunDetailOptions() override;
+  // Each play call of an unattended game updates its display.
+  void ShowUnattendedDisplay() override;
   [[noreturn]] void ExitModule(int32_t next) override;
   // Half time leaves an attended game for the statistics module with
   // game.out and the saved game; an unattended one plays on.

@@ -180,7 +180,9 @@ void OpenMenuScreen(int set) {
   Pointers[0].SetArea(0, 0, vm_width, vm_height);
 }
 
-int RunMenu(bool chatInterrupt) {
+int RunMenu(bool chatInterrupt) { return RunMenuWith(chatInterrupt, menuHandlers()); }
+
+int RunMenuWith(bool chatInterrupt, const RegionHandlers& events) {
   SIM_ASSERT(menu && menu->layout);
   BoxLayout* l = menu->layout.get();
   ScreenPointer& pointer = Pointers[ActiveSide];
@@ -207,7 +209,7 @@ int RunMenu(bool chatInterrupt) {
       }
     }
     pointer.Erase();
-    answer = BoxHandleInput(l, menuHandlers());
+    answer = BoxHandleInput(l, events);
     if (answer) {
       l->current = answer;
       break;

@@ -55,6 +55,9 @@ void OpenMenuScreen(int set = 1);
 // The chosen item (non-zero), or 0 when the module is ending. chatInterrupt:
 // end with 1 when the other player opens the chat (a two-player game).
 int RunMenu(bool chatInterrupt);
+// The same with a screen's own event routines by kind (its general routine
+// answering kind-7 items).
+int RunMenuWith(bool chatInterrupt, const RegionHandlers& events);
 void CloseMenuScreen();
 
 // The menu's drawing routines; texts are in the medium font, at the item's

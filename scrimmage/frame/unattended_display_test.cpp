@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <initializer_list>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,14 +62,10 @@ class WatchedFrame : public sim::HeadlessFrameServices {
     ++updates;
     if (!kickoff && SimulationDisplayOpen() && g.situation.playKind == sim::kPlayKickoff) {
       kickoff = true;
-      pump(350);
-      results.push_back(golden::PresentedFrameMatches("unattended_display_kickoff"));
       kickoffTimers = RunningEffectTimers();
     }
     if (!third && g.situation.quarter == 2 && g.situation.playKind == sim::kPlayScrimmage) {
       third = true;
-      pump(350);
-      results.push_back(golden::PresentedFrameMatches("unattended_display_third_quarter"));
       for (int16_t column : {31, 30}) thirdColumns += shown(column);
       thirdColumns += shown(29) ? 10 : 0;
     }
@@ -77,8 +74,6 @@ class WatchedFrame : public sim::HeadlessFrameServices {
     sim::GameDriver& g = driver();
     ShowSimulationEndOfGame(g);
     endText = textOf(kSituation);
-    pump(350);
-    results.push_back(golden::PresentedFrameMatches("unattended_display_end_of_game"));
     team0Total = textOf(kTeam0Total);
     team1Total = textOf(kTeam1Total);
     HeadlessFrameServices::EndOfGame();
@@ -86,7 +81,6 @@ class WatchedFrame : public sim::HeadlessFrameServices {
   bool kickoff = false, third = false;
   int kickoffTimers = 0, thirdColumns = 0, updates = 0;
   std::string endText, team0Total, team1Total;
-  std::vector<::testing::AssertionResult> results;
 };
 
 class UnattendedDisplay : public shipped::ShippedFolder {
@@ -137,7 +131,6 @@ TEST_F(UnattendedDisplay, AWholeGameAsAFanSeesIt) {
   EXPECT_EQ(end.nextModule, 7);
   EXPECT_TRUE(frame.kickoff);
   EXPECT_TRUE(frame.third);
-  for (auto& r : frame.results) EXPECT_TRUE(r);
   // The first quarter's light and the possession animation of the team
   // with the ball run; later the second and third quarters' columns show,
   // the fourth's not yet.
@@ -149,6 +142,61 @@ TEST_F(UnattendedDisplay, AWholeGameAsAFanSeesIt) {
   CloseSimulationDisplay();
   EXPECT_EQ(RunningEffectTimers(), 0);
   EXPECT_FALSE(SimulationDisplayOpen());
+}
+
+// The frames a fan sees at a kickoff, in the third quarter and at the end,
+// from situations set here (the game's own flow is the test above).
+TEST_F(UnattendedDisplay, GoldenFramesAtAKickoffInTheThirdQuarterAndAtTheEnd) {
+  sim::GameIn in = gameIn(3, 7, true);
+  sim::HeadlessFrameServices frame;
+  sim::HeadlessPresentationServices presentation;
+  sim::GameDriver g(frame, presentation);
+  std::string error;
+  ASSERT_TRUE(g.BeginUnattendedGame(in.setup, 5, in.firstHalfPlans, &error)) << error;
+  OpenSimulationDisplay(g);
+  sim::GameSituation& s = g.situation;
+  s.Team(0).direction = 1;
+  s.Team(1).direction = 0;
+  auto set = [&](uint8_t quarter, int16_t clock, int32_t kind, int offence, uint8_t down, int16_t spot,
+                 int16_t series, std::initializer_list<int> team0, std::initializer_list<int> team1,
+                 uint8_t timeouts0, uint8_t timeouts1) {
+    s.quarter = quarter;
+    s.gameClock.Set(clock);
+    s.playKind = kind;
+    s.offence = offence;
+    s.defence = 1 - offence;
+    s.down = down;
+    s.ballSpot = spot;
+    s.seriesStart = series;
+    const std::initializer_list<int>* points[2] = {&team0, &team1};
+    for (int t = 0; t < 2; ++t) {
+      int q = 0, total = 0;
+      for (int p : *points[t]) {
+        s.Team(t).points[q++] = (uint8_t)p;
+        total += p;
+      }
+      for (; q < sim::kPeriodEntries; ++q) s.Team(t).points[q] = 0;
+      s.Team(t).total = (int16_t)total;
+    }
+    s.Team(0).timeouts = timeouts0;
+    s.Team(1).timeouts = timeouts1;
+  };
+  set(0, 900, sim::kPlayKickoff, 1, 0, -2700, 0, {}, {}, 3, 3);
+  UpdateSimulationDisplay(g);
+  pump(350);
+  EXPECT_TRUE(golden::PresentedFrameMatches("unattended_display_kickoff"));
+  set(2, 452, sim::kPlayScrimmage, 0, 2, 1350, 900, {7, 3}, {0, 10, 7}, 2, 1);
+  UpdateSimulationDisplay(g);
+  pump(350);
+  EXPECT_TRUE(golden::PresentedFrameMatches("unattended_display_third_quarter"));
+  EXPECT_EQ(SituationLine(g), "Third down and 5 yards to go from the " + std::string(in.setup.team[1].name) + " 35");
+  set(3, 0, sim::kPlayScrimmage, 1, 0, -900, -900, {7, 3, 0, 14}, {0, 10, 7, 10}, 0, 2);
+  UpdateSimulationDisplay(g);
+  ShowSimulationEndOfGame(g);
+  pump(350);
+  EXPECT_TRUE(golden::PresentedFrameMatches("unattended_display_end_of_game"));
+  EXPECT_EQ(textOf(kTeam0Total), "24");
+  EXPECT_EQ(textOf(kTeam1Total), "27");
 }
 
 TEST_F(UnattendedDisplay, TheBoardFromTheGameItShows) {

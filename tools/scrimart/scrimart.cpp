@@ -1,7 +1,12 @@
 // scrimart: compiles the action game's art from PNG and JSON sources and
 // writes it back for review.
 //
-//   scrimart scx IN.png OUT.scx [OUT.pal]   a screen (and its palette)
+//   scrimart scx IN.png OUT.scx [OUT.pal]   a screen (and its palette); IN
+//                                           may be a picture description
+//                                           {"palette": "P.json", "width",
+//                                           "height", "ops"} drawn with the
+//                                           scene operations over the
+//                                           palette description beside it
 //   scrimart shp IN.json OUT.shp [FONTS]    a shape set: {"cells": [{"png":
 //                                           "file.png" or "picture": "name",
 //                                           "x", "y", "width", "height"
@@ -77,10 +82,47 @@ bool paletteOf(const std::string& path, uint8_t rgb6[768], std::string* why) {
   return true;
 }
 
+bool drawPicture(const json& source, const std::string& fonts, Picture* p, std::string* why);
+bool readJson(const std::string& in, json* out, std::string* why);
+
+// A screen drawn from its operations, with the palette it names (a palette
+// description beside it, "colours" of 0-63 components). Its glows brighten
+// by palette index, as over the grey palette of any picture.
+bool drawScreen(const std::string& in, Picture* p, std::string* why) {
+  json j;
+  if (!readJson(in, &j, why)) return false;
+  if (!j.is_object() || !j.contains("palette") || !j["palette"].is_string()) {
+    *why = "a screen names its \"palette\" (a palette description beside it)";
+    return false;
+  }
+  json pj;
+  if (!readJson(folderOf(in) + "/" + j["palette"].get<std::string>(), &pj, why)) return false;
+  if (!pj.is_object() || !pj.contains("colours") || !pj["colours"].is_array() || pj["colours"].size() > 256) {
+    *why = "its palette is not a palette description";
+    return false;
+  }
+  if (!drawPicture(j, "/usr/share/fonts/truetype/dejavu", p, why)) return false;
+  for (size_t i = 0; i < 256; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const json& c = i < pj["colours"].size() ? pj["colours"][i] : json();
+      const int v = c.is_array() && c.size() == 3 && c[(size_t)k].is_number_integer() ? c[(size_t)k].get<int>() : 0;
+      if (v < 0 || v > 63) {
+        *why = "its palette has a component outside 0-63";
+        return false;
+      }
+      p->rgb[3 * i + (size_t)k] = (uint8_t)(v * 4);
+    }
+  return true;
+}
+
 int scx(const std::string& in, const std::string& out, const std::string& pal) {
   Picture p;
   std::string why;
-  if (!ReadPng(in, &p, &why)) return fail(in + " " + why);
+  if (endsWith(in, ".json")) {
+    if (!drawScreen(in, &p, &why)) return fail(in + ": " + why);
+  } else if (!ReadPng(in, &p, &why)) {
+    return fail(in + " " + why);
+  }
   std::vector<uint8_t> bytes = MakeScx(p, &why);
   if (bytes.empty()) return fail(in + ": " + why);
   if (int r = write(out, bytes)) return r;

@@ -9,9 +9,9 @@
 
 namespace {
 
-void openDisplay(const sim::GameDriver& game) {
+void openDisplay(const sim::GameDriver& game, const int cells[2]) {
   OpenRequesterFiles();
-  OpenSimulationDisplay(game);
+  OpenSimulationDisplay(game, nullptr, cells);
   // Nothing on it is for the mouse.
   HideCursors();
 }

@@ -11,6 +11,7 @@
 #include "key_commands.h"
 #include "saved_game.h"
 #include "settings_screens.h"
+#include "team_panels.h"
 #include "io/files.h"
 #include "launcher/glue.h"
 #include "launcher/host.h"
@@ -190,7 +191,18 @@ bool BeginSession(ActionGame& game, std::string* error) {
   ShowGame(&g);
   game.presentation.Attach(&g);
   InstallKeyHook();
-  if (setup.Unattended() && displayHooks.open) displayHooks.open(g);
+  KeySeams keys;
+  keys.quitKey = [] {
+    if (sim::GameDriver* d = ActionGameDriver()) QuitKey(*d);
+  };
+  keys.statsKey = [] {
+    if (sim::GameDriver* d = ActionGameDriver()) StatsKey(*d);
+  };
+  SetKeySeams(keys);
+  if (setup.Unattended() && displayHooks.open) {
+    const int cells[2] = {HelmetCell(game.in, 0), HelmetCell(game.in, 1)};
+    displayHooks.open(g, cells);
+  }
   if (!g.frame.RestoreGame()) {
     g.OpenNewGame();
     if (setup.mode <= sim::kModeLeague && !AMultiPlayer.IsActive()) g.frame.SaveGame();
@@ -256,9 +268,11 @@ bool AllStarGame(const sim::GameIn& in) { return in.haveStd && in.stadium.title 
 
 int HelmetCell(const sim::GameIn& in, int team) {
   team &= 1;
-  if (AllStarGame(in)) return logocells::LogoCell(team == 1 ? logocells::kAllStarHomeLogo : logocells::kAllStarRoadLogo);
+  // The helmet archive's own numbering (team_panels.h): 31 and 32 the
+  // all-star teams, 33 the generic helmet.
+  if (AllStarGame(in)) return team == 1 ? kHelmetAllStarHome : kHelmetAllStarRoad;
   const int own = in.originalTeams[team] ? logocells::LogoCell(in.logo[team]) : -1;
-  return own >= 0 ? own : logocells::LogoCell(logocells::kGenericLogo);
+  return own >= 0 && own < kHelmetAllStarHome - 1 ? own : kHelmetGeneric;
 }
 
 std::string StadiumName(const sim::GameIn& in) { return in.haveStd ? in.stadium.stadiumName : std::string(); }

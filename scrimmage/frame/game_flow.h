@@ -17,7 +17,8 @@
 // The display of an unattended game lives over the front end's frame
 // (scrimmage_display); the module's entry installs it here.
 struct UnattendedDisplayHooks {
-  void (*open)(const sim::GameDriver& game) = nullptr;
+  // cells: the helmet cells by team (HelmetCell).
+  void (*open)(const sim::GameDriver& game, const int cells[2]) = nullptr;
   void (*update)(const sim::GameDriver& game) = nullptr;
   void (*endOfGame)(const sim::GameDriver& game) = nullptr;
   void (*close)() = nullptr;

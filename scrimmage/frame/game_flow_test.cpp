@@ -1,6 +1,7 @@
 // The module's game flow in the test's process: an unattended queue played
 // game after game as the module plays it, and its files.
 #include "game_flow.h"
+#include "team_panels.h"
 
 #include <gtest/gtest.h>
 
@@ -198,14 +199,14 @@ TEST_F(GameFlow, HelmetCellsByLeagueAndGame) {
   EXPECT_EQ(HelmetCell(in, 0), logocells::LogoCell(7));
   // An edited league: the generic helmet.
   in.originalTeams[0] = false;
-  EXPECT_EQ(HelmetCell(in, 0), logocells::LogoCell(logocells::kGenericLogo));
+  EXPECT_EQ(HelmetCell(in, 0), kHelmetGeneric);
   EXPECT_EQ(HelmetCell(in, 1), logocells::LogoCell(5));
   // An all-star game.
   in.haveStd = true;
   in.stadium.title = "Pro Bowl";
   in.stadium.stadiumName = "Island Stadium";
-  EXPECT_EQ(HelmetCell(in, 1), logocells::LogoCell(logocells::kAllStarHomeLogo));
-  EXPECT_EQ(HelmetCell(in, 0), logocells::LogoCell(logocells::kAllStarRoadLogo));
+  EXPECT_EQ(HelmetCell(in, 1), kHelmetAllStarHome);
+  EXPECT_EQ(HelmetCell(in, 0), kHelmetAllStarRoad);
   EXPECT_EQ(StadiumName(in), "Island Stadium");
   in.haveStd = false;
   EXPECT_EQ(StadiumName(in), "");

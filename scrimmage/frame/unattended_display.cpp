@@ -100,7 +100,7 @@ const char* const kDownNames[4] = {"First", "Second", "Third", "Fourth"};
 
 }  // namespace
 
-void OpenSimulationDisplay(const sim::GameDriver& game, const SideColours* colours) {
+void OpenSimulationDisplay(const sim::GameDriver& game, const SideColours* colours, const int* cells) {
   CloseSimulationDisplay();
   LoadRequesterArt(0);
   display.screen = LoadRequester(kLoadScreen, kSimulationDisplay, nullptr, nullptr, nullptr);
@@ -119,8 +119,10 @@ void OpenSimulationDisplay(const sim::GameDriver& game, const SideColours* colou
   for (int slot = 0; slot < 2; ++slot) {
     const int team = slot == 0 ? 1 : 0;
     const int16_t helmet = slot == 0 ? kTeam1Helmet : kTeam0Helmet;
-    if (LoadHelmetCell(gadget(helmet), game.setup.team[team].helmetCell, slot, colours ? colours[team] : grey))
-      show(helmet, true);
+    const SideColours& paint = colours ? colours[team] : grey;
+    const bool loaded = cells ? ShowTeamHelmet(gadget(helmet), cells[team], slot, paint)
+                              : LoadHelmetCell(gadget(helmet), game.setup.team[team].helmetCell, slot, paint);
+    if (loaded) show(helmet, true);
   }
   const sim::TeamSetup* t = game.setup.team;
   ShowTeamName(gadget(kTeam1Row), t[1].name, 13);

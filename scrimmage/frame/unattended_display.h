@@ -34,8 +34,10 @@ constexpr int kEffectTimers = 7;  // two possession animations, five quarter lig
 // At the start of an unattended game: the display drawn and its effect
 // timers made, the first quarter's light started. colours: the sides'
 // uniform colours by team (team 0, team 1) for a generic helmet; null
-// paints it grey.
-void OpenSimulationDisplay(const sim::GameDriver& game, const SideColours* colours = nullptr);
+// paints it grey. cells: the helmet cells by team; null takes each team's
+// set-up (its cell 0 meaning none: the generic helmet).
+void OpenSimulationDisplay(const sim::GameDriver& game, const SideColours* colours = nullptr,
+                           const int* cells = nullptr);
 // The display brought up to date: scores, clock, quarter, time-outs, the
 // quarter points and lights (DrawScoreboard of the unattended game).
 void DrawSimulationScoreboard(const sim::GameDriver& game);

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "frame/display_routines.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/screen_routines.h"

@@ -347,7 +347,8 @@ void PassBlock(PLAYER& p) {
     const int c = HeadingTo(carrier->Position(), t->Position());
     const bool fartherOut = Distance(carrier->Position(), t->Position()) >= a;
     if (fartherOut && AbsDelta(b, c) <= 48 && Across(b, c, a) <= 180) {
-      const int side = HeadingDelta((uint8_t)b, (uint8_t)c) < 0 ? -64 : 64;
+      // Across toward the carrier's line to the rusher, not away from it.
+      const int side = HeadingDelta((uint8_t)c, (uint8_t)b) < 0 ? -64 : 64;
       p.Accelerate((uint8_t)(c + side), p.topSpeed);
       p.TurnToward((uint8_t)Heading(p, t->Position()));
       p.anim.SetSequenceLoop(14);

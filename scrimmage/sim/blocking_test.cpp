@@ -489,6 +489,28 @@ TEST_F(Blocking, PassBlockersDropToTheirDepthFirst) {
   EXPECT_EQ(o.job, kJobPursue) << "nobody of his side carries the ball";
 }
 
+TEST_F(Blocking, APassBlockerSlidesIntoTheRushersLane) {
+  // The passer 600 behind the line, the rusher straight ahead of him at the
+  // line; the blocker stands 60 to one side of that lane, 400 in front of
+  // the passer. His slide must close the gap, on either side.
+  for (int16_t side : {-60, 60}) {
+    ClearSquads();
+    g.lineUp.events.passWatch = true;
+    OPLAYER& qb = AddO(0, -600, 32);
+    g.ball.carrier = &qb;
+    OPLAYER& o = Guard(side);
+    o.y = -200;
+    o.offenceFlags2 |= kOff2DropDone;
+    o.velocityX = o.velocityY = 0;
+    DPLAYER& d = Tackle();
+    o.blockTarget = &d;
+    PassBlock(o);
+    EXPECT_NE(o.velocityX, 0) << side;
+    EXPECT_LT(o.velocityX * side, 0) << "blocker at x " << side << " slides toward x 0";
+  }
+  g.ball.carrier = nullptr;
+}
+
 TEST_F(Blocking, AFinishedDriveMeetsAgain) {
   OPLAYER& o = Guard();
   DPLAYER& d = Tackle();

@@ -455,7 +455,9 @@ void ApplyDeadBallSpot(GameDriver& g, int team, int16_t x, int16_t y) {
   PlayResult& r = s.result;
   team &= 1;
   if (s.tryPlay) {
-    PLAYER* player = g.ball.carrier;
+    // A scorer may have spiked the ball before the ending applied: he
+    // still holds it for the try.
+    PLAYER* player = s.playEnding == kEndCarrierScored && g.lineUp.scorer ? g.lineUp.scorer : g.ball.carrier;
     if (!player) {
       SIM_CHECK(kScoreModule, s.ballState == kBallFumbled);
       player = s.ballPlayer;

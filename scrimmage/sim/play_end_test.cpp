@@ -191,6 +191,25 @@ TEST_F(PlayEnd, ATwoPointTryReturnedTheLengthOfTheFieldIsATouchdownPlay) {
   EXPECT_EQ(g.situation.pendingPlayKind, kPlayKickoff);
 }
 
+TEST_F(PlayEnd, ATwoPointTryScoredAndSpikedIsGood) {
+  g.situation.ballSpot = 4320;
+  g.situation.playKind = kPlayTry;
+  ResetPlayEvents(g);
+  g.play.ballState = kBallCarried;
+  PLAYER& runner = Add(0, 0, 4600);
+  g.ball.carrier = &runner;
+  EndCarrierInEndZone(g, runner);
+  // He spikes the ball while he celebrates: nobody holds it at the ending.
+  g.ball.DeadBounce(g, runner.Position());
+  ASSERT_EQ(g.ball.carrier, nullptr);
+  g.play.celebration = false;
+  ASSERT_TRUE(IsPlayOver(g));
+  ApplyPlayEnding(g);
+  EXPECT_EQ(g.situation.Team(0).total, 2);
+  EXPECT_TRUE(SummaryHas("The 2-Point conversion is good.\x05 "));
+  EXPECT_EQ(g.situation.pendingPlayKind, kPlayKickoff);
+}
+
 TEST_F(PlayEnd, AKickoffFieldedAndDownedInTheEndZoneIsATouchback) {
   g.lineUp.playKind = kFieldKick;
   g.play.kickingPlay = true;

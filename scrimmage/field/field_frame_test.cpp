@@ -277,7 +277,7 @@ TEST_F(FieldGame, RainAndSnowFallOverTheField) {
 TEST_F(FieldGame, TheFieldGoalFromTheEndZone) {
   StartFresh();
   int over = -1;
-  Run(kFieldGoalPlay, 2, 200, false, [&] {
+  Run(kFieldGoalPlay, 1, 200, false, [&] {
     if (g.ball.z >= 300 && std::abs(g.ball.y) >= 5340 && std::abs(g.ball.y) <= 5460 && !g.ball.carrier) over = 1;
     return over == 1;
   });

@@ -58,7 +58,9 @@ bool leagueName(const char* folder, const char* file, char* name, size_t size) {
   return read;
 }
 
-void fill() {
+}  // namespace
+
+void ListLeagueFiles(ChooserList& rows, int32_t sortKey) {
   rows.Clear();
   char folder[260] = "";
   if (!_getcwd(folder, sizeof folder)) folder[0] = 0;
@@ -73,9 +75,13 @@ void fill() {
     if (!leagueName(folder, f.c_str(), name, sizeof name)) continue;
     AppendEntry(leagues, new FileInfo(FileInfo::kFile, f.c_str(), name));
   }
-  ListShellSort(&leagues, 1, CompareFileInfo);
+  ListShellSort(&leagues, sortKey, CompareFileInfo);
   rows.FinishFill(leagues);
 }
+
+namespace {
+
+void fill() { ListLeagueFiles(rows, 1); }
 
 void showFolderText(bool empty) { ShowCurrentFolder(setup ? gadget(setup->folderGadget) : nullptr, empty); }
 

@@ -32,6 +32,10 @@ struct LeagueChooserSetup {
 
 CRequester* ChooseLeagueFile(int number, LeagueChooserSetup* setup);
 
+// The leagues of the current folder but "_DEFAULT.LGE", by their names,
+// sorted by file name (key 0) or league name (key 1), then the folders.
+void ListLeagueFiles(ChooserList& rows, int32_t sortKey);
+
 // The chooser's entries as listed and its popup (null when closed), for
 // the tests.
 GenList<FileInfo>& LeagueChooserEntries();

@@ -29,7 +29,7 @@ constexpr int kTeamPopupExit = 600;
 // The league file chooser of gadget 14.
 constexpr int kLeagueMenuChooser = 226;
 // The screens these open are not in the program yet: shown disabled.
-const int16_t kMenuNotYet[] = {kNewLeague, -1};
+const int16_t kMenuNotYet[] = {-1};
 const int16_t kTeamMenuNotYet[] = {2, -1};
 
 CFXTimer* popupTimer;    // the name popup's animation
@@ -122,6 +122,10 @@ void LeagueMenuHandler(int16_t gadget) {
       break;
     case kTeams:
       OpenTeamMenu();
+      break;
+    case kNewLeague:
+      FreeLeagueMenuEffects();
+      NewLeagueWizard();
       break;
     case kSeasonOffice:
       FreeLeagueMenuEffects();

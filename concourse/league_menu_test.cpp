@@ -53,7 +53,7 @@ TEST_F(LeagueMenu, ThePlayMenusLeagueOpensItOnTheQuickStartLeague) {
   EXPECT_NE(CurrentLeague->GetSchedule(), nullptr) << "the league is open with its schedule";
   EXPECT_STREQ(CurrentLeague->GetFileName(), "ROSTA97");
   // What can be pressed: the rest comes with the screens it opens.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{11, 14, 88, 89, 90, 91, 92, 93, 95, 110}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{11, 13, 14, 88, 89, 90, 91, 92, 93, 95, 110}));
   CRequester* menu = GetHeadRequester();
   for (int n : {1, 88, 89, 90, 91, 92, 93, 95, 110, 11, 13, 14}) EXPECT_TRUE(menu->findAnyGadget((int16_t)n)->isVisible()) << n;
   EXPECT_TRUE(menu->findAnyGadget(87)->isHidden());

@@ -98,7 +98,13 @@ void keepColumnsInStep(int from) {
   if (!source) return;
   for (int n : kColumns) {
     auto* list = dynamic_cast<CListGadget*>(find(agents, n));
-    if (!list || list == source) continue;
+    if (!list) continue;
+    // The picked column drawn whole as well: the pointer's row may have
+    // left it drawing its lit rows only.
+    if (list == source) {
+      list->setTopIndex(list->getTopIndex());
+      continue;
+    }
     list->setTopIndex(source->getTopIndex());
     list->setCurSel(source->getCurSel());
   }

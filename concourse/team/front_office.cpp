@@ -20,6 +20,7 @@
 #include "league/trades.h"
 #include "screens.h"
 #include "team_screens.h"
+#include "trade_view.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
@@ -290,6 +291,7 @@ void CloseFrontOffice() {
 void FreeFrontOffice() {
   FreeEffectTimer(effects);
   DropOfficeTeamNews();
+  ResetTradeView();
   tradingWithdrawn = signingWithdrawn = 0;
   openView = kViewNone;
   PendingFreeAgent = 0;
@@ -311,8 +313,7 @@ void FillNewsList() {
   }
   CRequester* screen = chained(kFrontOffice);
   const bool trading = TradingAllowed() && humanRun(), signing = SigningAllowed() && humanRun();
-  // The trade view is not in the program yet.
-  enable(screen, kOfficeTrades, false);
+  enable(screen, kOfficeTrades, trading);
   if (list) list->Enable(trading ? 1 : 0, 0);
   enable(screen, kOfficeFreeAgents, signing);
 }
@@ -362,6 +363,10 @@ void FrontOfficeHandler(int16_t gadget) {
     case kToLeague:
       jump = OpenLeagueJumpPopup(kOfficeLeagueJump, kJumpExit, FrontOfficeJumpHandler, nullptr);
       return;
+    case kOfficeTrades:
+      CloseFrontOfficeView();
+      OpenTradeView();
+      return;
     case kOfficeFreeAgents:
       CloseFrontOfficeView();
       OpenFreeAgentView();
@@ -399,7 +404,7 @@ void PendingTradeHandler(int16_t gadget) {
   pending->GetPlayers(ids0, ids1);
   const int16_t team0 = (int16_t)pending->Get(0, kTradeTeam), team1 = (int16_t)pending->Get(1, kTradeTeam);
   int32_t check = 0;
-  if (gadget == kAccept && CurrentLeague) check = CurrentLeague->CheckTrade(team0, ids0, team1, ids1, 2);
+  if (gadget == kAccept) check = CheckProposal(team0, ids0, team1, ids1, 2);
   if (check == 0) {
     const int32_t action = gadget == kAccept ? 1 : gadget == kReject ? 2 : gadget == kWithdraw ? 3 : 0;
     if (action && CurrentLeague) {

@@ -19,6 +19,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/team.h"
+#include "league/trades.h"
 #include "league/testutil.h"
 #include "tests/run_vosk.h"
 
@@ -31,6 +32,8 @@ using ridgeback::test::VoskOptions;
 
 constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTeamPopup = 652;
 constexpr int kOffice = 557, kPanel = 642, kNews = 643, kFreeAgents = 666;
+constexpr int kTradeRoster = 638, kBlock = 639, kWanted = 650, kOfferList = 640, kOfferSides = 641,
+              kProposed = 677;
 constexpr int kStats = 551, kControls = 591, kBoxScore = 709, kPassing = 705;
 const char kLeague[] = "ROSTA97";
 
@@ -175,6 +178,59 @@ TEST(FrontOfficeRun, TheTeamStatisticsAndTheirPrint) {
   EXPECT_TRUE(txt) << "the report as text";
   EXPECT_TRUE(htm) << "and as a web page";
   EXPECT_TRUE(pdf) << "and printed to a PDF file";
+}
+
+
+// Every other team's roster locked, so that a proposal stays pending.
+void lockOthers(const std::string& folder) {
+  leaguetest::InFolder in(folder);
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  GenList<Team> teams(0, 0);
+  l.GetTeams(&teams);
+  if (teams.start() == kListOk) do
+      if (teams.get()->GetId() != 1) teams.get()->SetRosterLocked(1);
+    while (teams.fwd() == kListOk);
+  l.Save();
+}
+
+TEST(FrontOfficeRun, ATradeFoundProposedAndPending) {
+  RunFolder f;
+  layOut(f);
+  ASSERT_NE(prepare(f.path()), 0);
+  lockOthers(f.path());
+  Script s;
+  toTeamPopup(s).press(kTeamPopup, 6).await(kOffice).await(kNews);
+  s.press(kOffice, 34).await(kTradeRoster).await(kBlock).shot("trades.png", 2000);
+  for (int row = 0; row < 3; ++row) s.pick(kTradeRoster, 108, row, 400, true);
+  s.shot("trades-block.png", 800);
+  s.press(kBlock, 32, 300).await(kWanted);
+  s.press(kWanted, 5, 300).press(kWanted, 6, 300).shot("trades-wanted.png", 800);
+  s.press(kWanted, 1, 300).await(kOfferList).await(kOfferSides).shot("offers.png", 2500);
+  s.pick(kOfferList, 11, 0, 300).shot("offer-chosen.png", 800);
+  s.press(kOfferSides, 15, 300).await(kProposed).shot("proposed.png", 1500);
+  s.press(kProposed, 1, 300).await(kNews).shot("news-pending.png", 2500);
+  s.press(kOffice, 12).await(kMenu, 5000).key("ESCAPE", 500);
+  run(f, s);
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_office_run_trades", f.file("trades.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_office_run_offer_chosen", f.file("offer-chosen.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_office_run_proposed", f.file("proposed.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("front_office_run_news_pending", f.file("news-pending.png")));
+
+  // The league's trade file holds the proposal, Boston's side first.
+  leaguetest::InFolder in(f.path());
+  TradeList trades(f.path().c_str(), kLeague);
+  ASSERT_FALSE(trades.WasDamaged());
+  int proposed = 0;
+  if (trades.start() == kListOk) do {
+      Trade* t = trades.get();
+      if (t->Get(0, kTradeTeam) == 1 && t->GetState() == kTradeProposed) {
+        ++proposed;
+        EXPECT_NE(t->GetId(0, 0), 0);
+        EXPECT_NE(t->GetId(1, 0), 0);
+      }
+    } while (trades.fwd() == kListOk);
+  EXPECT_EQ(proposed, 1);
 }
 
 }  // namespace

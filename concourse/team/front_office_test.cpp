@@ -20,6 +20,7 @@
 #include "league/trades.h"
 #include "team/front_office.h"
 #include "team/team_hub.h"
+#include "team/trade_view.h"
 #include "team/transfers.h"
 
 using frontendtest::Concourse;
@@ -123,6 +124,7 @@ TEST_F(FrontOffice, ThePermissionRuleAsATable) {
     EXPECT_EQ(SigningAllowed(), c.signing) << c.what;
     EXPECT_EQ(enabled(kFrontOffice, kOfficeFreeAgents), c.signing) << c.what;
     EXPECT_EQ(enabled(kOfficeNews, kOfficeNewsList), c.trading) << c.what;
+    EXPECT_EQ(enabled(kFrontOffice, kOfficeTrades), c.trading) << c.what;
   }
 }
 
@@ -151,8 +153,8 @@ TEST_F(FrontOffice, OpensOnTheNewsViewWithTheTabs) {
   EXPECT_EQ(textOf(kOfficePanel, kOfficeTeamName),
             std::string(CurrentTeam->GetCity()) + " " + CurrentTeam->GetNickname());
   EXPECT_TRUE(gadgetOf(kFrontOffice, 8)->getFlagsWord() & kGadToggledOn) << "the own tab shows selected";
-  // Trades wait for the trade view; roster and statistics for theirs.
-  EXPECT_EQ(enabledButtons(requester(kFrontOffice)), (std::vector<int>{3, 5, 6, 7, 8, 9, 10, 12, 35, 36}));
+  // The roster tab waits for its screen.
+  EXPECT_EQ(enabledButtons(requester(kFrontOffice)), (std::vector<int>{3, 5, 6, 7, 8, 9, 10, 12, 34, 35, 36}));
   click(kFrontOffice, 10);
   EXPECT_EQ(enabledButtons(requester(kOfficeLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 13, 600}));
   click(kOfficeLeagueJump, 600);
@@ -226,6 +228,28 @@ TEST_F(FrontOffice, TheNewsViewWithAPendingTrade) {
   news->getDblClickFunc()(0, 0, 0, 0);
   DrawAllRequesters(nullptr, 1);
   EXPECT_TRUE(golden::PresentedFrameMatches("front_office_pending_offer"));
+}
+
+TEST_F(FrontOffice, AnAcceptTheCheckRefusesLeavesTheTradeProposed) {
+  propose(2, 1);
+  auto saved = CheckProposal;
+  CheckProposal = [](int16_t, const uint16_t*, int16_t, const uint16_t*, int32_t mode) -> int32_t {
+    EXPECT_EQ(mode, 2);
+    return 1;
+  };
+  FrontOfficeScreen();
+  CListGadget* news = listOf(kOfficeNews, kOfficeNewsList);
+  news->setCurSel(0);
+  news->getDblClickFunc()(0, 0, 0, 0);
+  ASSERT_NE(requester(kPendingTrade), nullptr);
+  requester(kPendingTrade)->getHandleFunc()(20);
+  CheckProposal = saved;
+  EXPECT_TRUE(requester(kPendingTrade)->isHidden()) << "the popup closes";
+  ASSERT_NE(requester(kRefusedOnePopup), nullptr);
+  EXPECT_TRUE(requester(kRefusedOnePopup)->isVisible());
+  EXPECT_EQ(proposedTrades(), 1) << "still proposed";
+  ASSERT_NE(OfficeTeamNews(), nullptr);
+  EXPECT_EQ(OfficeTeamNews()->GetTrade(0)->GetState(), kTradeProposed);
 }
 
 TEST_F(FrontOffice, ARowWithoutAPendingTradeOpensNothing) {

@@ -9,6 +9,7 @@
 
 #include "frame/display_routines.h"
 #include "frame/frame.h"
+#include "frame/display_routines.h"
 #include "frame/help.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"

@@ -1,5 +1,6 @@
 // The platform's common dialogs: the open dialog (GetOpenFileNameA) from
-// the template "PLATFORM_OPEN".
+// the template "PLATFORM_OPEN"; the print dialog (PrintDlgA, in win.h) from
+// "PLATFORM_PRINT" or a template of the program's with the same controls.
 #pragma once
 
 #include "win.h"
@@ -49,3 +50,20 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 #define PLATFORM_OPEN_DRIVES 1137
 #define PLATFORM_OPEN_FOLDER 1088
 #define PLATFORM_OPEN_READONLY 1040
+
+// The print dialog's controls.
+#define PLATFORM_PRINT_DESTINATIONS 1139
+#define PLATFORM_PRINT_PROPERTIES 1025
+#define PLATFORM_PRINT_STATUS 1099
+#define PLATFORM_PRINT_TYPE 1098
+#define PLATFORM_PRINT_WHERE 1101
+#define PLATFORM_PRINT_COMMENT 1100
+#define PLATFORM_PRINT_TO_FILE 1040
+#define PLATFORM_PRINT_ALL 1056
+#define PLATFORM_PRINT_SELECTION 1057
+#define PLATFORM_PRINT_PAGES 1058
+#define PLATFORM_PRINT_FROM 1152
+#define PLATFORM_PRINT_TO 1153
+#define PLATFORM_PRINT_COPIES 1154
+#define PLATFORM_PRINT_COLLATE 1041
+#define PLATFORM_PRINT_HELP 1038

@@ -221,8 +221,6 @@ class Backend {
   virtual bool keepsIndex() const = 0;
   // The button pressed, or 0 when the box could not be shown.
   virtual int messageBox(HWND owner, const char* text, const char* caption, UINT style) = 0;
-  // The print dialog: the index of the chosen destination, -1 for Cancel.
-  virtual int printDialog(HWND owner, const char* document, const std::vector<std::string>& destinations) = 0;
   virtual bool setFullScreen(HWND wnd, bool on) = 0;
   virtual void showCursor(bool shown) = 0;
   virtual void warpMouse(HWND wnd, int x, int y) = 0;

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialogs.h"
 #include "internal.h"
 #include "paths.h"
 #include "printing.h"
@@ -77,6 +78,8 @@ void PaperUnits(printing::Paper paper, int* w, int* h) {
 struct PrintJob {
   int width = 0, height = 0;  // the paper in device units
   std::string printer;         // empty: the PDF is the printout
+  int copies = 1;              // the printer's; the PDF is written once
+  bool collate = false;
   std::string folder, base;    // "printout" as the file system has it; the name
   std::string temp;            // the PDF while it is written
   FILE* file = nullptr;
@@ -194,6 +197,17 @@ bool Publish(PrintJob* job, std::string* path) {
   return false;
 }
 
+// The finished PDF handed to lp: every value one argument, no shell.
+std::vector<std::string> PrinterCommand(const PrintJob& job, const std::string& pdf) {
+  std::vector<std::string> argv = {"lp", "-d", job.printer};
+  if (job.copies > 1) {
+    argv.insert(argv.end(), {"-n", std::to_string(job.copies)});
+    if (job.collate) argv.insert(argv.end(), {"-o", "collate=true"});
+  }
+  argv.push_back(pdf);  // absolute: never read as an option
+  return argv;
+}
+
 void DropFile(PrintJob* job) {
   if (job->file) std::fclose(job->file);
   job->file = nullptr;
@@ -210,8 +224,6 @@ void DestroySurface(PrintJob* job) {
   }
   job->surface = nullptr;
 }
-
-const char kDialogClass[] = "PrintDialog";
 
 // A page is white paper drawn under its first drawing: a PDF page is a
 // group of its own, and exclusive or (the difference of colours) needs the
@@ -283,46 +295,40 @@ std::vector<std::string> Printers() {
 
 using namespace platform;
 
-namespace {
-LRESULT DialogProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(wnd, msg, wp, lp); }
-}  // namespace
-
 BOOL PrintDlgA(PRINTDLGA* pd) {
   if (!pd || pd->lStructSize < sizeof(PRINTDLGA)) return FALSE;
   pd->hDC = nullptr;
   pd->hDevMode = pd->hDevNames = nullptr;
-
-  // The dialog's own window, for the hook to place.
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = DialogProc;
-  wc.lpszClassName = kDialogClass;
-  RegisterClassA(&wc);
-  int sw = 640, sh = 480;
-  backend().getScreenSize(&sw, &sh);
-  HWND dialog = CreateWindowExA(0, kDialogClass, "", 0, 0, 0, 400, 240, pd->hwndOwner, nullptr, nullptr, nullptr);
-  if (dialog && (pd->Flags & PD_ENABLEPRINTHOOK) && pd->lpfnPrintHook)
-    pd->lpfnPrintHook(dialog, WM_INITDIALOG, 0, (LPARAM)pd);
-
+  if (std::strcmp(backend().name(), "headless") == 0) {
+    std::fprintf(stderr, "print dialog: %s\n", jobName.c_str());
+    std::fflush(stderr);
+  }
   std::vector<std::string> destinations = {"PDF file"};
   for (auto& p : printing::Printers()) destinations.push_back(p);
-  int choice = backend().printDialog(pd->hwndOwner, jobName.c_str(), destinations);
-  if (dialog) DestroyWindow(dialog);
-  if (choice < 0 || choice >= (int)destinations.size()) return FALSE;
+  PrintChoice choice = runPrintDialog(pd, destinations);
+  if (choice.destination < 0 || choice.destination >= (int)destinations.size()) return FALSE;
+  pd->hDevMode = std::calloc(1, 156);
+  pd->hDevNames = std::calloc(1, 16);
+  if (!(pd->Flags & PD_RETURNDC)) return TRUE;
 
   auto* job = new PrintJob;
   job->owner = pd->hwndOwner;
-  if (choice > 0) job->printer = destinations[(size_t)choice];
+  // "Print to file" keeps the PDF only.
+  if (choice.destination > 0 && !choice.toFile) job->printer = destinations[(size_t)choice.destination];
+  job->copies = choice.copies;
+  job->collate = choice.collate;
   PaperUnits(printing::LocalePaper(), &job->width, &job->height);
   if (!OpenTemporary(job)) {
     ReportFailure(pd->hwndOwner, NextFree(hostPath("printout"), BaseName()));
     delete job;
+    GlobalFree(pd->hDevMode);
+    GlobalFree(pd->hDevNames);
+    pd->hDevMode = pd->hDevNames = nullptr;
     return FALSE;
   }
   HDC dc = CreateCompatibleDC(nullptr);
   dc->print = job;
   pd->hDC = dc;
-  pd->hDevMode = std::calloc(1, 156);
-  pd->hDevNames = std::calloc(1, 16);
   return TRUE;
 }
 
@@ -432,7 +438,7 @@ int EndDoc(HDC dc) {
     r.file = done;
     r.finished = true;
   }
-  if (!job->printer.empty() && RunProgram({"lp", "-d", job->printer, done}) <= 32) {
+  if (!job->printer.empty() && RunProgram(PrinterCommand(*job, done)) <= 32) {
     std::string text = "The printout could not be sent to " + job->printer + "; it is kept as\n\n" + Absolute(done);
     MessageBoxA(job->owner, text.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
   }

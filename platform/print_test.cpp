@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "controls.h"
+#include "dialogs/resources.h"
 #include "headless.h"
 #include "printing.h"
 #include "program.h"
@@ -91,10 +93,17 @@ class Print : public ::testing::Test {
 TEST_F(Print, TheDialogCallsItsHookAndGivesADeviceContext) {
   PRINTDLGA pd = Dialog(PD_RETURNDC | PD_ENABLEPRINTHOOK);
   ASSERT_TRUE(PrintDlgA(&pd));
-  ASSERT_EQ(hookCalls.size(), 1u);
-  EXPECT_TRUE(hookCalls[0].wasWindow);
-  EXPECT_EQ(hookCalls[0].message, (UINT)WM_INITDIALOG);
-  EXPECT_EQ(hookCalls[0].lp, (LPARAM)&pd);
+  // The hook hears the dialog's messages, its initialisation with the
+  // caller's structure once.
+  ASSERT_GE(hookCalls.size(), 1u);
+  int inits = 0;
+  for (const HookCall& c : hookCalls) {
+    EXPECT_TRUE(c.wasWindow);
+    if (c.message != WM_INITDIALOG) continue;
+    ++inits;
+    EXPECT_EQ(c.lp, (LPARAM)&pd);
+  }
+  EXPECT_EQ(inits, 1);
   ASSERT_NE(pd.hDC, nullptr);
   EXPECT_EQ(GlobalFree(pd.hDevMode), nullptr);
   EXPECT_EQ(GlobalFree(pd.hDevNames), nullptr);
@@ -106,9 +115,10 @@ TEST_F(Print, TheDialogCallsItsHookAndGivesADeviceContext) {
   EXPECT_TRUE(DeleteDC(pd.hDC));
   EXPECT_TRUE(std::filesystem::is_empty(dir_.file("printout")));
 
+  size_t heard = hookCalls.size();
   PRINTDLGA quiet = Dialog(PD_RETURNDC);
   ASSERT_TRUE(PrintDlgA(&quiet));
-  EXPECT_EQ(hookCalls.size(), 1u);  // no hook without its flag
+  EXPECT_EQ(hookCalls.size(), heard);  // no hook without its flag
   DeleteDC(quiet.hDC);
   GlobalFree(quiet.hDevMode);
   GlobalFree(quiet.hDevNames);
@@ -240,6 +250,239 @@ TEST_F(Print, APrinterChosenIsHandedTheFinishedPdf) {
   const std::string pdf = dir_.path + "/printout/To; the lab 0001.pdf";
   EXPECT_EQ(got, "-d|Lab|" + pdf + "|");
   EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// ---- the dialog's controls -----------------------------------------------------------
+
+// Script lines 100 ms apart from now, for the dialog when it opens.
+void Work(const std::string& dialog, const std::vector<std::string>& lines) {
+  uint64_t at = platform::headless::nowMillis() + 50;
+  platform::headless::addScriptLine(std::to_string(at) + " await " + dialog);
+  for (const std::string& l : lines) {
+    at += 100;
+    platform::headless::addScriptLine(std::to_string(at) + " " + l);
+  }
+}
+
+// Stand-ins for lpstat (one printer, "Lab") and lp (which keeps its
+// arguments) on the PATH while the test runs.
+class FakePrinter {
+ public:
+  explicit FakePrinter(const TempDir& dir) : bin_(dir.file("bin")), args_(dir.file("lp.args")) {
+    ::mkdir(bin_.c_str(), 0755);
+    ridgeback::test::writeFile(bin_ + "/lpstat", "#!/bin/sh\necho Lab\n");
+    ridgeback::test::writeFile(bin_ + "/lp", "#!/bin/sh\nfor a in \"$@\"; do printf '%s|' \"$a\"; done > '" + args_ +
+                                                 ".tmp' && mv '" + args_ + ".tmp' '" + args_ + "'\n");
+    ::chmod((bin_ + "/lpstat").c_str(), 0755);
+    ::chmod((bin_ + "/lp").c_str(), 0755);
+    old_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (bin_ + ":" + old_).c_str(), 1);
+  }
+  ~FakePrinter() { ::setenv("PATH", old_.c_str(), 1); }
+  // What lp was given, "" when it has not run within a second.
+  std::string Arguments() const {
+    std::string got;
+    for (int i = 0; i < 100 && got.empty(); ++i) {
+      got = ridgeback::test::readFile(args_);
+      if (got.empty()) ::usleep(10000);
+    }
+    return got;
+  }
+  void Forget() const { ::unlink(args_.c_str()); }
+
+ private:
+  std::string bin_, args_, old_;
+};
+
+int PdfCount(const std::string& folder) {
+  int n = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder)) n += e.path().extension() == ".pdf";
+  return n;
+}
+
+// Copies and collate reach lp as arguments of their own; "Print to file"
+// and "PDF file" keep the PDF only; the PDF is written once whatever the
+// number of copies.
+TEST_F(Print, CopiesCollateAndPrintToFile) {
+  FakePrinter lp(dir_);
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::string lpArgs;  // before the PDF's path; "" when lp must not run
+    WORD copies;
+    DWORD flags;
+  } cases[] = {
+      {"three collated",
+       {"pick PLATFORM_PRINT 1139 \"Lab\"", "edit PLATFORM_PRINT 1154 3", "press PLATFORM_PRINT 1041",
+        "press PLATFORM_PRINT 1"},
+       "-d|Lab|-n|3|-o|collate=true|", 3, PD_COLLATE},
+      {"two not collated", {"pick PLATFORM_PRINT 1139 1", "edit PLATFORM_PRINT 1154 2", "press PLATFORM_PRINT 1"},
+       "-d|Lab|-n|2|", 2, 0},
+      {"one", {"pick PLATFORM_PRINT 1139 1", "press PLATFORM_PRINT 1"}, "-d|Lab|", 1, 0},
+      {"to a file", {"pick PLATFORM_PRINT 1139 1", "press PLATFORM_PRINT 1040", "press PLATFORM_PRINT 1"}, "", 1,
+       PD_PRINTTOFILE},
+      {"the PDF file", {"pick PLATFORM_PRINT 1139 0", "edit PLATFORM_PRINT 1154 4", "press PLATFORM_PRINT 1"}, "", 4, 0},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    lp.Forget();
+    Work("PLATFORM_PRINT", c.lines);
+    PRINTDLGA pd = Dialog(PD_RETURNDC);
+    ASSERT_TRUE(PrintDlgA(&pd)) << c.what;
+    EXPECT_EQ(pd.nCopies, c.copies) << c.what;
+    EXPECT_EQ(pd.Flags & (PD_COLLATE | PD_PRINTTOFILE), c.flags) << c.what;
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    std::string name = "Copies " + std::to_string(++n);
+    DOCINFOA doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = name.c_str();
+    ASSERT_GT(StartDocA(pd.hDC, &doc), 0);
+    StartPage(pd.hDC);
+    EndPage(pd.hDC);
+    EXPECT_GT(EndDoc(pd.hDC), 0);
+    DeleteDC(pd.hDC);
+    const std::string pdf = dir_.path + "/printout/" + name + " 0001.pdf";
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << c.what;
+    EXPECT_EQ(PdfCount(dir_.file("printout")), n) << c.what;
+    if (c.lpArgs.empty()) {
+      ::usleep(100000);
+      EXPECT_EQ(lp.Arguments(), "") << c.what;
+    } else {
+      EXPECT_EQ(lp.Arguments(), c.lpArgs + pdf + "|") << c.what;
+    }
+  }
+}
+
+// The range and the copies come back; values out of range keep the dialog
+// with a message.
+TEST_F(Print, TheRangeAndCopiesComeBackAndBadValuesKeepTheDialog) {
+  struct Case {
+    const char* what;
+    DWORD flags;
+    std::vector<std::string> lines;
+    BOOL result;
+    DWORD range;  // PD_PAGENUMS or PD_SELECTION as it came back
+    WORD from, to, copies;
+    std::string message;  // the message box shown, "" for none
+  } cases[] = {
+      {"pages", 0, {"press PLATFORM_PRINT 1058", "edit PLATFORM_PRINT 1152 2", "edit PLATFORM_PRINT 1153 5",
+                    "press PLATFORM_PRINT 1"}, TRUE, PD_PAGENUMS, 2, 5, 1, ""},
+      {"typing a page chooses pages", 0, {"edit PLATFORM_PRINT 1152 3", "edit PLATFORM_PRINT 1153 3",
+                                          "press PLATFORM_PRINT 1"}, TRUE, PD_PAGENUMS, 3, 3, 1, ""},
+      {"the selection", 0, {"press PLATFORM_PRINT 1057", "press PLATFORM_PRINT 1"}, TRUE, PD_SELECTION, 0, 0, 1, ""},
+      {"no copies", 0, {"edit PLATFORM_PRINT 1154 0", "press PLATFORM_PRINT 1", "edit PLATFORM_PRINT 1154 2",
+                        "press PLATFORM_PRINT 1"}, TRUE, 0, 0, 0, 2,
+       "Print: The number of copies must be between 1 and 9999."},
+      {"past the last page", 0, {"press PLATFORM_PRINT 1058", "edit PLATFORM_PRINT 1152 2",
+                                 "edit PLATFORM_PRINT 1153 12", "press PLATFORM_PRINT 1", "press PLATFORM_PRINT 2"},
+       FALSE, 0, 0, 0, 0, "Print: The pages must be between 1 and 9."},
+      {"backwards", 0, {"press PLATFORM_PRINT 1058", "edit PLATFORM_PRINT 1152 7", "edit PLATFORM_PRINT 1153 3",
+                        "press PLATFORM_PRINT 1", "press PLATFORM_PRINT 2"},
+       FALSE, 0, 0, 0, 0, "Print: The first page must not come after the last."},
+      {"no pages or selection offered", PD_NOPAGENUMS | PD_NOSELECTION,
+       {"press PLATFORM_PRINT 1058", "press PLATFORM_PRINT 1057", "press PLATFORM_PRINT 1"}, TRUE, 0, 0, 0, 1, ""},
+  };
+  for (const Case& c : cases) {
+    Work("PLATFORM_PRINT", c.lines);
+    size_t boxes = platform::headless::messageBoxes().size();
+    PRINTDLGA pd = Dialog(c.flags);  // no device context asked for
+    pd.nMinPage = 1;
+    pd.nMaxPage = 9;
+    EXPECT_EQ(PrintDlgA(&pd), c.result) << c.what;
+    EXPECT_EQ(pd.hDC, nullptr) << c.what;
+    if (c.result) {
+      EXPECT_EQ(pd.Flags & (PD_PAGENUMS | PD_SELECTION), c.range) << c.what;
+      if (c.range == PD_PAGENUMS) {
+        EXPECT_EQ(pd.nFromPage, c.from) << c.what;
+        EXPECT_EQ(pd.nToPage, c.to) << c.what;
+      }
+      EXPECT_EQ(pd.nCopies, c.copies) << c.what;
+    }
+    const auto& shown = platform::headless::messageBoxes();
+    if (c.message.empty()) {
+      EXPECT_EQ(shown.size(), boxes) << c.what;
+    } else {
+      ASSERT_EQ(shown.size(), boxes + 1) << c.what;
+      EXPECT_EQ(shown.back(), c.message) << c.what;
+    }
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    platform::headless::clearScript();
+  }
+}
+
+// The hook hears the controls' commands first; a command it answers
+// non-zero is its own. Properties is never offered; Help only when asked.
+TEST_F(Print, TheHookComesFirstAndHelpShowsWhenAsked) {
+  static std::vector<std::string> heard;
+  heard.clear();
+  auto hook = [](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> uintptr_t {
+    if (msg == WM_INITDIALOG) {
+      heard.push_back(std::string("help ") + (IsWindowVisible(GetDlgItem(dlg, 1038)) ? "shown" : "hidden") +
+                      " properties " + (IsWindowEnabled(GetDlgItem(dlg, 1025)) ? "on" : "off"));
+      return TRUE;
+    }
+    if (msg != WM_COMMAND || HIWORD(wp) != BN_CLICKED) return 0;
+    heard.push_back("command " + std::to_string(LOWORD(wp)));
+    // The first OK is the hook's own.
+    return LOWORD(wp) == IDOK && heard.size() == 2;
+  };
+  for (DWORD help : {(DWORD)0, (DWORD)PD_SHOWHELP}) {
+    heard.clear();
+    Work("PLATFORM_PRINT", {"press PLATFORM_PRINT 1", "press PLATFORM_PRINT 1038", "press PLATFORM_PRINT 1"});
+    PRINTDLGA pd = Dialog(PD_ENABLEPRINTHOOK | help);
+    pd.lpfnPrintHook = hook;
+    EXPECT_TRUE(PrintDlgA(&pd));
+    GlobalFree(pd.hDevMode);
+    GlobalFree(pd.hDevNames);
+    std::vector<std::string> want = {"help hidden properties off", "command 1", "command 1"};
+    if (help) want = {"help shown properties off", "command 1", "command 1038", "command 1"};
+    EXPECT_EQ(heard, want);
+    platform::headless::clearScript();
+  }
+}
+
+// The platform's template is its own: it opens with a resource file that
+// has none, and a caller's template is found among the program's.
+TEST_F(Print, ThePlatformsTemplateIsBuiltInAndTheCallersIsTheProgramsOwn) {
+  const std::string empty = dir_.file("empty.res");
+  ridgeback::test::writeFile(empty, platform::resources::write(platform::resources::Set{}));
+  ASSERT_TRUE(platform::loadResources(empty.c_str()));
+  PRINTDLGA pd = Dialog(PD_RETURNDC);
+  ASSERT_TRUE(PrintDlgA(&pd));
+  ASSERT_NE(pd.hDC, nullptr);
+  DeleteDC(pd.hDC);
+  GlobalFree(pd.hDevMode);
+  GlobalFree(pd.hDevNames);
+  // The program's template 128 is not there.
+  PRINTDLGA custom = Dialog(PD_RETURNDC | PD_ENABLEPRINTTEMPLATE);
+  custom.lpPrintTemplateName = MAKEINTRESOURCEA(128);
+  EXPECT_FALSE(PrintDlgA(&custom));
+  EXPECT_EQ(custom.hDC, nullptr);
+  // It is in the program's resources, with the editor's groups the hook
+  // sets.
+  ASSERT_TRUE(platform::loadResources(RIDGEBACK_RUN_DIR "/vosk.res"));
+  static std::vector<int> checked;
+  checked.clear();
+  custom.Flags |= PD_ENABLEPRINTHOOK;
+  custom.lpfnPrintHook = [](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> uintptr_t {
+    if (msg == WM_INITDIALOG) {
+      CheckRadioButton(dlg, 1281, 1283, 1281);
+      return TRUE;
+    }
+    if (msg == WM_COMMAND && LOWORD(wp) == IDOK)
+      for (int id = 1274; id <= 1285; ++id)
+        if (IsDlgButtonChecked(dlg, id)) checked.push_back(id);
+    return 0;
+  };
+  Work("128", {"press 128 1276", "press 128 1279", "press 128 1282", "press 128 1"});
+  ASSERT_TRUE(PrintDlgA(&custom));
+  EXPECT_EQ(checked, (std::vector<int>{1276, 1279, 1282}));
+  ASSERT_NE(custom.hDC, nullptr);
+  DeleteDC(custom.hDC);
+  GlobalFree(custom.hDevMode);
+  GlobalFree(custom.hDevNames);
 }
 
 // ---- drawing on the page ---------------------------------------------------------------

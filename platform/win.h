@@ -955,10 +955,17 @@ struct PRINTDLGA {
   HGLOBAL hSetupTemplate;
 };
 
+#define PD_ALLPAGES 0x00000000
+#define PD_SELECTION 0x00000001
+#define PD_PAGENUMS 0x00000002
 #define PD_NOSELECTION 0x00000004
 #define PD_NOPAGENUMS 0x00000008
+#define PD_COLLATE 0x00000010
+#define PD_PRINTTOFILE 0x00000020
 #define PD_RETURNDC 0x00000100
+#define PD_SHOWHELP 0x00000800
 #define PD_ENABLEPRINTHOOK 0x00001000
+#define PD_ENABLEPRINTTEMPLATE 0x00004000
 
 struct DOCINFOA {
   int cbSize;
@@ -970,9 +977,16 @@ struct DOCINFOA {
 #define SP_ERROR (-1)
 #define SP_APPABORT (-2)
 
-// The dialog calls the hook with WM_INITDIALOG when it opens. TRUE when a
-// destination was chosen; the device context is then in hDC, and the two
-// blocks in hDevMode and hDevNames are the caller's to free.
+// A dialog from the platform's template "PLATFORM_PRINT", or with
+// PD_ENABLEPRINTTEMPLATE from the program's lpPrintTemplateName: the
+// destinations ("PDF file" and the printers) in list 1139, range, copies,
+// collate and "Print to file". With PD_ENABLEPRINTHOOK the hook hears every
+// message first (non-zero: handled); its WM_INITDIALOG carries the
+// PRINTDLGA and comes after the dialog has set its controls. TRUE after
+// OK, with the range, copies and flags written back; with PD_RETURNDC the
+// device context is then in hDC. The two blocks in hDevMode and hDevNames
+// are the caller's to free. Copies and collate go to the printer; the PDF
+// is written once.
 BOOL PrintDlgA(PRINTDLGA* dialog);
 HGLOBAL GlobalFree(HGLOBAL block);
 int StartDocA(HDC dc, const DOCINFOA* doc);
@@ -1144,6 +1158,7 @@ INT_PTR ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, L
 
 // ---- help --------------------------------------------------------------------
 
+#define HELP_CONTEXT 0x0001
 #define HELP_CONTENTS 0x0003
 #define HELP_QUIT 0x0002
 #define HELP_INDEX 0x0003

@@ -1,4 +1,4 @@
-// The open dialog, made from the platform's template.
+// The open and print dialogs, made from the platform's templates.
 #include "../common_dialogs.h"
 
 #include <dirent.h>
@@ -260,7 +260,157 @@ INT_PTR openProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   return FALSE;
 }
 
+// ---- the print dialog ------------------------------------------------------------
+
+struct PrintState {
+  PRINTDLGA* pd = nullptr;
+  const std::vector<std::string>* destinations = nullptr;
+  PrintChoice choice;
+};
+
+LPPRINTHOOKPROC hookOf(const PRINTDLGA& pd) {
+  return (pd.Flags & PD_ENABLEPRINTHOOK) ? pd.lpfnPrintHook : nullptr;
+}
+
+void showDestination(HWND dlg, const PrintState& s) {
+  int row = (int)SendDlgItemMessageA(dlg, PLATFORM_PRINT_DESTINATIONS, LB_GETCURSEL, 0, 0);
+  bool pdf = row <= 0;
+  std::string name = row >= 0 && row < (int)s.destinations->size() ? (*s.destinations)[(size_t)row] : "";
+  SetDlgItemTextA(dlg, PLATFORM_PRINT_STATUS, "Ready");
+  SetDlgItemTextA(dlg, PLATFORM_PRINT_TYPE, pdf ? "PDF document" : "Printer");
+  // The PDF goes to the working folder's "printout"; a printer is sent it.
+  SetDlgItemTextA(dlg, PLATFORM_PRINT_WHERE, pdf ? "printout\\" : name.c_str());
+  SetDlgItemTextA(dlg, PLATFORM_PRINT_COMMENT, pdf ? "A PDF file for each printout" : "Also kept as a PDF file");
+}
+
+void printMessage(HWND dlg, const char* text, int focus) {
+  MessageBoxA(dlg, text, "Print", MB_OK | MB_ICONEXCLAMATION);
+  if (HWND f = GetDlgItem(dlg, focus)) {
+    SendMessageA(dlg, WM_NEXTDLGCTL, (WPARAM)f, TRUE);
+    SendMessageA(f, EM_SETSEL, 0, -1);
+  }
+}
+
+// OK: the choices checked, then written back.
+bool acceptPrint(HWND dlg, PrintState& s) {
+  PRINTDLGA& pd = *s.pd;
+  BOOL ok = FALSE;
+  UINT copies = GetDlgItemInt(dlg, PLATFORM_PRINT_COPIES, &ok, FALSE);
+  if (!ok || copies < 1 || copies > 9999) {
+    printMessage(dlg, "The number of copies must be between 1 and 9999.", PLATFORM_PRINT_COPIES);
+    return false;
+  }
+  bool pages = IsDlgButtonChecked(dlg, PLATFORM_PRINT_PAGES) == BST_CHECKED && !(pd.Flags & PD_NOPAGENUMS);
+  UINT from = 0, to = 0;
+  if (pages) {
+    BOOL okFrom = FALSE, okTo = FALSE;
+    from = GetDlgItemInt(dlg, PLATFORM_PRINT_FROM, &okFrom, FALSE);
+    to = GetDlgItemInt(dlg, PLATFORM_PRINT_TO, &okTo, FALSE);
+    UINT low = pd.nMinPage, high = pd.nMaxPage ? pd.nMaxPage : 0xFFFF;
+    if (!okFrom || from < low || from > high || !okTo || to < low || to > high) {
+      char text[120];
+      std::snprintf(text, sizeof text, "The pages must be between %u and %u.", low, high);
+      printMessage(dlg, text, okFrom && from >= low && from <= high ? PLATFORM_PRINT_TO : PLATFORM_PRINT_FROM);
+      return false;
+    }
+    if (from > to) {
+      printMessage(dlg, "The first page must not come after the last.", PLATFORM_PRINT_FROM);
+      return false;
+    }
+  }
+  int row = (int)SendDlgItemMessageA(dlg, PLATFORM_PRINT_DESTINATIONS, LB_GETCURSEL, 0, 0);
+  s.choice.destination = row >= 0 && row < (int)s.destinations->size() ? row : 0;
+  s.choice.toFile = IsDlgButtonChecked(dlg, PLATFORM_PRINT_TO_FILE) == BST_CHECKED;
+  s.choice.copies = (int)copies;
+  s.choice.collate = IsDlgButtonChecked(dlg, PLATFORM_PRINT_COLLATE) == BST_CHECKED;
+  pd.Flags &= ~(DWORD)(PD_PAGENUMS | PD_SELECTION | PD_COLLATE | PD_PRINTTOFILE);
+  if (pages) {
+    pd.Flags |= PD_PAGENUMS;
+    pd.nFromPage = (WORD)from;
+    pd.nToPage = (WORD)to;
+  } else if (IsDlgButtonChecked(dlg, PLATFORM_PRINT_SELECTION) == BST_CHECKED && !(pd.Flags & PD_NOSELECTION)) {
+    pd.Flags |= PD_SELECTION;
+  }
+  if (s.choice.collate) pd.Flags |= PD_COLLATE;
+  if (s.choice.toFile) pd.Flags |= PD_PRINTTOFILE;
+  pd.nCopies = (WORD)copies;
+  return true;
+}
+
+INT_PTR printProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* s = (PrintState*)GetWindowLongPtrA(dlg, DWLP_USER);
+  if (msg == WM_INITDIALOG) {
+    s = (PrintState*)lp;
+    SetWindowLongPtrA(dlg, DWLP_USER, (intptr_t)s);
+    if (DialogState* d = dialogOf(dlg)) d->printDialog = true;
+    PRINTDLGA& pd = *s->pd;
+    for (const std::string& name : *s->destinations)
+      SendDlgItemMessageA(dlg, PLATFORM_PRINT_DESTINATIONS, LB_ADDSTRING, 0, (LPARAM)name.c_str());
+    SendDlgItemMessageA(dlg, PLATFORM_PRINT_DESTINATIONS, LB_SETCURSEL, 0, 0);
+    showDestination(dlg, *s);
+    // Printers are set up outside the program.
+    EnableWindow(GetDlgItem(dlg, PLATFORM_PRINT_PROPERTIES), FALSE);
+    if (!(pd.Flags & PD_SHOWHELP)) ShowWindow(GetDlgItem(dlg, PLATFORM_PRINT_HELP), SW_HIDE);
+    CheckDlgButton(dlg, PLATFORM_PRINT_TO_FILE, (pd.Flags & PD_PRINTTOFILE) ? BST_CHECKED : BST_UNCHECKED);
+    int range = (pd.Flags & PD_PAGENUMS) && !(pd.Flags & PD_NOPAGENUMS) ? PLATFORM_PRINT_PAGES
+                : (pd.Flags & PD_SELECTION) && !(pd.Flags & PD_NOSELECTION) ? PLATFORM_PRINT_SELECTION
+                                                                             : PLATFORM_PRINT_ALL;
+    CheckRadioButton(dlg, PLATFORM_PRINT_ALL, PLATFORM_PRINT_PAGES, range);
+    if (pd.Flags & PD_NOSELECTION) EnableWindow(GetDlgItem(dlg, PLATFORM_PRINT_SELECTION), FALSE);
+    for (int id : {PLATFORM_PRINT_PAGES, PLATFORM_PRINT_FROM, PLATFORM_PRINT_TO})
+      if (pd.Flags & PD_NOPAGENUMS) EnableWindow(GetDlgItem(dlg, id), FALSE);
+    for (int id : {PLATFORM_PRINT_FROM, PLATFORM_PRINT_TO, PLATFORM_PRINT_COPIES})
+      SendDlgItemMessageA(dlg, id, EM_LIMITTEXT, 4, 0);
+    if (!(pd.Flags & PD_NOPAGENUMS) && (pd.nFromPage || pd.nToPage)) {
+      SetDlgItemInt(dlg, PLATFORM_PRINT_FROM, pd.nFromPage, FALSE);
+      SetDlgItemInt(dlg, PLATFORM_PRINT_TO, pd.nToPage, FALSE);
+    }
+    SetDlgItemInt(dlg, PLATFORM_PRINT_COPIES, pd.nCopies ? pd.nCopies : 1, FALSE);
+    CheckDlgButton(dlg, PLATFORM_PRINT_COLLATE, (pd.Flags & PD_COLLATE) ? BST_CHECKED : BST_UNCHECKED);
+    // The hook's initialisation comes once the controls are set; its
+    // answer says whether the focus goes to the first control.
+    if (LPPRINTHOOKPROC hook = hookOf(pd)) return (INT_PTR)hook(dlg, WM_INITDIALOG, wp, (LPARAM)&pd);
+    return TRUE;
+  }
+  if (!s) return FALSE;
+  if (LPPRINTHOOKPROC hook = hookOf(*s->pd))
+    if (hook(dlg, msg, wp, lp)) return TRUE;
+  if (msg != WM_COMMAND) return FALSE;
+  int id = LOWORD(wp), code = HIWORD(wp);
+  switch (id) {
+    case IDOK:
+      if (acceptPrint(dlg, *s)) EndDialog(dlg, TRUE);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dlg, FALSE);
+      return TRUE;
+    case PLATFORM_PRINT_DESTINATIONS:
+      if (code == LBN_SELCHANGE) showDestination(dlg, *s);
+      if (code == LBN_DBLCLK && acceptPrint(dlg, *s)) EndDialog(dlg, TRUE);
+      return TRUE;
+    case PLATFORM_PRINT_FROM:
+    case PLATFORM_PRINT_TO:
+      // Typing a page chooses the range of pages.
+      if (code == EN_CHANGE && GetFocus() == (HWND)lp)
+        CheckRadioButton(dlg, PLATFORM_PRINT_ALL, PLATFORM_PRINT_PAGES, PLATFORM_PRINT_PAGES);
+      return TRUE;
+    case PLATFORM_PRINT_HELP:
+      return TRUE;  // no help file to open
+  }
+  return FALSE;
+}
+
 }  // namespace
+
+PrintChoice runPrintDialog(PRINTDLGA* pd, const std::vector<std::string>& destinations) {
+  PrintState s;
+  s.pd = pd;
+  s.destinations = &destinations;
+  const char* name = (pd->Flags & PD_ENABLEPRINTTEMPLATE) ? pd->lpPrintTemplateName : "PLATFORM_PRINT";
+  INT_PTR r = DialogBoxParamA(pd->hInstance, name, pd->hwndOwner, printProc, (LPARAM)&s);
+  if (r != TRUE) s.choice.destination = -1;
+  return s.choice;
+}
 
 }  // namespace platform
 

@@ -22,6 +22,7 @@ struct DialogState {
   HWND savedFocus = nullptr;  // the control to give the focus back to
   HFONT font = nullptr;       // the template's font, the dialog's to delete
   std::string templateName;   // as the script names it: the id or the name
+  bool printDialog = false;   // made by PrintDlgA, whatever its template
   bool closeGreyed = false;
   SIZE base{0, 0};            // dialog base units
 };
@@ -45,6 +46,17 @@ INT_PTR runModalDialog(const resources::Dialog& t, HWND owner, DLGPROC proc, LPA
 // "dialog: <template> <caption>" and the headless script's note.
 void announceDialog(HWND dlg);
 void registerCommonControls();
+
+// PrintDlgA's dialog: the index of the destination chosen (of
+// destinations), or -1 after Cancel or when the template cannot be shown;
+// the choices are written back into *pd.
+struct PrintChoice {
+  int destination = -1;
+  bool toFile = false;
+  int copies = 1;
+  bool collate = false;
+};
+PrintChoice runPrintDialog(PRINTDLGA* pd, const std::vector<std::string>& destinations);
 
 // Menus: EnableMenuItem of the program's menus; the mouse while a menu is
 // open (true: taken); the bar shown by the pointer at the top and by

@@ -148,6 +148,8 @@ res::Set testSet() {
 class Dialogs : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test starts with a script of its own.
+    platform::headless::clearScript();
     std::string path = dir_.path + "/test.res";
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::string bytes = res::write(testSet());
@@ -408,6 +410,8 @@ TEST_F(Dialogs, TheCloseBox) {
       platform::headless::addScriptLine(std::to_string(now + 300) + " key ESCAPE");
     };
     EXPECT_EQ(run(900), 7);
+    // The lines a closed dialog did not take go with it.
+    platform::headless::clearScript();
     std::vector<std::string> want = {"focus 101", "command 2 0"};
     if (greyed) want = {"focus 101", "focus 101", "command 2 0"};
     EXPECT_EQ(log, want) << (greyed ? "greyed" : "live");

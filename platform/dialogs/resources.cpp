@@ -152,6 +152,29 @@ std::unique_ptr<Set>& loaded() {
 }
 bool triedDefault = false;
 
+// The platform's own templates, compiled in (by dlgc, from the same
+// sources as "vosk.res"): its dialogs open from any folder.
+struct Builtin {
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
+  bool read = false;
+  Set set;
+};
+Builtin& builtin() {
+  static Builtin* b = new Builtin;
+  return *b;
+}
+const Set* builtinSet() {
+  Builtin& b = builtin();
+  if (!b.read && b.bytes) {
+    b.read = true;
+    std::string error;
+    if (!resources::read(std::string((const char*)b.bytes, b.size), &b.set, &error))
+      std::fprintf(stderr, "resources: the built-in templates are damaged: %s\n", error.c_str());
+  }
+  return &b.set;
+}
+
 bool loadFile(const std::string& path, bool quiet) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -305,6 +328,14 @@ bool read(const std::string& bytes, Set* out, std::string* error) {
   return true;
 }
 
+void addBuiltin(const unsigned char* bytes, size_t size) {
+  Builtin& b = builtin();
+  b.bytes = bytes;
+  b.size = size;
+  b.read = false;
+  b.set = Set{};
+}
+
 const Set* current() {
   if (!loaded() && !triedDefault) {
     triedDefault = true;
@@ -329,12 +360,14 @@ const Set* current() {
 
 const Dialog* findDialog(const char* name) {
   const Set* s = current();
-  return s ? find(s->dialogs, name) : nullptr;
+  const Dialog* d = s ? find(s->dialogs, name) : nullptr;
+  return d ? d : find(builtinSet()->dialogs, name);
 }
 
 const Menu* findMenu(const char* name) {
   const Set* s = current();
-  return s ? find(s->menus, name) : nullptr;
+  const Menu* m = s ? find(s->menus, name) : nullptr;
+  return m ? m : find(builtinSet()->menus, name);
 }
 
 const Icon* findIcon(const char* name) {

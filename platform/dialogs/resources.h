@@ -13,6 +13,7 @@
 //   key: u8 0 and u16 id, or u8 1 and a name
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -85,6 +86,9 @@ bool read(const std::string& bytes, Set* out, std::string* error);
 // The set the platform uses: loaded by platform::loadResources, else from
 // "vosk.res" beside the program at first use. Null when there is none.
 const Set* current();
+// The platform's own templates in a file's form, compiled into the
+// program: found after the current set's.
+void addBuiltin(const unsigned char* bytes, size_t size);
 const Dialog* findDialog(const char* name);  // MAKEINTRESOURCEA or a name
 const Menu* findMenu(const char* name);
 const Icon* findIcon(const char* name);

@@ -26,8 +26,12 @@
 //                                  Abort, Ignore, or unshown: the box
 //                                  cannot be shown); unanswered boxes take
 //                                  their default button. The print dialog
-//                                  is caption "Print" with its button texts
-//                                  ("PDF file", a printer, Cancel)
+//                                  is caption "Print" with its
+//                                  destinations ("PDF file", a printer) or
+//                                  Cancel: the destination is chosen in
+//                                  list 1139 and OK pressed. A print dialog
+//                                  neither answered nor named by a later
+//                                  dialog line takes "PDF file" and OK
 //   answer Open = NAME | Cancel    types NAME into the next open dialog
 //                                  and presses OK, or presses Cancel
 //   freespace BYTES | fail         the free space every disk reports from
@@ -210,22 +214,6 @@ class Headless : public Backend {
     return buttons[std::min(def, buttons.size() - 1)];
   }
 
-  int printDialog(HWND, const char* document, const std::vector<std::string>& destinations) override {
-    std::fprintf(stderr, "print dialog: %s\n", document);
-    std::fflush(stderr);
-    for (auto it = answers_.begin(); it != answers_.end(); ++it) {
-      if (strcasecmp(it->caption.c_str(), "Print") != 0) continue;
-      std::string text = it->text;
-      answers_.erase(it);
-      if (strcasecmp(text.c_str(), "Cancel") == 0) return -1;
-      for (size_t i = 0; i < destinations.size(); ++i)
-        if (strcasecmp(destinations[i].c_str(), text.c_str()) == 0) return (int)i;
-      std::fprintf(stderr, "headless: the print dialog has no button %s; taking \"PDF file\"\n", text.c_str());
-      break;
-    }
-    return 0;
-  }
-
   bool setFullScreen(HWND, bool on) override {
     noteFullScreen(on);
     return true;
@@ -321,6 +309,7 @@ class Headless : public Backend {
     answers_.clear();
     dialogAnswers_.clear();
     lastTime_ = 0;
+    waiting_ = false;
   }
 
   const std::vector<std::string>& boxes() const { return boxes_; }
@@ -354,8 +343,9 @@ class Headless : public Backend {
   // The open dialog takes the "answer Open" lines: a name typed and OK,
   // or Cancel.
   bool commonAnswer(HWND dlg, const std::string& name) {
-    bool print = false;  // the print dialog is the backend's own box
-    bool open = strcasecmp(name.c_str(), "PLATFORM_OPEN") == 0;
+    DialogState* state = dialogOf(dlg);
+    bool print = state && state->printDialog;
+    bool open = !print && strcasecmp(name.c_str(), "PLATFORM_OPEN") == 0;
     if (!print && !open) return false;
     const char* caption = print ? "Print" : "Open";
     auto at = [&](const std::string& verb, const std::string& rest, uint64_t ms) {
@@ -399,10 +389,21 @@ class Headless : public Backend {
       return true;
     }
     if (!print) return false;
+    // A dialog the script works itself is left to it.
+    for (const auto& a : dialogAnswers_)
+      if (strcasecmp(a.first.c_str(), name.c_str()) == 0) return false;
     for (const Event& e : events_)
-      if (!e.args.empty() && strcasecmp(e.args[0].c_str(), name.c_str()) == 0) return false;
+      if (namesDialog(e, name)) return false;
     at("dialogpress", name + " 1", 0);
     return true;
+  }
+
+  // Whether a script line works dialog `name`.
+  static bool namesDialog(const Event& e, const std::string& name) {
+    static const char* verbs[] = {"await", "press", "edit", "pick", "dblpick", "scroll", "spin", "column", "dialogpress"};
+    bool verb = false;
+    for (const char* v : verbs) verb = verb || e.verb == v;
+    return verb && !e.args.empty() && strcasecmp(e.args[0].c_str(), name.c_str()) == 0;
   }
 
   void dialogShown(HWND dlg, const std::string& name) {

@@ -206,20 +206,6 @@ class Sdl : public Backend {
     return hit < 0 ? 0 : hit;
   }
 
-  // A box of the platform's own with a button per destination and Cancel.
-  int printDialog(HWND, const char* document, const std::vector<std::string>& destinations) override {
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    for (size_t i = 0; i < destinations.size(); ++i) buttons.push_back({0, (int)i, destinations[i].c_str()});
-    buttons.push_back({SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, -1, "Cancel"});
-    buttons[0].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    std::string text = std::string("Print \"") + document + "\" to:";
-    SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, fullScreen_ ? nullptr : window_, "Print", text.c_str(),
-                            (int)buttons.size(), buttons.data(), nullptr};
-    int hit = -1;
-    if (SDL_ShowMessageBox(&data, &hit) != 0) return -1;
-    return hit;
-  }
-
   bool setFullScreen(HWND w, bool on) override {
     if (!window_ && w && !w->parent) create(w);
     if (!window_) return false;

@@ -1,13 +1,18 @@
-// Module 2 as the drawing tests need it, built only for them: it draws a
-// play diagram on its window and on an off-screen bitmap with the GDI calls
-// the editor uses (figures, text in its three faces, a dotted frame, an
-// exclusive-or copy), keeps the window's picture as "editor_window.png",
-// asks its choice dialog (three buttons) and the play-or-simulate question,
-// prints one page through the print dialog with an abort procedure and
-// the world transform reset, and returns to the front end.
+// Module 2 as the drawing and dialog tests need it, built only for them: it
+// draws a play diagram on its window and on an off-screen bitmap with the
+// GDI calls the editor uses (figures, text in its three faces, a dotted
+// frame, an exclusive-or copy), keeps the window's picture as
+// "editor_window.png", asks its choice dialog (three buttons) and the
+// play-or-simulate question, runs the offence wizard (pages 101-105, with
+// help on the first), takes a command from menu 131 as its bar and another
+// from its first popup where the right button is released, opens a play through the open dialog, prints one
+// page through print dialog 128 with a hook, an abort procedure and the
+// world transform reset, and returns to the front end.
 #include <cstdio>
 #include <cstring>
 
+#include "common_dialogs.h"
+#include "controls.h"
 #include "headless.h"
 #include "launcher/host.h"
 #include "win.h"
@@ -90,6 +95,97 @@ INT_PTR loadSelectProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   return msg == WM_INITDIALOG;
 }
 
+// The offence wizard's pages, in order; the first one's help context.
+constexpr int kPages[] = {101, 102, 103, 104, 105};
+constexpr int kFormationHelp = 81;
+
+INT_PTR pageProc(HWND page, UINT msg, WPARAM, LPARAM lp) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg != WM_NOTIFY) return FALSE;
+  const NMHDR* n = (const NMHDR*)lp;
+  int index = (int)GetWindowLongPtrA(page, DWLP_USER);
+  if (n->code == PSN_SETACTIVE) {
+    DWORD buttons = index == 0 ? PSWIZB_NEXT : index == 4 ? PSWIZB_BACK | PSWIZB_FINISH : PSWIZB_BACK | PSWIZB_NEXT;
+    PropSheet_SetWizButtons(GetParent(page), buttons);
+  } else if (n->code == PSN_HELP) {
+    // The formation page's folder is a library one level below the editor's.
+    note("help", WinHelpA(page, "..\\Football.hlp", HELP_CONTEXT, kFormationHelp) ? kFormationHelp : 0);
+  }
+  SetWindowLongPtrA(page, DWLP_MSGRESULT, 0);
+  return TRUE;
+}
+
+// Each page knows its place from the value its sheet gives it.
+INT_PTR pageStart(HWND page, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) SetWindowLongPtrA(page, DWLP_USER, ((const PROPSHEETPAGEA*)lp)->lParam);
+  return pageProc(page, msg, wp, lp);
+}
+
+INT_PTR offenceWizard() {
+  PROPSHEETPAGEA pages[5]{};
+  for (int i = 0; i < 5; ++i) {
+    pages[i].dwSize = sizeof pages[i];
+    pages[i].dwFlags = i == 0 ? PSP_HASHELP : PSP_DEFAULT;
+    pages[i].pszTemplate = MAKEINTRESOURCEA(kPages[i]);
+    pages[i].pfnDlgProc = pageStart;
+    pages[i].lParam = i;
+  }
+  PROPSHEETHEADERA h{};
+  h.dwSize = sizeof h;
+  h.dwFlags = PSH_WIZARD | PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
+  h.hwndParent = hwndApp;
+  h.nPages = 5;
+  h.ppsp = pages;
+  return PropertySheetA(&h);
+}
+
+// The command the main window is sent next: the menu bar's choice.
+int nextCommand() {
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0)) {
+    if (m.message == WM_COMMAND && m.hwnd == hwndApp && HIWORD(m.wParam) == 0) return LOWORD(m.wParam);
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  return 0;
+}
+
+// Where the user next releases the right button on the main window (screen
+// coordinates): the popup opens there.
+POINT nextRightClick() {
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0)) {
+    if (m.message == WM_RBUTTONUP && m.hwnd == hwndApp) {
+      POINT p{(short)LOWORD(m.lParam), (short)HIWORD(m.lParam)};
+      ClientToScreen(hwndApp, &p);
+      return p;
+    }
+    TranslateMessage(&m);
+    DispatchMessageA(&m);
+  }
+  return POINT{0, 0};
+}
+
+// The print dialog's editor groups as the editor's hook sets them, and the
+// play diagram chosen at OK.
+long diagramChosen;
+uintptr_t printHook(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    EnableWindow(GetDlgItem(dlg, 1282), FALSE);
+    EnableWindow(GetDlgItem(dlg, 1283), FALSE);
+    for (int id : {1494, 1284, 1285}) EnableWindow(GetDlgItem(dlg, id), FALSE);
+    CheckRadioButton(dlg, 1274, 1276, 1274);
+    CheckRadioButton(dlg, 1277, 1280, 1277);
+    CheckRadioButton(dlg, 1281, 1283, 1281);
+    CheckRadioButton(dlg, 1284, 1285, 1285);
+    return 1;
+  }
+  if (msg == WM_COMMAND && LOWORD(wp) == IDOK)
+    for (int id = 1274; id <= 1276; ++id)
+      if (IsDlgButtonChecked(dlg, id)) diagramChosen = id;
+  return 0;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int QXMain() {
@@ -125,12 +221,45 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   note("choice", (long)DialogBoxParamA(nullptr, MAKEINTRESOURCEA(114), hwndApp, choiceProc, 0));
   note("loadselect", (long)DialogBoxParamA(nullptr, "MP_LOADSELECT", hwndApp, loadSelectProc, 0));
 
-  // The page.
+  note("wizard", (long)offenceWizard());
+
+  // Menu 131 as the window's bar, then its first popup at the pointer.
+  HMENU menu = LoadMenuA(nullptr, MAKEINTRESOURCEA(131));
+  SetMenu(hwndApp, menu);
+  DrawMenuBar(hwndApp);
+  note("bar", nextCommand());
+  SetMenu(hwndApp, nullptr);
+  POINT at = nextRightClick();
+  note("popup", TrackPopupMenu(GetSubMenu(menu, 0), TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, at.x, at.y, 0,
+                               hwndApp, nullptr));
+  DestroyMenu(menu);
+
+  char file[260] = {0}, title[64] = {0};
+  OPENFILENAMEA o{};
+  o.lStructSize = sizeof o;
+  o.hwndOwner = hwndApp;
+  o.lpstrFilter = "Plays (*.ply)\0*.ply\0";
+  o.nFilterIndex = 1;
+  o.lpstrFile = file;
+  o.nMaxFile = sizeof file;
+  o.lpstrFileTitle = title;
+  o.nMaxFileTitle = sizeof title;
+  o.lpstrInitialDir = "plays";
+  o.lpstrDefExt = "ply";
+  o.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  note("open", GetOpenFileNameA(&o));
+  if (logFile) std::fprintf(logFile, "opened=%s\n", title);
+
+  // The page, through the editor's print dialog.
   PRINTDLGA pd{};
   pd.lStructSize = sizeof pd;
   pd.hwndOwner = hwndApp;
-  pd.Flags = PD_RETURNDC;
-  if (PrintDlgA(&pd)) {
+  pd.Flags = PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_ENABLEPRINTTEMPLATE | PD_SHOWHELP | PD_NOPAGENUMS | PD_NOSELECTION;
+  pd.lpfnPrintHook = printHook;
+  pd.lpPrintTemplateName = MAKEINTRESOURCEA(128);
+  BOOL printing = PrintDlgA(&pd);
+  note("diagram", diagramChosen);
+  if (printing) {
     HDC dc = pd.hDC;
     GlobalFree(pd.hDevMode);
     GlobalFree(pd.hDevNames);

@@ -18,7 +18,43 @@ namespace {
 const std::string kArtefacts = RIDGEBACK_ARTEFACT_DIR;
 
 const char kEditorLog[] =
-    "blit=1\nxor=1\nframe=1\nchoice=2\nloadselect=1\nabortproc=1\nstartdoc=1\npage xor=1\nendpage=1\nenddoc=1\n";
+    "blit=1\nxor=1\nframe=1\nchoice=2\nloadselect=1\nhelp=81\nwizard=1\nbar=1036\npopup=40054\nopen=1\n"
+    "opened=SLANT32.PLY\ndiagram=1275\nabortproc=1\nstartdoc=1\npage xor=1\nendpage=1\nenddoc=1\n";
+
+// Module 2's dialogs and menus worked by their controls, a frame of each.
+void WorkTheModule(Script& s) {
+  s.line("+0 await 114 20000").shot("choice.png", 300).line("+100 press 114 1112");
+  s.line("+0 await MP_LOADSELECT").shot("loadselect.png", 300).line("+100 press MP_LOADSELECT 1006");
+  // The offence wizard: help on its first page, then Next to the last.
+  s.line("+0 await 101").shot("wizard_101.png", 300).line("+100 press sheet help");
+  for (int page = 102; page <= 105; ++page)
+    s.line("+100 press sheet next").line("+0 await " + std::to_string(page)).shot("wizard_" + std::to_string(page) + ".png", 300);
+  s.line("+100 press sheet finish");
+  // "Print..." from the bar, then the first popup's wizard item.
+  s.line("+500 menu 1036").shot("bar.png", 45);
+  s.line("+500 click 200 120 right").line("+100 menu 40054").shot("popup.png", 15);
+  s.line("+100 await PLATFORM_OPEN").shot("open.png", 300);
+  s.line("+100 pick PLATFORM_OPEN 1120 \"SLANT32.PLY\"").line("+100 press PLATFORM_OPEN 1");
+  s.line("+0 await 128").shot("print.png", 300).line("+100 press 128 1275").shot("print_mini.png", 300);
+  s.line("+100 press 128 1");
+}
+
+// The play the open dialog finds.
+void AddPlay(const RunFolder& folder) {
+  std::filesystem::create_directories(folder.file("plays"));
+  folder.write("plays/SLANT32.PLY", "a play");
+}
+
+// The frames of the module's steps, as golden frames.
+void CheckModuleFrames(const RunFolder& folder) {
+  for (const char* shot : {"wizard_101", "wizard_102", "wizard_103", "wizard_104", "wizard_105", "bar", "popup",
+                           "print", "print_mini"})
+    EXPECT_TRUE(golden::CapturedFrameMatches(("editor_standin_" + std::string(shot)).c_str(),
+                                             folder.file(std::string(shot) + ".png")))
+        << shot;
+  // The open dialog shows the run folder's own path.
+  EXPECT_TRUE(folder.exists("open.png"));
+}
 
 // The page module 2 printed: its texts, faces and the diagram inverted on
 // the paper, kept for a reviewer under `name`.
@@ -58,12 +94,16 @@ TEST(EditorStandIn, DrawsOnItsWindowAndPrintsAPage) {
   folder.write("chain.plan", "Concourse 2\nConcourse 0\n");
   folder.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
   std::filesystem::create_directories(folder.file("printout"));
+  AddPlay(folder);
+  Script s;
+  WorkTheModule(s);
   VoskOptions o;
-  // The dialogs answered as they open.
-  o.script = "answer Print = PDF file\nanswer dialog 114 = 1112\nanswer dialog MP_LOADSELECT = 1006\n";
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + folder.path()};
   VoskResult r = runVosk(folder, o);
-  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(r.status, 0) << r.errors << folder.read("editor.log");
   EXPECT_EQ(folder.read("editor.log"), kEditorLog);
+  EXPECT_EQ(r.errors.find("headless: script"), std::string::npos) << r.errors;
   EXPECT_NE(folder.read("chain.log").find("Concourse step=1"), std::string::npos) << folder.read("chain.log");
   EXPECT_TRUE(golden::CapturedFrameMatches("editor_standin_window", folder.file("editor_window.png")));
   CheckPrintedPage(folder, "editor_page");
@@ -71,8 +111,8 @@ TEST(EditorStandIn, DrawsOnItsWindowAndPrintsAPage) {
 
 // The user's road to it in the real front end: the title, the main menu,
 // the exhibition set-up, the controllers, the pre-game screen's plans popup
-// and its play editor button; module 2 draws and prints, and the pre-game
-// screen comes back.
+// and its play editor button; module 2 draws, works its dialogs, menus and
+// wizard, prints, and the pre-game screen comes back.
 TEST(EditorStandIn, TheRoadFromTheTitleThroughThePregamePlayEditorButton) {
   constexpr int kTitle = 428, kMenu = 504, kPlay = 621, kQuit = 800;
   constexpr int kSetupScreen = 505, kPanel = 508, kControllerScreen = 614, kPregame = 506, kPlans = 502;
@@ -83,15 +123,13 @@ TEST(EditorStandIn, TheRoadFromTheTitleThroughThePregamePlayEditorButton) {
   // The game itself, which ends the road back to the main menu.
   folder.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
   std::filesystem::create_directories(folder.file("printout"));
+  AddPlay(folder);
   Script s;
-  s.line("answer Print = PDF file");
   s.await(kTitle).shot("title.png", 300).key("SPACE").await(kMenu);
   s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 1).await(kSetupScreen).await(kPanel).shot("setup.png", 300);
   s.press(kSetupScreen, 8).await(kControllerScreen).press(kControllerScreen, 32).await(kPregame);
   s.press(kPregame, 80).await(kPlans).shot("plans.png", 300).press(kPlans, 22);
-  // Module 2's dialogs, worked by their controls.
-  s.line("+0 await 114 20000").shot("choice.png", 300).line("+100 press 114 1112");
-  s.line("+0 await MP_LOADSELECT").shot("loadselect.png", 300).line("+100 press MP_LOADSELECT 1006");
+  WorkTheModule(s);
   s.line("+0 await requester 506 20000").shot("back.png", 300);
   s.press(kPregame, 6).line("+0 await requester 504 20000");
   s.press(kMenu, 34).await(kQuit).press(kQuit, 1);
@@ -99,7 +137,7 @@ TEST(EditorStandIn, TheRoadFromTheTitleThroughThePregamePlayEditorButton) {
   o.script = s.text();
   o.env = {"RIDGEBACK_FRAME_DIR=" + folder.path(), "ASAN_OPTIONS=detect_leaks=0"};
   VoskResult r = runVosk(folder, o);
-  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(r.status, 0) << r.errors << folder.read("editor.log");
   EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
   EXPECT_EQ(folder.read("editor.log"), kEditorLog);
   EXPECT_FALSE(folder.exists("editor.in")) << "taken back";
@@ -112,6 +150,9 @@ TEST(EditorStandIn, TheRoadFromTheTitleThroughThePregamePlayEditorButton) {
   EXPECT_EQ(r.errors.find("headless: script"), std::string::npos) << r.errors;
   EXPECT_TRUE(golden::CapturedFrameMatches("editor_standin_choice", folder.file("choice.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("editor_standin_loadselect", folder.file("loadselect.png")));
+  EXPECT_NE(r.errors.find("dialog end: 128 1"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("dialog end: PLATFORM_OPEN 1"), std::string::npos) << r.errors;
+  CheckModuleFrames(folder);
   // The same drawing through the front end's frame colours, which the
   // window keeps from its last picture.
   EXPECT_TRUE(golden::CapturedFrameMatches("editor_standin_road_window", folder.file("editor_window.png")));

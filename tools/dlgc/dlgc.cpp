@@ -1,8 +1,12 @@
 // dlgc: compiles the dialog sources (data/dialogs: one JSON file per
 // template or menu, icon PNGs) into the program's "vosk.res", then reads
-// the file back and compares it with what was compiled.
+// the file back and compares it with what was compiled. With --builtin it
+// writes the same bytes as a C++ source instead, for the templates the
+// platform carries in itself.
 //
 //   dlgc --out <vosk.res> <source>...
+//   dlgc --builtin <file.cpp> <source>...
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,10 +15,12 @@
 
 int main(int argc, char** argv) {
   std::string out;
+  bool builtin = false;
   std::vector<dlgc::Source> sources;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--out" && i + 1 < argc) {
+    if ((a == "--out" || a == "--builtin") && i + 1 < argc) {
+      builtin = a == "--builtin";
       out = argv[++i];
       continue;
     }
@@ -28,7 +34,7 @@ int main(int argc, char** argv) {
     sources.push_back({a, all.str()});
   }
   if (out.empty() || sources.empty()) {
-    std::cerr << "usage: dlgc --out <vosk.res> <source>...\n";
+    std::cerr << "usage: dlgc --out <vosk.res> <source>...\n       dlgc --builtin <file.cpp> <source>...\n";
     return 2;
   }
   platform::resources::Set set;
@@ -41,7 +47,7 @@ int main(int argc, char** argv) {
   std::string tmp = out + ".tmp";
   {
     std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << bytes;
+    f << (builtin ? dlgc::builtinSource(bytes) : bytes);
     if (!f.flush()) {
       std::cerr << tmp << ": cannot be written\n";
       return 1;
@@ -51,8 +57,16 @@ int main(int argc, char** argv) {
   std::ostringstream again;
   again << back.rdbuf();
   platform::resources::Set read;
-  if (!platform::resources::read(again.str(), &read, &error) || !(read == set)) {
+  if (builtin) {
+    // The bytes read back before they are written out as a source.
+    if (!platform::resources::read(bytes, &read, &error) || !(read == set)) {
+      std::cerr << out << ": reads back differently" << (error.empty() ? "" : ": " + error) << "\n";
+      std::remove(tmp.c_str());
+      return 1;
+    }
+  } else if (!platform::resources::read(again.str(), &read, &error) || !(read == set)) {
     std::cerr << tmp << ": reads back differently" << (error.empty() ? "" : ": " + error) << "\n";
+    std::remove(tmp.c_str());
     return 1;
   }
   if (std::rename(tmp.c_str(), out.c_str()) != 0) {

@@ -4,8 +4,8 @@
 #include <strings.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
-
 #include <cstring>
 #include <map>
 #include <set>
@@ -271,6 +271,24 @@ bool compile(const std::vector<Source>& sources, res::Set* out, std::string* err
     return false;
   }
   return true;
+}
+
+std::string builtinSource(const std::string& bytes) {
+  std::string out =
+      "// Made by dlgc: the platform's own templates in the form of \"vosk.res\".\n"
+      "#include <cstddef>\n\n"
+      "namespace platform::resources {\nvoid addBuiltin(const unsigned char* bytes, size_t size);\n}\n\n"
+      "namespace {\n\nconst unsigned char kBytes[] = {";
+  char hex[8];
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i % 16 == 0) out += "\n   ";
+    std::snprintf(hex, sizeof hex, " 0x%02x,", (unsigned char)bytes[i]);
+    out += hex;
+  }
+  out += "\n};\n\n"
+         "struct Builtin {\n  Builtin() { platform::resources::addBuiltin(kBytes, sizeof kBytes); }\n} builtin;\n\n"
+         "}  // namespace\n";
+  return out;
 }
 
 }  // namespace dlgc

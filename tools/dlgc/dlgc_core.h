@@ -19,6 +19,10 @@ struct Source {
 // A source whose name ends in ".png" is an icon: "icon-NNNN-role.png".
 bool compile(const std::vector<Source>& sources, platform::resources::Set* out, std::string* error);
 
+// A C++ source that gives the platform the file's bytes when the program
+// starts (platform::resources::addBuiltin): its own templates, built in.
+std::string builtinSource(const std::string& bytes);
+
 // The pixel size of a template, through its font's dialog units.
 void templatePixels(const platform::resources::Dialog& d, int* width, int* height);
 

@@ -2,6 +2,7 @@
 // a broken source of its own; the dialog units come out in pixels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "controls.h"
 #include "dialogs/dialogs.h"
 #include "dlgc_core.h"
+#include "tests/temp_dir.h"
 
 namespace res = platform::resources;
 
@@ -337,6 +339,37 @@ TEST(Dlgc, TheReaderRefusesDamagedFiles) {
   EXPECT_NE(error.find("past the end"), std::string::npos) << error;
   EXPECT_FALSE(res::read(bytes + "x", &back, &error));
   EXPECT_TRUE(res::read(bytes, &back, &error)) << error;
+}
+
+// The platform's own templates are built into the program from the same
+// sources: the source dlgc writes holds the file's bytes, and the program
+// finds them with a resource file that has none.
+TEST(Dlgc, ThePlatformsTemplatesBuiltIn) {
+  std::vector<dlgc::Source> own;
+  for (const dlgc::Source& s : shipped())
+    if (s.file.find("PLATFORM_") != std::string::npos) own.push_back(s);
+  ASSERT_EQ(own.size(), 2u);
+  res::Set set;
+  std::string error;
+  ASSERT_TRUE(dlgc::compile(own, &set, &error)) << error;
+  std::string bytes = res::write(set);
+  std::string source = dlgc::builtinSource(bytes);
+  std::string back;
+  for (size_t at = source.find("{"); (at = source.find("0x", at)) != std::string::npos; at += 4)
+    back += (char)std::strtol(source.substr(at, 4).c_str(), nullptr, 16);
+  EXPECT_EQ(back, bytes);
+  EXPECT_NE(source.find("addBuiltin(kBytes, sizeof kBytes)"), std::string::npos);
+
+  ridgeback::test::TempDir dir;
+  std::string empty = dir.file("empty.res");
+  ridgeback::test::writeFile(empty, res::write(res::Set{}));
+  ASSERT_TRUE(platform::loadResources(empty.c_str()));
+  for (const char* name : {"PLATFORM_OPEN", "PLATFORM_PRINT"}) {
+    const res::Dialog* built = res::findDialog(name);
+    ASSERT_NE(built, nullptr) << name;
+    EXPECT_TRUE(*built == *find(set, name)) << name;
+  }
+  EXPECT_EQ(res::findDialog(MAKEINTRESOURCEA(128)), nullptr) << "the program's own templates are not built in";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "pregame.h"
 #include "setup_screens.h"
 #include "ui/fx.h"
+#include "team/all_star.h"
 #include "ui/gadgets.h"
 #include "ui/voz.h"
 #include "vm/screen.h"
@@ -178,8 +179,10 @@ void ControllerSetupScreen() {
   // program yet: those are shown disabled.
   if (SetupKind != kSetupQuickStart && SetupKind != kSetupExhibition && SetupKind != kSetupAllStar)
     EnableToggleGadget(r, kControllerContinue, 0, 0);
-  if (SetupKind == kSetupAllStar || (SetupKind != kSetupQuickStart && SetupKind != kSetupLinkLeagueGame &&
-                                     CurrentSetup->GetLeagueGame() == 1))
+  // An all-star game leads back to its squads when the squads' screen set it up.
+  if ((SetupKind == kSetupAllStar && !AllStarSquadsWaiting()) ||
+      (SetupKind != kSetupAllStar && SetupKind != kSetupQuickStart && SetupKind != kSetupLinkLeagueGame &&
+       CurrentSetup->GetLeagueGame() == 1))
     EnableToggleGadget(r, kControllerBack, 0, 0);
   hide(r, kControllerBack);
   hide(r, kControllerContinue);
@@ -274,6 +277,8 @@ void ControllerSetupHandler(int16_t gadget) {
         MainMenuScreen();
       } else if (SetupKind == kSetupExhibition && CurrentSetup && CurrentSetup->GetLeagueGame() != 1) {
         GameSetupScreen();
+      } else if (SetupKind == kSetupAllStar && AllStarSquadsWaiting()) {
+        AllStarGameScreen(nullptr, nullptr);
       }
       break;
     case kControllerContinue:

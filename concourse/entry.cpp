@@ -3,6 +3,7 @@
 // screens.
 #include <cctype>
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +28,7 @@
 #include "schedule_screens.h"
 #include "screens.h"
 #include "setup_screens.h"
+#include "team/all_star.h"
 #include "team/team_hub.h"
 #include "sound/music.h"
 #include "twoplayer/multiplayer.h"
@@ -300,6 +302,13 @@ void ReturnFromRatingsEditor() {
   if (!handoff.Read()) {
     MyMessageBox(hwndApp, handoff.GetError().c_str(), kRatingsCaption, MB_OK | MB_ICONEXCLAMATION);
     MainMenuScreen();
+    return;
+  }
+  // With the flag set the editor changed the rating formulas of the
+  // league named in the record: the all-star squads are picked with them.
+  if (handoff.GetFlag()) {
+    std::string folder = handoff.GetPath(), name = handoff.GetName();
+    AllStarGameScreen(folder.c_str(), name.c_str());
     return;
   }
   LeagueMenuScreen();

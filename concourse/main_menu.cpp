@@ -17,6 +17,7 @@
 #include "options.h"
 #include "screens.h"
 #include "setup_screens.h"
+#include "team/all_star.h"
 #include "twoplayer/multiplayer.h"
 #include "ui/fx.h"
 
@@ -31,9 +32,9 @@ constexpr int kTitleGraphic = 24, kAnimation = 27, kQuickStart = 29, kPlay = 30,
               kQuit = 34, kOpeningGroup = 35, kOptions = 59;
 const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOptions, kQuit, -1};
 // Gadgets whose screens are not in the program yet: shown disabled.
-constexpr int kExhibition = 1, kLeague = 2;
+constexpr int kExhibition = 1, kLeague = 2, kRosters = 3;
 const int16_t kMenuNotYet[] = {-1};
-const int16_t kPlayMenuNotYet[] = {3, 4, -1};
+const int16_t kPlayMenuNotYet[] = {4, -1};
 const int16_t kHeadToHeadNotYet[] = {2, -1};
 const int16_t kQuitPopupNotYet[] = {-1};
 constexpr int kPopupExit = 99;
@@ -193,6 +194,12 @@ void PlayMenuHandler(int16_t gadget) {
       FreeMainMenuEffects();
       EnsureQuickStartLeague();
       LeagueMenuScreen();
+      break;
+    case kRosters:
+      closePopup(menuPopup);
+      FreeMainMenuEffects();
+      EnsureQuickStartLeague();
+      AllStarGameScreen(nullptr, nullptr);
       break;
     case kPopupExit:
       closePopup(menuPopup);

@@ -7,6 +7,7 @@
 #include "front_end.h"
 #include "screens.h"
 #include "team_office.h"
+#include "team/all_star.h"
 #include "team/team_hub.h"
 #include "team/front_office.h"
 #include "team/team_stats.h"
@@ -49,6 +50,7 @@ void closeTeamScreens() {
   CloseTrainingCamp();
   FreeFrontOffice();
   FreeTeamStats();
+  FreeAllStarScreen();
 }
 
 // The menus' and set-up's effect timers, which nothing else deletes once

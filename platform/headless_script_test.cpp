@@ -12,7 +12,9 @@ namespace {
 
 std::vector<MSG> got;
 LRESULT Keep(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg >= WM_USER || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) got.push_back(MSG{wnd, msg, wp, lp, 0, {}});
+  if (msg >= WM_USER || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP ||
+      msg == WM_KEYDOWN)
+    got.push_back(MSG{wnd, msg, wp, lp, 0, {}});
   return DefWindowProcA(wnd, msg, wp, lp);
 }
 
@@ -53,6 +55,16 @@ int rowAt(int requester, int gadget, int row, int* x, int* y) {
   *x = 150;
   *y = 100 + (row - 3) * 10 + 5;
   return 0;
+}
+
+// The same list's top row, 3.
+int topOf(int requester, int gadget) { return requester == 605 && gadget == 12 ? 3 : -1; }
+
+bool locatedField(int requester, int gadget, int* x, int* y) {
+  if (requester != 541 || gadget != 80) return false;
+  *x = 60;
+  *y = 70;
+  return true;
 }
 
 void show(std::vector<int> numbers) { platform::noteRequesters(numbers.data(), (int)numbers.size()); }
@@ -159,6 +171,92 @@ TEST(HeadlessScript, PickClicksTheRowOfAShownRequestersList) {
     if (c.clicks == 0) EXPECT_NE(err.find(c.reason), std::string::npos) << err;
     else EXPECT_EQ(err.find("headless: script"), std::string::npos) << err;
   }
+}
+
+TEST(HeadlessScript, RowStepsCountFromTheTopRowShown) {
+  window();
+  pump(10);
+  platform::setListRowLocator(rowAt);
+  platform::setListTopLocator(topOf);
+  show({605});
+  struct Case {
+    const char* line;
+    int clicks;  // 0: refused with the reason on standard error
+    UINT down;
+    int y;
+    const char* reason;
+  } cases[] = {
+      {"row 605 12 0", 1, WM_LBUTTONDOWN, 105, ""},          // row 3
+      {"row 605 12 4", 1, WM_LBUTTONDOWN, 145, ""},          // row 7, the last in sight
+      {"double 605 12 2", 2, WM_LBUTTONDOWN, 125, ""},       // row 5
+      {"right 605 12 1", 1, WM_RBUTTONDOWN, 115, ""},        // row 4
+      {"row 605 12 5", 0, 0, 0, "shows other rows: scroll it first"},
+      {"row 605 12 9", 0, 0, 0, "has no such row"},
+      {"double 605 13 0", 0, 0, 0, "is not a list of a shown requester"},
+      {"right 605 12 -1", 0, 0, 0, "needs R G N, three numbers"},
+      {"row 605 12", 0, 0, 0, "needs R G N"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    got.clear();
+    testing::internal::CaptureStderr();
+    platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 5) + " " + c.line);
+    pump(100);
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(got.size(), (size_t)c.clicks * 2);
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].message, i % 2 ? c.down + 1 : c.down);
+      EXPECT_EQ(GET_X_LPARAM(got[i].lParam), 150);
+      EXPECT_EQ(GET_Y_LPARAM(got[i].lParam), c.y);
+    }
+    if (c.clicks == 0) EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    else EXPECT_EQ(err.find("headless: script"), std::string::npos) << err;
+  }
+  platform::setListTopLocator(nullptr);
+}
+
+TEST(HeadlessScript, TypeIntoAGadgetClicksItFirst) {
+  window();
+  pump(10);
+  platform::setGadgetLocator(locatedField);
+  struct Case {
+    std::vector<int> shown;
+    const char* line;
+    bool clicked;
+    std::vector<WPARAM> keys;
+    const char* reason;
+  } cases[] = {
+      {{541}, "type 541 80 99", true, {'9', '9'}, ""},
+      {{541}, "type 541 80 A b", true, {VK_SHIFT, 'A', VK_SPACE, 'B'}, ""},
+      // Not a shown requester: the words are the text.
+      {{}, "type 541 80 7", false, {'5', '4', '1', VK_SPACE, '8', '0', VK_SPACE, '7'}, ""},
+      {{541}, "type 541 7", false, {'5', '4', '1', VK_SPACE, '7'}, ""},
+      {{541}, "type 541 81 5", false, {}, "requester 541 has no gadget 81"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    show(c.shown);
+    got.clear();
+    testing::internal::CaptureStderr();
+    platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 5) + " " + c.line);
+    pump(100);
+    std::string err = testing::internal::GetCapturedStderr();
+    std::vector<WPARAM> keys;
+    size_t clicks = 0;
+    for (const MSG& m : got) {
+      if (m.message == WM_KEYDOWN) keys.push_back(m.wParam);
+      if (m.message == WM_LBUTTONDOWN) {
+        ++clicks;
+        EXPECT_TRUE(keys.empty()) << "the click comes first";
+        EXPECT_EQ(GET_X_LPARAM(m.lParam), 60);
+        EXPECT_EQ(GET_Y_LPARAM(m.lParam), 70);
+      }
+    }
+    EXPECT_EQ(clicks, c.clicked ? 1u : 0u);
+    EXPECT_EQ(keys, c.keys);
+    if (*c.reason) EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+  }
+  platform::setGadgetLocator(nullptr);
 }
 
 TEST(HeadlessScriptDeath, AWaitPastItsLimitFailsTheRun) {

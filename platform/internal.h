@@ -488,6 +488,7 @@ ScriptedJoystick* scriptedJoystick(int n);
 const std::vector<int>& shownRequesters();
 GadgetLocator gadgetLocator();
 ListRowLocator listRowLocator();
+ListTopLocator listTopLocator();
 
 // The buttons of a message box style, in order.
 std::vector<int> messageBoxButtons(UINT style);

@@ -19,6 +19,7 @@ namespace {
 std::vector<int> shown;
 GadgetLocator locator = nullptr;
 ListRowLocator rowLocator = nullptr;
+ListTopLocator topLocator = nullptr;
 }  // namespace
 
 int64_t Backend::timeOfDay() { return (int64_t)std::time(nullptr); }
@@ -42,6 +43,8 @@ void setGadgetLocator(GadgetLocator l) { locator = l; }
 GadgetLocator gadgetLocator() { return locator; }
 void setListRowLocator(ListRowLocator l) { rowLocator = l; }
 ListRowLocator listRowLocator() { return rowLocator; }
+void setListTopLocator(ListTopLocator l) { topLocator = l; }
+ListTopLocator listTopLocator() { return topLocator; }
 
 }  // namespace platform
 

@@ -1219,6 +1219,11 @@ void setGadgetLocator(GadgetLocator locator);
 // toolkit installs it; the headless script's "pick" on a requester uses it.
 using ListRowLocator = int (*)(int requester, int gadget, int row, int* x, int* y);
 void setListRowLocator(ListRowLocator locator);
+// The first row list gadget `gadget` of the shown requester `requester`
+// shows now; -1 when there is no such shown requester or list. The toolkit
+// installs it; the headless script's "row", "double" and "right" count from it.
+using ListTopLocator = int (*)(int requester, int gadget);
+void setListTopLocator(ListTopLocator locator);
 
 // The name of the document that the next print dialog is for: the dialog
 // shows it and names the PDF after it.

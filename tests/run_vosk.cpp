@@ -70,6 +70,34 @@ Script& Script::pick(int requester, int gadget, int row, int after, bool twice) 
   return *this;
 }
 
+namespace {
+std::string rowLine(const char* verb, int after, int requester, int gadget, int shown) {
+  return "+" + std::to_string(after) + " " + verb + " " + std::to_string(requester) + " " + std::to_string(gadget) +
+         " " + std::to_string(shown) + "\n";
+}
+}  // namespace
+
+Script& Script::row(int requester, int gadget, int shown, int after) {
+  text_ += rowLine("row", after, requester, gadget, shown);
+  return *this;
+}
+
+Script& Script::doubleRow(int requester, int gadget, int shown, int after) {
+  text_ += rowLine("double", after, requester, gadget, shown);
+  return *this;
+}
+
+Script& Script::rightRow(int requester, int gadget, int shown, int after) {
+  text_ += rowLine("right", after, requester, gadget, shown);
+  return *this;
+}
+
+Script& Script::type(int requester, int gadget, const std::string& text, int after) {
+  text_ += "+" + std::to_string(after) + " type " + std::to_string(requester) + " " + std::to_string(gadget) + " " +
+           text + "\n";
+  return *this;
+}
+
 Script& Script::key(const std::string& key, int after) {
   text_ += "+" + std::to_string(after) + " key " + key + "\n";
   return *this;

@@ -58,6 +58,13 @@ class Script {
   // Clicks (or double-clicks) row `row` of list gadget `gadget` of a shown
   // requester, where the list shows it now.
   Script& pick(int requester, int gadget, int row, int after = 100, bool twice = false);
+  // Clicks (double-clicks, right-clicks) row `shown` of a shown requester's
+  // list, counted from the top row it shows now.
+  Script& row(int requester, int gadget, int shown, int after = 100);
+  Script& doubleRow(int requester, int gadget, int shown, int after = 100);
+  Script& rightRow(int requester, int gadget, int shown, int after = 100);
+  // Clicks into edit gadget `gadget` of a shown requester, then types.
+  Script& type(int requester, int gadget, const std::string& text, int after = 100);
   Script& key(const std::string& key, int after = 100);
   Script& shot(const std::string& file, int after = 100);
   Script& line(const std::string& raw);

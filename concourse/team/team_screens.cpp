@@ -68,21 +68,27 @@ void ShowCurrentTeamName(CRequester* requester, int16_t gadget) {
 }
 
 void ShowTeamEmblem(CRequester* requester, int16_t gadget) {
+  if (!CurrentTeam) return;
+  int cell = emblemCell(CurrentLeague, CurrentTeam);
+  ShowLogoCell(requester, gadget, cell, cell == logocells::kGenericCell ? CurrentTeam : nullptr);
+}
+
+bool ShowLogoCell(CRequester* requester, int16_t gadget, int cell, Team* shadeFrom) {
   CGadget* g = find(requester, (uint16_t)gadget);
-  if (!g || !CurrentTeam) return;
+  if (!g) return false;
   requester->setAfterDraw(selectRequesterPalette);
   CBOABitmap* b = g->getBitmap(0);
   CBOAFile archive;
   g->Hide();
-  if (!b || !b->GetFilename() || !archive.open(b->GetFilename())) return;
+  if (!b || !b->GetFilename() || !archive.open(b->GetFilename())) return false;
   archive.LoadCellHeaders();
-  int cell = emblemCell(CurrentLeague, CurrentTeam);
   bool loaded = loadCell(&archive, g, cell);
   archive.close();
-  if (!loaded) return;
-  if (cell == logocells::kGenericCell) RampClubColours(CurrentTeam, logocells::kPregameRamps[0], 4, b);
+  if (!loaded) return false;
+  if (shadeFrom) RampClubColours(shadeFrom, logocells::kPregameRamps[0], 4, b);
   CRequester::setPaletteEntries(b);
   g->Show(1);
+  return true;
 }
 
 void EnsureCurrentTeam() {

@@ -18,6 +18,10 @@ void ShowCurrentTeamName(CRequester* requester, int16_t gadget);
 // teams are the original ones, else the generic helmet shaded from the
 // team's colours; the archive is the one the gadget's bitmap names.
 void ShowTeamEmblem(CRequester* requester, int16_t gadget);
+// The logo cell from the archive the gadget's bitmap names, its palette
+// into the requester's, shaded from the team's colours when one is given;
+// false (the gadget hidden) when the cell cannot be had.
+bool ShowLogoCell(CRequester* requester, int16_t gadget, int cell, Team* shadeFrom = nullptr);
 
 // Every team of the league by city into the list, the row holding the
 // current team selected (by the team itself, not by its city: two teams may

@@ -19,6 +19,14 @@
 //                                  clicks (or double-clicks) row ROW (from
 //                                  0) of list gadget G of shown requester
 //                                  R, where the list shows it now
+//           row R G N | double R G N | right R G N
+//                                  clicks, double-clicks or right-clicks
+//                                  row N of list gadget G of shown
+//                                  requester R, counted from the top row
+//                                  the list shows now (0)
+//           type R G TEXT          with R a shown requester (two numbers
+//                                  first): clicks into its edit gadget G,
+//                                  then types TEXT
 //     A wait that lasts longer than MS ms of virtual time (default 60000)
 //     fails the run: exit status 125.
 //   answer CAPTION = BUTTON        answers the next message box of that
@@ -504,7 +512,64 @@ class Headless : public Backend {
            !findDialog(e.args[0]);
   }
 
-  void pickRequesterRow(HWND w, const Event& e, bool twice) {
+  // "row", "double" and "right": the row counted from the list's top.
+  void pickShownRow(HWND w, const Event& e, bool twice, bool right) {
+    int r = 0, g = 0, n = 0;
+    char* end = nullptr;
+    bool numbers = e.args.size() >= 3;
+    for (size_t i = 0; numbers && i < 3; ++i) {
+      long v = std::strtol(e.args[i].c_str(), &end, 10);
+      numbers = end && *end == 0 && v >= 0;
+      (i == 0 ? r : i == 1 ? g : n) = (int)v;
+    }
+    if (!numbers) {
+      report(e, "needs R G N, three numbers");
+      return;
+    }
+    ListTopLocator top = listTopLocator();
+    int first = top ? top(r, g) : -1;
+    if (first < 0) {
+      report(e, "gadget " + e.args[1] + " of requester " + e.args[0] + " is not a list of a shown requester");
+      return;
+    }
+    Event at = e;
+    at.args[2] = std::to_string(first + n);
+    pickRequesterRow(w, at, twice, right);
+  }
+
+  // "type R G TEXT" when R is a shown requester; false for plain typing.
+  bool typeIntoGadget(HWND w, const Event& e) {
+    if (e.args.size() < 3) return false;
+    for (size_t i = 0; i < 2; ++i)
+      if (e.args[i].empty() || !std::all_of(e.args[i].begin(), e.args[i].end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    int r = std::atoi(e.args[0].c_str()), g = std::atoi(e.args[1].c_str());
+    const std::vector<int>& shown = shownRequesters();
+    if (std::find(shown.begin(), shown.end(), r) == shown.end()) return false;
+    int x = 0, y = 0;
+    GadgetLocator find = gadgetLocator();
+    if (!find || !find(r, g, &x, &y)) {
+      report(e, "requester " + e.args[0] + " has no gadget " + e.args[1]);
+      return true;
+    }
+    setCursorPosFromBackend(x, y);
+    forgetDoubleClick();
+    postMouse(w, WM_MOUSEMOVE, x, y);
+    postMouse(w, WM_LBUTTONDOWN, x, y);
+    postMouse(w, WM_LBUTTONUP, x, y);
+    forgetDoubleClick();
+    // The text is what follows the two numbers, as written.
+    size_t at = 0;
+    for (int word = 0; word < 2; ++word) {
+      while (at < e.rest.size() && std::isspace((unsigned char)e.rest[at])) ++at;
+      while (at < e.rest.size() && !std::isspace((unsigned char)e.rest[at])) ++at;
+    }
+    if (at < e.rest.size()) ++at;
+    for (char c : e.rest.substr(at)) typeChar(w, c);
+    return true;
+  }
+
+  void pickRequesterRow(HWND w, const Event& e, bool twice, bool right = false) {
     auto number = [&](size_t i, int* v) {
       if (i >= e.args.size()) return false;
       char* end = nullptr;
@@ -530,8 +595,8 @@ class Headless : public Backend {
     forgetDoubleClick();
     postMouse(w, WM_MOUSEMOVE, x, y);
     for (int i = 0; i < (twice ? 2 : 1); ++i) {
-      postMouse(w, WM_LBUTTONDOWN, x, y);
-      postMouse(w, WM_LBUTTONUP, x, y);
+      postMouse(w, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, x, y);
+      postMouse(w, right ? WM_RBUTTONUP : WM_LBUTTONUP, x, y);
     }
     forgetDoubleClick();
   }
@@ -912,7 +977,8 @@ class Headless : public Backend {
       if (v != "keyup") postKey(w, true, vk, 0, false, false);
       if (v != "keydown") postKey(w, false, vk, 0, false, false);
     } else if (v == "type") {
-      for (char c : e.rest) typeChar(w, c);
+      if (!typeIntoGadget(w, e))
+        for (char c : e.rest) typeChar(w, c);
     } else if (v == "char") {
       if (!e.rest.empty()) postChar(w, (unsigned char)e.rest[0]);
     } else if (v == "move") {
@@ -949,6 +1015,8 @@ class Headless : public Backend {
     } else if (v == "pick" || v == "dblpick") {
       if (namesRequester(e)) pickRequesterRow(w, e, v == "dblpick");
       else pickRow(e, v == "dblpick", false);
+    } else if (v == "row" || v == "double" || v == "right") {
+      pickShownRow(w, e, v == "double", v == "right");
     } else if (v == "edittext") {
       typeIntoControl(e);
     } else if (v == "pickkeys" || v == "dblpickkeys") {

@@ -1213,7 +1213,16 @@ int LocateListRow(int requester, int gadget, int row, int* x, int* y) {
   return 0;
 }
 
+// The script's "row R G N": the row the list shows at its top.
+int LocateListTop(int requester, int gadget) {
+  CRequester* r = g_head ? g_head->findRequester((int16_t)requester) : nullptr;
+  if (!r || !r->isVisible()) return -1;
+  auto* list = dynamic_cast<CListGadget*>(r->findAnyGadget((int16_t)gadget));
+  return list && list->isVisible() ? (int)list->getTopIndex() : -1;
+}
+
 const bool rowLocatorInstalled = (platform::setListRowLocator(LocateListRow), true);
+const bool topLocatorInstalled = (platform::setListTopLocator(LocateListTop), true);
 
 }  // namespace
 

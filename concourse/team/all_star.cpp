@@ -50,10 +50,10 @@ constexpr int kFirstAllStarCell = 30;
 const char* const kSides[3] = {"Offense", "Defense", "Injured"};
 const char* const kOffenceGroups[6] = {"ALL", "QB", "RB", "REC", "OL", "K"};
 const char* const kDefenceGroups[5] = {"ALL", "DL", "LB", "DB", "P"};
-// The eight plan slots: offence profile and plan for each half, then
-// defence the same way.
-const char* const kPlanNames[8] = {"OFF1.PRF", "OFF.PLN", "OFF2.PRF", "OFF.PLN",
-                                   "DEF1.PRF", "DEF.PLN", "DEF2.PRF", "DEF.PLN"};
+// The plans by the team's slots (half 0 offence profile and plan, defence
+// profile and plan, then half 1): the second profiles for the second half.
+const char* const kPlanNames[8] = {"OFF1.PRF", "OFF.PLN", "DEF1.PRF", "DEF.PLN",
+                                   "OFF2.PRF", "OFF.PLN", "DEF2.PRF", "DEF.PLN"};
 constexpr int kLevelGame = 3;
 
 struct ScreenState {

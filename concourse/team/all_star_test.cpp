@@ -15,6 +15,8 @@
 
 #include "concourse_testutil.h"
 #include "frame/report.h"
+#include "front_end.h"
+#include "league/editor_handoff.h"
 #include "league/game_setup.h"
 #include "league/gameplan.h"
 #include "league/league.h"
@@ -380,7 +382,8 @@ TEST_F(AllStar, PlayingSetsTheGameUpAndBackShowsTheSameSquads) {
   EXPECT_EQ(CurrentSetup->GetQtrLength(), 0);
   EXPECT_EQ(CurrentSetup->GetInputDevice(0), kInputLocal16);
   EXPECT_EQ(CurrentSetup->GetLeagueGame(), 0);
-  const char* const plans[8] = {"OFF1.PRF", "OFF.PLN", "OFF2.PRF", "OFF.PLN", "DEF1.PRF", "DEF.PLN", "DEF2.PRF", "DEF.PLN"};
+  // By slot: half 0 offence profile and plan, defence profile and plan; then half 1.
+  const char* const plans[8] = {"OFF1.PRF", "OFF.PLN", "DEF1.PRF", "DEF.PLN", "OFF2.PRF", "OFF.PLN", "DEF2.PRF", "DEF.PLN"};
   for (int side = 0; side < 2; ++side) {
     SCOPED_TRACE(side);
     Team* t = CurrentGame->GetTeam(side);
@@ -427,6 +430,22 @@ TEST_F(AllStar, ThePlayMenusRostersOpensIt) {
   click(kPlayMenu, 3);
   EXPECT_EQ(head(), kAllStarScreen849);
   EXPECT_EQ(AllStarMode(), 1);
+}
+
+TEST_F(AllStar, TheRatingsEditorsReturnOpensItWhenTheRecordsFlagIsSet) {
+  struct Case {
+    uint8_t flag;
+    int screen;
+  } cases[] = {{1, kAllStarScreen849}, {0, 225}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE((int)c.flag);
+    FreeAllStarScreen();
+    Plyredit out;
+    ASSERT_NE(out.Write(CurrentLeague, c.flag), 0);
+    ReturnFromRatingsEditor();
+    EXPECT_EQ(head(), c.screen);
+    EXPECT_EQ(AllStarMode(), c.flag ? 1 : -1);
+  }
 }
 
 }  // namespace

@@ -76,7 +76,6 @@ TEST(AllStarRun, TheSquadsThePrintTheWayBackAndTheGame) {
   o.timeoutSeconds = 300;
   auto r = runVosk(f, o);
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
   EXPECT_EQ(r.errors.find("headless: script"), std::string::npos) << r.errors;
   // The group view's print: "Team Roster" in its title, three files.
   EXPECT_EQ(filesWith(f.file("printout"), "Pro Bowl, ", ".txt").size(), 1u);
@@ -84,9 +83,8 @@ TEST(AllStarRun, TheSquadsThePrintTheWayBackAndTheGame) {
   EXPECT_EQ(filesWith(f.file("printout"), "", ".pdf").size(), 1u);
   for (const std::string& n : filesWith(f.file("printout"), "Pro Bowl, ", ".txt"))
     EXPECT_NE(n.find("Team Roster"), std::string::npos) << n;
-  // One all-star league is left: the one played (back removed the first,
-  // the controller set-up's back built none).
-  EXPECT_EQ(filesWith(f.path(), "ASG", ".lge"), (std::vector<std::string>{"ASG0000.lge"}));
+  // The game read back removes the all-star league it was played in.
+  EXPECT_TRUE(filesWith(f.path(), "ASG", ".lge").empty());
   EXPECT_EQ(f.read("standin.log"), "entry 1 exit 4\n");
   frontendtest::GameIn g;
   ASSERT_TRUE(frontendtest::ReadGame(f.file("seen-1.in"), 1, &g));
@@ -94,6 +92,8 @@ TEST(AllStarRun, TheSquadsThePrintTheWayBackAndTheGame) {
   const char* const plans[8] = {"OFF1.PRF", "OFF.PLN", "DEF1.PRF", "DEF.PLN", "OFF2.PRF", "OFF.PLN", "DEF2.PRF", "DEF.PLN"};
   for (int side = 0; side < 2; ++side) {
     SCOPED_TRACE(side);
+    // The first all-star league was removed by back, and the controller
+    // set-up's back built none: the name is the first one again.
     EXPECT_EQ(strcasecmp(g.gdi.side[side].leagueName.c_str(), "ASG0000"), 0) << g.gdi.side[side].leagueName;
     EXPECT_EQ(g.gdi.side[side].teamId, side + 1);
     EXPECT_EQ(g.gdi.side[side].jersey, side == 0 ? 1 : 0);

@@ -248,6 +248,37 @@ TEST_F(News, PlayoffRowsCarryTheirWeeks) {
   EXPECT_EQ(opened()[0], std::make_pair(regular + 1, g)) << "the row's own week";
 }
 
+TEST_F(News, EachPlayoffCodeWalksItsWeeks) {
+  // The play-off week counts 1 to 4 give the codes 8, 9, 13 and 15; each
+  // week of the code is walked in order, and a week without the team's
+  // game (the second) has no row.
+  const int regular = s_->GetInfo(3, 0);
+  ScheduleRecord* record = s_->Record();
+  const ScheduleRecord kept = *record;
+  struct Case {
+    int weeks, code;
+    std::vector<int> rowWeeks;  // the play-off rows' weeks
+  } cases[] = {{1, 8, {0}}, {2, 9, {0}}, {3, 13, {0, 2}}, {4, 15, {0, 2, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    *record = kept;
+    record->playoffWeeks = (uint8_t)c.weeks;
+    ASSERT_EQ(s_->GetPlayoffCode(), c.code);
+    for (int k = 0; k < c.weeks; ++k) {
+      ScheduleWeek& w = record->weeks[regular + k];
+      w.count = 1;
+      // Week 1 of the play-offs is another pair's.
+      w.games[0] = k == 1 ? ScheduleGame{3, 0, 4, 0, 0, kGameOpen} : ScheduleGame{1, 0, 2, 0, 0, kGameOpen};
+    }
+    CloseTeamNews();
+    open();
+    ASSERT_EQ(ScheduleRowCount(), regular + (int)c.rowWeeks.size());
+    for (size_t i = 0; i < c.rowWeeks.size(); ++i)
+      EXPECT_EQ(ScheduleRowWeek(regular + (int)i), regular + c.rowWeeks[i]) << i;
+  }
+  *record = kept;
+}
+
 TEST_F(News, TabsAndTheLeaguePopup) {
   open();
   EXPECT_EQ(enabledButtons(requester(kTeamNews)), (std::vector<int>{4, 6, 8, 9, 10, 11, 15}))

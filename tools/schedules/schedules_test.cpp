@@ -52,7 +52,9 @@ std::string withGames(const std::string& season, const std::vector<std::pair<std
     EXPECT_LT(at, to) << was;
     if (at < to) text.replace(at + 1, was.size(), now);
   }
-  std::string path = std::string(RIDGEBACK_TEST_BIN_DIR) + "/unfair-stpl.txt";
+  // One file per test: ctest runs the tests side by side.
+  const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string path = std::string(RIDGEBACK_TEST_BIN_DIR) + "/" + test + "-stpl.txt";
   std::ofstream(path) << text;
   return path;
 }

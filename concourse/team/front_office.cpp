@@ -242,19 +242,9 @@ void FrontOfficeScreen() {
   DropOfficeTeamNews();
   CRequester* r = LoadRequester(kLoadScreen, kFrontOffice, nullptr, nullptr, nullptr);
   for (const int16_t* n = kTabsNotYet; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
-  if (CGadget* g = find(r, kTitle)) g->Hide();
-  if (CGadget* g = find(r, kLinkTitle)) g->Hide();
-  for (const int16_t* n = kRevealed; *n != -1; ++n)
-    if (CGadget* g = find(r, *n)) g->Hide();
-  CGadget* anchor = FindTwinkleGadget(r);
-  if (anchor) anchor->Hide();
-  HideGlintGadgets(r);
-  DrawAllRequesters(nullptr, 1);
-  CFX::prepareBkgnd(1, nullptr);
+  CGadget* anchor = HideTeamScreenOpening(r, kTitle, kLinkTitle, kRevealed);
   ApplyOfficePermissions();
-  SlideInModeGadget(find(r, kTitle), find(r, kLinkTitle));
-  RevealGadgets(r, kRevealed);
-  effects = StartTwinkleTimer(r, anchor);
+  effects = PlayTeamScreenOpening(r, kTitle, kLinkTitle, kRevealed, anchor);
   if (CGadget* g = find(r, kOwnTab)) g->setFlags(kGadToggledOn, 1);
   SetScreenHandler(frontoffice::FrontOfficeHandler);
   CFX::prepareBkgnd(1, nullptr);

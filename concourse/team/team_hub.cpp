@@ -197,18 +197,8 @@ void TeamHubScreen() {
   if (CGadget* g = find(r, kOwnTab)) g->setFlags(kGadToggledOn, 1);
 
   disable(r, kTabsNotYet);
-  show(r, kTitle, false);
-  show(r, kLinkTitle, false);
-  for (const int16_t* n = kTabs; *n != -1; ++n) show(r, *n, false);
-  CGadget* anchor = FindTwinkleGadget(r);
-  if (anchor) anchor->Hide();
-  HideGlintGadgets(r);
-  DrawAllRequesters(nullptr, 1);
-  CFX::prepareBkgnd(1, nullptr);
-  SlideInModeGadget(find(r, kTitle), find(r, kLinkTitle));
-  RevealGadgets(r, kTabs);
-
-  effects = StartTwinkleTimer(r, anchor);
+  CGadget* anchor = HideTeamScreenOpening(r, kTitle, kLinkTitle, kTabs);
+  effects = PlayTeamScreenOpening(r, kTitle, kLinkTitle, kTabs, anchor);
   CFX::prepareBkgnd(1, nullptr);
 
   plans = OpenPopupRequester(kHubPlans);

@@ -172,18 +172,8 @@ void TeamNewsScreen() {
   CRequester* r = LoadRequester(kLoadScreen, kTeamNews, nullptr, nullptr, nullptr);
   teamPopup = schedulePopup = jump = nullptr;
   disable(r, kNewsTabsNotYet);
-  show(r, kNewsTitle, false);
-  show(r, kNewsLinkTitle, false);
-  for (const int16_t* n = kNewsTabs; *n != -1; ++n) show(r, *n, false);
-  CGadget* anchor = FindTwinkleGadget(r);
-  if (anchor) anchor->Hide();
-  HideGlintGadgets(r);
-  DrawAllRequesters(nullptr, 1);
-  CFX::prepareBkgnd(1, nullptr);
-  SlideInModeGadget(find(r, kNewsTitle), find(r, kNewsLinkTitle));
-  RevealGadgets(r, kNewsTabs);
-
-  effects = StartTwinkleTimer(r, anchor);
+  CGadget* anchor = HideTeamScreenOpening(r, kNewsTitle, kNewsLinkTitle, kNewsTabs);
+  effects = PlayTeamScreenOpening(r, kNewsTitle, kNewsLinkTitle, kNewsTabs, anchor);
   if (CGadget* g = find(r, kNewsOwnTab)) {
     g->setFlags(kGadToggledOn, 1);
     g->Enable(0, 0);

@@ -24,6 +24,7 @@
 #include "league/team_data.h"
 #include "platform/paths.h"
 #include "screens.h"
+#include "ui/fx.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
 #include "ui/voz.h"
@@ -273,4 +274,26 @@ void CloseTeamPanelArchive(TeamPanel& p) {
   p.archive->close();
   delete p.archive;
   p.archive = nullptr;
+}
+
+CGadget* HideTeamScreenOpening(CRequester* r, int16_t title, int16_t linkTitle, const int16_t* revealed) {
+  auto hide = [r](int16_t n) {
+    if (CGadget* g = r ? r->findAnyGadget(n) : nullptr) g->Hide();
+  };
+  hide(title);
+  hide(linkTitle);
+  for (const int16_t* n = revealed; *n != -1; ++n) hide(*n);
+  CGadget* anchor = FindTwinkleGadget(r);
+  if (anchor) anchor->Hide();
+  HideGlintGadgets(r);
+  DrawAllRequesters(nullptr, 1);
+  CFX::prepareBkgnd(1, nullptr);
+  return anchor;
+}
+
+CFXTimer* PlayTeamScreenOpening(CRequester* r, int16_t title, int16_t linkTitle, const int16_t* revealed,
+                                CGadget* anchor) {
+  SlideInModeGadget(r ? r->findAnyGadget(title) : nullptr, r ? r->findAnyGadget(linkTitle) : nullptr);
+  RevealGadgets(r, revealed);
+  return StartTwinkleTimer(r, anchor);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class CBOAFile;
+class CFXTimer;
+class CGadget;
 class CListGadget;
 class CRequester;
 class League;
@@ -89,3 +91,12 @@ void CloseTeamPanelArchive(TeamPanel& panel);
 // The team list popup's handler for a panel: its list picks, its exit
 // gadget hides it.
 void HandleTeamPanelList(TeamPanel& panel, int16_t gadget, int exitGadget);
+
+// A team screen's opening, in two steps around the screen's own work: the
+// title, its link title and the revealed gadgets (to -1), the twinkle
+// anchor and the glints hidden while the screen is drawn and its
+// background kept (returns the anchor); then the titles slid in, the
+// gadgets revealed and the twinkle started (returns its timer).
+CGadget* HideTeamScreenOpening(CRequester* r, int16_t title, int16_t linkTitle, const int16_t* revealed);
+CFXTimer* PlayTeamScreenOpening(CRequester* r, int16_t title, int16_t linkTitle, const int16_t* revealed,
+                                CGadget* anchor);

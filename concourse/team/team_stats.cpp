@@ -596,17 +596,8 @@ void TeamStatsScreen() {
   CRequester* r = LoadRequester(kLoadScreen, kTeamStats, nullptr, nullptr, nullptr);
   grid = controls = panel = jump = nullptr;
   for (const int16_t* n = kTabsNotYet; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
-  show(r, kTitle, false);
-  show(r, kLinkTitle, false);
-  for (const int16_t* n = kTabs; *n != -1; ++n) show(r, *n, false);
-  CGadget* anchor = FindTwinkleGadget(r);
-  if (anchor) anchor->Hide();
-  HideGlintGadgets(r);
-  DrawAllRequesters(nullptr, 1);
-  CFX::prepareBkgnd(1, nullptr);
-  SlideInModeGadget(find(r, kTitle), find(r, kLinkTitle));
-  RevealGadgets(r, kTabs);
-  effects = StartTwinkleTimer(r, anchor);
+  CGadget* anchor = HideTeamScreenOpening(r, kTitle, kLinkTitle, kTabs);
+  effects = PlayTeamScreenOpening(r, kTitle, kLinkTitle, kTabs, anchor);
   if (CGadget* g = find(r, kOwnTab)) {
     g->setFlags(kGadToggledOn, 1);
     g->Enable(0, 0);

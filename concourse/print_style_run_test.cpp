@@ -54,10 +54,7 @@ VoskResult run(const RunFolder& f, const Script& s) {
 void prepare(const RunFolder& f) {
   f.copyShippedLeagues();
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
-  std::error_code ec;
-  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
-                        std::filesystem::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << "the build lays out webpages/gif";
+  ASSERT_TRUE(f.copyWebPages()) << "the build lays out webpages/gif";
 }
 
 // One record of "html.cfg" as the defaults make it from nothing.

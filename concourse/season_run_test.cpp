@@ -109,12 +109,7 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Hurryup.so", "Tallyman.so"});
   // The award values the statistics update reads from the working folder.
   std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"));
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
-  std::error_code ec;
-  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
-                        std::filesystem::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << "the build lays out webpages/gif";
-  std::filesystem::create_directory(f.file("printout"));
+  ASSERT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
   int weeks = 0, championsBefore = 0;
   {
     InFolder in(f.path());

@@ -54,6 +54,21 @@ void RunFolder::copyModules(const std::string& from, const std::vector<std::stri
 
 void RunFolder::copyShippedLeagues() const { ridgeback::test::copyShippedLeagues(path_); }
 
+bool RunFolder::copyWebPages() const {
+  std::error_code ec;
+  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", file("webpages"),
+                        std::filesystem::copy_options::recursive, ec);
+  return !ec;
+}
+
+bool RunFolder::setUpPrinting() const {
+  write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
+  const bool art = copyWebPages();
+  std::error_code ec;
+  std::filesystem::create_directory(file("printout"), ec);
+  return art;
+}
+
 Script& Script::await(int requester, int limitMs) {
   text_ += "+0 await requester " + std::to_string(requester) + (limitMs ? " " + std::to_string(limitMs) : "") + "\n";
   return *this;

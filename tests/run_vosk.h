@@ -29,6 +29,12 @@ class RunFolder {
   // starts (the shipped leagues, the schedule templates, the rating
   // formulas) from the build's run folder.
   void copyShippedLeagues() const;
+  // Copies the build's web page art ("webpages") that printed web pages
+  // use; false when it is not there.
+  bool copyWebPages() const;
+  // Prints everywhere: a windowed Setup.ini with every [Printing] output
+  // on, the web page art and a "printout" folder. False without the art.
+  bool setUpPrinting() const;
 
  private:
   std::string path_;

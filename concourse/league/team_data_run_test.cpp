@@ -70,12 +70,7 @@ TEST(TeamDataRun, EveryPageChangedSavedAndThePlayEditorTrip) {
   f.copyShippedLeagues();
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
   f.copyModules(ACTION_STANDIN_DIR, {"Chalkboard.so"});
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
-  std::error_code ec;
-  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
-                        std::filesystem::copy_options::recursive, ec);
-  ASSERT_FALSE(ec) << "the build lays out webpages/gif";
-  std::filesystem::create_directory(f.file("printout"));
+  ASSERT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
   TeamCheck before = readTeam(f.path(), 1);
   ASSERT_FALSE(before.nickname.empty());
 

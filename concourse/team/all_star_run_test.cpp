@@ -50,11 +50,7 @@ TEST(AllStarRun, TheSquadsThePrintTheWayBackAndTheGame) {
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "OFF1.PRF", "OFF2.PRF", "DEF1.PRF", "DEF2.PRF", "OFF.PLN", "DEF.PLN",
                                     "_default.ras"});
   f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
-  std::error_code ec;
-  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
-                        std::filesystem::copy_options::recursive, ec);
-  std::filesystem::create_directory(f.file("printout"));
+  f.setUpPrinting();
   Script s;
   s.await(kTitle).key("SPACE");
   toSquads(s).shot("squads.png", 2500);

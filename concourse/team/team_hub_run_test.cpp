@@ -81,12 +81,7 @@ void layOut(RunFolder& f) {
                                std::filesystem::copy_options::overwrite_existing);
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
   f.copyModules(ACTION_STANDIN_DIR, {"Chalkboard.so"});
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
-  std::error_code ec;
-  std::filesystem::copy(std::string(RIDGEBACK_RUN_DIR) + "/webpages", f.file("webpages"),
-                        std::filesystem::copy_options::recursive, ec);
-  EXPECT_FALSE(ec) << "the build lays out webpages/gif";
-  std::filesystem::create_directory(f.file("printout"));
+  EXPECT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
 }
 
 // The script run; the run must end well.

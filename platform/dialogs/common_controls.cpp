@@ -334,19 +334,13 @@ void lvUpdateBar(HWND w) {
     InvalidateRect(w, nullptr, TRUE);
     page = lvPageRows(w);
   }
-  int most = std::max(0, (int)d.rows.size() - page);
-  d.topRow = std::max(0, std::min(d.topRow, most));
-  if (w->style & WS_VSCROLL) {
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, (int)d.rows.size() - 1), (UINT)page,
-                  d.topRow, 0};
-    SetScrollInfo(w, SB_VERT, &si, TRUE);
-  }
+  d.topRow = clampedTopRow(d.topRow, page, (int)d.rows.size());
+  showRowsOnBar(w, d.topRow, page, (int)d.rows.size());
 }
 
 void lvSetTop(HWND w, int top) {
   ListViewData& d = lv(w);
-  int most = std::max(0, (int)d.rows.size() - lvPageRows(w));
-  top = std::max(0, std::min(top, most));
+  top = clampedTopRow(top, lvPageRows(w), (int)d.rows.size());
   if (top == d.topRow) return;
   d.topRow = top;
   lvUpdateBar(w);

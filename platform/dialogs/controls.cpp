@@ -95,6 +95,14 @@ bool controlDefaults(HWND w, UINT msg, WPARAM wp, LPARAM lp, void (*paint)(HWND,
   return false;
 }
 
+int clampedTopRow(int top, int page, int count) { return std::max(0, std::min(top, std::max(0, count - page))); }
+
+void showRowsOnBar(HWND w, int top, int page, int count) {
+  if (!(w->style & WS_VSCROLL)) return;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, count - 1), (UINT)page, top, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+}
+
 int scrolledTopRow(WPARAM wp, int top, int page, int count) {
   switch (LOWORD(wp)) {
     case SB_LINEUP: return top - 1;

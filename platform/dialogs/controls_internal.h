@@ -65,6 +65,11 @@ int textHeight(HWND wnd);
 // the list's top row, its rows a page and its row count; `top` for a code
 // that moves nothing.
 int scrolledTopRow(WPARAM wp, int top, int page, int count);
+// A top row kept between the first row and the last full page.
+int clampedTopRow(int top, int page, int count);
+// A list's rows on its own bar (when it has one): the range, the page and
+// the top row.
+void showRowsOnBar(HWND w, int top, int page, int count);
 int textWidthOf(HWND wnd, const std::string& s);
 
 void registerListControls();

@@ -305,17 +305,13 @@ int visibleRows(HWND w) {
 }
 
 void updateListBar(HWND w) {
-  if (!(w->style & WS_VSCROLL)) return;
   ControlData& c = ensureData(w);
-  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(0, (int)c.items.size() - 1),
-                (UINT)visibleRows(w), c.top, 0};
-  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  showRowsOnBar(w, c.top, visibleRows(w), (int)c.items.size());
 }
 
 void setTop(HWND w, int top) {
   ControlData& c = ensureData(w);
-  int most = std::max(0, (int)c.items.size() - visibleRows(w));
-  top = std::max(0, std::min(top, most));
+  top = clampedTopRow(top, visibleRows(w), (int)c.items.size());
   if (top == c.top) return;
   c.top = top;
   updateListBar(w);

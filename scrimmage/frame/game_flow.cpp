@@ -188,6 +188,9 @@ bool BeginSession(ActionGame& game, std::string* error) {
   // so that a seeded game plays as it does on the driver alone.
   if (setup.Unattended()) GameSound.Enable(0);
   if (!g.PrepareGame(setup, game.simulationSeed, game.in.firstHalfPlans, error, game.presentationSeed)) return false;
+  // Unattended and league games first take their clips back from the game's
+  // tape archive.
+  StartGameTapes(g, game.in);
   ShowGame(&g);
   game.presentation.Attach(&g);
   InstallKeyHook();

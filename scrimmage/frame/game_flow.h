@@ -10,6 +10,7 @@
 
 #include "frame_services.h"
 #include "scrimmage/field/field_presentation.h"
+#include "scrimmage/field/replay_presentation.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/game_in.h"
 #include "scrimmage/sim/headless_services.h"
@@ -56,7 +57,8 @@ class ModuleFrameServices : public GameFrameServices {
 // The module's one game: the driver over the module's services.
 struct ActionGame {
   sim::HeadlessPresentationServices quiet;
-  FieldPresentation presentation{quiet};
+  ReplayPresentation replay{quiet};
+  FieldPresentation presentation{replay};
   ModuleFrameServices frame;
   sim::GameDriver driver{frame, presentation};
   sim::GameIn in;

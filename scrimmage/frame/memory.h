@@ -46,6 +46,12 @@ class MemStream {
   uint8_t* cursor() const { return cursor_; }
   uint16_t offset() const { return (uint16_t)(cursor_ - base_); }
   void Rewind() { cursor_ = base_; }
+  // The cursor at an offset within the block; false (it stays) past the end.
+  bool Seek(uint16_t offset) {
+    if (!base_ || offset > capacity_) return false;
+    cursor_ = base_ + offset;
+    return true;
+  }
 
  private:
   bool fits(uint16_t n) const { return base_ && (size_t)(cursor_ - base_) + n <= capacity_; }

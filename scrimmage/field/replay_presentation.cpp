@@ -1,0 +1,47 @@
+#include "scrimmage/field/replay_presentation.h"
+
+#include "scrimmage/field/replay_ring.h"
+#include "scrimmage/field/tape_files.h"
+#include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/game_in.h"
+
+void ReplayPresentation::RecordTick() {
+  RecordFrame();
+  inner_.RecordTick();
+}
+
+void ReplayPresentation::StartTapeRecording() {
+  ::StartTapeRecording();
+  inner_.StartTapeRecording();
+}
+
+void ReplayPresentation::MarkSnap() {
+  KeepLeadIn();
+  inner_.MarkSnap();
+}
+
+void ReplayPresentation::StorePlayClip() {
+  // Only a play that changed the game folder rewrites its archive.
+  if (SaveAutomaticClip()) {
+    ++clipsKept;
+    ArchiveGameTapes();
+  }
+  inner_.StorePlayClip();
+}
+
+bool ReplayPresentation::TapeHoldsPlay() { return inner_.TapeHoldsPlay(); }
+
+void ReplayPresentation::PlayTape() { inner_.PlayTape(); }
+
+void StartGameTapes(sim::GameDriver& g, const sim::GameIn& in) {
+  MakeTapeFolders();
+  ReadClipSetting();
+  BindReplayGame(&g);
+  InitReplayRing(g.setup.mode);
+  const bool keepsClips = g.setup.mode == sim::kModeUnattended || g.setup.mode == sim::kModeLeague;
+  SetGameTapeArchive(keepsClips ? GameTapeArchiveName(in) : std::string());
+  if (keepsClips) {
+    ClearGameTapeFolder();
+    RestoreGameTapes(false, in.haveLdi);
+  }
+}

@@ -408,6 +408,25 @@ bool ArchiveGameTapes() {
 
 int16_t FirstRestoredTape() { return g_firstRestored; }
 
+bool ReadGameTapeArchive(const uint8_t* data, size_t size, std::vector<ArchiveRecord>* records) {
+  records->clear();
+  size_t at = 0;
+  while (at + 2 <= size) {
+    const int16_t n = (int16_t)get16(data + at);
+    if (n == 0) return true;
+    if (at + 6 > size) return false;
+    const uint32_t length = (uint32_t)data[at + 2] | (uint32_t)data[at + 3] << 8 | (uint32_t)data[at + 4] << 16 |
+                            (uint32_t)data[at + 5] << 24;
+    at += 6;
+    if (TapeFileName(n, kTapeFolderGame).empty() || n < -kMaxClipNumber || length > kMaxTapeBytes ||
+        length > size - at)
+      return false;
+    records->push_back({n, at, length});
+    at += length;
+  }
+  return false;
+}
+
 int RestoreGameTapes(bool highlightViewer, bool leagueGame) {
   ReplayRing& r = TheReplayRing();
   r.frames = r.first = r.next = 0;
@@ -419,23 +438,13 @@ int RestoreGameTapes(bool highlightViewer, bool leagueGame) {
     std::vector<uint8_t> bytes;
     // 400 clips and a few saved tapes at most.
     const size_t limit = (size_t)64 << 20;
-    if (!g_archive.empty() && readWhole(g_archive, &bytes, limit)) {
-      size_t at = 0;
-      while (at + 2 <= bytes.size()) {
-        const int16_t n = (int16_t)get16(bytes.data() + at);
-        if (n == 0) break;
-        if (at + 6 > bytes.size()) break;
-        const uint32_t length = (uint32_t)bytes[at + 2] | (uint32_t)bytes[at + 3] << 8 |
-                                (uint32_t)bytes[at + 4] << 16 | (uint32_t)bytes[at + 5] << 24;
-        at += 6;
-        const std::string name = TapeFileName(n, kTapeFolderGame);
-        if (name.empty() || n < -kMaxClipNumber || length > kMaxTapeBytes || length > bytes.size() - at) break;
-        const std::vector<uint8_t> tape(bytes.begin() + (long)at, bytes.begin() + (long)(at + length));
-        if (writeThroughTemp(name, tape) != kTapeSaved) break;
-        if (restored == 0) g_firstRestored = n;
-        ++restored;
-        at += length;
-      }
+    std::vector<ArchiveRecord> records;
+    if (!g_archive.empty() && readWhole(g_archive, &bytes, limit)) ReadGameTapeArchive(bytes.data(), bytes.size(), &records);
+    for (const ArchiveRecord& rec : records) {
+      const std::vector<uint8_t> tape(bytes.begin() + (long)rec.offset, bytes.begin() + (long)(rec.offset + rec.length));
+      if (writeThroughTemp(TapeFileName(rec.number, kTapeFolderGame), tape) != kTapeSaved) break;
+      if (restored == 0) g_firstRestored = rec.number;
+      ++restored;
     }
   }
   ScanGameClips();

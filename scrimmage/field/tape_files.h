@@ -85,5 +85,13 @@ bool ArchiveGameTapes();
 // highlightViewer: then the first tape is loaded (the archive's first for a
 // league game, else the user folder's first). Returns the records restored.
 int RestoreGameTapes(bool highlightViewer, bool leagueGame);
+// The records of an archive's bytes up to the first that does not fit
+// (false then, or when the closing 0 is missing).
+struct ArchiveRecord {
+  int16_t number;
+  size_t offset;  // of the tape's bytes
+  size_t length;
+};
+bool ReadGameTapeArchive(const uint8_t* data, size_t size, std::vector<ArchiveRecord>* records);
 // The tape number of the archive's first record of the last restore (0 none).
 int16_t FirstRestoredTape();

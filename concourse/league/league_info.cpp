@@ -34,8 +34,6 @@ constexpr int kTitle = 1, kTitleLinked = 41, kToMainMenu = 8, kOtherLeague = 10,
               kTeams = 48, kToLeaders = 64;
 const int16_t kTabBar[] = {kToLeagueMenu, kOwnTab, kToWeek, kToBeginSeason, kToReports, kToOffice, kToLeaders,
                            kToMainMenu, -1};
-// The screens these lead to are not in the program yet: shown disabled.
-const int16_t kNotYet[] = {kNewLeague, -1};
 constexpr int kNameFont = 3, kListFont = 1;
 constexpr int kTeamCapacity = 30;
 const char kOtherLeagueCaption[] = "Other League";
@@ -147,7 +145,6 @@ void LeagueInfoScreen() {
   layoutPopup = nullptr;
   CRequester* r = LoadRequester(kLoadScreen, kLeagueInfoScreenId, nullptr, nullptr, nullptr);
   SetScreenHandler(LeagueInfoHandler);
-  for (const int16_t* n = kNotYet; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
   CGadget* anchor = FindTwinkleGadget(r);
   if (anchor) anchor->Hide();
   HideGlintGadgets(r);
@@ -189,6 +186,9 @@ void LeagueInfoHandler(int16_t gadget) {
       break;
     case kOtherLeague:
       ChooseOtherLeague();
+      break;
+    case kNewLeague:
+      leaveFor(NewLeagueWizard);
       break;
     case kPrint:
       if (CurrentLeague) ReportPages(CurrentLeague, 0);

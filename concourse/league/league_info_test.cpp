@@ -13,6 +13,7 @@
 #include "league/conference.h"
 #include "league/league.h"
 #include "league/league_screens.h"
+#include "league/new_league_wizard.h"
 #include "league/schedule.h"
 #include "league/team.h"
 #include "league/team_data.h"
@@ -160,7 +161,7 @@ TEST_F(LeagueInfo, TheShippedLeagueInSixDivisionsInStandingsOrder) {
   for (Team* t : teams()) after.push_back(t->GetSavedControl());
   EXPECT_EQ(after, saved) << "the tags leave the saved control alone";
   // What can be pressed: the rest comes with its screens.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{8, 10, 12, 42, 43, 44, 45, 46, 47, 48, 64}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{8, 10, 11, 12, 42, 43, 44, 45, 46, 47, 48, 64}));
   EXPECT_TRUE(golden::PresentedFrameMatches("league_info_611"));
 }
 
@@ -283,6 +284,16 @@ TEST_F(LeagueInfo, TheTabsAndTheTeamPopup) {
     EXPECT_EQ(head(), c.screen) << c.gadget;
     FreeScheduleScreenState();
   }
+  // New League opens the wizard on its first page; cancelled, it ends at
+  // the league menu.
+  LeagueInfoScreen();
+  click(kLeagueInfoScreenId, 11);
+  EXPECT_EQ(head(), kWizardScreen);
+  ASSERT_NE(WizardPage(), nullptr);
+  EXPECT_EQ(WizardPageNumber(), kWizardType);
+  EXPECT_EQ(LeagueLayoutPopup(), nullptr);
+  CancelWizard();
+  EXPECT_EQ(head(), kLeagueMenu);
 }
 
 TEST_F(LeagueInfo, TheOtherScreensLeadHere) {

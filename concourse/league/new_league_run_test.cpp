@@ -4,12 +4,16 @@
 // written is read back afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "golden/golden.h"
 #include "io/files.h"
+#include "league/draft_order.h"
 #include "league/league.h"
+#include "league/league_maker.h"
 #include "league/roster.h"
 #include "league/team.h"
 #include "league/testutil.h"
@@ -85,4 +89,119 @@ TEST_F(NewLeagueRun, TheQuickRoadMakesAThirtyTeamCareerLeague) {
     l.LoadRoster(t);
     EXPECT_TRUE(t->RosterIsComplete()) << t->GetCity();
   }
+}
+
+namespace {
+
+constexpr int kSizePage = 202, kNames8 = 206, kTeams8 = 210, kReplaceTeam = 217, kOtherLeague = 219,
+              kControlPage = 211, kLevelsPage = 212, kRulesPage = 213, kSimulationPage = 214, kReplace = 216;
+
+// Types over the text of an edit box: into it, to its end, the old text
+// taken away.
+void retype(Script& s, int requester, int gadget, int oldLength, const std::string& text) {
+  s.press(requester, gadget, 200).key("END", 50);
+  for (int i = 0; i < oldLength; ++i) s.key("BACK", 30);
+  s.line("+100 type " + text);
+}
+
+// From the title screen to the wizard's first page.
+void toWizard(Script& s) {
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu);
+  s.press(kLeagueMenu, 13, 1000).await(kTypePage, 5000);
+}
+
+// The league menu left through the main menu's quit.
+void quit(Script& s) { s.press(kLeagueMenu, 11, 500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1); }
+
+}  // namespace
+
+TEST_F(NewLeagueRun, TheCustomRoadRenamesADivisionAndBringsInATeam) {
+  std::string city;
+  {
+    leaguetest::InFolder in(f_.path());
+    League shipped(f_.path().c_str(), "ROSTA97", 1);
+    GenList<Team> teams(30, 0);
+    shipped.GetTeams(&teams);
+    shipped.SortTeams(&teams, 0);
+    teams.setpos(4);
+    city = teams.get()->GetCity();
+  }
+  Script s;
+  toWizard(s);
+  s.press(kTypePage, 2).press(kTypePage, 26).await(kSizePage);
+  s.press(kSizePage, 14).press(kSizePage, 8).press(kSizePage, 2).press(kSizePage, 18).await(kNames8);
+  s.shot("names.png", 800);
+  retype(s, kNames8, 51, 24, "Harbour");
+  s.press(kNames8, 4, 300).await(kTeams8).shot("teams.png", 800);
+  s.press(kTeams8, 59, 300).await(kOtherLeague, 5000);
+  // The run folder's leagues but "_DEFAULT": ROSTA97 alone.
+  s.pick(kOtherLeague, 2, 0, 300).press(kOtherLeague, 6, 1500);
+  s.pick(kTeams8, 41, 0, 300).pick(kTeams8, 57, 3, 300).await(kReplaceTeam).shot("replace.png", 800);
+  s.press(kReplaceTeam, 4, 800);
+  s.press(kTeams8, 24, 300).await(kControlPage);
+  s.press(kControlPage, 21).press(kControlPage, 11).press(kControlPage, 4).await(kLevelsPage);
+  s.press(kLevelsPage, 4).await(kRulesPage).press(kRulesPage, 7).await(kSimulationPage);
+  s.press(kSimulationPage, 17).await(kSummary).press(kSummary, 9).await(kFilePopup, 5000);
+  for (int i = 0; i < 10; ++i) s.key("BACK", 50);
+  s.line("+100 type Draft League").key("RETURN", 200);
+  s.press(kFilePopup, 16, 300).await(kLeagueMenu, 30000).shot("menu.png", 2000);
+  quit(s);
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("new_league_run_names", f_.file("names.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("new_league_run_teams", f_.file("teams.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("new_league_run_replace", f_.file("replace.png")));
+  ASSERT_TRUE(std::filesystem::exists(f_.file("Draft League.lge"))) << r.errors;
+  leaguetest::InFolder in(f_.path());
+  League l(f_.path().c_str(), "Draft League", 1);
+  EXPECT_EQ(l.GetLeagueType(), 1) << "single season";
+  ASSERT_EQ(l.GetConferenceCount(), 1);
+  EXPECT_EQ(l.GetConference(0)->GetDivisionCount(), 2);
+  EXPECT_STREQ(l.GetDivision(0, 0)->GetName(), "Harbour");
+  EXPECT_EQ(l.GetBuiltInTeams(), 0);
+  EXPECT_EQ(l.GetStage(), 4);
+  std::unique_ptr<DraftOrder> order(l.LoadDraftOrder());
+  EXPECT_NE(order, nullptr) << "a draft order";
+  std::vector<std::string> cities;
+  for (Team* t : TeamsOf(l.TeamList())) {
+    cities.push_back(t->GetCity());
+    EXPECT_EQ(t->GetControl(), 1) << t->GetCity();
+    EXPECT_EQ(t->GetRosterLocked(), 1) << t->GetCity();
+    Roster* roster = l.LoadRoster(t);
+    ASSERT_NE(roster, nullptr);
+    for (auto& slot : roster->Data()->slots) EXPECT_EQ(slot.id, 0) << t->GetCity();
+  }
+  EXPECT_EQ(cities.size(), 8u);
+  EXPECT_NE(std::find(cities.begin(), cities.end(), city), cities.end()) << city << " brought in";
+}
+
+TEST_F(NewLeagueRun, ALeagueOfTheNameIsReplacedAfterTheQuestion) {
+  {
+    leaguetest::InFolder in(f_.path());
+    leaguetest::LeagueShape shape;
+    shape.sizeIndex = 0;
+    leaguetest::writeLeague(f_.path(), "Test League", shape);
+  }
+  f_.write("Test League.trn", "old trades");
+  f_.write("Test League.lgc", "old champions");
+  Script s;
+  toWizard(s);
+  s.press(kTypePage, 27).await(kSummary).press(kSummary, 9).await(kFilePopup, 5000);
+  for (int i = 0; i < 10; ++i) s.key("BACK", 50);
+  s.line("+100 type Test League").key("RETURN", 200);
+  s.press(kFilePopup, 16, 300).await(kReplace).shot("replace.png", 800);
+  s.press(kReplace, 2, 300).await(kLeagueMenu, 30000);
+  quit(s);
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("new_league_run_replace_league", f_.file("replace.png")));
+  for (const char* old : {"Test League.trn", "Test League.lgc"}) {
+    std::string now;
+    if (std::filesystem::exists(f_.file(old))) now = f_.read(old);
+    EXPECT_EQ(now.find("old"), std::string::npos) << old << " of the old league";
+  }
+  leaguetest::InFolder in(f_.path());
+  League l(f_.path().c_str(), "Test League", 1);
+  EXPECT_EQ(TeamsOf(l.TeamList()).size(), 30u) << "the new league";
 }

@@ -45,6 +45,7 @@ NewLeagueSettingsRecord InitialNewLeagueSettings() {
 }
 
 NewLeagueSettingsRecord NewLeagueSettings = InitialNewLeagueSettings();
+WizardTeamsState WizardTeams;
 
 namespace {
 
@@ -52,8 +53,6 @@ constexpr int kBadNameSound = 28;
 constexpr int kNameChars = 23;
 
 League* building;
-League* source;
-bool namesChanged;
 CRequester* page;
 int pageNumber;
 CRequester* filePopup;
@@ -97,18 +96,7 @@ void setText(CRequester* r, int number, const char* value) {
   if (CGadget* g = gadget(r, number)) g->setString(value);
 }
 
-// The page's name boxes into the settings, and into the league being built.
-void storeNames(int leagueBox, int trophyBox) {
-  std::string league = leagueBox ? text(leagueBox) : NewLeagueSettings.leagueName;
-  std::string trophy = trophyBox ? text(trophyBox) : NewLeagueSettings.trophyName;
-  if (building) {
-    if (league != building->GetLeagueName()) namesChanged = true;
-    building->SetLeagueName(league.c_str());
-    building->SetTrophyName(trophy.c_str());
-  }
-  std::snprintf(NewLeagueSettings.leagueName, sizeof NewLeagueSettings.leagueName, "%s", league.c_str());
-  std::snprintf(NewLeagueSettings.trophyName, sizeof NewLeagueSettings.trophyName, "%s", trophy.c_str());
-}
+void storeNames(int leagueBox, int trophyBox) { StoreWizardLeagueNames(leagueBox, trophyBox); }
 
 void hideChain() {
   CRequester* head = GetHeadRequester();
@@ -129,7 +117,7 @@ void page213(int16_t g);
 void page214(int16_t g);
 void page215(int16_t g);
 
-void toSummary() { GoToWizardPage(kWizardSummary, page215); }
+void toSummary() { GoToSummaryPage(); }
 
 // ---- the pages ------------------------------------------------------------------------------
 
@@ -160,9 +148,6 @@ void page202(int16_t g) {
     choose({2, 1}, NewLeagueSettings.standardTeams);
     for (int n : kSizeButtons)
       if (CGadget* b = gadget(page, n)) b->setFlags(kGadDisabled, building ? 1 : 0);
-    // The custom name and team pages are not in the program yet.
-    for (int n : {8, 2})
-      if (CGadget* b = gadget(page, n)) b->setFlags(kGadDisabled, 1);
     return;
   }
   if (g < 16 || g > 19) return;
@@ -172,8 +157,12 @@ void page202(int16_t g) {
   NewLeagueSettings.standardTeams = chosen({2, 1}, NewLeagueSettings.standardTeams);
   if (g == 17)
     GoToWizardPage(kWizardType, page201);
+  else if (g == 18 && !NewLeagueSettings.standardNames)
+    GoToNamePage();
+  else if (g == 18 && !NewLeagueSettings.standardTeams)
+    GoToTeamPage();
   else if (g == 18)
-    GoToWizardPage(kWizardTeams, page211);
+    GoToControlPage();
   else
     toSummary();
 }
@@ -184,21 +173,33 @@ struct PageExits {
   int cancel, back, next, finish;
 };
 
-bool leave(int16_t g, const PageExits& exits, void (*store)(), WizardHandler backTo, int backNumber,
-           WizardHandler nextTo, int nextNumber) {
+bool leave(int16_t g, const PageExits& exits, void (*store)(), void (*back)(), void (*next)()) {
   if (g != exits.cancel && g != exits.back && g != exits.next && g != exits.finish) return false;
   if (g == 0) return false;
   store();
   if (g == exits.cancel)
     CancelWizard();
   else if (g == exits.back)
-    GoToWizardPage(backNumber, backTo);
+    back();
   else if (g == exits.next)
-    GoToWizardPage(nextNumber, nextTo);
+    next();
   else
     toSummary();
   return true;
 }
+
+// Back from 211: the team page, else the name page, when they are custom.
+void backFromControl() {
+  if (!NewLeagueSettings.standardTeams)
+    GoToTeamPage();
+  else if (!NewLeagueSettings.standardNames)
+    GoToNamePage();
+  else
+    GoToSizePage();
+}
+void toLevels() { GoToWizardPage(kWizardLevels, page212); }
+void toRules() { GoToWizardPage(kWizardRules, page213); }
+void toSimulation() { GoToWizardPage(kWizardSimulation, page214); }
 
 void store211() {
   NewLeagueSettings.control = chosen({20, 21}, NewLeagueSettings.control);
@@ -211,7 +212,7 @@ void page211(int16_t g) {
     choose({11, 12}, NewLeagueSettings.rosters);
     return;
   }
-  leave(g, {2, 3, 4, 5}, store211, page202, kWizardSize, page212, kWizardLevels);
+  leave(g, {2, 3, 4, 5}, store211, backFromControl, toLevels);
 }
 
 void store212() {
@@ -225,7 +226,7 @@ void page212(int16_t g) {
     choose({11, 12, 13}, NewLeagueSettings.playCalling);
     return;
   }
-  leave(g, {2, 3, 4, 5}, store212, page211, kWizardTeams, page213, kWizardRules);
+  leave(g, {2, 3, 4, 5}, store212, GoToControlPage, toRules);
 }
 
 // The check boxes of 213 by rule bit (bit 0 fatigue .. bit 5 the clock).
@@ -249,7 +250,7 @@ void page213(int16_t g) {
     setOn(kNoRetirementBox, NewLeagueSettings.noRetirement != 0);
     return;
   }
-  leave(g, {4, 6, 7, 8}, store213, page212, kWizardLevels, page214, kWizardSimulation);
+  leave(g, {4, 6, 7, 8}, store213, toLevels, toSimulation);
 }
 
 void store214() {
@@ -262,7 +263,7 @@ void page214(int16_t g) {
     choose({32, 33}, (NewLeagueSettings.rules >> 6) & 1);
     return;
   }
-  leave(g, {15, 16, 0, 17}, store214, page213, kWizardRules, nullptr, 0);
+  leave(g, {15, 16, 0, 17}, store214, toRules, nullptr);
 }
 
 // ---- the summary ---------------------------------------------------------------------------
@@ -472,6 +473,7 @@ bool sameFolder(const std::string& a, const std::string& b) {
 // The shipped leagues that the new leagues' rosters and the quick start
 // read, and the source of imported teams, are never replaced.
 bool protectedLeague(const std::string& folder, const char* name) {
+  const League* source = WizardTeams.source;
   if (source && ::strcasecmp(source->GetFileName(), name) == 0 && sameFolder(source->GetPath(), folder)) return true;
   for (const char* shipped : {"_DEFAULT", "ROSTA97"})
     if (::strcasecmp(name, shipped) == 0 && sameFolder(folder, szRunDir)) return true;
@@ -612,6 +614,44 @@ bool PlainLeagueName(const char* t) {
 
 CRequester* WizardPage() { return page; }
 League* WizardLeague() { return building; }
+int WizardPageNumber() { return page ? pageNumber : 0; }
+
+void StoreWizardLeagueNames(int leagueBox, int trophyBox) {
+  std::string league = leagueBox ? text(leagueBox) : NewLeagueSettings.leagueName;
+  std::string trophy = trophyBox ? text(trophyBox) : NewLeagueSettings.trophyName;
+  if (building) {
+    if (league != building->GetLeagueName()) WizardTeams.namesChanged = true;
+    building->SetLeagueName(league.c_str());
+    building->SetTrophyName(trophy.c_str());
+  }
+  std::snprintf(NewLeagueSettings.leagueName, sizeof NewLeagueSettings.leagueName, "%s", league.c_str());
+  std::snprintf(NewLeagueSettings.trophyName, sizeof NewLeagueSettings.trophyName, "%s", trophy.c_str());
+}
+
+League* BuildWizardLeague() {
+  if (building) return building;
+  // The templates, and the shipped league a large one takes its trophy
+  // from, are read in the run folder.
+  const std::string here = currentFolder();
+  _chdir(szRunDir);
+  if (CurrentLeague) CurrentLeague->ReleaseAllRosters();
+  building = new League();
+  building->SetSizeIndex(NewLeagueSettings.sizeIndex);
+  NewLeagueFromTemplate(*building);
+  _chdir(here.c_str());
+  return building;
+}
+
+void GoToSizePage() { GoToWizardPage(kWizardSize, page202); }
+void GoToControlPage() { GoToWizardPage(kWizardTeams, page211); }
+void GoToSummaryPage() { GoToWizardPage(kWizardSummary, page215); }
+
+// Deletes the league teams were brought in from, unless it is the current
+// league.
+static void dropSource() {
+  if (WizardTeams.source != CurrentLeague) delete WizardTeams.source;
+  WizardTeams.source = nullptr;
+}
 
 void GoToWizardPage(int number, WizardHandler handler) {
   hideChain();
@@ -619,6 +659,8 @@ void GoToWizardPage(int number, WizardHandler handler) {
   pageNumber = number;
   page->setHandleFunc(handler);
   handler(-1);
+  WizardTeams.divisionChoice = nullptr;
+  WizardTeams.sourceChoice = nullptr;
   page->Show(1);
   DrawAllRequesters(nullptr, 1);
 }
@@ -626,8 +668,7 @@ void GoToWizardPage(int number, WizardHandler handler) {
 void CancelWizard() {
   delete building;
   building = nullptr;
-  if (source != CurrentLeague) delete source;
-  source = nullptr;
+  dropSource();
   CRequester* p = page;
   page = nullptr;
   if (p) {
@@ -638,9 +679,8 @@ void CancelWizard() {
 }
 
 void NewLeagueWizard() {
-  source = nullptr;
+  WizardTeams = WizardTeamsState{};
   building = nullptr;
-  namesChanged = false;
   LoadRequester(kLoadScreen, kWizardScreen, nullptr, nullptr, nullptr);
   hideChain();
   CRequester* first = OpenPopupRequester(kWizardType);
@@ -651,19 +691,13 @@ void NewLeagueWizard() {
 void CreateNewLeague(const char* folder) {
   const std::string where = folder ? folder : ".";
   _chdir(szRunDir);
-  if (source && source != CurrentLeague) delete source;
-  source = nullptr;
+  dropSource();
   delete CurrentLeague;
   CurrentLeague = nullptr;
   CurrentTeam = nullptr;
   const NewLeagueSettingsRecord& s = NewLeagueSettings;
-  League* league = building;
+  League* league = BuildWizardLeague();
   building = nullptr;
-  if (!league) {
-    league = new League();
-    league->SetSizeIndex(s.sizeIndex);
-    NewLeagueFromTemplate(*league);
-  }
   league->SetLeagueType(s.leagueType);
   league->NewSchedule();
   league->ResetSchedule(0);
@@ -690,7 +724,7 @@ void CreateNewLeague(const char* folder) {
   league->Save();
   // The first save set the built-in-teams byte from the logos; renamed
   // conferences or divisions make the league no longer the original one.
-  if (namesChanged) {
+  if (WizardTeams.namesChanged) {
     league->SetBuiltInTeams(0);
     league->Save();
   }

@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "concourse_testutil.h"
 #include "golden/golden.h"
 #include "league/draft_order.h"
+#include "league_chooser.h"
 
 using namespace frontendtest;
 
@@ -46,6 +48,40 @@ class Wizard : public Concourse {
     createFromSummary(name);
   }
   bool exists(const std::string& name) { return std::filesystem::exists(file(name)); }
+  CListGadget* listOf(int number, int gadget) { return static_cast<CListGadget*>(gadgetOf(number, gadget)); }
+  std::vector<std::string> rows(int number, int gadget) {
+    std::vector<std::string> out;
+    CListGadget* l = listOf(number, gadget);
+    for (int i = 0; i < l->getCount(); ++i) out.push_back(static_cast<Team*>(l->getItemData(i))->GetCity());
+    return out;
+  }
+  // A row of a team list pressed, as a click on it does.
+  void pick(int number, int gadget, int row) {
+    listOf(number, gadget)->setCurSel(row);
+    press(number, gadget);
+  }
+  // 202 with the size and custom names and teams as asked, then next.
+  void customSize(int sizeButton, bool names, bool teams) {
+    NewLeagueWizard();
+    press(kWizardType, 26);
+    click(kWizardSize, sizeButton);
+    click(kWizardSize, names ? 8 : 3);
+    click(kWizardSize, teams ? 2 : 1);
+    press(kWizardSize, 18);
+  }
+  // The names of a team's players, sorted.
+  static std::vector<std::string> playerNames(League& league, Team* team) {
+    std::vector<std::string> out;
+    Roster* r = league.LoadRoster(team);
+    if (!r) return out;
+    for (auto& slot : r->Data()->slots) {
+      if (!slot.id) continue;
+      RosPlayer* p = slot.player ? slot.player : league.FindPlayer(slot.id, 1);
+      if (p) out.push_back(std::string(p->GetFirstName()) + " " + p->GetLastName());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   std::vector<Team*> leagueTeams() { return TeamsOf(CurrentLeague->TeamList()); }
 };
 
@@ -107,7 +143,7 @@ TEST_F(Wizard, DraftRostersLeaveTheRostersEmptyAndTheLeagueAtTheDraft) {
   NewLeagueWizard();
   press(kWizardType, 26);
   ASSERT_TRUE(shown(kWizardSize));
-  for (int custom : {8, 2}) EXPECT_TRUE(gadgetOf(kWizardSize, custom)->isDisabled()) << custom;
+  for (int custom : {8, 2}) EXPECT_FALSE(gadgetOf(kWizardSize, custom)->isDisabled()) << custom;
   EXPECT_FALSE(gadgetOf(kWizardSize, 14)->isDisabled());
   click(kWizardSize, 14);  // 8 teams
   press(kWizardSize, 18);
@@ -258,6 +294,201 @@ TEST_F(Wizard, TheFileNameMustBePlainAndAnExistingLeagueIsReplacedOnlyOnYes) {
   EXPECT_TRUE(gadgetOf(kWizardReplace, 2)->isHidden()) << "only no";
   press(kWizardReplace, 3);
   press(kWizardFile, 17);
+}
+
+TEST_F(Wizard, TheCustomPagesFollowTheSizeAndFixIt) {
+  customSize(11, true, true);  // 18 teams
+  ASSERT_TRUE(shown(kWizardNames18));
+  ASSERT_NE(WizardLeague(), nullptr) << "the name page builds the league";
+  League* l = WizardLeague();
+  ASSERT_EQ(l->GetConferenceCount(), 2);
+  EXPECT_EQ(TeamsOf(l->TeamList()).size(), 18u);
+  // Two conferences of two divisions: each box shows its group's name.
+  const int conferenceBoxes[2] = {22, 24};
+  const int divisionBoxes[2][2] = {{23, 25}, {26, 27}};
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(l->GetConference(c)->GetDivisionCount(), 2) << c;
+    EXPECT_EQ(textOf(kWizardNames18, conferenceBoxes[c]), l->GetConference(c)->GetName()) << c;
+    for (int d = 0; d < 2; ++d)
+      EXPECT_EQ(textOf(kWizardNames18, divisionBoxes[c][d]), l->GetDivision(c, d)->GetName()) << c << d;
+  }
+  EXPECT_EQ(textOf(kWizardNames18, 21), "New League");
+  EXPECT_EQ(textOf(kWizardNames18, 28), "New BOWL");
+  EXPECT_EQ(static_cast<CEditGadget*>(gadgetOf(kWizardNames18, 22))->getNumChars(), 23);
+  press(kWizardNames18, 4);
+  ASSERT_TRUE(shown(kWizardTeams18)) << "next: the team page, as teams are custom";
+  EXPECT_EQ(textOf(kWizardTeams18, 64), l->GetConference(0)->GetName());
+  EXPECT_EQ(rows(kWizardTeams18, 59).size() + rows(kWizardTeams18, 60).size() + rows(kWizardTeams18, 61).size() +
+                rows(kWizardTeams18, 62).size(),
+            18u);
+  press(kWizardTeams18, 8);
+  ASSERT_TRUE(shown(kWizardNames18)) << "back: the name page, as names are custom";
+  press(kWizardNames18, 3);
+  ASSERT_TRUE(shown(kWizardSize));
+  for (int n : {14, 13, 12, 11, 10, 9}) EXPECT_TRUE(gadgetOf(kWizardSize, n)->isDisabled()) << n;
+  click(kWizardSize, 9);
+  press(kWizardSize, 18);
+  ASSERT_TRUE(shown(kWizardNames18)) << "the size stays";
+  EXPECT_EQ(WizardLeague(), l);
+  press(kWizardNames18, 4);
+  press(kWizardTeams18, 9);
+  ASSERT_TRUE(shown(kWizardTeams));
+  press(kWizardTeams, 3);
+  EXPECT_TRUE(shown(kWizardTeams18)) << "back from 211: the team page";
+  press(kWizardTeams18, 10);
+  ASSERT_TRUE(shown(kWizardSummary));
+  EXPECT_EQ(textOf(kWizardSummary, 52), "18 Team");
+  EXPECT_TRUE(gadgetOf(kWizardSummary, 52)->isDisabled());
+  // Cancel on a custom page stores nothing and drops the league.
+  press(kWizardSummary, 3);
+  press(kWizardSimulation, 16);
+  press(kWizardRules, 6);
+  press(kWizardLevels, 3);
+  press(kWizardTeams, 3);
+  press(kWizardTeams18, 8);
+  gadgetOf(kWizardNames18, 23)->setString("Lost Division");
+  press(kWizardNames18, 2);
+  EXPECT_EQ(WizardLeague(), nullptr);
+  EXPECT_EQ(head(), kLeagueMenuScreen);
+  EXPECT_FALSE(WizardTeams.namesChanged);
+}
+
+TEST_F(Wizard, EachSizeHasItsNameAndTeamPage) {
+  struct Case {
+    int sizeButton, names, teams;
+    size_t teamCount;
+  } cases[] = {{14, kWizardNames8, kWizardTeams8, 8},     {13, kWizardNames10, kWizardTeams10, 10},
+               {12, kWizardNames10, kWizardTeams10, 12},  {11, kWizardNames18, kWizardTeams18, 18},
+               {10, kWizardNames28, kWizardTeams28, 28},  {9, kWizardNames28, kWizardTeams28, 30}};
+  for (const Case& c : cases) {
+    customSize(c.sizeButton, true, true);
+    ASSERT_TRUE(shown(c.names)) << c.names;
+    press(c.names, 4);
+    ASSERT_TRUE(shown(c.teams)) << c.teams;
+    EXPECT_EQ(TeamsOf(WizardLeague()->TeamList()).size(), c.teamCount);
+    CancelWizard();
+    EXPECT_EQ(WizardLeague(), nullptr);
+  }
+}
+
+TEST_F(Wizard, ARenamedDivisionMakesTheLeagueNoLongerTheOriginal) {
+  customSize(14, true, false);  // 8 teams, custom names
+  ASSERT_TRUE(shown(kWizardNames8));
+  EXPECT_TRUE(golden::PresentedFrameMatches("new_league_names_8"));
+  const std::string before = textOf(kWizardNames8, 51);
+  EXPECT_FALSE(before.empty());
+  gadgetOf(kWizardNames8, 51)->setString("Harbour Division Of The Far North");
+  press(kWizardNames8, 4);
+  ASSERT_TRUE(shown(kWizardTeams)) << "teams are standard: on to 211";
+  EXPECT_TRUE(WizardTeams.namesChanged);
+  EXPECT_STREQ(WizardLeague()->GetDivision(0, 0)->GetName(), "Harbour Division Of The");
+  press(kWizardTeams, 5);
+  createFromSummary("Renamed");
+  League back(dir_.c_str(), "Renamed", 1);
+  EXPECT_EQ(back.GetBuiltInTeams(), 0);
+  EXPECT_STREQ(back.GetDivision(0, 0)->GetName(), "Harbour Division Of The");
+}
+
+TEST_F(Wizard, AReplacedTeamBringsItsRecordAndPlayers) {
+  customSize(14, false, true);  // 8 teams, custom teams
+  ASSERT_TRUE(shown(kWizardTeams8));
+  League* l = WizardLeague();
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(textOf(kWizardTeams8, 58), CurrentLeague->GetLeagueName()) << "no other league: the current one";
+  EXPECT_EQ(textOf(kWizardTeams8, 45), l->GetDivision(0, 0)->GetName());
+  // The source list: the current league's teams by city.
+  std::vector<std::string> cities;
+  for (Team* t : TeamsOf(CurrentLeague->TeamList())) cities.push_back(t->GetCity());
+  std::sort(cities.begin(), cities.end());
+  EXPECT_EQ(rows(kWizardTeams8, 57), cities);
+  EXPECT_EQ(rows(kWizardTeams8, 41).size() + rows(kWizardTeams8, 43).size(), 8u);
+  EXPECT_TRUE(golden::PresentedFrameMatches("new_league_teams_8"));
+  // The same row twice clears the choice.
+  pick(kWizardTeams8, 41, 1);
+  EXPECT_NE(WizardTeams.divisionChoice, nullptr);
+  pick(kWizardTeams8, 41, 1);
+  EXPECT_EQ(WizardTeams.divisionChoice, nullptr);
+  EXPECT_EQ(listOf(kWizardTeams8, 41)->getCurSel(), -1);
+  // One row is marked among the division lists.
+  pick(kWizardTeams8, 41, 0);
+  pick(kWizardTeams8, 43, 0);
+  EXPECT_EQ(listOf(kWizardTeams8, 41)->getCurSel(), -1);
+  Team* replaced = WizardTeams.divisionChoice;
+  ASSERT_EQ(replaced, listOf(kWizardTeams8, 43)->getItemData(0));
+  const std::string replacedCity = replaced->GetCity();
+  // No: nothing changes.
+  pick(kWizardTeams8, 57, 2);
+  ASSERT_TRUE(shown(kWizardReplaceTeam));
+  EXPECT_EQ(textOf(kWizardReplaceTeam, 2), cities[2]);
+  EXPECT_EQ(textOf(kWizardReplaceTeam, 3), replacedCity);
+  press(kWizardReplaceTeam, 5);
+  EXPECT_FALSE(shown(kWizardReplaceTeam));
+  EXPECT_EQ(replaced->GetCity(), replacedCity);
+  EXPECT_EQ(WizardTeams.divisionChoice, nullptr) << "the lists are filled again";
+  // Yes: the team takes the source team's record.
+  Team* from = nullptr;
+  for (Team* t : TeamsOf(CurrentLeague->TeamList()))
+    if (cities[2] == t->GetCity()) from = t;
+  ASSERT_NE(from, nullptr);
+  const std::vector<std::string> players = playerNames(*CurrentLeague, from);
+  ASSERT_FALSE(players.empty());
+  pick(kWizardTeams8, 43, 0);
+  pick(kWizardTeams8, 57, 2);
+  press(kWizardReplaceTeam, 4);
+  EXPECT_STREQ(replaced->GetCity(), cities[2].c_str());
+  const std::vector<std::string> shownNow = rows(kWizardTeams8, 43);
+  EXPECT_NE(std::find(shownNow.begin(), shownNow.end(), cities[2]), shownNow.end());
+  EXPECT_FALSE(WizardTeams.namesChanged) << "a replacement is no new name";
+  press(kWizardTeams8, 25);
+  createFromSummary("Imported");
+  League back(dir_.c_str(), "Imported", 1);
+  EXPECT_EQ(back.GetBuiltInTeams(), 1);
+  Team* imported = back.GetTeam(replaced->GetId());
+  ASSERT_NE(imported, nullptr);
+  EXPECT_STREQ(imported->GetCity(), cities[2].c_str());
+  EXPECT_EQ(playerNames(back, imported), players) << "the players of the source's file";
+}
+
+TEST_F(Wizard, TeamsComeFromAnotherLeagueChosenOnItsPage) {
+  madeLeague(0);
+  League* current = CurrentLeague;
+  _chdir(dir_.c_str());
+  customSize(14, false, true);
+  ASSERT_TRUE(shown(kWizardTeams8));
+  press(kWizardTeams8, 59);
+  ASSERT_NE(LeagueChooserPopup(), nullptr);
+  EXPECT_EQ(LeagueChooserPopup()->getId(), kWizardOtherLeague);
+  // Cancel keeps the current league as the source.
+  press(kWizardOtherLeague, 7);
+  EXPECT_EQ(LeagueChooserPopup(), nullptr);
+  EXPECT_EQ(WizardTeams.source, nullptr);
+  // A league cut short: the message, and the source stays.
+  {
+    const auto whole = std::filesystem::file_size(file("MADE.lge"));
+    std::filesystem::copy_file(file("MADE.lge"), file("CUT.lge"));
+    std::filesystem::resize_file(file("CUT.lge"), whole * 2 / 3);
+  }
+  const size_t before = boxes();
+  press(kWizardTeams8, 59);
+  auto choose = [&](const char* name) {
+    const int row = rowOfFile(LeagueChooserEntries(), name);
+    ASSERT_GE(row, 0) << name;
+    listOf(kWizardOtherLeague, 2)->setCurSel(row);
+    press(kWizardOtherLeague, 6);
+  };
+  choose("CUT.");
+  EXPECT_EQ(boxes(), before + 1);
+  EXPECT_EQ(WizardTeams.source, nullptr);
+  press(kWizardTeams8, 59);
+  choose("MADE.");
+  ASSERT_NE(WizardTeams.source, nullptr);
+  EXPECT_NE(WizardTeams.source, current);
+  EXPECT_EQ(textOf(kWizardTeams8, 58), WizardTeams.source->GetLeagueName());
+  EXPECT_EQ(rows(kWizardTeams8, 57).size(), 8u);
+  // The source league goes with a cancel; the current league stays.
+  CancelWizard();
+  EXPECT_EQ(WizardTeams.source, nullptr);
+  EXPECT_EQ(CurrentLeague, current);
 }
 
 TEST_F(Wizard, AFolderThatCannotBeWrittenChangesNothing) {

@@ -638,6 +638,10 @@ League* BuildWizardLeague() {
   building = new League();
   building->SetSizeIndex(NewLeagueSettings.sizeIndex);
   NewLeagueFromTemplate(*building);
+  // Named as typed so far: only a name changed from here on is a change
+  // to the template's names.
+  building->SetLeagueName(NewLeagueSettings.leagueName);
+  building->SetTrophyName(NewLeagueSettings.trophyName);
   _chdir(here.c_str());
   return building;
 }

@@ -61,8 +61,9 @@ class Wizard : public Concourse {
     press(number, gadget);
   }
   // 202 with the size and custom names and teams as asked, then next.
-  void customSize(int sizeButton, bool names, bool teams) {
+  void customSize(int sizeButton, bool names, bool teams, const char* name = nullptr) {
     NewLeagueWizard();
+    if (name) gadgetOf(kWizardType, 36)->setString(name);
     press(kWizardType, 26);
     click(kWizardSize, sizeButton);
     click(kWizardSize, names ? 8 : 3);
@@ -390,9 +391,11 @@ TEST_F(Wizard, ARenamedDivisionMakesTheLeagueNoLongerTheOriginal) {
 }
 
 TEST_F(Wizard, AReplacedTeamBringsItsRecordAndPlayers) {
-  customSize(14, false, true);  // 8 teams, custom teams
+  // The name typed before the league is built is no change to its names.
+  customSize(14, false, true, "Imported League");  // 8 teams, custom teams
   ASSERT_TRUE(shown(kWizardTeams8));
   League* l = WizardLeague();
+  EXPECT_STREQ(l->GetLeagueName(), "Imported League");
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(textOf(kWizardTeams8, 58), CurrentLeague->GetLeagueName()) << "no other league: the current one";
   EXPECT_EQ(textOf(kWizardTeams8, 45), l->GetDivision(0, 0)->GetName());
@@ -443,6 +446,7 @@ TEST_F(Wizard, AReplacedTeamBringsItsRecordAndPlayers) {
   createFromSummary("Imported");
   League back(dir_.c_str(), "Imported", 1);
   EXPECT_EQ(back.GetBuiltInTeams(), 1);
+  EXPECT_STREQ(back.GetLeagueName(), "Imported");
   Team* imported = back.GetTeam(replaced->GetId());
   ASSERT_NE(imported, nullptr);
   EXPECT_STREQ(imported->GetCity(), cities[2].c_str());

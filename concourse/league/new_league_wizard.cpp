@@ -490,6 +490,27 @@ bool folderWritable(const std::string& folder) {
   return true;
 }
 
+// The league each team of the league being built takes its players from
+// must still be there (a chooser on the way may have deleted one): found
+// before anything is deleted, or the first save would stop the program.
+bool rosterSourcesPresent(std::string& gone) {
+  if (!building) return true;
+  for (Team* t : TeamsOf(building->TeamList())) {
+    const RosterSource* s = t->GetRosterSource();
+    if (!s) continue;
+    std::string folder = s->path;
+    const bool absolute = !folder.empty() && (folder[0] == '/' || folder[0] == '\\' || folder.find(':') == 1);
+    if (!absolute) folder = std::string(szRunDir) + "/" + folder;
+    char path[600];
+    if (!LeagueExists(folder.c_str(), s->file) ||
+        !platform::fileExists(makeFileName(path, folder.c_str(), s->file, ".pyr"))) {
+      gone = s->file;
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string chosenFolder;
 std::string chosenName;
 
@@ -548,6 +569,11 @@ void tryCreate() {
   chosenName = typed;
   if (!folderWritable(chosenFolder)) {
     std::string message = "The folder \"" + chosenFolder + "\" cannot be written; choose another.";
+    MessageBoxA(hwndApp, message.c_str(), "New League", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (std::string gone; !rosterSourcesPresent(gone)) {
+    std::string message = "The league \"" + gone + "\" that teams of the new league take their players from is gone.";
     MessageBoxA(hwndApp, message.c_str(), "New League", MB_OK | MB_ICONEXCLAMATION);
     return;
   }

@@ -489,6 +489,22 @@ TEST_F(Wizard, TeamsComeFromAnotherLeagueChosenOnItsPage) {
   EXPECT_NE(WizardTeams.source, current);
   EXPECT_EQ(textOf(kWizardTeams8, 58), WizardTeams.source->GetLeagueName());
   EXPECT_EQ(rows(kWizardTeams8, 57).size(), 8u);
+  // A team brought in, then its league's files gone (a chooser deletes
+  // leagues): the creation stops before anything is deleted.
+  pick(kWizardTeams8, 41, 0);
+  pick(kWizardTeams8, 57, 0);
+  press(kWizardReplaceTeam, 4);
+  std::filesystem::remove(file("MADE.pyr"));
+  press(kWizardTeams8, 25);
+  press(kWizardSummary, 9);
+  gadgetOf(kWizardFile, 14)->setString("Gone");
+  const size_t told = boxes();
+  press(kWizardFile, 16);
+  EXPECT_EQ(boxes(), told + 1);
+  EXPECT_TRUE(shown(kWizardFile));
+  EXPECT_EQ(CurrentLeague, current);
+  EXPECT_FALSE(exists("Gone.lge"));
+  press(kWizardFile, 17);
   // The source league goes with a cancel; the current league stays.
   CancelWizard();
   EXPECT_EQ(WizardTeams.source, nullptr);

@@ -390,6 +390,27 @@ TEST_F(Wizard, ARenamedDivisionMakesTheLeagueNoLongerTheOriginal) {
   EXPECT_STREQ(back.GetDivision(0, 0)->GetName(), "Harbour Division Of The");
 }
 
+TEST_F(Wizard, ConferenceNamesAreKeptAndOnlyAChangeCounts) {
+  customSize(9, true, false);  // 30 teams
+  ASSERT_TRUE(shown(kWizardNames28));
+  press(kWizardNames28, 4);
+  EXPECT_FALSE(WizardTeams.namesChanged) << "the names as they were";
+  press(kWizardTeams, 3);
+  ASSERT_TRUE(shown(kWizardNames28));
+  gadgetOf(kWizardNames28, 16)->setString("Western Conference");
+  gadgetOf(kWizardNames28, 19)->setString("Coast");
+  press(kWizardNames28, 5);
+  ASSERT_TRUE(shown(kWizardSummary));
+  EXPECT_TRUE(WizardTeams.namesChanged);
+  EXPECT_STREQ(WizardLeague()->GetConference(1)->GetName(), "Western Conference");
+  EXPECT_STREQ(WizardLeague()->GetDivision(1, 2)->GetName(), "Coast");
+  createFromSummary("Western");
+  League back(dir_.c_str(), "Western", 1);
+  EXPECT_STREQ(back.GetConference(1)->GetName(), "Western Conference");
+  EXPECT_STREQ(back.GetDivision(1, 2)->GetName(), "Coast");
+  EXPECT_EQ(back.GetBuiltInTeams(), 0);
+}
+
 TEST_F(Wizard, AReplacedTeamBringsItsRecordAndPlayers) {
   // The name typed before the league is built is no change to its names.
   customSize(14, false, true, "Imported League");  // 8 teams, custom teams

@@ -41,8 +41,8 @@ class KickPlays : public ShippedGame {
   }
   // Team 1 kicks: a kickoff from its 30, a punt on fourth and long from its
   // 25, a field goal on fourth down from the other team's 20; `yards`
-  // moves the ball to another line of team 1's own.
-  void Call(Kind kind, uint16_t seed, int yards = 0) {
+  // moves the ball to another line of team 1's own, `ballX` across the field.
+  void Call(Kind kind, uint16_t seed, int yards = 0, int16_t ballX = 0) {
     SimulationRandom.Seed(seed);
     g.situation.SetPossession(1);
     // The teams face each other: team 1 attacks -y.
@@ -56,6 +56,7 @@ class KickPlays : public ShippedGame {
       g.situation.playKind = kPlayScrimmage;
       g.situation.PlaceBall(yards ? yards : kind == kPuntPlay ? 25 : 80);
       g.situation.down = 3;
+      g.situation.ballX = ballX;
       g.call.listType = kListDown;
     }
     for (int t = 0; t < 2; ++t) SetPlayList(g, t, g.call.listType);
@@ -275,6 +276,41 @@ TEST_F(KickPlays, ComputerFieldGoalsClearTheBar) {
     }
     if (c.strength) EXPECT_GE(good * 4, kicks * 3);
   }
+}
+
+// With the snap flying back to the holder seven yards deep, the kicker's
+// swing comes once the holder has the ball: a swing that reaches its
+// striking frame before the catch never kicks, and the play stalls.
+TEST_F(KickPlays, TheKickerWaitsForTheLongSnap) {
+  int held = 0;
+  for (uint16_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    StartFresh();
+    Call(kFieldGoalPlay, seed, seed % 2 ? 80 : 97, (int16_t)((int)(seed % 3) - 1) * kHashMark);
+    ASSERT_NE(g.lineUp.snapTaker, nullptr);
+    // The snap comes from the holder's cadence, as in a game.
+    int ticks = 0;
+    while (ticks < 600 && !g.play.live) {
+      g.SimTick();
+      ++ticks;
+    }
+    ASSERT_TRUE(g.play.live) << "no snap";
+    bool caught = false, kicked = false;
+    ticks = 0;
+    for (; ticks < 300 && !g.play.playOver; ++ticks) {
+      g.SimTick();
+      caught = caught || g.ball.carrier == g.lineUp.snapTaker;
+      kicked = kicked || g.play.ballState == kBallKickInAir;
+    }
+    if (caught) {
+      ++held;
+      EXPECT_TRUE(kicked) << "the holder had the snap but the kick never came";
+      EXPECT_NE(g.kick.result, kKickUndecided);
+    }
+    EXPECT_LT(ticks, 300) << "the play never ended";
+    ReleasePlay(g);
+  }
+  EXPECT_GE(held, 8) << "the holder catches the long snap";
 }
 
 // Seeded kickoffs and punts from several lines: every kick that comes down

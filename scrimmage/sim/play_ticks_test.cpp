@@ -41,6 +41,9 @@ class PlayTicks : public ShippedGame {
   void CallFirstDown(uint16_t seed) {
     SimulationRandom.Seed(seed);
     g.situation.SetPossession(1);
+    // The teams face each other: team 1 attacks -y.
+    g.situation.Team(0).direction = 1;
+    g.situation.Team(1).direction = 0;
     g.situation.PlaceBall(30);
     g.situation.NewSeries();
     g.call.listType = kListDown;
@@ -81,6 +84,7 @@ class PlayTicks : public ShippedGame {
     PLAYER* taker = g.lineUp.snapTaker;
     if (exchangeTick < 0 && (g.play.ballState == kBallPitchInAir || (c && c != taker && snapMade)))
       exchangeTick = tick;
+    pitched = pitched || g.play.ballState == kBallPitchInAir;
     if (!runner && c && snapMade && c != taker && c != g.lineUp.snapper) {
       runner = c;
       runFrom = c->y;
@@ -89,6 +93,7 @@ class PlayTicks : public ShippedGame {
   }
   std::vector<uint64_t> Run(uint16_t seed, int ticks) {
     exchangeTick = -1;
+    pitched = false;
     runner = nullptr;
     runGain = 0;
     CallFirstDown(seed);
@@ -106,6 +111,7 @@ class PlayTicks : public ShippedGame {
   }
   FieldPoint start[kMaxFieldPlayers];
   int exchangeTick = -1;
+  bool pitched = false;
   PLAYER* runner = nullptr;
   int16_t runFrom = 0;
   int runGain = 0;
@@ -115,11 +121,18 @@ class PlayTicks : public ShippedGame {
 };
 
 TEST_F(PlayTicks, AStockRunRunsTickByTickAlikeFromOneSeed) {
+  // The first first-down call of a handoff run whose back ends past the
+  // line (a defender can reach the snap taker, or the back, first).
   uint16_t seed = 0;
   for (uint16_t s = 1; s < 200 && !seed; ++s) {
+    StartFresh();
     CallFirstDown(s);
-    if (IsHandoffRun()) seed = s;
+    const bool handoff = IsHandoffRun();
     ReleasePlay(g);
+    if (!handoff) continue;
+    Run(s, 60);
+    if (runner && runner->YardsPastLine() > 0) seed = s;
+    StartFresh();
   }
   ASSERT_NE(seed, 0) << "no handoff run among the shipped plans' first-down calls";
   constexpr int kTicks = 200;
@@ -154,13 +167,53 @@ TEST_F(PlayTicks, AStockRunRunsTickByTickAlikeFromOneSeed) {
   StartFresh();
   const std::vector<uint64_t> second = Run(seed, kTicks);
   ASSERT_EQ(first.size(), second.size());
-  // Snap, handoff, run and a tackle whose pair stays down: over 30 ticks.
-  EXPECT_GT(first.size(), 30u);
+  // Snap, handoff, a run past the line and a tackle whose pair stays down:
+  // well past the handoff.
+  EXPECT_GT(first.size(), (size_t)exchangeTick + 10);
   for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "tick " << i;
   // The ticks change the state: players move every tick of the play.
   int changes = 0;
   for (size_t i = 1; i < first.size(); ++i) changes += first[i] != first[i - 1];
   EXPECT_GT(changes, (int)first.size() * 9 / 10);
+}
+
+// A back who waits at his mesh point while the quarterback walks back to
+// him takes the ball standing, deep in his own backfield, about when the
+// defensive front gets there: the stock handoffs reach him early.
+TEST_F(PlayTicks, TheBackHasTheBallEarly) {
+  int runs = 0;
+  for (uint16_t seed = 1; seed < 200; ++seed) {
+    StartFresh();
+    CallFirstDown(seed);
+    if (!IsHandoffRun()) {
+      ReleasePlay(g);
+      continue;
+    }
+    const PLAYER* target = nullptr;
+    {
+      LogicCursor c = g.lineUp.snapTaker->logic;
+      c.OpenChain(1);
+      while (c.Current() && LogicCursor::Code(c.Current()) != kLogicHandoff) c.Next();
+      const uint8_t* ref = c.Next();
+      for (PLAYER* o : g.sides[1].players)
+        if (o && ref && o->formationSlot == LogicCursor::Arg(ref, 0)) target = o;
+    }
+    ASSERT_NE(target, nullptr);
+    // A draw's back waits by design.
+    LogicCursor b = target->logic;
+    b.OpenChain(1);
+    static const uint8_t kWait[] = {4};  // "Stop and wait for"
+    const bool draw = b.FindCommand(kWait, 1) != nullptr;
+    const char* name = g.personnel[1].calledPlay->Name();
+    ReleasePlay(g);
+    if (draw) continue;
+    Run(seed, 60);
+    if (pitched) continue;  // tossed to him
+    if (exchangeTick < 0 || runner != target) continue;  // the snap taker went down first
+    ++runs;
+    EXPECT_LE(exchangeTick - snapTick, 10) << name << " seed " << seed;
+  }
+  EXPECT_GE(runs, 10);
 }
 
 TEST_F(PlayTicks, NothingHappensWithoutAPlay) {

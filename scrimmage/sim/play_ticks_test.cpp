@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "field_tick.h"
@@ -189,6 +190,8 @@ TEST_F(PlayTicks, TheBackHasTheBallEarly) {
       ReleasePlay(g);
       continue;
     }
+    // The back handed the ball, by his formation slot (the play is built
+    // again for the run).
     const PLAYER* target = nullptr;
     {
       LogicCursor c = g.lineUp.snapTaker->logic;
@@ -204,12 +207,14 @@ TEST_F(PlayTicks, TheBackHasTheBallEarly) {
     b.OpenChain(1);
     static const uint8_t kWait[] = {4};  // "Stop and wait for"
     const bool draw = b.FindCommand(kWait, 1) != nullptr;
-    const char* name = g.personnel[1].calledPlay->Name();
+    const std::string name = g.personnel[1].calledPlay->Name();
+    const int slot = target->formationSlot;
     ReleasePlay(g);
     if (draw) continue;
     Run(seed, 60);
     if (pitched) continue;  // tossed to him
-    if (exchangeTick < 0 || runner != target) continue;  // the snap taker went down first
+    // The snap taker can go down first.
+    if (exchangeTick < 0 || !runner || runner->formationSlot != slot) continue;
     ++runs;
     EXPECT_LE(exchangeTick - snapTick, 10) << name << " seed " << seed;
   }

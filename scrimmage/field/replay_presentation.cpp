@@ -1,5 +1,6 @@
 #include "scrimmage/field/replay_presentation.h"
 
+#include "scrimmage/field/replay_playback.h"
 #include "scrimmage/field/replay_ring.h"
 #include "scrimmage/field/tape_files.h"
 #include "scrimmage/sim/game_driver.h"
@@ -29,9 +30,10 @@ void ReplayPresentation::StorePlayClip() {
   inner_.StorePlayClip();
 }
 
-bool ReplayPresentation::TapeHoldsPlay() { return inner_.TapeHoldsPlay(); }
+// The snap trimmed the ring to this play's lead-in.
+bool ReplayPresentation::TapeHoldsPlay() { return TheReplayRing().snapTaken != 0; }
 
-void ReplayPresentation::PlayTape() { inner_.PlayTape(); }
+void ReplayPresentation::PlayTape() { ::PlayTape(); }
 
 void StartGameTapes(sim::GameDriver& g, const sim::GameIn& in) {
   MakeTapeFolders();

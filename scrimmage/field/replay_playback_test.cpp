@@ -1,0 +1,387 @@
+// The replay: its transport, the control panel, and a recorded play of a
+// seeded game played back with scripted keys, saved as a tape and played
+// again from the tape, the frames captured.
+#include "scrimmage/field/replay_playback.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "launcher/ini.h"
+#include "paths.h"
+#include "scrimmage/field/anim.h"
+#include "scrimmage/field/field_camera.h"
+#include "scrimmage/field/field_frame.h"
+#include "scrimmage/field/field_options.h"
+#include "scrimmage/field/field_palette.h"
+#include "scrimmage/field/field_presentation.h"
+#include "scrimmage/field/models.h"
+#include "scrimmage/field/render_hook.h"
+#include "scrimmage/field/replay_panel.h"
+#include "scrimmage/field/replay_presentation.h"
+#include "scrimmage/field/replay_ring.h"
+#include "scrimmage/field/tape_files.h"
+#include "scrimmage/field/test_field_look.h"
+#include "scrimmage/frame/box.h"
+#include "scrimmage/frame/controls.h"
+#include "scrimmage/frame/dirty.h"
+#include "scrimmage/frame/files.h"
+#include "scrimmage/frame/kit_test_support.h"
+#include "scrimmage/frame/pointer.h"
+#include "scrimmage/frame/random.h"
+#include "scrimmage/frame/screen_state.h"
+#include "scrimmage/frame/shapes.h"
+#include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/game_in.h"
+#include "scrimmage/sim/headless_services.h"
+#include "scrimmage/sim/box_check.h"
+#include "tests/golden/golden.h"
+#include "tests/shipped/shipped_folder.h"
+#include "vm/vm.h"
+
+namespace {
+
+TEST(ReplayTransport, JumpsAndStepsStopAtTheEnds) {
+  struct Case {
+    const char* why;
+    int from, result, frames, frame, speed;
+  } cases[] = {
+      {"to the first frame", 60, 5, 120, 0, 0},   {"to the last frame", 60, 11, 120, 119, 0},
+      {"fast backward from 1", 1, 6, 120, 0, 0},  {"backward from 0", 0, 7, 120, 0, 0},
+      {"fast forward", 10, 10, 120, 12, 2},       {"fast forward to the end", 118, 10, 120, 119, 0},
+      {"play", 10, 9, 120, 11, 1},                {"stop", 10, 4, 120, 10, 0},
+  };
+  for (const Case& c : cases) {
+    Playback p;
+    p.frame = c.from;
+    bool paused = false;
+    ASSERT_TRUE(ApplyPanelResult(p, c.result, c.frames, &paused)) << c.why;
+    StepPlayback(p, c.frames, paused);
+    EXPECT_EQ(p.frame, c.frame) << c.why;
+    EXPECT_EQ(p.speed, c.speed) << c.why;
+  }
+  Playback p;
+  bool paused = false;
+  EXPECT_FALSE(ApplyPanelResult(p, 13, 120, &paused)) << "an unknown result";
+}
+
+TEST(ReplayTransport, ATransportButtonReleasesThePause) {
+  Playback p;
+  p.frame = 5;
+  bool paused = true;
+  ASSERT_TRUE(ApplyPanelResult(p, 8, 120, &paused));
+  EXPECT_TRUE(paused) << "pause itself";
+  ASSERT_TRUE(ApplyPanelResult(p, 9, 120, &paused));
+  EXPECT_FALSE(paused);
+  paused = true;
+  ASSERT_TRUE(ApplyPanelResult(p, 9, 120, &paused));
+  EXPECT_TRUE(paused) << "the same result as the pass before";
+  StepPlayback(p, 120, paused);
+  EXPECT_EQ(p.frame, 5) << "paused frames stay";
+}
+
+TEST(ReplayTransport, PacingAndTheRunningTime) {
+  EXPECT_EQ(FrameTicks(false), 7);
+  EXPECT_EQ(FrameTicks(true), 14);
+  char text[16];
+  EXPECT_STREQ(ReplayTimeText(37, text), "Time: 3.7");
+  EXPECT_STREQ(ReplayTimeText(0, text), "Time: 0.0");
+  EXPECT_STREQ(ReplayTimeText(199, text), "Time:19.9");
+}
+
+// A recorded play of a seeded game: the game stops once the play's clip
+// has been stored, with the ring holding the play.
+struct PlayStored {};
+class StoppingReplay : public ReplayPresentation {
+ public:
+  using ReplayPresentation::ReplayPresentation;
+  // The frame loop of a shown game moves the camera before every tick.
+  void RecordTick() override {
+    UpdateCamera();
+    ReplayPresentation::RecordTick();
+  }
+  void StorePlayClip() override {
+    ReplayPresentation::StorePlayClip();
+    if (TheReplayRing().frames > 30) throw PlayStored{};
+  }
+};
+
+class Replay : public shipped::ShippedFolder {
+ protected:
+  void SetUp() override {
+    ShippedFolder::SetUp();
+    InitDataDisc();
+    ReleaseSharedArchive();
+    golden::OpenTestScreen();
+    sModule = 3;
+    oldProc_ = (WNDPROC)GetWindowLongPtrA(hwndApp, GWL_WNDPROC);
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)kittest::ModuleProc);
+    SetFocus(hwndApp);
+    WaitForMessageQueueToEmpty(0);
+    while (vm_getkey()) {
+    }
+    ResetPointers();
+    InitControls();
+    SetSideController(0, kControllerKeyboard1);
+    SetSideController(1, kControllerComputer);
+    ActiveSide = 0;
+    NextModule = -1;
+    ScreenGame() = ScreenGameState{};
+    ResetDirtyRects();
+    vm_dstptr = vm_srcptr = vm_buffptr;
+    full_clip();
+    CurrentFieldOptions() = FieldOptions();
+    FieldLook& look = CurrentFieldLook();
+    look = FieldLook();
+    look.shown = true;
+    UseTestUniforms(look);
+    LoadFieldPalette();
+    ASSERT_TRUE(models.LoadModels("arcade.tbl"));
+    SetCurrentModelSet(&models);
+    FreeFieldTextures();
+    LoadFieldTextures(0);
+    TheFieldCamera() = FieldCamera();
+    StartCamera();
+    PresentationRandom.Seed(1);
+    MakeTapeFolders();
+    Settings.InitializeFile("Setup.ini");
+    ReadClipSetting();
+    ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+    std::string error;
+    ASSERT_TRUE(sim::ReadGameIn("game.in", &in, &error)) << error;
+    BindReplayGame(&g);
+    InitReplayRing(sim::kModeUnattended);
+    field.Attach(&g);
+    ASSERT_TRUE(g.BeginUnattendedGame(in.setup, 5, in.firstHalfPlans, &error)) << error;
+    LoadAnimData();
+    ASSERT_THROW(g.RunGame(3000), PlayStored);
+    frames = TheReplayRing().frames;
+    // From here the game is shown, and a person watches.
+    g.setup.mode = sim::kModeExhibition;
+    ShowGame(&g);
+    SetSideController(0, kControllerKeyboard1);
+    SetSideController(1, kControllerComputer);
+    ActiveSide = 0;
+  }
+  void TearDown() override {
+    platform::headless::clearScript();
+    field.Attach(nullptr);
+    BindReplayGame(nullptr);
+    SetCurrentModelSet(nullptr);
+    FreeFieldTextures();
+    FreeSurfaceArt();
+    ReleaseAnims();
+    FreeInterfaceShapes();
+    FreeDirtyRects();
+    ResetPointers();
+    InitControls();
+    CurrentFieldLook() = FieldLook();
+    ScreenGame() = ScreenGameState{};
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)oldProc_);
+    sModule = 1;
+    for (DisplayKind k : {DisplayKind::Player, DisplayKind::Ball, DisplayKind::Goal, DisplayKind::CatchZone,
+                          DisplayKind::Marker})
+      InstallDisplayDrawer(k, nullptr);
+    ShippedFolder::TearDown();
+  }
+  static void at(int ms, const std::string& event) {
+    platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + (uint64_t)ms) + " " + event);
+  }
+  static void key(int ms, const std::string& vk) { at(ms, "key " + vk); }
+  std::string shot(const std::string& name) { return dir_ + "/" + name + ".png"; }
+
+  sim::GameIn in;
+  sim::HeadlessFrameServices frame;
+  sim::HeadlessPresentationServices inner;
+  StoppingReplay replay{inner};
+  FieldPresentation field{replay};
+  sim::GameDriver g{frame, field};
+  ModelSet models;
+  WNDPROC oldProc_ = nullptr;
+  int frames = 0;
+};
+
+TEST_F(Replay, APlayIsPlayedBackSavedAndPlayedAgainFromItsTape) {
+  ASSERT_GT(frames, 30);
+  EXPECT_TRUE(replay.TapeHoldsPlay());
+  const int16_t ballSpot = g.situation.ballSpot;
+  const std::string lastName = g.personnel[0].records[3].lastName;
+  const uint16_t draws = SimulationRandom.DrawCount();
+  // Play, a shot, pause, to the first frame, slow motion and play, a shot,
+  // leave. A frame lasts 7 ticks of 17 ms (14 slowed).
+  key(200, "O");
+  at(1500, "shot " + shot("replay_playing"));
+  key(1600, "I");
+  key(2000, "T");
+  at(2400, "shot " + shot("replay_first"));
+  key(2500, "221");
+  key(2600, "O");
+  at(4000, "shot " + shot("replay_slow"));
+  key(4100, "ESCAPE");
+  const uint32_t start = GetTickCount();
+  EXPECT_EQ(PlayTape(), 0);
+  const uint32_t took = GetTickCount() - start;
+  EXPECT_GE(took, 4100u);
+  EXPECT_LT(took, 4600u);
+  const Playback& p = CurrentPlayback();
+  EXPECT_TRUE(TheReplayPanel().slow);
+  // Slowed from frame 0 for 1.5 s: 1500 / (14 x 17) frames after the one
+  // the pass that read the key steps at once.
+  EXPECT_GE(p.frame, 6);
+  EXPECT_LE(p.frame, 8);
+  for (const char* name : {"replay_playing", "replay_first", "replay_slow"})
+    EXPECT_TRUE(std::filesystem::exists(shot(name))) << name;
+  EXPECT_TRUE(golden::CapturedFrameMatches("replay_panel_first", shot("replay_first")));
+  // The game is given back as it was.
+  EXPECT_EQ(TheReplayRing().playing, 0);
+  EXPECT_FALSE(ScreenGame().replayShowing);
+  EXPECT_EQ(g.situation.ballSpot, ballSpot);
+  EXPECT_EQ(g.personnel[0].records[3].lastName, lastName);
+  EXPECT_EQ(SimulationRandom.DrawCount(), draws) << "the replay's players draw nothing of the game's";
+  EXPECT_EQ(TheReplayRing().frames, frames);
+
+  // Saved as a tape, loaded back and played from the last frame backward.
+  ASSERT_EQ(SaveTape(1, kTapeFolderUser, "The play"), kTapeSaved);
+  StartTapeRecording();
+  ASSERT_EQ(TheReplayRing().frames, 0);
+  ASSERT_EQ(LoadTape(1, kTapeFolderUser), frames);
+  key(200, "219");
+  key(400, "U");
+  at(900, "shot " + shot("tape_backward"));
+  key(1000, "ESCAPE");
+  EXPECT_EQ(PlayTape(), 0);
+  EXPECT_EQ(CurrentPlayback().speed, -1);
+  EXPECT_LT(CurrentPlayback().frame, frames - 1);
+  EXPECT_GT(CurrentPlayback().frame, frames - 8);
+  EXPECT_TRUE(golden::CapturedFrameMatches("replay_tape_backward", shot("tape_backward")));
+}
+
+TEST_F(Replay, PauseThenFastForwardReleasesThePause) {
+  key(200, "I");
+  at(600, "shot " + shot("paused"));
+  key(700, "P");
+  key(1200, "ESCAPE");
+  PlayTape();
+  EXPECT_FALSE(TheReplayPanel().paused);
+  EXPECT_EQ(CurrentPlayback().speed, 2);
+}
+
+int cameraAnswer = 0;
+int cameraFrames = 0;
+int CameraFrame() {
+  ++cameraFrames;
+  const int a = cameraAnswer;
+  cameraAnswer = 0;
+  return a;
+}
+
+TEST_F(Replay, SteeringHandsTheControlsToTheCameraScreenAndBack) {
+  ReplayCameraScreen screen;
+  screen.frame = CameraFrame;
+  SetReplayCameraScreen(screen);
+  OpenReplayPanel();
+  ReplayPanel& panel = TheReplayPanel();
+  auto pass = [&](int ms) {
+    const uint32_t until = GetTickCount() + (uint32_t)ms;
+    int r = 0;
+    while (GetTickCount() < until) {
+      PumpScreenMessages();
+      const int got = ReadReplayPanel();
+      if (got) r = got;
+      SleepUntil(GetTickCount() + 17);
+    }
+    return r;
+  };
+  key(50, "F9");
+  EXPECT_EQ(pass(200), 4);
+  EXPECT_TRUE(panel.steering);
+  EXPECT_FALSE(panel.cameraHasInput);
+  at(50, "keydown DOWN");
+  at(120, "keyup DOWN");
+  pass(200);
+  EXPECT_TRUE(panel.cameraHasInput) << "down hands the controls over";
+  cameraAnswer = 2;
+  EXPECT_EQ(pass(100), kPanelRedraw);
+  EXPECT_FALSE(panel.cameraHasInput) << "back to the panel";
+  EXPECT_TRUE(panel.steering);
+  cameraAnswer = 4;
+  EXPECT_EQ(pass(100), kPanelRedraw);
+  EXPECT_FALSE(panel.steering) << "the camera screen left";
+  EXPECT_GT(cameraFrames, 0);
+  CloseReplayPanel();
+  SetReplayCameraScreen(ReplayCameraScreen());
+}
+
+TEST_F(Replay, ThePanelsArtHasItsCells) {
+  ShapeTable* shapes = LoadShapes("vcr.shp");
+  ASSERT_NE(shapes, nullptr);
+  EXPECT_EQ(shapes->count(), 13);
+  BoxLayout* box = LoadBox("vcr");
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), 13);
+  // Every button lies inside the panel and has a lit face of its size.
+  const BoxRegion& panel = box->regions[0];
+  for (int i = 1; i <= 12; ++i) {
+    const BoxRegion& r = box->regions[(size_t)i];
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x + r.width, panel.width) << i;
+    EXPECT_LE(r.y + r.height, panel.height) << i;
+    EXPECT_EQ(shapes->cell(i)->width, r.width) << i;
+    EXPECT_EQ(shapes->cell(i)->height, r.height) << i;
+  }
+  EXPECT_EQ(shapes->cell(0)->width, panel.width);
+  EXPECT_LE(panel.y + panel.height, 480);
+  FreeBox(box);
+  FreeShapes(shapes);
+}
+
+}  // namespace
+
+namespace {
+
+int uniformDuringReplay = -1;
+int LoadOtherTape() {
+  const int n = LoadTape(2, kTapeFolderUser);
+  uniformDuringReplay = CurrentFieldLook().team[1].uniform[0][0];
+  return n;
+}
+
+TEST_F(Replay, AnotherGamesTapeShowsItsUniformsAndTheGamesOwnComeBack) {
+  FieldLook& look = CurrentFieldLook();
+  const uint8_t own = look.team[1].uniform[0][0];
+  look.team[1].uniform[0][0] = 7;
+  StartTapeRecording();
+  for (int i = 0; i < 5; ++i) RecordFrame();
+  ASSERT_EQ(SaveTape(2, kTapeFolderUser, "Another game"), kTapeSaved);
+  look.team[1].uniform[0][0] = own;
+  ASSERT_EQ(LoadTape(1, kTapeFolderUser), 0) << "no such tape";
+  // The ring holds this game's frames again.
+  ASSERT_TRUE(g.BeginUnattendedGame(in.setup, 5, in.firstHalfPlans, nullptr));
+  StartTapeRecording();
+  for (int i = 0; i < 9; ++i) RecordFrame();
+  g.setup.mode = sim::kModeExhibition;
+  SetReplayTapeDialog(LoadOtherTape);
+  key(200, "W");
+  key(600, "ESCAPE");
+  PlayTape();
+  SetReplayTapeDialog(nullptr);
+  EXPECT_EQ(uniformDuringReplay, 7) << "the tape's uniforms while it plays";
+  EXPECT_EQ(look.team[1].uniform[0][0], own) << "the game's own afterwards";
+  EXPECT_EQ(TheReplayRing().frames, 5) << "the ring keeps the loaded tape";
+}
+
+TEST_F(Replay, ThePlayersNamedInThePlayText) {
+  const char* name = (const char*)TheReplayRing().header + clip::kNames;
+  const char* position = (const char*)TheReplayRing().header + clip::kShortNames;
+  ASSERT_NE(name[0], 0);
+  std::snprintf(g.summary.text, sizeof g.summary.text, "%s #12 X %s runs.", position, name);
+  EXPECT_TRUE(PlayerNamedInPlayText(0, 0));
+  std::snprintf(g.summary.text, sizeof g.summary.text, "%s runs.", name);
+  EXPECT_FALSE(PlayerNamedInPlayText(0, 0)) << "both texts";
+  EXPECT_FALSE(PlayerNamedInPlayText(2, 0));
+  EXPECT_FALSE(PlayerNamedInPlayText(0, 11));
+}
+
+}  // namespace

@@ -79,33 +79,15 @@ class FieldGame : public shipped::ShippedFolder {
       setup.team[t].teamId = (uint8_t)(t + 1);
     }
     setup.mode = kModeExhibition;
-    CurrentFieldOptions() = FieldOptions();
-    FieldLook& look = CurrentFieldLook();
-    look = FieldLook();
-    look.shown = true;
-    UseTestUniforms(look);
-    LoadFieldPalette();
-    ASSERT_TRUE(models.LoadModels("arcade.tbl"));
-    SetCurrentModelSet(&models);
-    FreeFieldTextures();
-    LoadFieldTextures(0);
+    ASSERT_TRUE(OpenTestField(models));
     field.Attach(&g);
-    TheFieldCamera() = FieldCamera();
-    StartCamera();
     SetPrecipitationMotion(1);
     PresentationRandom.Seed(1);  // the ground's texture rows and the weather
   }
   void TearDown() override {
     field.Attach(nullptr);
-    SetCurrentModelSet(nullptr);
-    FreeFieldTextures();
-    FreeSurfaceArt();
-    ReleaseAnims();
-    CurrentFieldLook() = FieldLook();
+    CloseTestField();
     sModule = 1;
-    for (DisplayKind k : {DisplayKind::Player, DisplayKind::Ball, DisplayKind::Goal, DisplayKind::CatchZone,
-                          DisplayKind::Marker})
-      InstallDisplayDrawer(k, nullptr);
     ShippedFolder::TearDown();
   }
   void StartFresh() {

@@ -4,27 +4,11 @@
 #pragma once
 
 #include "announcer.h"
-#include "scrimmage/sim/services.h"
+#include "scrimmage/field/presentation_relay.h"
 
-class GameCommentary : public sim::PresentationServices {
+class GameCommentary : public PresentationRelay {
  public:
-  GameCommentary(sim::PresentationServices& inner, Announcer& announcer) : inner_(inner), announcer_(announcer) {}
-
-  bool IsPointOnScreen(FieldPoint point) override { return inner_.IsPointOnScreen(point); }
-  uint8_t CameraHeading() override { return inner_.CameraHeading(); }
-  void SetUpCamera() override { inner_.SetUpCamera(); }
-  void PlaceCatchZone(const sim::PLAYER* receiver, int shape) override { inner_.PlaceCatchZone(receiver, shape); }
-  bool CatchZoneShown() override { return inner_.CatchZoneShown(); }
-  void RecordTick() override { inner_.RecordTick(); }
-  void StartTapeRecording() override { inner_.StartTapeRecording(); }
-  void MarkSnap() override { inner_.MarkSnap(); }
-  void StorePlayClip() override { inner_.StorePlayClip(); }
-  bool TapeHoldsPlay() override { return inner_.TapeHoldsPlay(); }
-  void PlayTape() override { inner_.PlayTape(); }
-  void WalkBackStart() override { inner_.WalkBackStart(); }
-  bool WalkBackStep() override { return inner_.WalkBackStep(); }
-  void WalkBackEnd() override { inner_.WalkBackEnd(); }
-  void Announce(int code, int team) override { inner_.Announce(code, team); }
+  GameCommentary(sim::PresentationServices& inner, Announcer& announcer) : PresentationRelay(inner), announcer_(announcer) {}
 
   void AnnounceSituation(const sim::SnapAnnouncement& snap) override { announcer_.AnnounceSituation(snap); }
   void AnnouncePlay(const sim::PlayResult& result, int16_t distanceToGoal) override {
@@ -42,6 +26,5 @@ class GameCommentary : public sim::PresentationServices {
   }
 
  private:
-  sim::PresentationServices& inner_;
   Announcer& announcer_;
 };

@@ -132,18 +132,7 @@ class Replay : public shipped::ShippedFolder {
     ResetDirtyRects();
     vm_dstptr = vm_srcptr = vm_buffptr;
     full_clip();
-    CurrentFieldOptions() = FieldOptions();
-    FieldLook& look = CurrentFieldLook();
-    look = FieldLook();
-    look.shown = true;
-    UseTestUniforms(look);
-    LoadFieldPalette();
-    ASSERT_TRUE(models.LoadModels("arcade.tbl"));
-    SetCurrentModelSet(&models);
-    FreeFieldTextures();
-    LoadFieldTextures(0);
-    TheFieldCamera() = FieldCamera();
-    StartCamera();
+    ASSERT_TRUE(OpenTestField(models));
     PresentationRandom.Seed(1);
     MakeTapeFolders();
     Settings.InitializeFile("Setup.ini");
@@ -169,21 +158,14 @@ class Replay : public shipped::ShippedFolder {
     platform::headless::clearScript();
     field.Attach(nullptr);
     BindReplayGame(nullptr);
-    SetCurrentModelSet(nullptr);
-    FreeFieldTextures();
-    FreeSurfaceArt();
-    ReleaseAnims();
+    CloseTestField();
     FreeInterfaceShapes();
     FreeDirtyRects();
     ResetPointers();
     InitControls();
-    CurrentFieldLook() = FieldLook();
     ScreenGame() = ScreenGameState{};
     SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)oldProc_);
     sModule = 1;
-    for (DisplayKind k : {DisplayKind::Player, DisplayKind::Ball, DisplayKind::Goal, DisplayKind::CatchZone,
-                          DisplayKind::Marker})
-      InstallDisplayDrawer(k, nullptr);
     ShippedFolder::TearDown();
   }
   static void at(int ms, const std::string& event) {

@@ -15,3 +15,40 @@ inline void UseTestUniforms(FieldLook& look) {
     look.team[t].numberColour = t ? 3 : 4;
   }
 }
+
+// The field of a shown game in the tests' uniforms: the options, the
+// palette, the models, the turf and a fresh camera; false when the models
+// cannot be loaded. CloseTestField gives everything back.
+#include "scrimmage/field/anim.h"
+#include "scrimmage/field/display_object.h"
+#include "scrimmage/field/field_camera.h"
+#include "scrimmage/field/field_options.h"
+#include "scrimmage/field/models.h"
+#include "scrimmage/field/render_hook.h"
+
+inline bool OpenTestField(ModelSet& models) {
+  CurrentFieldOptions() = FieldOptions();
+  FieldLook& look = CurrentFieldLook();
+  look = FieldLook();
+  look.shown = true;
+  UseTestUniforms(look);
+  LoadFieldPalette();
+  if (!models.LoadModels("arcade.tbl")) return false;
+  SetCurrentModelSet(&models);
+  FreeFieldTextures();
+  LoadFieldTextures(0);
+  TheFieldCamera() = FieldCamera();
+  StartCamera();
+  return true;
+}
+
+inline void CloseTestField() {
+  SetCurrentModelSet(nullptr);
+  FreeFieldTextures();
+  FreeSurfaceArt();
+  ReleaseAnims();
+  CurrentFieldLook() = FieldLook();
+  for (DisplayKind k : {DisplayKind::Player, DisplayKind::Ball, DisplayKind::Goal, DisplayKind::CatchZone,
+                        DisplayKind::Marker})
+    InstallDisplayDrawer(k, nullptr);
+}

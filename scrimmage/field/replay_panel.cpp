@@ -73,7 +73,7 @@ void OpenReplayPanel() {
     r.hotKey = kButtonKeys[i];
     r.value = (int16_t)i;
   }
-  g_panel.steering = g_panel.paused = g_panel.slow = false;
+  g_panel.steering = false;
   g_panel.cameraHasInput = g_panel.cameraFirst = false;
   g_panel.shown = true;
   g_lastDirections = 0;

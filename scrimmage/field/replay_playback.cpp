@@ -147,7 +147,7 @@ int PlayTape() {
   RefreshSceneList();
   OpenReplayPanel();
   ReplayPanel& panel = TheReplayPanel();
-  panel.paused = false;
+  panel.paused = panel.slow = false;
   Playback& p = g_playback;
   p = Playback();
   ScreenPointer& pointer = Pointers[ActiveSide == 1 ? 1 : 0];
@@ -195,7 +195,18 @@ int PlayTape() {
     }
     if (result == kPanelRedraw) p.shown = -1;
     const int key = result == 0 ? ControlKey : 0;
-    if (key == kScanMinus || key == kScanPadMinus) {
+    if ((key == kScanF3 || key == kScanF7) && !ScreenGame().twoPlayer) {
+      // The settings screens over the replay, the panel closed around them.
+      const int16_t px = pointer.x, py = pointer.y;
+      CloseReplayPanel();
+      if (key == kScanF3)
+        g->frame.RunDetailOptions();
+      else
+        g->frame.RunGameSettings();
+      pointer.MoveTo(px, py);
+      OpenReplayPanel();
+      p.shown = -1;
+    } else if (key == kScanMinus || key == kScanPadMinus) {
       p.showTexts = !p.showTexts;
       p.shown = -1;
     } else if (key && key != kScanE && key != kScanT && HandleOptionKey(key)) {

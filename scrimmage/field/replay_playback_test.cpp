@@ -108,6 +108,14 @@ class StoppingReplay : public ReplayPresentation {
   }
 };
 
+// Counts the settings screens the replay opens.
+class SettingsFrame : public sim::HeadlessFrameServices {
+ public:
+  void RunDetailOptions() override { ++detail; }
+  void RunGameSettings() override { ++settings; }
+  int detail = 0, settings = 0;
+};
+
 class Replay : public shipped::ShippedFolder {
  protected:
   void SetUp() override {
@@ -175,7 +183,7 @@ class Replay : public shipped::ShippedFolder {
   std::string shot(const std::string& name) { return dir_ + "/" + name + ".png"; }
 
   sim::GameIn in;
-  sim::HeadlessFrameServices frame;
+  SettingsFrame frame;
   sim::HeadlessPresentationServices inner;
   StoppingReplay replay{inner};
   FieldPresentation field{replay};
@@ -364,6 +372,46 @@ TEST_F(Replay, ThePlayersNamedInThePlayText) {
   EXPECT_FALSE(PlayerNamedInPlayText(0, 0)) << "both texts";
   EXPECT_FALSE(PlayerNamedInPlayText(2, 0));
   EXPECT_FALSE(PlayerNamedInPlayText(0, 11));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Replay, TheSettingsScreensOpenOverTheReplay) {
+  key(200, "F3");
+  key(400, "F7");
+  key(600, "ESCAPE");
+  PlayTape();
+  EXPECT_EQ(frame.detail, 1);
+  EXPECT_EQ(frame.settings, 1);
+  EXPECT_FALSE(ScreenGame().replayShowing);
+}
+
+TEST_F(Replay, ASteeredCameraIsRecordedOverTheTape) {
+  ReplayRing& ring = TheReplayRing();
+  std::vector<std::string> before;
+  for (int i = 0; i < ring.frames; ++i)
+    before.emplace_back((const char*)ring.stream.base() + RingSlot(i) * kReplayFrameBytes, 25);
+  // Another camera than the one the play was filmed with.
+  CameraSettings& s = TheFieldCamera().settings;
+  s.mode = kCameraBroadcast;
+  s.broadcastView = 6;
+  key(100, "F9");
+  key(300, "O");
+  key(1000, "ESCAPE");
+  PlayTape();
+  const int reached = CurrentPlayback().frame;
+  ASSERT_GT(reached, 3);
+  int changed = 0;
+  for (int i = 0; i < ring.frames; ++i) {
+    const std::string now((const char*)ring.stream.base() + RingSlot(i) * kReplayFrameBytes, 25);
+    if (now != before[(size_t)i]) {
+      ++changed;
+      EXPECT_LE(i, reached) << "only the frames played over";
+    }
+  }
+  EXPECT_GE(changed, reached - 1);
 }
 
 }  // namespace

@@ -1166,7 +1166,9 @@ void CListGadget::drawRow(int row) {
 }
 
 void CListGadget::Draw(RECT* r) {
-  bool partial = m_partial != 0;
+  // Only the lit rows when the list alone is brought up to date; a whole
+  // redraw of its requester has drawn over the other rows too.
+  bool partial = m_partial != 0 && !(m_parent && m_parent->testFlags(kReqWholeRun));
   if (!partial) CGadget::drawState(r);
   if (m_getText) {
     if (partial) {

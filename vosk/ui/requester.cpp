@@ -1031,7 +1031,7 @@ void CRequester::removeRequester(CRequester* r) {
 
 int CRequester::drawAllGadgets(int all) {
   if (!m_gadgets) return 0;
-  if (!all) m_flags |= kReqPartialRun;
+  m_flags |= all ? kReqWholeRun : kReqPartialRun;
   int drawn = 0;
   CGadget* g = m_gadgets->m_previous;
   for (;;) {
@@ -1054,7 +1054,7 @@ int CRequester::drawAllGadgets(int all) {
     if (g == m_gadgets) break;
     g = g->m_previous;
   }
-  m_flags &= ~kReqPartialRun;
+  m_flags &= ~(kReqPartialRun | kReqWholeRun);
   return drawn;
 }
 

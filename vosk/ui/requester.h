@@ -64,6 +64,7 @@ constexpr uint32_t kReqHidden = 0x40;
 constexpr uint32_t kReqMade = 0x80;
 constexpr uint32_t kReqPartialRun = 0x100;
 constexpr uint32_t kReqPartialPending = 0x200;
+constexpr uint32_t kReqWholeRun = 0x400;  // drawing every gadget over a fresh background
 
 constexpr uint16_t kBackgroundKind = 0xBBBB;
 

@@ -13,6 +13,7 @@
 #include "vm/vm.h"
 #include "winfont.h"
 
+#include <cstdio>
 #include <cstring>
 
 using nlohmann::json;
@@ -268,6 +269,52 @@ TEST_F(Gadgets, ChainedListsTakeTheSameRowUnlessIndependent) {
   EXPECT_EQ(static_cast<CListGadget*>(r->findAnyGadget(3))->getCurSel(), 2);
   EXPECT_EQ(c->getCurSel(), -1);
   EXPECT_EQ(g_got, std::vector<int>{2});
+}
+
+TEST_F(Gadgets, AFullRedrawAfterThePointerMovedDrawsEveryRow) {
+  std::snprintf(szRunDir, sizeof szRunDir, "%s/", RIDGEBACK_DATA_DIR);
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 2, "kind": "list", "x": 10, "y": 10, "width": 100, "height": 160}]})");
+  auto* l = static_cast<CListGadget*>(r->findAnyGadget(2));
+  l->setGetFunc([](CListGadget*, int, void* item) { return static_cast<const char*>(item); });
+  static const char* rows[] = {"MMMM", "MMMM", "MMMM", "MMMM"};
+  for (const char* s : rows) l->Add((void*)s);
+  constexpr int kRowColour = 200;
+  l->setUnselColor(kRowColour);
+  // Pixels of a row's colour in each row's band.
+  auto drawn = [&](int colour) {
+    std::vector<int> n;
+    const int h = l->getItemHeight();
+    for (int row = 0; row < 4; ++row) {
+      int c = 0;
+      for (int y = l->getWindowY() + row * h; y < l->getWindowY() + (row + 1) * h; ++y)
+        for (int x = l->getWindowX(); x < l->getWindowX() + 100; ++x) c += pucOsbBuffer[y * 640 + x] == colour;
+      n.push_back(c);
+    }
+    return n;
+  };
+  DrawAllRequesters(nullptr, 0);
+  for (int c : drawn(kRowColour)) ASSERT_GT(c, 0) << "every row drawn";
+  // The pointer lights row 1: the next draw of the list alone redraws only
+  // its lit rows. A whole redraw in between (the screen cleared first)
+  // draws them all.
+  l->setRolloverSel(1, 1);
+  DrawAllRequesters(nullptr, 0);
+  const std::vector<int> plain = drawn(kRowColour);
+  EXPECT_GT(plain[0], 0);
+  EXPECT_EQ(plain[1], 0) << "the lit row in its own colour";
+  EXPECT_GT(plain[2], 0);
+  EXPECT_GT(plain[3], 0);
+  EXPECT_GT(drawn(254)[1], 0);
+  // The pointer on row 3 and the list's own update: rows 1 and 3 change,
+  // the others stay as drawn.
+  l->setRolloverSel(3, 1);
+  r->Update();
+  const std::vector<int> after = drawn(kRowColour);
+  EXPECT_GT(after[0], 0);
+  EXPECT_GT(after[1], 0);
+  EXPECT_GT(after[2], 0);
+  EXPECT_EQ(after[3], 0);
 }
 
 TEST_F(Gadgets, SliderWithoutRangeKeepsItsKnobAtTheStart) {

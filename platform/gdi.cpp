@@ -211,6 +211,7 @@ const RGBQUAD* frameTable(Surface& s) {
     screenTable(s.palette.data());
     s.table.set(s.palette.data());
     s.tableReady = true;
+    s.screenColours = true;
   }
   return s.palette.data();
 }
@@ -912,6 +913,7 @@ UINT RealizePalette(HDC dc) {
     }
   }
   if (changed) {
+    screenColoursChanged();
     HWND by = dc->wnd;
     while (by && by->parent) by = by->parent;
     PostMessageA(HWND_BROADCAST, WM_PALETTECHANGED, (WPARAM)by, 0);

@@ -380,6 +380,55 @@ TEST(Colours, RealisingTellsTheTopLevelWindowsOnlyOfAChange) {
   DeleteObject(pal);
 }
 
+// A window no picture was put on shows the screen's colours, also after
+// a new palette was realised; one given a picture keeps the picture's.
+TEST(Colours, AWindowWithoutAPictureFollowsTheScreensColours) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "PlainColours";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "PlainColours", "", 0, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HDC dc = GetDC(w);
+  // Entry 10 of the window's colours, as a bitmap made for it takes them.
+  auto shown = [&]() {
+    HBITMAP b = CreateCompatibleBitmap(dc, 2, 2);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, b);
+    RGBQUAD t[256] = {};
+    GetDIBColorTable(mem, 0, 256, t);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(b);
+    return RGB(t[10].rgbRed, t[10].rgbGreen, t[10].rgbBlue);
+  };
+  auto realise = [&](BYTE red) {
+    std::vector<char> buf(sizeof(LOGPALETTE) + 256 * sizeof(PALETTEENTRY));
+    auto* lp = reinterpret_cast<LOGPALETTE*>(buf.data());
+    lp->palVersion = 0x300;
+    lp->palNumEntries = 256;
+    for (int i = 0; i < 256; ++i) lp->palPalEntry[i] = {red, (BYTE)i, 9, 0};
+    HPALETTE pal = CreatePalette(lp);
+    HPALETTE before = SelectPalette(dc, pal, FALSE);
+    RealizePalette(dc);
+    SelectPalette(dc, before, FALSE);
+    DeleteObject(pal);
+  };
+  realise(40);
+  EXPECT_EQ(shown(), RGB(40, 10, 9));
+  realise(80);
+  EXPECT_EQ(shown(), RGB(80, 10, 9)) << "the screen's new colours";
+  // A picture of its own: its colours stay through the next palette.
+  Canvas c(8, 8, kOrange);
+  BitBlt(dc, 0, 0, 8, 8, c.dc, 0, 0, SRCCOPY);
+  const COLORREF picture = RGB(kColours[10].rgbRed, kColours[10].rgbGreen, kColours[10].rgbBlue);
+  EXPECT_EQ(shown(), picture);
+  realise(120);
+  EXPECT_EQ(shown(), picture);
+  ReleaseDC(w, dc);
+  DestroyWindow(w);
+}
+
 // ---- the DC rules ------------------------------------------------------------------------
 
 TEST(DeviceContexts, ACommonDcStartsAfreshAnOwnDcKeepsItsState) {

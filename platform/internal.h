@@ -42,6 +42,7 @@ struct Surface {
   int dirtyTop = 0, dirtyBottom = 0;  // rows changed since it was last shown
   PixelTable table;  // of palette, once tableReady
   bool tableReady = false;
+  bool screenColours = false;  // the palette is the screen's: no picture was put on it
   void resize(int w, int h);
   void markDirty(int top, int bottom);
   // GDI draws on the 8-bit picture: a backend that keeps none makes it from
@@ -378,6 +379,9 @@ RECT clientInWindow(HWND wnd);
 RECT rectInRoot(HWND wnd);
 // A window picture's colours (the screen's until a picture gave its own).
 const RGBQUAD* frameTable(Surface& s);
+// The screen's colours changed: the windows that show them show their
+// pixels through the new ones.
+void screenColoursChanged();
 // Popups and children draw in their root's colours.
 void syncToRoot(HWND wnd);
 // Something of the composed picture changed: it is made again at the next

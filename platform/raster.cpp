@@ -243,6 +243,7 @@ void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int 
     s.palette = src->colors;
     s.table.set(s.palette.data());
     s.tableReady = true;
+    s.screenColours = false;
     if (had && s.keepIndex && !s.index.empty()) {
       convertPixels(s.index.data(), s.rgb.data(), s.index.size(), s.table);
       s.markDirty(0, s.height);

@@ -253,6 +253,20 @@ void syncToRoot(HWND w) {
     s.palette = r.palette;
     s.table = r.table;
     s.tableReady = true;
+    s.screenColours = r.screenColours;
+  }
+}
+
+void screenColoursChanged() {
+  for (HWND w : st().windows) {
+    Surface& s = w->surface;
+    if (!s.tableReady || !s.screenColours) continue;
+    s.tableReady = false;
+    frameTable(s);
+    if (s.keepIndex && s.index.size() == (size_t)s.width * s.height && s.rgb.size() == s.index.size()) {
+      convertPixels(s.index.data(), s.rgb.data(), s.index.size(), s.table);
+      s.markDirty(0, s.height);
+    }
   }
 }
 

@@ -1236,6 +1236,35 @@ TEST_F(Menus, TheBarByF10AltAndThePointer) {
   EXPECT_EQ(log[1], "initpopup 5");
 }
 
+// The test palette under a grey picture. A window shows the colours of the
+// last picture put on it (an earlier test's may have no static colours),
+// so a picture in the screen's colours goes on first.
+void greyPictureInTestColours(HWND main) {
+  golden::UseTestPalette();
+  HDC dc = GetDC(main);
+  HDC mem = CreateCompatibleDC(dc);
+  BITMAPINFO* bi = (BITMAPINFO*)calloc(1, sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+  bi->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi->bmiHeader.biWidth = 640;
+  bi->bmiHeader.biHeight = -480;
+  bi->bmiHeader.biPlanes = 1;
+  bi->bmiHeader.biBitCount = 8;
+  PALETTEENTRY screen[256];
+  GetSystemPaletteEntries(dc, 0, 256, screen);
+  for (int i = 0; i < 256; ++i) bi->bmiColors[i] = {screen[i].peBlue, screen[i].peGreen, screen[i].peRed, 0};
+  void* bits = nullptr;
+  HBITMAP pic = CreateDIBSection(mem, bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, pic);
+  BitBlt(dc, 0, 0, 640, 480, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteObject(pic);
+  DeleteDC(mem);
+  free(bi);
+  RECT all{0, 0, 640, 480};
+  FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
+  ReleaseDC(main, dc);
+}
+
 TEST_F(Menus, OwnerDrawnItemsAndAPopupWithItsSubmenu) {
   HMENU popup = CreatePopupMenu();
   AppendMenuA(popup, MF_OWNERDRAW, 40, (LPCSTR)(uintptr_t)1234);
@@ -1249,11 +1278,7 @@ TEST_F(Menus, OwnerDrawnItemsAndAPopupWithItsSubmenu) {
   EXPECT_NE(std::find(log.begin(), log.end(), "draw 40 selected"), log.end());
   DestroyMenu(popup);
   // The golden frame: the File menu with Recent open, over a grey picture.
-  golden::UseTestPalette();
-  HDC dc = GetDC(main_);
-  RECT all{0, 0, 640, 480};
-  FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
-  ReleaseDC(main_, dc);
+  greyPictureInTestColours(main_);
   pump(100);
   CheckMenuItem(menu_, 10, MF_BYCOMMAND | MF_CHECKED);
   EnableMenuItem(menu_, 11, MF_BYCOMMAND | MF_GRAYED);
@@ -1263,12 +1288,8 @@ TEST_F(Menus, OwnerDrawnItemsAndAPopupWithItsSubmenu) {
 }
 
 TEST_F(Dialogs, GoldenFramesOfTheTestDialog) {
-  golden::UseTestPalette();
   // What the main window shows under it, to see it again after.
-  HDC dc = GetDC(main_);
-  RECT all{0, 0, 640, 480};
-  FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
-  ReleaseDC(main_, dc);
+  greyPictureInTestColours(main_);
   pump(100);
   platform::headless::Frame before;
   ASSERT_TRUE(platform::headless::lastFrame(&before));
@@ -1320,11 +1341,7 @@ class ShippedDialogs : public Dialogs {
     golden::OpenTestScreen();
     main_ = hwndApp;
     ASSERT_TRUE(platform::loadResources(RIDGEBACK_RUN_DIR "/vosk.res"));
-    golden::UseTestPalette();
-    HDC dc = GetDC(main_);
-    RECT all{0, 0, 640, 480};
-    FillRect(dc, &all, (HBRUSH)GetStockObject(GRAY_BRUSH));
-    ReleaseDC(main_, dc);
+    greyPictureInTestColours(main_);
     at_ = platform::headless::nowMillis() + 50;
     log.clear();
   }

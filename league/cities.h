@@ -2,7 +2,9 @@
 // over the five months of a season, and the game-day weather drawn from it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "io/lists.h"
 
@@ -60,3 +62,8 @@ class CityRecord {
 
 // The cities a user may choose, sorted by name; city 1 is never offered.
 GenList<CityData>* LoadCityList();
+
+// A name made to fit a city field of `room` characters: whole as long as
+// it fits, else cut after its last whole word that fits; a first word
+// longer than the field is cut at the field's end.
+std::string FitNameToWords(const char* name, size_t room);

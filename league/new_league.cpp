@@ -8,6 +8,7 @@
 
 #include "fatal.h"
 #include "io/files.h"
+#include "cities.h"
 #include "league.h"
 #include "new_season_plan.h"
 #include "player_ids.h"
@@ -301,8 +302,20 @@ void League::NameAllStarLeague(League& source) {
     first = source.GetConference(0)->GetName();
     second = source.GetConference(1)->GetName();
   }
-  if (Team* t = GetTeam(1)) t->SetCity(first);
-  if (Team* t = GetTeam(2)) t->SetCity(second);
+  // The city field holds 16 characters: "Atlantic Conference" must not
+  // come out as "Atlantic Confere".
+  if (Team* t = GetTeam(1)) t->SetCity(FitNameToWords(first, 16).c_str());
+  if (Team* t = GetTeam(2)) t->SetCity(FitNameToWords(second, 16).c_str());
+}
+
+std::string FitNameToWords(const char* name, size_t room) {
+  std::string text = name ? name : "";
+  if (text.size() <= room) return text;
+  size_t cut = room;
+  // The space after the last word that fits whole.
+  while (cut > 0 && text[cut] != ' ') --cut;
+  while (cut > 0 && text[cut - 1] == ' ') --cut;
+  return text.substr(0, cut > 0 ? cut : room);
 }
 
 int16_t League::SelectAllStars(League& source, RatingFormulas& formulas, Equation& evaluator) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "cities.h"
 #include "handoff_layout.h"
 #include "io/awards.h"
 #include "launcher/host.h"
@@ -847,9 +848,15 @@ TEST_F(Shipped, AllStarLeaguesFromTheDefaultLeague) {
     EXPECT_EQ(star->GetLeagueType(), 2);
     EXPECT_STREQ(star->GetLeagueName(), "Pro Bowl");
     ASSERT_EQ(star->TeamList().size(), 2);
-    // The city field holds 16 characters of the conference names.
-    EXPECT_EQ(std::string(star->GetTeam(1)->GetCity()), std::string(source.GetConference(0)->GetName()).substr(0, 16));
-    EXPECT_EQ(std::string(star->GetTeam(2)->GetCity()), std::string(source.GetConference(1)->GetName()).substr(0, 16));
+    // The city field holds 16 characters: the conference names' whole
+    // words that fit.
+    for (int c = 0; c < 2; ++c) {
+      const std::string conference = source.GetConference(c)->GetName(), city = star->GetTeam(c + 1)->GetCity();
+      EXPECT_EQ(city, FitNameToWords(conference.c_str(), 16));
+      EXPECT_LE(city.size(), 16u);
+      EXPECT_EQ(conference.compare(0, city.size(), city), 0);
+      EXPECT_TRUE(city.size() == conference.size() || conference[city.size()] == ' ') << conference;
+    }
     EXPECT_EQ(star->GetTeam(1)->GetCityNumber(), 55);
     delete star;
     std::string base = n == 0 ? "ASG0000" : "ASG0001";
@@ -860,6 +867,23 @@ TEST_F(Shipped, AllStarLeaguesFromTheDefaultLeague) {
       EXPECT_TRUE(r->IsComplete()) << base << " team " << id;
     }
   }
+}
+
+TEST(CityNames, ANameFitsItsFieldByWholeWords) {
+  const struct {
+    const char* name;
+    const char* city;
+  } cases[] = {
+      {"Atlantic Conference", "Atlantic"},
+      {"Pacific Conference", "Pacific"},
+      {"Sixteen Letters!", "Sixteen Letters!"},
+      {"North East Coast League", "North East Coast"},
+      {"Two  Spaces Before Cut", "Two  Spaces"},
+      {"Extraordinarilylongname", "Extraordinarilyl"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitNameToWords(c.name, 16), c.city) << c.name;
+  EXPECT_EQ(FitNameToWords(nullptr, 16), "");
 }
 
 }  // namespace

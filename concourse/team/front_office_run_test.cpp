@@ -21,7 +21,9 @@
 #include "league/team.h"
 #include "league/trades.h"
 #include "league/testutil.h"
+#include "team/first_week_testutil.h"
 #include "tests/run_vosk.h"
+#include "tests/wave_in_mix.h"
 
 namespace {
 
@@ -66,10 +68,11 @@ void layOut(RunFolder& f) {
   EXPECT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
 }
 
-void run(RunFolder& f, const Script& s) {
+void run(RunFolder& f, const Script& s, const std::string& extraEnv = "") {
   VoskOptions o;
   o.script = s.text();
   o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  if (!extraEnv.empty()) o.env.push_back(extraEnv);
   o.timeoutSeconds = 300;
   auto r = runVosk(f, o);
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -83,17 +86,23 @@ Script& toTeamPopup(Script& s) {
   return s;
 }
 
-TEST(FrontOfficeRun, TheNewsAndAFreeAgentSigned) {
-  RunFolder f;
-  layOut(f);
-  const uint16_t first = prepare(f.path());
-  ASSERT_NE(first, 0);
+// The news, the free agents, the first quarterback signed by a double
+// click, and back to the menu.
+Script signing() {
   Script s;
   toTeamPopup(s).press(kTeamPopup, 6).await(kOffice).await(kNews).shot("office-news.png", 2500);
   s.press(kOffice, 35).await(kFreeAgents).shot("office-free-agents.png", 2000);
   s.pick(kFreeAgents, 19, 0, 500, true).shot("office-signed.png", 1500);
   s.press(kOffice, 12).await(kMenu, 5000).key("ESCAPE", 500);
-  run(f, s);
+  return s;
+}
+
+TEST(FrontOfficeRun, TheNewsAndAFreeAgentSigned) {
+  RunFolder f;
+  layOut(f);
+  const uint16_t first = prepare(f.path());
+  ASSERT_NE(first, 0);
+  run(f, signing());
   EXPECT_TRUE(golden::CapturedFrameMatches("front_office_run_news", f.file("office-news.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("front_office_run_free_agents", f.file("office-free-agents.png")));
 
@@ -106,6 +115,22 @@ TEST(FrontOfficeRun, TheNewsAndAFreeAgentSigned) {
   PlayerPool* pool = l.GetPlayerPool(2, 0);
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->Find(first), nullptr) << "and no longer a free agent";
+}
+
+// The signing heard: the run's mix holds the "ting" the front end plays
+// for it, the save's sound is not there.
+TEST(FrontOfficeRun, TheSigningIsHeard) {
+  RunFolder f;
+  layOut(f);
+  ASSERT_NE(prepare(f.path()), 0);
+  const std::string sound = ridgeback::test::RecordSoundIn(f.path(), RIDGEBACK_RUN_DIR, f.file("run.wav"));
+  ASSERT_FALSE(sound.empty());
+  run(f, signing(), sound);
+  const std::string waves = std::string(RIDGEBACK_RUN_DIR) + "/Waves22/";
+  const auto ting = ridgeback::test::FindWaveInMix(f.file("run.wav"), waves + "ting.wav");
+  ASSERT_TRUE(ting.read) << "the run's mix and the wave";
+  EXPECT_GT(ting.matched, 0.6) << "at frame " << ting.frame;
+  EXPECT_LT(ridgeback::test::FindWaveInMix(f.file("run.wav"), waves + "break2.wav").matched, 0.1);
 }
 
 // A season's figures for Boston and its quarterbacks, written through the
@@ -175,6 +200,52 @@ TEST(FrontOfficeRun, TheTeamStatisticsAndTheirPrint) {
   EXPECT_TRUE(pdf) << "and printed to a PDF file";
 }
 
+
+// The same screens over a week the league's intake took in: the box
+// score's season and game spans, the passing grid and the printed report
+// carry the figures of the game's box score.
+TEST(FrontOfficeRun, TheTeamStatisticsOfAWeekTakenIn) {
+  RunFolder f;
+  layOut(f);
+  ASSERT_NE(prepare(f.path()), 0);
+  const std::vector<firstweek::Result> week = firstweek::TakeInFirstWeek(f.path(), kLeague);
+  if (::testing::Test::HasFailure()) return;
+  int side = -1;
+  for (const firstweek::Result& r : week)
+    if (r.home == 1 || r.road == 1) side = r.home == 1 ? 0 : 1;
+  ASSERT_GE(side, 0) << "Boston plays in the first week";
+  std::string passer;
+  {
+    leaguetest::InFolder in(f.path());
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), kLeague, 1), 0) << l.ReadError();
+    RosPlayer* p = l.LoadRoster(l.GetTeam(1))->GetPlayer(firstweek::firstAt(l, 1, 0));
+    ASSERT_NE(p, nullptr);
+    passer = p->GetLastName();
+  }
+  Script s;
+  toTeamPopup(s).press(kTeamPopup, 3).await(kStats).await(kBoxScore).shot("intake-box.png", 2500);
+  s.press(kControls, 10).await(kPassing).shot("intake-passing.png", 1000);
+  s.press(kControls, 20, 500).shot("intake-passing-game.png", 1000);
+  s.press(kControls, 23, 500).line("+2000 shot intake-after-print.png");
+  s.press(kControls, 22, 500).shot("intake-ranks.png", 1000);
+  s.press(kStats, 15, 500).await(kMenu, 5000).key("ESCAPE", 500);
+  run(f, s);
+  for (const char* shot : {"box", "passing", "passing-game", "ranks"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_stats_intake_") + shot).c_str(),
+                                             f.file(std::string("intake-") + shot + ".png")))
+        << shot;
+  // The printed passing grid: the passer with his game's 31 attempts and
+  // the yards the box score gave Boston's side, less its 13 sack yards.
+  std::string text;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(f.path()))
+    if (e.path().extension() == ".txt" && e.path().filename().string().find("Passing") != std::string::npos)
+      text = f.read(std::filesystem::relative(e.path(), f.path()).string());
+  ASSERT_FALSE(text.empty()) << "the passing report as text";
+  EXPECT_NE(text.find(passer), std::string::npos) << text;
+  EXPECT_NE(text.find(side == 0 ? "208" : "174"), std::string::npos) << text;
+  EXPECT_NE(text.find("31"), std::string::npos) << text;
+}
 
 // Every other team's roster locked, so that a proposal stays pending.
 void lockOthers(const std::string& folder) {

@@ -14,9 +14,12 @@
 #include "io/files.h"
 #include "io/lists.h"
 #include "league/league.h"
+#include "league/schedule.h"
 #include "league/team.h"
 #include "league/testutil.h"
+#include "team/first_week_testutil.h"
 #include "tests/run_vosk.h"
+#include "tests/wave_in_mix.h"
 
 namespace {
 
@@ -27,7 +30,8 @@ using ridgeback::test::VoskOptions;
 
 constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTeamPopup = 652, kQuit = 800;
 constexpr int kHub = 554, kPanel = 826, kPlans = 827, kTeamList = 828, kChooser = 829, kQuestion = 848,
-              kNews = 552, kSchedule = 582;
+              kNews = 552, kSchedule = 582, kScheduleList = 14, kNewsToMenu = 15, kBoxScore = 635,
+              kBoxPages = 636, kBoxClose = 4;
 const char kLeague[] = "ROSTA97";
 
 struct Shipped {
@@ -85,10 +89,11 @@ void layOut(RunFolder& f) {
 }
 
 // The script run; the run must end well.
-void run(RunFolder& f, const Script& s) {
+void run(RunFolder& f, const Script& s, const std::string& extraEnv = "") {
   VoskOptions o;
   o.script = s.text();
   o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  if (!extraEnv.empty()) o.env.push_back(extraEnv);
   o.timeoutSeconds = 300;
   auto r = runVosk(f, o);
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -155,6 +160,66 @@ TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
   for (const char* shot : {"hub-human", "chosen", "question", "news", "stored", "back"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
         << shot;
+}
+
+TEST(TeamHubRun, LastWeeksResultInTheNewsAndItsBoxScoreClosingBackToIt) {
+  RunFolder f;
+  layOut(f);
+  prepare(f.path(), false);
+  const std::vector<firstweek::Result> week = firstweek::TakeInFirstWeek(f.path(), kLeague);
+  if (::testing::Test::HasFailure()) return;
+  firstweek::Result boston;
+  for (const firstweek::Result& r : week)
+    if (r.home == 1 || r.road == 1) boston = r;
+  ASSERT_NE(boston.home, 0) << "Boston plays in the first week";
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
+  s.await(kTeamPopup).press(kTeamPopup, 4).await(kNews).await(kSchedule).shot("news-week-one.png", 2500);
+  // The first week's row: its box score, then back to the news.
+  s.pick(kSchedule, kScheduleList, 0, 300).await(kBoxScore, 20000).await(kBoxPages).shot("news-box-score.png", 1500);
+  s.press(kBoxScore, kBoxClose, 300).await(kNews, 20000).await(kSchedule).shot("news-again.png", 2500);
+  s.press(kNews, kNewsToMenu, 300).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s);
+  if (::testing::Test::HasFatalFailure()) return;
+  {
+    leaguetest::InFolder in(f.path());
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), kLeague, 1), 0) << l.ReadError();
+    Schedule* sch = l.GetSchedule();
+    ASSERT_TRUE(sch && sch->SelectGame(0, boston.game));
+    EXPECT_EQ(sch->GetGameFlag(1), 0) << "the game stands as played";
+    EXPECT_EQ(sch->GetGameSide(1, 0), boston.homePoints);
+    EXPECT_EQ(sch->GetGameSide(1, 1), boston.roadPoints);
+  }
+  for (const char* shot : {"news-week-one", "news-box-score", "news-again"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
+}
+
+// The save heard: a profile chosen and saved by the plan popup's save
+// (11); the run's mix holds the save's sound, the signing's is not there.
+TEST(TeamHubRun, TheSaveIsHeard) {
+  RunFolder f;
+  layOut(f);
+  Shipped before = prepare(f.path(), true);
+  ASSERT_GE(before.row, 0);
+  const std::string chosen = before.defenceProfile == "DEF1.PRF" ? "DEF2.PRF" : "DEF1.PRF";
+  const std::string sound = ridgeback::test::RecordSoundIn(f.path(), RIDGEBACK_RUN_DIR, f.file("run.wav"));
+  ASSERT_FALSE(sound.empty());
+  Script s;
+  toHub(s);
+  s.press(kPlans, 1, 2500).await(kChooser).pick(kChooser, 5, chosen == "DEF1.PRF" ? 0 : 1, 800).press(kChooser, 4, 300);
+  s.press(kPlans, 11, 1200);
+  s.press(kHub, 13, 1500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s, sound);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(storedDefenceProfile(f.path()), chosen) << "saved";
+  const std::string waves = std::string(RIDGEBACK_RUN_DIR) + "/Waves22/";
+  const auto saved = ridgeback::test::FindWaveInMix(f.file("run.wav"), waves + "break2.wav");
+  ASSERT_TRUE(saved.read) << "the run's mix and the wave";
+  EXPECT_GT(saved.matched, 0.6) << "at frame " << saved.frame;
+  EXPECT_LT(ridgeback::test::FindWaveInMix(f.file("run.wav"), waves + "ting.wav").matched, 0.1);
 }
 
 std::vector<std::vector<int>> storedTraining(const std::string& folder) {

@@ -10,6 +10,8 @@
 
 #include "concourse_testutil.h"
 #include "frame/report.h"
+#include "league/game_results.h"
+#include "league/game_setup.h"
 #include "league/league.h"
 #include "league/schedule.h"
 #include "league/team.h"
@@ -277,6 +279,46 @@ TEST_F(News, EachPlayoffCodeWalksItsWeeks) {
       EXPECT_EQ(ScheduleRowWeek(regular + (int)i), regular + c.rowWeeks[i]) << i;
   }
   *record = kept;
+}
+
+TEST_F(News, APausedGameReadsPausedInItsLineAndReport) {
+  // Team 1's first game put away half played, as the game modules leave a
+  // suspended game: its files in a folder GAME0000 of the working folder.
+  const int week = 0, g = gameOf(1, week);
+  ASSERT_GE(g, 0);
+  {
+    Game paused;
+    for (int side = 0; side < 2; ++side) {
+      paused.SetLeague(side, CurrentLeague);
+      paused.SetInputDevice(side, kInputComputer);
+    }
+    paused.SetTeam(0, CurrentLeague->GetTeam(home(week, g)));
+    paused.SetTeam(1, CurrentLeague->GetTeam(road(week, g)));
+    paused.SetLeagueGameType(kRegularSeasonGame);
+    paused.SetWeek((int8_t)week);
+    paused.SetGameNumber((int8_t)g);
+    paused.SetGameSim(2);
+    ASSERT_EQ(paused.WriteGameIn(0), 1);
+  }
+  ASSERT_EQ(BackupGameIn(1), 1);
+  if (!CurrentGame) CurrentGame = new Game;
+  ASSERT_EQ(SuspendGame(), 1);
+  open();
+  char line[kScheduleLineChars];
+  std::snprintf(line, sizeof line, "Week - %-2d  %-16.16s %-3s %.16s (paused)", week + 1, city(road(week, g)).c_str(),
+                "AT", city(home(week, g)).c_str());
+  EXPECT_EQ(ScheduleRowText(rowOfWeek(week)), std::string(line));
+  // The report's row ends in the word, the next week's row does not.
+  int pausedCells = 0;
+  for (int i = 0; i < kReportLines; ++i)
+    for (char* slot : Report.lines[i].slots) pausedCells += slot && std::string(slot) == "Paused";
+  EXPECT_EQ(pausedCells, 1);
+  int next = -1;
+  for (int w = week + 1; w < s_->GetInfo(3, 0) && next < 0; ++w)
+    if (gameOf(1, w) >= 0) next = w;
+  ASSERT_GE(next, 0);
+  EXPECT_EQ(std::string(ScheduleRowText(rowOfWeek(next))).find("(paused)"), std::string::npos);
+  EXPECT_EQ(LastPlayedWeek(), -1) << "a paused game is not played";
 }
 
 TEST_F(News, TabsAndTheLeaguePopup) {

@@ -19,6 +19,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/team.h"
+#include "golden/golden.h"
 #include "league/testutil.h"
 #include "tests/outside_reader.h"
 #include "tests/run_vosk.h"
@@ -98,6 +99,48 @@ SeasonCheck checkLeague(const std::string& folder) {
   c.champions = champions->Size();
   delete champions;
   return c;
+}
+
+// The week screen's Print opens the platform's print dialog over the
+// screen; "PDF file" chosen in its list and OK write the schedule as a PDF.
+TEST(SeasonRun, TheWeekScreensPrintThroughThePrintDialog) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  RunFolder f;
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  ASSERT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
+  s.await(kWeekScreen).await(kWeekTable).press(kWeekTable, 4, 1500);
+  s.line("+0 await PLATFORM_PRINT 20000").line("+800 shot print-dialog.png");
+  s.line("+300 pick PLATFORM_PRINT 1139 \"PDF file\"").line("+300 shot print-pdf-file.png");
+  s.line("+300 press PLATFORM_PRINT 1");
+  s.await(kWeekScreen).shot("printed.png", 3000);
+  s.press(kWeekScreen, 63).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 300;
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("dialog: PLATFORM_PRINT Print"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("dialog end: PLATFORM_PRINT 1"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("week_print_dialog", f.file("print-dialog.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("week_print_dialog_pdf_file", f.file("print-pdf-file.png")));
+  std::vector<std::string> pdfs;
+  for (auto& e : std::filesystem::directory_iterator(f.file("printout")))
+    if (e.path().extension() == ".pdf") pdfs.push_back(e.path().string());
+  ASSERT_EQ(pdfs.size(), 1u) << "one PDF written";
+  const std::string pdftotext = ridgeback::test::FindTool("pdftotext");
+  if (!pdftotext.empty()) {
+    const std::string text = ridgeback::test::RunTool({pdftotext, "-layout", pdfs[0], "-"});
+    EXPECT_NE(text.find("Ridgeline League Schedule, 1997"), std::string::npos) << text;
+    EXPECT_NE(text.find("Week 17"), std::string::npos) << text;
+  } else {
+    EXPECT_FALSE(ridgeback::test::ReadersRequired()) << "pdftotext is missing";
+  }
 }
 
 TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {

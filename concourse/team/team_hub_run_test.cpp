@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,13 @@ void run(RunFolder& f, const Script& s, const std::string& extraEnv = "") {
   EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
 }
 
+// The shots of a run against their golden frames "team_hub_<shot>".
+void expectFrames(const RunFolder& f, std::initializer_list<const char*> shots) {
+  for (const char* shot : shots)
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
+}
+
 Script& toHub(Script& s) {
   s.await(kTitle).key("SPACE").await(kMenu);
   s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
@@ -126,9 +134,7 @@ TEST(TeamHubRun, TheHubItsTeamListAndAComputerTeam) {
   const std::string title = std::string("Ridgeline League, ") + "Boston Schedule";
   EXPECT_TRUE(f.exists("printout/" + title + ".txt")) << title;
   EXPECT_TRUE(f.exists("webpages/" + title + ".htm")) << title;
-  for (const char* shot : {"hub", "team-list", "team-picked", "news-computer"})
-    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
-        << shot;
+  expectFrames(f, {"hub", "team-list", "team-picked", "news-computer"});
 }
 
 TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
@@ -157,9 +163,7 @@ TEST(TeamHubRun, AProfileSavedThroughTheQuestionAndThePlayEditorTrip) {
   EXPECT_EQ(storedDefenceProfile(f.path()), chosen) << "the league file holds the saved choice";
   EXPECT_NE(f.read("editor-standin.log").find("exit 13"), std::string::npos) << f.read("editor-standin.log");
   EXPECT_NE(f.read("editor-seen.in").find("EDI:"), std::string::npos);
-  for (const char* shot : {"hub-human", "chosen", "question", "news", "stored", "back"})
-    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
-        << shot;
+  expectFrames(f, {"hub-human", "chosen", "question", "news", "stored", "back"});
 }
 
 TEST(TeamHubRun, LastWeeksResultInTheNewsAndItsBoxScoreClosingBackToIt) {
@@ -192,9 +196,7 @@ TEST(TeamHubRun, LastWeeksResultInTheNewsAndItsBoxScoreClosingBackToIt) {
     EXPECT_EQ(sch->GetGameSide(1, 0), boston.homePoints);
     EXPECT_EQ(sch->GetGameSide(1, 1), boston.roadPoints);
   }
-  for (const char* shot : {"news-week-one", "news-box-score", "news-again"})
-    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
-        << shot;
+  expectFrames(f, {"news-week-one", "news-box-score", "news-again"});
 }
 
 // The save heard: a profile chosen and saved by the plan popup's save
@@ -268,9 +270,7 @@ TEST(TeamHubRun, TheTrainingCampDefaultsATypedCellStoredAndPrinted) {
   bool pdf = false;
   for (auto& e : std::filesystem::directory_iterator(f.file("printout"))) pdf = pdf || e.path().extension() == ".pdf";
   EXPECT_TRUE(pdf);
-  for (const char* shot : {"camp", "camp-defaults", "camp-typed"})
-    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_hub_") + shot).c_str(), f.file(std::string(shot) + ".png")))
-        << shot;
+  expectFrames(f, {"camp", "camp-defaults", "camp-typed"});
 }
 
 }  // namespace

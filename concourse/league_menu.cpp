@@ -30,7 +30,7 @@ constexpr int kTeamPopupExit = 600;
 constexpr int kLeagueMenuChooser = 226;
 // The screens these open are not in the program yet: shown disabled.
 const int16_t kMenuNotYet[] = {-1};
-const int16_t kTeamMenuNotYet[] = {2, -1};
+const int16_t kTeamMenuNotYet[] = {-1};
 
 CFXTimer* popupTimer;    // the name popup's animation
 CFXTimer* chooserTimer;  // the chooser gadget's animation, while the chooser is open

@@ -73,7 +73,7 @@ constexpr int kRunsCaption = 500;
 const int16_t kRevealWithRuns[] = {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63, -1};
 const int16_t kRevealPlain[] = {75, 76, 77, 78, 79, 80, 117, 81, 63, -1};
 // The screens of later work: shown disabled until they are in the program.
-const int16_t kTeamPopupNotYet[] = {83, -1};
+const int16_t kTeamPopupNotYet[] = {-1};
 
 // A row of the week table as the rebuild found it.
 enum RowState : uint8_t { kRowEmpty, kPlayed, kUnplayed, kPaused };

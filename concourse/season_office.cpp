@@ -47,7 +47,7 @@ constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSec
 constexpr int kTabExit = 1000;
 // The screens behind these are not in the program yet: shown disabled.
 const int16_t kLeagueTabNotYet[] = {4, -1};
-const int16_t kTeamTabNotYet[] = {9, -1};
+const int16_t kTeamTabNotYet[] = {-1};
 
 CRequester* panel;
 CRequester* tabPopup;
@@ -98,14 +98,16 @@ void keepHumanRun(GenList<Team>* list) {
 
 const char* teamRowText(CListGadget*, int, void* item) { return item ? static_cast<Team*>(item)->GetCity() : ""; }
 
-// A double click on a team of the training panel opens its training camp.
+// A double click on a team of the injured-reserve panel opens its roster
+// screen, on a team of the training panel its training camp.
 void teamDoubleClick(int, int, int, unsigned) {
   auto* list = dynamic_cast<CListGadget*>(find(panel, kTeamList));
   Team* t = list ? static_cast<Team*>(list->getItemData(list->getCurSel())) : nullptr;
-  if (!t || OfficePanelState != 5) return;
+  if (!t || (OfficePanelState != 5 && OfficePanelState != 1)) return;
   CurrentTeam = t;
   LeaveSeasonOffice();
-  TrainingCampScreen();
+  if (OfficePanelState == 1) RosterScreen();
+  else TrainingCampScreen();
 }
 
 void fillTeamList(CRequester* r) {

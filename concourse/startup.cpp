@@ -10,6 +10,7 @@
 #include "team/all_star.h"
 #include "team/team_hub.h"
 #include "team/front_office.h"
+#include "team/roster_screen.h"
 #include "team/team_stats.h"
 #include "team/team_news.h"
 #include "team/training_camp.h"
@@ -50,6 +51,7 @@ void closeTeamScreens() {
   CloseTrainingCamp();
   FreeFrontOffice();
   FreeTeamStats();
+  FreeRosterScreen();
   FreeAllStarScreen();
 }
 

@@ -19,6 +19,7 @@
 #include "league/team.h"
 #include "league/team_news.h"
 #include "screens.h"
+#include "team/transfers.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
 #include "ui/winfont.h"
@@ -445,20 +446,8 @@ void RosterNoticeHandler(int16_t g) {
 }
 
 void BuildPendingTradeLists() {
-  std::memset(state.pendingA, 0, sizeof state.pendingA);
-  std::memset(state.pendingB, 0, sizeof state.pendingB);
   readNews();
-  if (!state.news) return;
-  for (int n = 0;; ++n) {
-    Trade* t = state.news->GetTrade(n);
-    if (!t) break;
-    for (int side = 0; side < 2; ++side) {
-      if (t->Get(side, kTradeTeam) != state.teamId || t->Get(side, kTradeStateField) != kTradeProposed) continue;
-      uint16_t* list = side == 0 ? state.pendingA : state.pendingB;
-      for (int k = kTradePlayer1; k <= kTradePlayer3; ++k)
-        if (uint16_t id = (uint16_t)t->Get(side, k)) AddUniqueId(list, id);
-    }
-  }
+  FillPendingTradeLists(state.news, state.teamId, state.pendingA, state.pendingB);
 }
 
 }  // namespace teamoffice

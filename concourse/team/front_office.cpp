@@ -35,7 +35,7 @@ constexpr int kTitle = 1, kLinkTitle = 2, kToTeamData = 3, kToRoster = 4, kToSta
 const int16_t kRevealed[] = {kToTeamData, kToRoster, kToStats, kToNews,   kToHub,        kOwnTab,
                              kToCamp,     kToLeague, kToMenu,  kOfficeTrades, kOfficeFreeAgents, kOfficeNewsButton,
                              -1};
-const int16_t kTabsNotYet[] = {kToRoster, -1};
+const int16_t kTabsNotYet[] = {-1};
 constexpr int kJumpExit = 600;
 constexpr int kListFont = 1, kRowColour = 255, kRowSelected = 251;
 // Popup 651: the chains of an offer to the user (accept, reject) and of his
@@ -82,6 +82,7 @@ bool humanRun() { return CurrentTeam && CurrentTeam->GetControl() == 1; }
 void (*tabTarget(int gadget))() {
   switch (gadget) {
     case kToTeamData: return EnterTeamDataScreen;
+    case kToRoster: return RosterScreen;
     case kToNews: return TeamNewsScreen;
     case kToStats: return TeamStatsScreen;
     case kToHub: return TeamHubScreen;

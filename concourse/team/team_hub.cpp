@@ -40,7 +40,7 @@ constexpr int kTitle = 2, kLinkTitle = 3, kToDraft = 4, kToRoster = 5, kToStats 
 const int16_t kTabs[] = {kToDraft, kToRoster, kToStats, kToNews, kOwnTab, kToOffice, kToCamp, kToLeague,
                          kToMenu, -1};
 // The team screens of these tabs are not in the program yet.
-const int16_t kTabsNotYet[] = {kToRoster, -1};
+const int16_t kTabsNotYet[] = {-1};
 // Popup 826 and 828.
 constexpr uint16_t kPanelLeagueName = 1, kPanelTeamName = 2, kPanelRecord = 3, kPanelLogo = 7;
 constexpr uint16_t kListGadget = 1, kListSlider = 2;
@@ -162,6 +162,7 @@ void (*jumpTarget(int gadget))() { return LeagueJumpTarget(gadget); }
 void (*tabTarget(int gadget))() {
   switch (gadget) {
     case kToDraft: return EnterTeamDataScreen;
+    case kToRoster: return RosterScreen;
     case kToNews: return TeamNewsScreen;
     case kToOffice: return FrontOfficeScreen;
     case kToStats: return TeamStatsScreen;

@@ -34,7 +34,7 @@ constexpr int kNewsTitle = 1, kNewsLinkTitle = 2, kNewsToDraft = 4, kNewsToRoste
               kNewsToMenu = 15;
 const int16_t kNewsTabs[] = {kNewsToDraft, kNewsToRoster, kNewsToStats, kNewsOwnTab, kNewsToHub, kNewsToOffice,
                              kNewsToCamp, kNewsToLeague, kNewsToMenu, -1};
-const int16_t kNewsTabsNotYet[] = {kNewsToRoster, -1};
+const int16_t kNewsTabsNotYet[] = {-1};
 // Popup 553: the league screens, and those not in the program yet.
 constexpr int kNewsJumpExit = 999;
 constexpr int kListFont = 12, kNewsFont = 13, kRowColour = 255, kRowSelected = 251;
@@ -147,6 +147,7 @@ void fillContent() {
 void (*tabTarget(int gadget))() {
   switch (gadget) {
     case kNewsToDraft: return EnterTeamDataScreen;
+    case kNewsToRoster: return RosterScreen;
     case kNewsToHub: return TeamHubScreen;
     case kNewsToOffice: return FrontOfficeScreen;
     case kNewsToStats: return TeamStatsScreen;

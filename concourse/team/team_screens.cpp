@@ -144,6 +144,7 @@ void HandTeamToPlayEditor(Team* t, int exitCode) {
 void (*TeamScreenOfRole(int role))() {
   switch (role) {
     case 1: return EnterTeamDataScreen;
+    case 2: return RosterScreen;
     case 3: return TeamStatsScreen;
     case 4: return TeamNewsScreen;
     case 5: return TeamHubScreen;

@@ -40,7 +40,7 @@ namespace {
 constexpr int kTitle = 1, kLinkTitle = 2, kToDraft = 4, kToRoster = 5, kOwnTab = 6, kToNews = 7, kToHub = 8,
               kToOffice = 9, kToCamp = 10, kToLeague = 11, kToMenu = 15;
 const int16_t kTabs[] = {kToDraft, kToRoster, kOwnTab, kToNews, kToHub, kToOffice, kToCamp, kToLeague, kToMenu, -1};
-const int16_t kTabsNotYet[] = {kToRoster, -1};
+const int16_t kTabsNotYet[] = {-1};
 constexpr int kJumpExit = 999;
 // Gadgets of 590 and 591.
 constexpr int kPanelLogo = 2, kPanelLeague = 3, kPanelTeam = 17, kPanelRecord = 21;
@@ -414,6 +414,7 @@ void teamChosen() {
 void (*tabTarget(int gadget))() {
   switch (gadget) {
     case kToDraft: return EnterTeamDataScreen;
+    case kToRoster: return RosterScreen;
     case kToNews: return TeamNewsScreen;
     case kToHub: return TeamHubScreen;
     case kToOffice: return FrontOfficeScreen;

@@ -43,7 +43,7 @@ constexpr int kCampTitle = 2, kCampToDraft = 4, kCampToRoster = 5, kCampToStats 
               kCampLeagueName = 109;
 const int16_t kCampRevealed[] = {kCampToDraft, kCampToRoster, kCampToStats, kCampToNews, kCampToHub, kCampToOffice,
                                  kCampOwnTab, kCampToLeague, kCampToMenu, kTrainingStore, kTrainingDefaults, -1};
-const int16_t kCampTabsNotYet[] = {kCampToRoster, -1};
+const int16_t kCampTabsNotYet[] = {-1};
 constexpr int kCampJumpExit = 999;
 constexpr int kStoreAnyway = 3, kStay = 4;
 constexpr int kLeagueNameFont = 6, kCellFont = 1, kCellChars = 5, kCellSelected = 251, kCellColour = 255;
@@ -193,6 +193,7 @@ void (*tabTarget(int gadget))() {
   switch (gadget) {
     case kCampToDraft: return EnterTeamDataScreen;
     case kCampToNews: return TeamNewsScreen;
+    case kCampToRoster: return RosterScreen;
     case kCampToHub: return TeamHubScreen;
     case kCampToOffice: return FrontOfficeScreen;
     case kCampToStats: return TeamStatsScreen;

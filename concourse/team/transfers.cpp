@@ -1,9 +1,14 @@
 // The team screens' trade calls over the league's transaction routine.
 #include "transfers.h"
 
+#include <cstring>
+
+#include "frame/display_routines.h"
 #include "league/league.h"
 #include "league/player.h"
 #include "league/team.h"
+#include "league/team_news.h"
+#include "league/trades.h"
 
 int32_t SubmitTrade(int16_t a, const uint16_t idsA[3], int16_t b, const uint16_t idsB[3], int32_t mode) {
   if (!CurrentLeague) return 0;
@@ -22,4 +27,19 @@ int32_t ReleaseToFreeAgents(Team* team, RosPlayer* player) {
   const uint16_t nobody[3] = {0, 0, 0};
   const uint16_t released[3] = {player->GetId(), 0, 0};
   return SubmitTrade(0, nobody, team->GetId(), released, 0);
+}
+
+void FillPendingTradeLists(TeamNews* news, uint16_t teamId, uint16_t* a, uint16_t* b) {
+  if (a) std::memset(a, 0, kIdListSize * sizeof(uint16_t));
+  if (b) std::memset(b, 0, kIdListSize * sizeof(uint16_t));
+  for (int n = 0; news; ++n) {
+    Trade* t = news->GetTrade(n);
+    if (!t) break;
+    if (t->Get(0, kTradeStateField) != kTradeProposed) continue;
+    for (int side = 0; side < 2; ++side) {
+      if (t->Get(side, kTradeTeam) != teamId) continue;
+      for (int k = kTradePlayer1; k <= kTradePlayer3; ++k)
+        if (uint16_t id = (uint16_t)t->Get(side, k)) AddUniqueId(side == 0 ? a : b, id);
+    }
+  }
 }

@@ -6,6 +6,7 @@
 
 class RosPlayer;
 class Team;
+class TeamNews;
 
 // Takes the team of id a, or of id b when a is 0 (the free agents), locks
 // its roster for the length of the league's transaction with the same
@@ -14,3 +15,7 @@ class Team;
 int32_t SubmitTrade(int16_t a, const uint16_t idsA[3], int16_t b, const uint16_t idsB[3], int32_t mode);
 // The player from the team to the free agents; the transaction's result.
 int32_t ReleaseToFreeAgents(Team* team, RosPlayer* player);
+// The team's two lists of 12 ids offered in its proposed trades: what it
+// gives as the proposing side into a, what it gives as the answering side
+// into b; both emptied first.
+void FillPendingTradeLists(TeamNews* news, uint16_t teamId, uint16_t* a, uint16_t* b);

@@ -1,0 +1,200 @@
+// The team roster screen as the program runs it: the real vosk with a
+// headless script from the title screen through the league menu's team
+// popup, the views, a move to the reserves saved, a release and the print,
+// and injured reserve on a league in its season; the league's files read
+// afterwards with the league library.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "golden/golden.h"
+#include "io/files.h"
+#include "io/lists.h"
+#include "io/playerfile.h"
+#include "league/league.h"
+#include "league/playerpool.h"
+#include "league/roster.h"
+#include "league/team.h"
+#include "league/testutil.h"
+#include "tests/run_vosk.h"
+
+namespace {
+
+using ridgeback::test::RunFolder;
+using ridgeback::test::runVosk;
+using ridgeback::test::Script;
+using ridgeback::test::VoskOptions;
+
+constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTeamPopup = 652, kQuit = 800;
+constexpr int kFrame = 550, kHeader = 509, kLists = 511, kUnits = 513, kPositions = 514, kInjured = 515,
+              kMove = 516, kNotice = 512, kQuestion = 518;
+const char kLeague[] = "ROSTA97";
+
+struct Before {
+  std::string city, nickname;
+  uint16_t reserveMover = 0;  // the first defensive lineman
+  uint16_t released = 0;      // the first row of the line's view after the move
+  uint16_t hurt = 0;
+};
+
+// Team 1 made human-run (roster locked, no password); with stage set, its
+// first linebacker out for eight weeks.
+Before prepare(const std::string& folder, int stage) {
+  leaguetest::InFolder in(folder);
+  Before b;
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  Team* t = l.GetTeam(1);
+  if (!t) return b;
+  t->SetControl(1);
+  t->SetRosterLocked(1);
+  t->SetPassword("");
+  Roster* r = l.LoadRoster(t);
+  if (!r) return b;
+  // Nobody hurt: every release is allowed; the reserves have room.
+  for (auto& s : r->Data()->slots)
+    if (s.player && s.id) {
+      uint8_t* bytes = s.player->Data()->bytes;
+      bytes[playerdata::kInjury] = bytes[playerdata::kInjury + 1] = 0;
+    }
+  const int dl = SectionFirstSlot(SectionForPosition(kGroupDL));
+  b.reserveMover = r->Data()->slots[dl].id;
+  if (stage) {
+    l.Data()->stage = (uint8_t)stage;
+    RosPlayer* p = r->Data()->slots[SectionFirstSlot(SectionForPosition(kPosLB))].player;
+    uint8_t* bytes = p->Data()->bytes;
+    // Eight weeks for a player of his endurance: well past the six of injured reserve.
+    const uint16_t time = 1200;
+    bytes[playerdata::kInjury] = (uint8_t)time;
+    bytes[playerdata::kInjury + 1] = (uint8_t)(time >> 8);
+    bytes[playerdata::kInjuryText] = 7;
+    b.hurt = p->GetId();
+  }
+  l.SavePlayers();
+  l.Save();
+  b.city = t->GetCity();
+  b.nickname = t->GetNickname();
+  return b;
+}
+
+struct After {
+  int section = -1;  // of the player asked about
+  bool inPool = false;
+};
+
+After where(const std::string& folder, uint16_t id) {
+  leaguetest::InFolder in(folder);
+  After a;
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(folder.c_str(), kLeague, 1), 0) << l.ReadError();
+  Roster* r = l.LoadRoster(l.GetTeam(1));
+  for (int i = 0; r && i < kRosterSlots; ++i)
+    if (r->Data()->slots[i].id == id) a.section = SectionOfSlot(i);
+  PlayerPool* pool = l.GetPlayerPool(2, 0);
+  a.inPool = pool && pool->Find(id);
+  return a;
+}
+
+void layOut(RunFolder& f) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  League::CreatePools();
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  EXPECT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
+}
+
+void run(RunFolder& f, const Script& s) {
+  VoskOptions o;
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 300;
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
+}
+
+Script& toRoster(Script& s) {
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
+  s.await(kTeamPopup).press(kTeamPopup, 2).await(kFrame).await(kHeader).await(kLists);
+  return s;
+}
+
+TEST(RosterScreenRun, ViewsAMoveSavedAReleaseAndThePrint) {
+  RunFolder f;
+  layOut(f);
+  Before b = prepare(f.path(), 0);
+  ASSERT_NE(b.reserveMover, 0);
+  Script s;
+  toRoster(s).shot("offence.png", 2500);
+  // Defense, then its line: the depth order shows.
+  s.press(kHeader, 5, 300).await(kUnits).row(kUnits, 1, 1, 300);
+  s.press(kHeader, 6, 300).await(kPositions).row(kPositions, 2, 1, 300).shot("line.png", 1200);
+  // The first lineman to the reserves through the move popup.
+  s.rightRow(kLists, 31, 0, 300).await(kMove).shot("move.png", 800).press(kMove, 2, 800).shot("moved.png", 800);
+  s.press(kLists, 18, 800);
+  // The first row of the line (now the next lineman) released.
+  s.row(kLists, 34, 0, 300).press(kLists, 17, 300).await(kQuestion).shot("release.png", 800);
+  s.press(kQuestion, 1, 1200).shot("released.png", 800);
+  s.press(kLists, 20, 300).line("+2500 shot printed.png");
+  // An open place now: the notice on the way to the menu.
+  s.press(kFrame, 15, 800).await(kNotice).shot("incomplete.png", 800).press(kNotice, 1, 300).await(kMenu);
+  s.press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(where(f.path(), b.reserveMover).section, kSectionReserves) << "saved to the league file";
+  const std::string title = std::string("Ridgeline League, ") + b.city + " Roster";
+  EXPECT_TRUE(f.exists("printout/" + title + ".txt")) << title;
+  EXPECT_TRUE(f.exists("webpages/" + title + ".htm")) << title;
+  bool pdf = false;
+  for (auto& e : std::filesystem::directory_iterator(f.file("printout"))) pdf = pdf || e.path().extension() == ".pdf";
+  EXPECT_TRUE(pdf);
+  // The released player: the one whose slot is open now and who is in the pool.
+  leaguetest::InFolder in(f.path());
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), kLeague, 1), 0);
+  Roster* r = l.LoadRoster(l.GetTeam(1));
+  ASSERT_NE(r, nullptr);
+  int open = 0;
+  for (int i = 0; i < kFirstInactiveSlot; ++i) open += r->Data()->slots[i].id == 0;
+  EXPECT_EQ(open, 1) << "his place is open";
+  const std::string text = f.read("printout/" + title + ".txt");
+  PlayerPool* pool = l.GetPlayerPool(2, 0);
+  ASSERT_NE(pool, nullptr);
+  bool found = false;
+  if (pool->start() == kListOk) do {
+      RosPlayer* p = pool->get();
+      if (p->GetPositionGroup() == kGroupDL && text.find(std::string(p->GetLastName()) + ", " + p->GetFirstName()) == std::string::npos)
+        found = true;
+    } while (pool->fwd() == kListOk);
+  for (const char* shot : {"offence", "line", "move", "moved", "release", "released", "incomplete"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("roster_run_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
+  EXPECT_TRUE(found) << "a lineman in the free agents who is not on the printed roster";
+}
+
+TEST(RosterScreenRun, InjuredReserveInTheSeason) {
+  RunFolder f;
+  layOut(f);
+  Before b = prepare(f.path(), 10);
+  ASSERT_NE(b.hurt, 0);
+  Script s;
+  toRoster(s);
+  s.press(kHeader, 5, 300).await(kUnits).row(kUnits, 1, 2, 300).await(kInjured).shot("injured.png", 1200);
+  s.doubleRow(kInjured, 22, 0, 300).await(kQuestion).shot("ireserve.png", 800).press(kQuestion, 1, 1200);
+  s.shot("on-reserve.png", 800).press(kInjured, 12, 800);
+  // His place is open now: the notice on the way out.
+  s.press(kFrame, 15, 800).await(kNotice).press(kNotice, 1, 300).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_EQ(where(f.path(), b.hurt).section, kSectionInjured) << "on injured reserve in the league file";
+  for (const char* shot : {"injured", "ireserve", "on-reserve"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("roster_run_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
+}
+
+}  // namespace

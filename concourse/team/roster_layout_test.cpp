@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "league/player.h"
@@ -14,20 +15,31 @@ namespace {
 
 class Layout : public leaguetest::RosterWorkDir {
  protected:
+  // The roster comes from the pools the set-up makes.
+  void SetUp() override {
+    RosterWorkDir::SetUp();
+    holder_ = std::make_unique<Roster>();
+    roster_ = holder_.get();
+  }
+  void TearDown() override {
+    holder_.reset();
+    RosterWorkDir::TearDown();
+  }
   // A player of the position in the slot, his status that of the slot's
   // section, as a collection leaves it.
   RosPlayer* put(int slot, int32_t position, uint16_t id) {
-    RosPlayer* p = putPlayer(roster_, slot, position, id, 50);
+    RosPlayer* p = putPlayer(*roster_, slot, position, id, 50);
     p->SetRosterStatus((uint8_t)SectionOfSlot(slot));
     players_.end();
     players_.linkin(p);
     return p;
   }
   void fillOpen() {
-    for (auto& s : roster_.Data()->slots)
+    for (auto& s : roster_->Data()->slots)
       if (!s.player) s.player = new RosPlayer();
   }
-  Roster roster_;
+  std::unique_ptr<Roster> holder_;
+  Roster* roster_ = nullptr;
   GenList<RosPlayer> players_{0, 0};
 };
 
@@ -56,14 +68,19 @@ TEST_F(Layout, FillSortsByStatusAndKeepsTheListOrder) {
   EXPECT_EQ(l.ListOf(104), -1);
   EXPECT_EQ(l.StatusOf(101), 9);
   EXPECT_EQ(l.ListOf(102), 2);
-  // FillOnce leaves a filled record alone.
+  // FillOnce leaves a filled record alone; on a cleared flag it fills the
+  // lists (every word cleared first) and takes no saved copy.
   GenList<RosPlayer> none(0, 0);
   l.FillOnce(&none);
   EXPECT_EQ(l.Count(0), 2);
   l.ClearFilled();
+  l.FillOnce(&players_);
+  EXPECT_TRUE(l.Filled());
+  EXPECT_EQ(l.Word(0), 100);
+  EXPECT_EQ(l.Word(159), 0) << "no saved copy taken";
+  l.ClearFilled();
   l.FillOnce(&none);
   EXPECT_EQ(l.Count(0), 0);
-  EXPECT_EQ(l.Word(159), 100) << "FillOnce takes no saved copy";
 }
 
 struct LimitCase {
@@ -112,14 +129,14 @@ TEST_F(Layout, AnEmptyActiveListIsLegalAndOpensEveryDepthSlot) {
   for (uint16_t id : {100, 101}) EXPECT_EQ(l.MoveTo(id, 1), 9);
   EXPECT_EQ(l.MoveTo(102, 2), 10);
   EXPECT_EQ(l.Count(0), 0);
-  ASSERT_EQ(l.IsLegal(&roster_), 1);
-  EXPECT_EQ(l.Apply(&roster_), 1) << "the slots changed";
-  for (int i = 0; i < kFirstReserveSlot; ++i) EXPECT_EQ(roster_.Data()->slots[i].id, 0) << i;
-  EXPECT_EQ(roster_.Data()->slots[34].id, 100);
-  EXPECT_EQ(roster_.Data()->slots[35].id, 101);
-  EXPECT_EQ(roster_.Data()->slots[46].id, 102);
+  ASSERT_EQ(l.IsLegal(roster_), 1);
+  EXPECT_EQ(l.Apply(roster_), 1) << "the slots changed";
+  for (int i = 0; i < kFirstReserveSlot; ++i) EXPECT_EQ(roster_->Data()->slots[i].id, 0) << i;
+  EXPECT_EQ(roster_->Data()->slots[34].id, 100);
+  EXPECT_EQ(roster_->Data()->slots[35].id, 101);
+  EXPECT_EQ(roster_->Data()->slots[46].id, 102);
   // The same again changes nothing.
-  EXPECT_EQ(l.Apply(&roster_), 0);
+  EXPECT_EQ(l.Apply(roster_), 0);
 }
 
 TEST_F(Layout, CyclingGoesReserveInjuredActive) {
@@ -141,11 +158,11 @@ TEST_F(Layout, CyclingGoesReserveInjuredActive) {
   EXPECT_EQ(l.CycleList(103), 0);
   EXPECT_EQ(l.Word(1), 103);
   EXPECT_EQ(l.CycleList(999), -1) << "an id the record does not hold";
-  ASSERT_EQ(l.IsLegal(&roster_), 1);
-  l.Apply(&roster_);
-  EXPECT_EQ(roster_.Data()->slots[2].id, 103);
-  EXPECT_EQ(roster_.Data()->slots[3].id, 102);
-  EXPECT_EQ(roster_.Data()->slots[34].id, 101);
+  ASSERT_EQ(l.IsLegal(roster_), 1);
+  l.Apply(roster_);
+  EXPECT_EQ(roster_->Data()->slots[2].id, 103);
+  EXPECT_EQ(roster_->Data()->slots[3].id, 102);
+  EXPECT_EQ(roster_->Data()->slots[34].id, 101);
 }
 
 TEST_F(Layout, AMoveToHisOwnListKeepsHimThereAtTheFirstEmptyEntry) {

@@ -53,7 +53,7 @@ constexpr int kLogo = 2, kLeagueName = 3, kTeamName = 4, kViewButton = 5, kPosit
 // 513, 514.
 constexpr int kViewList = 1, kPositionList = 2, kChooserFont = 13;
 // 511: counts, sort buttons, toggles, columns.
-constexpr int kCountFirst = 1;
+constexpr int kCountFirst = 1, kDepthCaption = 83;
 const int kSortButtons[5] = {5, 4, 6, 7, 78};
 constexpr int kToggleFirst = 9, kToggleLast = 16;
 const int16_t kMainColumns[14] = {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44};
@@ -303,7 +303,9 @@ void showView() {
     if (CRequester* injured = chained(kRosterInjured)) injured->Hide();
     sortAndWrite();
     if (lists) lists->Show(1);
-    show(lists, kRosterDepthList, state.view != kViewOffence && state.view != kViewDefence);
+    const bool single = state.view != kViewOffence && state.view != kViewDefence;
+    show(lists, kRosterDepthList, single);
+    show(lists, kDepthCaption, single);
   }
   showCounts();
   DrawAllRequesters(nullptr, 1);
@@ -383,8 +385,10 @@ void openPanel(int number, const char* cell, RequesterHandler handler) {
   CFX::prepareBkgnd(3, &rect);
   SpinOpenRequester(r, 3);
   r->Show(1);
-  r->setFlags(kReqFullRedraw, 1);
   DrawAllRequesters(nullptr, 1);
+  // Drawn again at the end of the event that opened it, after what the
+  // requesters under it still have to draw.
+  r->setFlags(kReqFullRedraw, 1);
 }
 
 void closePanel(int number) {
@@ -411,8 +415,8 @@ void openSimple(int number, RequesterHandler handler) {
   CRequester* r = OpenPopupWithFlag8(number);
   r->setHandleFunc(handler);
   r->Show(1);
-  r->setFlags(kReqFullRedraw, 1);
   DrawAllRequesters(nullptr, 1);
+  r->setFlags(kReqFullRedraw, 1);
 }
 
 // ---- saving, discarding, leaving ------------------------------------------------------------
@@ -440,6 +444,8 @@ bool save() {
 
 void discard() {
   layout().Restore();
+  // Moves already applied go back with the record.
+  layout().Apply(state.roster);
   if (CurrentLeague && CurrentTeam) {
     CurrentLeague->ReleaseRoster(CurrentTeam);
     state.roster = CurrentLeague->LoadRoster(CurrentTeam);
@@ -657,11 +663,13 @@ bool BuildRosterReport() {
       if (p && p->GetId() != 0) {
         char row[kRosterRowBytes];
         FormatRosterRow(row, p, state.roster, &layout(), false, state.injuries);
-        printer.AddCell(row + 0);
-        printer.AddCell(row + 3);
+        // An empty text would drop the cell: the blank cell's text holds its place.
+        auto cell = [](const char* text) { printer.AddCell(*text ? text : "*$"); };
+        cell(row + 0);
+        cell(row + 3);
         printer.AddNumberCell(state.roster->GetNumber(p->GetId()));
-        printer.AddCell(row + 11);
-        printer.AddCell(row + 32);
+        cell(row + 11);
+        cell(row + 32);
         printer.AddNumberCell(p->GetYears());
         for (int k = 0; k < 8; ++k) printer.AddNumberCell(p->GetRating(kPlayerColumnRatings[k]));
       }
@@ -683,7 +691,7 @@ const char* RosterScreenRow(int row) { return row >= 0 && row < state.rowCount ?
 
 void RosterScreen() {
   EnsureCurrentTeam();
-  state.effects = nullptr;
+  FreeEffectTimer(state.effects);
   state.jump = nullptr;
   state.target = nullptr;
   state.noticeNext = state.yesNext = state.noNext = nullptr;
@@ -703,6 +711,7 @@ void RosterScreen() {
   CRequester* lists = OpenPopupRequester(kRosterLists);
   lists->Hide();
   show(lists, kRosterDepthList, false);
+  show(lists, kDepthCaption, false);
   lists->setHandleFunc(rosterscreen::ListsHandler);
   CFX::prepareBkgnd(1, nullptr);
   CRequester* header = OpenPopupRequester(kRosterHeader);
@@ -952,12 +961,15 @@ void MainDoubleClick(int, int, int, unsigned) {
   if (CRequester* h = chained(kRosterHeader)) h->Hide();
   if (CRequester* l = chained(kRosterLists)) {
     show(l, kRosterDepthList, false);
+    show(l, kDepthCaption, false);
     l->Hide();
   }
   RosterScreenPlayerEditor(p);
 }
 
-void InjuredDoubleClick(int, int, int, unsigned) {
+void InjuredDoubleClick(int, int, int, unsigned) { InjuredAction(); }
+
+void InjuredAction() {
   stepWithLastClicked();
   if (state.busy || !humanRun() || !state.roster) return;
   RosPlayer* p = selectedPlayer(true);

@@ -81,4 +81,6 @@ void LimitsHandler(int16_t gadget);
 void RightClicked();
 void MainDoubleClick(int, int, int, unsigned);
 void InjuredDoubleClick(int, int, int, unsigned);
+// What a double click on the injured list does.
+void InjuredAction();
 }  // namespace rosterscreen

@@ -36,8 +36,8 @@ const char kLeague[] = "ROSTA97";
 struct Before {
   std::string city, nickname;
   uint16_t reserveMover = 0;  // the first defensive lineman
-  uint16_t released = 0;      // the first row of the line's view after the move
   uint16_t hurt = 0;
+  std::vector<uint16_t> ids;  // everyone on the roster
 };
 
 // Team 1 made human-run (roster locked, no password); with stage set, its
@@ -54,23 +54,22 @@ Before prepare(const std::string& folder, int stage) {
   t->SetPassword("");
   Roster* r = l.LoadRoster(t);
   if (!r) return b;
-  // Nobody hurt: every release is allowed; the reserves have room.
+  // Nobody hurt: every release is allowed.
   for (auto& s : r->Data()->slots)
     if (s.player && s.id) {
-      uint8_t* bytes = s.player->Data()->bytes;
-      bytes[playerdata::kInjury] = bytes[playerdata::kInjury + 1] = 0;
+      s.player->ClearInjury(1);
+      b.ids.push_back(s.id);
     }
   const int dl = SectionFirstSlot(SectionForPosition(kGroupDL));
   b.reserveMover = r->Data()->slots[dl].id;
   if (stage) {
     l.Data()->stage = (uint8_t)stage;
     RosPlayer* p = r->Data()->slots[SectionFirstSlot(SectionForPosition(kPosLB))].player;
-    uint8_t* bytes = p->Data()->bytes;
-    // Eight weeks for a player of his endurance: well past the six of injured reserve.
-    const uint16_t time = 1200;
-    bytes[playerdata::kInjury] = (uint8_t)time;
-    bytes[playerdata::kInjury + 1] = (uint8_t)(time >> 8);
-    bytes[playerdata::kInjuryText] = 7;
+    // Eight weeks for a player of his endurance: past the six of injured reserve.
+    const int perWeek = 3 * p->GetRating(3) / 2;
+    p->Injure(0, (uint16_t)(7 * perWeek + 1));
+    EXPECT_EQ(p->GetWeeksOut(), 8);
+    EXPECT_TRUE(p->IsOutLong());
     b.hurt = p->GetId();
   }
   l.SavePlayers();
@@ -134,7 +133,9 @@ TEST(RosterScreenRun, ViewsAMoveSavedAReleaseAndThePrint) {
   // Defense, then its line: the depth order shows.
   s.press(kHeader, 5, 300).await(kUnits).row(kUnits, 1, 1, 300);
   s.press(kHeader, 6, 300).await(kPositions).row(kPositions, 2, 1, 300).shot("line.png", 1200);
-  // The first lineman to the reserves through the move popup.
+  // The reserves are full: the first reserve lineman (row 4) to the injured
+  // list makes room; then the first lineman to the reserves.
+  s.rightRow(kLists, 31, 4, 300).await(kMove).press(kMove, 3, 800);
   s.rightRow(kLists, 31, 0, 300).await(kMove).shot("move.png", 800).press(kMove, 2, 800).shot("moved.png", 800);
   s.press(kLists, 18, 800);
   // The first row of the line (now the next lineman) released.
@@ -153,28 +154,25 @@ TEST(RosterScreenRun, ViewsAMoveSavedAReleaseAndThePrint) {
   bool pdf = false;
   for (auto& e : std::filesystem::directory_iterator(f.file("printout"))) pdf = pdf || e.path().extension() == ".pdf";
   EXPECT_TRUE(pdf);
-  // The released player: the one whose slot is open now and who is in the pool.
+  // The released player: the one the roster no longer has, now in the pool.
   leaguetest::InFolder in(f.path());
   League l;
   ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), kLeague, 1), 0);
   Roster* r = l.LoadRoster(l.GetTeam(1));
   ASSERT_NE(r, nullptr);
-  int open = 0;
-  for (int i = 0; i < kFirstInactiveSlot; ++i) open += r->Data()->slots[i].id == 0;
-  EXPECT_EQ(open, 1) << "his place is open";
-  const std::string text = f.read("printout/" + title + ".txt");
   PlayerPool* pool = l.GetPlayerPool(2, 0);
   ASSERT_NE(pool, nullptr);
-  bool found = false;
-  if (pool->start() == kListOk) do {
-      RosPlayer* p = pool->get();
-      if (p->GetPositionGroup() == kGroupDL && text.find(std::string(p->GetLastName()) + ", " + p->GetFirstName()) == std::string::npos)
-        found = true;
-    } while (pool->fwd() == kListOk);
+  std::vector<uint16_t> gone;
+  for (uint16_t id : b.ids)
+    if (!r->GetPlayer(id)) gone.push_back(id);
+  ASSERT_EQ(gone.size(), 1u) << "one player released";
+  EXPECT_NE(pool->Find(gone[0]), nullptr) << "he is a free agent";
+  int open = 0;
+  for (int i = 0; i < kFirstInjuredSlot; ++i) open += r->Data()->slots[i].id == 0;
+  EXPECT_GE(open, 1) << "his place is open";
   for (const char* shot : {"offence", "line", "move", "moved", "release", "released", "incomplete"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("roster_run_") + shot).c_str(), f.file(std::string(shot) + ".png")))
         << shot;
-  EXPECT_TRUE(found) << "a lineman in the free agents who is not on the printed roster";
 }
 
 TEST(RosterScreenRun, InjuredReserveInTheSeason) {

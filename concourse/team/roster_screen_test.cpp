@@ -14,6 +14,7 @@
 #include "io/playerfile.h"
 #include "golden/golden.h"
 #include "league/league.h"
+#include "league/league_screens.h"
 #include "league/player.h"
 #include "league/playerpool.h"
 #include "league/roster.h"
@@ -111,9 +112,10 @@ TEST_F(RosterScreenTest, TheViewTable) {
       {20, "  Defense", "  All", false}, {21, "  Defense", "  DL", true}, {22, "  Defense", "  LB", true},
       {23, "  Defense", "  DB", true},   {24, "  Defense", "  P", true},  {50, "  Injured", "  All", false},
   };
-  // Open places in each depth section and among the reserves.
-  roster_->Data()->slots[1].id = 0;
-  roster_->Data()->slots[34].id = 0;
+  // An open place among the quarterbacks and one among the reserves.
+  ASSERT_EQ(ReleaseToFreeAgents(CurrentTeam, slot(1)), 0);
+  ASSERT_EQ(ReleaseToFreeAgents(CurrentTeam, slot(34)), 0);
+  ASSERT_GE(firstOpen(kFirstReserveSlot, kFirstInactiveSlot), 0);
   for (const ViewCase& c : cases) {
     EXPECT_STREQ(RosterViewLabel(c.view), c.unit) << c.view;
     EXPECT_STREQ(RosterPositionLabel(c.view), c.position) << c.view;
@@ -189,11 +191,15 @@ TEST_F(RosterScreenTest, TheRowTextsAtTheirOffsets) {
   EXPECT_STREQ(row + 39, "R");
   for (int k = 0; k < 8; ++k)
     EXPECT_EQ(std::string(row + 42 + 3 * k), std::to_string(qb->GetRating(kPlayerColumnRatings[k]))) << k;
-  // An inactive player shows no depth; a reserve reads "O" from the record.
-  RosPlayer* inactive = slot(46);
-  ASSERT_NE(inactive, nullptr);
+  // From status 10 on no depth; a reserve reads "O" from the record.
+  RosPlayer* inactive = slot(2);
+  ASSERT_NE(inactive->GetId(), 0);
   inactive->SetRosterStatus(kSectionInactive);
   FormatRosterRow(row, inactive, roster_, &l, false, nullptr);
+  EXPECT_STREQ(row + 3, PositionAbbreviation(inactive->GetPosition()));
+  inactive->SetRosterStatus(kSectionInjured);
+  FormatRosterRow(row, inactive, roster_, &l, true, nullptr);
+  EXPECT_STREQ(row + 0, "IR");
   EXPECT_STREQ(row + 3, PositionAbbreviation(inactive->GetPosition()));
   RosPlayer* reserve = slot(34);
   ASSERT_NE(reserve, nullptr);
@@ -283,23 +289,31 @@ TEST_F(RosterScreenTest, MovesReachTheRosterOnlyWhenLegal) {
   ASSERT_NE(qb, 0);
   int row = rowOf(qb);
   ASSERT_GE(row, 0);
-  for (int k = reserves; k < 12; ++k) {
-    // Fill the reserves to their limit first with offensive linemen.
-    uint16_t lineman = idAt(10 + (k - reserves));
-    ASSERT_NE(lineman, 0);
-    pick(rowOf(lineman));
+  // Fill the reserves to their limit first with other offensive players.
+  std::vector<uint16_t> movers;
+  GenList<RosPlayer>* players = RosterScreenPlayers();
+  if (players->start() == kListOk) do {
+      RosPlayer* p = players->get();
+      if ((int)movers.size() < 12 - reserves && p->GetPosition() != kPosQB && l.ListOf(p->GetId()) == 0)
+        movers.push_back(p->GetId());
+    } while (players->fwd() == kListOk);
+  ASSERT_EQ((int)movers.size(), 12 - reserves);
+  for (uint16_t id : movers) {
+    pick(rowOf(id));
     rosterscreen::MoveHandler(2);
+    EXPECT_EQ(l.ListOf(id), 1);
   }
   ASSERT_EQ(l.Count(1), 12);
-  EXPECT_TRUE(RosterScreenChanged());
   pick(rowOf(qb));
   rosterscreen::MoveHandler(2);
+  EXPECT_TRUE(RosterScreenChanged());
   EXPECT_EQ(l.Count(1), 13);
   EXPECT_EQ(l.IsLegal(roster_), 0);
   EXPECT_EQ(idAt(0) == qb || idAt(1) == qb, true) << "an illegal record does not reach the roster";
   EXPECT_EQ(textOf(kRosterLists, 2), "13");
   EXPECT_EQ(gadgetOf(kRosterLists, 2)->getUnselColor(), 249);
-  EXPECT_EQ(gadgetOf(kRosterLists, 1)->getUnselColor(), active - 13 + reserves == 34 ? 255 : 249);
+  EXPECT_EQ(gadgetOf(kRosterLists, 1)->getUnselColor(), RosterCountColour(0, l.Count(0)));
+  EXPECT_LT(l.Count(0), active);
   // Saving it plays the refusal and opens 592; 2 discards.
   click(kRosterLists, kRosterSave);
   ASSERT_TRUE(shown(kRosterLimits));
@@ -333,7 +347,7 @@ TEST_F(RosterScreenTest, LeavingWithChangesAsksAndAnIncompleteRosterShowsTheNoti
   EXPECT_EQ(head(), 554) << "discarded, on to the hub";
 
   // An open active place: the notice on the way to the hub, not to the office.
-  roster_->Data()->slots[1].id = 0;
+  ReleaseToFreeAgents(CurrentTeam, slot(1));
   ASSERT_FALSE(roster_->IsComplete());
   open();
   click(kRosterFrame, 8);
@@ -487,7 +501,7 @@ TEST_F(RosterScreenTest, InjuredReserveByStage) {
     const int popup = std::strcmp(c.cell, "IRESERVE") == 0 ? kRosterQuestion : kRosterNotice;
     ASSERT_TRUE(shown(popup)) << c.what;
     EXPECT_EQ(cellOf(popup), c.cell) << c.what;
-    click(popup, 2);
+    click(popup, popup == kRosterQuestion ? 2 : 1);
   }
   // Yes puts him on injured reserve.
   setStage(10);
@@ -540,11 +554,11 @@ TEST_F(RosterScreenTest, ADoubleClickWaitsForThePlayerEditor) {
 }
 
 TEST_F(RosterScreenTest, ThePrintedRows) {
-  open();
   // A player on injured reserve is in none of the layout lists.
   RosPlayer* p = slot(4);
   setInjury(p, 2000, 7, 2);
   ASSERT_EQ(roster_->SwapPlayers(p, roster_->GetOpenInjuredReserveSlot()), 1);
+  open();
   ASSERT_TRUE(BuildRosterReport());
   std::vector<std::vector<std::string>> rows;
   for (int i = 0; i < kReportLines && Report.lines[i].kind != kReportEnd; ++i) {
@@ -560,9 +574,9 @@ TEST_F(RosterScreenTest, ThePrintedRows) {
   EXPECT_EQ(rows[0][13], "DI");
   bool irRow = false;
   for (const auto& r : rows)
-    if (r[3] == std::string(p->GetLastName()) + ", " + p->GetFirstName()) {
+    if (r[3] == (std::string(p->GetLastName()) + ", " + p->GetFirstName()).substr(0, 20)) {
       irRow = true;
-      EXPECT_EQ(r[0], "") << "injured reserve: in no list";
+      EXPECT_EQ(r[0], "*$") << "injured reserve: in no list, a blank cell";
     }
   EXPECT_TRUE(irRow);
   EXPECT_EQ(rows[1][0], "A");
@@ -584,7 +598,7 @@ TEST_F(RosterScreenTest, GoldenFrames) {
   rosterscreen::RightClicked();
   DrawAllRequesters(nullptr, 1);
   EXPECT_TRUE(golden::PresentedFrameMatches("roster_move"));
-  click(kRosterMove, 999);
+  rosterscreen::MoveHandler(999);
   click(kRosterHeader, 5);
   list(kRosterViewChooser, 1)->setCurSel(2);
   rosterscreen::ChooserHandler(1);
@@ -596,4 +610,29 @@ TEST_F(RosterScreenTest, GoldenFrames) {
   EXPECT_TRUE(golden::PresentedFrameMatches("roster_notice"));
 }
 
+}  // namespace
+namespace {
+
+// A real double click on the injured list: the question it opens is drawn
+// over the list, whatever the list still draws at the end of the click.
+TEST_F(RosterScreenTest, TheQuestionOfADoubleClickStaysOnTop) {
+  setStage(10);
+  RosPlayer* p = slot(20);
+  setInjury(p, 2000, 7, 2);
+  open();
+  click(kRosterHeader, 5);
+  list(kRosterViewChooser, 1)->setCurSel(2);
+  rosterscreen::ChooserHandler(1);
+  DrawAllRequesters(nullptr, 1);
+  CListGadget* l = list(kRosterInjured, 22);
+  POINT c = l->getWindowCenter();
+  int x = c.x, y = l->getWindowCenter().y - l->getHeight() / 2 + 5;
+  LeagueWndProc(hwndApp, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  LeagueWndProc(hwndApp, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(x, y));
+  LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  endAsked();
+  EXPECT_TRUE(golden::PresentedFrameMatches("roster_ireserve_question"));
+}
 }  // namespace

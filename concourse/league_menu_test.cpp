@@ -101,7 +101,7 @@ TEST_F(LeagueMenu, TheTeamPopupMakesTheDefaultTeamCurrent) {
     ASSERT_EQ(teams->getId(), kTeamPopup);
     EXPECT_TRUE(teams->testFlags(kReqExitPopup));
     EXPECT_EQ(teams->getExitGadId(), 600);
-    EXPECT_EQ(enabledButtons(teams), (std::vector<int>{1, 3, 4, 5, 6, 7, 600})) << "every team screen but the roster, which comes later";
+    EXPECT_EQ(enabledButtons(teams), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 600})) << "every team screen";
     click(kTeamPopup, 600);
     EXPECT_TRUE(teams->isHidden());
     ASSERT_NE(CurrentTeam, nullptr) << c.ini;

@@ -153,8 +153,7 @@ TEST_F(FrontOffice, OpensOnTheNewsViewWithTheTabs) {
   EXPECT_EQ(textOf(kOfficePanel, kOfficeTeamName),
             std::string(CurrentTeam->GetCity()) + " " + CurrentTeam->GetNickname());
   EXPECT_TRUE(gadgetOf(kFrontOffice, 8)->getFlagsWord() & kGadToggledOn) << "the own tab shows selected";
-  // The roster tab waits for its screen.
-  EXPECT_EQ(enabledButtons(requester(kFrontOffice)), (std::vector<int>{3, 5, 6, 7, 8, 9, 10, 12, 34, 35, 36}));
+  EXPECT_EQ(enabledButtons(requester(kFrontOffice)), (std::vector<int>{3, 4, 5, 6, 7, 8, 9, 10, 12, 34, 35, 36}));
   click(kFrontOffice, 10);
   EXPECT_EQ(enabledButtons(requester(kOfficeLeagueJump)), (std::vector<int>{1, 2, 3, 4, 5, 6, 13, 600}));
   click(kOfficeLeagueJump, 600);
@@ -452,10 +451,16 @@ TEST_F(FreeAgents, AFullRosterOpensTheQuestionAndRemembersHim) {
   EXPECT_EQ(PendingFreeAgent, id);
   ASSERT_NE(requester(kRosterFull), nullptr);
   EXPECT_TRUE(requester(kRosterFull)->isVisible());
-  EXPECT_FALSE(enabled(kRosterFull, 35)) << "the roster screen is not in the program yet";
+  EXPECT_TRUE(enabled(kRosterFull, 35));
   EXPECT_NE(pool()->Find(id), nullptr) << "still a free agent";
   requester(kRosterFull)->getHandleFunc()(36);
   EXPECT_TRUE(requester(kRosterFull)->isHidden());
+  // Again; now 35 leads to the roster screen, the free agent still waiting.
+  requester(kFreeAgents)->getHandleFunc()(30);
+  ASSERT_TRUE(requester(kRosterFull)->isVisible());
+  requester(kRosterFull)->getHandleFunc()(35);
+  EXPECT_EQ(head(), 550);
+  EXPECT_EQ(PendingFreeAgent, id);
 }
 
 TEST_F(FreeAgents, NoSelectedRowSignsNobody) {

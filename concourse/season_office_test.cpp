@@ -356,7 +356,7 @@ TEST_F(Office, TheTeamTabMakesTheDefaultTeamCurrent) {
     CRequester* tab = top();
     ASSERT_EQ(tab->getId(), kOfficeTeamTab);
     EXPECT_EQ(tab->getExitGadId(), 1000);
-    EXPECT_EQ(enabledButtons(tab), (std::vector<int>{8, 10, 11, 12, 13, 14, 1000})) << "every team screen but the roster, which comes later";
+    EXPECT_EQ(enabledButtons(tab), (std::vector<int>{8, 9, 10, 11, 12, 13, 14, 1000})) << "every team screen";
     click(kOfficeTeamTab, 1000);
     EXPECT_TRUE(tab->isHidden());
     ASSERT_NE(CurrentTeam, nullptr);
@@ -388,9 +388,9 @@ TEST_F(Office, TheLeagueTabLeadsBackToTheLeagueMenuWhichOpensTheOffice) {
   EXPECT_EQ(OfficePanel(), nullptr);
 }
 
-TEST_F(Office, ADoubleClickOnAListedTeamOpensItsTrainingCamp) {
-  // The replacement panel's team roster screen comes later; the training
-  // panel's team opens its training camp.
+TEST_F(Office, ADoubleClickOnAListedTeamOpensItsRosterOrItsTrainingCamp) {
+  // The replacement panel's team opens its roster screen, the training
+  // panel's team its training camp.
   Team* t = teams()[3];
   t->SetRosterLocked(1);
   struct Case {
@@ -419,10 +419,8 @@ TEST_F(Office, ADoubleClickOnAListedTeamOpensItsTrainingCamp) {
       CloseTrainingCamp();
       continue;
     }
-    EXPECT_EQ(head(), kSeasonOfficeScreen) << c.stage;
-    EXPECT_EQ(panel(), c.panel) << c.stage;
-    EXPECT_EQ(OfficePanelState, c.state) << c.stage;
-    LeaveSeasonOffice();
+    EXPECT_EQ(head(), 550) << "the roster screen";
+    EXPECT_EQ(CurrentTeam, t);
   }
 }
 

@@ -39,8 +39,8 @@ namespace {
 constexpr int kListFont = 6, kRecordFont = 13;
 // The gadgets hidden as the screen opens and then revealed one by one.
 const int16_t kRevealed[] = {5, 6, 7, 8, 9, 10, 11, 12, 15, 21, 20, 19, 18, 16, -1};
-// The team screens of the tab bar are not in the program yet.
-const int16_t kTabsNotYet[] = {kRosterTab, -1};
+// Every team screen of the tab bar is in the program.
+const int16_t kTabsNotYet[] = {-1};
 // Popup 553: the league screens; those not in the program yet are shown
 // disabled.
 constexpr int kTabLeagueMenu = 1, kTabLeagueInfo = 2, kTabWeek = 3, kTabBeginSeason = 4, kTabReports = 5,
@@ -214,6 +214,10 @@ void TeamDataHandler(int16_t gadget) {
     case kTeamHubTab:
       CloseTeamDataScreen();
       TeamHubScreen();
+      return;
+    case kRosterTab:
+      CloseTeamDataScreen();
+      RosterScreen();
       return;
     case kTeamStatsTab:
       CloseTeamDataScreen();

@@ -188,7 +188,7 @@ TEST_F(TeamData, PageNoneShowsTheTabBarAlone) {
   EXPECT_EQ(OpenTeamDataPageNumber(), 0);
   for (int n : {807, 808, 811, 814, 817, 818, 803, 804, 819, 820}) EXPECT_FALSE(shown(n)) << n;
   EXPECT_TRUE(gadgetOf(kTeamDataScreenId, kTeamDataTab)->isVisible());
-  EXPECT_FALSE(enabled(kTeamDataScreenId, kRosterTab)) << "the team screens are not in the program yet";
+  EXPECT_TRUE(enabled(kTeamDataScreenId, kRosterTab));
   TearDownSaved();
 }
 

@@ -162,6 +162,48 @@ TEST_F(RosterScreenTest, EveryEntryStartsInTheOffence) {
   EXPECT_EQ(RosterScreenView(), 10);
 }
 
+TEST_F(RosterScreenTest, TheDepthOrderMovesThePickedPlayerToTheNewRow) {
+  open();
+  click(kRosterHeader, 6);
+  list(kRosterPositionChooser, 2)->setCurSel(1);
+  rosterscreen::ChooserHandler(2);
+  ASSERT_EQ(RosterScreenView(), 11);
+  const uint16_t first = idAt(0), second = idAt(1);
+  ASSERT_TRUE(first && second);
+  CListGadget* depth = list(kRosterLists, kRosterDepthList);
+  ASSERT_NE(depth, nullptr);
+  ASSERT_GE(depth->getCount(), 2);
+  depth->setCurSel(0);
+  rosterscreen::ListsHandler(kRosterDepthList);
+  EXPECT_FALSE(RosterScreenChanged()) << "one pick moves nothing";
+  depth->setCurSel(1);
+  rosterscreen::ListsHandler(kRosterDepthList);
+  EXPECT_TRUE(RosterScreenChanged());
+  EXPECT_EQ(idAt(0), second);
+  EXPECT_EQ(idAt(1), first);
+  EXPECT_EQ(list(kRosterLists, kRosterDepthList)->getCurSel(), -1) << "the selection cleared";
+  EXPECT_EQ(RosterScreenLayout().List(0)[0], second) << "the record rebuilt";
+  std::string row = RosterScreenRow(0) + 3;
+  EXPECT_EQ(row, "QB1");
+  // A computer-run team: nothing moves, the actions are disabled.
+  CurrentTeam->SetControl(0);
+  open();
+  for (int n : {kRosterRelease, kRosterSave, kRosterDiscard})
+    EXPECT_FALSE(gadgetOf(kRosterLists, n)->isEnabled()) << n;
+  click(kRosterHeader, 6);
+  list(kRosterPositionChooser, 2)->setCurSel(1);
+  rosterscreen::ChooserHandler(2);
+  depth = list(kRosterLists, kRosterDepthList);
+  depth->setCurSel(0);
+  rosterscreen::ListsHandler(kRosterDepthList);
+  depth->setCurSel(1);
+  rosterscreen::ListsHandler(kRosterDepthList);
+  EXPECT_EQ(idAt(0), second);
+  pick(0);
+  rosterscreen::RightClicked();
+  EXPECT_FALSE(shown(kRosterMove)) << "no moves for a computer team";
+}
+
 TEST_F(RosterScreenTest, TheCountsColours) {
   struct Case {
     int list, count, colour;

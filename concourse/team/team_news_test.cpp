@@ -323,8 +323,8 @@ TEST_F(News, APausedGameReadsPausedInItsLineAndReport) {
 
 TEST_F(News, TabsAndTheLeaguePopup) {
   open();
-  EXPECT_EQ(enabledButtons(requester(kTeamNews)), (std::vector<int>{4, 6, 8, 9, 10, 11, 15}))
-      << "its own tab shown selected and disabled; the screens not in the program yet wait";
+  EXPECT_EQ(enabledButtons(requester(kTeamNews)), (std::vector<int>{4, 5, 6, 8, 9, 10, 11, 15}))
+      << "its own tab shown selected and disabled";
   CGadget* own = gadgetOf(kTeamNews, 7);
   ASSERT_NE(own, nullptr);
   EXPECT_TRUE(own->testFlags(kGadToggledOn));

@@ -776,14 +776,14 @@ TEST(ResultsRamp, EntriesRunFromFullToHalfBrightness) {
 
 namespace {
 
-// The week screen's team popup: its first gadget leaves for the team data
-// screen of the default team; the others wait for their screens.
+// The week screen's team popup: every team screen; its first gadget leaves
+// for the team data screen of the default team.
 TEST_F(Week, TheTeamPopupOpensTheTeamDataScreen) {
   ScheduleWeekScreen();
   click(kWeekScreen, kWeekTeams);
   CRequester* popup = GetHeadRequester()->findRequester(655);
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(frontendtest::enabledButtons(popup), (std::vector<int>{82, 84, 85, 86, 87, 88, 600}));
+  EXPECT_EQ(frontendtest::enabledButtons(popup), (std::vector<int>{82, 83, 84, 85, 86, 87, 88, 600}));
   CurrentTeam = nullptr;
   click(655, 82);
   EXPECT_EQ(head(), 802);

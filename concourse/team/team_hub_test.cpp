@@ -117,8 +117,8 @@ TEST_F(Hub, OpensOnTheCurrentTeamWithItsPanelAndSlots) {
   CGadget* own = gadgetOf(kTeamHub, 8);
   ASSERT_NE(own, nullptr);
   EXPECT_TRUE(own->testFlags(kGadToggledOn)) << "the hub's own tab is shown selected";
-  EXPECT_EQ(enabledButtons(requester(kTeamHub)), (std::vector<int>{4, 6, 7, 8, 9, 10, 11, 13}))
-      << "the team data screen, the news, the hub, the camp, the league popup and the menu; the others wait for their screens";
+  EXPECT_EQ(enabledButtons(requester(kTeamHub)), (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11, 13}))
+      << "every tab: the hub's own is shown selected";
   EXPECT_FALSE(shown(kHubTeamList));
   EXPECT_EQ(HubPendingGadget(), kNoPendingGadget);
 }

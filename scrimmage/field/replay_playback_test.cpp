@@ -415,3 +415,65 @@ TEST_F(Replay, ASteeredCameraIsRecordedOverTheTape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A person watching: the end of play's question answered with "Replay".
+class WatchingFrame : public SettingsFrame {
+ public:
+  int AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer, int16_t) override {
+    if (title && std::string(title) == "Instant Replay") {
+      ++asked;
+      return 0;
+    }
+    return count > 0 ? defaultAnswer : 0;
+  }
+  int asked = 0;
+};
+
+struct Replayed {};
+class CountingReplay : public ReplayPresentation {
+ public:
+  using ReplayPresentation::ReplayPresentation;
+  void RecordTick() override {
+    UpdateCamera();
+    ReplayPresentation::RecordTick();
+  }
+  void PlayTape() override {
+    framesBefore = TheReplayRing().frames;
+    platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 300) + " key ESCAPE");
+    ReplayPresentation::PlayTape();
+    throw Replayed{};
+  }
+  int framesBefore = 0;
+};
+
+TEST_F(Replay, TheEndOfAShownPlayOffersTheInstantReplay) {
+  WatchingFrame watching;
+  sim::HeadlessPresentationServices quiet;
+  CountingReplay counting{quiet};
+  FieldPresentation shown{counting};
+  sim::GameDriver d{watching, shown};
+  BindReplayGame(&d);
+  shown.Attach(&d);
+  std::string error;
+  ASSERT_TRUE(d.BeginUnattendedGame(in.setup, 5, in.firstHalfPlans, &error)) << error;
+  d.setup.mode = sim::kModeExhibition;
+  d.setup.gameOptions |= sim::kOptionSummaryBox;  // the play's box, and the question after it
+  ShowGame(&d);
+  // Both sides the computer's: the game plays on by itself.
+  SetSideController(0, kControllerComputer);
+  try {
+    const sim::GameDriver::GameEnd e = d.RunGame(3000);
+    ADD_FAILURE() << "no replay: next module " << e.nextModule << " after " << e.ticks << " ticks";
+  } catch (const Replayed&) {
+  }
+  EXPECT_EQ(watching.asked, 1);
+  EXPECT_GT(counting.framesBefore, 4) << "the play and its lead-in";
+  EXPECT_FALSE(ScreenGame().replayShowing);
+  shown.Attach(nullptr);
+  ShowGame(nullptr);
+  BindReplayGame(&g);
+}
+
+}  // namespace

@@ -22,11 +22,10 @@ void ReplayPresentation::MarkSnap() {
 }
 
 void ReplayPresentation::StorePlayClip() {
-  // Only a play that changed the game folder rewrites its archive.
-  if (SaveAutomaticClip()) {
-    ++clipsKept;
-    ArchiveGameTapes();
-  }
+  if (SaveAutomaticClip()) ++clipsKept;
+  // Only a play after which the game folder changed (a clip kept, or one
+  // deleted in the tape dialog) rewrites the archive.
+  if (GameTapeFolderChanged()) ArchiveGameTapes();
   inner_.StorePlayClip();
 }
 

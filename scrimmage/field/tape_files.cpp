@@ -24,6 +24,8 @@ std::vector<int16_t> g_listing;
 size_t g_listed = 0;
 std::string g_archive;
 int16_t g_firstRestored = 0;
+// A tape of the game folder was written or deleted since the archive was.
+bool g_gameFolderChanged = false;
 
 constexpr int kMaxClipNumber = 400;
 constexpr int kCameraFocalAt = 1;  // within a frame
@@ -165,7 +167,9 @@ int SaveTape(int16_t number, int folder, const char* title) {
   if (path.empty()) return kTapeBad;
   const std::vector<uint8_t> bytes = TapeBytes(number, title);
   if (bytes.empty()) return kTapeBad;
-  return writeThroughTemp(path, bytes);
+  const int code = writeThroughTemp(path, bytes);
+  if (code == kTapeSaved && folder == kTapeFolderGame) g_gameFolderChanged = true;
+  return code;
 }
 
 const char* TapeFault(const uint8_t* data, size_t size) {
@@ -281,7 +285,7 @@ bool ReadTapeTitle(int16_t number, int folder, char title[kTapeTitleBytes]) {
 void DeleteTape(int16_t number, int folder) {
   const std::string path = TapeFileName(number, folder);
   if (path.empty()) return;
-  platform::removeFile(path.c_str());
+  if (platform::removeFile(path.c_str()) == 0 && folder == kTapeFolderGame) g_gameFolderChanged = true;
   if (number < 0 && -number <= kClipTableEntries) g_clipTable[-number - 1] = 0;
 }
 
@@ -403,8 +407,12 @@ std::vector<uint8_t> GameTapeArchiveBytes() {
 
 bool ArchiveGameTapes() {
   if (g_archive.empty()) return false;
-  return writeThroughTemp(g_archive, GameTapeArchiveBytes()) == kTapeSaved;
+  if (writeThroughTemp(g_archive, GameTapeArchiveBytes()) != kTapeSaved) return false;
+  g_gameFolderChanged = false;
+  return true;
 }
+
+bool GameTapeFolderChanged() { return g_gameFolderChanged; }
 
 int16_t FirstRestoredTape() { return g_firstRestored; }
 
@@ -448,6 +456,7 @@ int RestoreGameTapes(bool highlightViewer, bool leagueGame) {
     }
   }
   ScanGameClips();
+  g_gameFolderChanged = false;
   if (highlightViewer) {
     StartTapeRecording();
     if (leagueGame) {

@@ -80,6 +80,9 @@ std::vector<uint8_t> GameTapeArchiveBytes();
 // Rewritten through a temporary file; false (the old archive kept) when it
 // cannot be written.
 bool ArchiveGameTapes();
+// A tape of the game folder was saved or deleted since the last archive
+// (or restore).
+bool GameTapeFolderChanged();
 // Unpacks the archive into the game folder; a record whose number, length
 // or file does not fit ends the restore with what was restored so far.
 // highlightViewer: then the first tape is loaded (the archive's first for a

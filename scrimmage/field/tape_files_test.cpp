@@ -382,6 +382,33 @@ TEST_F(Tapes, TheArchiveOfAGameWithoutClipsIsOneZero) {
   EXPECT_FALSE(Exists(GameTapeArchive() + ".tmp"));
 }
 
+TEST_F(Tapes, OnlyAPlayAfterWhichTheFolderChangedRewritesTheArchive) {
+  sim::HeadlessPresentationServices inner;
+  ReplayPresentation replay(inner);
+  SetGameTapeArchive("tapes\\game\\ROSTA97.0");
+  ASSERT_TRUE(ArchiveGameTapes());
+  Record(4);
+  const int16_t kept[5] = {50, 50, 50, 50, 50};
+  std::copy(kept, kept + 5, ClipTable());
+  g.play.highlight = 10;
+  replay.StorePlayClip();
+  EXPECT_EQ(Bytes(GameTapeArchive()), std::string(2, '\0')) << "nothing kept, nothing written";
+  g.play.highlight = 60;
+  replay.StorePlayClip();
+  const std::string one = Bytes(GameTapeArchive());
+  EXPECT_GT(one.size(), 2u);
+  EXPECT_FALSE(GameTapeFolderChanged());
+  // A clip deleted between plays: the next play's end writes the archive.
+  DeleteTape(-1, kTapeFolderGame);
+  EXPECT_TRUE(GameTapeFolderChanged());
+  g.play.highlight = 0;
+  replay.StorePlayClip();
+  EXPECT_EQ(Bytes(GameTapeArchive()), std::string(2, '\0'));
+  // The user folder is not the archive's.
+  ASSERT_EQ(SaveTape(3, kTapeFolderUser, nullptr), kTapeSaved);
+  EXPECT_FALSE(GameTapeFolderChanged());
+}
+
 TEST_F(Tapes, TheArchiveNameIsTheLeaguesAndTheGamesNumber) {
   sim::GameIn other = in;
   other.haveLdi = true;

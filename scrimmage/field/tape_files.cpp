@@ -13,6 +13,8 @@
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/game_in.h"
 #include "scrimmage/sim/play_setup.h"
+#include "vm/screen.h"
+#include "vm/vm.h"
 
 namespace fs = std::filesystem;
 
@@ -246,6 +248,9 @@ int LoadTapeBytes(const uint8_t* data, size_t size) {
   if (look.shown) {
     LoadFieldTextures(r.picture);
     LoadFieldPalette();
+    // A shown game's screen starts clear for the tape.
+    std::memset(vm_buffptr, 0, (size_t)vm_width * vm_height);
+    vm_flip(0);
   }
   if (g) {
     g->play.deadBallX = (int16_t)get16(h + clip::kDeadBall);

@@ -125,6 +125,24 @@ bool MakeLayout(const json& j, Layout* out, std::string* why) {
   return true;
 }
 
+bool MakePlaySelectLayout(const json& j, std::vector<uint8_t>* out, std::string* why) {
+  if (!j.is_object() || !j.contains("scoreboard") || !j.contains("panels") || !j["panels"].is_array() ||
+      j["panels"].size() != 2)
+    return fail(why, "the play-calling layout is an object with \"scoreboard\" and two \"panels\"");
+  Layout board, panels[2];
+  if (!MakeLayout(j["scoreboard"], &board, why)) return false;
+  if (board.box.size() != 53 * 8) return fail(why, "the scoreboard has 53 regions");
+  for (int t = 0; t < 2; ++t) {
+    if (!MakeLayout(j["panels"][(size_t)t], &panels[t], why)) return false;
+    if (panels[t].box.size() != 95 * 8) return fail(why, "a team's panel has 95 regions");
+    if (panels[t].nav.empty()) panels[t].nav.assign(95 * 4, 0);
+  }
+  out->clear();
+  for (const std::vector<uint8_t>* part : {&board.box, &panels[0].box, &panels[1].box, &panels[0].nav, &panels[1].nav})
+    out->insert(out->end(), part->begin(), part->end());
+  return out->size() == (size_t)kPlaySelectFileBytes || fail(why, "the layout set is not 2,704 bytes");
+}
+
 std::vector<uint8_t> MakeMenu(const json& j, std::string* why) {
   if (!j.is_object() || !j.contains("items") || !j["items"].is_array()) {
     fail(why, "a menu is an object with \"items\"");

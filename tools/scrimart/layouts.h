@@ -41,6 +41,15 @@ struct Layout {
 // the 640 x 480 screen or a neighbour outside the layout.
 bool MakeLayout(const nlohmann::json& source, Layout* out, std::string* why);
 
+// The play-calling screen's layout set ("playsel.box"):
+//   {"scoreboard": {"count": 53, "regions": [...]},
+//    "panels": [{"count": 95, "regions": [... with neighbours]}, {...}]}
+// The file: the scoreboard's 53 rectangles, each panel's 95 (every part
+// relative to its own first region), then each panel's 95 neighbour words:
+// 2,704 bytes in all.
+constexpr int kPlaySelectFileBytes = 2704;
+bool MakePlaySelectLayout(const nlohmann::json& source, std::vector<uint8_t>* out, std::string* why);
+
 constexpr int kMaxMenuItems = 40;
 // Empty with the reason for more than 40 items, a region off the screen,
 // an unknown kind, a member outside the menu or a string area past 64 KB.

@@ -24,6 +24,8 @@
 //   scrimart box IN.json OUT.box            a screen layout, and OUT.nav
 //                                           beside it when a region names a
 //                                           neighbour (formats in layouts.h)
+//   scrimart playsel IN.json OUT.box        the play-calling screen's
+//                                           layout set (layouts.h)
 //   scrimart menu IN.json OUT               a menu file (layouts.h)
 //   scrimart pal IN.png|IN.json OUT.pal     a palette: a PNG's colours, or
 //                                           {"colours": [[r, g, b], ...]} of
@@ -240,6 +242,15 @@ int box(const std::string& in, const std::string& out) {
   return write(nav, layout.nav);
 }
 
+int playsel(const std::string& in, const std::string& out) {
+  json j;
+  std::string why;
+  if (!readJson(in, &j, &why)) return fail(why);
+  std::vector<uint8_t> bytes;
+  if (!MakePlaySelectLayout(j, &bytes, &why)) return fail(in + ": " + why);
+  return write(out, bytes);
+}
+
 int menu(const std::string& in, const std::string& out) {
   json j;
   std::string why;
@@ -354,8 +365,9 @@ int main(int argc, char** argv) {
     return shp(a[1], a[2], a.size() == 4 ? a[3] : std::string("/usr/share/fonts/truetype/dejavu"), a[0] == "tex");
   if (a.size() == 3 && a[0] == "box") return box(a[1], a[2]);
   if (a.size() == 3 && a[0] == "menu") return menu(a[1], a[2]);
+  if (a.size() == 3 && a[0] == "playsel") return playsel(a[1], a[2]);
   if (a.size() == 3 && a[0] == "pal") return pal(a[1], a[2]);
   if (a.size() == 3 && a[0] == "lz") return lz(a[1], a[2]);
   if (!a.empty() && a[0] == "dump") return dump(std::vector<std::string>(a.begin() + 1, a.end()));
-  return fail("usage: scrimart scx|shp|tex|pal|lz|box|menu|dump ... (see the top of tools/scrimart/scrimart.cpp)");
+  return fail("usage: scrimart scx|shp|tex|pal|lz|box|playsel|menu|dump ... (see the top of tools/scrimart/scrimart.cpp)");
 }

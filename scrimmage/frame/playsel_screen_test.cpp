@@ -1,0 +1,470 @@
+// The play-calling screen in-process: a game between two clubs of the
+// shipped league set by hand, the screen drawn, clicked and stepped.
+#include "playsel_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "frame_services.h"
+#include "kit_test_support.h"
+#include "random.h"
+#include "shapes.h"
+#include "tt_script.h"
+#include "scrimmage/sim/game_driver.h"
+#include "tests/shipped/shipped_copy.h"
+
+using namespace kittest;
+
+namespace {
+
+class PlaySelScreenTest : public KitScreen {
+ protected:
+  void SetUp() override {
+    KitScreen::SetUp();
+    namespace fs = std::filesystem;
+    for (auto& e : fs::directory_iterator(RIDGEBACK_RUN_DIR)) {
+      const std::string n = e.path().filename().string();
+      if (e.is_regular_file() && shipped::IsShippedFile(n)) fs::copy_file(e.path(), dir_ + "/" + n);
+    }
+    const std::string stock = std::string(RIDGEBACK_RUN_DIR) + "/STOCK";
+    if (fs::is_directory(stock)) fs::copy(stock, dir_ + "/STOCK", fs::copy_options::recursive);
+    std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
+    fieldBackdrop();
+    driver_ = std::make_unique<sim::GameDriver>(frame_, presentation_);
+    sim::GameSetup setup;
+    setup.mode = sim::kModeExhibition;
+    for (int t = 0; t < 2; ++t) {
+      std::strcpy(setup.team[t].leagueName, "ROSTA97");
+      setup.team[t].teamId = (uint8_t)(t + 1);
+      setup.team[t].playCalling = sim::kLevelStandard;
+    }
+    std::strcpy(setup.team[0].name, "Sharks");
+    std::strcpy(setup.team[1].name, "Rangers");
+    setup.weather.windDirection = 2;
+    setup.weather.windSpeed = 12;
+    std::string error;
+    ASSERT_TRUE(g().StartGame(setup, &error)) << error;
+    sim::ClearPlanSlots(g());
+    sim::DrawStockChoices(g());
+    sim::LoadCoachingData(g());
+    g().stats.EnsureStatBuffers();
+    sim::GameSituation& s = g().situation;
+    s.quarter = 1;
+    s.gameClock.Set(700);
+    s.gameClock.Run();
+    s.playClock.Set(40);
+    s.playClock.Run();
+    s.offence = 0;
+    s.defence = 1;
+    s.Team(0).direction = 1;
+    s.Team(1).direction = 0;
+    s.Team(0).timeouts = s.Team(1).timeouts = 3;
+    s.ballSpot = -900;
+    s.seriesStart = -900;
+    s.down = 1;
+    s.playKind = sim::kPlayScrimmage;
+    s.Team(0).points[0] = 7;
+    s.Team(0).total = 7;
+    s.Team(1).points[0] = 3;
+    s.Team(1).points[1] = 10;
+    s.Team(1).total = 13;
+    frame_.Attach(g());
+    ShowGame(&g());
+    SetSideController(0, kControllerKeyboard1);
+    SetSideController(1, kControllerComputer);
+  }
+  void TearDown() override {
+    ClosePlaySelScreen(false);
+    PlaySel() = PlaySelScreen{};
+    ShowGame(nullptr);
+    driver_.reset();
+    KitScreen::TearDown();
+  }
+  sim::GameDriver& g() { return *driver_; }
+
+  // The call's own first steps, as SelectPlays takes them, then the screen
+  // opened and drawn.
+  void openAndDraw(int32_t listType) {
+    g().call.listType = listType == sim::kListRegular ? sim::kListDown : listType;
+    if (listType == sim::kListRegular && g().situation.down == 3) listType = sim::kListDown;
+    for (int t = 0; t < 2; ++t) {
+      g().calls[t].computerCall = (int16_t)sim::ComputerChoice(g(), t);
+      g().select.situationIndex[t] = (int16_t)sim::SituationIndex(g(), t, false);
+    }
+    OpenPlaySelScreen(g(), true);
+    DrawPlaySelScreen(listType);
+    // The wind sock's first step, as the loop's first pass takes it.
+    UpdateWindDisplay(false);
+  }
+  // The region's rectangle of a team's panel.
+  BoxRegion rect(int team, int n) {
+    BoxSelectRegion(PlaySel().layouts.panel[team].get(), n);
+    BoxRegion r;
+    r.x = CurrentRegion.x;
+    r.y = CurrentRegion.y;
+    r.width = CurrentRegion.width;
+    r.height = CurrentRegion.height;
+    return r;
+  }
+  BoxRegion boardRect(int n) {
+    BoxSelectRegion(PlaySel().layouts.board.get(), n);
+    BoxRegion r;
+    r.x = CurrentRegion.x;
+    r.y = CurrentRegion.y;
+    r.width = CurrentRegion.width;
+    r.height = CurrentRegion.height;
+    return r;
+  }
+  std::vector<uint8_t> crop(const BoxRegion& r) const {
+    std::vector<uint8_t> out;
+    for (int y = r.y; y < r.y + r.height; ++y)
+      for (int x = r.x; x < r.x + r.width; ++x) out.push_back(vm_buffptr[y * 640 + x]);
+    return out;
+  }
+  // The small digits drawn as DrawShapeNumber draws them, on its fill.
+  std::vector<uint8_t> digitsAt(const BoxRegion& r, std::initializer_list<int> shapes, int step) {
+    std::vector<uint8_t> saved(vm_buffptr, vm_buffptr + 640 * 480);
+    for (int y = r.y; y < r.y + r.height; ++y) std::memset(vm_buffptr + y * 640 + r.x, UIColour(1), (size_t)r.width);
+    vm_clip = 1;
+    vm_lclip = r.x, vm_tclip = r.y, vm_rclip = r.x + r.width - 1, vm_bclip = r.y + r.height - 1;
+    int x = r.x;
+    for (int s : shapes) {
+      const ShapeCell* c = PlaySel().shapes->cell(s);
+      DrawShape(c, x, r.y, 0, c->width, c->height);
+      x += step;
+    }
+    vm_clip = 0;
+    std::vector<uint8_t> out = crop(r);
+    std::memcpy(vm_buffptr, saved.data(), saved.size());
+    return out;
+  }
+
+  GameFrameServices frame_;
+  sim::HeadlessPresentationServices presentation_;
+  std::unique_ptr<sim::GameDriver> driver_;
+};
+
+TEST(PlaySelLayouts, TheShippedLayoutSetAndItsRefusals) {
+  const std::string path = std::string(RIDGEBACK_DATA_DIR) + "/playsel.box";
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  ASSERT_EQ(bytes.size(), 2704u);
+  PlaySelLayouts l;
+  ASSERT_TRUE(ParsePlaySelLayouts(bytes.data(), bytes.size(), &l));
+  EXPECT_EQ(l.board->count(), 53);
+  for (int t = 0; t < 2; ++t) {
+    ASSERT_EQ(l.panel[t]->count(), 95);
+    ASSERT_EQ(l.links[t].size(), 380u);
+    // The diagram cells are wide enough for columns 3-146 and tall enough
+    // for row 75 and the name under it.
+    for (int k = 0; k < 4; ++k) {
+      const BoxRegion& c = l.panel[t]->regions[(size_t)(19 + k)];
+      EXPECT_GE(c.width, 150);
+      EXPECT_GE(c.height, 100);
+    }
+    // The buttons lead to the cells below or above them.
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(l.links[t][(size_t)(6 + k) * 4 + (t == 0 ? 3 : 2)], 19 + k);
+  }
+  // A byte more or less, or a neighbour outside the panel, is refused.
+  EXPECT_FALSE(ParsePlaySelLayouts(bytes.data(), bytes.size() - 1, &l));
+  std::vector<uint8_t> longer = bytes;
+  longer.push_back(0);
+  EXPECT_FALSE(ParsePlaySelLayouts(longer.data(), longer.size(), &l));
+  std::vector<uint8_t> bad = bytes;
+  bad[bad.size() - 1] = 95;
+  EXPECT_FALSE(ParsePlaySelLayouts(bad.data(), bad.size(), &l));
+}
+
+TEST(PlaySelDiagram, MapToDiagramOnTheCornersAndTheLine) {
+  struct {
+    int x, y, px, py;
+  } cases[] = {
+      {-2400, 0, 3, 75}, {2400, 0, 146, 75}, {0, 0, 75, 75},          {-2400, 2250, 3, 0},
+      {2400, -2250, 146, 150}, {0, 15, 75, 74}, {0, -15, 75, 76},   {0, 14, 75, 75},
+  };
+  for (const auto& c : cases) {
+    int x = c.x, y = c.y;
+    MapToDiagram(&x, &y);
+    EXPECT_EQ(x, c.px) << c.x << "," << c.y;
+    EXPECT_EQ(y, c.py) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(PlaySelScreenTest, TheScreenInDiagramView) {
+  openAndDraw(sim::kListRegular);
+  EXPECT_EQ(CountShapes(PlaySel().shapes), 54);
+  EXPECT_TRUE(golden("playsel_diagrams", 0, 0, 640, 480));
+}
+
+TEST_F(PlaySelScreenTest, TheScreenInListView) {
+  g().setup.team[0].playCalling = sim::kLevelAdvanced;
+  g().setup.team[0].playListDisplay = 2;
+  openAndDraw(sim::kListRegular);
+  EXPECT_TRUE(g().calls[0].flags & sim::PlayCallRecord::kListView);
+  EXPECT_TRUE(golden("playsel_list", 0, 0, 640, 300));
+}
+
+TEST_F(PlaySelScreenTest, FourthDownOpensTheSpecialTeamsList) {
+  // Outside field-goal range: the punt page; inside it the field goal's.
+  g().situation.down = 3;
+  openAndDraw(sim::kListRegular);
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_TRUE(g().calls[t].flags & sim::PlayCallRecord::kSpecialShown);
+    EXPECT_EQ(g().calls[t].page, 1) << t;
+  }
+  EXPECT_TRUE(golden("playsel_special", 0, 0, 640, 180));
+  ClosePlaySelScreen(false);
+  g().situation.ballSpot = 2700;
+  openAndDraw(sim::kListRegular);
+  for (int t = 0; t < 2; ++t) EXPECT_EQ(g().calls[t].page, 0) << t;
+}
+
+TEST_F(PlaySelScreenTest, TheSuggestionIsOutlined) {
+  openAndDraw(sim::kListRegular);
+  // The computer coach's call for team 0 on its page: shown with the
+  // outline in colour 15 round its cell.
+  const int c = g().calls[0].computerCall;
+  ASSERT_LT(c, 128);
+  g().select.activeTeam = 0;
+  SetPage(c / 4);
+  const BoxRegion r = rect(0, 19 + c % 4);
+  EXPECT_EQ(vm_buffptr[(r.y + r.height / 2) * 640 + r.x], UIColour(15));
+  EXPECT_TRUE(golden("playsel_suggestion", r.x - 4, r.y - 4, r.width + 8, r.height + 8));
+}
+
+TEST_F(PlaySelScreenTest, TotalsAndTheBallsLine) {
+  openAndDraw(sim::kListRegular);
+  const ShapeTable* shapes = PlaySel().shapes;
+  auto scoreAt = [&](int value, std::initializer_list<std::pair<int, int>> cells) {
+    const BoxRegion r = boardRect(10);
+    BoxRegion wide = r;
+    wide.x = (int16_t)(r.x - 12);
+    wide.width = (int16_t)(r.width + 12);
+    for (int y = wide.y; y < wide.y + wide.height; ++y) std::memset(vm_buffptr + y * 640 + wide.x, 0, (size_t)wide.width);
+    DrawScore(value, 10);
+    std::vector<uint8_t> drawn = crop(wide);
+    for (int y = wide.y; y < wide.y + wide.height; ++y) std::memset(vm_buffptr + y * 640 + wide.x, 0, (size_t)wide.width);
+    for (auto [shape, dx] : cells) {
+      const ShapeCell* c = shapes->cell(shape);
+      DrawShape(c, r.x + dx, r.y, 0, c->width, c->height);
+    }
+    return drawn == crop(wide);
+  };
+  EXPECT_TRUE(scoreAt(105, {{41, -12}, {40, 0}, {45, 12}}));
+  EXPECT_TRUE(scoreAt(7, {{40, 0}, {47, 12}}));
+
+  // On the 50: 50 and no arrow (the arrows' yellow nowhere in its region).
+  auto arrowPixels = [&]() {
+    int n = 0;
+    for (uint8_t p : crop(boardRect(43))) n += p == 136;
+    return n;
+  };
+  DrawScoreboard();
+  EXPECT_GT(arrowPixels(), 0);
+  g().situation.ballSpot = 0;
+  DrawScoreboard();
+  EXPECT_EQ(crop(boardRect(42)), digitsAt(boardRect(42), {23, 18}, 11));
+  EXPECT_EQ(arrowPixels(), 0);
+  // On a goal line: 1, never 0; first and goal: the goal mark.
+  g().situation.ballSpot = 4500 - 90;
+  g().situation.seriesStart = g().situation.ballSpot;
+  g().situation.down = 0;
+  DrawScoreboard();
+  EXPECT_EQ(crop(boardRect(42)), digitsAt(boardRect(42), {18, 19}, 11));
+  EXPECT_EQ(crop(boardRect(40)), digitsAt(boardRect(40), {28}, 0));
+  g().situation.ballSpot = 4500;
+  DrawScoreboard();
+  EXPECT_EQ(crop(boardRect(42)), digitsAt(boardRect(42), {18, 19}, 11));
+}
+
+TEST_F(PlaySelScreenTest, WindThreeIsTheCalm) {
+  openAndDraw(sim::kListRegular);
+  PlaySelScreen& s = PlaySel();
+  EXPECT_EQ(s.wind->startScene, s.clip->FindScene(6));  // east at 12
+  g().setup.weather.windSpeed = 3;
+  g().setup.weather.windDirection = 5;
+  UpdateWindDisplay(false);
+  EXPECT_EQ(s.wind->startScene, s.clip->FindScene(20));
+  EXPECT_EQ(s.shownWindSpeed, 3);
+}
+
+TEST_F(PlaySelScreenTest, AComputerDefenceFacingAPersonShowsOnlyTheCells) {
+  openAndDraw(sim::kListRegular);
+  const ShapeCell* background = PlaySel().shapes->cell(8);
+  for (int k = 0; k < 4; ++k) {
+    const BoxRegion r = rect(1, 19 + k);
+    std::vector<uint8_t> want;
+    for (int y = 0; y < r.height; ++y)
+      for (int x = 0; x < r.width; ++x) {
+        const uint8_t p = y < background->height && x < background->width && !background->packed()
+                              ? background->data[y * background->width + x]
+                              : 0;
+        want.push_back(p);
+      }
+    std::vector<uint8_t> got = crop(r);
+    // Drawn with shape 8 and nothing else: every pixel the shape set holds.
+    int same = 0;
+    for (size_t i = 0; i < got.size(); ++i) same += got[i] == want[i];
+    if (!background->packed()) {
+      EXPECT_EQ(same, (int)got.size()) << k;
+    }
+  }
+}
+
+TEST_F(PlaySelScreenTest, TwoClicksOnAPlayMakeTheTeamReady) {
+  openAndDraw(sim::kListRegular);
+  g().select.activeTeam = 0;
+  ActiveSide = 0;
+  BoxSelectRegion(PlaySel().layouts.panel[0].get(), 20);
+  EXPECT_EQ(PlayCellClicked(kRegionPressed), 0);
+  // The pick is outlined: the other side is the computer.
+  EXPECT_EQ(PlaySel().pickedSlot, 4 * g().calls[0].page + 1);
+  BoxSelectRegion(PlaySel().layouts.panel[0].get(), 20);
+  EXPECT_EQ(PlayCellClicked(kRegionPressed), kRegionReady);
+}
+
+TEST_F(PlaySelScreenTest, TwoPeopleOnOneMachineSeeNoOutline) {
+  SetSideController(1, kControllerKeyboard2);
+  openAndDraw(sim::kListRegular);
+  g().select.activeTeam = 1;
+  ActiveSide = 1;
+  BoxSelectRegion(PlaySel().layouts.panel[1].get(), 21);
+  EXPECT_EQ(PlayCellClicked(kRegionPressed), 0);
+  EXPECT_EQ(PlaySel().pickedSlot, -1);
+}
+
+TEST_F(PlaySelScreenTest, StopClockOnFourthDownCallsKillClock) {
+  g().situation.down = 3;
+  openAndDraw(sim::kListRegular);
+  EXPECT_EQ(KillClockShortcut(), 1);
+  EXPECT_TRUE(g().call.killClock);
+  ASSERT_NE(g().personnel[0].calledPlay, nullptr);
+  EXPECT_EQ(g().personnel[0].calledPlay, &g().calls[0].specialPlay);
+  EXPECT_EQ(g().calls[0].specialPlay.specialKind, sim::kSpecialKillClock);
+}
+
+TEST_F(PlaySelScreenTest, APersonsDefenceFacingAReadyOffence) {
+  SetSideController(0, kControllerComputer);
+  SetSideController(1, kControllerKeyboard1);
+  openAndDraw(sim::kListRegular);
+  g().select.activeTeam = 1;
+  struct {
+    uint8_t rules;
+    int16_t clock;
+    int16_t value;
+    bool stopped;
+  } cases[] = {
+      {sim::kRulePenalties | sim::kRuleClock40, 24, 1, false},  // ready more than 10 s: made ready
+      {sim::kRulePenalties, 24, 0, true},                       // one rule only: the clock stops
+      {0, 12, 1, false},                                        // at 12 in any case
+  };
+  for (const auto& c : cases) {
+    g().setup.groundRules = c.rules;
+    g().situation.gameClock.Set(600);
+    g().situation.gameClock.Run();
+    g().situation.playClock.Set(c.clock);
+    g().select.notedPlayClock = 36;
+    EXPECT_EQ(HandlePanelAction(0), c.value) << (int)c.rules;
+    EXPECT_EQ(!g().situation.gameClock.IsRunning(), c.stopped) << (int)c.rules;
+  }
+}
+
+TEST_F(PlaySelScreenTest, ThePlayClockRunningOutIsADelayOfGame) {
+  openAndDraw(sim::kListRegular);
+  g().select.activeTeam = 0;
+  g().situation.playClock.Set(0);
+  g().select.notedPlayClock = 0;
+  g().setup.groundRules = sim::kRulePenalties | sim::kRuleClock40;
+  EXPECT_EQ(HandlePanelAction(0), 4);
+  EXPECT_EQ(g().select.teamConcerned, 0);
+  // The defence called the last time-out and the offence is ready.
+  g().selectFlags.defenceTimeout = true;
+  g().calls[0].flags |= sim::PlayCallRecord::kReady;
+  EXPECT_EQ(HandlePanelAction(0), 4);
+  EXPECT_EQ(g().select.teamConcerned, 1);
+  // Without both rules the game clock stops instead.
+  g().setup.groundRules = sim::kRulePenalties;
+  g().situation.gameClock.Run();
+  EXPECT_EQ(HandlePanelAction(0), 0);
+  EXPECT_FALSE(g().situation.gameClock.IsRunning());
+}
+
+// The pad walk of a computer team: words from the click words applied as
+// the loop applies them, until the target is clicked.
+TEST_F(PlaySelScreenTest, ThePadWalksToACellAndToTheListToggle) {
+  for (int team = 0; team < 2; ++team) {
+    for (bool list : {false, true}) {
+      SetSideController(team, kControllerComputer);
+      SetSideController(team ^ 1, kControllerComputer);
+      g().setup.team[team].playCalling = list ? sim::kLevelAdvanced : sim::kLevelStandard;
+      g().setup.team[team].playListDisplay = list ? 2 : 1;
+      openAndDraw(sim::kListRegular);
+      g().select.activeTeam = team;
+      ActiveSide = (int16_t)team;
+      EXPECT_EQ(list, (g().calls[team].flags & sim::PlayCallRecord::kListView) != 0);
+      BoxLayout* l = PlaySel().layouts.panel[team].get();
+      // Page 9's third play, then the list toggle.
+      for (const int target : {-1, (int)kRegionListToggle}) {
+        const bool cell = target < 0;
+        const int slot = 4 * 9 + 2;
+        FocusRegion(kRegionReady);
+        ResetClickTimers();
+        bool clicked = false;
+        for (int step = 0; step < 200 && !clicked; ++step) {
+          platform::headless::advance(17 * 21);
+          UpdatePlayCursor();
+          const uint16_t w = cell ? ClickToWord(slot, l) : ClickRegion(l, target);
+          const int d = w & kCtlDirections;
+          if ((w & kCtlButton2) && (d == kCtlUp || d == kCtlDown)) {
+            FocusRegion(SetPage(g().calls[team].page + (d == kCtlUp ? -1 : 1)));
+          } else if (d) {
+            BoxSelectRegion(l, l->current);
+            FocusRegion(NextRegionInDirection(PlaySel().layouts.links[team], l->current, d));
+          } else if (w & kCtlButton1) {
+            clicked = true;
+          }
+        }
+        ASSERT_TRUE(clicked) << team << list << target;
+        if (cell) {
+          EXPECT_EQ(g().calls[team].page, slot / 4) << team << list;
+          EXPECT_EQ(FocusPosition(), slot % 4) << team << list;
+        } else {
+          EXPECT_EQ(l->current, kRegionListToggle) << team << list;
+        }
+      }
+      ClosePlaySelScreen(false);
+    }
+  }
+}
+
+TEST_F(PlaySelScreenTest, TwoComputerTeamsWalkToTheirCallsAndBreak) {
+  SetSideController(0, kControllerComputer);
+  SetSideController(1, kControllerComputer);
+  g().selectFlags.timeoutPlayClock = true;
+  g().situation.gameClock.Stop();
+  SimulationRandom.Seed(7);
+  const int32_t r = sim::SelectPlays(g(), sim::kListRegular);
+  EXPECT_TRUE(r == sim::kSelectChosen || r == sim::kSelectFieldGoal || r == sim::kSelectTimeout) << r;
+  if (r == sim::kSelectTimeout) return;
+  // From 90 after the time-out down to 40 once both are ready.
+  EXPECT_LE(g().situation.playClock.Seconds(), 40);
+  for (int t = 0; t < 2; ++t) {
+    EXPECT_TRUE(g().calls[t].flags & sim::PlayCallRecord::kReady) << t;
+    ASSERT_NE(g().personnel[t].calledPlay, nullptr);
+    const int code = g().calls[t].computerCall;
+    // The focus ended on the call's cell.
+    const int focus = PlaySel().panel[t].focus;
+    EXPECT_TRUE(focus >= 19 && focus <= 22) << t << " " << focus;
+    EXPECT_EQ(g().calls[t].page * 4 + focus - 19, code % 128) << t;
+  }
+}
+
+}  // namespace

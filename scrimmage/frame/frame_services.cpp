@@ -8,7 +8,6 @@
 #include "controls.h"
 #include "kick_meter.h"
 #include "overlays.h"
-#include "playsel_screen.h"
 #include "referee_clip.h"
 #include "requester_kit.h"
 #include "screen_state.h"
@@ -124,12 +123,6 @@ bool GameFrameServices::AskQuitGame() {
   show();
   if (!ScreenGame().shown) return false;
   return AskYesNo(driver().setup.Practice() ? "OK to quit practice? (Y/N) " : "OK to quit the game? (Y/N) ");
-}
-
-void GameFrameServices::PlayCallingScreen() {
-  show();
-  sim::GameDriver& g = driver();
-  g.select.screenResult = RunPlayCallingScreen(g, g.select.screenListType);
 }
 
 bool GameFrameServices::AskViewStatistics() {

@@ -34,8 +34,6 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   // Exhibition and league games outside two-player games: "OK to view game
   // statistics? (Y/N) "; yes saves the game in progress.
   bool AskViewStatistics() override;
-  // The play-calling screen (playsel_screen.h).
-  void PlayCallingScreen() override;
 
  private:
   void show();

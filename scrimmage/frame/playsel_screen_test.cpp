@@ -16,11 +16,21 @@
 #include "shapes.h"
 #include "tt_script.h"
 #include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/play_ref.h"
 #include "tests/shipped/shipped_copy.h"
 
 using namespace kittest;
 
 namespace {
+
+// The module's frame with the screen on its play-calling hook.
+class ScreenFrame : public GameFrameServices {
+ public:
+  void PlayCallingScreen(int32_t listType) override {
+    game->select.screenResult = RunPlayCallingScreen(*game, listType);
+  }
+  sim::GameDriver* game = nullptr;
+};
 
 class PlaySelScreenTest : public KitScreen {
  protected:
@@ -74,6 +84,7 @@ class PlaySelScreenTest : public KitScreen {
     s.Team(1).points[1] = 10;
     s.Team(1).total = 13;
     frame_.Attach(g());
+    frame_.game = &g();
     ShowGame(&g());
     SetSideController(0, kControllerKeyboard1);
     SetSideController(1, kControllerComputer);
@@ -144,10 +155,58 @@ class PlaySelScreenTest : public KitScreen {
     return out;
   }
 
-  GameFrameServices frame_;
+  ScreenFrame frame_;
   sim::HeadlessPresentationServices presentation_;
   std::unique_ptr<sim::GameDriver> driver_;
 };
+
+
+// A play file of eleven players, each one box before the snap and one
+// after it with the commands given.
+struct Cmd {
+  uint8_t code;
+  std::vector<int16_t> args;
+};
+struct Rec {
+  uint8_t role;
+  uint16_t position;
+  int16_t x, y;
+  std::vector<Cmd> after;
+};
+std::string playFile(uint8_t side, const std::vector<Rec>& recs) {
+  std::vector<uint8_t> p(25, 0);
+  p[22] = side;
+  auto u16 = [&](int v) {
+    p.push_back((uint8_t)(v & 0xFF));
+    p.push_back((uint8_t)((v >> 8) & 0xFF));
+  };
+  for (size_t i = 0; i < recs.size(); ++i) {
+    const Rec& r = recs[i];
+    p[2 * i] = (uint8_t)(p.size() & 0xFF);
+    p[2 * i + 1] = (uint8_t)(p.size() >> 8);
+    p.push_back(0);
+    p.push_back(r.role);
+    u16(r.position);
+    for (int chain = 0; chain < 2; ++chain) {
+      u16(1);
+      u16(r.x);
+      u16(r.y);
+      const std::vector<Cmd> none;
+      const std::vector<Cmd>& cmds = chain ? r.after : none;
+      u16((int)cmds.size());
+      for (const Cmd& c : cmds) {
+        p.push_back(c.code);
+        p.push_back((uint8_t)c.args.size());
+        for (int16_t a : c.args) u16(a);
+      }
+    }
+  }
+  std::string f = "P95:";
+  const uint32_t n = (uint32_t)p.size();
+  for (int k = 0; k < 4; ++k) f.push_back((char)((n >> (8 * k)) & 0xFF));
+  f.append(p.begin(), p.end());
+  return f;
+}
 
 TEST(PlaySelLayouts, TheShippedLayoutSetAndItsRefusals) {
   const std::string path = std::string(RIDGEBACK_DATA_DIR) + "/playsel.box";
@@ -238,6 +297,73 @@ TEST_F(PlaySelScreenTest, TheSuggestionIsOutlined) {
   const BoxRegion r = rect(0, 19 + c % 4);
   EXPECT_EQ(vm_buffptr[(r.y + r.height / 2) * 640 + r.x], UIColour(15));
   EXPECT_TRUE(golden("playsel_suggestion", r.x - 4, r.y - 4, r.width + 8, r.height + 8));
+}
+
+TEST_F(PlaySelScreenTest, RouteColoursByTheCheckOffListAndTheHandOff) {
+  // The passer reads 2, 3 and 2 again, then hands off to 4; 5 is a guard.
+  std::vector<Rec> recs;
+  recs.push_back({2, 32, 0, -300, {{8, {3}}, {1, {2}}, {1, {3}}, {1, {2}}, {27, {}}, {1, {4}}}});
+  recs.push_back({1, 18, 0, -30, {}});
+  recs.push_back({0, 128, -1800, -30, {{2, {-1800, 900}}}});
+  recs.push_back({0, 128, 1800, -30, {{2, {1800, 900}}}});
+  recs.push_back({0, 66, 0, -600, {{2, {300, 0}}}});
+  for (int i = 5; i < 11; ++i) recs.push_back({0, 16, (int16_t)(i * 60 - 600), -30, {}});
+  work("route.ply", playFile(1, recs));
+  sim::LoadedPlay play;
+  std::string why;
+  ASSERT_TRUE(play.TryLoadFile("route.ply", &why)) << why;
+  EXPECT_EQ(RouteColour(play, 2), 15);  // named first and third: his first place
+  EXPECT_EQ(RouteColour(play, 3), 3);
+  EXPECT_EQ(RouteColour(play, 4), 7);   // the hand-off's target
+  EXPECT_EQ(RouteColour(play, 5), 6);   // a lineman
+  EXPECT_EQ(RouteColour(play, 0), 6);
+}
+
+TEST_F(PlaySelScreenTest, AZoneDrawsItsLineToTheCentreAndTheRouteStays) {
+  // A defender at (0, 300) drops to a zone with corners (-600, 900) and
+  // (601, 1501), then moves to (0, 600): the second line starts where he
+  // stood, not at the zone.
+  std::vector<Rec> recs;
+  recs.push_back({0, 512, 0, 300, {{21, {1}}, {2, {-600, 900}}, {2, {601, 1501}}, {2, {0, 600}}}});
+  for (int i = 1; i < 11; ++i) recs.push_back({0, 1024, (int16_t)(i * 200 - 1100), 1500, {}});
+  work("zone.ply", playFile(0, recs));
+  openAndDraw(sim::kListRegular);
+  BoxSelectRegion(PlaySel().layouts.panel[0].get(), 19);
+  const int cx = CurrentRegion.x, cy = CurrentRegion.y;
+  vm_clip = 0;
+  for (int y = cy; y < cy + 96; ++y) std::memset(vm_buffptr + y * 640 + cx, 0, 150);
+  sim::PlayRef ref = sim::PlayRefForFile("zone.ply");
+  g().select.activeTeam = 0;
+  DrawPlayDiagram(&ref);
+  auto at = [&](int fx, int fy) {
+    MapToDiagram(&fx, &fy);
+    return vm_buffptr[(cy + fy) * 640 + cx + fx];
+  };
+  const uint8_t red = (uint8_t)UIColour(14);
+  // Half way to the zone's centre (0, 1200) and half way to (0, 600).
+  EXPECT_EQ(at(0, 750), red);
+  EXPECT_EQ(at(0, 450), red);
+  // Nothing toward the corner.
+  EXPECT_NE(at(-300, 600), red);
+}
+
+TEST_F(PlaySelScreenTest, AMissingCustomPlaysCellSaysSo) {
+  // Team 0's offensive slot 1 names a play file that cannot be had.
+  g().plans[1].classes[1] = sim::kClassMissing;
+  g().calls[0].computerCall = 9;
+  openAndDraw(sim::kListRegular);
+  g().select.activeTeam = 0;
+  g().calls[0].page = 0;
+  DrawPlayPage();
+  const BoxRegion r = rect(0, 20);
+  // The names-only look: the grey box under the name, and the name in the
+  // offence's colour.
+  EXPECT_EQ(vm_buffptr[(r.y + 59) * 640 + r.x + 63], UIColour(17));
+  int lit = 0;
+  for (int y = r.y + 44; y < r.y + 60; ++y)
+    for (int x = r.x; x < r.x + r.width; ++x) lit += vm_buffptr[y * 640 + x] == UIColour(7);
+  EXPECT_GT(lit, 20);
+  EXPECT_TRUE(golden("playsel_not_found", r.x, r.y, r.width, r.height));
 }
 
 TEST_F(PlaySelScreenTest, TotalsAndTheBallsLine) {

@@ -50,7 +50,7 @@ class HeadlessFrameServices : public FrameServices {
   void EndFullScreen() override {}
   void RemotePauseDialog() override {}
 
-  void PlayCallingScreen() override {}
+  void PlayCallingScreen(int32_t) override {}
   void ShowUnattendedDisplay() override {}
 
   // The steps of the game flow, for the ones that extend it.

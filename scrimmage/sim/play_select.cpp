@@ -209,8 +209,7 @@ int32_t SelectPlays(GameDriver& g, int32_t listType) {
   if (g.setup.Unattended()) {
     r = AutoSelect(g, listType);
   } else {
-    g.select.screenListType = listType;
-    g.frame.PlayCallingScreen();
+    g.frame.PlayCallingScreen(listType);
     r = g.select.screenResult;
   }
   if (r == kSelectChosen || r == kSelectFieldGoal) {

@@ -41,10 +41,8 @@ struct PlaySelectState {
   int16_t situationIndex[2] = {};
   int16_t readyTime[2] = {};
   int16_t notedPlayClock = 0;
-  // What the play-calling screen of an attended game left (SelectResult),
-  // and the list type it was opened with (a regular down's 0 or 3).
+  // What the play-calling screen of an attended game left (SelectResult).
   int32_t screenResult = 0;
-  int32_t screenListType = 0;
 };
 
 int32_t SelectPlays(GameDriver& g, int32_t listType);

@@ -94,7 +94,7 @@ class FrameServices {
   virtual void RemotePauseDialog() = 0;
 
   // The play-calling screen, and the scoreboard of an unattended game.
-  virtual void PlayCallingScreen() = 0;
+  virtual void PlayCallingScreen(int32_t listType) = 0;
   virtual void ShowUnattendedDisplay() = 0;
 };
 

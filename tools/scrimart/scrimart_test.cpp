@@ -174,6 +174,40 @@ TEST(Scrimart, LayoutsAndTheirNavigationTables) {
   EXPECT_FALSE(ridgeback::test::pathExists(d.file("vcr.nav")));
 }
 
+TEST(Scrimart, ThePlayCallingLayoutSet) {
+  TempDir d;
+  auto regions = [](int n, int y, bool links) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+      out += std::string(i ? ", " : "") + "{\"x\": " + std::to_string(i ? 10 + i : 0) + ", \"y\": " +
+             std::to_string(y + (i ? 5 : 0)) + ", \"width\": 20, \"height\": 10";
+      if (links && i == 6) out += ", \"down\": 19";
+      out += "}";
+    }
+    return out;
+  };
+  auto source = [&](int boardCount) {
+    return "{\"scoreboard\": {\"count\": " + std::to_string(boardCount) + ", \"regions\": [" +
+           regions(boardCount, 180, false) + "]}, \"panels\": [{\"count\": 95, \"regions\": [" + regions(95, 0, true) +
+           "]}, {\"count\": 95, \"regions\": [" + regions(95, 300, false) + "]}]}";
+  };
+  d.write("playsel.json", source(53));
+  ASSERT_EQ(run("playsel " + d.file("playsel.json") + " " + d.file("playsel.box")), 0);
+  const std::string box = d.read("playsel.box");
+  ASSERT_EQ(box.size(), 2704u);
+  auto i16 = [&](size_t at) { return (int16_t)((uint8_t)box[at] | (uint8_t)box[at + 1] << 8); };
+  EXPECT_EQ(i16(2), 180);           // the scoreboard's first region, on the screen
+  EXPECT_EQ(i16(53 * 8 + 2), 0);    // team 0's panel
+  EXPECT_EQ(i16(148 * 8 + 2), 300); // team 1's
+  EXPECT_EQ(i16(148 * 8 + 8 + 2), 5);  // relative to its first
+  EXPECT_EQ((uint8_t)box[243 * 8 + 6 * 4 + 3], 19);  // team 0's region 6 leads down to 19
+  EXPECT_EQ((uint8_t)box[243 * 8 + 95 * 4 + 6 * 4 + 3], 0);  // team 1's has no neighbours
+  // A scoreboard of another count is refused.
+  d.write("playsel.json", source(52));
+  EXPECT_NE(run("playsel " + d.file("playsel.json") + " " + d.file("other.box")), 0);
+  EXPECT_FALSE(ridgeback::test::pathExists(d.file("other.box")));
+}
+
 TEST(Scrimart, LayoutsAreRefused) {
   TempDir d;
   std::string twelve;

@@ -93,7 +93,9 @@ class FrameServices {
   virtual void EndFullScreen() = 0;
   virtual void RemotePauseDialog() = 0;
 
-  // The play-calling screen, and the scoreboard of an unattended game.
+  // The play-calling screen of an attended game for the list type: it
+  // leaves its SelectResult in the driver's select.screenResult. And the
+  // scoreboard of an unattended game.
   virtual void PlayCallingScreen(int32_t listType) = 0;
   virtual void ShowUnattendedDisplay() = 0;
 };

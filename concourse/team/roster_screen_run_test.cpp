@@ -20,6 +20,7 @@
 #include "league/team.h"
 #include "league/testutil.h"
 #include "tests/run_vosk.h"
+#include "tests/wave_in_mix.h"
 
 namespace {
 
@@ -106,10 +107,11 @@ void layOut(RunFolder& f) {
   EXPECT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
 }
 
-void run(RunFolder& f, const Script& s) {
+void run(RunFolder& f, const Script& s, const std::string& extraEnv = "") {
   VoskOptions o;
   o.script = s.text();
   o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  if (!extraEnv.empty()) o.env.push_back(extraEnv);
   o.timeoutSeconds = 300;
   auto r = runVosk(f, o);
   ASSERT_EQ(r.status, 0) << r.errors;
@@ -193,6 +195,36 @@ TEST(RosterScreenRun, InjuredReserveInTheSeason) {
   for (const char* shot : {"injured", "ireserve", "on-reserve"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("roster_run_") + shot).c_str(), f.file(std::string(shot) + ".png")))
         << shot;
+}
+
+// A save heard (sound 32), then a save of an arrangement over the limits
+// refused (sound 28) with popup 592, whose 2 discards it.
+TEST(RosterScreenRun, TheSaveAndTheRefusalAreHeard) {
+  RunFolder f;
+  layOut(f);
+  Before b = prepare(f.path(), 0);
+  ASSERT_NE(b.reserveMover, 0);
+  const std::string sound = ridgeback::test::RecordSoundIn(f.path(), RIDGEBACK_RUN_DIR, f.file("run.wav"));
+  ASSERT_FALSE(sound.empty());
+  Script s;
+  toRoster(s);
+  s.press(kLists, 18, 1500);
+  s.press(kHeader, 5, 300).await(kUnits).row(kUnits, 1, 1, 300);
+  s.press(kHeader, 6, 300).await(kPositions).row(kPositions, 2, 1, 300);
+  // The reserves are full: one more is over the limit.
+  s.rightRow(kLists, 31, 0, 300).await(kMove).press(kMove, 2, 800);
+  s.press(kLists, 18, 300).await(592).shot("limits.png", 1500).press(592, 2, 800);
+  s.press(kFrame, 15, 800).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s, sound);
+  if (::testing::Test::HasFatalFailure()) return;
+  EXPECT_NE(where(f.path(), b.reserveMover).section, kSectionReserves) << "the refused arrangement was not saved";
+  const std::string waves = std::string(RIDGEBACK_RUN_DIR) + "/Waves22/";
+  const auto saved = ridgeback::test::FindWaveInMix(f.file("run.wav"), waves + "break2.wav");
+  ASSERT_TRUE(saved.read) << "the run's mix and the wave";
+  EXPECT_GT(saved.matched, 0.6) << "the save at frame " << saved.frame;
+  const auto refused = ridgeback::test::FindWaveInMix(f.file("run.wav"), waves + "weather2.wav");
+  EXPECT_GT(refused.matched, 0.6) << "the refusal at frame " << refused.frame;
+  EXPECT_TRUE(golden::CapturedFrameMatches("roster_run_limits", f.file("limits.png")));
 }
 
 }  // namespace

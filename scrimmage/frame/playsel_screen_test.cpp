@@ -580,8 +580,11 @@ TEST_F(PlaySelScreenTest, TwoComputerTeamsWalkToTheirCallsAndBreak) {
   const int32_t r = sim::SelectPlays(g(), sim::kListRegular);
   EXPECT_TRUE(r == sim::kSelectChosen || r == sim::kSelectFieldGoal || r == sim::kSelectTimeout) << r;
   if (r == sim::kSelectTimeout) return;
-  // From 90 after the time-out down to 40 once both are ready.
-  EXPECT_LE(g().situation.playClock.Seconds(), 40);
+  // From 90 after the time-out down to 40 once both are ready: with the
+  // game clock stopped both are ready as soon as their walks end, long
+  // before the play clock comes down to 40 by itself.
+  EXPECT_EQ(g().situation.playClock.Seconds(), 40);
+  EXPECT_TRUE(g().situation.playClock.IsRunning());
   for (int t = 0; t < 2; ++t) {
     EXPECT_TRUE(g().calls[t].flags & sim::PlayCallRecord::kReady) << t;
     ASSERT_NE(g().personnel[t].calledPlay, nullptr);

@@ -36,21 +36,9 @@ void drawShape(int n, int x, int y) {
   if (const ShapeCell* c = cellOf(n)) DrawShape(c, x, y, 0, c->width, c->height);
 }
 
-void fillRect(int x, int y, int w, int h, int colour) {
-  if (w <= 0 || h <= 0) return;
-  vm_fill = 1;
-  vm_fcolor = vm_lcolor = colour;
-  vm_rect(x, y, w, h);
-}
-void frameRect(int x, int y, int w, int h, int colour) {
-  if (w <= 0 || h <= 0) return;
-  vm_fill = 0;
-  vm_lcolor = colour;
-  vm_rect(x, y, w, h);
-}
-void hLine(int x1, int x2, int y, int colour) {
-  if (x2 >= x1) horzLine(x1, x2, y, colour);
-}
+void fillRect(int x, int y, int w, int h, int colour) { KitFillRect(x, y, w, h, colour); }
+void frameRect(int x, int y, int w, int h, int colour) { KitFrameRect(x, y, w, h, colour); }
+void hLine(int x1, int x2, int y, int colour) { KitHLine(x1, x2, y, colour); }
 void line(int x1, int y1, int x2, int y2, int colour) {
   vm_lcolor = colour;
   vm_line(x1, y1, x2, y2);

@@ -112,18 +112,12 @@ class PlaySelScreenTest : public KitScreen {
     // The wind sock's first step, as the loop's first pass takes it.
     UpdateWindDisplay(false);
   }
-  // The region's rectangle of a team's panel.
-  BoxRegion rect(int team, int n) {
-    BoxSelectRegion(PlaySel().layouts.panel[team].get(), n);
-    BoxRegion r;
-    r.x = CurrentRegion.x;
-    r.y = CurrentRegion.y;
-    r.width = CurrentRegion.width;
-    r.height = CurrentRegion.height;
-    return r;
-  }
-  BoxRegion boardRect(int n) {
-    BoxSelectRegion(PlaySel().layouts.board.get(), n);
+  // The region's rectangle on the screen: of a team's panel, of the
+  // scoreboard.
+  BoxRegion rect(int team, int n) { return rectOf(PlaySel().layouts.panel[team].get(), n); }
+  BoxRegion boardRect(int n) { return rectOf(PlaySel().layouts.board.get(), n); }
+  BoxRegion rectOf(BoxLayout* layout, int n) {
+    BoxSelectRegion(layout, n);
     BoxRegion r;
     r.x = CurrentRegion.x;
     r.y = CurrentRegion.y;

@@ -236,6 +236,10 @@ void SetRegionPacked(BoxLayout* l, int n, int value, int a, int b, int c) {
   regionOf(l, n)->dataWord = (a & 15) | (b & 15) << 4 | (c & 15) << 8;
 }
 
+void KitFillRect(int x, int y, int w, int h, int colour) { fillRect(x, y, w, h, colour); }
+void KitFrameRect(int x, int y, int w, int h, int colour) { frameRect(x, y, w, h, colour); }
+void KitHLine(int x1, int x2, int y, int colour) { hLine(x1, x2, y, colour); }
+
 // ---- drawing handlers -------------------------------------------------------------------
 
 int DrawRegionButton(int flags) {

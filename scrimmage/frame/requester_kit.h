@@ -127,6 +127,12 @@ void SetRegionColourCell(BoxLayout* layout, int n, int value, int style);
 // value is the fill colour, plus 0x100 for the edge line at the top.
 void SetRegionPacked(BoxLayout* layout, int n, int value, int a, int b, int c);
 
+// The kit's drawing primitives in palette colours, for screens that draw
+// their own regions.
+void KitFillRect(int x, int y, int w, int h, int colour);
+void KitFrameRect(int x, int y, int w, int h, int colour);
+void KitHLine(int x1, int x2, int y, int colour);
+
 // ---- handlers ---------------------------------------------------------------------------
 
 int DrawRegionButton(int flags);

@@ -213,8 +213,9 @@ void vm_transputex(int x, int y, const void* src, int sx, int sy, int w, int h, 
   for (int r = 0; r < h; ++r) {
     const unsigned char* s = in + (ptrdiff_t)(sy + r) * pitch + sx;
     unsigned char* d = vm_dstptr + (ptrdiff_t)(y + r) * vm_width + x;
-    for (int c = 0; c < w; ++c)
-      if (s[c] != key) d[c] = s[c];
+    // Every byte is written (its own value where the key shows through), so
+    // the loop vectorizes; a conditional store would not.
+    for (int c = 0; c < w; ++c) d[c] = s[c] != key ? s[c] : d[c];
   }
 }
 

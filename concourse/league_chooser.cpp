@@ -12,6 +12,7 @@
 #include "frame/screens.h"
 #include "io/files.h"
 #include "league/league.h"
+#include "sound/waves.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr int kHelpTopic = 1, kBadNamePage = 9;
 constexpr char kDefaultLeagueFile[] = "_DEFAULT.LGE";
+// The refusal sound of the front end's screens.
+constexpr int kSoundRefused = 28;
 
 ChooserList rows;
 CRequester* popup;
@@ -153,6 +156,13 @@ POINT nameCentre(CRequester* r) {
 // name, whatever its extension and case: the pattern is the file's name
 // with its extension replaced by '*'.
 void deleteLeagueFiles(const char* file) {
+  // The leagues the build put into the run folder stay: the quick start and
+  // the demonstration game play them.
+  std::string base(file, std::strlen(file) - 4);
+  if (IsShippedLeague(".", base.c_str())) {
+    PlayWave(kSoundRefused, 0);
+    return;
+  }
   std::string pattern(file);
   pattern.replace(pattern.size() - 3, 3, "*");
   std::vector<std::string> names;

@@ -253,6 +253,26 @@ TEST_F(LeagueChooser, DeletingRemovesEveryFileOfTheBaseNameAndNothingElse) {
   EXPECT_EQ(rows(), (std::vector<std::string>{"Ridgeline League", "[old.dir]"}));
 }
 
+TEST_F(LeagueChooser, TheShippedLeagueOfTheRunFolderIsNotDeleted) {
+  const std::string runDir = szRunDir;
+  std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
+  copyLeague("ROSTA97", "Mine");
+  ChooseLeagueFile(kPopup, &record_);
+  for (const char* name : {"ROSTA97.lge", "Mine.lge"}) {
+    int row = rowOfFile(name);
+    ASSERT_GE(row, 0) << name;
+    list()->setCurSel(row);
+    press(kDelete);
+    CRequester* confirm = GetHeadRequester()->findRequester(kConfirm);
+    ASSERT_NE(confirm, nullptr) << name;
+    confirm->getHandleFunc()(kConfirmDelete);
+  }
+  std::snprintf(szRunDir, sizeof szRunDir, "%s", runDir.c_str());
+  EXPECT_TRUE(platform::fileExists(file("ROSTA97.lge").c_str()));
+  EXPECT_TRUE(platform::fileExists(file("ROSTA97.pyr").c_str()));
+  EXPECT_FALSE(platform::fileExists(file("Mine.lge").c_str())) << "a league of the user's goes when asked";
+}
+
 TEST_F(LeagueChooser, AFullLeaguePoolListsNoLeague) {
   folder("sub");
   std::vector<League*> held;

@@ -89,14 +89,6 @@ bool SameFolder(const char* a, const char* b) {
   return ::realpath(ha.c_str(), ra) && ::realpath(hb.c_str(), rb) && std::strcmp(ra, rb) == 0;
 }
 
-// Whether deleting the league's files would take a file the build shipped.
-bool IsShippedLeague(const char* folder, const char* base) {
-  if (!szRunDir[0] || !SameFolder(folder, szRunDir)) return false;
-  for (const char* shipped : kShippedBases)
-    if (::strcasecmp(base, shipped) == 0) return true;
-  return false;
-}
-
 // Makes an empty file (an existing one is cut to nothing).
 bool CreateEmptyFile(const char* path) {
   FILE* f = platform::openFile(path, "wb");
@@ -113,6 +105,13 @@ void RemoveStaleFile(const char* path) {
 }  // namespace
 
 bool HasWildcard(const char* name) { return name && std::strpbrk(name, "*?") != nullptr; }
+
+bool IsShippedLeague(const char* folder, const char* base) {
+  if (!base || !szRunDir[0] || !SameFolder(folder, szRunDir)) return false;
+  for (const char* shipped : kShippedBases)
+    if (::strcasecmp(base, shipped) == 0) return true;
+  return false;
+}
 
 // ---- pools and construction ------------------------------------------------------------
 

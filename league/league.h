@@ -36,6 +36,9 @@ constexpr int16_t kRosterDamaged = 16;
 // Whether a name holds '*' or '?': such a name would reach a file search as
 // a pattern, and no league or file of the system is named so.
 bool HasWildcard(const char* name);
+// Whether deleting the league of that base name in that folder would take
+// files the build shipped into the run folder (the quick start needs them).
+bool IsShippedLeague(const char* folder, const char* base);
 
 // Ground-rule bits of the header.
 enum : uint8_t {

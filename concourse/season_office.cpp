@@ -46,7 +46,6 @@ constexpr int kBeginSeason = 1, kTeamList = 1, kBringBack = 6, kGiveSplit = 6, k
 constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSecondContinue = 15;
 constexpr int kTabExit = 1000;
 // The screens behind these are not in the program yet: shown disabled.
-const int16_t kLeagueTabNotYet[] = {4, -1};
 const int16_t kTeamTabNotYet[] = {-1};
 
 CRequester* panel;
@@ -57,7 +56,7 @@ CFXTimer* effectsTimer;
 CGadget* find(CRequester* r, int number) { return r ? r->findAnyGadget((int16_t)number) : nullptr; }
 
 void disable(CRequester* r, const int16_t* numbers) {
-  for (const int16_t* n = numbers; *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
+  for (const int16_t* n = numbers; n && *n != -1; ++n) EnableToggleGadget(r, *n, 0, 0);
 }
 
 void setOn(CGadget* g, bool on) {
@@ -209,23 +208,19 @@ void closeTab() {
 
 void leagueTabHandler(int16_t gadget) {
   closeTab();
-  if (gadget == 2) {
-    LeaveSeasonOffice();
-    EnsureQuickStartLeague();
-    LeagueMenuScreen();
-  } else if (gadget == 3) {
-    LeaveSeasonOffice();
-    LeagueInfoScreen();
-  } else if (gadget == 5) {
-    LeaveSeasonOffice();
-    BeginSeasonScreen();
-  } else if (gadget == 6) {
-    LeaveSeasonOffice();
-    LeagueReportsScreen();
-  } else if (gadget == 12) {
-    LeaveSeasonOffice();
-    LeagueLeadersScreen();
+  void (*screen)() = nullptr;
+  switch (gadget) {
+    case 2: screen = LeagueMenuScreen; break;
+    case 3: screen = LeagueInfoScreen; break;
+    case 4: screen = ScheduleWeekScreen; break;
+    case 5: screen = BeginSeasonScreen; break;
+    case 6: screen = LeagueReportsScreen; break;
+    case 12: screen = LeagueLeadersScreen; break;
+    default: return;
   }
+  LeaveSeasonOffice();
+  EnsureQuickStartLeague();
+  screen();
 }
 
 void teamTabHandler(int16_t gadget) {
@@ -363,7 +358,7 @@ void SeasonOfficeHandler(int16_t gadget) {
       MainMenuScreen();
       break;
     case kLeagueTab:
-      openTab(kOfficeLeagueTab, leagueTabHandler, kLeagueTabNotYet);
+      openTab(kOfficeLeagueTab, leagueTabHandler, nullptr);
       break;
     default:
       break;

@@ -15,6 +15,7 @@
 #include "league/team_data.h"
 #include "frame/display_routines.h"
 #include "launcher/ini.h"
+#include "schedule_screens.h"
 #include "league/game_results.h"
 #include "league/handoff_layout.h"
 #include "league/league.h"
@@ -378,13 +379,20 @@ TEST_F(Office, TheLeagueTabLeadsBackToTheLeagueMenuWhichOpensTheOffice) {
   click(kSeasonOfficeScreen, 23);
   CRequester* tab = top();
   ASSERT_EQ(tab->getId(), kOfficeLeagueTab);
-  EXPECT_EQ(enabledButtons(tab), (std::vector<int>{2, 3, 5, 6, 12, 1000}));
+  EXPECT_EQ(enabledButtons(tab), (std::vector<int>{2, 3, 4, 5, 6, 12, 1000}));
   click(kOfficeLeagueTab, 1000);
   EXPECT_TRUE(tab->isHidden());
   EXPECT_EQ(head(), kSeasonOfficeScreen);
   click(kSeasonOfficeScreen, 23);
   click(kOfficeLeagueTab, 2);
   EXPECT_EQ(head(), kLeagueMenu);
+  EXPECT_EQ(OfficePanel(), nullptr);
+  // Its week gadget opens the schedule's week screen.
+  click(kLeagueMenu, 93);
+  ASSERT_EQ(head(), kSeasonOfficeScreen);
+  click(kSeasonOfficeScreen, 23);
+  click(kOfficeLeagueTab, 4);
+  EXPECT_EQ(head(), kWeekScreen);
   EXPECT_EQ(OfficePanel(), nullptr);
 }
 

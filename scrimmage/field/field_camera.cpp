@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "scrimmage/field/camera_screen.h"
 #include "scrimmage/field/field_options.h"
 #include "scrimmage/frame/files.h"
 #include "scrimmage/frame/fonts.h"
@@ -470,9 +471,21 @@ void ResetStaticCamera() {
   }
 }
 
+void PlaceStaticCamera() { placeStatic(g_camera); }
+
+void MeasureStaticCamera() {
+  FieldCamera& cam = g_camera;
+  CameraRecord& r = cam.settings.records[2];
+  const int32_t dx = cam.settings.state.staticX - cam.target.x, dy = cam.settings.state.staticY - cam.target.y;
+  r.heading = (int16_t)(TsAtan2(dx, dy) - 16384 - cam.base);
+  r.distance = TsHypot(dx, dy);
+}
+
 void UpdateCamera() {
   FieldCamera& cam = g_camera;
   CameraSettings& s = cam.settings;
+  // The camera screen's pads tune the settings first.
+  if (cam.screenOpen) AdjustCameraSettings(cam);
   cam.currentTarget = currentTargetOf(s);
   const int selFlag = selectTarget(cam);
   const CameraRecord& r = s.records[recordIndex(s)];

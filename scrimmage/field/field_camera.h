@@ -108,6 +108,10 @@ void StartCamera();
 void SetDefaultLinkCamera();
 void UpdateCamera();
 void ResetStaticCamera();
+// The static camera placed from record 2 around the target, and record 2
+// measured back from where the camera stands (while the user moves it).
+void PlaceStaticCamera();
+void MeasureStaticCamera();
 // The point projects and lies within x 10-629, y 40-469.
 bool IsOnScreen(FieldPoint point);
 

@@ -10,6 +10,7 @@
 #include "game_settings.h"
 #include "key_commands.h"
 #include "saved_game.h"
+#include "scrimmage/field/camera_screen.h"
 #include "settings_screens.h"
 #include "team_panels.h"
 #include "io/files.h"
@@ -201,6 +202,7 @@ bool BeginSession(ActionGame& game, std::string* error) {
   keys.statsKey = [] {
     if (sim::GameDriver* d = ActionGameDriver()) StatsKey(*d);
   };
+  keys.cameraScreen = [] { RunCameraScreenLoop(ActionGameDriver()); };
   SetKeySeams(keys);
   if (setup.Unattended() && displayHooks.open) {
     const int cells[2] = {HelmetCell(game.in, 0), HelmetCell(game.in, 1)};

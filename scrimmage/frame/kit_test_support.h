@@ -52,6 +52,7 @@ inline LRESULT ModuleProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       mouse_y = (int16_t)y;
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
       mouse_x = (int16_t)x;
       mouse_y = (int16_t)y;
       mouse_button1 = 1;

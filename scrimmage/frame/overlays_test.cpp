@@ -246,7 +246,7 @@ TEST_F(Overlays, TheArtOverTheFieldUsesOnlyTheFieldsFixedColours) {
       if (std::memcmp(&p[3 * (size_t)e], arcade + 3 * e, 3) != 0) fixed[(size_t)e] = false;
   EXPECT_FALSE(fixed[60]);   // a team ramp
   EXPECT_FALSE(fixed[150]);  // the surface
-  for (const char* set : {"msg.shp", "gadgets.shp"}) {
+  for (const char* set : {"msg.shp", "gadgets.shp", "cams.shp"}) {
     std::unique_ptr<ShapeTable> t(LoadShapes(set));
     ASSERT_NE(t, nullptr) << set;
     for (int i = 0; i < t->count(); ++i) {

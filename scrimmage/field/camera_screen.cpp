@@ -10,6 +10,7 @@
 #include "scrimmage/field/field_frame.h"
 #include "scrimmage/field/geometry.h"
 #include "scrimmage/field/precipitation.h"
+#include "scrimmage/field/replay_ring.h"
 #include "scrimmage/frame/box.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/dirty.h"
@@ -599,8 +600,6 @@ void CloseCameraScreen(bool keepPointers) {
 
 namespace {
 
-bool occurs(const char* text, const char* name) { return name && *name && std::strstr(text, name) != nullptr; }
-
 int lineHandler(int flags) {
   if (!(flags & (kRegionReleased | kRegionHotKey))) return 0;
   return CurrentRegion.index;
@@ -634,8 +633,7 @@ bool ShowPlayerList() {
       BoxSelectRegion(l.get(), n);
       char text[48];
       std::snprintf(text, sizeof text, "%s #%d", rec.lastName, rec.jersey);
-      const char* said = game->summary.text;
-      vm_fgcolor = occurs(said, rec.firstName) && occurs(said, rec.lastName) ? kLabelColour : kTextColour;
+      vm_fgcolor = PlayerNamedInPlayText(team, i) ? kLabelColour : kTextColour;
       DrawString(text, CurrentRegion.x + 21, CurrentRegion.y + 4);
       lineShown[n] = true;
     }

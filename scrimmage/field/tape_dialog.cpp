@@ -221,8 +221,10 @@ void overwrite(Dialog& d) {
   drawList(d);
   char title[kTapeTitleBytes] = {};
   const int16_t n = d.list[(size_t)g_state.selected];
-  if (editTitle(d, title) == 1 && g_store.save) showResult(g_store.save(n, g_state.folder, title));
+  const bool accepted = editTitle(d, title) == 1;
+  const int code = accepted && g_store.save ? g_store.save(n, g_state.folder, title) : -1;
   rebuild(d);
+  if (code >= 0) showResult(code);
 }
 
 void saveAs(Dialog& d) {
@@ -247,7 +249,9 @@ void saveAs(Dialog& d) {
   drawList(d);
   char title[kTapeTitleBytes] = {};
   if (editTitle(d, title) == 1) {
-    showResult(g_store.save(n, g_state.folder, title));
+    const int code = g_store.save(n, g_state.folder, title);
+    rebuild(d);
+    showResult(code);
   } else if (g_store.remove) {
     g_store.remove(n, g_state.folder);
   }
@@ -358,7 +362,7 @@ std::vector<int16_t> BuildTapeList(int folder) {
       last = n;
       // No 'c' number above 400 is ever written, and no 'h' number above
       // 9999 fits four digits: neither has an entry.
-      if (n < -400 || n > kHighestTapeNumber) continue;
+      if (n < -400 || n > kLastTapeNumber) continue;
       table[(size_t)tableEntry(n)] = n;
     }
   }
@@ -369,10 +373,10 @@ std::vector<int16_t> BuildTapeList(int folder) {
 }
 
 int16_t FreeTapeNumber(const std::vector<int16_t>& list) {
-  std::vector<bool> taken(kHighestTapeNumber + 1, false);
+  std::vector<bool> taken(kLastTapeNumber + 1, false);
   for (int16_t n : list)
-    if (n > 0 && n <= kHighestTapeNumber) taken[(size_t)n] = true;
-  for (int16_t n = 1; n <= kHighestTapeNumber; ++n)
+    if (n > 0 && n <= kLastTapeNumber) taken[(size_t)n] = true;
+  for (int16_t n = 1; n <= kLastTapeNumber; ++n)
     if (!taken[(size_t)n]) return n;
   return 0;
 }

@@ -8,32 +8,31 @@
 #include <cstdint>
 #include <vector>
 
+#include "scrimmage/field/tape_files.h"
+
 constexpr int kVcrdiskRegions = 24;
-constexpr int kTapeFolderGame = 1;
-constexpr int kTapeFolderUser = 2;
-constexpr int kTapeTitleBytes = 80;
 // Entries of the list's table: clips c0400 .. c0001 at 1-400, saved tapes
 // h0001 .. h9999 at 401-10399.
 constexpr int kTapeTableEntries = 10400;
 constexpr int kTapeRowsShown = 30;
 constexpr int kTapeRowHeight = 14;
-constexpr int16_t kHighestTapeNumber = 9999;
 
 // Regions of "vcrdisk.box".
 constexpr int kDiskLoad = 9, kDiskSave = 10, kDiskSaveAs = 11, kDiskDelete = 12, kDiskFolder = 13, kDiskExit = 14;
 constexpr int kDiskList = 16, kDiskBar = 17, kDiskUp = 18, kDiskKnob = 19, kDiskDown = 20;
 constexpr int kDiskMessage = 21, kDiskFirstButton = 22, kDiskSecondButton = 23;
 
-// The tapes the dialog works on (the replay's tape files): numbers negative
-// for the game's clips ('c'), positive for saved tapes ('h').
+// The tapes the dialog works on: the replay's tape files (tape_files.h)
+// unless a test gives others. Numbers are negative for the game's clips
+// ('c'), positive for saved tapes ('h').
 struct TapeStore {
-  int (*save)(int16_t number, int folder, const char* title) = nullptr;  // a result code
-  const char* (*resultText)(int code) = nullptr;
-  int (*load)(int16_t number, int folder) = nullptr;  // frames, 0 for none
-  bool (*readTitle)(int16_t number, int folder, char title[kTapeTitleBytes]) = nullptr;
-  void (*remove)(int16_t number, int folder) = nullptr;
-  void (*selectFolder)(int folder) = nullptr;
-  int16_t (*next)() = nullptr;  // 0 after the last
+  int (*save)(int16_t number, int folder, const char* title) = SaveTape;  // a result code
+  const char* (*resultText)(int code) = TapeResultText;
+  int (*load)(int16_t number, int folder) = LoadTape;  // frames, 0 for none
+  bool (*readTitle)(int16_t number, int folder, char title[kTapeTitleBytes]) = ReadTapeTitle;
+  void (*remove)(int16_t number, int folder) = DeleteTape;
+  void (*selectFolder)(int folder) = SelectTapeFolder;
+  int16_t (*next)() = NextTape;  // 0 after the last
 };
 void SetTapeStore(const TapeStore& store);
 

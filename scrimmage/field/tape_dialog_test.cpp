@@ -13,6 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "scrimmage/field/field_screen_test_support.h"
+#include "scrimmage/field/replay_ring.h"
+#include "paths.h"
 #include "scrimmage/frame/fonts.h"
 #include "scrimmage/frame/kit_test_support.h"
 #include "scrimmage/sim/game_setup.h"
@@ -172,7 +175,7 @@ TEST_F(TapeDialogScreen, ANewTapeTakesTheSmallestFreeNumber) {
   EXPECT_EQ(FreeTapeNumber({1, 2, 4}), 3);
   EXPECT_EQ(FreeTapeNumber({-1, -2, 2}), 1);
   std::vector<int16_t> all;
-  for (int16_t n = 1; n <= kHighestTapeNumber; ++n) all.push_back(n);
+  for (int16_t n = 1; n <= kLastTapeNumber; ++n) all.push_back(n);
   EXPECT_EQ(FreeTapeNumber(all), 0);
   all.erase(all.begin() + 9997);
   EXPECT_EQ(FreeTapeNumber(all), 9998);
@@ -316,6 +319,57 @@ TEST_F(TapeDialogScreen, TheDialogAsItShowsTheGameFolder) {
   press(kDiskExit);
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(golden::CapturedFrameMatches("tape_dialog_game_folder", dir_ + "/dialog.png"));
+}
+
+// The dialog over the replay's own tape files, in a game's working folder.
+class TapeDialogOverAGame : public fieldtest::FieldScreenTest {
+ protected:
+  std::string centreOf(BoxLayout* l, int region) {
+    BoxSelectRegion(l, region);
+    return std::to_string(CurrentRegion.x + CurrentRegion.width / 2) + " " +
+           std::to_string(CurrentRegion.y + CurrentRegion.height / 2);
+  }
+};
+
+TEST_F(TapeDialogOverAGame, ARecordedPlayIsSavedAsATapeAndLoadedBack) {
+  StartAtTheLine();
+  MakeTapeFolders();
+  InitReplayRing(setup.mode);
+  StartTapeRecording();
+  for (int i = 0; i < 40; ++i) {
+    g.ball.x = (int16_t)(10 * i);
+    RecordFrame();
+  }
+  TheTapeDialogState() = TapeDialogState();
+  std::unique_ptr<BoxLayout> l(LoadBox("vcrdisk"));
+  ASSERT_TRUE(l);
+  SetAnyDeviceMode(true);
+  syncPointer();
+  // Save in the empty user folder: h0001 at once, then its title.
+  const std::string save = centreOf(l.get(), kDiskSave), load = centreOf(l.get(), kDiskLoad);
+  at(100, "move " + save);
+  at(140, "click " + save);
+  at(300, "type FIRST DOWN");
+  at(400, "key RETURN");
+  at(600, "shot " + dir_ + "/saved.png");
+  at(700, "keydown RETURN");
+  at(760, "keyup RETURN");
+  at(900, "move " + load);
+  at(940, "click " + load);
+  for (int i = 1; i <= 3; ++i) at(3000 * i, "key ESCAPE");
+  EXPECT_EQ(TapeDialog(), 40);
+  SetAnyDeviceMode(false);
+  EXPECT_TRUE(platform::fileExists("tapes/user/h0001.vcr"));
+  char title[kTapeTitleBytes] = {};
+  ASSERT_TRUE(ReadTapeTitle(1, kTapeFolderUser, title));
+  EXPECT_STREQ(title, "FIRST DOWN");
+  // The ring holds the tape's frames in their order.
+  EXPECT_EQ(TheReplayRing().frames, 40);
+  SeekFrame(39);
+  DecodeFrame();
+  EXPECT_EQ(g.ball.x, 390);
+  EXPECT_TRUE(golden::CapturedFrameMatches("tape_dialog_saved", dir_ + "/saved.png"));
+  FreeReplayRing();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +22,9 @@
 #include "scrimmage/field/walk_back.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/files.h"
+#include "scrimmage/frame/fonts.h"
 #include "scrimmage/frame/random.h"
+#include "scrimmage/frame/requester_kit.h"
 #include "scrimmage/frame/shapes.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
@@ -537,3 +541,55 @@ TEST_F(FieldGame, APlayOnTheDriverEndsWithTheWalkBack) {
 }
 
 }  // namespace
+
+TEST_F(FieldGame, IndicatorModesOneAndThreeNameThePlayers) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  LoadRequesterArt(kGadgetSetField);
+  PLAYER* o[kOnField] = {};
+  PLAYER* d[kOnField] = {};
+  GetTeamPlayers(g, 1, o);
+  GetTeamPlayers(g, 0, d);
+  g.lineUp.checkOffReceiver = nullptr;
+  g.ball.carrier = nullptr;
+  for (const PLAYER* p : {o[6], d[4]}) {
+    const OnFieldRecord& r = g.personnel[p->team & 1].records[p->formationSlot % kOnField];
+    ASSERT_TRUE(r.firstName[0] && r.lastName[0]);
+    const int background = p->offence ? 26 : 31;
+    struct Row {
+      int mode;
+      const char* name;
+    };
+    for (const Row& row : {Row{1, r.firstName}, Row{3, r.lastName}}) {
+      CurrentFieldOptions().indicatorMode = (uint8_t)row.mode;
+      std::memset(vm_buffptr, 0, 640 * 480);
+      vm_dstptr = vm_buffptr;
+      full_clip();
+      vm_clip = 1;
+      // The scene makes the small font current before the players.
+      ASSERT_TRUE(UseFontSlot(SmallFontSlot()));
+      EXPECT_TRUE(DrawPlayerIndicator(*p, 320, 209));
+      // The name in the two-colour text: light letters on the side's colour,
+      // centred over the player, one text line high from y - 9.
+      int left = 640, right = -1, top = 480, bottom = -1;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+          if (vm_buffptr[y * 640 + x]) {
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+          }
+      EXPECT_GT(Count(252, 252), 10) << row.name;
+      EXPECT_GT(Count((uint8_t)background, (uint8_t)background), 10) << row.name;
+      EXPECT_EQ(right - left + 1, StringWidth(row.name)) << row.name;
+      EXPECT_LE(std::abs((left + right) / 2 - 320), 1) << row.name;
+      EXPECT_EQ(top, 200) << row.name;
+      EXPECT_EQ(bottom - top + 1, FontHeight()) << row.name;
+    }
+  }
+  // Mode 0 shows nothing above a player without a cursor.
+  CurrentFieldOptions().indicatorMode = 0;
+  std::memset(vm_buffptr, 0, 640 * 480);
+  EXPECT_FALSE(DrawPlayerIndicator(*d[4], 320, 209));
+  EXPECT_EQ(Count(1, 255), 0);
+  UnloadRequesterArt();
+}

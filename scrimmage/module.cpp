@@ -3,6 +3,7 @@
 // in scrimmage_game; the display of an unattended game, over the front
 // end's frame, is installed here.
 #include "concourse/frame/screens.h"
+#include "scrimmage/field/camera_screen.h"
 #include "scrimmage/frame/action_module.h"
 #include "scrimmage/frame/game_flow.h"
 #include "scrimmage/frame/unattended_display.h"
@@ -32,5 +33,6 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   hooks.endOfGame = ShowSimulationEndOfGame;
   hooks.close = closeDisplay;
   SetUnattendedDisplayHooks(hooks);
+  ConnectReplayScreens();
   return ActionMain();
 }

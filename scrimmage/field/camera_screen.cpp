@@ -10,7 +10,10 @@
 #include "scrimmage/field/field_frame.h"
 #include "scrimmage/field/geometry.h"
 #include "scrimmage/field/precipitation.h"
+#include "scrimmage/field/replay_panel.h"
+#include "scrimmage/field/replay_playback.h"
 #include "scrimmage/field/replay_ring.h"
+#include "scrimmage/field/tape_dialog.h"
 #include "scrimmage/frame/box.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/dirty.h"
@@ -35,6 +38,7 @@ constexpr int kArrowLength = 13;
 constexpr int kLabelColour = 5;
 constexpr int kTextColour = 32;
 constexpr int kListTopLine = 240, kListBottomLine = 242;
+constexpr int kPanelColour = 1;
 
 // Region kinds of the screen's own handlers.
 constexpr int kKindPad = 21;
@@ -95,6 +99,17 @@ void textCentred(const char* text, int n, int colour) {
   regionRect(n, &x, &y, &w, &h);
   vm_fgcolor = colour;
   DrawStringInBox(text, x, y, w, h);
+}
+
+void drawBackground() {
+  int x, y, w, h;
+  regionRect(kCamsPanel, &x, &y, &w, &h);
+  DrawingScope d(DrawingScope::kScreen);
+  vm_setcolor(kPanelColour, kPanelColour);
+  vm_fill = 1;
+  vm_rect(x, y, w, h);
+  horzLine(x, x + w - 1, y, kListTopLine);
+  horzLine(x, x + w - 1, y + h - 1, kListBottomLine);
 }
 
 // Step 1: the decorations, the pads and the view-slot button as the mode
@@ -384,12 +399,19 @@ int screenFrame(bool replay) {
   g_adjust.dx = g_adjust.dy = 0;
   g.pressedPad = 0;
 
-  ReadSideInputs();
+  // Under the replay the panel has polled the controls for this pass.
+  if (!replay) ReadSideInputs();
   const int key = ControlKey;
   const bool fire = freshFire();
   int px = pointer().x, py = pointer().y;
   const bool padsLive = !replay || (px >= 9 && px <= 440 && py >= 36 && py <= 88);
   setUpRegions(padsLive);
+  // Under the replay the field is drawn again only when its frame changes:
+  // the panel is drawn whole, on its own background, every time.
+  if (replay) {
+    drawBackground();
+    g.labelsDirty = true;
+  }
   drawControls();
   int pass = BoxHandleInput(l, screenHandlers());
   px = pointer().x, py = pointer().y;
@@ -747,6 +769,34 @@ int ShowViewSlots() {
   if (answer < 0 || answer >= kViewSlots) return -1;
   StoreCameraView(answer);
   return answer;
+}
+
+// ---- the replay's hooks ------------------------------------------------------------
+
+namespace {
+
+void openUnderThePanel() {
+  OpenCameraScreen(true);
+  g.layout->regions[kCamsPanel].y = (int16_t)(g.layout->regions[kCamsPanel].y + 26);
+}
+
+int replayFrame() {
+  const int answer = ReplayCameraScreenFrame();
+  if (answer == kCameraPlayerList) ShowPlayerList();
+  return answer;
+}
+
+void closeUnderThePanel() { CloseCameraScreen(true); }
+
+}  // namespace
+
+void ConnectReplayScreens() {
+  ReplayCameraScreen screen;
+  screen.open = openUnderThePanel;
+  screen.frame = replayFrame;
+  screen.close = closeUnderThePanel;
+  SetReplayCameraScreen(screen);
+  SetReplayTapeDialog(TapeDialog);
 }
 
 // ---- the loop of F9 ----------------------------------------------------------------

@@ -77,6 +77,10 @@ int ShowViewSlots();
 // The name a view slot shows: "%s" or "%s - %s"; empty for an empty slot.
 void ViewSlotName(int slot, char* out, int size);
 
+// The replay's hooks: the camera screen under its control panel (region 0
+// 26 pixels lower; "Isolation" opens the player list) and the tape dialog.
+void ConnectReplayScreens();
+
 // F9 during play: the screen over the live field until Esc or F9 (4), F7
 // (5: the game settings queued) or F3 (6: the detail options); the answer.
 int RunCameraScreenLoop(sim::GameDriver* game);

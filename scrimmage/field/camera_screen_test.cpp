@@ -11,6 +11,8 @@
 #include <string>
 
 #include "scrimmage/field/field_screen_test_support.h"
+#include "scrimmage/field/replay_panel.h"
+#include "scrimmage/field/replay_playback.h"
 #include "scrimmage/frame/key_commands.h"
 
 namespace {
@@ -395,6 +397,39 @@ TEST_F(CameraScreen, TheScreenOverTheField) {
   DrawCameraScreen();
   EXPECT_TRUE(Matches("camera_screen_target_area"));
   CloseCameraScreen(false);
+}
+
+TEST_F(CameraScreen, TheReplayPanelSteersThroughTheCameraScreenBelowIt) {
+  StartAtTheLine();
+  ConnectReplayScreens();
+  settings().mode = kCameraTrack;
+  OpenReplayPanel();
+  ASSERT_TRUE(CameraScreenIsOpen());
+  // The camera screen's panel sits 26 pixels lower, under the buttons.
+  EXPECT_EQ(CameraScreenLayout()->regions[0].y, 36);
+  syncPointer();
+  ReplayPanel& panel = TheReplayPanel();
+  panel.steering = true;
+  // With the pointer away from both panels, "up" from the camera screen
+  // hands the controls back.
+  at(10, "move 320 300");
+  at(40, "keydown UP");
+  at(80, "keyup UP");
+  int answer = 0;
+  for (int i = 0; i < 20 && answer != kPanelRedraw; ++i) {
+    answer = ReadReplayPanel();
+    SleepUntil(GetTickCount() + 10);
+    PumpScreenMessages();
+  }
+  EXPECT_EQ(answer, kPanelRedraw);
+  EXPECT_FALSE(panel.cameraHasInput);
+  EXPECT_TRUE(panel.steering);
+  SleepUntil(GetTickCount() + 200);
+  PumpScreenMessages();
+  CloseReplayPanel();
+  EXPECT_FALSE(CameraScreenIsOpen());
+  SetReplayCameraScreen(ReplayCameraScreen());
+  SetReplayTapeDialog(nullptr);
 }
 
 }  // namespace

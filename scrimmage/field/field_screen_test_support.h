@@ -196,6 +196,8 @@ class FieldScreenTest : public shipped::ShippedFolder {
   // Frames until one answers, at most n.
   int frames(bool replay, int n) {
     for (int i = 0; i < n; ++i) {
+      // Under the replay its panel polls the controls first.
+      if (replay) ReadSideInputs();
       const int a = replay ? ReplayCameraScreenFrame() : CameraScreenFrame();
       if (a) return a;
       SleepUntil(GetTickCount() + 10);

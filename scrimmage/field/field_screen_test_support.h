@@ -45,32 +45,11 @@
 
 #include "scrimmage/field/camera_screen.h"
 #include "scrimmage/field/replay_ring.h"
+#include "scrimmage/frame/kit_test_support.h"
 
 namespace fieldtest {
 
 using namespace sim;
-
-inline LRESULT ScreenTestProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-  const int x = GET_X_LPARAM(lp), y = (int)(short)HIWORD(lp);
-  switch (msg) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: vm_setkey((int)wp, (int)(lp >> 16)); return 0;
-    case WM_MOUSEMOVE:
-      mouse_x = (int16_t)x, mouse_y = (int16_t)y;
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      mouse_x = (int16_t)x, mouse_y = (int16_t)y;
-      mouse_button1 = 1;
-      PushMouseEvent(x, y, 1, 0, 0);
-      return 0;
-    case WM_LBUTTONUP:
-      mouse_button1 = 0;
-      PushMouseEvent(x, y, 0, 0, 0);
-      return 0;
-    default: return DefWindowProcA(w, msg, wp, lp);
-  }
-}
 
 class FieldScreenTest : public shipped::ShippedFolder {
  protected:
@@ -81,7 +60,7 @@ class FieldScreenTest : public shipped::ShippedFolder {
     golden::OpenTestScreen();
     sModule = 3;
     oldProc_ = (WNDPROC)GetWindowLongPtrA(hwndApp, GWL_WNDPROC);
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)ScreenTestProc);
+    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)kittest::ModuleProc);
     SetFocus(hwndApp);
     WaitForMessageQueueToEmpty(0);
     while (vm_getkey()) {
@@ -91,19 +70,8 @@ class FieldScreenTest : public shipped::ShippedFolder {
       setup.team[t].teamId = (uint8_t)(t + 1);
     }
     setup.mode = kModeExhibition;
-    CurrentFieldOptions() = FieldOptions();
-    FieldLook& look = CurrentFieldLook();
-    look = FieldLook();
-    look.shown = true;
-    UseTestUniforms(look);
-    LoadFieldPalette();
-    ASSERT_TRUE(models.LoadModels("arcade.tbl"));
-    SetCurrentModelSet(&models);
-    FreeFieldTextures();
-    LoadFieldTextures(0);
+    ASSERT_TRUE(OpenTestField(models));
     field.Attach(&g);
-    TheFieldCamera() = FieldCamera();
-    StartCamera();
     SetPrecipitationMotion(1);
     PresentationRandom.Seed(1);
     std::memset(vm_buffptr, 0, 640 * 480);
@@ -135,11 +103,7 @@ class FieldScreenTest : public shipped::ShippedFolder {
     ShowGame(nullptr);
     BindReplayGame(nullptr);
     field.Attach(nullptr);
-    SetCurrentModelSet(nullptr);
-    FreeFieldTextures();
-    FreeSurfaceArt();
-    ReleaseAnims();
-    CurrentFieldLook() = FieldLook();
+    CloseTestField();
     SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)oldProc_);
     sModule = 1;
     ShippedFolder::TearDown();

@@ -4,6 +4,7 @@
 #include "scrimmage/field/field_options.h"
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/field/geometry.h"
+#include "scrimmage/field/models.h"
 #include "scrimmage/field/pipeline.h"
 #include "scrimmage/field/render_hook.h"
 #include "scrimmage/frame/random.h"
@@ -78,7 +79,9 @@ void DrawField() {
   if (h < vm_height) {
     DrawGround(h);
     DrawFieldLines(FeatureOn(FieldFeature::LineDetail));
-    drawModel(kModelTurfBase + CurrentFieldLook().turf);
+    // A turf picture without a model of its own lies on picture 0's.
+    const int turf = kModelTurfBase + CurrentFieldLook().turf;
+    drawModel(GetModel(turf) ? turf : kModelTurfBase);
     drawModel(kModelMarkings);
     if (FeatureOn(FieldFeature::SidelineExtras)) drawModel(kModelSidelineExtras);
   }

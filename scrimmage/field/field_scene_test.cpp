@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "scrimmage/field/field_drawers.h"
 #include "scrimmage/field/field_options.h"
@@ -184,6 +186,40 @@ TEST_F(FieldScene, TheBallItsShadowTheGoalAndTheCatchZone) {
     EXPECT_EQ(others, 0) << int(c);
   }
   for (DisplayKind k : {DisplayKind::Ball, DisplayKind::Goal, DisplayKind::CatchZone}) InstallDisplayDrawer(k, nullptr);
+}
+
+
+TEST_F(FieldScene, EachSurfaceShipsTurfPicturesOneToThree) {
+  for (int s = 0; s < 3; ++s) {
+    surface(s);
+    broadcast();
+    const std::vector<uint8_t> picture0 = TurfTextures().textures.at(0).texels;
+    draw();
+    const std::vector<uint8_t> frame0(vm_dstptr, vm_dstptr + 640 * 480);
+    for (int n = 1; n <= 3; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%cFTEXT%d.SHP", "GMS"[s], n);
+      const std::string bytes = scrtest::readFile(std::string(RIDGEBACK_DATA_DIR) + "/" + name);
+      ASSERT_FALSE(bytes.empty()) << name;
+      disc(name, bytes);
+      FreeFieldTextures();
+      LoadFieldTextures(n);
+      ASSERT_EQ(TurfTextures().count(), 1) << name;
+      const std::vector<uint8_t>& texels = TurfTextures().textures[0].texels;
+      EXPECT_NE(texels, picture0) << name;
+      // Only the ground entries of the surface's palette.
+      for (uint8_t t : texels) ASSERT_TRUE(t >= 144 && t <= 167) << name << " texel " << (int)t;
+      // Without a turf model of its own the picture lies on picture 0's.
+      CurrentFieldLook().turf = n;
+      draw();
+      int changed = 0;
+      for (int i = 0; i < 640 * 480; ++i) changed += vm_dstptr[i] != frame0[i];
+      EXPECT_GT(changed, 2000) << name;
+      if (s == 0 && n == 1) EXPECT_TRUE(matches("field_turf_checkerboard"));
+      CurrentFieldLook().turf = 0;
+    }
+    FreeFieldTextures();
+  }
 }
 
 }  // namespace

@@ -873,6 +873,22 @@ void myBGSlider(CGadget*, int x, int y, int w, int h) {
 
 // ---- list ---------------------------------------------------------------------------------------------
 
+namespace {
+ListRowFunc rowRoutine = nullptr;
+int16_t specialRow = 0;
+}  // namespace
+
+void setListGetFunc(ListRowFunc fn) { rowRoutine = fn; }
+ListRowFunc getListGetFunc() { return rowRoutine; }
+void setSpecialListPos(int16_t row) { specialRow = row; }
+int16_t getSpecialListPos() { return specialRow; }
+
+void CListGadget::setRowMode(bool on) {
+  m_rowMode = on;
+  if (on) m_top = 0;
+  setRedraw();
+}
+
 CListGadget::CListGadget()
     : m_rowW(0), m_rowH(0), m_sel(-1), m_lastSel(-1), m_limit(0x7FFF), m_roll(-1), m_roll1(-1), m_roll2(-1),
       m_partial(0), m_top(0), m_res1(-1), m_res2(0), m_getText(nullptr), m_slider(nullptr), m_combo(nullptr),
@@ -1005,7 +1021,8 @@ void CListGadget::selectRow(int row, bool allowDeselect) {
     }
     return;
   }
-  if (row < 0 || row >= getCount()) return;
+  if (row < 0 || row >= rowLimit()) return;
+  if (m_rowMode && specialRow > 0 && row == specialRow - 1) return;
   setCurSel(row);
   if (m_attr & kAttrToggle) m_flags |= kGadToggledOn;
   setLastGadget();
@@ -1076,7 +1093,7 @@ int CListGadget::mouseDblClick(int x, int y, int button, unsigned keyFlags) {
 // (ListScrollChanged); nothing else looks at it, and it draws nothing.
 void CListGadget::markIfOnRow(int x, int y) {
   const int row = rowAt(x, y);
-  if (row >= 0 && row < getCount() && row < m_limit) m_flags |= kGadMarked;
+  if (row >= 0 && row < rowLimit() && row < m_limit) m_flags |= kGadMarked;
 }
 
 int CListGadget::mouseMove(int x, int y) {
@@ -1095,7 +1112,7 @@ void CListGadget::setRolloverSel(int x, int y, int flag) {
 
 void CListGadget::setRolloverSel(int row, int flag) {
   if (m_partial) return;
-  if (row >= m_limit || row >= getCount()) row = -1;
+  if (row >= m_limit || row >= rowLimit()) row = -1;
   if (row == m_roll) return;
   m_roll2 = m_roll1;
   m_roll1 = m_roll;
@@ -1112,6 +1129,12 @@ void CListGadget::setRolloverSel(int row, int flag) {
 }
 
 void CListGadget::setTopIndex(int row) {
+  // A row list's window is the screen's to move: its rows follow.
+  if (m_rowMode) {
+    m_partial = 0;
+    CGadget::setRedraw();
+    return;
+  }
   if (row < 0) row = 0;
   m_top = row;
   m_partial = 0;
@@ -1138,7 +1161,8 @@ void CListGadget::Show(int show) {
 }
 
 void CListGadget::drawRow(int row) {
-  if (!m_getText || row < m_top || row >= getCount() || m_rowH <= 0) return;
+  if ((!m_rowMode && !m_getText) || (m_rowMode && !rowRoutine) || row < m_top || row >= rowLimit() || m_rowH <= 0)
+    return;
   int vis = row - m_top;
   if ((vis + 1) * m_rowH > m_height) return;
   RECT rel{0, vis * m_rowH, m_rowW, (vis + 1) * m_rowH};
@@ -1156,7 +1180,7 @@ void CListGadget::drawRow(int row) {
       drawBkgnd(0, 0, &rel);
     }
   }
-  const char* text = m_getText(this, row, m_items[(size_t)row]);
+  const char* text = m_rowMode ? rowRoutine(m_id, (int16_t)vis) : m_getText(this, row, m_items[(size_t)row]);
   if (!text) return;
   int colour = isDisabled() ? 7 : row == m_sel ? m_selColor : row == m_roll ? 254 : m_unselColor;
   RECT r{getWindowX() + 2, getWindowY() + rel.top, getWindowX() + m_rowW - 2, getWindowY() + rel.bottom};
@@ -1170,13 +1194,13 @@ void CListGadget::Draw(RECT* r) {
   // redraw of its requester has drawn over the other rows too.
   bool partial = m_partial != 0 && !(m_parent && m_parent->testFlags(kReqWholeRun));
   if (!partial) CGadget::drawState(r);
-  if (m_getText) {
+  if (m_getText || m_rowMode) {
     if (partial) {
       drawRow(m_roll2);
       drawRow(m_roll1);
       drawRow(m_roll);
     } else {
-      for (int row = m_top; row < getCount(); ++row) {
+      for (int row = m_top; row < rowLimit(); ++row) {
         if ((row - m_top + 1) * m_rowH > m_height) break;
         drawRow(row);
       }

@@ -227,6 +227,9 @@ class CSliderGadget : public CGadget {
 };
 
 typedef const char* (*ListTextFunc)(CListGadget* list, int row, void* item);
+// Row texts of the lists that hold no items of their own: the list's number
+// and the row of its window from 0; null for an empty row.
+typedef const char* (*ListRowFunc)(int16_t list, int16_t row);
 
 class CListGadget : public CGadget {
  public:
@@ -290,6 +293,12 @@ class CListGadget : public CGadget {
   void setRtClickFunc(void (*fn)()) { m_rtClick = fn; }
   int getPosX() const { return 0; }
   int partialPending() const { return m_partial; }
+  // A row list asks the module's row routine for the rows of its window and
+  // has every window row to click, empty or not.
+  void setRowMode(bool on);
+  bool isRowList() const { return m_rowMode; }
+  // Rows that can be chosen: the window's for a row list, else the items.
+  int rowLimit() const { return m_rowMode ? getRowsVisible() : getCount(); }
 
  private:
   void drawRow(int row);
@@ -312,7 +321,16 @@ class CListGadget : public CGadget {
   CComboGadget* m_combo;
   void (*m_dblClick)(int, int, int, unsigned);
   void (*m_rtClick)();
+  bool m_rowMode = false;
 };
+
+// The row routine of the current screen's row lists (null: none).
+void setListGetFunc(ListRowFunc fn);
+ListRowFunc getListGetFunc();
+// A window row (from 1) a row list does not let the user choose, such as
+// a heading; 0 none.
+void setSpecialListPos(int16_t row);
+int16_t getSpecialListPos();
 
 // Drawing routines given to images of type 3.
 void myDrawEdit(CGadget* g, int x, int y, int w, int h);

@@ -1204,7 +1204,7 @@ int LocateListRow(int requester, int gadget, int row, int* x, int* y) {
   if (!r || !r->isVisible()) return 1;
   auto* list = dynamic_cast<CListGadget*>(r->findAnyGadget((int16_t)gadget));
   if (!list || !list->isVisible() || list->getItemHeight() <= 0) return 1;
-  if (row < 0 || row >= list->getCount()) return 2;
+  if (row < 0 || row >= list->rowLimit()) return 2;
   int shown = row - list->getTopIndex();
   if (shown < 0 || shown >= list->getRowsVisible()) return 3;
   int w = list->getItemWidth() > 0 && list->getItemWidth() < list->getWidth() ? list->getItemWidth() : list->getWidth();
@@ -1308,6 +1308,15 @@ CGadget* setToggleState(CGadget* first, int16_t number, int on) {
 
 CGadget* setListGad(CGadget* first, int16_t number) { return find_gadget(first, number); }
 CGadget* setListGad(CGadget*, int16_t, CGadget* list) { return list; }
+
+CGadget* setListGad(CRequester* r, int16_t number, int16_t cursorMode, int16_t cursorRow) {
+  CGadget* g = r ? r->findAnyGadget(number) : nullptr;
+  if (!g || !g->isList()) return nullptr;
+  auto* list = static_cast<CListGadget*>(g);
+  list->setRowMode(true);
+  list->setCurSel(cursorMode != 0 && cursorRow > 0 ? cursorRow - 1 : -1);
+  return list;
+}
 
 CRequester* new_requester() {
   auto* r = new CRequester();

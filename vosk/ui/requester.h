@@ -558,6 +558,9 @@ CGadget* setGadNumber(CGadget* first, int16_t number, int32_t value);
 CGadget* setToggleState(CGadget* first, int16_t number, int on);
 CGadget* setListGad(CGadget* first, int16_t number);
 CGadget* setListGad(CGadget* first, int16_t number, CGadget* list);
+// Makes list number of the requester a row list and shows its cursor: with
+// a cursor mode and a row (from 1) that window row is selected, else none.
+CGadget* setListGad(CRequester* r, int16_t number, int16_t cursorMode, int16_t cursorRow);
 CRequester* new_requester();
 CGadget* add_boolean(CRequester* r);
 CGadget* add_slider(CRequester* r);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "gadgets.h"
@@ -315,6 +316,59 @@ TEST_F(Gadgets, AFullRedrawAfterThePointerMovedDrawsEveryRow) {
   EXPECT_GT(after[1], 0);
   EXPECT_GT(after[2], 0);
   EXPECT_EQ(after[3], 0);
+}
+
+std::vector<std::pair<int, int>> g_rowCalls;
+const char* rowTexts(int16_t list, int16_t row) {
+  g_rowCalls.push_back({list, row});
+  static const char* texts[] = {"first", "second"};
+  return row < 2 ? texts[row] : nullptr;
+}
+
+TEST_F(Gadgets, RowListsAskTheModuleRoutineAndLetEveryWindowRowBeClicked) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 2, "kind": "list", "x": 0, "y": 0, "width": 100, "height": 160},
+      {"number": 3, "kind": "list", "x": 110, "y": 0, "width": 100, "height": 160}]})");
+  auto* l = static_cast<CListGadget*>(r->findAnyGadget(2));
+  auto* plain = static_cast<CListGadget*>(r->findAnyGadget(3));
+  ASSERT_GT(l->getItemHeight(), 0);
+  const int rows = l->getRowsVisible();
+  ASSERT_GE(rows, 4);
+  setListGetFunc(rowTexts);
+  EXPECT_EQ(setListGad(r, 2, 1, 3), l);
+  EXPECT_TRUE(l->isRowList());
+  EXPECT_EQ(l->getCurSel(), 2) << "the cursor row counts from 1";
+  EXPECT_EQ(setListGad(r, 9, 1, 1), nullptr);
+  g_rowCalls.clear();
+  l->Draw(nullptr);
+  ASSERT_EQ((int)g_rowCalls.size(), rows) << "one call per window row";
+  for (int i = 0; i < rows; ++i) EXPECT_EQ(g_rowCalls[(size_t)i], std::make_pair(2, i));
+  g_rowCalls.clear();
+  plain->Draw(nullptr);
+  EXPECT_TRUE(g_rowCalls.empty()) << "a list of items is not asked";
+  // A click on a row, empty or not, selects it and sets the changed flag.
+  click(l->getWindowX() + 5, l->getWindowY() + 3 * l->getItemHeight() + 1);
+  EXPECT_EQ(l->getCurSel(), 3);
+  EXPECT_TRUE(l->testFlags(kGadMarked));
+  l->setFlags(kGadMarked, 0);
+  click(plain->getWindowX() + 5, plain->getWindowY() + 1);
+  EXPECT_FALSE(plain->testFlags(kGadMarked)) << "no items, no rows";
+  // The special row cannot be chosen; 0 leaves every row open.
+  setSpecialListPos(2);
+  click(l->getWindowX() + 5, l->getWindowY() + 1 * l->getItemHeight() + 1);
+  EXPECT_EQ(l->getCurSel(), 3);
+  setSpecialListPos(0);
+  click(l->getWindowX() + 5, l->getWindowY() + 1 * l->getItemHeight() + 1);
+  EXPECT_EQ(l->getCurSel(), 1);
+  // Without a cursor mode nothing is selected; the window never scrolls.
+  setListGad(r, 2, 0, 2);
+  EXPECT_EQ(l->getCurSel(), -1);
+  l->setTopIndex(5);
+  EXPECT_EQ(l->getTopIndex(), 0);
+  setListGetFunc(nullptr);
+  g_rowCalls.clear();
+  l->Draw(nullptr);
+  EXPECT_TRUE(g_rowCalls.empty());
 }
 
 TEST_F(Gadgets, SliderWithoutRangeKeepsItsKnobAtTheStart) {

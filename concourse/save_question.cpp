@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kSaveQuestion = 150;
-constexpr int kYes = 2, kNo = 3, kCancel = 4;
+constexpr int kYes = 2, kNo = 5, kCancel = 6;
 
 void (*answerTo)(int);
 

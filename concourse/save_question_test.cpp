@@ -17,7 +17,7 @@ TEST_F(Concourse, TheKeepChangesQuestionAnswersYesNoCancelAndOthers) {
   MainMenuScreen();
   struct Case {
     int gadget, answer;
-  } cases[] = {{2, 1}, {3, 0}, {4, -1}, {14, 14}};
+  } cases[] = {{2, 1}, {5, 0}, {6, -1}, {14, 14}};
   for (const Case& c : cases) {
     answers.clear();
     AskSaveChanges(record);
@@ -38,7 +38,7 @@ TEST_F(Concourse, TheKeepChangesQuestionAnswersYesNoCancelAndOthers) {
   std::vector<int> none;
   requester(150)->getHandleFunc()(0);
   EXPECT_EQ(answers, none);
-  click(150, 3);
+  click(150, 5);
   EXPECT_EQ(answers, std::vector<int>{0});
 }
 

@@ -142,7 +142,7 @@ void TeamPasswordSet(TeamPasswordCallback callback, const char* city);
 // 0 when no password flow runs.
 int TeamPasswordState();
 // Whether to keep an editor's changes (requester 150 over the chain):
-// gadget 2 gives 1, 3 gives 0, 4 gives -1, any other its number; the
-// question is gone when the callback runs.
+// gadget 2 gives 1 (save), 5 gives 0 (discard), 6 gives -1 (cancel), any
+// other its number; the question is gone when the callback runs.
 void AskSaveChanges(void (*callback)(int));
 void AskYesNoQuestion(void (*callback)(int));

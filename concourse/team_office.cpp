@@ -19,6 +19,7 @@
 #include "league/team.h"
 #include "league/team_news.h"
 #include "screens.h"
+#include "team/team_data_editor.h"
 #include "team/transfers.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
@@ -178,9 +179,9 @@ void TeamOfficeMenu() {
   } else if (!t->RosterIsComplete()) {
     if (CGadget* g = gadget(r, kOfficeMenuPlayEditor)) g->Hide();
   }
-  // The team data and roster editors are not in the program yet.
-  for (int n : {kOfficeMenuTeamData, kOfficeMenuRoster})
-    if (CGadget* g = gadget(r, n)) g->setFlags(kGadDisabled, 1);
+  if (CGadget* g = gadget(r, kOfficeMenuTeamData)) g->setFlags(kGadDisabled, 0);
+  // The roster editor is not in the program yet.
+  if (CGadget* g = gadget(r, kOfficeMenuRoster)) g->setFlags(kGadDisabled, 1);
   showOn(r, TeamOfficeMenuHandler);
 }
 
@@ -196,7 +197,7 @@ void TeamOfficeMenuHandler(int16_t g) {
   if (g == kOfficeMenuRepeat) act = state.currentChoice ? state.currentChoice : kOfficeMenuStandings;
   switch (act) {
     case kOfficeMenuTeamData:
-      // The team data editor takes the copy here once the program has it.
+      TeamDataEditor(state.copy);
       break;
     case kOfficeMenuRoster:
       if (newly) {

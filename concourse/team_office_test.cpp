@@ -120,7 +120,7 @@ class TeamOffice : public Concourse {
   Team* third = nullptr;
 };
 
-TEST_F(TeamOffice, ThePasswordOpensTheMenuWithTheEditorsDisabled) {
+TEST_F(TeamOffice, ThePasswordOpensTheMenuWithTheRosterEditorDisabled) {
   EnterTeamEditing();
   OfficeState& s = State();
   ASSERT_NE(s.copy, nullptr);
@@ -132,7 +132,7 @@ TEST_F(TeamOffice, ThePasswordOpensTheMenuWithTheEditorsDisabled) {
   answerPassword("eagle");
   EXPECT_EQ(s.copy->GetPassValid(), 1);
   ASSERT_TRUE(shown(kTeamOfficeMenu));
-  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeMenuTeamData)->isDisabled());
+  EXPECT_FALSE(gadgetOf(kTeamOfficeMenu, kOfficeMenuTeamData)->isDisabled());
   EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeMenuRoster)->isDisabled());
   EXPECT_FALSE(gadgetOf(kTeamOfficeMenu, kOfficeMenuPlayEditor)->isHidden()) << "a complete roster";
   const int stage = CurrentLeague->GetStage();
@@ -401,7 +401,7 @@ TEST_F(TeamOffice, DiscardedChangesResetTheCopyButKeepThePasswordResult) {
   struct Case {
     int gadget, answer;
     bool reset;
-  } cases[] = {{2, 1, false}, {3, 0, true}};
+  } cases[] = {{2, 1, false}, {5, 0, true}};
   for (const Case& c : cases) {
     answered = -5;
     s.copy->SetNickname("Renamed");
@@ -419,7 +419,7 @@ TEST_F(TeamOffice, DiscardedChangesResetTheCopyButKeepThePasswordResult) {
   s.currentChoice = kOfficeMenuNews;
   answered = -5;
   ConfirmTeamChanges(callback);
-  click(150, 4);
+  click(150, 6);
   EXPECT_EQ(answered, -5);
   EXPECT_TRUE(shown(kTeamOfficeNews));
 }

@@ -20,6 +20,7 @@
 #include "league/team_news.h"
 #include "screens.h"
 #include "team/team_data_editor.h"
+#include "team/team_screens.h"
 #include "team/transfers.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
@@ -40,20 +41,8 @@ CRequester* chained(int number) {
 
 CGadget* gadget(CRequester* r, int number) { return r ? r->findAnyGadget((int16_t)number) : nullptr; }
 
-// The office's screens fill the screen: what lies under them is hidden so
-// that no click reaches it.
-CRequester* raise(int number) {
-  CRequester* r = LoadRequester(kLoadReuse1, number, nullptr, nullptr, nullptr);
-  CRequester* head = GetHeadRequester();
-  if (head && r) {
-    CRequester* c = head;
-    do {
-      if (c != r) c->Hide();
-      c = c->getNext();
-    } while (c && c != head);
-  }
-  return r;
-}
+// The office's screens fill the screen.
+CRequester* raise(int number) { return RaiseTeamScreen(number); }
 
 // A notice over the office's screen.
 CRequester* notice(int number) { return LoadRequester(kLoadReuse1, number, nullptr, nullptr, nullptr); }
@@ -64,13 +53,7 @@ void hideOffice() {
     if (CRequester* r = chained(n)) r->Hide();
 }
 
-void showOn(CRequester* r, RequesterHandler handler) {
-  if (!r) return;
-  r->setHandleFunc(handler);
-  r->Show(1);
-  DrawAllRequesters(nullptr, 1);
-  cursorPoint(-1, -1);
-}
+void showOn(CRequester* r, RequesterHandler handler) { ShowTeamScreen(r, handler); }
 
 void readNews() {
   if (!state.news && CurrentLeague) state.news = CurrentLeague->ReadTeamNews((uint8_t)state.teamId);

@@ -22,6 +22,7 @@
 #include "league/team.h"
 #include "screens.h"
 #include "team_office.h"
+#include "team_screens.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
 #include "ui/winfont.h"
@@ -50,33 +51,10 @@ CRequester* chained(int number) {
 CGadget* gadget(CRequester* r, int number) { return r ? r->findAnyGadget((int16_t)number) : nullptr; }
 CGadget* hubGadget(int number) { return gadget(chained(kTeamDataHub), number); }
 
-// A full screen of the editor: what lies under it is hidden so that no
-// click reaches it.
-CRequester* raise(int number) {
-  CRequester* r = LoadRequester(kLoadReuse1, number, nullptr, nullptr, nullptr);
-  CRequester* head = GetHeadRequester();
-  if (head && r) {
-    CRequester* c = head;
-    do {
-      if (c != r) c->Hide();
-      c = c->getNext();
-    } while (c && c != head);
-  }
-  return r;
-}
-
-void showOn(CRequester* r, RequesterHandler handler) {
-  if (!r) return;
-  r->setHandleFunc(handler);
-  r->Show(1);
-  DrawAllRequesters(nullptr, 1);
-  cursorPoint(-1, -1);
-}
-
 CRequester* popup(int number, RequesterHandler handler) {
   CRequester* r = LoadRequester(kLoadReuse1, number, nullptr, nullptr, nullptr);
   popupUp = true;
-  showOn(r, handler);
+  ShowTeamScreen(r, handler);
   return r;
 }
 
@@ -231,7 +209,7 @@ void TeamDataHub(Team* team) {
   state->team = team;
   state->readOnly = team->GetPassValid() == 0 ? 1 : 0;
   popupUp = false;
-  CRequester* r = raise(kTeamDataHub);
+  CRequester* r = RaiseTeamScreen(kTeamDataHub);
   if (!r) return;
 
   setText(r, kHubLeague, CurrentLeague ? CurrentLeague->GetLeagueName() : "", 0);
@@ -279,7 +257,7 @@ void TeamDataHub(Team* team) {
   // program yet.
   for (int n : {kHubJerseys, kHubDraftProfile})
     if (CGadget* g = gadget(r, n)) g->setFlags(kGadDisabled, 1);
-  showOn(r, TeamDataHubHandler);
+  ShowTeamScreen(r, TeamDataHubHandler);
 }
 
 void TeamDataHubHandler(int16_t g) {

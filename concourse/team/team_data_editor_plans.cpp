@@ -45,27 +45,6 @@ CRequester* chained(int number) {
 
 CGadget* gadget(CRequester* r, int number) { return r ? r->findAnyGadget((int16_t)number) : nullptr; }
 
-CRequester* raise(int number) {
-  CRequester* r = LoadRequester(kLoadReuse1, number, nullptr, nullptr, nullptr);
-  CRequester* head = GetHeadRequester();
-  if (head && r) {
-    CRequester* c = head;
-    do {
-      if (c != r) c->Hide();
-      c = c->getNext();
-    } while (c && c != head);
-  }
-  return r;
-}
-
-void showOn(CRequester* r, RequesterHandler handler) {
-  if (!r) return;
-  r->setHandleFunc(handler);
-  r->Show(1);
-  DrawAllRequesters(nullptr, 1);
-  cursorPoint(-1, -1);
-}
-
 Team* team() {
   TeamDataState* s = CurrentTeamDataState();
   return s ? s->team : nullptr;
@@ -96,7 +75,7 @@ void openChooser(int side, int half, bool plan) {
   chooserSide = side;
   chooserHalf = half;
   choosingPlan = plan;
-  CRequester* r = raise(plan ? kPlanChooser : kProfileChooser);
+  CRequester* r = RaiseTeamScreen(plan ? kPlanChooser : kProfileChooser);
   if (!r) return;
   for (int n : {kOffenceCaption, kDefenceCaption, kFirstHalfCaption, kSecondHalfCaption})
     if (CGadget* g = gadget(r, n)) g->Show(1);
@@ -116,7 +95,7 @@ void openChooser(int side, int half, bool plan) {
     browser->SetFolder(folder, mask, filter);
   else
     browser->SetMask(mask, filter);
-  showOn(r, ChooserHandler);
+  ShowTeamScreen(r, ChooserHandler);
 }
 
 // The typed or chosen name with the chooser's extension in place of its
@@ -183,7 +162,7 @@ void PlansProfilesScreen() {
   Team* t = team();
   if (!t) return;
   TeamDataState* s = CurrentTeamDataState();
-  CRequester* r = raise(kPlansProfiles);
+  CRequester* r = RaiseTeamScreen(kPlansProfiles);
   if (!r) return;
   for (int half = 0; half < 2; ++half) {
     const int16_t first = half == 0 ? kFirstHalfSlots : kSecondHalfSlots;
@@ -203,7 +182,7 @@ void PlansProfilesScreen() {
         activeGadget(r->getGadgets(), (int16_t)(first + k));
     }
   }
-  showOn(r, PlansProfilesHandler);
+  ShowTeamScreen(r, PlansProfilesHandler);
 }
 
 void PlansProfilesHandler(int16_t g) {

@@ -28,6 +28,7 @@
 #include "ui/gadgets.h"
 #include "ui/requester.h"
 #include "ui/voz.h"
+#include "ui/winfont.h"
 #include "vm/screen.h"
 
 namespace {
@@ -297,4 +298,25 @@ CFXTimer* PlayTeamScreenOpening(CRequester* r, int16_t title, int16_t linkTitle,
   SlideInModeGadget(r ? r->findAnyGadget(title) : nullptr, r ? r->findAnyGadget(linkTitle) : nullptr);
   RevealGadgets(r, revealed);
   return StartTwinkleTimer(r, anchor);
+}
+
+CRequester* RaiseTeamScreen(int number) {
+  CRequester* r = LoadRequester(kLoadReuse1, number, nullptr, nullptr, nullptr);
+  CRequester* head = GetHeadRequester();
+  if (head && r) {
+    CRequester* c = head;
+    do {
+      if (c != r) c->Hide();
+      c = c->getNext();
+    } while (c && c != head);
+  }
+  return r;
+}
+
+void ShowTeamScreen(CRequester* r, void (*handler)(int16_t)) {
+  if (!r) return;
+  r->setHandleFunc(handler);
+  r->Show(1);
+  DrawAllRequesters(nullptr, 1);
+  cursorPoint(-1, -1);
 }

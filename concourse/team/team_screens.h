@@ -100,3 +100,9 @@ void HandleTeamPanelList(TeamPanel& panel, int16_t gadget, int exitGadget);
 CGadget* HideTeamScreenOpening(CRequester* r, int16_t title, int16_t linkTitle, const int16_t* revealed);
 CFXTimer* PlayTeamScreenOpening(CRequester* r, int16_t title, int16_t linkTitle, const int16_t* revealed,
                                 CGadget* anchor);
+
+// A full screen of the team editors raised over the chain: every other
+// requester is hidden so that no click reaches what lies under it.
+CRequester* RaiseTeamScreen(int number);
+// The requester shown with its handler, everything drawn, the pointer back.
+void ShowTeamScreen(CRequester* requester, void (*handler)(int16_t));

@@ -243,11 +243,20 @@ TEST_F(TeamDataEditing, DraftSettingsStepOncePerClickWithinTheirLimits) {
   EXPECT_FALSE(shown(kDraftSettingsPopup));
   EXPECT_TRUE(shown(kTeamDataHub));
   EXPECT_EQ(teamDraftSettings(copy()), before);
-  // Another team's visit: custom alone gives the run's memory.
+  // Cancel keeps the team's.
   press(kTeamDataHub, kHubDraftSettings);
   press(kDraftSettingsPopup, kDraftDefault);
   press(kDraftSettingsPopup, kDraftCancel);
   EXPECT_EQ(teamDraftSettings(copy()), before) << "cancel keeps the team's";
+  // Another team's visit: custom alone gives the run's memory.
+  const uint8_t z[3] = {0, 0, 0};
+  copy()->SetDraftSettings(z, z, z, z);
+  TeamDataHub(copy());
+  press(kTeamDataHub, kHubDraftSettings);
+  ASSERT_EQ(draftValues(), std::vector<int>(12, 0));
+  press(kDraftSettingsPopup, kDraftCustom);
+  EXPECT_EQ(draftValues(), before);
+  press(kDraftSettingsPopup, kDraftCancel);
 }
 
 TEST_F(TeamDataEditing, ARefusedTeamsDraftSettingsOnlyShow) {

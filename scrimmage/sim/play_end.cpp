@@ -369,6 +369,7 @@ void ApplyPlayEnding(GameDriver& g) {
         DeadBallAt(g, holder->Position());
       }
       EvCarryEnds(g, holder, "mark");
+      if (e == kEndTackled) TackleText(g);
       team = holder->team;
       break;
     }

@@ -16,7 +16,9 @@
 #include "play_setup.h"
 #include "scrimmage/field/anim.h"
 #include "scrimmage/frame/random.h"
+#include "play_end.h"
 #include "shipped_game.h"
+#include "summary.h"
 #include "test_state_hash.h"
 
 namespace {
@@ -202,11 +204,15 @@ TEST_F(PlayTicks, TheBackHasTheBallEarly) {
         if (o && ref && o->formationSlot == LogicCursor::Arg(ref, 0)) target = o;
     }
     ASSERT_NE(target, nullptr);
-    // A draw's back waits by design.
+    // A draw's back waits, and a counter's quarterback fakes to another
+    // back first, by design.
     LogicCursor b = target->logic;
     b.OpenChain(1);
     static const uint8_t kWait[] = {4};  // "Stop and wait for"
-    const bool draw = b.FindCommand(kWait, 1) != nullptr;
+    LogicCursor q = g.lineUp.snapTaker->logic;
+    q.OpenChain(1);
+    static const uint8_t kFake[] = {28};  // "Fake handoff/pitch to..."
+    const bool draw = b.FindCommand(kWait, 1) != nullptr || q.FindCommand(kFake, 1) != nullptr;
     const std::string name = g.personnel[1].calledPlay->Name();
     const int slot = target->formationSlot;
     ReleasePlay(g);
@@ -219,6 +225,36 @@ TEST_F(PlayTicks, TheBackHasTheBallEarly) {
     EXPECT_LE(exchangeTick - snapTick, 10) << name << " seed " << seed;
   }
   EXPECT_GE(runs, 10);
+}
+
+// The end of a run brought down by a tackle writes the tackle up: its
+// sentence in the play-by-play and the tackled man and the tackler in the
+// play's record.
+TEST_F(PlayTicks, ATackleIsWrittenUp) {
+  int tackles = 0;
+  for (uint16_t seed = 1; seed < 60 && tackles < 3; ++seed) {
+    StartFresh();
+    CallFirstDown(seed);
+    const bool handoff = IsHandoffRun();
+    ReleasePlay(g);
+    if (!handoff) continue;
+    StartFresh();
+    Run(seed, 200);
+    const PLAYER* tackler = g.lineUp.tackler;
+    const PLAYER* tackled = g.lineUp.tackled;
+    if (g.play.playEnding != kEndTackled || !tackler || !tackled) continue;
+    for (int i = 0; i < 100 && !g.steps.isPlayOver(); ++i) g.SimTick();
+    ASSERT_TRUE(g.steps.isPlayOver()) << "seed " << seed;
+    ApplyPlayEnding(g);
+    if (tackled->sideFlags & kSideSacked) continue;
+    ++tackles;
+    EXPECT_EQ(g.play.result.player2, tackled) << "seed " << seed;
+    EXPECT_EQ(g.play.result.player3, tackler) << "seed " << seed;
+    bool said = false;
+    for (const std::string& l : SummaryLines(g)) said = said || l.find(" is tackled by ") != std::string::npos;
+    EXPECT_TRUE(said) << "seed " << seed;
+  }
+  EXPECT_GE(tackles, 3);
 }
 
 TEST_F(PlayTicks, NothingHappensWithoutAPlay) {

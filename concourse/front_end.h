@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "frame/stadium_art.h"
+
 // The entry the chain calls (QXMain); returns the next module number. It
 // enters (run folder, command line, the shared state, the window procedure,
 // start-up, the first screen), runs the message loop until the module is to
@@ -60,14 +62,6 @@ extern const char kRemoteWeekTitle[];
 constexpr int kLoadingScreen = 700, kStatsLoadingScreen = 701;
 void ShowLoadingScreen();
 void ShowStatsLoadingScreen();
-// The stadium art archive requester 700 shows for a stadium number: line
-// n + 1 of the name table holds stadium n's; entry 33 stands in for stadium
-// 8 when the home club has logo 5; a number outside the table takes entry
-// 0. Null when the table has no such line or it is not a plain base name.
-constexpr int kStadiumArts = 34;
-constexpr int kDressedStadium = 8, kDressingLogo = 5;
-constexpr const char* kStadiumArtNames = "stadart.dat";
-const char* LoadingScreenArchive(int stadium, int homeLogo);
 
 // The league games' road: codes that bring results back, and the fast
 // simulation's cancel.

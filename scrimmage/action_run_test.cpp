@@ -7,14 +7,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "io/files.h"
 #include "league/handoff_layout.h"
+#include "league/league.h"
+#include "league/schedule.h"
+#include "league/statfile.h"
+#include "league/statistic.h"
+#include "league/team.h"
+#include "league/testutil.h"
 #include "scrimmage/sim/box_check.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
 #include "shipped_folder.h"
+#include "tests/golden/golden.h"
 #include "tests/run_vosk.h"
 #include "tests/temp_dir.h"
 
@@ -239,6 +248,62 @@ TEST_F(ActionRun, ADamagedGameInIsRefusedAndLeftAsItWas) {
   }
 }
 
+// An exhibition someone watches, between two computer teams of the shipped
+// league: the pre-game screen, the coin toss, the first half on the field,
+// half time through the statistics module and game.sav, the second half,
+// and game.out of the whole game for the statistics module.
+TEST_F(ActionRun, AWatchedExhibitionPlaysToItsEndOnTheField) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[0].jersey = 1;
+  gdi.qtrLength = 0;
+  // The stadium block as the front end writes it.
+  handoff::StdBlock stadium;
+  stadium.stadiumValue = 3;
+  stadium.stadiumName = "Ironworks Field";
+  stadium.trophy = "Clear, 65 degrees";
+  stadium.homeWins = 2;
+  stadium.homeLosses = 1;
+  stadium.roadWins = 1;
+  stadium.roadLosses = 1;
+  stadium.roadTies = 1;
+  stadium.homeTeamId = 3;
+  const std::string in = Block("GDI:", handoff::WriteGdi(gdi)) + Block("STD:", handoff::WriteStd(stadium));
+  RunFolder f;
+  Prepare(f, in);
+  std::string script = "2000 shot pregame.png\n40000 shot field.png\n";
+  const char* keep = std::getenv("RIDGEBACK_ACTION_ARTEFACTS");
+  if (keep)
+    for (int ms : {300, 1000, 3000, 4500, 5500, 7000, 10000, 20000, 60000, 120000, 200000})
+      script += std::to_string(ms) + " shot at" + std::to_string(ms) + ".png\n";
+  VoskResult r = Run(f, {"/S5"}, script);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("cannot be played yet"), std::string::npos) << r.errors;
+  const std::string log = f.read("rounds.log");
+  EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
+  const std::vector<std::vector<uint8_t>> blocks = GdoPayloads(f.read("round1.out"));
+  ASSERT_EQ(blocks.size(), 1u) << log;
+  handoff::GdoBlock b;
+  std::string why;
+  ASSERT_TRUE(handoff::ReadGdo(blocks[0].data(), blocks[0].size(), &b, &why)) << why;
+  EXPECT_GE(b.periods, 4);
+  EXPECT_EQ(handoff::GdoTotalPoints(b, 0) & 0xff, b.firstTotal);
+  EXPECT_EQ(handoff::GdoTotalPoints(b, 1) & 0xff, b.secondTotal);
+  EXPECT_FALSE(f.exists("game.sav"));
+  ASSERT_TRUE(f.exists("field.png")) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_watched_field", f.file("field.png")));
+  // The pre-game screen with both clubs' helmets.
+  ASSERT_TRUE(f.exists("pregame.png"));
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_watched_pregame", f.file("pregame.png")));
+  if (keep) {
+    std::filesystem::create_directories(keep);
+    for (auto& e : std::filesystem::directory_iterator(f.path()))
+      if (e.path().extension() == ".png")
+        std::filesystem::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
 TEST_F(ActionRun, ADamagedGameAfterAPlayedOneGoesToTheUpdate) {
   handoff::GdiBlock g = GoodGdi();
   g.side[1].inputDevice = 0;
@@ -251,6 +316,133 @@ TEST_F(ActionRun, ADamagedGameAfterAPlayedOneGoesToTheUpdate) {
   // The update came before the front end: the played game's block is there.
   EXPECT_NE(f.read("rounds.log").find("round=1 exit=0"), std::string::npos);
   EXPECT_EQ(GdoPayloads(f.read("round1.out")).size(), 1u);
+}
+
+// The payloads of every block of a tag in a file's bytes, in order.
+std::vector<std::vector<uint8_t>> Payloads(const std::string& bytes, const char* tag) {
+  std::vector<std::vector<uint8_t>> out;
+  for (size_t at = 0; at + 8 <= bytes.size();) {
+    const uint32_t length = ((uint32_t)(uint8_t)bytes[at + 4] | (uint32_t)(uint8_t)bytes[at + 5] << 8 |
+                             (uint32_t)(uint8_t)bytes[at + 6] << 16 | (uint32_t)(uint8_t)bytes[at + 7] << 24) &
+                            0x7fffffffu;
+    if (at + 8 + length > bytes.size()) break;
+    if (bytes.compare(at, 4, tag) == 0)
+      out.emplace_back(bytes.begin() + (long)at + 8, bytes.begin() + (long)(at + 8 + length));
+    at += 8 + (size_t)length;
+  }
+  return out;
+}
+
+// The week screen's Sim road: in a copy of the shipped quick-start league
+// at the start of its regular season the whole Sim column is ticked and Sim
+// pressed; the week's games play one after another in the action game with
+// nobody watching, the statistics update takes them in, and the week screen
+// comes back. The league's scores, standings and statistics are then those
+// of game.out's blocks.
+TEST_F(ActionRun, TheWeekScreensSimRoadPlaysTheWeekInTheActionGame) {
+  constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kWeekTable = 605,
+                kTickSim = 9, kWeekSim = 6, kWeekClose = 63, kDisplay = 600, kQuit = 800;
+  leaguetest::useBuildData();
+  RunFolder f;
+  Prepare(f, "");
+  std::filesystem::remove(f.file("queue.in"));
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Scrimmage.so", "Tallyman.so"});
+  std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"),
+                             std::filesystem::copy_options::overwrite_existing);
+  ridgeback::test::Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
+  s.await(kWeekScreen).press(kWeekTable, kTickSim, 300).press(kWeekTable, kWeekSim, 300);
+  s.await(kDisplay, 120000).shot("display.png", 2000);
+  s.await(kWeekScreen, 1800000).shot("week.png", 1500).press(kWeekScreen, kWeekClose);
+  s.await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 1500;
+  VoskResult r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(f.exists("display.png"));
+  EXPECT_TRUE(f.exists("week.png"));
+
+  // The week's games as the front end queued them, and their results.
+  const std::vector<std::vector<uint8_t>> gdis = Payloads(f.read("game.org"), "GDI:");
+  const std::vector<std::vector<uint8_t>> ldis = Payloads(f.read("game.org"), "LDI:");
+  const std::vector<std::vector<uint8_t>> gdos = Payloads(f.read("game.out"), "GDO:");
+  ASSERT_GT(gdis.size(), 1u) << r.errors;
+  ASSERT_EQ(ldis.size(), gdis.size());
+  ASSERT_EQ(gdos.size(), gdis.size()) << "one result block a game";
+  CloseAllStreams();
+  League::CreatePools();
+  leaguetest::InFolder in(f.path());
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+  Schedule* schedule = l.GetSchedule();
+  ASSERT_NE(schedule, nullptr);
+  std::map<int, int> wins, losses, ties;
+  for (size_t i = 0; i < gdis.size(); ++i) {
+    SCOPED_TRACE(i);
+    handoff::GdiBlock gdi;
+    handoff::LdiBlock ldi;
+    handoff::GdoBlock gdo;
+    std::string why;
+    ASSERT_TRUE(handoff::ReadGdi(gdis[i].data(), gdis[i].size(), &gdi, &why)) << why;
+    ASSERT_TRUE(handoff::ReadLdi(ldis[i].data(), ldis[i].size(), &ldi, &why)) << why;
+    ASSERT_TRUE(handoff::ReadGdo(gdos[i].data(), gdos[i].size(), &gdo, &why)) << why;
+    EXPECT_EQ(gdi.gameSim, 0) << "nobody watches a Sim game";
+    ASSERT_GE(schedule->SelectGame(ldi.week, ldi.gameNumber), 0);
+    EXPECT_EQ(schedule->GetGameFlag(1), 0) << "played";
+    int points[2];
+    for (int side = 0; side < 2; ++side) {
+      points[side] = handoff::GdoTotalPoints(gdo, side);
+      // The schedule's side of the team game.in gave this side.
+      int found = -1;
+      for (int k = 0; k < 2; ++k)
+        if (schedule->GetGameSide(0, k) == (uint8_t)gdi.side[side].teamId) found = k;
+      ASSERT_GE(found, 0) << "team " << (int)gdi.side[side].teamId;
+      EXPECT_EQ(schedule->GetGameSide(1, found), points[side]);
+    }
+    for (int side = 0; side < 2; ++side) {
+      const int id = gdi.side[side].teamId;
+      if (points[side] > points[1 - side]) ++wins[id];
+      else if (points[side] < points[1 - side]) ++losses[id];
+      else ++ties[id];
+    }
+  }
+  // The standings are the blocks' results, and every team that played has
+  // its season statistics.
+  l.ComputeRecords(1);
+  Statfile* db = l.OpenStatfile(0);
+  ASSERT_NE(db, nullptr);
+  int teams = 0;
+  std::map<int, bool> played;
+  for (auto& [id, n] : wins) played[id] = true;
+  for (auto& [id, n] : losses) played[id] = true;
+  for (auto& [id, n] : ties) played[id] = true;
+  for (auto& [id, unused] : played) {
+    SCOPED_TRACE(id);
+    Team* t = l.GetTeam((uint8_t)id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->GetWins(), wins[id]);
+    EXPECT_EQ(t->GetLosses(), losses[id]);
+    EXPECT_EQ(t->GetTies(), ties[id]);
+    bool season = false;
+    uint8_t rec[kStatRecordSize];
+    for (int type = 96; type < 216 && !season; ++type)
+      if (StatTypeForSpan((int16_t)type, kStatSpanSeason) == type) season = db->GetRecord((int16_t)type, (int16_t)id, rec) != 0;
+    EXPECT_TRUE(season) << "season statistics of team " << id;
+    ++teams;
+  }
+  l.CloseStatfile();
+  EXPECT_EQ(teams, 2 * (int)gdis.size()) << "every team of the week played once";
+  if (const char* keep = std::getenv("RIDGEBACK_ACTION_ARTEFACTS")) {
+    std::filesystem::create_directories(keep);
+    for (const char* n : {"display.png", "week.png"})
+      if (f.exists(n))
+        std::filesystem::copy_file(f.file(n), std::string(keep) + "/sim-road-" + n,
+                                   std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 
 namespace {
 
-void openDisplay(const sim::GameDriver& game, const int cells[2]) {
+void openDisplay(const sim::GameDriver& game, const int cells[2], const SideColours colours[2]) {
   OpenRequesterFiles();
-  OpenSimulationDisplay(game, nullptr, cells);
+  OpenSimulationDisplay(game, colours, cells);
   // Nothing on it is for the mouse.
   HideCursors();
 }

@@ -74,9 +74,10 @@ void FieldPresentation::WalkBackEnd() {
   if (game_) ::WalkBackEnd(*game_);
 }
 
-void FieldPresentation::DrawFrame() {
+void FieldPresentation::DrawFrame(void (*overlay)()) {
   UpdateCamera();
   RefreshSceneList();
   DrawFieldScene();
+  if (overlay) overlay();
   FlipFrame(0);
 }

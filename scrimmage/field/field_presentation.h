@@ -25,8 +25,9 @@ class FieldPresentation : public PresentationRelay {
   bool WalkBackStep() override;
   void WalkBackEnd() override;
 
-  // One display frame: the camera's update, the scene drawn and flipped.
-  void DrawFrame();
+  // One display frame: the camera's update, the scene drawn, what overlay
+  // draws over it, and the flip.
+  void DrawFrame(void (*overlay)() = nullptr);
   int walkBackSteps = 0;  // steps drawn since the module started
 
  private:

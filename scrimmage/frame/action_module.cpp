@@ -15,6 +15,7 @@
 #include "launcher/host.h"
 #include "launcher/ini.h"
 #include "memory.h"
+#include "overlays.h"
 #include "pointer.h"
 #include "pregame_screen.h"
 #include "frame/screens.h"
@@ -22,7 +23,13 @@
 #include "screen_state.h"
 #include "scrimmage/field/announcer.h"
 #include "scrimmage/field/field_camera.h"
+#include "scrimmage/field/anim.h"
 #include "scrimmage/field/field_frame.h"
+#include "scrimmage/field/field_palette.h"
+#include "scrimmage/field/models.h"
+#include "scrimmage/field/render_hook.h"
+#include "shapes.h"
+#include "team_panels.h"
 #include "league/league.h"
 #include "scrimmage/sim/plan.h"
 #include "sound.h"
@@ -49,6 +56,20 @@ bool released = false;
 bool requesterFilesOpen = false;
 HCURSOR arrow = nullptr;
 
+// What a shown frame carries over the field: the clocks and the name of a
+// recalled camera view.
+void drawOverlays() {
+  DrawClocks();
+  DrawCameraViewName();
+}
+
+// The settings as the game leaves them, stored with "a.cfg".
+void storeSettings() {
+  if (!game) return;
+  if (!game->driver.setup.Unattended()) TakeGameSettings(game->driver.setup, CurrentGameSettings());
+  SaveGameSettings(game->driver.setup.mode, AMultiPlayer.IsActive() != 0);
+}
+
 void freeBuffers() {
   std::free(ScreenBuffer);
   std::free(WorkBuffer);
@@ -73,6 +94,7 @@ void releaseModule() {
   servicesStarted = false;
   if (requesterFilesOpen) CloseRequesterFiles();
   requesterFilesOpen = false;
+  CloseHelmetArchives();
   AMultiPlayer.SetChatAlertProc(nullptr);
   AMultiPlayer.SetMsgProc(nullptr);
   std::free(animData);
@@ -81,6 +103,14 @@ void releaseModule() {
   lAnimDataSize = lOrdDataSize = 0;
   ShowGame(nullptr);
   if (game) game->presentation.Attach(nullptr);
+  if (game && !game->driver.setup.Unattended()) {
+    SetCurrentModelSet(nullptr);
+    FreeFieldTextures();
+    FreeSurfaceArt();
+    ReleaseAnims();
+    FreeInterfaceShapes();
+    CurrentFieldLook() = FieldLook();
+  }
   delete game;
   game = nullptr;
   ReleaseSceneObjects();
@@ -167,14 +197,14 @@ ActionCommandLine ParseActionCmdLine(const char* line) {
 }
 
 void ExitModule(int32_t next) {
-  if (game && !game->driver.setup.Practice()) SaveGameSettings(game->driver.setup.mode, AMultiPlayer.IsActive() != 0);
+  if (game && !game->driver.setup.Practice()) storeSettings();
   stopServices();
   NextModule = next;
   throw sim::ModuleExit{next};
 }
 
 void FatalExit(const char* message) {
-  if (game) SaveGameSettings(game->driver.setup.mode, AMultiPlayer.IsActive() != 0);
+  storeSettings();
   stopServices();
   vm_restore();
   if (message) std::printf("%s\n", message);
@@ -200,10 +230,12 @@ int RunFrame(ActionGame& played) {
   sim::GameDriver& g = played.driver;
   const bool unattended = g.setup.Unattended();
   if (fAppActive) {
-    if (unattended)
+    if (unattended) {
       UpdateCamera();
-    else
-      played.presentation.DrawFrame();
+    } else {
+      RefreshCursor();
+      played.presentation.DrawFrame(drawOverlays);
+    }
   } else {
     if (!unattended) return 0;
     UpdateCamera();

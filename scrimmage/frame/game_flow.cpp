@@ -14,6 +14,7 @@
 #include "settings_screens.h"
 #include "team_panels.h"
 #include "io/files.h"
+#include "io/joystick.h"
 #include "launcher/glue.h"
 #include "launcher/host.h"
 #include "launcher/ini.h"
@@ -23,7 +24,13 @@
 #include "pointer.h"
 #include "screen_state.h"
 #include "scrimmage/field/field_camera.h"
+#include "scrimmage/field/anim.h"
+#include "scrimmage/field/field_options.h"
 #include "scrimmage/field/field_palette.h"
+#include "scrimmage/field/render_hook.h"
+#include "scrimmage/field/tape_files.h"
+#include "shapes.h"
+#include "scrimmage/sim/play_select.h"
 #include "overlays.h"
 #include "scrimmage/sim/fatigue.h"
 #include "scrimmage/sim/play_log.h"
@@ -43,8 +50,13 @@ constexpr char kGameSav[] = "game.sav";
 bool Attended(const sim::GameDriver& g) { return !g.setup.Unattended(); }
 
 UnattendedDisplayHooks displayHooks;
+PlayCallingHook playCallingHook = nullptr;
+HighlightPlayer highlightPlayer = nullptr;
 
 }  // namespace
+
+void SetPlayCallingHook(PlayCallingHook hook) { playCallingHook = hook; }
+void SetHighlightPlayer(HighlightPlayer player) { highlightPlayer = player; }
 
 void SetUnattendedDisplayHooks(const UnattendedDisplayHooks& hooks) { displayHooks = hooks; }
 const UnattendedDisplayHooks& CurrentUnattendedDisplayHooks() { return displayHooks; }
@@ -61,6 +73,29 @@ void ModuleFrameServices::RunDetailOptions() { ::RunDetailOptions(driver()); }
 
 void ModuleFrameServices::ShowUnattendedDisplay() {
   if (displayHooks.update && !Attended(driver())) displayHooks.update(driver());
+}
+
+void ModuleFrameServices::PlayCallingScreen(int32_t listType) {
+  sim::GameDriver& g = driver();
+  if (playCallingHook) {
+    g.select.screenResult = playCallingHook(g, listType);
+    LoadFieldPalette();
+    return;
+  }
+  // No screen: the computer calls for both sides, and each side keeps its
+  // own controller for the play.
+  g.select.screenResult = sim::AutoSelect(g, listType);
+  for (int team = 0; team < 2; ++team) SetSideController(team, g.setup.team[team].controller);
+}
+
+void ModuleFrameServices::CoinToss() {
+  GameFrameServices::CoinToss();
+  if (Attended(driver())) LoadFieldPalette();
+}
+
+void ModuleFrameServices::SecondHalfChoice() {
+  GameFrameServices::SecondHalfChoice();
+  if (Attended(driver())) LoadFieldPalette();
 }
 
 void ModuleFrameServices::ExitModule(int32_t next) {
@@ -95,11 +130,14 @@ void ModuleFrameServices::EndOfGame() {
   if (g.setup.Practice()) return;
   if (!Attended(g)) {
     if (displayHooks.endOfGame) displayHooks.endOfGame(g);
+    // The game's clips packed before the queue moves on.
+    ArchiveGameTapes();
     HeadlessFrameServices::EndOfGame();
     return;
   }
   g.presentation.Announce(sim::kAnnounceEndOfGame, g.situation.offence);
   WriteGameOut(true, 0);
+  ArchiveGameTapes();
   std::remove(kGameSav);
   ExitModule(6);
 }
@@ -171,20 +209,106 @@ bool StartGame(ActionGame& game, int32_t seed, const char* commandLine, std::str
   return true;
 }
 
+namespace {
+
+// The highlight viewer: the game's archived tapes played, or a box that
+// there are none; then back to the front end.
+[[noreturn]] void ViewHighlights(sim::GameDriver& g, const sim::GameIn& in) {
+  std::remove(kGameSav);
+  SetGameTapeArchive(GameTapeArchiveName(in));
+  ClearGameTapeFolder();
+  if (RestoreGameTapes(true, in.haveLdi) > 0 && highlightPlayer) {
+    highlightPlayer(g);
+  } else {
+    MyMessageBox(hwndApp, "No archived VCR highlights were found.", "Ridgeback '98", MB_OK | MB_ICONEXCLAMATION);
+    ClearScreenTo(0);
+  }
+  g.frame.ExitModule(1);
+}
+
+}  // namespace
+
+sim::GameSetup SessionSetup(const sim::GameIn& in, const GameSettings& settings) {
+  sim::GameSetup s = in.setup;
+  if (s.Unattended()) return s;
+  ApplyGameSettings(settings, s);
+  // What game.in says goes over the settings.
+  for (int t = 0; t < 2; ++t) {
+    s.team[t].controller = in.setup.team[t].controller;
+    s.team[t].arcade = in.setup.team[t].arcade;
+    s.team[t].playCalling = in.setup.team[t].playCalling;
+  }
+  s.weather = in.setup.weather;
+  s.stadiumType = in.setup.stadiumType;
+  // A league game plays by its league's rules; an exhibition by the rules
+  // as they stand.
+  if (in.haveLdi) s.groundRules = in.setup.groundRules;
+  return s;
+}
+
+void ChooseStartCamera(const sim::GameSetup& setup) {
+  CameraSettings& c = TheFieldCamera().settings;
+  if (setup.team[0].arcade == sim::kLevelBasic && setup.team[1].arcade == sim::kLevelBasic) {
+    c.mode = kCameraBroadcast;
+    c.broadcastView = 4;
+  } else if (c.mode == kCameraBroadcast) {
+    c.mode = kCameraTrack;
+    c.trackTarget = 0;
+  }
+}
+
+void LoadAttendedGame(ActionGame& game) {
+  sim::GameDriver& g = game.driver;
+  const sim::GameIn& in = game.in;
+  FieldLook& look = CurrentFieldLook();
+  look = FieldLook();
+  look.shown = true;
+  look.surface = g.setup.weather.surface;
+  look.turf = in.look[1].turf;
+  for (int t = 0; t < 2; ++t) {
+    std::memcpy(look.team[t].uniform, in.look[t].uniform, sizeof look.team[t].uniform);
+    look.team[t].numberColour = in.look[t].numberColour;
+  }
+  if (!game.models.LoadModels("arcade.tbl")) AssertFailed(__FILE__, __LINE__, "arcade.tbl");
+  SetCurrentModelSet(&game.models);
+  CursorShapes();
+  MessageShapes();
+  LoadSurfaceArt();
+  LoadFieldPalette();
+  LoadFieldTextures(look.turf);
+  LoadAnimSet(g.setup.animationSet);
+  LoadAnimData();
+  // The commentary, when it is on in Setup.ini.
+  char pbp[8] = {};
+  Settings.GetString("Arcade", "AudioPBP", "On", pbp, sizeof pbp);
+  if (g.setup.mode <= sim::kModeOther && std::strcmp(pbp, "On") == 0) {
+    const int8_t teams[2] = {AnnouncerTeamNumber(in.look[1].cityNumber), AnnouncerTeamNumber(in.look[0].cityNumber)};
+    if (GameAnnouncer.InitAnnouncer(hwndApp, teams) && g.situation.quarter == 0 && !platform::fileExists(kGameSav))
+      GameAnnouncer.AnnounceWelcome();
+  }
+  ChooseStartCamera(g.setup);
+  vm_setpage(vm_buffptr, 0);
+  RefreshCursor();
+  checkJoy();
+}
+
 bool BeginSession(ActionGame& game, std::string* error) {
   sim::GameDriver& g = game.driver;
-  const sim::GameSetup& setup = game.in.setup;
+  const uint8_t mode = game.in.setup.mode;
   ShowSystemCursor = false;
-  // The play-calling screen and the field's screens are not there yet: a
-  // game someone watches goes back unplayed, before anything is changed.
-  if (!setup.Unattended()) {
-    if (error) *error = "This game cannot be played yet: the action game plays only games of the computer against itself.";
+  // Practice and the highlight viewer are not there yet: such a game goes
+  // back unplayed, before anything is changed.
+  if (mode == sim::kModePractice) {
+    if (error) *error = "This game cannot be played yet: practice is not there yet.";
     return false;
   }
+  // A shown game's camera: the screen's, from "CAMS.CFG" or its defaults,
+  // then the one "a.cfg" keeps.
+  if (mode != sim::kModeUnattended) StartCamera();
   // The settings of "a.cfg" and [GroundRules] (stored when the module ends,
-  // outside unattended games). An attended game will apply them before
-  // game.in's own values.
+  // outside unattended games), under game.in's own values.
   LoadGameSettings();
+  const sim::GameSetup setup = SessionSetup(game.in, CurrentGameSettings());
   // Nobody listens to an unattended game: no wave may steer its timing,
   // so that a seeded game plays as it does on the driver alone.
   if (setup.Unattended()) GameSound.Enable(0);
@@ -194,6 +318,8 @@ bool BeginSession(ActionGame& game, std::string* error) {
   StartGameTapes(g, game.in);
   ShowGame(&g);
   game.presentation.Attach(&g);
+  if (!setup.Unattended()) LoadAttendedGame(game);
+  if (mode == sim::kModeHighlights) ViewHighlights(g, game.in);
   InstallKeyHook();
   KeySeams keys;
   keys.quitKey = [] {
@@ -206,11 +332,15 @@ bool BeginSession(ActionGame& game, std::string* error) {
   SetKeySeams(keys);
   if (setup.Unattended() && displayHooks.open) {
     const int cells[2] = {HelmetCell(game.in, 0), HelmetCell(game.in, 1)};
-    displayHooks.open(g, cells);
+    const SideColours colours[2] = {HelmetColours(game.in.look[0]), HelmetColours(game.in.look[1])};
+    displayHooks.open(g, cells, colours);
   }
   if (!g.frame.RestoreGame()) {
+    std::remove(kGameIn2);
     g.OpenNewGame();
     if (setup.mode <= sim::kModeLeague && !AMultiPlayer.IsActive()) g.frame.SaveGame();
+  } else if (!setup.Unattended()) {
+    LoadFieldPalette();
   }
   g.EnterFirstPlay();
   return true;

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "frame_services.h"
+#include "team_panels.h"
 #include "scrimmage/field/field_presentation.h"
+#include "scrimmage/field/game_commentary.h"
+#include "scrimmage/field/models.h"
 #include "scrimmage/field/replay_presentation.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/game_in.h"
@@ -18,14 +21,26 @@
 // The display of an unattended game lives over the front end's frame
 // (scrimmage_display); the module's entry installs it here.
 struct UnattendedDisplayHooks {
-  // cells: the helmet cells by team (HelmetCell).
-  void (*open)(const sim::GameDriver& game, const int cells[2]) = nullptr;
+  // cells: the helmet cells by team (HelmetCell); colours: the teams'
+  // helmet colours by team.
+  void (*open)(const sim::GameDriver& game, const int cells[2], const SideColours colours[2]) = nullptr;
   void (*update)(const sim::GameDriver& game) = nullptr;
   void (*endOfGame)(const sim::GameDriver& game) = nullptr;
   void (*close)() = nullptr;
 };
 void SetUnattendedDisplayHooks(const UnattendedDisplayHooks& hooks);
 const UnattendedDisplayHooks& CurrentUnattendedDisplayHooks();
+
+// The play-calling screen of an attended game: it calls both sides' plays
+// for the list type and returns a sim::SelectResult. Without one, the
+// computer calls for both sides as in an unattended game.
+using PlayCallingHook = int32_t (*)(sim::GameDriver& g, int32_t listType);
+void SetPlayCallingHook(PlayCallingHook hook);
+
+// The highlight viewer's playback of the tapes restored from the game's
+// archive (the first one loaded). Without one the viewer finds none.
+using HighlightPlayer = void (*)(sim::GameDriver& g);
+void SetHighlightPlayer(HighlightPlayer player);
 
 class ModuleFrameServices : public GameFrameServices {
  public:
@@ -37,6 +52,11 @@ class ModuleFrameServices : public GameFrameServices {
   void RunDetailOptions() override;
   // Each play call of an unattended game updates its display.
   void ShowUnattendedDisplay() override;
+  // The play-calling hook, or the computer's calls.
+  void PlayCallingScreen(int32_t listType) override;
+  // The toss scenes take the screen's palette: the field's comes back.
+  void CoinToss() override;
+  void SecondHalfChoice() override;
   [[noreturn]] void ExitModule(int32_t next) override;
   // Half time leaves an attended game for the statistics module with
   // game.out and the saved game; an unattended one plays on.
@@ -54,11 +74,14 @@ class ModuleFrameServices : public GameFrameServices {
   bool RestoreGame() override;
 };
 
-// The module's one game: the driver over the module's services.
+// The module's one game: the driver over the module's services, the
+// commentary and the field's models of a shown game.
 struct ActionGame {
   sim::HeadlessPresentationServices quiet;
   ReplayPresentation replay{quiet};
-  FieldPresentation presentation{replay};
+  GameCommentary commentary{replay, GameAnnouncer};
+  FieldPresentation presentation{commentary};
+  ModelSet models;
   ModuleFrameServices frame;
   sim::GameDriver driver{frame, presentation};
   sim::GameIn in;
@@ -85,6 +108,18 @@ bool StartGame(ActionGame& game, int32_t seed, const char* commandLine, std::str
 // The session by the game mode; it may leave the module (ExitModule).
 // False with error when the game cannot begin (a roster short of players).
 bool BeginSession(ActionGame& game, std::string* error);
+
+// The game's set-up: the settings of "a.cfg" first, then what game.in
+// gives (the sides' controllers and levels, the weather and the field; the
+// league's rules in a league game; all six rules in an unattended game).
+sim::GameSetup SessionSetup(const sim::GameIn& in, const struct GameSettings& settings);
+// What a shown game loads: the field's look from the sides' uniforms and
+// the surface, its palette, models and textures, the interface shapes, the
+// players' animations, the commentary, the camera and the controllers.
+void LoadAttendedGame(ActionGame& game);
+// The camera a game starts with: broadcast when both sides play at the
+// Basic level, else a broadcast camera goes back to following the ball.
+void ChooseStartCamera(const sim::GameSetup& setup);
 
 // The way out when the game cannot be played: a box with the message, exit
 // code 0 and the front end (the statistics update after the first game of

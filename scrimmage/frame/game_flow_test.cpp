@@ -15,6 +15,15 @@
 #include "league/logo_cells.h"
 #include <cstdio>
 #include "timers.h"
+#include "tests/golden/golden.h"
+#include "controls.h"
+#include "game_settings.h"
+#include "league/league.h"
+#include "league/team.h"
+#include "scrimmage/field/field_camera.h"
+#include "scrimmage/sim/play_select.h"
+#include <cstring>
+#include <vector>
 #include "scrimmage/sim/box_check.h"
 #include "shipped_folder.h"
 
@@ -40,6 +49,20 @@ int GdoBlocks(const std::string& bytes) {
 }
 
 class GameFlow : public shipped::ShippedFolder {};
+
+// Games someone watches, drawn on the test's screen as the module draws.
+class WatchedGameFlow : public GameFlow {
+ protected:
+  void SetUp() override {
+    GameFlow::SetUp();
+    golden::OpenTestScreen();
+    sModule = 3;
+  }
+  void TearDown() override {
+    sModule = 1;
+    GameFlow::TearDown();
+  }
+};
 
 TEST_F(GameFlow, AnUnattendedQueueLosesAGameEachTimeAndEndsAtTheUpdate) {
   const sim::GameInSide sides[3][2] = {
@@ -105,22 +128,201 @@ TEST_F(GameFlow, TheCommandLineReachesTheGame) {
   }
 }
 
-TEST_F(GameFlow, AGameSomeoneWatchesGoesBackUnplayedAndUnchanged) {
-  handoff::LdiBlock league;
-  league.leagueGameType = 1;
-  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, &league));
-  // An exhibition or league game: type 1.
-  std::string bytes = Bytes("game.in");
-  bytes[handoff::kGameSimFileOffset] = 1;
+// A tagged block: tag, length, payload.
+std::string Block(const char* tag, const std::vector<uint8_t>& payload) {
+  std::string out(tag, 4);
+  const uint32_t n = (uint32_t)payload.size();
+  for (int i = 0; i < 4; ++i) out += (char)(uint8_t)(n >> (8 * i));
+  out.append(payload.begin(), payload.end());
+  return out;
+}
+
+TEST_F(GameFlow, PracticeGoesBackUnplayedAndUnchanged) {
+  handoff::PracticeGdiBlock p;
+  p.offenceDevice = 16;
+  p.teamId = 3;
+  p.leagueName = "ROSTA97";
+  const std::string bytes = Block("GDI:", handoff::WritePracticeGdi(p));
   std::ofstream("game.in", std::ios::binary | std::ios::trunc) << bytes;
   ActionGame game;
   std::string error;
   ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
-  EXPECT_EQ(game.in.setup.mode, sim::kModeLeague);
+  EXPECT_EQ(game.in.setup.mode, sim::kModePractice);
   EXPECT_FALSE(BeginSession(game, &error));
   EXPECT_NE(error.find("cannot be played yet"), std::string::npos) << error;
   EXPECT_FALSE(std::ifstream("game.sav").good());
   EXPECT_EQ(Bytes("game.in"), bytes);
+}
+
+// game.in of one game between two clubs of the shipped league, of the
+// game type given, with the league block when given.
+std::string WatchedGameIn(int8_t type, const handoff::LdiBlock* league) {
+  EXPECT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, league));
+  std::string bytes = Bytes("game.in");
+  bytes[handoff::kGameSimFileOffset] = (char)type;
+  std::ofstream("game.in", std::ios::binary | std::ios::trunc) << bytes;
+  return bytes;
+}
+
+// The settings come first, game.in's own values over them: an exhibition
+// plays by the rules as they stand, a league game by its league's, an
+// unattended game by all six whatever the settings say.
+TEST_F(GameFlow, TheSettingsComeFirstAndGameInGoesOverThem) {
+  GameSettings settings;
+  settings.groundRules = sim::kRuleFatigue | sim::kRuleClock40;
+  settings.gameOptions = 0;
+  for (int t = 0; t < 2; ++t) {
+    settings.side[t].actionLevel = sim::kLevelAdvanced;
+    settings.side[t].options = 0;
+    settings.controller[t] = kControllerKeyboard1;
+  }
+  handoff::LdiBlock league;
+  league.leagueGameType = 1;
+  league.penalties = 1;
+  struct Case {
+    const char* what;
+    int8_t type;
+    bool withLeague;
+    uint8_t rules;
+  } cases[] = {{"exhibition", 1, false, sim::kRuleFatigue | sim::kRuleClock40},
+               {"league game", 1, true, sim::kRulePenalties},
+               {"unattended", 0, false, sim::kAllGroundRules}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WatchedGameIn(c.type, c.withLeague ? &league : nullptr);
+    ActionGame game;
+    std::string error;
+    ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+    const sim::GameSetup s = SessionSetup(game.in, settings);
+    EXPECT_EQ(s.groundRules, c.rules);
+    for (int t = 0; t < 2; ++t) {
+      // The computer plays both sides at game.in's level.
+      EXPECT_EQ(s.team[t].controller, game.in.setup.team[t].controller);
+      EXPECT_EQ(s.team[t].arcade, game.in.setup.team[t].arcade);
+      EXPECT_EQ(s.team[t].options, c.type == 0 ? game.in.setup.team[t].options : 0);
+    }
+    EXPECT_EQ(s.gameOptions, c.type == 0 ? game.in.setup.gameOptions : 0);
+  }
+}
+
+TEST_F(GameFlow, TheStartingCameraFollowsTheActionLevels) {
+  struct Case {
+    uint8_t levels[2];
+    int32_t modeBefore;
+    int32_t mode;
+  } cases[] = {{{sim::kLevelBasic, sim::kLevelBasic}, kCameraTrack, kCameraBroadcast},
+               {{sim::kLevelBasic, sim::kLevelStandard}, kCameraBroadcast, kCameraTrack},
+               {{sim::kLevelAdvanced, sim::kLevelAdvanced}, kCameraStatic, kCameraStatic}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modeBefore);
+    sim::GameSetup setup;
+    for (int t = 0; t < 2; ++t) setup.team[t].arcade = c.levels[t];
+    CameraSettings& cam = TheFieldCamera().settings;
+    cam.mode = c.modeBefore;
+    cam.trackTarget = 3;
+    cam.broadcastView = 1;
+    ChooseStartCamera(setup);
+    EXPECT_EQ(cam.mode, c.mode);
+    if (c.mode == kCameraBroadcast) EXPECT_EQ(cam.broadcastView, 4);
+    if (c.modeBefore == kCameraBroadcast) EXPECT_EQ(cam.trackTarget, 0) << "the ball";
+  }
+}
+
+// The highlight viewer without tapes says so and goes back to the front
+// end; game.sav goes.
+TEST_F(WatchedGameFlow, TheHighlightViewerWithoutTapesGoesBack) {
+  WatchedGameIn(2, nullptr);
+  std::ofstream("game.sav") << "old";
+  ActionGame game;
+  std::string error;
+  ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+  ASSERT_EQ(game.in.setup.mode, sim::kModeHighlights);
+  int next = -1;
+  try {
+    BeginSession(game, &error);
+  } catch (const sim::ModuleExit& e) {
+    next = e.next;
+  }
+  EXPECT_EQ(next, 1);
+  EXPECT_FALSE(std::ifstream("game.sav").good());
+  // No player is called when the archive holds nothing.
+  static int played = 0;
+  SetHighlightPlayer([](sim::GameDriver&) { ++played; });
+  ActionGame again;
+  ASSERT_TRUE(StartGame(again, 5, "", &error)) << error;
+  next = -1;
+  try {
+    BeginSession(again, &error);
+  } catch (const sim::ModuleExit& e) {
+    next = e.next;
+  }
+  SetHighlightPlayer(nullptr);
+  EXPECT_EQ(next, 1);
+  EXPECT_EQ(played, 0);
+}
+
+// Without a play-calling screen the computer calls for both sides of a
+// watched game, and each side keeps its controller; with one, its answer
+// is the call's.
+TEST_F(WatchedGameFlow, AWatchedGamesCallsGoThroughTheHook) {
+  WatchedGameIn(1, nullptr);
+  ActionGame game;
+  std::string error;
+  ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+  ASSERT_TRUE(BeginSession(game, &error)) << error;
+  // A person takes team 1 from here.
+  game.driver.setup.team[1].controller = kControllerKeyboard1;
+  game.driver.frame.PlayCallingScreen(sim::kListRegular);
+  EXPECT_EQ(game.driver.select.screenResult, sim::kSelectChosen);
+  EXPECT_NE(game.driver.personnel[game.driver.situation.offence].calledPlay, nullptr);
+  EXPECT_EQ(GetSideController(1), kControllerKeyboard1);
+  EXPECT_EQ(GetSideController(0), kControllerComputer);
+  static int calls = 0;
+  SetPlayCallingHook([](sim::GameDriver&, int32_t listType) -> int32_t {
+    ++calls;
+    return listType == sim::kListRegular ? sim::kSelectTimeout : sim::kSelectChosen;
+  });
+  game.driver.frame.PlayCallingScreen(sim::kListRegular);
+  SetPlayCallingHook(nullptr);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(game.driver.select.screenResult, sim::kSelectTimeout);
+}
+
+// Each side wears its league's colours: the home jersey's set for the home
+// side, the road set for the other, the helmet the same in both.
+TEST_F(GameFlow, TheSidesWearTheirLeaguesUniforms) {
+  WatchedGameIn(1, nullptr);
+  ActionGame game;
+  std::string error;
+  ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+  League::CreatePools();
+  League* league = new League();
+  ASSERT_EQ(league->ReadLeagueChecked("", "ROSTA97", 2), 0) << league->ReadError();
+  const int ids[2] = {7, 3};  // by team: team 1 is game.in's first side
+  for (int t = 0; t < 2; ++t) {
+    SCOPED_TRACE(t);
+    const sim::TeamLook& look = game.in.look[t];
+    Team* team = league->GetTeam((uint8_t)ids[t]);
+    ASSERT_NE(team, nullptr);
+    uint8_t helmet[3], jersey[3], pants[3], trim[3];
+    const bool home = look.home;
+    team->GetColor(0, helmet);
+    team->GetColor(home ? 2 : 1, jersey);
+    team->GetColor(home ? 4 : 3, pants);
+    team->GetColor(home ? 6 : 5, trim);
+    EXPECT_EQ(std::memcmp(look.uniform[2], helmet, 3), 0);
+    EXPECT_EQ(std::memcmp(look.uniform[0], jersey, 3), 0);
+    EXPECT_EQ(std::memcmp(look.uniform[1], pants, 3), 0);
+    EXPECT_EQ(std::memcmp(look.uniform[3], trim, 3), 0);
+    EXPECT_EQ(look.numberColour, home ? team->GetNumberColor1() : team->GetNumberColor0());
+    EXPECT_LE(look.numberColour, 5);
+    EXPECT_EQ(look.cityNumber, team->GetCityNumber());
+    const SideColours c = HelmetColours(look);
+    EXPECT_EQ(std::memcmp(c.group[0], helmet, 3), 0);
+    EXPECT_EQ(std::memcmp(c.group[2], jersey, 3), 0);
+  }
+  EXPECT_NE(game.in.look[0].home, game.in.look[1].home);
+  delete league;
 }
 
 TEST_F(GameFlow, QuittingKeepsTheSavedGameUnlessAnExhibitionIsNotToBeSaved) {

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "frame/screens.h"
+#include "frame/stadium_art.h"
+#include "game_flow.h"
+#include "team_panels.h"
 #include "launcher/host.h"
 #include "scrimmage/sim/game_in.h"
 #include "timers.h"
@@ -50,12 +53,18 @@ CRequester* ShowPreGameScreen(const sim::GameIn& in) {
   const sim::GameSetup& s = in.setup;
   if (s.Practice() || s.mode == sim::kModeHighlights) return nullptr;
   fSWCursorOn = 0;
-  CRequester* r = LoadRequester(kLoadScreen, kPreGameScreen, nullptr, nullptr, nullptr);
+  // The stadium the front end showed behind it (its first without a
+  // stadium block).
+  const char* stadium =
+      in.haveStd ? LoadingScreenArchive(in.stadium.stadiumValue, in.stadium.homeLogo) : LoadingScreenArchive(0, 0);
+  CRequester* r = LoadRequester(kLoadScreen, kPreGameScreen, nullptr, nullptr, stadium);
   if (!r) return nullptr;
   hide(r, kStadiumSlide);
   hide(r, kLinkSlide);
-  // The helmets come with the helmet archive.
-  for (int16_t n : kHelmets) hide(r, n);
+  // Team 1 is the first side of the helmet panels.
+  for (int t = 0; t < 2; ++t)
+    if (!ShowTeamHelmet(r->findAnyGadget(kHelmets[t]), HelmetCell(in, t), 1 - t, HelmetColours(in.look[t])))
+      hide(r, kHelmets[t]);
   if (in.haveStd && !in.stadium.trophy.empty())
     setText(r, kWeatherText, in.stadium.trophy, -1);
   else

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "scrimmage/sim/game_in.h"
 #include "ui/requester.h"
 #include "ui/voz.h"
 #include "vm/screen.h"
@@ -120,4 +121,12 @@ void CloseHelmetArchives() {
     delete a.file;
     a = OpenArchive{};
   }
+}
+
+SideColours HelmetColours(const sim::TeamLook& look) {
+  // The uniform's helmet, jersey trim and jersey colours.
+  constexpr int kGroupColour[3] = {2, 3, 0};
+  SideColours c;
+  for (int i = 0; i < 3; ++i) std::memcpy(c.group[i], look.uniform[kGroupColour[i]], 3);
+  return c;
 }

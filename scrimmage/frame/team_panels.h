@@ -23,6 +23,11 @@ constexpr int kHelmetCells = 34;
 struct SideColours {
   uint8_t group[3][3] = {};
 };
+namespace sim {
+struct TeamLook;
+}
+// The groups of a team's uniform: the helmet, the trim and the jersey.
+SideColours HelmetColours(const sim::TeamLook& look);
 
 // The generic helmet's four ramps per side (side 0: team 1, the home team;
 // side 1: team 0), filled from the side's colour groups 0, 1, 2 and 1 over

@@ -260,6 +260,7 @@ bool WriteOneGameIn(const char* path, const GameInSide& home, const GameInSide& 
     gdi.side[s].teamId = (int8_t)sides[s]->team;
     gdi.side[s].inputDevice = 4;  // the computer
   }
+  gdi.side[0].jersey = 1;
   WriteBFile out;
   if (!out.Open(path)) return false;
   std::vector<uint8_t> b = handoff::WriteGdi(gdi);

@@ -37,8 +37,19 @@ std::vector<char> PlanPairs(const handoff::GdiSide& side, int half) {
   return out;
 }
 
-// The team's name texts from its league, read as far as its teams.
-bool ReadTeamNames(TeamSetup& team, std::string* error, uint8_t* logo, bool* originalTeams, std::string* city) {
+// The team's colours by the slots of its two colour sets (helmet, jersey,
+// trim, pants, socks, shoes): the road set first, then the home set; the
+// helmet is both sets'.
+constexpr int kColourOfSlot[2][6] = {{0, 1, 5, 3, 7, 9}, {0, 2, 6, 4, 8, 10}};
+// The slot of each uniform colour: jersey, pants, helmet, jersey trim, the
+// helmet's stripe in the trim, socks.
+constexpr int kSlotOfUniformColour[kUniformColours] = {1, 3, 0, 2, 2, 4};
+
+// The side's team record from its league, read as far as its teams: the
+// names, the logo, the uniform of the jersey it wears with its number
+// colour, and the surface picture of its stadium.
+bool ReadLeagueTeam(TeamSetup& team, bool home, std::string* error, uint8_t* logo, bool* originalTeams,
+                    std::string* city, TeamLook* look) {
   League::CreatePools();
   League* league = new League();
   const int16_t code = league->ReadLeagueChecked(team.leagueFolder, team.leagueName, 2);
@@ -59,6 +70,17 @@ bool ReadTeamNames(TeamSetup& team, std::string* error, uint8_t* logo, bool* ori
   *logo = t->GetLogo();
   *city = t->GetCity() ? t->GetCity() : "";
   *originalTeams = league->GetBuiltInTeams() != 0;
+  look->home = home;
+  look->cityNumber = t->GetCityNumber();
+  for (int slot = 0; slot < kUniformColours; ++slot) {
+    t->GetColor(kColourOfSlot[home ? 1 : 0][kSlotOfUniformColour[slot]], look->uniform[slot]);
+    for (uint8_t& c : look->uniform[slot]) c = (uint8_t)(c & 63);
+  }
+  // The team file's number colours: its home one, or its road one.
+  const uint32_t number = home ? t->GetNumberColor1() : t->GetNumberColor0();
+  look->numberColour = (uint8_t)(number <= 5 ? number : 3);
+  // A league of its own clubs plays in their stadiums.
+  look->turf = *originalTeams && t->GetLogo() <= kMaxTurfPicture ? t->GetLogo() : 0;
   delete league;
   return true;
 }
@@ -121,7 +143,8 @@ bool PracticeFromBlock(const std::vector<uint8_t>& bytes, GameIn* out, std::stri
     // Device 0 keeps the controllers; team 0's counts only with team 1's.
     if (p.offenceDevice != 0) ts.controller = (uint8_t)ControllerFromInputDevice(devices[t]);
     ts.arcade = (uint8_t)std::clamp<int>(arcade[t], kLevelBasic, kLevelAdvanced);
-    if (!ReadTeamNames(ts, error, &in.logo[t], &in.originalTeams[t], &in.city[t])) return false;
+    if (!ReadLeagueTeam(ts, t == 1, error, &in.logo[t], &in.originalTeams[t], &in.city[t], &in.look[t]))
+      return false;
     CopyText(ts.name, sizeof ts.name, t == 1 ? "OFFENSE" : "DEFENSE");
   }
   const std::string* plays[2] = {&p.defensivePlay, &p.offensivePlay};
@@ -210,7 +233,8 @@ bool GameInFromBlocks(const std::vector<uint8_t>& gdiBytes, const std::vector<ui
     ts.playCalling = (uint8_t)std::clamp<int>(side.playCalling, kLevelBasic, kLevelAdvanced);
     ts.arcade = (uint8_t)std::clamp<int>(side.arcade, kLevelBasic, kLevelAdvanced);
     in.firstHalfPlans[t] = PlanPairs(side, 0);
-    if (!ReadTeamNames(ts, error, &in.logo[t], &in.originalTeams[t], &in.city[t])) return false;
+    if (!ReadLeagueTeam(ts, side.jersey != 0, error, &in.logo[t], &in.originalTeams[t], &in.city[t], &in.look[t]))
+      return false;
   }
   *out = std::move(in);
   return true;

@@ -17,6 +17,18 @@ namespace sim {
 constexpr int kQuarterLengthCodes = 3;
 extern const int16_t kQuarterMinutes[kQuarterLengthCodes];
 
+// A side's uniform and field as its league gives them.
+constexpr int kUniformColours = 6;
+constexpr int kMaxTurfPicture = 30;
+struct TeamLook {
+  bool home = false;  // the home jersey
+  // jersey, pants, helmet, jersey trim, helmet stripe, socks (0-63 each)
+  uint8_t uniform[kUniformColours][3] = {};
+  uint8_t numberColour = 3;  // 0-5, the colour the numbers take
+  uint8_t turf = 0;          // the stadium's surface picture, 0-30
+  uint8_t cityNumber = 0;    // the club's city (the commentary's team)
+};
+
 struct GameIn {
   GameSetup setup;
   // Each team's four folder-and-name pairs of the first half (offensive
@@ -31,6 +43,7 @@ struct GameIn {
   bool originalTeams[2] = {};
   // Each team's city, by team.
   std::string city[2];
+  TeamLook look[2];
   // Practice (the play editor's set-up): team 1's offensive play and team
   // 0's defensive play, each when one was given; the practice type is the
   // offensive play's special-teams kind.

@@ -362,14 +362,23 @@ TEST_F(ActionRun, TheWeekScreensSimRoadPlaysTheWeekInTheActionGame) {
   o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
   o.timeoutSeconds = 1500;
   VoskResult r = runVosk(f, o);
+  if (const char* keep = std::getenv("RIDGEBACK_ACTION_ARTEFACTS")) {
+    std::filesystem::create_directories(keep);
+    for (const char* n : {"display.png", "week.png"})
+      if (f.exists(n))
+        std::filesystem::copy_file(f.file(n), std::string(keep) + "/sim-road-" + n,
+                                   std::filesystem::copy_options::overwrite_existing);
+  }
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(f.exists("display.png"));
   EXPECT_TRUE(f.exists("week.png"));
 
-  // The week's games as the front end queued them, and their results.
-  const std::vector<std::vector<uint8_t>> gdis = Payloads(f.read("game.org"), "GDI:");
-  const std::vector<std::vector<uint8_t>> ldis = Payloads(f.read("game.org"), "LDI:");
-  const std::vector<std::vector<uint8_t>> gdos = Payloads(f.read("game.out"), "GDO:");
+  // The week's games as the front end queued them, and their results, kept
+  // aside by the intake.
+  const std::string queued = f.read("game.bki"), results = f.read("game.bko");
+  const std::vector<std::vector<uint8_t>> gdis = Payloads(queued, "GDI:");
+  const std::vector<std::vector<uint8_t>> ldis = Payloads(queued, "LDI:");
+  const std::vector<std::vector<uint8_t>> gdos = Payloads(results, "GDO:");
   ASSERT_GT(gdis.size(), 1u) << r.errors;
   ASSERT_EQ(ldis.size(), gdis.size());
   ASSERT_EQ(gdos.size(), gdis.size()) << "one result block a game";
@@ -436,13 +445,6 @@ TEST_F(ActionRun, TheWeekScreensSimRoadPlaysTheWeekInTheActionGame) {
   }
   l.CloseStatfile();
   EXPECT_EQ(teams, 2 * (int)gdis.size()) << "every team of the week played once";
-  if (const char* keep = std::getenv("RIDGEBACK_ACTION_ARTEFACTS")) {
-    std::filesystem::create_directories(keep);
-    for (const char* n : {"display.png", "week.png"})
-      if (f.exists(n))
-        std::filesystem::copy_file(f.file(n), std::string(keep) + "/sim-road-" + n,
-                                   std::filesystem::copy_options::overwrite_existing);
-  }
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ TEST_F(ActionRun, AWatchedExhibitionPlaysToItsEndOnTheField) {
   const std::string in = Block("GDI:", handoff::WriteGdi(gdi)) + Block("STD:", handoff::WriteStd(stadium));
   RunFolder f;
   Prepare(f, in);
-  std::string script = "2000 shot pregame.png\n40000 shot field.png\n";
+  std::string script = "40000 shot field.png\n";
   const char* keep = std::getenv("RIDGEBACK_ACTION_ARTEFACTS");
   if (keep)
     for (int ms : {300, 1000, 3000, 4500, 5500, 7000, 10000, 20000, 60000, 120000, 200000})
@@ -292,9 +292,6 @@ TEST_F(ActionRun, AWatchedExhibitionPlaysToItsEndOnTheField) {
   EXPECT_FALSE(f.exists("game.sav"));
   ASSERT_TRUE(f.exists("field.png")) << r.errors;
   EXPECT_TRUE(golden::CapturedFrameMatches("action_watched_field", f.file("field.png")));
-  // The pre-game screen with both clubs' helmets.
-  ASSERT_TRUE(f.exists("pregame.png"));
-  EXPECT_TRUE(golden::CapturedFrameMatches("action_watched_pregame", f.file("pregame.png")));
   if (keep) {
     std::filesystem::create_directories(keep);
     for (auto& e : std::filesystem::directory_iterator(f.path()))

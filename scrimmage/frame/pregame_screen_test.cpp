@@ -1,7 +1,22 @@
-// The pre-game screen's texts.
+// The pre-game screen's texts, and the screen itself over the stadium the
+// front end showed.
 #include "pregame_screen.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frame/screens.h"
+#include "launcher/host.h"
+#include "league/handoff_layout.h"
+#include "scrimmage/sim/box_check.h"
+#include "scrimmage/sim/game_in.h"
+#include "shipped_folder.h"
+#include "team_panels.h"
+#include "tests/golden/golden.h"
+#include "ui/requester.h"
 
 namespace {
 
@@ -11,6 +26,37 @@ TEST(PreGameScreen, RecordTexts) {
     const char* text;
   } cases[] = {{0, 0, 0, "0-0"}, {7, 2, 0, "7-2"}, {7, 2, 1, "7-2-1"}, {0, 0, 3, "0-0-3"}, {16, 0, 0, "16-0"}};
   for (const Case& c : cases) EXPECT_EQ(RecordText(c.wins, c.losses, c.ties), c.text);
+}
+
+class PreGame : public shipped::ShippedFolder {};
+
+TEST_F(PreGame, TheScreenShowsBothClubsOverTheirStadium) {
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  sim::GameIn in;
+  std::string error;
+  ASSERT_TRUE(sim::ReadGameIn("game.in", &in, &error)) << error;
+  in.setup.mode = sim::kModeExhibition;
+  in.haveStd = true;
+  in.stadium.stadiumValue = 3;
+  in.stadium.stadiumName = "Ironworks Field";
+  in.stadium.trophy = "Clear, 65 degrees";
+  in.stadium.homeWins = 2;
+  in.stadium.homeLosses = 1;
+  sModule = 3;
+  golden::OpenTestScreen();
+  OpenRequesterFiles();
+  CRequester* r = ShowPreGameScreen(in);
+  ASSERT_NE(r, nullptr);
+  for (int16_t n : {2, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
+    SCOPED_TRACE(n);
+    CGadget* g = r->findAnyGadget(n);
+    ASSERT_NE(g, nullptr);
+    EXPECT_FALSE(g->isHidden());
+  }
+  EXPECT_TRUE(golden::PresentedFrameMatches("pregame_two_clubs"));
+  CloseHelmetArchives();
+  CloseRequesterFiles();
+  sModule = 1;
 }
 
 }  // namespace

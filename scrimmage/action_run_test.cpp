@@ -301,6 +301,26 @@ TEST_F(ActionRun, AWatchedExhibitionPlaysToItsEndOnTheField) {
   }
 }
 
+// The module-exit message ends a watched game with its next module: 6 sends
+// it to the statistics module, which finds no result and sends it back;
+// the game goes on from game.sav until 1 sends it to the front end, with
+// game.sav kept and no result written.
+TEST_F(ActionRun, TheModuleExitMessageEndsAWatchedGameWithItsModule) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[0].jersey = 1;
+  RunFolder f;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  VoskResult r = Run(f, {"/S5"}, "20000 post 3024 6\n+20000 post 3024 1\n");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(f.read("statistics.log"), "blocks=0 kind=-1 periods=-1\n") << "module 6 came after the first message";
+  const std::string log = f.read("rounds.log");
+  EXPECT_NE(log.find("round=1 "), std::string::npos) << log << r.errors;
+  EXPECT_NE(log.find("game.out=-1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("game.sav=-1"), std::string::npos) << "the game in progress is kept: " << log;
+  EXPECT_EQ(log.find("round=2"), std::string::npos) << log;
+}
+
 TEST_F(ActionRun, ADamagedGameAfterAPlayedOneGoesToTheUpdate) {
   handoff::GdiBlock g = GoodGdi();
   g.side[1].inputDevice = 0;

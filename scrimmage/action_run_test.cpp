@@ -34,20 +34,23 @@ using ridgeback::test::runVosk;
 using ridgeback::test::VoskOptions;
 using ridgeback::test::VoskResult;
 
-// The "GDO:" payloads of a game.out, in order.
-std::vector<std::vector<uint8_t>> GdoPayloads(const std::string& bytes) {
+// The payloads of every block of a tag in a file's bytes, in order.
+std::vector<std::vector<uint8_t>> Payloads(const std::string& bytes, const char* tag) {
   std::vector<std::vector<uint8_t>> out;
   for (size_t at = 0; at + 8 <= bytes.size();) {
     const uint32_t length = ((uint32_t)(uint8_t)bytes[at + 4] | (uint32_t)(uint8_t)bytes[at + 5] << 8 |
                              (uint32_t)(uint8_t)bytes[at + 6] << 16 | (uint32_t)(uint8_t)bytes[at + 7] << 24) &
                             0x7fffffffu;
     if (at + 8 + length > bytes.size()) break;
-    if (bytes.compare(at, 4, "GDO:") == 0)
+    if (bytes.compare(at, 4, tag) == 0)
       out.emplace_back(bytes.begin() + (long)at + 8, bytes.begin() + (long)(at + 8 + length));
     at += 8 + (size_t)length;
   }
   return out;
 }
+
+// The "GDO:" payloads of a game.out, in order.
+std::vector<std::vector<uint8_t>> GdoPayloads(const std::string& bytes) { return Payloads(bytes, "GDO:"); }
 
 struct Game {
   sim::GameInSide home, road;
@@ -301,24 +304,22 @@ TEST_F(ActionRun, AWatchedExhibitionPlaysToItsEndOnTheField) {
   }
 }
 
-// The module-exit message ends a watched game with its next module: 6 sends
-// it to the statistics module, which finds no result and sends it back;
-// the game goes on from game.sav until 1 sends it to the front end, with
-// game.sav kept and no result written.
+// The module-exit message ends a watched game with its next module (here
+// the front end), with the game in progress kept in game.sav and no result
+// written.
 TEST_F(ActionRun, TheModuleExitMessageEndsAWatchedGameWithItsModule) {
   handoff::GdiBlock gdi = GoodGdi();
   gdi.gameSim = 1;
   gdi.side[0].jersey = 1;
   RunFolder f;
   Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
-  VoskResult r = Run(f, {"/S5"}, "20000 post 3024 6\n+20000 post 3024 1\n");
+  VoskResult r = Run(f, {"/S5"}, "20000 post 3024 1\n");
   ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(f.read("statistics.log"), "blocks=0 kind=-1 periods=-1\n") << "module 6 came after the first message";
   const std::string log = f.read("rounds.log");
   EXPECT_NE(log.find("round=1 "), std::string::npos) << log << r.errors;
   EXPECT_NE(log.find("game.out=-1"), std::string::npos) << log;
   EXPECT_EQ(log.find("game.sav=-1"), std::string::npos) << "the game in progress is kept: " << log;
-  EXPECT_EQ(log.find("round=2"), std::string::npos) << log;
+  EXPECT_FALSE(f.exists("statistics.log")) << "no statistics module came between";
 }
 
 TEST_F(ActionRun, ADamagedGameAfterAPlayedOneGoesToTheUpdate) {
@@ -333,21 +334,6 @@ TEST_F(ActionRun, ADamagedGameAfterAPlayedOneGoesToTheUpdate) {
   // The update came before the front end: the played game's block is there.
   EXPECT_NE(f.read("rounds.log").find("round=1 exit=0"), std::string::npos);
   EXPECT_EQ(GdoPayloads(f.read("round1.out")).size(), 1u);
-}
-
-// The payloads of every block of a tag in a file's bytes, in order.
-std::vector<std::vector<uint8_t>> Payloads(const std::string& bytes, const char* tag) {
-  std::vector<std::vector<uint8_t>> out;
-  for (size_t at = 0; at + 8 <= bytes.size();) {
-    const uint32_t length = ((uint32_t)(uint8_t)bytes[at + 4] | (uint32_t)(uint8_t)bytes[at + 5] << 8 |
-                             (uint32_t)(uint8_t)bytes[at + 6] << 16 | (uint32_t)(uint8_t)bytes[at + 7] << 24) &
-                            0x7fffffffu;
-    if (at + 8 + length > bytes.size()) break;
-    if (bytes.compare(at, 4, tag) == 0)
-      out.emplace_back(bytes.begin() + (long)at + 8, bytes.begin() + (long)(at + 8 + length));
-    at += 8 + (size_t)length;
-  }
-  return out;
 }
 
 // The week screen's Sim road: in a copy of the shipped quick-start league

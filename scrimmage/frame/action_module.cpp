@@ -29,6 +29,7 @@
 #include "scrimmage/field/models.h"
 #include "scrimmage/field/render_hook.h"
 #include "shapes.h"
+#include "kick_meter.h"
 #include "team_panels.h"
 #include "league/league.h"
 #include "scrimmage/sim/plan.h"
@@ -37,6 +38,10 @@
 #include "twoplayer/multiplayer.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+
+// The interface fonts and gadget set of the in-game kit (requester_kit.h,
+// whose names meet the toolkit's here).
+void UnloadRequesterArt();
 
 unsigned char* ScreenBuffer = nullptr;
 unsigned char* WorkBuffer = nullptr;
@@ -109,8 +114,11 @@ void releaseModule() {
     FreeSurfaceArt();
     ReleaseAnims();
     FreeInterfaceShapes();
+    FreeKickMeter();
     CurrentFieldLook() = FieldLook();
   }
+  // The three interface fonts and the gadget set.
+  UnloadRequesterArt();
   delete game;
   game = nullptr;
   ReleaseSceneObjects();

@@ -6,6 +6,7 @@
 #include "scrimmage/field/camera_screen.h"
 #include "scrimmage/frame/action_module.h"
 #include "scrimmage/frame/game_flow.h"
+#include "scrimmage/frame/playsel_screen.h"
 #include "scrimmage/frame/unattended_display.h"
 
 namespace {
@@ -34,5 +35,7 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   hooks.close = closeDisplay;
   SetUnattendedDisplayHooks(hooks);
   ConnectReplayScreens();
+  // Attended games call their plays on the play-calling screen.
+  SetPlayCallingHook(RunPlayCallingScreen);
   return ActionMain();
 }

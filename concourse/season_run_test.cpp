@@ -31,6 +31,7 @@ using ridgeback::test::RunFolder;
 using ridgeback::test::runVosk;
 using ridgeback::test::Script;
 using ridgeback::test::VoskOptions;
+using ridgeback::test::scriptedRun;
 
 constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kWeekTable = 605,
               kFastSim = 602,
@@ -119,10 +120,7 @@ TEST(SeasonRun, TheWeekScreensPrintThroughThePrintDialog) {
   s.line("+300 press PLATFORM_PRINT 1");
   s.await(kWeekScreen).shot("printed.png", 3000);
   s.press(kWeekScreen, 63).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 300;
+  VoskOptions o = scriptedRun(f, s);
   auto r = runVosk(f, o);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.errors.find("dialog: PLATFORM_PRINT Print"), std::string::npos) << r.errors;
@@ -175,11 +173,8 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   // screen by itself.
   for (int w = 0; w < weeks; ++w) s.await(kFastSim, kWeekLimitMs).await(kWeekScreen, kWeekLimitMs);
   s.shot("champion.png", 1500).press(kWeekScreen, 63).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
-  VoskOptions o;
+  VoskOptions o = scriptedRun(f, s, 1500);
   o.args = {"-ch"};
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 1500;
   auto r = runVosk(f, o);
   ASSERT_EQ(r.status, 0) << r.errors;
 

@@ -190,6 +190,14 @@ VoskResult waitVosk(pid_t pid, const std::string& errorsFile, int timeoutSeconds
   return r;
 }
 
+VoskOptions scriptedRun(const RunFolder& folder, const Script& script, int timeoutSeconds) {
+  VoskOptions o;
+  o.script = script.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + folder.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = timeoutSeconds;
+  return o;
+}
+
 VoskResult runVosk(const RunFolder& folder, const VoskOptions& o) {
   std::string errors = folder.file(".errors-" + std::to_string(std::rand()));
   pid_t pid = startVosk(folder, o, errors);

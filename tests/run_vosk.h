@@ -81,6 +81,9 @@ class Script {
 };
 
 VoskResult runVosk(const RunFolder& folder, const VoskOptions& options);
+// A scripted run's options: the script, its frames into the folder and leak
+// checks off (a module chain leaves by exit).
+VoskOptions scriptedRun(const RunFolder& folder, const Script& script, int timeoutSeconds = 300);
 // Starts it without waiting; finish with waitVosk.
 pid_t startVosk(const RunFolder& folder, const VoskOptions& options, const std::string& errorsFile);
 VoskResult waitVosk(pid_t pid, const std::string& errorsFile, int timeoutSeconds);

@@ -72,10 +72,7 @@ void ToTheWeekScreen(Script& s) {
 void Quit(Script& s) { s.press(kWeekScreen, kWeekClose).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1); }
 
 VoskResult RunWith(RunFolder& f, const Script& s) {
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 600;
+  VoskOptions o = scriptedRun(f, s, 600);
   return runVosk(f, o);
 }
 

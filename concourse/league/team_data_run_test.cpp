@@ -24,6 +24,7 @@ using ridgeback::test::RunFolder;
 using ridgeback::test::runVosk;
 using ridgeback::test::Script;
 using ridgeback::test::VoskOptions;
+using ridgeback::test::scriptedRun;
 
 constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kTeamPopup = 652, kQuit = 800;
 constexpr int kScreen = 802, kInfoHeader = 807, kInfo = 808, kPlansHeader = 811, kPlans = 814, kDraftHeader = 817,
@@ -107,10 +108,7 @@ TEST(TeamDataRun, EveryPageChangedSavedAndThePlayEditorTrip) {
   s.line("+0 await requester 814 20000").shot("back.png", 1500);
   s.press(kScreen, 15).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
 
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 300;
+  VoskOptions o = scriptedRun(f, s);
   auto r = runVosk(f, o);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.errors.find("Printing Problem"), std::string::npos) << r.errors;

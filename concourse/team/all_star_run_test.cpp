@@ -21,6 +21,7 @@ using ridgeback::test::RunFolder;
 using ridgeback::test::runVosk;
 using ridgeback::test::Script;
 using ridgeback::test::VoskOptions;
+using ridgeback::test::scriptedRun;
 
 constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kQuit = 800, kControllers = 614, kPregame = 506;
 constexpr int kScreen = 849, kHeader = 850, kColumns = 851, kGroups = 855;
@@ -66,10 +67,7 @@ TEST(AllStarRun, TheSquadsThePrintTheWayBackAndTheGame) {
   s.press(kScreen, 5, 300).await(kControllers).press(kControllers, 32, 2500).await(kPregame);
   s.press(kPregame, 6, 1500).line("+0 await requester 504 20000");
   s.press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 300;
+  VoskOptions o = scriptedRun(f, s);
   auto r = runVosk(f, o);
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.errors.find("headless: script"), std::string::npos) << r.errors;

@@ -22,6 +22,7 @@
 #include "league/trades.h"
 #include "league/testutil.h"
 #include "team/first_week_testutil.h"
+#include "team/team_run_testutil.h"
 #include "tests/run_vosk.h"
 #include "tests/wave_in_mix.h"
 
@@ -59,25 +60,9 @@ uint16_t prepare(const std::string& folder) {
   return qbs && qbs->start() == kListOk ? qbs->get()->GetId() : 0;
 }
 
-void layOut(RunFolder& f) {
-  leaguetest::useBuildData();
-  setUseIOBuffFlag(1);
-  League::CreatePools();
-  f.copyShippedLeagues();
-  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
-  EXPECT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
-}
+using teamrun::layOut;
 
-void run(RunFolder& f, const Script& s, const std::string& extraEnv = "") {
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  if (!extraEnv.empty()) o.env.push_back(extraEnv);
-  o.timeoutSeconds = 300;
-  auto r = runVosk(f, o);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
-}
+using teamrun::run;
 
 Script& toTeamPopup(Script& s) {
   s.await(kTitle).key("SPACE").await(kMenu);

@@ -19,6 +19,7 @@
 #include "league/roster.h"
 #include "league/team.h"
 #include "league/testutil.h"
+#include "team/team_run_testutil.h"
 #include "tests/run_vosk.h"
 #include "tests/wave_in_mix.h"
 
@@ -98,25 +99,9 @@ After where(const std::string& folder, uint16_t id) {
   return a;
 }
 
-void layOut(RunFolder& f) {
-  leaguetest::useBuildData();
-  setUseIOBuffFlag(1);
-  League::CreatePools();
-  f.copyShippedLeagues();
-  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
-  EXPECT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
-}
+using teamrun::layOut;
 
-void run(RunFolder& f, const Script& s, const std::string& extraEnv = "") {
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  if (!extraEnv.empty()) o.env.push_back(extraEnv);
-  o.timeoutSeconds = 300;
-  auto r = runVosk(f, o);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
-}
+using teamrun::run;
 
 Script& toRoster(Script& s) {
   s.await(kTitle).key("SPACE").await(kMenu);

@@ -19,6 +19,7 @@
 #include "league/team.h"
 #include "league/testutil.h"
 #include "team/first_week_testutil.h"
+#include "team/team_run_testutil.h"
 #include "tests/run_vosk.h"
 #include "tests/wave_in_mix.h"
 
@@ -89,17 +90,7 @@ void layOut(RunFolder& f) {
   EXPECT_TRUE(f.setUpPrinting()) << "the build lays out webpages/gif";
 }
 
-// The script run; the run must end well.
-void run(RunFolder& f, const Script& s, const std::string& extraEnv = "") {
-  VoskOptions o;
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  if (!extraEnv.empty()) o.env.push_back(extraEnv);
-  o.timeoutSeconds = 300;
-  auto r = runVosk(f, o);
-  ASSERT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << r.errors;
-}
+using teamrun::run;
 
 // The shots of a run against their golden frames "team_hub_<shot>".
 void expectFrames(const RunFolder& f, std::initializer_list<const char*> shots) {

@@ -273,7 +273,7 @@ TEST_F(PlaySelScreenTest, FourthDownOpensTheSpecialTeamsList) {
     EXPECT_TRUE(g().calls[t].flags & sim::PlayCallRecord::kSpecialShown);
     EXPECT_EQ(g().calls[t].page, 1) << t;
   }
-  EXPECT_TRUE(golden("playsel_special", 0, 0, 640, 180));
+  EXPECT_TRUE(golden("playsel_kicking_list", 0, 0, 640, 180));
   ClosePlaySelScreen(false);
   g().situation.ballSpot = 2700;
   openAndDraw(sim::kListRegular);

@@ -126,10 +126,7 @@ class LeagueScreensRun : public ::testing::Test {
     s.press(from, mainMenuGadget).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
   }
   ridgeback::test::VoskResult run(const Script& s) {
-    VoskOptions o;
-    o.script = s.text();
-    o.env = {"RIDGEBACK_FRAME_DIR=" + f_.path(), "ASAN_OPTIONS=detect_leaks=0"};
-    o.timeoutSeconds = 300;
+    VoskOptions o = ridgeback::test::scriptedRun(f_, s);
     return runVosk(f_, o);
   }
   RunFolder f_;

@@ -41,10 +41,7 @@ class NewLeagueRun : public ::testing::Test {
   }
   void TearDown() override { League::DestroyPools(); }
   ridgeback::test::VoskResult run(const Script& s) {
-    VoskOptions o;
-    o.script = s.text();
-    o.env = {"RIDGEBACK_FRAME_DIR=" + f_.path(), "ASAN_OPTIONS=detect_leaks=0"};
-    o.timeoutSeconds = 120;
+    VoskOptions o = ridgeback::test::scriptedRun(f_, s, 120);
     return runVosk(f_, o);
   }
   RunFolder f_;

@@ -1,11 +1,13 @@
 #include "checkpoint.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -47,6 +49,38 @@ bool Exists(const std::string& path) {
   return ::stat(Host(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The names in a league's folder, read once: each look for a missing file
+// through the host's path mapping reads the whole folder to rule out
+// another spelling, and a checkpoint looks for some thirty files.
+class FolderNames {
+ public:
+  explicit FolderNames(const std::string& anyFileInFolder) {
+    const std::string host = Host(anyFileInFolder);
+    const size_t slash = host.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    if (DIR* d = ::opendir(dir.c_str())) {
+      while (dirent* e = ::readdir(d)) names_.push_back(Lower(e->d_name));
+      ::closedir(d);
+      read_ = true;
+    }
+  }
+  // Whether the file may be there (always, when the folder could not be read).
+  bool MayHave(const std::string& path) const {
+    if (!read_) return true;
+    const size_t cut = path.find_last_of("\\/:");
+    const std::string leaf = Lower(cut == std::string::npos ? path : path.substr(cut + 1));
+    return std::find(names_.begin(), names_.end(), leaf) != names_.end();
+  }
+
+ private:
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = (char)std::tolower((unsigned char)c);
+    return s;
+  }
+  std::vector<std::string> names_;
+  bool read_ = false;
+};
+
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
@@ -87,12 +121,13 @@ bool ParseList(const std::string& text, std::vector<std::pair<int, bool>>* entri
 // another program is making its copies under the list's temporary name.
 void RemoveStaleCopies(const char* folder, const char* name) {
   const std::string list = FileOf(folder, name, ".ckp"), temp = list + ".tmp";
+  const FolderNames names(list);
   std::vector<std::string> stale;
   for (int i = 0; i < kCheckpointExtensionCount; ++i) {
     const std::string copy = FileOf(folder, name, kCheckpointExtensions[i]) + ".ckp";
-    if (Exists(copy)) stale.push_back(copy);
+    if (names.MayHave(copy) && Exists(copy)) stale.push_back(copy);
   }
-  if (stale.empty() && !Exists(temp)) return;
+  if (stale.empty() && !(names.MayHave(temp) && Exists(temp))) return;
   const int fd = ::open(Host(temp).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !Exists(list)) {
@@ -135,12 +170,13 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
   std::string text = kListHead;
   std::vector<std::string> copies;
   bool whole = fd >= 0;
+  const FolderNames names(list);
   for (int i = 0; i < kCheckpointExtensionCount && whole; ++i) {
     if (IsStatistics(i) && !withStatistics) continue;
     const std::string file = FileOf(folder, name, kCheckpointExtensions[i]);
     const std::string copy = file + ".ckp";
-    platform::removeFile(copy.c_str());
-    const bool present = Exists(file);
+    if (names.MayHave(copy)) platform::removeFile(copy.c_str());
+    const bool present = names.MayHave(file) && Exists(file);
     if (present) {
       whole = copyFile(copy.c_str(), file.c_str()) != 0;
       copies.push_back(copy);

@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <dirent.h>
+#include <stdio_ext.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,16 +115,34 @@ void DOSFILE::close() {
 
 int32_t DOSFILE::size() {
   if (!fp) return 0;
-  long cur = std::ftell(fp);
-  if (cur < 0 || std::fseek(fp, 0, SEEK_END) != 0) return 0;
-  long end = std::ftell(fp);
-  std::fseek(fp, cur, SEEK_SET);
-  return end < 0 ? 0 : (int32_t)end;
+  // fstat keeps the stream's buffer; seeking to the end and back dropped it
+  // and cost three system calls a time. Written bytes still in the buffer
+  // count, so they go out first.
+  if (__fwriting(fp) && std::fflush(fp) != 0) return 0;
+  struct stat st;
+  if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) {
+    long cur = std::ftell(fp);
+    if (cur < 0 || std::fseek(fp, 0, SEEK_END) != 0) return 0;
+    long end = std::ftell(fp);
+    std::fseek(fp, cur, SEEK_SET);
+    return end < 0 ? 0 : (int32_t)end;
+  }
+  return st.st_size > INT32_MAX ? INT32_MAX : (int32_t)st.st_size;
 }
 
 int32_t DOSFILE::seek(int32_t offset, int16_t whence) {
   if (!fp) return 0;
   int w = whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : SEEK_SET;
+  // Records are mostly read in order: a seek to where a read-only stream
+  // already stands would still cost the C library a system call. (A stream
+  // open for update keeps its seek: C asks for one between read and write.)
+  if ((w == SEEK_SET || (w == SEEK_CUR && offset == 0)) && !__fwritable(fp)) {
+    long cur = std::ftell(fp);
+    if (cur >= 0 && (w == SEEK_CUR || cur == offset)) {
+      if (std::feof(fp)) std::clearerr(fp);
+      return (int32_t)cur;
+    }
+  }
   if (std::fseek(fp, offset, w) != 0) return 0;
   long pos = std::ftell(fp);
   return pos < 0 ? 0 : (int32_t)pos;

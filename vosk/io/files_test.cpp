@@ -96,6 +96,50 @@ TEST_F(Files, ReadOfMoreThanRemainsIsZero) {
   EXPECT_EQ(f.tell(), 4);
 }
 
+// The size counts bytes still in the stream's buffer, and a seek to where
+// the stream stands still clears the end of file and keeps reads and writes
+// of an update stream apart.
+TEST_F(Files, SizeAndSeeksAtTheCurrentPlace) {
+  DOSFILE w;
+  ASSERT_TRUE(w.create("grow"));
+  EXPECT_EQ(w.size(), 0);
+  ASSERT_EQ(w.write("abcdef", 6), 6);
+  EXPECT_EQ(w.size(), 6);
+  EXPECT_EQ(w.tell(), 6);
+  w.close();
+
+  DOSFILE r;
+  ASSERT_TRUE(r.xopen("grow"));
+  char buf[8] = {};
+  EXPECT_EQ(r.seek(0, 0), 0);
+  ASSERT_EQ(r.read(buf, 6), 6);
+  EXPECT_EQ(r.read(buf, 1), 0);  // at the end
+  EXPECT_EQ(r.seek(6, 0), 6);
+  EXPECT_EQ(r.seek(2, 0), 2);
+  ASSERT_EQ(r.read(buf, 2), 2);
+  EXPECT_EQ(std::memcmp(buf, "cd", 2), 0);
+  EXPECT_EQ(r.seek(4, 0), 4);  // where it stands
+  ASSERT_EQ(r.read(buf, 2), 2);
+  EXPECT_EQ(std::memcmp(buf, "ef", 2), 0);
+  EXPECT_EQ(r.size(), 6);
+  r.close();
+
+  DOSFILE u;
+  ASSERT_TRUE(u.open("grow", "r+b"));
+  ASSERT_EQ(u.read(buf, 3), 3);
+  EXPECT_EQ(u.seek(3, 0), 3);
+  ASSERT_EQ(u.write("XY", 2), 2);
+  EXPECT_EQ(u.size(), 6);
+  EXPECT_EQ(u.seek(5, 0), 5);
+  ASSERT_EQ(u.read(buf, 1), 1);
+  EXPECT_EQ(buf[0], 'f');
+  EXPECT_EQ(u.seek(0, 2), 6);
+  ASSERT_EQ(u.write("gh", 2), 2);
+  EXPECT_EQ(u.size(), 8);
+  u.close();
+  EXPECT_EQ(readFile("grow"), "abcXYfgh");
+}
+
 TEST_F(Files, ClosedFileFails) {
   DOSFILE f;
   char buf[4];

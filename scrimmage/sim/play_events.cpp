@@ -578,7 +578,9 @@ void EvCarryEnds(GameDriver& g, PLAYER* player, const char* name) {
       }
       r.detail = 0;
       r.yards = credited;
-      r.playType += kPlayTypeRun;
+      // The run bit, not one more: a handoff or a pitch has set it already,
+      // and 1 + 1 would make the run a pass.
+      r.playType |= kPlayTypeRun;
       r.runFlags |= kRunPitch;
       return;
     }

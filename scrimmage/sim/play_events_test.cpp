@@ -239,6 +239,37 @@ TEST_F(Events, RushingCredit) {
   EXPECT_EQ(Stat(*qb, statcat::kRushing, statf::kAttempts), -1);
 }
 
+// However the ball reached the runner (handed, pitched or kept), the run
+// reaches the commentary as a run, never as a pass.
+TEST_F(Events, ACreditedRunIsARunPlay) {
+  struct Case {
+    const char* name;
+    std::function<PLAYER*()> give;
+  };
+  const Case cases[] = {
+      {"handoff", [&] { EvHandoff(g, *qb, *back); return back; }},
+      {"pitch",
+       [&] {
+         EvPitch(g, *qb);
+         EvCatch(g, *back);
+         return back;
+       }},
+      {"keeper", [&] { return qb; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPlayEvents(g);
+    g.play.result = PlayResult();
+    g.play.ballState = kBallCarried;
+    PLAYER* runner = c.give();
+    runner->y = 450;
+    g.play.playOver = true;
+    EvCarryEnds(g, runner, "mark");
+    EXPECT_EQ(g.play.result.playType, kPlayTypeRun);
+    EXPECT_GT(g.play.result.yards, 0);
+  }
+}
+
 TEST_F(Events, KickoffClockInsideTwoMinutes) {
   struct Case {
     uint8_t quarter;

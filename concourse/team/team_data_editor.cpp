@@ -10,7 +10,9 @@
 #include <new>
 #include <string>
 
+#include "draft_profile_editor.h"
 #include "frame/display_routines.h"
+#include "jersey_screen.h"
 #include "frame/file_browser.h"
 #include "frame/screens.h"
 #include "league/cities.h"
@@ -253,10 +255,6 @@ void TeamDataHub(Team* team) {
     if (CGadget* g = gadget(r, n)) g->setFlags(kGadDisabled, state->readOnly ? 1 : 0);
   if (CGadget* g = gadget(r, kHubControl)) g->setFlags(kGadDisabled, state->readOnly && team->GetControl() == 1);
   if (CGadget* g = gadget(r, kHubPassword)) g->Show(state->readOnly ? 0 : 1);
-  // The draft profile editor and the jersey selection are not in the
-  // program yet.
-  for (int n : {kHubJerseys, kHubDraftProfile})
-    if (CGadget* g = gadget(r, n)) g->setFlags(kGadDisabled, 1);
   ShowTeamScreen(r, TeamDataHubHandler);
 }
 
@@ -321,6 +319,14 @@ void TeamDataHubHandler(int16_t g) {
     case kHubDraftSettings:
       store();
       DraftSettingsScreen();
+      return;
+    case kHubJerseys:
+      store();
+      JerseyScreen(t, 0);
+      return;
+    case kHubDraftProfile:
+      store();
+      DraftProfileScreen(t);
       return;
     case kHubJersey0:
     case kHubJersey1:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/file_browser.h"
+#include "launcher/host.h"
 #include "headless.h"
 #include "league/draft_order.h"
 #include "team_data_editor_testutil.h"
@@ -59,6 +60,21 @@ class DraftProfileEditing : public TeamDataEditing {
   }
   int roundColour(int r) { return gadgetOf(kDraftProfileScreen, kProfileFirstRoundText + 3 * r)->getUnselColor(); }
   void clickRound(int r) { press(kDraftProfileScreen, kProfileFirstRound + r); }
+  // Screen pixels of palette entry 14, the selected round's colour, and
+  // whether all of them lie on the given round's texts.
+  std::pair<int, bool> selectedColourPixels(int r) {
+    int n = 0;
+    bool inside = true;
+    CGadget* first = gadgetOf(kDraftProfileScreen, kProfileFirstRoundText + 3 * r);
+    const int x0 = first->getX(), y0 = first->getY(), x1 = x0 + 3 * 38, y1 = y0 + first->getHeight();
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (pucOsbBuffer[y * 640 + x] == 14) {
+          ++n;
+          if (x < x0 || x >= x1 || y < y0 || y >= y1) inside = false;
+        }
+    return {n, inside};
+  }
   bool on(int number, int gadget) { return gadgetOf(number, gadget)->testFlags(kGadToggledOn) != 0; }
   void files(int gadget) { press(kDraftProfileScreen, gadget); }
   void choose(const char* name) {
@@ -147,8 +163,12 @@ TEST_F(DraftProfileEditing, ClickingTwoRoundsSwapsThemAndTwiceOpensTheRound) {
   writeProfile(dir_, "MINE", {{2, WR, 4, 1}, {9, K, 7, 2}});
   useProfile("MINE");
   openProfile();
+  EXPECT_EQ(selectedColourPixels(2).first, 0) << "the background keeps off the selection's colour";
   clickRound(2);
   EXPECT_EQ(ds()->selected, 2);
+  const auto lit = selectedColourPixels(2);
+  EXPECT_GT(lit.first, 0);
+  EXPECT_TRUE(lit.second) << "only the selected round's texts take it";
   EXPECT_EQ(roundColour(2), 14) << "the selected round stands out";
   EXPECT_EQ(roundColour(9), 4);
   EXPECT_TRUE(golden::PresentedFrameMatches("draft_profile_selected_round"));
@@ -424,34 +444,29 @@ TEST_F(DraftProfileEditing, AProfileOfAnotherFolderIsCopiedWhereTheDraftReadsIt)
   EXPECT_FALSE(std::filesystem::exists(file("AWAY.DP.tmp")));
 
   // A different profile of that name here: the question first; no keeps
-  // the team's old name and the file here.
+  // the team's old name and the file here, yes writes it.
   writeProfile(dir_ + "/OTHER", "AWAY", {{3, QB, 6, 6}});
-  copy()->SetDraftProfile("HOME");
-  press(kTeamDataHub, kHubDraftProfile);
-  files(kProfileLoad);
-  choose("OTHER");
-  choose("AWAY");
-  press(kDraftProfileScreen, kProfileLeave);
-  ASSERT_TRUE(shown(kDraftOverwriteQuestion));
-  EXPECT_EQ(textOf(kDraftOverwriteQuestion, kQuestionName), "AWAY");
-  press(kDraftOverwriteQuestion, kQuestionNo);
-  ASSERT_TRUE(shown(kTeamDataHub));
-  EXPECT_EQ(teamProfile(copy()), "HOME");
-  ASSERT_TRUE(here.Load(dir_.c_str(), "AWAY"));
-  here.GetRound(3, v);
-  EXPECT_EQ(v[0], K);
-  // Yes writes it and the team takes the name.
-  press(kTeamDataHub, kHubDraftProfile);
-  files(kProfileLoad);
-  choose("OTHER");
-  choose("AWAY");
-  press(kDraftProfileScreen, kProfileLeave);
-  press(kDraftOverwriteQuestion, kQuestionYes);
-  ASSERT_TRUE(shown(kTeamDataHub));
-  EXPECT_EQ(teamProfile(copy()), "AWAY");
-  ASSERT_TRUE(here.Load(dir_.c_str(), "AWAY"));
-  here.GetRound(3, v);
-  EXPECT_EQ(v[0], QB);
+  struct Case {
+    int answer;
+    const char* name;
+    int position;
+  } answers[] = {{kQuestionNo, "HOME", K}, {kQuestionYes, "AWAY", QB}};
+  for (const Case& c : answers) {
+    copy()->SetDraftProfile("HOME");
+    press(kTeamDataHub, kHubDraftProfile);
+    files(kProfileLoad);
+    choose("OTHER");
+    choose("AWAY");
+    press(kDraftProfileScreen, kProfileLeave);
+    ASSERT_TRUE(shown(kDraftOverwriteQuestion));
+    EXPECT_EQ(textOf(kDraftOverwriteQuestion, kQuestionName), "AWAY");
+    press(kDraftOverwriteQuestion, c.answer);
+    ASSERT_TRUE(shown(kTeamDataHub));
+    EXPECT_EQ(teamProfile(copy()), c.name);
+    ASSERT_TRUE(here.Load(dir_.c_str(), "AWAY"));
+    here.GetRound(3, v);
+    EXPECT_EQ(v[0], c.position) << c.name;
+  }
 
   // Saved into the other folder: the same on leaving.
   press(kTeamDataHub, kHubDraftProfile);

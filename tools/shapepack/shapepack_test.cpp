@@ -1,9 +1,11 @@
 // Shape tables written by the packer and read back by the drawing library,
 // the shipped picture files, and the tool on bad descriptions.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -140,4 +142,26 @@ TEST(ShapePack, ABadDescriptionWritesNothingAndKeepsTheOldTable) {
     EXPECT_TRUE(shapepack::CellsFromSource(text, dir.path, &error).empty()) << text;
     EXPECT_FALSE(error.empty()) << text;
   }
+}
+
+TEST(ShapePack, APictureTakesTheIndexesOfItsListedColours) {
+  ridgeback::test::TempDir dir;
+  // 3 x 2: red, green, clear / blue, an unlisted grey, red.
+  const uint8_t rgba[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0,
+                          0, 0, 255, 255, 90, 90, 90, 255, 255, 0, 0, 255};
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 3;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&image, (dir.path + "/p.png").c_str(), 0, rgba, 0, nullptr));
+  std::string error;
+  auto cells = shapepack::CellsFromSource(
+      R"({"cells": [{"kind": "png", "file": "p.png", "colours": {"#ff0000": 200, "#00ff00": 201, "#0000ff": 202}}]})",
+      dir.path, &error);
+  ASSERT_EQ(cells.size(), 1u) << error;
+  ASSERT_EQ(cells[0].width, 3);
+  ASSERT_EQ(cells[0].height, 2);
+  EXPECT_EQ(cells[0].pixels, (std::vector<uint8_t>{200, 201, 0, 202, 0, 200}));
 }

@@ -471,9 +471,16 @@ int16_t HandlePanelAction(int region) {
       SetPlayList((r.flags & sim::PlayCallRecord::kSpecialShown) ? g.call.listType : sim::kListRegular);
       ShowTeamPanel(-1);
       return 0;
-    case kRegionSubstitution:
-      // The substitution window is not built yet: the press only sounds.
+    case kRegionSubstitution: {
+      if (!g.personnel[t].calledPlay) return 0;
+      sim::AssignCalledPersonnel(g, t);
+      g.rosters[t].ApplyEnergyToPlayers();
+      r.flags |= kCallSubstituting;
+      PlaySelPanel& p = panelOf(t);
+      if (!p.substitution) p.substitution = std::make_unique<SubstitutionWindow>();
+      p.substitution->Open(g, t);
       return 0;
+    }
     case kRegionReady: {
       r.flags |= sim::PlayCallRecord::kReady;
       DrawPlayPage();
@@ -671,10 +678,26 @@ int16_t computerStep(int t, LoopState& st) {
   return v;
 }
 
+// A person's team with its substitution screen open.
+int16_t substitutionStep(int t, LoopState& st) {
+  PlaySelPanel& p = panelOf(t);
+  st.substitutionsMade = true;
+  if (!p.substitution || !p.substitution->Step()) {
+    record(t).flags &= (uint8_t)~kCallSubstituting;
+    if (BoxLayout* l = layoutOf(t)) {
+      BoxSelectRegion(l, p.focus);
+      CenterPointerOnRegion();
+    }
+    ShowTeamPanel(-1);
+  }
+  return ready(t) ? 0 : HandlePanelAction(0);
+}
+
 int16_t personStep(int t, LoopState& st) {
   sim::GameDriver& g = game();
   PlaySelPanel& p = panelOf(t);
   BoxLayout* l = layoutOf(t);
+  if (record(t).flags & kCallSubstituting) return substitutionStep(t, st);
   erasePointer(t);
   ShowStreakMessage();
   int16_t v = 0;
@@ -790,6 +813,7 @@ int32_t PlaySelectLoop(int32_t listType) {
   PlayBreakSounds(true);
   if (v == kLoopSettings || v == 6 || v == 7 || v == 8) present();
   for (int t = 0; t < 2; ++t) {
+    if (panelOf(t).substitution) panelOf(t).substitution->Close();
     record(t).flags &= (uint8_t)~(kCallSubstituting | kCallInteractive);
     erasePointer(t);
     sim::AssignCalledPersonnel(g, t);

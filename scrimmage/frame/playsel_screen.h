@@ -19,6 +19,7 @@
 
 #include "box.h"
 #include "overlays.h"
+#include "sub_screen.h"
 #include "timers.h"
 
 class ShapeTable;
@@ -69,6 +70,8 @@ struct PlaySelPanel {
   int16_t readySound = -1;  // -1 none yet, -2 played, else the wave playing
   bool callMade = false;
   bool playClicked = false;
+  // Open while the team's substitution screen lies over its panel.
+  std::unique_ptr<SubstitutionWindow> substitution;
 };
 
 struct PlaySelScreen {

@@ -136,6 +136,7 @@ TEST_F(DraftProfileEditing, AnEmptyRoundOpensItsEditorPresetToQuarterbackBySpeed
   // Two quarterbacks taken: none open in their section; the rest in full.
   const char* open[9] = {"0", "3", "5", "6", "4", "5", "7", "1", "1"};
   for (int s = 0; s < 9; ++s) EXPECT_EQ(textOf(kDraftRoundEditor, kRoundFirstCount + s), open[s]) << s;
+  EXPECT_TRUE(golden::PresentedFrameMatches("draft_profile_round_editor"));
   // Halfback by agility and hands.
   gadgetOf(kDraftRoundEditor, kRoundFirstPosition + QB)->setFlags(kGadToggledOn, 0);
   gadgetOf(kDraftRoundEditor, kRoundFirstPosition + HB)->setFlags(kGadToggledOn, 1);
@@ -300,6 +301,10 @@ TEST_F(DraftProfileEditing, SavingTheBuiltInProfilesIsRefusedAndTheyAreNotListed
   openProfile();
   files(kProfileSave);
   EXPECT_EQ(listed(), (std::vector<std::string>{"MINE.DP"}));
+  // The working folder's name changes from run to run.
+  gadgetOf(kDraftProfileFiles, kFilesFolder)->setString("C:\\LEAGUE");
+  DrawAllRequesters(nullptr, 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("draft_profile_save"));
   choose("DEFAULT3");
   EXPECT_EQ(LastDraftProfileHelp(), 14);
   EXPECT_TRUE(shown(kDraftProfileFiles)) << "the screen stays";

@@ -195,6 +195,10 @@ TEST_F(JerseySelection, RampsAreEightBitShadesDownToBlack) {
   EXPECT_EQ(work[3 * 202], 0);
   EXPECT_EQ(LogicalPalette.palPalEntry[195].peRed, 204);
   EXPECT_EQ(CRequester::getPalette()[195].r, 204) << "the ramps stay for the screen's redraws";
+  press(kJerseyScreenNumber, kJerseyCancel);
+  ASSERT_TRUE(shown(kTeamDataHub));
+  EXPECT_EQ(CRequester::getPalette()[195].r, 204) << "and after the screen has closed";
+  EXPECT_EQ(LogicalPalette.palPalEntry[195].peRed, 204);
 }
 
 TEST_F(JerseySelection, NumberColoursAndOkStoreEverythingCancelNothing) {

@@ -28,6 +28,7 @@
 #include "screens.h"
 #include "sound/waves.h"
 #include "team/front_office.h"
+#include "team/player_editor.h"
 #include "team/player_lists.h"
 #include "team/roster_layout.h"
 #include "team/team_screens.h"
@@ -38,7 +39,7 @@
 #include "ui/requester.h"
 #include "ui/voz.h"
 
-void (*RosterScreenPlayerEditor)(RosPlayer* player) = nullptr;
+void (*RosterScreenPlayerEditor)(RosPlayer* player) = PlayerEditor;
 
 namespace {
 

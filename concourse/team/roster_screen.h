@@ -28,8 +28,8 @@ constexpr const char* kRosterNoticeArchive = "T_ROSTER";
 void RosterScreen();
 // The player editor's way back: changed is non-zero when it changed him.
 void RosterScreenReturn(int changed);
-// The player editor a double click on a row opens; none until the program
-// has it, and the double click then does nothing.
+// The player editor a double click on a row opens (a test may put its own
+// in its place); with none the double click does nothing.
 extern void (*RosterScreenPlayerEditor)(RosPlayer* player);
 // The screen's state let go as the module ends (the layout record and the
 // injury texts); the next entry starts afresh.

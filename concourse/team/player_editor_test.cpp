@@ -55,9 +55,12 @@ class PlayerEditorTest : public Concourse {
       if (s.player && s.id && s.player->GetPosition() == position) return s.player;
     return nullptr;
   }
+  // As the roster's double click opens him: its header and lists go first.
   void open(RosPlayer* p) {
     ASSERT_NE(p, nullptr);
     RosterScreen();
+    requester(kRosterHeader)->Hide();
+    requester(kRosterLists)->Hide();
     PlayerEditor(p);
     ASSERT_EQ(EditedPlayer(), p);
   }
@@ -184,6 +187,27 @@ TEST_F(PlayerEditorTest, AHumanRunTeamsPlayerOpensOnTheEditingView) {
   playereditor::TabHandler(kEditorEditTab);
   EXPECT_TRUE(shown(kEditorPersonal));
   EXPECT_FALSE(shown(kEditorBiography));
+}
+
+// Whatever the card or another picture left in 230-245, the frame puts its
+// own background's colours back there each time it is drawn.
+TEST_F(PlayerEditorTest, TheFramesHookRestoresTheCardsEntries) {
+  open(at(kPosWR));
+  CRequester* frame = requester(kEditorFrame);
+  ASSERT_NE(frame->getAfterDraw(), nullptr);
+  CBOABitmap* b = frame->getBkgndBitmap();
+  ASSERT_NE(b, nullptr);
+  const VOZ_RGB* own = b->GetPaletteEntries();
+  ASSERT_NE(own, nullptr);
+  VOZ_RGB* palette = CRequester::getPalette();
+  for (int i = 230; i <= 245; ++i) palette[i] = VOZ_RGB{1, 2, 3};
+  DrawAllRequesters(nullptr, 1);
+  for (int i = 230; i <= 245; ++i) {
+    EXPECT_EQ(palette[i].r, own[i].r) << i;
+    EXPECT_EQ(palette[i].g, own[i].g) << i;
+    EXPECT_EQ(palette[i].b, own[i].b) << i;
+  }
+  EXPECT_FALSE(own[230].r == 1 && own[230].g == 2 && own[230].b == 3);
 }
 
 TEST_F(PlayerEditorTest, AComputerRunTeamsPlayerOpensOnTheBiographyAndTabThreeActsAsFour) {

@@ -22,6 +22,7 @@
 #include "scrimmage/sim/box_check.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
+#include "scrimmage/sim/test_plays.h"
 #include "shipped_folder.h"
 #include "tests/golden/golden.h"
 #include "tests/run_vosk.h"
@@ -334,6 +335,114 @@ TEST_F(ActionRun, ADamagedGameAfterAPlayedOneGoesToTheUpdate) {
   // The update came before the front end: the played game's block is there.
   EXPECT_NE(f.read("rounds.log").find("round=1 exit=0"), std::string::npos);
   EXPECT_EQ(GdoPayloads(f.read("round1.out")).size(), 1u);
+}
+
+// Keeps a run's frames for a person to look at when asked to.
+void KeepFrames(const RunFolder& f, const std::string& prefix) {
+  const char* keep = std::getenv("RIDGEBACK_ACTION_ARTEFACTS");
+  if (!keep) return;
+  std::filesystem::create_directories(keep);
+  for (auto& e : std::filesystem::directory_iterator(f.path()))
+    if (e.path().extension() == ".png")
+      std::filesystem::copy_file(e.path(), std::string(keep) + "/" + prefix + e.path().filename().string(),
+                                 std::filesystem::copy_options::overwrite_existing);
+}
+
+// The play editor's practice hand-off: the editor's offensive and defensive
+// plays snapped on the field from the practice situation again and again,
+// until the editor's message (the window's practice message) asks the game
+// to quit; then back to the editor (module 2, here a stand-in that goes on
+// to the front end) without a saved game or a result.
+TEST_F(ActionRun, APracticeFromThePlayEditorPlaysAndGoesBackToIt) {
+  RunFolder f;
+  const std::string map = std::string(RIDGEBACK_RUN_DIR) + "/STOCK98.MAP";
+  ASSERT_TRUE(sim::test::WriteStockPlay(map, true, 0, f.file("OFF.PLY")));
+  ASSERT_TRUE(sim::test::WriteStockPlay(map, false, 0, f.file("DEF.PLY")));
+  handoff::PracticeGdiBlock p;
+  p.offenceDevice = 4;  // the computer on both sides
+  p.defenceDevice = 4;
+  p.teamId = 3;
+  p.leagueName = "ROSTA97";
+  p.offensivePlay = "OFF.PLY";
+  p.defensivePlay = "DEF.PLY";
+  Prepare(f, Block("GDI:", handoff::WritePracticeGdi(p)));
+  f.copyModules(CHAIN_MODULE_DIR, {"Chalkboard.so"});
+  f.write("chain.plan", "Chalkboard 1\n");
+  // The editor's message is the Escape key of the game: its question
+  // answered yes.
+  VoskResult r = Run(f, {"/S5"},
+                     "1500 shot practice-set.png\n6000 shot practice-play.png\n12000 shot practice-later.png\n"
+                     "14000 post 3026 0\n14600 shot practice-quit.png\n14800 key Y\n");
+  KeepFrames(f, "");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  const std::string chain = f.read("chain.log");
+  EXPECT_NE(chain.find("Chalkboard step=0"), std::string::npos) << chain << r.errors;
+  const std::string log = f.read("rounds.log");
+  EXPECT_NE(log.find("round=1 "), std::string::npos) << log;
+  EXPECT_NE(log.find("game.out=-1"), std::string::npos) << "no result: " << log;
+  EXPECT_NE(log.find("game.sav=-1"), std::string::npos) << "no saved game: " << log;
+  for (const char* n : {"practice-set.png", "practice-play.png", "practice-later.png", "practice-quit.png"})
+    EXPECT_TRUE(f.exists(n)) << n;
+  // The field is drawn and moves: the line-up and the play differ.
+  EXPECT_TRUE(f.read("practice-set.png") != f.read("practice-play.png"));
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_practice_lineup", f.file("practice-set.png")));
+}
+
+// A league game played here keeps its clips in the game's tape archive;
+// the highlight viewer of the same game (replay viewing, the same league
+// block) restores the archive and plays its first clip, until the user
+// leaves it for the front end.
+TEST_F(ActionRun, TheHighlightViewerPlaysALeagueGamesClips) {
+  handoff::LdiBlock ldi;
+  ldi.week = 2;
+  ldi.gameNumber = 4;
+  ldi.leagueGameType = 1;
+  ldi.fumbles = ldi.penalties = ldi.interceptions = 1;
+  ridgeback::test::TempDir temp;
+  const std::string path = temp.file("league.in");
+  ASSERT_TRUE(sim::WriteOneGameIn(path.c_str(), kFirst.home, kFirst.road, 0, &ldi));
+  std::string league = ridgeback::test::readFile(path);
+  ASSERT_EQ(league[handoff::kGameSimFileOffset], 0) << "nobody watches it";
+  RunFolder f;
+  Prepare(f, league);
+  // The statistics update is a stand-in here: the run is about the tapes.
+  f.copyModules(CHAIN_MODULE_DIR, {"Tallyman.so"});
+  f.write("chain.plan", "Tallyman 1\n");
+  VoskResult r = Run(f);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_NE(f.read("rounds.log").find("round=1 exit=0"), std::string::npos) << f.read("rounds.log") << r.errors;
+  const std::string archive = f.file("tapes/game/ROSTA97.34");
+  ASSERT_TRUE(std::filesystem::exists(archive)) << "15 x week 2 + game 4";
+  EXPECT_TRUE(std::filesystem::exists(f.file("tapes/game/c0001.vcr")));
+  EXPECT_GT(std::filesystem::file_size(archive), 1000u);
+
+  // The viewer, in a second run in the same folder; the game folder is
+  // emptied first, so what plays came from the archive.
+  for (auto& e : std::filesystem::directory_iterator(f.file("tapes/game")))
+    if (e.path().extension() == ".vcr") std::filesystem::remove(e.path());
+  std::string viewer = league;
+  viewer[handoff::kGameSimFileOffset] = 2;
+  f.write("queue.in", viewer);
+  f.write("rounds.step", "0");
+  std::filesystem::remove(f.file("rounds.log"));
+  std::filesystem::remove(f.file("game.out"));
+  r = Run(f, {"/S5"},
+          "1000 shot viewer-first.png\n1200 key O\n2500 shot viewer-playing.png\n2600 key I\n"
+          "2700 key T\n3200 shot viewer-rewound.png\n3400 key ESCAPE\n");
+  KeepFrames(f, "");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("No archived VCR highlights"), std::string::npos) << r.errors;
+  const std::string log = f.read("rounds.log");
+  EXPECT_NE(log.find("round=1 "), std::string::npos) << log << r.errors;
+  EXPECT_NE(log.find("game.out=-1"), std::string::npos) << "the viewer writes no result: " << log;
+  EXPECT_TRUE(std::filesystem::exists(f.file("tapes/game/c0001.vcr"))) << "restored from the archive";
+  for (const char* n : {"viewer-first.png", "viewer-playing.png", "viewer-rewound.png"})
+    ASSERT_TRUE(f.exists(n)) << n;
+  EXPECT_TRUE(f.read("viewer-first.png") != f.read("viewer-playing.png")) << "the clip plays";
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_highlight_first_clip", f.file("viewer-first.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_highlight_rewound", f.file("viewer-rewound.png")))
+      << "back at its first frame, the panel's button lit";
 }
 
 // The week screen's Sim road: in a copy of the shipped quick-start league

@@ -4,6 +4,7 @@
 // end's frame, is installed here.
 #include "concourse/frame/screens.h"
 #include "scrimmage/field/camera_screen.h"
+#include "scrimmage/field/replay_playback.h"
 #include "scrimmage/frame/action_module.h"
 #include "scrimmage/frame/game_flow.h"
 #include "scrimmage/frame/playsel_screen.h"
@@ -35,6 +36,8 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   hooks.close = closeDisplay;
   SetUnattendedDisplayHooks(hooks);
   ConnectReplayScreens();
+  // The highlight viewer plays the tape its start loaded.
+  SetHighlightPlayer([](sim::GameDriver&) { PlayTape(); });
   // Attended games call their plays on the play-calling screen.
   SetPlayCallingHook(RunPlayCallingScreen);
   return ActionMain();

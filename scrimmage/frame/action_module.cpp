@@ -115,8 +115,8 @@ void releaseModule() {
     ReleaseAnims();
     FreeInterfaceShapes();
     FreeKickMeter();
-    CurrentFieldLook() = FieldLook();
   }
+  CurrentFieldLook() = FieldLook();
   // The three interface fonts and the gadget set.
   UnloadRequesterArt();
   delete game;

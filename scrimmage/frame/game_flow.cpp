@@ -28,9 +28,15 @@
 #include "scrimmage/field/field_options.h"
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/field/render_hook.h"
+#include "scrimmage/field/replay_ring.h"
+#include "scrimmage/field/tape_dialog.h"
 #include "scrimmage/field/tape_files.h"
 #include "shapes.h"
+#include "scrimmage/sim/play_calling.h"
+#include "scrimmage/sim/play_end.h"
 #include "scrimmage/sim/play_select.h"
+#include "scrimmage/sim/play_setup.h"
+#include "scrimmage/sim/plan.h"
 #include "overlays.h"
 #include "scrimmage/sim/fatigue.h"
 #include "scrimmage/sim/play_log.h"
@@ -215,9 +221,13 @@ namespace {
 // there are none; then back to the front end.
 [[noreturn]] void ViewHighlights(sim::GameDriver& g, const sim::GameIn& in) {
   std::remove(kGameSav);
+  // The tape dialog opens on the game's clips of a league game.
+  TheTapeDialogState().leagueGame = in.haveLdi;
   SetGameTapeArchive(GameTapeArchiveName(in));
   ClearGameTapeFolder();
-  if (RestoreGameTapes(true, in.haveLdi) > 0 && highlightPlayer) {
+  // A league game's first clip, else the first of the user's tapes.
+  RestoreGameTapes(true, in.haveLdi);
+  if (TheReplayRing().frames > 0 && highlightPlayer) {
     highlightPlayer(g);
   } else {
     MyMessageBox(hwndApp, "No archived VCR highlights were found.", "Ridgeback '98", MB_OK | MB_ICONEXCLAMATION);
@@ -257,18 +267,22 @@ void ChooseStartCamera(const sim::GameSetup& setup) {
   }
 }
 
-void LoadAttendedGame(ActionGame& game) {
-  sim::GameDriver& g = game.driver;
-  const sim::GameIn& in = game.in;
+void TakeFieldLook(const sim::GameIn& in, const sim::GameSetup& setup) {
   FieldLook& look = CurrentFieldLook();
   look = FieldLook();
-  look.shown = true;
-  look.surface = g.setup.weather.surface;
+  look.shown = !setup.Unattended();
+  look.surface = setup.weather.surface;
   look.turf = in.look[1].turf;
   for (int t = 0; t < 2; ++t) {
     std::memcpy(look.team[t].uniform, in.look[t].uniform, sizeof look.team[t].uniform);
     look.team[t].numberColour = in.look[t].numberColour;
   }
+}
+
+void LoadAttendedGame(ActionGame& game) {
+  sim::GameDriver& g = game.driver;
+  const sim::GameIn& in = game.in;
+  FieldLook& look = CurrentFieldLook();
   if (!game.models.LoadModels("arcade.tbl")) AssertFailed(__FILE__, __LINE__, "arcade.tbl");
   SetCurrentModelSet(&game.models);
   CursorShapes();
@@ -286,20 +300,38 @@ void LoadAttendedGame(ActionGame& game) {
     if (GameAnnouncer.InitAnnouncer(hwndApp, teams) && g.situation.quarter == 0 && !platform::fileExists(kGameSav))
       GameAnnouncer.AnnounceWelcome();
   }
-  ChooseStartCamera(g.setup);
+  if (!g.setup.Practice()) ChooseStartCamera(g.setup);
   vm_setpage(vm_buffptr, 0);
   RefreshCursor();
   checkJoy();
+}
+
+void StartPractice(sim::GameDriver& g, const sim::GameIn& in) {
+  // Team 1 runs the offensive play, team 0 the defensive one when there is
+  // one; both stay called for every practice snap.
+  for (int team = 0; team < 2; ++team) {
+    if (!in.havePracticePlay[team]) continue;
+    g.personnel[team].calledPlay = &sim::SetSidePlay(g, team, team == 1 ? 1 : 0, in.practicePlay[team]);
+    sim::AssignCalledPersonnel(g, team);
+  }
+  for (sim::TeamRoster& roster : g.rosters) roster.ApplyEnergyToPlayers();
+  // No toss gives the goals: the sides face each other, team 1 toward -y.
+  g.situation.Team(1).direction = 0;
+  g.situation.Team(0).direction = 1;
+  sim::SetupPracticeSituation(g);
+  if (g.setup.nextModule != -1) return;
+  sim::SetupPlay(g);
+  g.presentation.StartTapeRecording();
 }
 
 bool BeginSession(ActionGame& game, std::string* error) {
   sim::GameDriver& g = game.driver;
   const uint8_t mode = game.in.setup.mode;
   ShowSystemCursor = false;
-  // Practice and the highlight viewer are not there yet: such a game goes
-  // back unplayed, before anything is changed.
-  if (mode == sim::kModePractice) {
-    if (error) *error = "This game cannot be played yet: practice is not there yet.";
+  // Practice snaps the editor's offensive play over and over: without one
+  // there is nothing to practise.
+  if (mode == sim::kModePractice && !game.in.havePracticePlay[1]) {
+    if (error) *error = "The practice in game.in names no offensive play.";
     return false;
   }
   // A shown game's camera: the screen's, from "CAMS.CFG" or its defaults,
@@ -313,6 +345,8 @@ bool BeginSession(ActionGame& game, std::string* error) {
   // so that a seeded game plays as it does on the driver alone.
   if (setup.Unattended()) GameSound.Enable(0);
   if (!g.PrepareGame(setup, game.simulationSeed, game.in.firstHalfPlans, error, game.presentationSeed)) return false;
+  // The sides' uniforms and field, which the clips record in every game.
+  TakeFieldLook(game.in, g.setup);
   // Unattended and league games first take their clips back from the game's
   // tape archive.
   StartGameTapes(g, game.in);
@@ -330,6 +364,11 @@ bool BeginSession(ActionGame& game, std::string* error) {
   };
   keys.cameraScreen = [] { RunCameraScreenLoop(ActionGameDriver()); };
   SetKeySeams(keys);
+  if (mode == sim::kModePractice) {
+    std::remove(kGameSav);
+    StartPractice(g, game.in);
+    return true;
+  }
   if (setup.Unattended() && displayHooks.open) {
     const int cells[2] = {HelmetCell(game.in, 0), HelmetCell(game.in, 1)};
     const SideColours colours[2] = {HelmetColours(game.in.look[0]), HelmetColours(game.in.look[1])};

@@ -113,6 +113,9 @@ bool BeginSession(ActionGame& game, std::string* error);
 // gives (the sides' controllers and levels, the weather and the field; the
 // league's rules in a league game; all six rules in an unattended game).
 sim::GameSetup SessionSetup(const sim::GameIn& in, const struct GameSettings& settings);
+// The sides' uniforms, number colours and field as the field look (drawn
+// only in a shown game; the clips record them in every game).
+void TakeFieldLook(const sim::GameIn& in, const sim::GameSetup& setup);
 // What a shown game loads: the field's look from the sides' uniforms and
 // the surface, its palette, models and textures, the interface shapes, the
 // players' animations, the commentary, the camera and the controllers.
@@ -120,6 +123,10 @@ void LoadAttendedGame(ActionGame& game);
 // The camera a game starts with: broadcast when both sides play at the
 // Basic level, else a broadcast camera goes back to following the ball.
 void ChooseStartCamera(const sim::GameSetup& setup);
+
+// Practice: the hand-off's plays called for their sides, the practice
+// situation and its first snap set up.
+void StartPractice(sim::GameDriver& g, const sim::GameIn& in);
 
 // The way out when the game cannot be played: a box with the message, exit
 // code 0 and the front end (the statistics update after the first game of

@@ -21,10 +21,12 @@
 #include "league/league.h"
 #include "league/team.h"
 #include "scrimmage/field/field_camera.h"
+#include "scrimmage/field/field_palette.h"
 #include "scrimmage/sim/play_select.h"
 #include <cstring>
 #include <vector>
 #include "scrimmage/sim/box_check.h"
+#include "scrimmage/sim/test_plays.h"
 #include "shipped_folder.h"
 
 namespace {
@@ -111,6 +113,27 @@ TEST_F(GameFlow, AnInactiveProgramHoldsAWatchedGameButNotAnUnattendedOne) {
   fAppActive = active;
 }
 
+// Nobody sees an unattended game, but its clips (played later in the
+// highlight viewer) record the sides' uniforms from the field look.
+TEST_F(GameFlow, AnUnattendedGameKeepsItsSidesUniformsForItsClips) {
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  ActionGame game;
+  std::string error;
+  ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+  ASSERT_TRUE(BeginSession(game, &error)) << error;
+  const FieldLook& look = CurrentFieldLook();
+  EXPECT_FALSE(look.shown);
+  bool coloured = false;
+  for (int t = 0; t < 2; ++t) {
+    SCOPED_TRACE(t);
+    EXPECT_EQ(std::memcmp(look.team[t].uniform, game.in.look[t].uniform, sizeof look.team[t].uniform), 0);
+    EXPECT_EQ(look.team[t].numberColour, game.in.look[t].numberColour);
+    for (const auto& slot : look.team[t].uniform) coloured = coloured || slot[0] || slot[1] || slot[2];
+  }
+  EXPECT_TRUE(coloured);
+  EXPECT_EQ(look.turf, game.in.look[1].turf);
+}
+
 TEST_F(GameFlow, TheCommandLineReachesTheGame) {
   ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
   struct Case {
@@ -137,7 +160,7 @@ std::string Block(const char* tag, const std::vector<uint8_t>& payload) {
   return out;
 }
 
-TEST_F(GameFlow, PracticeGoesBackUnplayedAndUnchanged) {
+TEST_F(GameFlow, PracticeWithoutAnOffensivePlayGoesBackUnplayedAndUnchanged) {
   handoff::PracticeGdiBlock p;
   p.offenceDevice = 16;
   p.teamId = 3;
@@ -149,9 +172,68 @@ TEST_F(GameFlow, PracticeGoesBackUnplayedAndUnchanged) {
   ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
   EXPECT_EQ(game.in.setup.mode, sim::kModePractice);
   EXPECT_FALSE(BeginSession(game, &error));
-  EXPECT_NE(error.find("cannot be played yet"), std::string::npos) << error;
+  EXPECT_NE(error.find("names no offensive play"), std::string::npos) << error;
   EXPECT_FALSE(std::ifstream("game.sav").good());
   EXPECT_EQ(Bytes("game.in"), bytes);
+}
+
+// The play editor's practice: team 1 snaps its offensive play against team
+// 0's defensive one again and again from the practice situation, and
+// quitting goes back to the editor without a saved game.
+TEST_F(WatchedGameFlow, PracticeSnapsTheEditorsPlaysUntilItIsQuit) {
+  std::string offence, defence;
+  ASSERT_TRUE(sim::test::WriteStockPlay("STOCK98.MAP", true, 0, file("OFF.PLY"), &offence));
+  ASSERT_TRUE(sim::test::WriteStockPlay("STOCK98.MAP", false, 0, file("DEF.PLY"), &defence));
+  handoff::PracticeGdiBlock p;
+  p.offenceDevice = 4;  // the computer on both sides
+  p.defenceDevice = 4;
+  p.teamId = 3;
+  p.leagueName = "ROSTA97";
+  p.offensivePlay = "OFF.PLY";
+  p.defensivePlay = "DEF.PLY";
+  std::ofstream("game.in", std::ios::binary | std::ios::trunc) << Block("GDI:", handoff::WritePracticeGdi(p));
+  std::ofstream("game.sav") << "old";
+  ActionGame game;
+  std::string error;
+  ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+  ASSERT_TRUE(BeginSession(game, &error)) << error;
+  sim::GameDriver& g = game.driver;
+  EXPECT_FALSE(std::ifstream("game.sav").good()) << "practice keeps no saved game";
+  ASSERT_TRUE(g.lineUp.setUp);
+  EXPECT_EQ(g.situation.offence, 1);
+  for (int t = 0; t < 2; ++t) {
+    ASSERT_NE(g.personnel[t].calledPlay, nullptr);
+    EXPECT_STREQ(g.personnel[t].calledPlay->Path(), t == 1 ? "OFF.PLY" : "DEF.PLY");
+  }
+  // Practice type 0: every snap from the offence's 20.
+  static int plays = 0;
+  static int spots = 0;
+  plays = spots = 0;
+  g.playObserver = [](const sim::PlayResult&, const int16_t*, int16_t, int16_t) { ++plays; };
+  int snaps = 0;
+  for (uint32_t tick = 0; tick < 20000 && plays < 3; ++tick) {
+    const bool before = g.play.live;
+    g.PaceSimulationTicks();
+    if (!before && g.play.live) ++snaps;
+    if (!g.play.live && g.lineUp.setUp && g.situation.offence == 1 &&
+        (g.situation.ballSpot * g.situation.AttackSign() + sim::kGoalLine) / sim::kUnitsPerYard == 20)
+      ++spots;
+  }
+  EXPECT_GE(plays, 3) << "the practice plays go on";
+  EXPECT_GE(snaps, 3);
+  EXPECT_GT(spots, 0);
+  EXPECT_EQ(g.situation.offence, 1) << "team 1 keeps the ball";
+  EXPECT_EQ(g.situation.quarter, 0) << "no period ends in practice";
+  EXPECT_STREQ(g.personnel[1].calledPlay->Path(), "OFF.PLY") << "the same play is called again";
+  int next = -1;
+  try {
+    QuitGame(g);
+  } catch (const sim::ModuleExit& e) {
+    next = e.next;
+  }
+  EXPECT_EQ(next, 2) << "back to the play editor";
+  EXPECT_FALSE(std::ifstream("game.sav").good());
+  EXPECT_FALSE(std::ifstream("game.out").good());
 }
 
 // game.in of one game between two clubs of the shipped league, of the

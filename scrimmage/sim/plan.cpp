@@ -203,6 +203,12 @@ void SetCurrentPlay(GameDriver& g, int team, int side, const PlayRef& ref) { g.p
 
 PlayRef& CurrentPlaySlot(GameDriver& g, int team) { return CurrentSlot(g, team).current; }
 
+PlayRef& SetSidePlay(GameDriver& g, int team, int side, const PlayRef& ref) {
+  PlayRef& slot = g.plans[SlotIndex(team, side)].current;
+  slot = ref;
+  return slot;
+}
+
 uint8_t AudibleEntry(GameDriver& g, int team, int i) {
   SIM_CHECK(kModule, i >= 0 && i < 4);
   const PlanSlot& s = CurrentSlot(g, team);

@@ -89,6 +89,9 @@ const PlayRef* GetPlanSlotPlay(GameDriver& g, int team, int side, int slot);
 bool IsSlotMissing(GameDriver& g, int team, int side, int slot);
 void SetCurrentPlay(GameDriver& g, int team, int side, const PlayRef& ref);
 PlayRef& CurrentPlaySlot(GameDriver& g, int team);
+// Copies ref into team's play slot for offence (side 1) or defence (0) and
+// returns the slot (practice plays come this way).
+PlayRef& SetSidePlay(GameDriver& g, int team, int side, const PlayRef& ref);
 uint8_t AudibleEntry(GameDriver& g, int team, int i);
 bool ProfileFlagClear(GameDriver& g, int team);
 void DropPlan(GameDriver& g, int team, int side);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "plays/stock_library.h"
+
 namespace sim::test {
 
 struct Command {
@@ -77,6 +79,35 @@ inline bool WritePlay(const std::string& path, const std::vector<uint8_t>& paylo
   const uint8_t head[8] = {'P', '9', '5', ':', (uint8_t)n, (uint8_t)(n >> 8), (uint8_t)(n >> 16), (uint8_t)(n >> 24)};
   bool ok = std::fwrite(head, 1, 8, f) == 8 && std::fwrite(payload.data(), 1, payload.size(), f) == payload.size();
   return std::fclose(f) == 0 && ok;
+}
+
+// The first play (not a formation) of the stock library of mapPath for the
+// side (offence when the payload's side byte has bit 0) with the
+// special-teams kind, written as a custom play file at path; its stock name
+// in name.
+inline bool WriteStockPlay(const std::string& mapPath, bool offence, uint8_t special, const std::string& path,
+                           std::string* name = nullptr) {
+  auto whole = [](const std::string& file, std::vector<uint8_t>* out) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    uint8_t buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+    std::fclose(f);
+    return true;
+  };
+  std::vector<uint8_t> map, data;
+  const std::string dataPath = mapPath.substr(0, mapPath.size() - 3) + "DAT";
+  if (!whole(mapPath, &map) || !whole(dataPath, &data) || map.size() < 8) return false;
+  constexpr uint8_t kFormationKinds = 2;  // kinds 0 and 1 are formations
+  for (size_t at = 8; at + kStockRefSize <= map.size(); at += kStockRefSize) {
+    const StockRef r = DecodeStockRef(&map[at]);
+    if (r.kind < kFormationKinds || ((r.typeBits & 1) != 0) != offence || r.specialKind != special) continue;
+    if (r.length == 0 || (size_t)r.offset + r.length > data.size()) return false;
+    if (name) *name = r.Name();
+    return WritePlay(path, std::vector<uint8_t>(data.begin() + r.offset, data.begin() + r.offset + r.length));
+  }
+  return false;
 }
 
 }  // namespace sim::test

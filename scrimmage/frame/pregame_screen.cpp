@@ -1,5 +1,6 @@
 #include "pregame_screen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -88,5 +89,13 @@ CRequester* ShowPreGameScreen(const sim::GameIn& in) {
 }
 
 void WaitSince(uint32_t start, uint32_t ms) {
-  while (GetTickCount() - start < ms) SleepUntil(start + ms);
+  // In short sleeps with a look at the message queue between them, taking
+  // nothing from it: the window keeps showing the screen and stays
+  // answerable while the program waits.
+  constexpr uint32_t kStepMs = 50;
+  for (uint32_t passed; (passed = GetTickCount() - start) < ms;) {
+    MSG m;
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);
+    SleepUntil(GetTickCount() + std::min(kStepMs, ms - passed));
+  }
 }

@@ -22,5 +22,6 @@ std::string RecordText(int wins, int losses, int ties);
 // Loads and fills the screen; null when it is not shown (practice, the
 // highlight viewer, or a requester file without it).
 CRequester* ShowPreGameScreen(const sim::GameIn& in);
-// Waits, sleeping, until ms have passed since start (GetTickCount).
+// Waits, sleeping, until ms have passed since start (GetTickCount); the
+// window is shown and its messages stay queued meanwhile.
 void WaitSince(uint32_t start, uint32_t ms);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "frame/screens.h"
+#include "headless.h"
 #include "launcher/host.h"
 #include "league/handoff_layout.h"
 #include "scrimmage/sim/box_check.h"
@@ -57,6 +59,27 @@ TEST_F(PreGame, TheScreenShowsBothClubsOverTheirStadium) {
   CloseHelmetArchives();
   CloseRequesterFiles();
   sModule = 1;
+}
+
+// The screen's wait lets the window live: what the script does meanwhile
+// (here a frame taken) happens at its time, and a message waiting in the
+// queue stays there for the game's own loop.
+TEST_F(PreGame, TheWaitKeepsTheWindowAliveAndItsMessagesQueued) {
+  golden::OpenTestScreen();
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  const std::string shot = file("during.png");
+  platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 200) + " shot " + shot);
+  PostMessageA(hwndApp, WM_USER + 77, 6, 0);
+  const uint32_t start = GetTickCount();
+  WaitSince(start, 500);
+  EXPECT_GE(GetTickCount() - start, 500u);
+  EXPECT_LT(GetTickCount() - start, 600u);
+  EXPECT_TRUE(std::filesystem::exists(shot)) << "taken during the wait";
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, (UINT)(WM_USER + 77));
+  EXPECT_EQ(m.wParam, 6u);
 }
 
 }  // namespace

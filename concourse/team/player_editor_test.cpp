@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "concourse_testutil.h"
 #include "golden/golden.h"
 #include "headless.h"
 #include "launcher/ini.h"
@@ -22,55 +21,19 @@
 #include "league/statistic.h"
 #include "league/team.h"
 #include "team/player_editor.h"
+#include "team/player_editor_testutil.h"
 #include "team/player_stats_pages.h"
 #include "team/roster_screen.h"
 #include "team/transfers.h"
 #include "ui/gadgets.h"
 
-using frontendtest::Concourse;
-
 namespace {
 
-class PlayerEditorTest : public Concourse {
+class PlayerEditorTest : public playereditortest::Editor {
  protected:
   void SetUp() override {
-    Concourse::SetUp();
-    startModule();
-    EnsureQuickStartLeague();
-    ASSERT_NE(CurrentLeague, nullptr);
-    CurrentLeague->Data()->stage = 9;
-    CurrentTeam = CurrentLeague->GetTeam(1);
-    CurrentTeam->SetControl(1);
-    roster_ = CurrentLeague->LoadRoster(CurrentTeam);
-    ASSERT_NE(roster_, nullptr);
-    RosterScreenPlayerEditor = PlayerEditor;
-  }
-  void TearDown() override {
-    if (EditedPlayer()) playereditor::TabHandler(kEditorClose);
-    Concourse::TearDown();
-  }
-  // The first player of the roster at the position.
-  RosPlayer* at(int position) {
-    for (auto& s : roster_->Data()->slots)
-      if (s.player && s.id && s.player->GetPosition() == position) return s.player;
-    return nullptr;
-  }
-  // As the roster's double click opens him: its header and lists go first.
-  void open(RosPlayer* p) {
-    ASSERT_NE(p, nullptr);
-    RosterScreen();
-    requester(kRosterHeader)->Hide();
-    requester(kRosterLists)->Hide();
-    PlayerEditor(p);
-    ASSERT_EQ(EditedPlayer(), p);
-  }
-  bool shown(int number) {
-    CRequester* r = requester(number);
-    return r && r->isVisible();
-  }
-  bool on(int number, int gadget) {
-    CGadget* g = gadgetOf(number, gadget);
-    return g && (g->getFlagsWord() & kGadToggledOn);
+    Editor::SetUp();
+    prepare(1);
   }
   // Typed into a field and left: the field's release routine.
   void type(int number, int gadget, const char* text) {
@@ -110,7 +73,6 @@ class PlayerEditorTest : public Concourse {
     fill(SectionFirstSlot(section), SectionFirstSlot(section) + RosterSectionSize(section));
     fill(kFirstReserveSlot, kFirstInjuredSlot);
   }
-  Roster* roster_ = nullptr;
 };
 
 TEST_F(PlayerEditorTest, TheTablesOfTheEditor) {

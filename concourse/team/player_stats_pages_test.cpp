@@ -4,10 +4,10 @@
 // cells of each page and the page's table in the report.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "concourse_testutil.h"
 #include "frame/report.h"
 #include "league/league.h"
 #include "league/player.h"
@@ -16,60 +16,35 @@
 #include "league/statistic.h"
 #include "league/team.h"
 #include "team/player_editor.h"
+#include "team/player_editor_testutil.h"
 #include "team/player_stats_pages.h"
 #include "team/roster_screen.h"
 #include "ui/gadgets.h"
-
-using frontendtest::Concourse;
 
 namespace {
 
 constexpr int kSeason = 32, kCareer = 64;
 
-class PlayerStatsTest : public Concourse {
+// Values 0, 1, ... of the statistic.
+void values(Statistic& s, std::initializer_list<int16_t> v) {
+  int i = 0;
+  for (int16_t x : v) s.value[i++] = x;
+}
+
+class PlayerStatsTest : public playereditortest::Editor {
  protected:
   void SetUp() override {
-    Concourse::SetUp();
-    startModule();
-    EnsureQuickStartLeague();
-    ASSERT_NE(CurrentLeague, nullptr);
-    CurrentTeam = CurrentLeague->GetTeam(1);
-    CurrentTeam->SetControl(0);
-    roster_ = CurrentLeague->LoadRoster(CurrentTeam);
-    ASSERT_NE(roster_, nullptr);
-  }
-  void TearDown() override {
-    if (EditedPlayer()) playereditor::TabHandler(kEditorClose);
-    Concourse::TearDown();
-  }
-  RosPlayer* at(int position) {
-    for (auto& s : roster_->Data()->slots)
-      if (s.player && s.id && s.player->GetPosition() == position) return s.player;
-    return nullptr;
-  }
-  // The editor on the biography view of the player.
-  void open(RosPlayer* p) {
-    ASSERT_NE(p, nullptr);
-    RosterScreen();
-    PlayerEditor(p);
-    ASSERT_TRUE(requester(kStatsTabBar)->isVisible());
-  }
-  bool shown(int number) {
-    CRequester* r = requester(number);
-    return r && r->isVisible();
+    Editor::SetUp();
+    prepare(0);
   }
   bool tabShown(int tab) {
     CGadget* g = gadgetOf(kStatsTabBar, tab);
     return g && g->isVisible();
   }
-  bool tabOn(int tab) {
-    CGadget* g = gadgetOf(kStatsTabBar, tab);
-    return g && (g->getFlagsWord() & kGadToggledOn);
-  }
+  bool tabOn(int tab) { return on(kStatsTabBar, tab); }
   int page() const { return CardState().page ? CardState().page->getId() : 0; }
   std::string cell(int number, int gadget) { return textOf(number, gadget); }
   void add(Statistic& s, int type, uint16_t id) { stats()->Add(s, (int16_t)type, (int16_t)id); }
-  Roster* roster_ = nullptr;
 };
 
 TEST_F(PlayerStatsTest, ThePageAndTheTabsByPositionGroup) {
@@ -132,8 +107,7 @@ TEST_F(PlayerStatsTest, BackFromTheEditingViewTheGroupsPageOpensAgain) {
   CurrentTeam->SetControl(1);
   RosPlayer* rb = at(kPosHB);
   ASSERT_NE(rb, nullptr);
-  RosterScreen();
-  PlayerEditor(rb);
+  open(rb);
   playereditor::TabHandler(kEditorBioTab);
   ASSERT_EQ(page(), kTwoTablePage);
   PlayerStatsTabHandler(kTabPassing);
@@ -152,8 +126,7 @@ TEST_F(PlayerStatsTest, AKickersLine) {
   RosPlayer* k = at(kPosK);
   ASSERT_NE(k, nullptr);
   StatisticPAT pat;
-  pat.value[0] = 3;
-  pat.value[1] = 3;
+  values(pat, {3, 3});
   add(pat, kStatPAT + kSeason, k->GetId());
   StatisticFG fg;
   fg.value[3] = (int16_t)((2 << 8) | 1);  // 30-39: two tried, one made
@@ -174,15 +147,10 @@ TEST_F(PlayerStatsTest, AKickersLine) {
 TEST_F(PlayerStatsTest, TheCellsOfEachPage) {
   RosPlayer* hb = at(kPosHB);
   StatisticRush rush;
-  rush.value[0] = 2;
-  rush.value[1] = -7;
-  rush.value[2] = -1;
+  values(rush, {2, -7, -1});
   add(rush, kStatRush + kSeason, hb->GetId());
   StatisticPassRec rec;
-  rec.value[0] = 4;
-  rec.value[1] = 50;
-  rec.value[2] = 22;
-  rec.value[3] = 1;
+  values(rec, {4, 50, 22, 1});
   add(rec, kStatPassRec + kCareer, hb->GetId());
   open(hb);
   ASSERT_EQ(page(), kTwoTablePage);
@@ -215,10 +183,7 @@ TEST_F(PlayerStatsTest, TheCellsOfEachPage) {
   playereditor::TabHandler(kEditorClose);
   RosPlayer* lb = at(kPosLB);
   StatisticInt in;
-  in.value[0] = 3;
-  in.value[1] = 40;
-  in.value[2] = 25;
-  in.value[3] = 1;
+  values(in, {3, 40, 25, 1});
   add(in, kStatInt + kSeason, lb->GetId());
   StatisticSack sack;
   sack.value[0] = 5;
@@ -239,8 +204,7 @@ TEST_F(PlayerStatsTest, TheCellsOfEachPage) {
   playereditor::TabHandler(kEditorClose);
   RosPlayer* punter = at(kPosP);
   StatisticPunt punt;
-  punt.value[0] = 6;
-  punt.value[1] = 250;
+  values(punt, {6, 250});
   punt.value[4] = 1;
   punt.value[7] = 2;
   add(punt, kStatPunt + kCareer, punter->GetId());
@@ -312,12 +276,7 @@ TEST_F(PlayerStatsTest, APlayerWithoutRecordsShowsZeros) {
 TEST_F(PlayerStatsTest, ThePassingRating) {
   RosPlayer* qb = at(kPosQB);
   StatisticPass pass;
-  pass.value[0] = 20;
-  pass.value[1] = 200;
-  pass.value[2] = 30;
-  pass.value[3] = 2;
-  pass.value[4] = 12;
-  pass.value[5] = 1;
+  values(pass, {20, 200, 30, 2, 12, 1});
   add(pass, kStatPass + kSeason, qb->GetId());
   open(qb);
   uint8_t record[kStatRecordSize] = {};

@@ -59,8 +59,35 @@ class EditorRoster {
   EditorRoster(const EditorRoster&) = delete;
   EditorRoster& operator=(const EditorRoster&) = delete;
 
+  static constexpr int kListed = 63;
+  static constexpr int kGroups = 17;
+
+  struct Place {
+    int32_t positionCode = 0;
+    uint16_t depth = 0;
+  };
+
   int count = 0;
   TeamPlayer players[kCapacity];
+  std::string leagueName;
+  std::string city, nickname, abbreviation, coach;
+  std::string conferenceName;  // empty unless the conference block carries one
+  std::string divisionName;
+  uint16_t ids[kCapacity] = {};
+  uint8_t slots[kCapacity] = {};
+  Place places[kCapacity] = {};
+  uint16_t groupCounts[kGroups] = {};
+
+  // Reads the club's names and players from an open league file (its
+  // player file beside it); 1 loaded, 0 failed.
+  int16_t Load(const char* leaguePath, uint8_t teamId);
+  // The new count of the code's group after adding one.
+  uint16_t CountInGroup(int32_t positionCode);
+  TeamPlayer* FirstPlayer() { return players; }
+  // The players whose code is in the mask, code by code, except the one
+  // with the code and depth of the current play's selected player; the
+  // count written.
+  int ListCandidates(TeamPlayer** out, uint32_t codeMask, int unused);
 };
 
 // A player of the roster not yet used by the play, by position code and

@@ -232,7 +232,7 @@ TEST(Dlgc, TheEditorMenuInOrder) {
 }
 
 // Dialog units through "MS Sans Serif" 8 (DejaVu Sans, 11 pixels): 114's
-// buttons and "MP_LOADSELECT" in pixels.
+// buttons' size and "MP_LOADSELECT" in pixels.
 TEST(Dlgc, DialogUnitsInPixels) {
   SIZE base = platform::dialogBaseUnits("MS Sans Serif", 8);
   EXPECT_EQ(base.cx, 7);
@@ -241,8 +241,8 @@ TEST(Dlgc, DialogUnitsInPixels) {
     int x, y, cx, cy;
     RECT px;
   } cases[] = {
-      {62, 26, 69, 14, {109, 42, 230, 65}},    // 114's first button
-      {62, 173, 69, 14, {109, 281, 230, 304}}, // its eighth
+      {62, 26, 69, 14, {109, 42, 230, 65}},    // a button of 114
+      {62, 173, 69, 14, {109, 281, 230, 304}}, // another
       {0, 0, 189, 43, {0, 0, 331, 70}},        // "MP_LOADSELECT"
       {13, 22, 75, 14, {23, 36, 154, 59}},     // its "Play"
       {101, 22, 75, 14, {177, 36, 308, 59}},   // its "Simulate"

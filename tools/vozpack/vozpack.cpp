@@ -174,6 +174,44 @@ void readPng(const std::string& path, Cell& c, int from, int to) {
   }
 }
 
+// A playing field seen from above for the play editor: turf in bands of
+// five yards, a yard line every `yardRows` rows with one on `lineRow`, hash
+// marks every yard, and the sidelines at two columns with the ground beyond
+// them darker.
+void drawGridiron(Canvas& cv, const json& j) {
+  const int yardRows = num(j, "yardRows", 45);
+  if (yardRows < 5) fail("a gridiron needs at least 5 rows a yard");
+  const int lineRow = num(j, "lineRow", 810);
+  const int left = num(j, "left", 13), right = num(j, "right", 491);
+  const int turf = num(j, "turf", 130), turf2 = num(j, "turf2", 132), outside = num(j, "outside", 127);
+  const int chalk = num(j, "chalk", 150), hash = num(j, "hash", 148);
+  const int yard = yardRows / 5;  // rows per yard
+  const int hashFrom = num(j, "hashInset", 200);
+  auto band = [&](int row) {
+    int d = row - lineRow;
+    int b = (d >= 0 ? d : d - 5 * yardRows + 1) / (5 * yardRows);
+    return (b & 1) ? turf2 : turf;
+  };
+  for (int y = 0; y < cv.h; ++y) {
+    const int c = band(y);
+    for (int x = 0; x < cv.w; ++x) cv.set(x, y, x < left || x > right ? outside : c);
+  }
+  for (int y = 0; y < cv.h; ++y) {
+    const int d = y - lineRow;
+    if (d % yardRows == 0) {
+      cv.hline(left, right, y, chalk);
+    } else if (d % yard == 0) {
+      // Yard ticks at both sidelines and on the two hash lines.
+      cv.hline(left + 1, left + 5, y, hash);
+      cv.hline(right - 5, right - 1, y, hash);
+      cv.hline(left + hashFrom - 3, left + hashFrom + 3, y, hash);
+      cv.hline(right - hashFrom - 3, right - hashFrom + 3, y, hash);
+    }
+  }
+  cv.vline(left, 0, cv.h - 1, chalk);
+  cv.vline(right, 0, cv.h - 1, chalk);
+}
+
 Cell makeCell(const json& j) {
   Cell c;
   c.name = j.at("name").get<std::string>();
@@ -233,6 +271,8 @@ Cell makeCell(const json& j) {
       scene::Picture pic{c.w, c.h, c.px, rgb.data()};
       if (j.contains("fill")) cv.fill(0, 0, c.w, c.h, num(j, "fill", 0));
       scene::draw(pic, j.at("ops"), g_fontDir);
+    } else if (kind == "gridiron") {
+      drawGridiron(cv, j);
     } else if (kind == "mark") {
       // Check box or radio button: a sunk square, filled when on.
       cv.fill(0, 0, c.w, c.h, num(j, "colour", 14));

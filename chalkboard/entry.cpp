@@ -1,0 +1,252 @@
+// The editor's entry: the start-up, the main screen, the message loop with
+// its idle step, the window procedure over the main window, and the way
+// back to the chain.
+#include <cstdio>
+#include <cstring>
+
+#include "editor.h"
+#include "frame/frame_input.h"
+#include "frame/screens.h"
+#include "launcher/display.h"
+#include "launcher/host.h"
+#include "platform/controls.h"
+#include "plays/editor_hooks.h"
+#include "plays/game_plan.h"
+#include "plays/play.h"
+#include "plays/stock_library.h"
+#include "sound/music.h"
+#include "sound/waves.h"
+#include "ui/requester.h"
+#include "vm/screen.h"
+#include "vm/vm.h"
+
+int32_t editorMode;
+int32_t chainShown;
+LogicBox* currentBox;
+bool firstIdleDone;
+DWORD firstIdleDeadline;
+HCURSOR sizeAllCursor;
+RECT savedClip;
+bool clipSaved;
+bool noPlayers;
+
+namespace {
+
+PALETTEENTRY paletteCopy[256];
+
+void noteBox(const char* text, const char* title) { EditorMessageBox(text, title, MB_OK | MB_ICONINFORMATION); }
+
+void installPlayServices() {
+  EditorHooks hooks;
+  hooks.assertFailed = EditorAssertFailedHook;
+  hooks.messageOk = MessageOkDialog;
+  SetEditorHooks(hooks);
+  SetStockNoteBox(noteBox);
+}
+
+LRESULT realizePalette(HWND wnd) {
+  HDC dc = GetDC(wnd);
+  UINT changed = 0;
+  if (dc) {
+    if (hpalApp) SelectPalette(dc, hpalApp, FALSE);
+    changed = RealizePalette(dc);
+    ReleaseDC(wnd, dc);
+  }
+  if (changed) InvalidateRect(wnd, nullptr, TRUE);
+  return (LRESULT)changed;
+}
+
+}  // namespace
+
+void InitEditorSound() { InitModuleSounds(); }
+
+void EditorIdle() {
+  doMouseOverAppCheck();
+  if (!fExitting) Music::DoMusic(fFocus && AMusic && AMusic->GetEnable() ? 1 : 0);
+}
+
+int NextModuleFor(UINT last) {
+  if (last == kMsgLeave) return 0;
+  if (last == kMsgPractice) return 3;
+  return 1;
+}
+
+bool EditorLoopPass(MSG* msg) {
+  bool taken = PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE) != 0;
+  if (taken) {
+    TranslateMessage(msg);
+    DispatchMessageA(msg);
+    if (msg->message == WM_QUIT || msg->message == kMsgLeave || msg->message == kMsgPractice) return false;
+  }
+  if (!firstIdleDone && GetTickCount() > firstIdleDeadline) {
+    firstIdleDone = true;
+    RunFirstIdleStep();
+  }
+  EditorIdle();
+  return true;
+}
+
+int EditorMain() {
+  firstIdleDone = false;
+  InitCommonControls();
+  SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)EditorWndProc);
+  sizeAllCursor = LoadCursorA(nullptr, IDC_SIZEALL);
+  chainShown = 15;
+  CurrentPhase = 1;
+  noPlayers = false;
+  installPlayServices();
+
+  if (EditorStartup() != 0) return 1;
+  if (noPlayers) {
+    EditorMessageBox(kNoPlayersText, "Play Editor Error", MB_OK | MB_ICONEXCLAMATION);
+    EditorShutdown(kReasonReturn);
+    return 1;
+  }
+  if (OffensePlay->playerCount > 0) ActivePlay = OffensePlay;
+  editorMode = 0;
+
+  OpenRequesterFiles();
+  InitEditorSound();
+  if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, paletteCopy);
+  BuildMainScreen();
+  UpdateFieldRect();
+
+  firstIdleDeadline = GetTickCount() + 100;
+  MSG msg{};
+  while (EditorLoopPass(&msg)) {
+  }
+
+  CloseRequesterFiles();
+  FinalSound();
+  return NextModuleFor(msg.message);
+}
+
+void EditorExitDialog(WPARAM wParam) {
+  const bool leaving = wParam == 1;
+  const int answer = MessageDialog(leaving ? "Do you want to exit?" : "Are you sure you wish to quit Ridgeback '98?",
+                                   "Yes\0No\0", 0, 1);
+  if (answer != 1) return;
+  if (SaveChangesPrompt(true) == 0) return;
+  if (leaving) {
+    EditorShutdown(kReasonReturn);
+    PostQuitMessage(0);
+  } else {
+    EditorShutdown(kReasonQuit);
+    PostMessageA(hwndApp, kMsgLeave, 0, 0);
+  }
+}
+
+void EditorPaint(HWND wnd) {
+  RECT update;
+  if (!GetUpdateRect(wnd, &update, FALSE)) return;
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(wnd, &ps);
+  if (dc && hpalApp) {
+    SelectPalette(dc, hpalApp, TRUE);
+    RealizePalette(dc);
+  }
+  vm_setpage(vm_dstptr, 1);
+  drawCursor(-1, -1);
+  EndPaint(wnd, &ps);
+  if (OldStockNotice) {
+    OldStockNotice = false;
+    EditorMessageBox(kOldStockNoticeText, "Note", MB_OK | MB_ICONINFORMATION);
+  }
+}
+
+void EditorKeyDown(WPARAM key, LPARAM flags) {
+  vm_setkey((int)key, (int)HIWORD(flags));
+  switch (key) {
+    case VK_ESCAPE:
+      PostMessageA(hwndApp, WM_CLOSE, 1, 0);
+      break;
+    case VK_HOME:
+      ResetFieldView();
+      DrawAllRequesters(GetHeadRequester(), 0);
+      break;
+    default:
+      break;
+  }
+  CKeyboardEvent e(kEvKeyDown, (unsigned)key, (int)LOWORD(flags), (unsigned)HIWORD(flags));
+  e.Handle();
+}
+
+LRESULT EditorWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+      if (wp == VK_MENU) return 0;
+      break;
+    case WM_PAINT:
+      EditorPaint(wnd);
+      return 0;
+    case WM_SIZE:
+      return 0;
+    case WM_SETFOCUS:
+      fAppActive = 1;
+      if (fCursorOn) {
+        ShowCursor(FALSE);
+        fCursorOn = 0;
+      }
+      if (clipSaved) {
+        ClipCursor(&savedClip);
+        clipSaved = false;
+      }
+      return 0;
+    case WM_KILLFOCUS:
+      if (!fCursorOn) {
+        ShowCursor(TRUE);
+        fCursorOn = 1;
+      }
+      GetClipCursor(&savedClip);
+      ClipCursor(nullptr);
+      clipSaved = true;
+      return 0;
+    case WM_CLOSE:
+      EditorExitDialog(wp);
+      return 0;
+    case WM_ACTIVATEAPP:
+      fAppActive = (int)wp;
+      return 0;
+    case WM_NCMOUSEMOVE:
+      Main_OnNCMouseMove(wnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (UINT)wp);
+      return 0;
+    case WM_KEYDOWN:
+      EditorKeyDown(wp, lp);
+      return 0;
+    case WM_CHAR: {
+      CKeyboardEvent e(kEvChar, (char)wp, (int)LOWORD(lp));
+      e.Handle();
+      return 0;
+    }
+    // Until the editor's own mouse dispatch comes, the toolkit takes the
+    // mouse as the front end's frame hands it over.
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+      TranslateMouseCoords(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
+      const int type = msg == WM_MOUSEMOVE         ? kEvMouseMove
+                       : msg == WM_LBUTTONDBLCLK    ? kEvDblClick
+                       : msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN ? kEvMouseDown
+                                                                        : kEvMouseUp;
+      const int button = msg == WM_MOUSEMOVE ? 0 : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) ? 2 : 1;
+      CMouseEvent e(type, wnd, button, mouse_x, mouse_y, (unsigned)wp);
+      e.Handle();
+      return 0;
+    }
+    case WM_QUERYNEWPALETTE:
+      return realizePalette(wnd);
+    case WM_PALETTECHANGED:
+      if ((HWND)wp != wnd) realizePalette(wnd);
+      return 0;
+    case kMsgSecondCopy:
+      TakeControl();
+      break;
+    default:
+      break;
+  }
+  return ibDefWindowProc(wnd, msg, wp, lp);
+}

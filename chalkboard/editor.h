@@ -40,6 +40,9 @@ extern bool clipSaved;
 extern bool noPlayers;
 
 int EditorMain();
+// The editor's fatal end, its "OK" message and its "Note" box, installed
+// into the play side.
+void InstallEditorServices();
 LRESULT EditorWndProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
 void EditorPaint(HWND wnd);
 void EditorKeyDown(WPARAM key, LPARAM flags);
@@ -240,7 +243,10 @@ void ShowPlayerNames();
 void DrawPlays();
 // The Load Play and Save Play screens; which: 0 ask, 1 offence, 2 defence.
 void OpenLoadPlayScreen();
-int ResumeFromPractice();
+// The practice hand-off's resume: 1 when the state of the practice run
+// came back (null until that part is built: the run counts as an ordinary
+// start).
+extern int (*ResumeFromPractice)();
 // The logic popup of a box at a view point; the logic panel.
 void ShowLogicPopup(LogicBox* box, int x, int y);
 void ResetLogicPanel();

@@ -30,7 +30,7 @@ using leaguetest::writeFile;
 
 // ---- "pe.cfg" -----------------------------------------------------------------------
 
-class ConfigTest : public leaguetest::WorkDir {};
+class EditorConfigFile : public leaguetest::WorkDir {};
 
 std::string bytesOf(const EditorConfig& c) {
   uint8_t b[kConfigBytes];
@@ -55,13 +55,13 @@ void expectDefaults(const EditorConfig& c) {
   EXPECT_EQ(c.planPath, "CUSTOM\\");
 }
 
-TEST_F(ConfigTest, NoFileGivesTheFirstStartSettings) {
+TEST_F(EditorConfigFile, NoFileGivesTheFirstStartSettings) {
   expectDefaults(ParseEditorConfig(nullptr, 0));
   expectDefaults(parse(std::string(1057, '\0')));
   expectDefaults(parse(std::string(1059, '\0')));
 }
 
-TEST_F(ConfigTest, WrittenAndReadBackEqual) {
+TEST_F(EditorConfigFile, WrittenAndReadBackEqual) {
   EditorConfig c;
   c.yardLines = 0;
   c.labelMode = 2;
@@ -88,7 +88,7 @@ TEST_F(ConfigTest, WrittenAndReadBackEqual) {
   EXPECT_FALSE(leaguetest::exists("pe.cfg.tmp"));
 }
 
-TEST_F(ConfigTest, DamagedFieldsTakeTheirDefaults) {
+TEST_F(EditorConfigFile, DamagedFieldsTakeTheirDefaults) {
   struct Case {
     const char* what;
     int at;
@@ -126,7 +126,7 @@ TEST_F(ConfigTest, DamagedFieldsTakeTheirDefaults) {
   }
 }
 
-TEST_F(ConfigTest, AFailedWriteKeepsTheOldFile) {
+TEST_F(EditorConfigFile, AFailedWriteKeepsTheOldFile) {
   EditorConfig c;
   c.offensePath = "OLD";
   ASSERT_TRUE(WriteEditorConfigFile("pe.cfg", c));
@@ -138,7 +138,7 @@ TEST_F(ConfigTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(readFile("pe.cfg"), before);
 }
 
-TEST_F(ConfigTest, CustomFolderKeysDefaultToTheStartFolder) {
+TEST_F(EditorConfigFile, CustomFolderKeysDefaultToTheStartFolder) {
   std::snprintf(EditorStartFolder, sizeof EditorStartFolder, "%s", "C:\\games\\ridge");
   StartDrive = 3;
   writeFile("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
@@ -161,7 +161,7 @@ TEST_F(ConfigTest, CustomFolderKeysDefaultToTheStartFolder) {
 
 // ---- the fatal text ----------------------------------------------------------------------
 
-TEST(AssertTextTest, WithAndWithoutAnExpression) {
+TEST(EditorAssertText, WithAndWithoutAnExpression) {
   const std::string advice =
       "\n\nRidgeback '98 has unexpectedly quit.  At the top of the screen you\nshould see an error message with what "
       "appears to be an MS-DOS filename\nfollowed by a number.  Please write down the filename and line-number\nfor "
@@ -176,7 +176,7 @@ TEST(AssertTextTest, WithAndWithoutAnExpression) {
 
 // ---- the screens --------------------------------------------------------------------------
 
-class ScreenTest : public frontendtest::FrontEnd {
+class EditorScreen : public frontendtest::FrontEnd {
  protected:
   void SetUp() override {
     frontendtest::FrontEnd::SetUp();
@@ -203,7 +203,7 @@ class ScreenTest : public frontendtest::FrontEnd {
   }
 };
 
-TEST_F(ScreenTest, TheMainScreenOpensWithItsButtonsHiddenAndNothingLoaded) {
+TEST_F(EditorScreen, TheMainScreenOpensWithItsButtonsHiddenAndNothingLoaded) {
   for (int id : {1, 20, 19, 18, 17, 16, 15, 14, 13, 6, 5, 4, 3, 2, 21}) EXPECT_FALSE(shown(id)) << id;
   EXPECT_EQ(text(287), "Ridgeback City");
   for (int id : {288, 289, 290}) EXPECT_EQ(text(id), "Not Loaded") << id;
@@ -221,7 +221,7 @@ TEST_F(ScreenTest, TheMainScreenOpensWithItsButtonsHiddenAndNothingLoaded) {
   EXPECT_FALSE(shown(21));
 }
 
-TEST_F(ScreenTest, TheButtonsThatWorkNow) {
+TEST_F(EditorScreen, TheButtonsThatWorkNow) {
   RunFirstIdleStep();
   // The rest come with the menu commands, the logic editing, printing and
   // the plan and profile screens.
@@ -229,7 +229,7 @@ TEST_F(ScreenTest, TheButtonsThatWorkNow) {
   EXPECT_EQ(frontendtest::enabledButtons(MainRequester), enabled);
 }
 
-TEST_F(ScreenTest, TheFieldScrollsInStepsWithinItsRange) {
+TEST_F(EditorScreen, TheFieldScrollsInStepsWithinItsRange) {
   ASSERT_NE(Field.cell, nullptr) << "playedit.voz with GRIDIRON";
   EXPECT_EQ(Field.scroll, 630);
   EXPECT_EQ(FieldVerticalOffset(), 630 - 81);
@@ -268,7 +268,7 @@ TEST_F(ScreenTest, TheFieldScrollsInStepsWithinItsRange) {
   EXPECT_EQ(Field.scroll, 630);
 }
 
-TEST_F(ScreenTest, TheStackHoldsFour) {
+TEST_F(EditorScreen, TheStackHoldsFour) {
   CRequester* r[5] = {MainRequester, FieldRequester, MainRequester, FieldRequester, MainRequester};
   EXPECT_FALSE(AnyRequesterOpen());
   for (CRequester* q : r) PushRequester(q);
@@ -290,7 +290,7 @@ CRequester* kindsRequester() {
                         "kinds", p, false);
 }
 
-TEST_F(ScreenTest, GadgetRoutinesLeaveMissingAndOtherKindsAlone) {
+TEST_F(EditorScreen, GadgetRoutinesLeaveMissingAndOtherKindsAlone) {
   CRequester* r = kindsRequester();
   ASSERT_NE(r, nullptr);
   auto str = [&](int id) {
@@ -327,7 +327,7 @@ TEST_F(ScreenTest, GadgetRoutinesLeaveMissingAndOtherKindsAlone) {
   delete r;
 }
 
-TEST_F(ScreenTest, TextFitCutsFromEitherEnd) {
+TEST_F(EditorScreen, TextFitCutsFromEitherEnd) {
   CRequester* r = kindsRequester();
   ASSERT_NE(r, nullptr);
   CGadget* g = r->findGadget(1);
@@ -347,7 +347,7 @@ TEST_F(ScreenTest, TextFitCutsFromEitherEnd) {
   delete r;
 }
 
-TEST_F(ScreenTest, WrappedTextBreaksAtBlanksWhereItCan) {
+TEST_F(EditorScreen, WrappedTextBreaksAtBlanksWhereItCan) {
   const int w = CWinFont::getStrWidth(0, "You need to load a game");
   const std::string wrapped = WrapTextToWidth("You need to load a game plan to use this display mode.", 0, w);
   EXPECT_EQ(wrapped.find('\r') != std::string::npos, true);
@@ -375,7 +375,7 @@ TEST_F(ScreenTest, WrappedTextBreaksAtBlanksWhereItCan) {
 
 // ---- the choice dialog --------------------------------------------------------------------
 
-class DialogTest : public frontendtest::FrontEnd {
+class EditorDialog : public frontendtest::FrontEnd {
  protected:
   void SetUp() override {
     frontendtest::FrontEnd::SetUp();
@@ -421,7 +421,7 @@ Shape measure(const char* labels, int focus) {
   return s;
 }
 
-TEST_F(DialogTest, ShorterByAPitchForEachButtonNotNeeded) {
+TEST_F(EditorDialog, ShorterByAPitchForEachButtonNotNeeded) {
   const Shape eight = measure("1\0" "2\0" "3\0" "4\0" "5\0" "6\0" "7\0" "8\0", 1);
   const Shape three = measure("Save\0Don't Save\0Cancel\0", 1);
   const Shape two = measure("Yes\0No\0", 2);
@@ -442,7 +442,7 @@ TEST_F(DialogTest, ShorterByAPitchForEachButtonNotNeeded) {
   EXPECT_EQ(eight.focus, eight.button1) << "the focus button";
 }
 
-TEST_F(DialogTest, TheAnswerIsTheButtonsNumber) {
+TEST_F(EditorDialog, TheAnswerIsTheButtonsNumber) {
   struct Case {
     const char* press;
     int answer;
@@ -454,7 +454,7 @@ TEST_F(DialogTest, TheAnswerIsTheButtonsNumber) {
   EXPECT_FALSE(GdiModeHeld());
 }
 
-TEST_F(DialogTest, TheGdiModeIsHeldOnce) {
+TEST_F(EditorDialog, TheGdiModeIsHeldOnce) {
   EXPECT_FALSE(GdiModeHeld());
   EnterGDIMode();
   EnterGDIMode();
@@ -466,7 +466,7 @@ TEST_F(DialogTest, TheGdiModeIsHeldOnce) {
 }
 
 // Every control the editor's dialogs use is in the compiled templates.
-TEST_F(DialogTest, TheControlsUsedAreInTheTemplates) {
+TEST_F(EditorDialog, TheControlsUsedAreInTheTemplates) {
   const platform::resources::Dialog* t = platform::resources::findDialog(MAKEINTRESOURCEA(kChoiceDialog));
   ASSERT_NE(t, nullptr);
   std::vector<int> ids;

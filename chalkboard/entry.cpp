@@ -36,13 +36,17 @@ PALETTEENTRY paletteCopy[256];
 
 void noteBox(const char* text, const char* title) { EditorMessageBox(text, title, MB_OK | MB_ICONINFORMATION); }
 
-void installPlayServices() {
+}  // namespace
+
+void InstallEditorServices() {
   EditorHooks hooks;
   hooks.assertFailed = EditorAssertFailedHook;
   hooks.messageOk = MessageOkDialog;
   SetEditorHooks(hooks);
   SetStockNoteBox(noteBox);
 }
+
+namespace {
 
 LRESULT realizePalette(HWND wnd) {
   HDC dc = GetDC(wnd);
@@ -94,7 +98,7 @@ int EditorMain() {
   chainShown = 15;
   CurrentPhase = 1;
   noPlayers = false;
-  installPlayServices();
+  InstallEditorServices();
 
   if (EditorStartup() != 0) return 1;
   if (noPlayers) {
@@ -117,6 +121,7 @@ int EditorMain() {
   }
 
   CloseRequesterFiles();
+  MainRequester = FieldRequester = nullptr;
   FinalSound();
   return NextModuleFor(msg.message);
 }

@@ -23,7 +23,7 @@ namespace {
 
 // The league maker's file with team 1's roster filled and a player file of
 // the given positions (ids from 100 in order; -1 leaves a place empty).
-class RosterTest : public ::testing::Test {
+class EditorRosterLoad : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
@@ -88,7 +88,7 @@ class RosterTest : public ::testing::Test {
 constexpr int QB = 0, FB = 1, HB = 2, TE = 3, WR = 4, C = 5, G = 6, T = 7, DE = 8, DT = 9, LB = 10, CB = 11, S = 12,
               K = 13, P = 14;
 
-TEST_F(RosterTest, DepthsInRosterOrderAndTheBestPlayerRule) {
+TEST_F(EditorRosterLoad, DepthsInRosterOrderAndTheBestPlayerRule) {
   make({QB, C, QB, -1, G, G});
   ASSERT_EQ(load(), 1);
   EXPECT_EQ(roster.places[0].positionCode, 32);
@@ -108,7 +108,7 @@ TEST_F(RosterTest, DepthsInRosterOrderAndTheBestPlayerRule) {
   EXPECT_EQ(FindTeamPlayer(roster, 32, 1, play), &roster.players[0]);
 }
 
-TEST_F(RosterTest, RelatedPositionsStandIn) {
+TEST_F(EditorRosterLoad, RelatedPositionsStandIn) {
   make({C, FB, HB, P, G});
   ASSERT_EQ(load(), 1);
   Play play;
@@ -127,7 +127,7 @@ TEST_F(RosterTest, RelatedPositionsStandIn) {
   EXPECT_EQ(FindTeamPlayer(again, 4096, 1, empty), &again.players[0]);
 }
 
-TEST_F(RosterTest, NamesOfTheTeamAndTheConferenceOnlyWithItsFlag) {
+TEST_F(EditorRosterLoad, NamesOfTheTeamAndTheConferenceOnlyWithItsFlag) {
   make({QB});
   ASSERT_EQ(load(), 1);
   EXPECT_EQ(roster.city, "City 99");
@@ -149,7 +149,7 @@ TEST_F(RosterTest, NamesOfTheTeamAndTheConferenceOnlyWithItsFlag) {
   }
 }
 
-TEST_F(RosterTest, EachMissingBlockFailsTheLoad) {
+TEST_F(EditorRosterLoad, EachMissingBlockFailsTheLoad) {
   make({QB});
   for (const char* tag : {"L03:", "T03:", "C03:", "D03:", "R03:"}) {
     std::string f = league;
@@ -165,7 +165,7 @@ TEST_F(RosterTest, EachMissingBlockFailsTheLoad) {
   EXPECT_EQ(other.Load("LG.LGE", 1), 0) << "no player file";
 }
 
-TEST_F(RosterTest, DamagedTeamRecordsFailAndMissingPlayersLeaveTheirPlaceEmpty) {
+TEST_F(EditorRosterLoad, DamagedTeamRecordsFailAndMissingPlayersLeaveTheirPlaceEmpty) {
   make({QB, WR});
   // A team record shorter than its bytes.
   {
@@ -201,7 +201,7 @@ TEST_F(RosterTest, DamagedTeamRecordsFailAndMissingPlayersLeaveTheirPlaceEmpty) 
   EXPECT_EQ(r.players[1].id, 0);
 }
 
-TEST_F(RosterTest, PlaysOfElevenNeedElevenOnEachSide) {
+TEST_F(EditorRosterLoad, PlaysOfElevenNeedElevenOnEachSide) {
   struct Case {
     const char* what;
     std::vector<int> positions;
@@ -218,12 +218,13 @@ TEST_F(RosterTest, PlaysOfElevenNeedElevenOnEachSide) {
     make(c.positions);
     EditorRoster r;
     ASSERT_EQ(r.Load("LG.LGE", 1), 1) << c.what;
+    const auto before = GetEditorHooks().assertFailed;
     EXPECT_EQ(RosterCanFillPlays(r), c.enough) << c.what;
-    EXPECT_EQ(GetEditorHooks().assertFailed, nullptr) << "the hooks are as they were";
+    EXPECT_EQ(GetEditorHooks().assertFailed, before) << "the hooks are as they were";
   }
 }
 
-TEST_F(RosterTest, CandidatesByCodeLeaveOutTheSelectedPlayer) {
+TEST_F(EditorRosterLoad, CandidatesByCodeLeaveOutTheSelectedPlayer) {
   make({WR, QB, WR, TE, WR});
   ASSERT_EQ(load(), 1);
   Play play;

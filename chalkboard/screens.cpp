@@ -81,6 +81,8 @@ void ClearLogicPanelButtons() {
 
 void BuildMainScreen() {
   UpdateFieldRect();
+  // Loading the screen deletes the chain with the screens of before.
+  MainRequester = FieldRequester = nullptr;
   MainRequester = LoadRequester(kLoadScreen, kMainScreen, nullptr, nullptr, nullptr);
   SetScreenHandlerOn(MainRequester, MainScreenHandler);
   oldStockNoted = false;

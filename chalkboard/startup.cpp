@@ -40,6 +40,7 @@ LogicBox* SpareBox;
 void (*OpenSavePlayScreen)(int which);
 void (*SavePlanDialog)();
 void (*SaveProfileDialog)();
+int (*ResumeFromPractice)();
 
 namespace {
 
@@ -294,8 +295,8 @@ void ReadEditorConfig() {
   CurrentRoster = new EditorRoster();
   if (!CurrentRoster->Load(path.c_str(), UserTeamId) || !RosterCanFillPlays(*CurrentRoster)) noPlayers = true;
 
-  // 7. After a practice run (the practice hand-off comes with its own part).
-  if (practiceResume) practiceResume = false;
+  // 7. After a practice run; without its files an ordinary start.
+  if (practiceResume && !(ResumeFromPractice && ResumeFromPractice())) practiceResume = false;
 }
 
 int EditorStartup() {

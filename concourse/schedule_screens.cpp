@@ -1034,3 +1034,7 @@ void teamPopupHandler(int16_t gadget) {
 }
 
 }  // namespace
+
+void PrintTeamScheduleReport(Team* team, int) {
+  if (team && CurrentLeague) PrintScheduleReport(CurrentLeague, team->GetId());
+}

@@ -19,6 +19,7 @@
 #include "league/team.h"
 #include "league/team_news.h"
 #include "screens.h"
+#include "team/roster_editor.h"
 #include "team/team_data_editor.h"
 #include "team/team_screens.h"
 #include "team/transfers.h"
@@ -162,9 +163,8 @@ void TeamOfficeMenu() {
   } else if (!t->RosterIsComplete()) {
     if (CGadget* g = gadget(r, kOfficeMenuPlayEditor)) g->Hide();
   }
-  if (CGadget* g = gadget(r, kOfficeMenuTeamData)) g->setFlags(kGadDisabled, 0);
-  // The roster editor is not in the program yet.
-  if (CGadget* g = gadget(r, kOfficeMenuRoster)) g->setFlags(kGadDisabled, 1);
+  for (int n : {kOfficeMenuTeamData, kOfficeMenuRoster})
+    if (CGadget* g = gadget(r, n)) g->setFlags(kGadDisabled, 0);
   showOn(r, TeamOfficeMenuHandler);
 }
 
@@ -187,8 +187,8 @@ void TeamOfficeMenuHandler(int16_t g) {
         BuildPendingTradeLists();
         FreeTeamNews();
       }
-      // The team roster editor takes the copy and both lists here once the
-      // program has it.
+      hideOffice();
+      TeamRosterEditor(state.copy, state.pendingA, state.pendingB);
       break;
     case kOfficeMenuPlayEditor:
       TeamToPlayEditor();

@@ -120,7 +120,7 @@ class TeamOffice : public Concourse {
   Team* third = nullptr;
 };
 
-TEST_F(TeamOffice, ThePasswordOpensTheMenuWithTheRosterEditorDisabled) {
+TEST_F(TeamOffice, ThePasswordOpensTheMenuWithTheRosterEditorEnabled) {
   EnterTeamEditing();
   OfficeState& s = State();
   ASSERT_NE(s.copy, nullptr);
@@ -133,7 +133,7 @@ TEST_F(TeamOffice, ThePasswordOpensTheMenuWithTheRosterEditorDisabled) {
   EXPECT_EQ(s.copy->GetPassValid(), 1);
   ASSERT_TRUE(shown(kTeamOfficeMenu));
   EXPECT_FALSE(gadgetOf(kTeamOfficeMenu, kOfficeMenuTeamData)->isDisabled());
-  EXPECT_TRUE(gadgetOf(kTeamOfficeMenu, kOfficeMenuRoster)->isDisabled());
+  EXPECT_FALSE(gadgetOf(kTeamOfficeMenu, kOfficeMenuRoster)->isDisabled());
   EXPECT_FALSE(gadgetOf(kTeamOfficeMenu, kOfficeMenuPlayEditor)->isHidden()) << "a complete roster";
   const int stage = CurrentLeague->GetStage();
   EXPECT_EQ(gadgetOf(kTeamOfficeMenu, kOfficeMenuSeasonChoice)->isHidden() != 0, stage != 6 && stage != 7);

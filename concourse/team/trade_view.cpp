@@ -401,35 +401,17 @@ void PutSelectedOnBlock() {
 
 void FindTradeOffers() {
   sideB = TradeSide{};
-  GenList<Team> teams(0, 0);
   if (!offers) {
     if (offerTeams) FatalError("t_office", __LINE__, 0);
     offers = new TradeOfferList;
     offerTeams = new GenList<Team>(kTeamCapacity, 0);
-  }
-  if (CurrentLeague) {
-    CurrentLeague->GetTeams(&teams);
-    CurrentLeague->SortTeams(&teams, 0);
   }
   sideA.team = CurrentTeam;
   for (int k = 0; k < 3; ++k) {
     sideA.players[k] = slots.GetPlayer(k);
     sideA.values[k] = slots.GetValue(k);
   }
-  const int32_t wanted[4] = {sideA.values[0], sideA.values[1], sideA.values[2], -1};
-  if (teams.start() == kListOk) do {
-      Team* t = teams.get();
-      if (!t || t == CurrentTeam) continue;
-      Roster* roster = CurrentLeague->LoadRoster(t);
-      // The roster's own check follows the team's lock: a locked team
-      // still offers, without it.
-      const int16_t made =
-          roster ? roster->ProposeTrades(offers, wanted, sideA.players, t->GetRosterLocked() ? 0 : 1) : 0;
-      if (made > 0)
-        offerTeams->linkin(t);
-      else
-        CurrentLeague->ReleaseRoster(t);
-    } while (teams.fwd() == kListOk);
+  FindOffersFromOtherTeams(CurrentTeam, offers, offerTeams, sideA.players, sideA.values);
   slots.Clear();
   CloseFrontOfficeView();
   OpenOfferView();

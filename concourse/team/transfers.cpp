@@ -6,6 +6,7 @@
 #include "frame/display_routines.h"
 #include "league/league.h"
 #include "league/player.h"
+#include "league/roster.h"
 #include "league/team.h"
 #include "league/team_news.h"
 #include "league/trades.h"
@@ -27,6 +28,29 @@ int32_t ReleaseToFreeAgents(Team* team, RosPlayer* player) {
   const uint16_t nobody[3] = {0, 0, 0};
   const uint16_t released[3] = {player->GetId(), 0, 0};
   return SubmitTrade(0, nobody, team->GetId(), released, 0);
+}
+
+int16_t FindOffersFromOtherTeams(Team* own, TradeOfferList* offers, GenList<Team>* offering,
+                                 RosPlayer* const players[3], const int32_t wanted[3]) {
+  if (!CurrentLeague || !offers || !offering) return 0;
+  GenList<Team> teams(0, 0);
+  CurrentLeague->GetTeams(&teams);
+  CurrentLeague->SortTeams(&teams, 0);
+  const int32_t sections[4] = {wanted[0], wanted[1], wanted[2], -1};
+  int16_t count = 0;
+  if (teams.start() == kListOk) do {
+      Team* t = teams.get();
+      if (!t || t == own || (own && t->GetId() == own->GetId())) continue;
+      Roster* roster = CurrentLeague->LoadRoster(t);
+      const int16_t made = roster ? roster->ProposeTrades(offers, sections, players, t->GetRosterLocked() ? 0 : 1) : 0;
+      if (made > 0) {
+        offering->linkin(t);
+        ++count;
+      } else {
+        CurrentLeague->ReleaseRoster(t);
+      }
+    } while (teams.fwd() == kListOk);
+  return count;
 }
 
 void FillPendingTradeLists(TeamNews* news, uint16_t teamId, uint16_t* a, uint16_t* b) {

@@ -457,3 +457,324 @@ TEST_F(RosterEditorTest, GoldenFrames) {
 }
 
 }  // namespace
+namespace {
+
+TEST_F(RosterEditorTest, ThePositionButtonStaysInTheGroup) {
+  const std::vector<std::pair<int, int>> cases = {
+      {kPosQB, kPosQB}, {kPosFB, kPosHB}, {kPosHB, kPosFB}, {kPosTE, kPosTE}, {kPosWR, kPosWR},
+      {kPosC, kPosG},   {kPosG, kPosT},   {kPosT, kPosC},   {kPosDE, kPosDT}, {kPosDT, kPosDE},
+      {kPosLB, kPosLB}, {kPosCB, kPosS},  {kPosS, kPosCB},  {kPosK, kPosK},   {kPosP, kPosP},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NextPositionInGroup(c.first), c.second) << c.first;
+}
+
+struct FormCase {
+  const char* name;
+  int field;
+  const char* typed;
+  bool refused;        // requester 60 comes up
+  bool playerChanged;  // the players changed flag
+  bool rosterChanged;  // the roster changed flag (a new number)
+};
+
+TEST_F(RosterEditorTest, ThePlayerFormsFields) {
+  open();
+  view(2);
+  RosPlayer* p = slot(0);
+  const uint16_t id = p->GetId();
+  const int own = roster()->GetNumber(id);
+  const int taken = roster()->GetNumber(slotId(1));
+  const int freeNumber = [&] {
+    for (int n = 1; n < 100; ++n)
+      if (n != own && roster()->CheckNumber(-1, n, id) == n) return n;
+    return -1;
+  }();
+  ASSERT_GT(freeNumber, 0);
+  const std::vector<FormCase> cases = {
+      {"every field empty", 0, "", false, false, false},
+      {"own number", kFormNumber, "", false, false, false},
+      {"number of another", kFormNumber, "", true, false, false},
+      {"number above 99", kFormNumber, "100", true, false, false},
+      {"number 0", kFormNumber, "0", true, false, false},
+      {"a free number", kFormNumber, "", false, false, true},
+      {"first name", kFormFirst, "Alfred", false, true, false},
+      {"years", kFormYears, "12", false, true, false},
+      {"rating 150", kFormRatingFields[0], "150", false, true, false},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    State().playersChanged = State().rosterChanged = false;
+    pick(rowOf(p));
+    ASSERT_TRUE(shown(kEditorForm));
+    RosPlayer before;
+    before.Assign(*p);
+    const int numberBefore = roster()->GetNumber(id);
+    // Every field emptied, then the one of the case typed.
+    for (int n : {kFormFirst, kFormLast, kFormYears, kFormNumber}) gadgetOf(kEditorForm, n)->setString("");
+    for (int16_t n : kFormRatingFields) gadgetOf(kEditorForm, n)->setString("");
+    std::string typed = c.typed;
+    if (std::string(c.name) == "own number") typed = std::to_string(own);
+    if (std::string(c.name) == "number of another") typed = std::to_string(taken);
+    if (std::string(c.name) == "a free number") typed = std::to_string(freeNumber);
+    if (c.field) gadgetOf(kEditorForm, c.field)->setString(typed.c_str());
+    playerform::FormHandler(kFormOk);
+    EXPECT_EQ(shown(kEditorNumberRefused), c.refused);
+    EXPECT_EQ(playerform::NumberAccepted(), !c.refused);
+    EXPECT_EQ(State().playersChanged, c.playerChanged);
+    EXPECT_EQ(State().rosterChanged, c.rosterChanged);
+    if (c.refused) {
+      EXPECT_EQ(roster()->GetNumber(id), numberBefore) << "the old number kept";
+      playerform::RefusedHandler(kRefusedAgain);
+      EXPECT_TRUE(shown(kEditorForm)) << "the form again";
+      playerform::FormHandler(kFormCancel);
+    }
+    EXPECT_FALSE(shown(kEditorForm));
+    if (c.field == kFormFirst) EXPECT_STREQ(p->GetFirstName(), "Alfred");
+    if (c.field == kFormYears) EXPECT_EQ(p->GetYears(), 12);
+    if (c.field == kFormRatingFields[0]) EXPECT_EQ(p->GetRating(0), 99);
+    if (std::string(c.name) == "a free number") EXPECT_EQ(roster()->GetNumber(id), freeNumber);
+    if (!c.playerChanged) EXPECT_TRUE(p->IsSame(before)) << "empty fields leave him as he was";
+  }
+  // The first name keeps 12 characters.
+  pick(rowOf(p));
+  gadgetOf(kEditorForm, kFormFirst)->setString("Bartholomewson");
+  playerform::FormHandler(kFormOk);
+  EXPECT_STREQ(p->GetFirstName(), "Bartholomews");
+}
+
+TEST_F(RosterEditorTest, TheStatusButtonCyclesTheLayoutListsAndCancelRestoresThem) {
+  open();
+  view(30);
+  RosPlayer* p = slot(0);
+  const uint16_t id = p->GetId();
+  pick(rowOf(p));
+  ASSERT_TRUE(shown(kEditorForm));
+  EXPECT_FALSE(gadgetOf(kEditorForm, kFormStatus)->isDisabled());
+  EXPECT_EQ(textOf(kEditorForm, kFormStatus), "A");
+  const std::vector<std::pair<int, const char*>> cycle = {{1, "O"}, {2, "I"}, {0, "A"}};
+  for (const auto& step : cycle) {
+    playerform::FormHandler(kFormStatus);
+    EXPECT_EQ(Layout().ListOf(id), step.first);
+    EXPECT_EQ(textOf(kEditorForm, kFormStatus), step.second);
+  }
+  // Back on the active list at its first free entry: the one he left.
+  EXPECT_EQ(Layout().List(0)[0], id);
+  for (int list : {1, 2})
+    for (int i = 0; i < RosterLayout::kListSize; ++i) EXPECT_NE(Layout().List(list)[i], id) << list;
+  // Cancel after a cycle: the record as the form found it.
+  playerform::FormHandler(kFormStatus);
+  ASSERT_EQ(Layout().ListOf(id), 1);
+  playerform::FormHandler(kFormCancel);
+  EXPECT_EQ(Layout().ListOf(id), 0);
+  EXPECT_EQ(Layout().List(0)[0], id);
+  // Outside the roster view the status shows disabled and does nothing.
+  view(2);
+  pick(rowOf(p));
+  EXPECT_TRUE(gadgetOf(kEditorForm, kFormStatus)->isDisabled());
+  playerform::FormHandler(kFormStatus);
+  EXPECT_EQ(textOf(kEditorForm, kFormStatus), "A");
+  // The position button changes the copy only.
+  const int position = p->GetPosition();
+  playerform::FormHandler(kFormPosition);
+  EXPECT_EQ(textOf(kEditorForm, kFormPosition), PositionAbbreviation(NextPositionInGroup(position)));
+  playerform::FormHandler(kFormCancel);
+  EXPECT_EQ(p->GetPosition(), position);
+}
+
+}  // namespace
+namespace {
+
+struct ReserveCase {
+  const char* name;
+  int stage;
+  uint16_t injury;
+  bool onReserve;  // already on injured reserve
+  bool pending;    // in the team's first pending trade list
+  int message;     // 0: the move is made
+};
+
+TEST_F(RosterEditorTest, InjuredReserveFlowChecks) {
+  const std::vector<ReserveCase> cases = {
+      {"in stage 9 nobody goes on injured reserve", 9, 2000, false, false, kMsgNotInSeason},
+      {"the injury too short", 10, 20, false, false, kMsgNotOutLong},
+      {"in a pending trade", 10, 2000, false, true, kMsgPendingTrade},
+      {"out long in the season", 10, 2000, false, false, 0},
+      {"nobody comes off it in the season", 11, 2000, true, false, kMsgSeasonUnderWay},
+      {"back after the season", 9, 2000, true, false, 0},
+  };
+  const uint16_t id = slotId(2);
+  for (const ReserveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The office lets the roster's players go as it closes.
+    ASSERT_NE(CurrentLeague->LoadRoster(team_), nullptr);
+    RosPlayer* p = roster()->GetPlayer(id);
+    ASSERT_NE(p, nullptr);
+    setInjury(p, c.injury, 7, 2);
+    ASSERT_EQ(p->GetRosterStatus() == kSectionInjured, c.onReserve) << "the cases follow each other";
+    setStage(c.stage);
+    open();
+    if (c.pending) GetPendingTradeListA()[0] = id;
+    view(21);
+    ASSERT_TRUE(shown(kEditorInjured));
+    const int row = rowOf(p);
+    ASSERT_GE(row, 0);
+    pick(row);
+    if (c.message) {
+      EXPECT_EQ(rosterflows::MessageCode(), c.message);
+      ASSERT_TRUE(shown(kFlowMessage));
+      for (int code : {16, 19, 22, 25, 28, 31, 34}) {
+        EXPECT_EQ(visible(kFlowMessage, code), code == c.message) << code;
+        EXPECT_EQ(visible(kFlowMessage, code + 1), code == c.message) << code;
+      }
+      rosterflows::MessageHandler(2);
+    }
+    EXPECT_EQ(State().flow, RosterFlow::kNone) << "the flow ended";
+    EXPECT_TRUE(shown(kEditorInjured)) << "back on the injured list";
+    const bool nowOnReserve = c.message ? c.onReserve : !c.onReserve;
+    EXPECT_EQ(p->GetRosterStatus() == kSectionInjured, nowOnReserve);
+    if (!c.message) {
+      // Written at once: the league file has him where he now is.
+      League back(CurrentLeague->GetPath(), CurrentLeague->GetFileName(), 1);
+      Roster* r = back.GetTeam(1)->GetRoster();
+      int at = -1;
+      for (int i = 0; i < kRosterSlots; ++i)
+        if (r->Data()->slots[i].id == id) at = i;
+      EXPECT_EQ(at >= kFirstInjuredSlot, nowOnReserve) << at;
+    }
+    GetPendingTradeListA()[0] = 0;
+    FreeRosterEditor();
+    FreeTeamOffice();
+  }
+}
+
+TEST_F(RosterEditorTest, ReleasesGoToTheFreeAgents) {
+  setStage(9);
+  open();
+  view(2);
+  // No row selected: the question; its 11 releases nobody.
+  ListHandler(kEdRelease);
+  ASSERT_TRUE(shown(kFlowQuestion));
+  EXPECT_TRUE(visible(kFlowQuestion, kCaptionRelease));
+  for (int n : {14, 16, 18, 20}) EXPECT_FALSE(visible(kFlowQuestion, n)) << n;
+  const std::vector<uint16_t> before = [&] {
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < kRosterSlots; ++i) ids.push_back(slotId(i));
+    return ids;
+  }();
+  rosterflows::QuestionHandler(kQuestionEnd);
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  for (int i = 0; i < kRosterSlots; ++i) EXPECT_EQ(slotId(i), before[i]) << i;
+  // An injured player selected: kept, and the flow ends.
+  RosPlayer* hurt = slot(1);
+  setInjury(hurt, 300, 2, 1);
+  const uint16_t hurtId = hurt->GetId();
+  ViewsHandler(0);
+  view(2);
+  static_cast<CListGadget*>(gadgetOf(kEditorUnit, kEdNameColumn))->setCurSel(rowOf(hurt));
+  ListHandler(kEdRelease);
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  EXPECT_NE(roster()->GetPlayer(hurtId), nullptr);
+  // Picked from the list after the question: released, in the free agents' file.
+  view(2);
+  ListHandler(kEdRelease);
+  ASSERT_TRUE(shown(kFlowQuestion));
+  rosterflows::QuestionHandler(kQuestionPick);
+  ASSERT_TRUE(shown(kEditorUnit));
+  EXPECT_FALSE(State().editingAllowed) << "picking for the flow";
+  const uint16_t goneId = slotId(0);
+  pick(rowOf(slot(0)));
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  EXPECT_EQ(roster()->GetPlayer(goneId), nullptr);
+  EXPECT_TRUE(State().editingAllowed) << "the list screen back";
+  PlayerPool* agents = CurrentLeague->GetPlayerPool(1, 0);
+  ASSERT_NE(agents, nullptr);
+  EXPECT_NE(agents->Find(goneId), nullptr);
+  CurrentLeague->FreePlayerPool(1);
+}
+
+TEST_F(RosterEditorTest, TradeRowsTakeUpToThreePlayers) {
+  setStage(9);
+  open();
+  ListHandler(kEdTrade);
+  ASSERT_TRUE(shown(kFlowTradePlayers));
+  EXPECT_EQ(State().flow, RosterFlow::kTrade);
+  TradeSlots& rows = rosterflows::TradeRows();
+  // The same player twice: the rows as they were.
+  RosPlayer* qb = slot(0);
+  pick(rowOf(qb));
+  ASSERT_EQ(rows.GetPlayer(0), qb);
+  EXPECT_EQ(rows.GetValue(0), 0) << "his own section wanted back";
+  EXPECT_EQ(textOf(kFlowTradePlayers, kTradeRowFirst + 3), qb->GetLastName());
+  EXPECT_EQ(textOf(kFlowTradePlayers, kTradeRowFirst + 13), "QB");
+  pick(rowOf(qb));
+  EXPECT_EQ(rows.GetPlayer(0), nullptr);
+  // A reserve: the wanted position asked.
+  RosPlayer* reserve = slot(kFirstReserveSlot);
+  pick(rowOf(reserve));
+  ASSERT_TRUE(shown(kFlowWanted));
+  rosterflows::WantedHandler(31);
+  EXPECT_EQ(rows.GetPlayer(0), reserve);
+  EXPECT_EQ(rows.GetValue(0), -1);
+  EXPECT_EQ(textOf(kFlowTradePlayers, kTradeRowFirst + 13), "Any");
+  // Its row button asks again.
+  rosterflows::TradeHandler(kTradeRowButton);
+  ASSERT_TRUE(shown(kFlowWanted));
+  rosterflows::WantedHandler(23);
+  EXPECT_EQ(rows.GetValue(0), 4);
+  // Three at most.
+  pick(rowOf(slot(1)));
+  pick(rowOf(slot(3)));
+  pick(rowOf(slot(6)));
+  EXPECT_EQ(rows.GetPlayer(2), slot(3));
+  EXPECT_EQ(rows.IndexOf(slot(6)), -1);
+  // Done ends the flow and forgets the rows.
+  rosterflows::TradeHandler(kEdLeave);
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  EXPECT_EQ(rows.GetPlayer(0), nullptr);
+  EXPECT_TRUE(shown(kEditorUnit));
+}
+
+int32_t leftOpen(int16_t, const uint16_t*, int16_t, const uint16_t*, int32_t) { return 0; }
+
+TEST_F(RosterEditorTest, AnOfferLeftOpenPutsTheOfferedPlayersInTheFirstPendingList) {
+  setStage(9);
+  open();
+  ListHandler(kEdTrade);
+  RosPlayer* offered = slot(0);
+  pick(rowOf(offered));
+  rosterflows::TradeHandler(kAskOffers);
+  ASSERT_NE(rosterflows::Offers(), nullptr);
+  ASSERT_GT(rosterflows::Offers()->GetCount(), 0) << "the shipped league's teams offer for a starting quarterback";
+  ASSERT_TRUE(shown(kFlowOffers));
+  const bool scrolls = rosterflows::Offers()->GetCount() > 14;
+  EXPECT_EQ(visible(kFlowOffers, kEdSlider), scrolls);
+  // A click shows the offer; the same row again takes it.
+  pick(0, kFlowOffers, kEdFirstColumn);
+  EXPECT_FALSE(shown(kFlowConfirm));
+  TradeOffer first;
+  ASSERT_TRUE(rosterflows::Offers()->GetOffer(0, &first));
+  EXPECT_EQ(rosterflows::TradeRows().GetPlayer(0), first.players[0]);
+  DrawAllRequesters(nullptr, 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("roster_editor_offers"));
+  pick(0, kFlowOffers, kEdFirstColumn);
+  ASSERT_TRUE(shown(kFlowConfirm));
+  DrawAllRequesters(nullptr, 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("roster_editor_confirm"));
+  EXPECT_EQ(State().sides[1].team, CurrentLeague->GetTeam(first.key));
+  EXPECT_NE(textOf(kFlowConfirm, kConfirmText).find(offered->GetLastName()), std::string::npos);
+  rosterflows::SubmitOffer = leftOpen;
+  rosterflows::ConfirmHandler(kConfirmCarryOut);
+  rosterflows::SubmitOffer = SubmitTrade;
+  if (shown(kFlowQuestion)) GTEST_SKIP() << "the league refused this trade";
+  ASSERT_TRUE(shown(kFlowResult));
+  EXPECT_TRUE(visible(kFlowResult, kResultOpen));
+  EXPECT_FALSE(visible(kFlowResult, kResultAccepted));
+  EXPECT_EQ(textOf(kFlowResult, kResultCity), State().sides[1].team->GetCity());
+  EXPECT_EQ(GetPendingTradeListA()[0], offered->GetId());
+  rosterflows::ResultHandler(2);
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  EXPECT_EQ(rosterflows::Offers(), nullptr) << "the offers freed";
+  EXPECT_TRUE(shown(kEditorUnit));
+}
+
+}  // namespace

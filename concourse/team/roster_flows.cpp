@@ -55,6 +55,8 @@ int offeringCount = 0;
 RosPlayer* wantedFor = nullptr;
 bool wantedAdds = false;
 int16_t offerRemembered = -1;
+// The team's players asked about: the rows show the offers after them.
+RosPlayer* asked[3] = {nullptr, nullptr, nullptr};
 int offerShown = -1;
 int16_t questionButtonX[2] = {-1, -1};
 char text[256];
@@ -121,6 +123,9 @@ void saveLeague() {
   if (CurrentLeague) CurrentLeague->Save();
 }
 void startFlow(RosterFlow flow, const StepRoutine* table) {
+  // While a flow runs the lists pick for it.
+  ed().editingAllowed = false;
+  ed().pickingAllowed = true;
   ed().flow = flow;
   ed().steps.Start(table);
 }
@@ -323,6 +328,7 @@ void tradeEnd() {
     CurrentLeague->ReleaseRoster(side1().team);
   clearSide1();
   tradeRows.Clear();
+  for (RosPlayer*& p : asked) p = nullptr;
   wantedFor = nullptr;
   offerShown = -1;
   ed().flow = RosterFlow::kNone;
@@ -395,13 +401,14 @@ void tradeAsk() {
   offeringTeams = new (std::nothrow) GenList<Team>(30, 0);
   if (!offers || !offeringTeams) FatalError("Teamrstr", __LINE__, 0);
   RosPlayer* players[3] = {tradeRows.GetPlayer(0), tradeRows.GetPlayer(1), tradeRows.GetPlayer(2)};
+  for (int k = 0; k < 3; ++k) asked[k] = players[k];
   const int32_t wanted[3] = {tradeRows.GetValue(0), tradeRows.GetValue(1), tradeRows.GetValue(2)};
   cursorWait(-1, -1);
   offeringCount = FindOffersFromOtherTeams(side0().team, offers, offeringTeams, players, wanted);
   cursorPoint(-1, -1);
   if (offers->GetCount() == 0) {
     CRequester* r = popup(kFlowNoOffers, NoOffersHandler);
-    RosPlayer* first = tradeRows.GetPlayer(0);
+    RosPlayer* first = asked[0];
     std::snprintf(text, sizeof text, "%s %s %s", PositionAbbreviation(first->GetPosition()), first->GetFirstName(),
                   first->GetLastName());
     setText(r, kNoOffersText, text);
@@ -427,7 +434,7 @@ const char* abbreviationOf(int teamId) {
 
 void tradeConfirm() {
   CRequester* r = popup(kFlowConfirm, ConfirmHandler);
-  RosPlayer* mine[3] = {tradeRows.GetPlayer(0), tradeRows.GetPlayer(1), tradeRows.GetPlayer(2)};
+  RosPlayer* mine[3] = {asked[0], asked[1], asked[2]};
   const char* a0 = side0().team ? side0().team->GetAbbreviation() : "";
   const char* a1 = side1().team ? side1().team->GetAbbreviation() : "";
   FormatTrade(text, sizeof text, a0, mine, a1, side1().players);
@@ -766,7 +773,7 @@ void ConfirmHandler(int16_t g) {
   if (ed().playersChanged) CurrentLeague->SavePlayers();
   uint16_t ids0[3], ids1[3];
   for (int k = 0; k < 3; ++k) {
-    ids0[k] = tradeRows.GetPlayer(k) ? tradeRows.GetPlayer(k)->GetId() : 0;
+    ids0[k] = asked[k] ? asked[k]->GetId() : 0;
     ids1[k] = side1().players[k] ? side1().players[k]->GetId() : 0;
   }
   const int16_t team0 = side0().team->GetId(), team1 = side1().team->GetId();

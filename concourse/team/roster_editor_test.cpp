@@ -778,3 +778,78 @@ TEST_F(RosterEditorTest, AnOfferLeftOpenPutsTheOfferedPlayersInTheFirstPendingLi
 }
 
 }  // namespace
+namespace {
+
+// The editor as a user meets it, by clicks through the window procedure:
+// the office reached through the password prompt (no password: accepted),
+// its gadget 6, the views, a quarterback moved, the trade offers to the
+// confirmation and the result, and the way out through the save question.
+TEST_F(RosterEditorTest, FromTheOfficeMenuByClicks) {
+  for (int i = 0; i < kRosterSlots; ++i)
+    if (RosPlayer* p = slot(i); p && slotId(i)) setInjury(p, 0, 0, 0);
+  EnterTeamEditing();
+  ASSERT_TRUE(shown(kTeamOfficeMenu)) << "no password: accepted";
+  click(kTeamOfficeMenu, kOfficeMenuRoster);
+  ASSERT_TRUE(shown(kEditorUnit));
+  EXPECT_EQ(textOf(kEditorUnit, kEdTitle), "Offense and Kickers");
+  click(kEditorUnit, kEdViews);
+  ASSERT_TRUE(shown(kEditorViews));
+  DrawAllRequesters(nullptr, 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("roster_editor_views"));
+  click(kEditorViews, 30);
+  ASSERT_TRUE(shown(kEditorRosterView));
+  // The quarterbacks in move mode, the first moved below the second.
+  click(kEditorRosterView, kEdViews);
+  click(kEditorViews, 2);
+  ASSERT_TRUE(shown(kEditorUnit));
+  click(kEditorUnit, kEdMoveMode);
+  ASSERT_EQ(State().mode, 0);
+  const uint16_t first = slotId(0), second = slotId(1);
+  pick(0, kEditorUnit, kEdFirstColumn);
+  pick(1, kEditorUnit, kEdNameColumn);
+  EXPECT_EQ(slotId(0), second);
+  EXPECT_EQ(slotId(1), first);
+  DrawAllRequesters(nullptr, 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("roster_editor_moved"));
+  // Trade offers for three players.
+  click(kEditorUnit, kEdSelectMode);
+  click(kEditorUnit, kEdTrade);
+  ASSERT_TRUE(shown(kFlowTradePlayers));
+  for (int i : {0, 3, 6}) pick(rowOf(slot(i)), kFlowTradePlayers);
+  EXPECT_NE(rosterflows::TradeRows().GetPlayer(2), nullptr);
+  DrawAllRequesters(nullptr, 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("roster_editor_trade_rows"));
+  click(kFlowTradePlayers, kAskOffers);
+  ASSERT_TRUE(shown(kFlowOffers) || shown(kFlowNoOffers));
+  if (shown(kFlowNoOffers)) {
+    click(kFlowNoOffers, kNoOffersEnd);
+  } else {
+    pick(0, kFlowOffers, kEdFirstColumn);
+    pick(0, kFlowOffers, kEdFirstColumn);
+    ASSERT_TRUE(shown(kFlowConfirm));
+    click(kFlowConfirm, kConfirmCarryOut);
+    ASSERT_TRUE(shown(kFlowResult) || shown(kFlowQuestion));
+    DrawAllRequesters(nullptr, 1);
+    if (shown(kFlowResult)) {
+      EXPECT_TRUE(golden::PresentedFrameMatches("roster_editor_result"));
+      click(kFlowResult, 2);
+      if (shown(kFlowOffers)) click(kFlowOffers, kEdLeave);
+    } else {
+      click(kFlowQuestion, kQuestionPick);
+    }
+  }
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  ASSERT_TRUE(shown(kEditorUnit));
+  // Leaving asks; "save" writes the league.
+  click(kEditorUnit, kEdLeave);
+  ASSERT_TRUE(shown(150));
+  click(150, kAnswerYes);
+  // A trade of other positions can leave places open: the office says so.
+  EXPECT_TRUE(shown(kTeamOfficeMenu) || (shown(kRosterIncomplete) && !team_->RosterIsComplete()));
+  League back(CurrentLeague->GetPath(), CurrentLeague->GetFileName(), 1);
+  Roster* r = back.GetTeam(1)->GetRoster();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Data()->slots[0].id, slotId(0));
+}
+
+}  // namespace

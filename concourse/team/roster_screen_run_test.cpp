@@ -212,4 +212,25 @@ TEST(RosterScreenRun, TheSaveAndTheRefusalAreHeard) {
   EXPECT_TRUE(golden::CapturedFrameMatches("roster_run_limits", f.file("limits.png")));
 }
 
+// The league tab opens the league and season popup over the screen; its
+// exit closes it, and its league menu gadget leaves for the league menu.
+TEST(RosterScreenRun, TheLeaguePopupOverTheScreen) {
+  RunFolder f;
+  layOut(f);
+  prepare(f.path(), 0);
+  Script s;
+  toRoster(s);
+  s.press(kFrame, 11, 800).await(553).shot("league-popup.png", 1200);
+  s.press(553, 999, 800).shot("popup-closed.png", 800);
+  s.press(kFrame, 11, 800).await(553).press(553, 1, 800).await(kLeagueMenu).shot("league-menu.png", 1500);
+  s.press(kLeagueMenu, 95, 300).await(kTeamPopup).press(kTeamPopup, 2).await(kFrame).await(kLists);
+  s.press(kFrame, 15, 800).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s);
+  if (::testing::Test::HasFatalFailure()) return;
+  for (const char* shot : {"league-popup", "popup-closed"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("roster_run_") + shot).c_str(), f.file(std::string(shot) + ".png")))
+        << shot;
+  EXPECT_TRUE(f.exists("league-menu.png"));
+}
+
 }  // namespace

@@ -145,7 +145,22 @@ pid_t startVosk(const RunFolder& folder, const VoskOptions& o, const std::string
   env.push_back("XDG_RUNTIME_DIR=" + folder.runtime());
   env.push_back(std::string("RIDGEBACK_DATA_DIR=") + RIDGEBACK_DATA_DIR);
   if (!scriptPath.empty()) env.push_back("RIDGEBACK_SCRIPT=" + scriptPath);
-  for (auto& e : o.env) env.push_back(e);
+  // A run's own settings win over the inherited ones (the first of two equal
+  // names is the one a program sees); sanitizer options are joined, the
+  // run's last so that they count.
+  for (const std::string& e : o.env) {
+    const std::string name = e.substr(0, e.find('=') + 1);
+    std::string value = e;
+    for (auto it = env.begin(); it != env.end();) {
+      if (it->rfind(name, 0) != 0) {
+        ++it;
+        continue;
+      }
+      if (name == "ASAN_OPTIONS=" && it->size() > name.size()) value = *it + ":" + e.substr(name.size());
+      it = env.erase(it);
+    }
+    env.push_back(value);
+  }
 
   std::vector<std::string> argv{std::string(RIDGEBACK_RUN_DIR) + "/vosk"};
   for (auto& a : o.args) argv.push_back(a);

@@ -204,22 +204,26 @@ void noteFullScreen(bool on) { fullScreen = on; }
 
 const char* dataFolder() {
   static std::string folder;
-  if (folder.empty()) {
-    const char* env = std::getenv("RIDGEBACK_DATA_DIR");
-    if (env && *env) {
-      folder = env;
-    } else {
+  // The setting is looked at every time, so that a program (or a test) that
+  // changes it is followed; the answer stays put while it is unchanged.
+  const char* env = std::getenv("RIDGEBACK_DATA_DIR");
+  if (env && *env) {
+    if (folder != env) folder = env;
+  } else {
+    static std::string beside;
+    if (beside.empty()) {
       char exe[4096];
       ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
       if (n > 0) {
         exe[n] = 0;
         std::string dir(exe);
         dir = dir.substr(0, dir.rfind('/'));
-        folder = dir + "/data";
+        beside = dir + "/data";
       } else {
-        folder = "data";
+        beside = "data";
       }
     }
+    if (folder != beside) folder = beside;
   }
   return folder.c_str();
 }

@@ -101,6 +101,8 @@ class KitScreen : public scrtest::WorkFolder {
     SetSideController(0, kControllerKeyboard1);
     SetSideController(1, kControllerComputer);
     NextModule = -1;
+    // The interface colours as a fresh program has them (screens map their own).
+    std::fill(UIColors, UIColors + kUIColours, 0);
     ScreenGame() = ScreenGameState{};
     ActiveSide = 0;
     CurrentRegion = CurrentRegionState{};
@@ -120,6 +122,8 @@ class KitScreen : public scrtest::WorkFolder {
     InitControls();
     ShowGame(nullptr);
     NextModule = -1;
+    // The interface colours as a fresh program has them (screens map their own).
+    std::fill(UIColors, UIColors + kUIColours, 0);
     ScreenGame() = ScreenGameState{};
     SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)oldProc_);
     sModule = 1;

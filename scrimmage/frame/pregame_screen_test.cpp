@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "archive.h"
+#include "files.h"
 #include "frame/screens.h"
 #include "headless.h"
 #include "launcher/host.h"
@@ -30,7 +32,15 @@ TEST(PreGameScreen, RecordTexts) {
   for (const Case& c : cases) EXPECT_EQ(RecordText(c.wins, c.losses, c.ties), c.text);
 }
 
-class PreGame : public shipped::ShippedFolder {};
+class PreGame : public shipped::ShippedFolder {
+ protected:
+  void SetUp() override {
+    ShippedFolder::SetUp();
+    // Not an archive or disc an earlier test of this program left open.
+    InitDataDisc();
+    ReleaseSharedArchive();
+  }
+};
 
 TEST_F(PreGame, TheScreenShowsBothClubsOverTheirStadium) {
   ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));

@@ -15,6 +15,7 @@
 
 #include "archive.h"
 #include "files.h"
+#include "scrimmage/frame/random.h"
 #include "launcher/glue.h"
 #include "tests/temp_dir.h"
 #include "tools/datpack/datpack_core.h"
@@ -88,7 +89,8 @@ class MemoryFile : public AFILE {
 class WorkFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dataDir();
+    // Other fixtures of the same test program may have pointed elsewhere.
+    ::setenv("RIDGEBACK_DATA_DIR", dataDir().c_str(), 1);
     char buf[4096];
     old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
     char t[] = "/tmp/scr-work-XXXXXX";
@@ -98,6 +100,10 @@ class WorkFolder : public ::testing::Test {
     GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
     InitDataDisc();
     ReleaseSharedArchive();
+    // Each test starts the generators as a fresh program does: what the
+    // field draws (the crowd strip) and every seeded game depend on them.
+    SimulationRandom.Reset();
+    PresentationRandom.Reset();
   }
   void TearDown() override {
     ReleaseSharedArchive();

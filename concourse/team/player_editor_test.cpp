@@ -219,6 +219,29 @@ TEST_F(PlayerEditorTest, TheFieldsAreStoredAtOnceAndShownInTheirTwins) {
   }
 }
 
+// Text that is no number leaves the stored value and shows it again.
+TEST_F(PlayerEditorTest, TextThatIsNoNumberIsRefused) {
+  RosPlayer* p = at(kPosT);
+  open(p);
+  const int years = p->GetYears(), weight = p->GetWeight(), height = p->GetHeight();
+  struct Case {
+    int field;
+    const char* typed;
+    std::string shown;
+  };
+  for (const Case& c : std::vector<Case>{{kFieldYears, "x", std::to_string(years)},
+                                         {kFieldYears, "", std::to_string(years)},
+                                         {kFieldWeight, "2o5", std::to_string(weight)},
+                                         {kFieldHeight, "tall", std::to_string(height) + "\""},
+                                         {kFieldHeight, "\"", std::to_string(height) + "\""}}) {
+    type(kEditorPersonal, c.field, c.typed);
+    EXPECT_EQ(textOf(kEditorPersonal, c.field), c.shown) << c.typed;
+  }
+  EXPECT_EQ(p->GetYears(), years);
+  EXPECT_EQ(p->GetWeight(), weight);
+  EXPECT_EQ(p->GetHeight(), height);
+}
+
 TEST_F(PlayerEditorTest, TheNumberIsRefusedWhenWornOrOutsideTheByte) {
   RosPlayer* p = at(kPosHB);
   RosPlayer* mate = at(kPosQB);

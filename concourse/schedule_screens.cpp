@@ -842,7 +842,16 @@ void ScheduleWeekScreen() {
 
 void WeekScreenHandler(int16_t gadget) {
   if (gadget == 0) return;
-  gadget = UnattendedPress(weekTable, gadget, kWeekSim, kWeekClose);
+  // A run of seasons simulates every week in the action game; a press for
+  // the rest of the season keeps its mark so that the run goes on by itself
+  // after the first week (turned into a plain Sim it stopped there).
+  if (GlueApp.GetNumSeasons() != 0 && (gadget == kRestFast || gadget == kRestUnattended) &&
+      UnattendedPress(weekTable, gadget, kWeekSim, kWeekClose) == kWeekSim) {
+    printForSeasonRun();
+    gadget = kRestUnattended;
+  } else {
+    gadget = UnattendedPress(weekTable, gadget, kWeekSim, kWeekClose);
+  }
   ScheduleState* s = GetScheduleState();
   CRequester* r = weekTable;
   switch (gadget) {

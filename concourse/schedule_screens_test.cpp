@@ -584,6 +584,38 @@ TEST_F(Week, UnattendedSeasonsTurnEveryPressIntoSimOrClose) {
   GlueApp.SetNumSeasons(0);
 }
 
+// A run of seasons: either rest-of-season press simulates in the action
+// game and marks the run, so that the week screen goes on after the week;
+// the week after comes back with code 14 and queues again.
+TEST_F(Week, ARunOfSeasonsKeepsTheRestOfSeasonMark) {
+  for (int16_t press : {kRestFast, kRestUnattended}) {
+    SCOPED_TRACE(press);
+    RestOfSeasonUnattended = RestOfSeasonFast = 0;
+    ModuleExitCode = 0;
+    GlueApp.SetNumSeasons(1);
+    ScheduleWeekScreen();
+    WeekScreenHandler(press);
+    EXPECT_EQ(RestOfSeasonUnattended, 1);
+    EXPECT_EQ(RestOfSeasonFast, 0);
+    EXPECT_TRUE(endAsked());
+    EXPECT_EQ(ModuleExitCode, 14);
+    EXPECT_FALSE(queuedGames().empty());
+    EXPECT_EQ(CurrentGame->GetFastSim(), 0) << "simulated in the action game";
+    FreeScheduleScreenState();
+    FreeLeagueGameObjects();
+    ModuleExitCode = 0;
+    GlueApp.SetExitFlag(14);
+    ScheduleWeekScreen();
+    EXPECT_EQ(ModuleExitCode, 14) << "the next week goes by itself";
+    FreeScheduleScreenState();
+    FreeLeagueGameObjects();
+    GlueApp.SetExitFlag(0);
+    GlueApp.SetNumSeasons(0);
+  }
+  RestOfSeasonUnattended = RestOfSeasonFast = 0;
+  ModuleExitCode = 0;
+}
+
 TEST_F(Week, ASeasonRunGoesOnByItself) {
   GlueApp.SetExitFlag(15);
   ScheduleWeekScreen();

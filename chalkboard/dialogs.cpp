@@ -78,7 +78,8 @@ INT_PTR ChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
     CenterOnMainWindow(dialog);
     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     if (p->focus >= 1 && p->focus <= p->count) {
-      SetFocus(GetDlgItem(dialog, kChoiceButtons[p->focus - 1]));
+      // Posted: it comes after the dialog is shown and active.
+      PostMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dialog, kChoiceButtons[p->focus - 1]), TRUE);
       return FALSE;
     }
     return TRUE;

@@ -24,6 +24,7 @@
 #include "plays/plan_editing.h"
 #include "plays/play.h"
 #include "plays/stock_library.h"
+#include "platform/controls.h"
 #include "plays/team_player.h"
 #include "tests/temp_dir.h"
 #include "ui/requester.h"
@@ -130,6 +131,12 @@ TEST_F(EditorFlow, StartUpReadsTheTeamAndTheDefaults) {
   EXPECT_NE(SmallFont, nullptr);
   EXPECT_EQ(HandoffOptions[2], 16);
   EXPECT_STREQ(CustomDir, EditorStartFolder) << "no [PlayEditor] keys";
+  // The field rectangle is the view's place on the screen.
+  EXPECT_EQ(FieldView.x, 6);
+  EXPECT_EQ(FieldView.y, 81);
+  EXPECT_EQ(FieldView.width, 494);
+  EXPECT_EQ(FieldView.height, 390);
+  EXPECT_EQ(FieldView.FieldScroll, 630 - 81);
 }
 
 TEST_F(EditorFlow, ThePracticeMarkIsClearedInTheFileAndTheOptionsKept) {
@@ -256,6 +263,23 @@ TEST_F(EditorFlow, TheWindowProcedure) {
   EditorWndProc(hwndApp, WM_ACTIVATEAPP, 0, 0);
   EXPECT_EQ(fAppActive, 0);
   EditorWndProc(hwndApp, WM_ACTIVATEAPP, 1, 0);
+  // Item 131 is drawn here, the others as the system draws them.
+  HDC screen = GetDC(hwndApp);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bits = CreateCompatibleBitmap(screen, 120, 20);
+  HGDIOBJ old = SelectObject(dc, bits);
+  DRAWITEMSTRUCT d{};
+  d.hDC = dc;
+  d.rcItem = RECT{0, 0, 120, 20};
+  d.itemData = (uintptr_t) "Play Editor";
+  d.itemID = 131;
+  EXPECT_EQ(EditorWndProc(hwndApp, WM_DRAWITEM, 0, (LPARAM)&d), 1);
+  d.itemID = 130;
+  EXPECT_EQ(EditorWndProc(hwndApp, WM_DRAWITEM, 0, (LPARAM)&d), 0);
+  SelectObject(dc, old);
+  DeleteObject(bits);
+  DeleteDC(dc);
+  ReleaseDC(hwndApp, screen);
 }
 
 TEST_F(EditorFlow, EscapeAsksAndNoChangesNothing) {

@@ -88,4 +88,66 @@ TEST(EditorRunTest, AMissingHandOffEndsWithTheFatalBox) {
   EXPECT_FALSE(r.folder.exists("standin.log"));
 }
 
+// ---- through the real front end ----------------------------------------------------------
+
+constexpr int kTitle = 428, kMenu = 504, kPlay = 621, kSetupScreen = 505, kPanel = 508,
+              kControllerScreen = 614, kPregame = 506, kPlans = 502, kEditPlans = 22;
+
+struct FrontEndRun {
+  RunFolder folder;
+  VoskResult result;
+  FrontEndRun() {
+    folder.copyShippedLeagues();
+    for (const char* n : {"STOCK98.MAP", "STOCK98.DAT"})
+      std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + n, folder.file(n),
+                                 std::filesystem::copy_options::overwrite_existing);
+    folder.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Chalkboard.so"});
+    folder.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  }
+  void run(const Script& script) { result = runVosk(folder, ridgeback::test::scriptedRun(folder, script, 240)); }
+};
+
+// From the title through the exhibition set-up to the pre-game screen's
+// plans popup, whose play editor button leaves with exit code 5.
+Script toTheEditor() {
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 1).await(kSetupScreen).await(kPanel);
+  s.press(kSetupScreen, 8).await(kControllerScreen).press(kControllerScreen, 32).await(kPregame);
+  s.press(kPregame, 80).await(kPlans).shot("pregame_plans.png", 500).press(kPlans, kEditPlans);
+  s.line("+0 await requester 1900 20000");
+  return s;
+}
+
+TEST(EditorRunTest, FromThePregameScreenIntoTheEditorAndBack) {
+  FrontEndRun r;
+  Script s = toTheEditor();
+  s.shot("front_editor_main.png", 1500);
+  s.press(kField, kDown).shot("front_editor_down.png", 300);
+  s.press(kField, kUp).press(kField, kUp).shot("front_editor_up.png", 300);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.press(kMain, kReturn, 300).line("+0 await requester 506 20000").shot("front_pregame_again.png", 1000);
+  // Closing the window from there asks the front end's quit question.
+  s.line("answer Ridgeback '98 = Yes").line("+500 close");
+  r.run(s);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Load DLL", "Fatal Error", "Play Editor Error"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << r.result.errors;
+  for (const char* f : {"pregame_plans.png", "front_editor_main.png", "front_editor_down.png", "front_editor_up.png",
+                        "front_pregame_again.png"})
+    EXPECT_TRUE(r.folder.exists(f)) << f;
+  EXPECT_FALSE(r.folder.exists("editor.in")) << "taken back by the front end";
+  EXPECT_TRUE(r.folder.exists("pe.cfg"));
+}
+
+TEST(EditorRunTest, ClosingTheWindowInTheEditorEndsTheProgram) {
+  FrontEndRun r;
+  Script s = toTheEditor();
+  s.line("answer dialog 114 = " + std::string(kYes)).line("+1500 close");
+  r.run(s);
+  EXPECT_EQ(r.result.status, 0) << r.result.errors;
+  EXPECT_FALSE(r.folder.exists("editor.in"));
+  EXPECT_NE(r.result.errors.find("dialog: 114"), std::string::npos) << r.result.errors;
+}
+
 }  // namespace

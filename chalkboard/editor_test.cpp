@@ -221,6 +221,16 @@ TEST_F(EditorScreen, TheMainScreenOpensWithItsButtonsHiddenAndNothingLoaded) {
   EXPECT_FALSE(shown(21));
 }
 
+TEST_F(EditorScreen, GoldenFramesOfTheOpenedScreenAndTheFieldAtItsTop) {
+  RunFirstIdleStep();
+  DrawAllRequesters(GetHeadRequester(), 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("editor_main_screen"));
+  while (ScrollFieldUpStep() > 0) {
+  }
+  DrawAllRequesters(GetHeadRequester(), 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("editor_field_at_the_top"));
+}
+
 TEST_F(EditorScreen, TheButtonsThatWorkNow) {
   RunFirstIdleStep();
   // The rest come with the menu commands, the logic editing, printing and
@@ -392,6 +402,7 @@ struct Shape {
   std::vector<bool> visible;
   HWND focus = nullptr;
   HWND button1 = nullptr;
+  HWND button3 = nullptr;
 };
 
 // The editor's procedure, then the dialog measured and ended.
@@ -414,6 +425,7 @@ Shape measure(const char* labels, int focus) {
                     for (int id : kChoiceButtons) s.visible.push_back(IsWindowVisible(GetDlgItem(d, id)) != 0);
                     s.focus = GetFocus();
                     s.button1 = GetDlgItem(d, kChoiceButtons[0]);
+                    s.button3 = GetDlgItem(d, kChoiceButtons[2]);
                     EndDialog(d, 0);
                     return 0;
                   },
@@ -439,7 +451,51 @@ TEST_F(EditorDialog, ShorterByAPitchForEachButtonNotNeeded) {
   EXPECT_EQ(eight.height - two.height, 6 * px);
   EXPECT_EQ(three.visible, (std::vector<bool>{true, true, true, false, false, false, false, false}));
   EXPECT_EQ(eight.visible, std::vector<bool>(8, true));
-  EXPECT_EQ(eight.focus, eight.button1) << "the focus button";
+
+}
+
+// The editor's procedure, and on a posted command the frame compared.
+const char* goldenName;
+int focusWanted;
+INT_PTR framed(HWND d, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_APP + 3) {
+    // The focus button, once the dialog is shown.
+    EXPECT_EQ(GetFocus(), GetDlgItem(d, kChoiceButtons[focusWanted - 1])) << goldenName;
+    EXPECT_TRUE(golden::PresentedFrameMatches(goldenName));
+    return TRUE;
+  }
+  return ChoiceDialogProc(d, m, w, l);
+}
+
+TEST_F(EditorDialog, GoldenFramesWithTwoAndEightButtons) {
+  struct Case {
+    const char* name;
+    ChoiceParams p;
+    const char* press;
+    int answer;
+  } cases[] = {
+      {"editor_choice_two_buttons", {"Do you want to exit?", {"Yes", "No"}, 2, 1}, "1112", 2},
+      {"editor_choice_eight_buttons",
+       {"You need to load a game plan to use this display mode.", {"1", "2", "3", "4", "5", "6", "7", "8"}, 8, 8},
+       "1135", 8},
+  };
+  // Over the main screen, as the editor asks.
+  fReqFXOn = 0;
+  std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", "Ridgeback City");
+  OpenRequesterFiles();
+  BuildMainScreen();
+  RunFirstIdleStep();
+  for (Case& c : cases) {
+    goldenName = c.name;
+    focusWanted = c.p.focus;
+    for (const char* l : {"+0 await 114", "+100 post 32771"}) platform::headless::addScriptLine(l);
+    platform::headless::addScriptLine(std::string("+100 press 114 ") + c.press);
+    EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(114), hwndApp, framed, (LPARAM)&c.p), c.answer) << c.name;
+    platform::headless::clearScript();
+  }
+  FreeFieldPicture();
+  CloseRequesterFiles();
+  MainRequester = FieldRequester = nullptr;
 }
 
 TEST_F(EditorDialog, TheAnswerIsTheButtonsNumber) {

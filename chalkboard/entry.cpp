@@ -33,6 +33,8 @@ bool noPlayers;
 namespace {
 
 PALETTEENTRY paletteCopy[256];
+constexpr UINT kOwnerDrawnItem = 131;
+constexpr COLORREF kOwnerDrawnText = 0x98;
 
 void noteBox(const char* text, const char* title) { EditorMessageBox(text, title, MB_OK | MB_ICONINFORMATION); }
 
@@ -213,6 +215,16 @@ LRESULT EditorWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATEAPP:
       fAppActive = (int)wp;
       return 0;
+    case WM_DRAWITEM: {
+      const DRAWITEMSTRUCT* d = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (!d || d->itemID != kOwnerDrawnItem) break;
+      FillRect(d->hDC, &d->rcItem, GetSysColorBrush(COLOR_MENU));
+      const char* text = reinterpret_cast<const char*>(d->itemData);
+      SetTextColor(d->hDC, kOwnerDrawnText);
+      SetBkMode(d->hDC, OPAQUE);
+      if (text) TextOutA(d->hDC, d->rcItem.left, d->rcItem.top, text, (int)std::strlen(text));
+      return 1;
+    }
     case WM_NCMOUSEMOVE:
       Main_OnNCMouseMove(wnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (UINT)wp);
       return 0;

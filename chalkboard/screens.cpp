@@ -66,8 +66,10 @@ void UpdateFieldRect() {
   if (!FieldRequester) return;
   CBOABitmap* bg = FieldRequester->getBkgndBitmap();
   if (!bg) return;
-  FieldView.x = (int16_t)(FieldRequester->getX() + bg->GetX());
-  FieldView.y = (int16_t)(FieldRequester->getY() + bg->GetY());
+  // The background's own place is on the screen (the requester stands
+  // where its background is): view x is screen x.
+  FieldView.x = (int16_t)bg->GetX();
+  FieldView.y = (int16_t)bg->GetY();
   FieldView.width = (int16_t)bg->GetWidth();
   FieldView.height = (int16_t)bg->GetHeight();
 }

@@ -365,6 +365,65 @@ TEST_F(EditorFlow, TheSavePromptOverChangedWork) {
   OffensePlay->playerCount = DefensePlay->playerCount = 0;
 }
 
+
+TEST_F(EditorFlow, ALongStartFolderDoesNotStart) {
+  fs::path deep = dir_.path;
+  while (deep.string().size() <= 260) deep /= std::string(40, 'f');
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  const size_t boxes = platform::headless::messageBoxes().size();
+  EXPECT_EQ(EditorStartup(), 1);
+  ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1);
+  EXPECT_EQ(platform::headless::messageBoxes().back().rfind("Play Editor Error: ", 0), 0u)
+      << platform::headless::messageBoxes().back();
+  EXPECT_EQ(OffensePlay, nullptr) << "nothing made";
+  EXPECT_FALSE(fs::exists(deep / "pe.cfg")) << "nothing written elsewhere";
+  fs::current_path(dir_.path);
+}
+
+// A shape table of n cells of 1 x 1.
+std::string shapes(int n) {
+  std::string t((size_t)(n + 1) * 8 + (size_t)n, '\0');
+  for (int i = 0; i < n; ++i) {
+    const uint32_t off = (uint32_t)((n + 1) * 8 + i - i * 8);
+    for (int k = 0; k < 4; ++k) t[(size_t)i * 8 + k] = (char)(off >> (8 * k));
+    t[(size_t)i * 8 + 4] = 1;
+    t[(size_t)i * 8 + 6] = 1;
+  }
+  return t;
+}
+
+TEST_F(EditorFlow, MissingOrDamagedArtDoesNotStart) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string bytes;  // put in the start folder; empty: no data disc
+  } cases[] = {
+      {"a damaged shape table", "pe.bmx", "not a table"},
+      {"a table without the pointer's frames", "pe.bmx", shapes(3)},
+      {"a damaged font", "PESMALL.FNX", "FNX:cut"},
+      {"no data disc", "PEMED.FNX", ""},
+  };
+  const int16_t disc = GlueApp.GetCD();
+  for (const Case& c : cases) {
+    handOff();
+    if (c.bytes.empty())
+      GlueApp.SetCD(-1);
+    else
+      writeFile(c.file, c.bytes);
+    const size_t boxes = platform::headless::messageBoxes().size();
+    EXPECT_EQ(EditorStartup(), 1) << c.what;
+    ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1) << c.what;
+    EXPECT_NE(platform::headless::messageBoxes().back().find(std::string("\"") + c.file + "\""), std::string::npos)
+        << c.what << ": " << platform::headless::messageBoxes().back();
+    EXPECT_EQ(OffensePlay, nullptr) << c.what << ": shut down";
+    EXPECT_EQ(PeShapes, nullptr) << c.what;
+    EXPECT_TRUE(fs::exists("editor.in")) << c.what << ": kept for the front end";
+    fs::remove(c.file);
+    GlueApp.SetCD(disc);
+  }
+}
+
 // ---- "EDITOR.IN" and its faults, each ending the process --------------------------------
 
 class EditorHandOffDeath : public EditorFlow {};

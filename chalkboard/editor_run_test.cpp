@@ -90,7 +90,7 @@ TEST(EditorRunTest, AMissingHandOffEndsWithTheFatalBox) {
 
 // ---- through the real front end ----------------------------------------------------------
 
-constexpr int kTitle = 428, kMenu = 504, kPlay = 621, kSetupScreen = 505, kPanel = 508,
+constexpr int kTitle = 428, kMenu = 504, kPlay = 621, kQuitPopup = 800, kSetupScreen = 505, kPanel = 508,
               kControllerScreen = 614, kPregame = 506, kPlans = 502, kEditPlans = 22;
 
 struct FrontEndRun {
@@ -102,6 +102,8 @@ struct FrontEndRun {
       std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + n, folder.file(n),
                                  std::filesystem::copy_options::overwrite_existing);
     folder.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Chalkboard.so"});
+    // Module 3 as the front end's runs have it: it keeps what it was handed.
+    folder.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
     folder.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
   }
   void run(const Script& script) { result = runVosk(folder, ridgeback::test::scriptedRun(folder, script, 240)); }
@@ -127,8 +129,8 @@ TEST(EditorRunTest, FromThePregameScreenIntoTheEditorAndBack) {
   s.press(kField, kUp).press(kField, kUp).shot("front_editor_up.png", 300);
   s.line("answer dialog 114 = " + std::string(kYes));
   s.press(kMain, kReturn, 300).line("+0 await requester 506 20000").shot("front_pregame_again.png", 1000);
-  // Closing the window from there asks the front end's quit question.
-  s.line("answer Ridgeback '98 = Yes").line("+500 close");
+  s.press(kPregame, 6).line("+0 await requester 504 20000");
+  s.press(kMenu, 34).await(kQuitPopup).press(kQuitPopup, 1);
   r.run(s);
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
   for (const char* box : {"Load DLL", "Fatal Error", "Play Editor Error"})

@@ -52,9 +52,6 @@ void redrawMain() {
   InvalidateRect(hwndApp, nullptr, FALSE);
 }
 
-// The view's draw hook: the plays over the picture (with the play side).
-void drawFieldHook() {}
-
 }  // namespace
 
 bool LogicPanelActive() { return logicPanelActive; }
@@ -151,8 +148,8 @@ void MainScreenHandler(int16_t id) {
 
 void BuildFieldView() {
   FieldRequester = OpenPopupRequester(kFieldScreen);
+  // The draw hook that draws the plays comes with them (DrawPlays).
   SetScreenHandlerOn(FieldRequester, FieldViewHandler);
-  if (FieldRequester) FieldRequester->setAfterDraw(drawFieldHook);
   UpdateFieldRect();
   Field.scroll = kScrollStart;
   Field.column = 0;

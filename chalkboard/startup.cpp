@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "chalkboard/editor_cells.h"
 #include "editor.h"
 #include "io/blockfile.h"
 #include "io/files.h"
@@ -74,11 +75,13 @@ void deleteIfThere(const char* name) { platform::removeFile(name); }
 
 [[noreturn]] void stopWith(const char* text) { EditorAssertFailed("Pe_main", __LINE__, text); }
 
-unsigned char* loadChecked(const char* name, bool shapes) {
+// A font, or a shape table with at least `cells` cells, checked whole.
+unsigned char* loadChecked(const char* name, bool shapes, int cells) {
   long size = 0;
   unsigned char* block = LoadEditorFile(name, &size);
   if (!block) return nullptr;
-  const int ok = shapes ? vm_shapecheck(block, size) : vm_fontcheck(block, size);
+  const int ok = shapes ? vm_shapecheck(block, size) && vm_shapecnt(reinterpret_cast<const shape*>(block)) >= cells
+                        : vm_fontcheck(block, size);
   if (!ok) {
     std::free(block);
     return nullptr;
@@ -337,13 +340,14 @@ int EditorStartup() {
   const struct {
     const char* name;
     bool shapes;
+    int cells;
     unsigned char** into;
-  } art[] = {{"PEMED.FNX", false, &MediumFont},
-             {"PESMALL.FNX", false, &SmallFont},
-             {"pe.bmx", true, &PeShapes},
-             {"pe2.bmx", true, &Pe2Shapes}};
+  } art[] = {{"PEMED.FNX", false, 0, &MediumFont},
+             {"PESMALL.FNX", false, 0, &SmallFont},
+             {"pe.bmx", true, editorcells::kPeCells, &PeShapes},
+             {"pe2.bmx", true, editorcells::kPe2Cells, &Pe2Shapes}};
   for (const auto& a : art) {
-    *a.into = loadChecked(a.name, a.shapes);
+    *a.into = loadChecked(a.name, a.shapes, a.cells);
     if (!*a.into) {
       char text[160];
       std::snprintf(text, sizeof text, "The Play Editor cannot start: \"%s\" is missing or damaged.", a.name);

@@ -196,6 +196,16 @@ class Concourse : public FrontEnd {
   }
 };
 
+// The player's injury as the league's record holds it: time, description
+// and kind.
+inline void SetPlayerInjury(RosPlayer* p, uint16_t time, int8_t description, int8_t kind) {
+  uint8_t* b = p->Data()->bytes;
+  b[playerdata::kInjury] = (uint8_t)time;
+  b[playerdata::kInjury + 1] = (uint8_t)(time >> 8);
+  b[playerdata::kInjuryText] = (uint8_t)description;
+  b[playerdata::kInjuryKind] = (uint8_t)kind;
+}
+
 // The row of a chooser's entries whose file name starts with the prefix,
 // case ignored; -1 when none.
 template <class Entries>

@@ -28,11 +28,7 @@ constexpr int kFirstLabel = 52, kLastLabel = 53, kYearsLabel = 67;
 constexpr size_t kFirstNameRoom = 12;
 bool numberAccepted = true;
 
-CRequester* form() {
-  CRequester* head = GetHeadRequester();
-  if (!head) return nullptr;
-  return head->getId() == kEditorForm ? head : head->findRequester((int16_t)kEditorForm);
-}
+CRequester* form() { return rostereditor::ChainedRequester(kEditorForm); }
 CGadget* find(CRequester* r, int n) { return r ? r->findAnyGadget((int16_t)n) : nullptr; }
 void setText(CRequester* r, int n, const char* text) {
   if (CGadget* g = find(r, n)) {
@@ -219,9 +215,7 @@ void FormHandler(int16_t g) {
 
 void RefusedHandler(int16_t g) {
   if (g != kRefusedAgain && g != kRefusedBack) return;
-  CRequester* head = GetHeadRequester();
-  if (CRequester* r = head ? head->findRequester((int16_t)kEditorNumberRefused) : nullptr) r->Hide();
-  if (head && head->getId() == kEditorNumberRefused) head->Hide();
+  if (CRequester* r = rostereditor::ChainedRequester(kEditorNumberRefused)) r->Hide();
   if (g == kRefusedAgain) {
     RosterEditorPlayerForm();
     return;

@@ -25,6 +25,7 @@
 #include "team/player_lists.h"
 #include "team/roster_flows.h"
 #include "team/roster_layout.h"
+#include "team/roster_screen.h"
 #include "team/team_screens.h"
 #include "team_office.h"
 #include "ui/gadgets.h"
@@ -57,16 +58,9 @@ constexpr int kFrameSlack = 5;
 constexpr int kFreeAgentPool = 2;
 char cellText[64];
 
-CRequester* chained(int number) {
-  CRequester* head = GetHeadRequester();
-  if (!head) return nullptr;
-  if (head->getId() == number) return head;
-  return head->findRequester((int16_t)number);
-}
+CRequester* chained(int number) { return ChainedRequester(number); }
 CGadget* find(CRequester* r, int n) { return r ? r->findAnyGadget((int16_t)n) : nullptr; }
-void show(CRequester* r, int n, bool on) {
-  if (CGadget* g = find(r, n)) g->Show(on ? 1 : 0);
-}
+void show(CRequester* r, int n, bool on) { ShowGadget(r, n, on); }
 void ghost(CRequester* r, int n, bool off) {
   if (CGadget* g = find(r, n)) {
     g->setFlags(kGadDisabled, off ? 1 : 0);
@@ -106,6 +100,17 @@ int stage() { return CurrentLeague ? CurrentLeague->GetStage() : 0; }
 }  // namespace
 
 RosterEditorState& State() { return state; }
+
+CRequester* ChainedRequester(int number) {
+  CRequester* head = GetHeadRequester();
+  if (!head) return nullptr;
+  if (head->getId() == number) return head;
+  return head->findRequester((int16_t)number);
+}
+
+void ShowGadget(CRequester* r, int number, bool on) {
+  if (CGadget* g = r ? r->findAnyGadget((int16_t)number) : nullptr) g->Show(on ? 1 : 0);
+}
 
 RosterLayout& Layout() {
   if (!state.layout) state.layout = new (std::nothrow) RosterLayout();
@@ -149,15 +154,7 @@ void CollectUnitPlayers(Roster* roster, int unit, GenList<RosPlayer>* list) {
     DropInjuredReserve(list);
     DropUnplacedPlayers(list, -1);
   } else if (unit == kUnitInjured) {
-    GenList<RosPlayer> all(0, 0);
-    roster->CollectAll(&all, 0, 1);
-    if (all.start() == kListOk) do {
-        RosPlayer* p = all.get();
-        if (p && p->GetId() != 0 && (p->GetInjuryTime() != 0 || p->GetRosterStatus() == kSectionInjured)) {
-          list->end();
-          list->linkin(p);
-        }
-      } while (all.fwd() == kListOk);
+    CollectRosterView(roster, kViewInjured, list);
   } else if (unit == kUnitOffence || unit == kUnitDefence) {
     roster->CollectUnit(list, unit, 0);
   }

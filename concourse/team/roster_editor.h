@@ -84,6 +84,9 @@ void FreeRosterEditor();
 namespace rostereditor {
 
 RosterEditorState& State();
+// The requester of the number in the chain (the head too), null when none.
+CRequester* ChainedRequester(int number);
+void ShowGadget(CRequester* r, int number, bool on);
 // The list screen of the current side and unit, built afresh.
 void BuildListScreen();
 // The players of a unit from the roster (the list emptied first); the

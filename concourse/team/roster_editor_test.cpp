@@ -37,11 +37,7 @@ namespace {
 constexpr int kAnswerYes = 2, kAnswerNo = 5;
 
 void setInjury(RosPlayer* p, uint16_t time, int8_t description, int8_t kind) {
-  uint8_t* b = p->Data()->bytes;
-  b[playerdata::kInjury] = (uint8_t)time;
-  b[playerdata::kInjury + 1] = (uint8_t)(time >> 8);
-  b[playerdata::kInjuryText] = (uint8_t)description;
-  b[playerdata::kInjuryKind] = (uint8_t)kind;
+  frontendtest::SetPlayerInjury(p, time, description, kind);
 }
 
 class RosterEditorTest : public Concourse {
@@ -850,6 +846,104 @@ TEST_F(RosterEditorTest, FromTheOfficeMenuByClicks) {
   Roster* r = back.GetTeam(1)->GetRoster();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->Data()->slots[0].id, slotId(0));
+}
+
+}  // namespace
+namespace {
+
+// Every open place the player could come back to filled with free agents.
+void fillOpenPlaces(Team* team, RosPlayer* returning) {
+  PlayerPool* agents = CurrentLeague->GetPlayerPool(1, 0);
+  ASSERT_NE(agents, nullptr);
+  for (int guard = 0; guard < 40 && team->GetRoster()->FindOpenSlot(returning); ++guard) {
+    ASSERT_EQ(agents->start(), kListOk);
+    const uint16_t none[3] = {0, 0, 0}, signed_[3] = {agents->get()->GetId(), 0, 0};
+    SubmitTrade(team->GetId(), none, 0, signed_, 0);
+  }
+  ASSERT_EQ(team->GetRoster()->FindOpenSlot(returning), nullptr);
+}
+
+TEST_F(RosterEditorTest, ComingBackWithoutAnOpenPlaceMakesRoom) {
+  const uint16_t id = slotId(2);
+  setInjury(slot(2), 2000, 7, 2);
+  setStage(10);
+  open();
+  view(21);
+  pick(rowOf(slot(2)));
+  ASSERT_EQ(roster()->GetPlayer(id)->GetRosterStatus(), kSectionInjured);
+  FreeRosterEditor();
+  FreeTeamOffice();
+  ASSERT_NE(CurrentLeague->LoadRoster(team_), nullptr);
+  RosPlayer* hurt = roster()->GetPlayer(id);
+  fillOpenPlaces(team_, hurt);
+  setStage(9);
+  open();
+  view(21);
+  pick(rowOf(roster()->GetPlayer(id)));
+  ASSERT_TRUE(shown(kFlowMakeRoom)) << "no place open: make room";
+  rosterflows::MakeRoomHandler(kRoomPick);
+  ASSERT_TRUE(shown(kEditorUnit));
+  EXPECT_EQ(State().current, &State().sides[1]);
+  EXPECT_EQ(State().sides[1].values[0], SectionForPosition(hurt->GetPositionGroup()));
+  EXPECT_FALSE(State().editingAllowed);
+  // A healthy player picked: released, and the injured player takes a place.
+  RosPlayer* healthy = nullptr;
+  for (int i = 0; i < State().rowCount && !healthy; ++i) {
+    RosPlayer* p = State().rows[i];
+    if (p->GetId() && p->GetInjuryTime() == 0 && p->GetRosterStatus() < kSectionInjured) healthy = p;
+  }
+  ASSERT_NE(healthy, nullptr);
+  const uint16_t healthyId = healthy->GetId();
+  pick(rowOf(healthy));
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  EXPECT_EQ(roster()->GetPlayer(healthyId), nullptr) << "released";
+  ASSERT_NE(roster()->GetPlayer(id), nullptr);
+  EXPECT_LT(roster()->GetPlayer(id)->GetRosterStatus(), kSectionInjured) << "off injured reserve";
+  EXPECT_TRUE(shown(kEditorInjured)) << "the injured list again";
+  EXPECT_EQ(State().current, &State().sides[0]);
+  PlayerPool* agents = CurrentLeague->GetPlayerPool(1, 0);
+  EXPECT_NE(agents->Find(healthyId), nullptr);
+}
+
+class RosterEditorSmallLeague : public RosterEditorTest {
+ protected:
+  void SetUp() override {
+    Concourse::SetUp();
+    startModule();
+    madeLeague(0, 12);
+    team_ = CurrentLeague->GetTeam(1);
+    team_->SetControl(1);
+    team_->SetPassword("");
+    CurrentLeague->Data()->stage = 9;
+    CurrentTeam = team_;
+    ASSERT_NE(CurrentLeague->LoadRoster(team_), nullptr);
+    // Player 100 (a linebacker) into the linebackers' first place: the
+    // team's one player to offer; nobody else has players to give.
+    ASSERT_EQ(slot(0)->GetPosition(), kPosLB);
+    slot(0)->SetPositionGroup(SectionPositionGroup(SectionForPosition(kPosLB)));
+    slot(0)->WriteBack(*CurrentLeague->GetPlayerFile());
+    ASSERT_EQ(roster()->SwapSlots(0, SectionFirstSlot(SectionForPosition(kPosLB))), 1);
+    CurrentLeague->Save();
+  }
+};
+
+TEST_F(RosterEditorSmallLeague, NoTeamOffersAndTheNoticeNamesTheFirstPlayer) {
+  open();
+  ASSERT_TRUE(shown(kEditorUnit));
+  ListHandler(kEdTrade);
+  ASSERT_TRUE(shown(kFlowTradePlayers));
+  ASSERT_GT(State().rowCount, 0);
+  RosPlayer* p = State().rows[0];
+  pick(0);
+  ASSERT_EQ(rosterflows::TradeRows().GetPlayer(0) != nullptr || shown(kFlowWanted), true);
+  if (shown(kFlowWanted)) rosterflows::WantedHandler(31);
+  rosterflows::TradeHandler(kAskOffers);
+  ASSERT_TRUE(shown(kFlowNoOffers));
+  EXPECT_EQ(textOf(kFlowNoOffers, kNoOffersText),
+            std::string(PositionAbbreviation(p->GetPosition())) + " " + p->GetFirstName() + " " + p->GetLastName());
+  rosterflows::NoOffersHandler(kNoOffersEnd);
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  EXPECT_EQ(rosterflows::Offers(), nullptr);
 }
 
 }  // namespace

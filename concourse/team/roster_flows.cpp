@@ -65,16 +65,9 @@ RosterEditorState& ed() { return rostereditor::State(); }
 RosterEditorSide& side0() { return ed().sides[0]; }
 RosterEditorSide& side1() { return ed().sides[1]; }
 
-CRequester* chained(int number) {
-  CRequester* head = GetHeadRequester();
-  if (!head) return nullptr;
-  if (head->getId() == number) return head;
-  return head->findRequester((int16_t)number);
-}
+CRequester* chained(int number) { return rostereditor::ChainedRequester(number); }
 CGadget* find(CRequester* r, int n) { return r ? r->findAnyGadget((int16_t)n) : nullptr; }
-void show(CRequester* r, int n, bool on) {
-  if (CGadget* g = find(r, n)) g->Show(on ? 1 : 0);
-}
+void show(CRequester* r, int n, bool on) { rostereditor::ShowGadget(r, n, on); }
 void setText(CRequester* r, int n, const char* t) {
   if (CGadget* g = find(r, n)) {
     g->setString(t && t[0] ? t : " ");

@@ -35,11 +35,7 @@ namespace {
 
 // The player's injury as the league's record holds it.
 void setInjury(RosPlayer* p, uint16_t time, int8_t description, int8_t kind) {
-  uint8_t* b = p->Data()->bytes;
-  b[playerdata::kInjury] = (uint8_t)time;
-  b[playerdata::kInjury + 1] = (uint8_t)(time >> 8);
-  b[playerdata::kInjuryText] = (uint8_t)description;
-  b[playerdata::kInjuryKind] = (uint8_t)kind;
+  frontendtest::SetPlayerInjury(p, time, description, kind);
 }
 
 class RosterScreenTest : public Concourse {

@@ -10,6 +10,7 @@
 #include "team/all_star.h"
 #include "team/team_hub.h"
 #include "team/front_office.h"
+#include "team/player_editor.h"
 #include "team/roster_editor.h"
 #include "team/roster_screen.h"
 #include "team/team_stats.h"
@@ -52,6 +53,7 @@ void closeTeamScreens() {
   CloseTrainingCamp();
   FreeFrontOffice();
   FreeTeamStats();
+  FreePlayerEditor();
   FreeRosterScreen();
   FreeRosterEditor();
   FreeAllStarScreen();

@@ -286,6 +286,12 @@ int RatingOfField(int gadget) {
 
 RosPlayer* EditedPlayer() { return editor.player; }
 
+void FreePlayerEditor() {
+  delete editor.copy;
+  editor.copy = nullptr;
+  editor.player = nullptr;
+}
+
 // ---- opening --------------------------------------------------------------------------------
 
 void PlayerEditor(RosPlayer* player) {

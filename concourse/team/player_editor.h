@@ -26,6 +26,8 @@ constexpr int kEditorPositionList = 1, kEditorPositionExit = 999;
 
 void PlayerEditor(RosPlayer* player);
 void PrintPlayerBio();
+// What an editor left open when the module goes holds (its copy of the record).
+void FreePlayerEditor();
 
 // The height as its digits followed by the inch mark.
 void HeightText(int inches, char* out, int size);

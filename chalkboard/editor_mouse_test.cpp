@@ -609,3 +609,61 @@ TEST_F(MouseTest, TheScaleIsTheWindowPointOverTheTranslatedPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+bool closePosted() {
+  MSG m;
+  bool found = false;
+  while (PeekMessageA(&m, hwndApp, 0, 0, PM_REMOVE))
+    if (m.message == WM_CLOSE && m.wParam == 1) found = true;
+  return found;
+}
+
+TEST_F(MouseTest, TheWindowProcedureHandsTheMouseToTheDispatch) {
+  static const EditMode list{recordMode, kModePointList};
+  reply = 0;
+  StartEditMode(&list);
+  EditorWndProc(hwndApp, WM_LBUTTONUP, 0, at(120, sy(720)));
+  EditorWndProc(hwndApp, WM_RBUTTONDOWN, MK_RBUTTON, at(121, sy(721)));
+  EditorWndProc(hwndApp, WM_MOUSEMOVE, 0, at(122, sy(722)));
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0], Call(kModeLeftRelease, 120, 720));
+  EXPECT_EQ(calls[1], Call(kModeRightPress, 121, 721));
+  EXPECT_EQ(MouseEdit.x, 122);
+  EXPECT_EQ(sWinMouseR, 1);
+  EditorWndProc(hwndApp, WM_RBUTTONUP, 0, at(122, sy(722)));
+  EXPECT_EQ(sWinMouseR, 0);
+  LogicBox* spot = OffensePlay->First(6, kBeforeSnap);
+  MouseEdit.pendingMode = nullptr;
+  EditorWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, at(spot->x, sy(spot->y)));
+  EXPECT_EQ(OffensePlay->draggedPlayer, 6);
+  EditorWndProc(hwndApp, WM_MOUSEMOVE, MK_LBUTTON, at(spot->x + 20, sy(spot->y + 10)));
+  // The paint step moves him to the drag point.
+  InvalidateRect(hwndApp, nullptr, FALSE);
+  EditorWndProc(hwndApp, WM_PAINT, 0, 0);
+  EXPECT_EQ(spot->x, 80);
+  EXPECT_EQ(spot->y, 834);
+  EditorWndProc(hwndApp, WM_LBUTTONUP, 0, at(spot->x + 20, sy(spot->y + 10)));
+  EXPECT_EQ(OffensePlay->draggedPlayer, -1);
+}
+
+TEST_F(MouseTest, EscapeCancelsAPendingModeAndOtherwiseAsksToLeave) {
+  static const EditMode dragging{recordMode, kModeDragsPoint};
+  closePosted();
+  StartEditMode(&dragging);
+  reply = 1;
+  EditorKeyDown(VK_ESCAPE, 1);
+  EXPECT_EQ(MouseEdit.pendingMode, nullptr);
+  EXPECT_FALSE(closePosted()) << "the cancel took the key";
+  reply = 0;
+  StartEditMode(&dragging);
+  EditorKeyDown(VK_ESCAPE, 1);
+  EXPECT_EQ(MouseEdit.pendingMode, &dragging);
+  EXPECT_TRUE(closePosted()) << "a mode that will not end leaves the question";
+  MouseEdit.pendingMode = nullptr;
+  EditorKeyDown(VK_ESCAPE, 1);
+  EXPECT_TRUE(closePosted());
+}
+
+}  // namespace

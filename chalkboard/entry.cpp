@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor.h"
+#include "editor_mouse.h"
 #include "frame/frame_input.h"
 #include "frame/screens.h"
 #include "launcher/display.h"
@@ -152,6 +153,7 @@ void EditorPaint(HWND wnd) {
     SelectPalette(dc, hpalApp, TRUE);
     RealizePalette(dc);
   }
+  MoveDraggedPlayer();
   vm_setpage(vm_dstptr, 1);
   drawCursor(-1, -1);
   EndPaint(wnd, &ps);
@@ -165,7 +167,7 @@ void EditorKeyDown(WPARAM key, LPARAM flags) {
   vm_setkey((int)key, (int)HIWORD(flags));
   switch (key) {
     case VK_ESCAPE:
-      PostMessageA(hwndApp, WM_CLOSE, 1, 0);
+      if (!CancelPendingMode()) PostMessageA(hwndApp, WM_CLOSE, 1, 0);
       break;
     case VK_HOME:
       ResetFieldView();
@@ -236,24 +238,22 @@ LRESULT EditorWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       e.Handle();
       return 0;
     }
-    // Until the editor's own mouse dispatch comes, the toolkit takes the
-    // mouse as the front end's frame hands it over.
     case WM_MOUSEMOVE:
+      EditorMouseMove(wnd, wp, lp);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: {
-      TranslateMouseCoords(GET_X_LPARAM(lp), GET_Y_LPARAM(lp));
-      const int type = msg == WM_MOUSEMOVE         ? kEvMouseMove
-                       : msg == WM_LBUTTONDBLCLK    ? kEvDblClick
-                       : msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN ? kEvMouseDown
-                                                                        : kEvMouseUp;
-      const int button = msg == WM_MOUSEMOVE ? 0 : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP) ? 2 : 1;
-      CMouseEvent e(type, wnd, button, mouse_x, mouse_y, (unsigned)wp);
-      e.Handle();
+      EditorMouseDown(wnd, msg, wp, lp);
       return 0;
-    }
+    case WM_LBUTTONUP:
+      EditorMouseUp(wnd, wp, lp);
+      return 0;
+    case WM_RBUTTONDOWN:
+      EditorRightDown(wnd, wp, lp);
+      return 0;
+    case WM_RBUTTONUP:
+      EditorRightUp(wnd, wp, lp);
+      return 0;
     case WM_QUERYNEWPALETTE:
       return realizePalette(wnd);
     case WM_PALETTECHANGED:

@@ -7,6 +7,7 @@
 
 #include "chalkboard/editor_cells.h"
 #include "editor.h"
+#include "software_cursor.h"
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "launcher/glue.h"
@@ -432,6 +433,7 @@ void EditorFatalExit(int code) {
   if (OffensePlay && DefensePlay) writeConfig();
   if (practiceResume) deleteIfThere("GAME.IN");
   freeObjects();
+  Mouse.Release();
   delete SpareBox;
   SpareBox = nullptr;
   deleteIfThere("editor.in");

@@ -312,13 +312,14 @@ void EditorRightDown(HWND, WPARAM, LPARAM lParam) {
   if (otherScreenOpen()) return;
   const int fy = fieldRow(y);
   if (const EditMode* mode = MouseEdit.pendingMode) {
+    // An ignored point or an unfinished mode still has the button down.
     const bool pointList = (mode->flags & kModePointList) != 0;
-    if (pointList && !InsideLimit(x, fy)) return;
-    if (!mode->handler(kModeRightPress, x, fy)) return;
-    EndEditMode(pointList ? ModeEnd::PointListRightPress : ModeEnd::RightPress);
-    if (MouseSteps.refreshSelectedLogic) MouseSteps.refreshSelectedLogic();
-    redrawAll();
-    invalidateField();
+    if ((!pointList || InsideLimit(x, fy)) && mode->handler(kModeRightPress, x, fy)) {
+      EndEditMode(pointList ? ModeEnd::PointListRightPress : ModeEnd::RightPress);
+      if (MouseSteps.refreshSelectedLogic) MouseSteps.refreshSelectedLogic();
+      redrawAll();
+      invalidateField();
+    }
   } else {
     LogicBox* box = nullptr;
     if (editorMode != 1) {

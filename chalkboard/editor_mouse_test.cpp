@@ -82,6 +82,7 @@ class MouseTest : public ::testing::Test {
     popupBox = nullptr;
     popupReady = false;
     editorMode = 0;
+    sWinMouseL = sWinMouseR = 0;
     ViewMode = 0;
     CurrentPhase = kBeforeSnap;
     chainShown = 14;
@@ -442,6 +443,8 @@ TEST_F(MouseTest, PointsOutsideTheLimitsAreIgnoredByRightPressOnlyForPointListMo
       EXPECT_TRUE(calls.empty()) << c.mode->flags << " at " << c.x;
     }
     EXPECT_EQ(MouseEdit.pendingMode, c.mode) << "a mode that is not finished stays";
+    EXPECT_EQ(sWinMouseR, 1) << "the button is down all the same";
+    sWinMouseR = 0;
     // A left release outside the limits is ignored by every mode.
     calls.clear();
     release(90, sy(720));

@@ -66,12 +66,8 @@ class MouseTest : public ::testing::Test {
     std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", "Ridgeback City");
     OpenRequesterFiles();
     BuildMainScreen();
+    UpdateFieldRect();
     RunFirstIdleStep();
-    // The view where the field screen shows it: view x is screen x.
-    FieldView.x = 6;
-    FieldView.y = 81;
-    FieldView.width = 494;
-    FieldView.height = 390;
     sizeAllCursor = LoadCursorA(nullptr, IDC_SIZEALL);
     ResetMouseEditing();
     installSteps();
@@ -170,6 +166,15 @@ class MouseTest : public ::testing::Test {
   std::unique_ptr<ridgeback::test::TempDir> dir_;
   std::string old_;
 };
+
+TEST_F(MouseTest, TheFieldViewIsWhereThePlaysAreDrawn) {
+  // View x is screen x; field row r shows at screen row r - scroll.
+  EXPECT_EQ(FieldView.x, 6);
+  EXPECT_EQ(FieldView.y, 81);
+  EXPECT_EQ(FieldView.width, 494);
+  EXPECT_EQ(FieldView.FieldScroll, 630 - 81);
+  EXPECT_LE(FieldView.y + FieldView.height, 480);
+}
 
 TEST_F(MouseTest, APlayerIsDraggedWithinHisSideOfTheBall) {
   struct Case {

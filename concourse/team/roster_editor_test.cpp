@@ -947,3 +947,84 @@ TEST_F(RosterEditorSmallLeague, NoTeamOffersAndTheNoticeNamesTheFirstPlayer) {
 }
 
 }  // namespace
+namespace {
+
+int32_t answerOf = 0;
+int32_t answered(int16_t, const uint16_t*, int16_t, const uint16_t*, int32_t) { return answerOf; }
+
+// The result popup by the other team's answer: accepted and left open end
+// the flow, declined goes back to the offers.
+TEST_F(RosterEditorTest, TheResultByTheAnswer) {
+  struct Case {
+    int32_t answer;
+    int caption;
+    bool backToOffers;
+  };
+  setStage(9);
+  for (const Case& c : std::vector<Case>{{1, kResultAccepted, false}, {2, kResultDeclined, true}, {0, kResultOpen, false}}) {
+    SCOPED_TRACE(c.answer);
+    open();
+    ListHandler(kEdTrade);
+    pick(rowOf(slot(0)), kFlowTradePlayers);
+    rosterflows::TradeHandler(kAskOffers);
+    ASSERT_TRUE(shown(kFlowOffers));
+    pick(0, kFlowOffers, kEdFirstColumn);
+    pick(0, kFlowOffers, kEdFirstColumn);
+    ASSERT_TRUE(shown(kFlowConfirm));
+    answerOf = c.answer;
+    rosterflows::SubmitOffer = answered;
+    rosterflows::ConfirmHandler(kConfirmCarryOut);
+    rosterflows::SubmitOffer = SubmitTrade;
+    if (shown(kFlowQuestion)) GTEST_SKIP() << "the league refused this trade";
+    ASSERT_TRUE(shown(kFlowResult));
+    for (int n : {kResultAccepted, kResultDeclined, kResultOpen}) EXPECT_EQ(visible(kFlowResult, n), n == c.caption) << n;
+    EXPECT_EQ(GetPendingTradeListA()[0] != 0, c.answer == 0) << "only an open proposal waits in list A";
+    rosterflows::ResultHandler(2);
+    EXPECT_EQ(shown(kFlowOffers), c.backToOffers);
+    EXPECT_EQ(State().flow == RosterFlow::kTrade, c.backToOffers);
+    if (c.backToOffers) rosterflows::OffersHandler(kEdLeave);
+    EXPECT_EQ(State().flow, RosterFlow::kNone);
+    GetPendingTradeListA()[0] = 0;
+    FreeRosterEditor();
+    FreeTeamOffice();
+    ASSERT_NE(CurrentLeague->LoadRoster(team_), nullptr);
+  }
+}
+
+// Making room with a player out six weeks or more: he goes on injured
+// reserve in the returning player's place.
+TEST_F(RosterEditorTest, MakingRoomWithALongInjuredPlayerSwapsThem) {
+  const uint16_t id = slotId(2);
+  setInjury(slot(2), 2000, 7, 2);
+  setStage(10);
+  open();
+  view(21);
+  pick(rowOf(slot(2)));
+  ASSERT_EQ(roster()->GetPlayer(id)->GetRosterStatus(), kSectionInjured);
+  FreeRosterEditor();
+  FreeTeamOffice();
+  ASSERT_NE(CurrentLeague->LoadRoster(team_), nullptr);
+  fillOpenPlaces(team_, roster()->GetPlayer(id));
+  setStage(9);
+  open();
+  view(21);
+  pick(rowOf(roster()->GetPlayer(id)));
+  ASSERT_TRUE(shown(kFlowMakeRoom));
+  rosterflows::MakeRoomHandler(kRoomPick);
+  // A reserve of the list out long too: he can take the other's place there.
+  RosPlayer* other = nullptr;
+  for (int i = 0; i < State().rowCount && !other; ++i)
+    if (RosPlayer* q = State().rows[i]; q->GetId() && q->GetId() != id && q->GetRosterStatus() == kSectionReserves)
+      other = q;
+  ASSERT_NE(other, nullptr);
+  const uint16_t otherId = other->GetId();
+  const int otherSlot = roster()->SlotOf(other);
+  setInjury(other, 2000, 7, 2);
+  pick(rowOf(other));
+  EXPECT_EQ(State().flow, RosterFlow::kNone);
+  ASSERT_NE(roster()->GetPlayer(otherId), nullptr) << "kept, not released";
+  EXPECT_EQ(roster()->GetPlayer(otherId)->GetRosterStatus(), kSectionInjured);
+  EXPECT_EQ(roster()->Data()->slots[otherSlot].id, id) << "the returning player in his place";
+}
+
+}  // namespace

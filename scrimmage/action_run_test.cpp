@@ -123,7 +123,10 @@ TEST_F(ActionRun, ASeededGameGivesTheDriversPayload) {
   ASSERT_EQ(blocks.size(), 1u) << log;
   EXPECT_EQ(blocks[0], alone) << "the module's game differs from the driver's";
   EXPECT_FALSE(f.exists("game.sav"));
-  EXPECT_TRUE(f.exists("pregame.png"));
+  // The screen stands while the game waits to begin: it is what the window
+  // shows two seconds in.
+  ASSERT_TRUE(f.exists("pregame.png"));
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_pregame_screen", f.file("pregame.png")));
   if (const char* keep = std::getenv("RIDGEBACK_ACTION_ARTEFACTS")) {
     std::filesystem::create_directories(keep);
     std::filesystem::copy_file(f.file("pregame.png"), std::string(keep) + "/pregame.png",

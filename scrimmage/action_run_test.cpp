@@ -448,6 +448,49 @@ TEST_F(ActionRun, TheHighlightViewerPlaysALeagueGamesClips) {
       << "back at its first frame, the panel's button lit";
 }
 
+// A play of a shown game replayed through the control panel with the keys
+// (play, pause, to the first frame, slow motion), kept as a tape in the
+// tape dialog under a title, loaded back there and played again; then the
+// game goes on. The replay is asked for on the play-calling screen (F4)
+// once a play has been filmed: the key is pressed every few tenths of a
+// second until then, and does nothing anywhere else.
+TEST_F(ActionRun, AShownPlayIsReplayedSavedAsATapeAndPlayedAgain) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[0].jersey = 1;
+  RunFolder f;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  std::string script;
+  for (int ms = 20000; ms <= 90000; ms += 300) script += std::to_string(ms) + " key F4\n";
+  script +=
+      "91000 shot replay-open.png\n91200 key O\n92500 shot replay-playing.png\n92600 key I\n93000 key T\n"
+      "93400 shot replay-first.png\n93500 key 221\n93600 key O\n95000 shot replay-slow.png\n"
+      "95200 key W\n96000 shot tapes.png\n96100 move 580 89\n96140 click 580 89\n96400 type FIRST DOWN\n"
+      "96500 key RETURN\n96800 shot saved.png\n96900 keydown RETURN\n96960 keyup RETURN\n97200 move 580 53\n"
+      "97240 click 580 53\n98000 shot loaded.png\n98100 key O\n99500 shot tape-playing.png\n99600 key ESCAPE\n"
+      "101000 shot after.png\n102000 post 3024 1\n";
+  VoskResult r = Run(f, {"/S5"}, script);
+  KeepFrames(f, "tape-");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // Kept under its title in the user's folder.
+  ASSERT_TRUE(f.exists("tapes/user/h0001.vcr")) << r.errors;
+  EXPECT_NE(f.read("tapes/user/h0001.vcr").find("FIRST DOWN"), std::string::npos);
+  for (const char* n : {"replay-open.png", "replay-playing.png", "replay-first.png", "replay-slow.png", "tapes.png",
+                        "saved.png", "loaded.png", "tape-playing.png", "after.png"})
+    ASSERT_TRUE(f.exists(n)) << n;
+  EXPECT_TRUE(f.read("replay-open.png") != f.read("replay-playing.png")) << "the replay plays";
+  EXPECT_TRUE(f.read("replay-playing.png") != f.read("replay-first.png")) << "back to the first frame";
+  EXPECT_TRUE(f.read("replay-first.png") != f.read("replay-slow.png")) << "slowed, it plays on";
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_tape_dialog_saved", f.file("saved.png")));
+  EXPECT_TRUE(f.read("loaded.png") != f.read("tape-playing.png")) << "the loaded tape plays";
+  // The game went on after the replay and was left for the front end with
+  // the game in progress kept.
+  const std::string log = f.read("rounds.log");
+  EXPECT_NE(log.find("round=1 "), std::string::npos) << log << r.errors;
+  EXPECT_NE(log.find("game.out=-1"), std::string::npos) << log;
+  EXPECT_EQ(log.find("game.sav=-1"), std::string::npos) << log;
+}
+
 // The week screen's Sim road: in a copy of the shipped quick-start league
 // at the start of its regular season the whole Sim column is ticked and Sim
 // pressed; the week's games play one after another in the action game with

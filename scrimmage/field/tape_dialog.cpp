@@ -483,6 +483,10 @@ int AskTape(const char* message, int defaultButton, const char* first, const cha
 
 int TapeDialog() {
   Dialog d;
+  // Whoever watches works the dialog, with any device, also when the
+  // computer plays both sides.
+  const bool anyDeviceBefore = AnyDeviceMode();
+  SetAnyDeviceMode(true);
   if (g_state.folder == 0) g_state.folder = FirstTapeFolder(ScreenGame().mode, g_state.leagueGame);
   std::vector<uint8_t> screen(vm_dstptr, vm_dstptr + (size_t)vm_width * vm_height);
   std::vector<uint8_t> palette(ShownPalette(), ShownPalette() + 768);
@@ -576,6 +580,7 @@ int TapeDialog() {
     if (!d.done) SleepUntil(GetTickCount() + 10);
   }
   g_open = nullptr;
+  SetAnyDeviceMode(anyDeviceBefore);
   clampRows(d);
   d.layout.reset();
   std::memcpy(vm_dstptr, screen.data(), screen.size());

@@ -372,4 +372,37 @@ TEST_F(TapeDialogOverAGame, ARecordedPlayIsSavedAsATapeAndLoadedBack) {
   FreeReplayRing();
 }
 
+// A person watching the computer play both sides still works the dialog
+// with the mouse; the devices answer as before once it closes.
+TEST_F(TapeDialogOverAGame, TheComputersGameTakesTheWatchersMouse) {
+  StartAtTheLine();
+  MakeTapeFolders();
+  InitReplayRing(setup.mode);
+  StartTapeRecording();
+  for (int i = 0; i < 12; ++i) RecordFrame();
+  TheTapeDialogState() = TapeDialogState();
+  std::unique_ptr<BoxLayout> l(LoadBox("vcrdisk"));
+  ASSERT_TRUE(l);
+  SetSideController(0, kControllerComputer);
+  SetSideController(1, kControllerComputer);
+  SetAnyDeviceMode(false);
+  syncPointer();
+  const std::string save = centreOf(l.get(), kDiskSave), exit = centreOf(l.get(), kDiskExit);
+  at(100, "move " + save);
+  at(140, "click " + save);
+  at(300, "type KEPT");
+  at(400, "key RETURN");
+  at(700, "keydown RETURN");
+  at(760, "keyup RETURN");
+  at(900, "move " + exit);
+  at(940, "click " + exit);
+  for (int i = 1; i <= 3; ++i) at(3000 * i, "key ESCAPE");
+  EXPECT_EQ(TapeDialog(), 0) << "left without loading";
+  EXPECT_FALSE(AnyDeviceMode());
+  char title[kTapeTitleBytes] = {};
+  ASSERT_TRUE(ReadTapeTitle(1, kTapeFolderUser, title)) << "saved through the mouse";
+  EXPECT_STREQ(title, "KEPT");
+  FreeReplayRing();
+}
+
 }  // namespace

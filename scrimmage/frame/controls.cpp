@@ -153,6 +153,7 @@ void PopMouseEvent(int32_t* x, int32_t* y, uint8_t* left, uint8_t* right, uint8_
 }
 
 void SetAnyDeviceMode(bool on) { anyDevice = on; }
+bool AnyDeviceMode() { return anyDevice; }
 
 int ReadSideInputs() {
   ReadControls();

@@ -77,6 +77,7 @@ void PopMouseEvent(int32_t* x, int32_t* y, uint8_t* left, uint8_t* right, uint8_
 int ReadSideInputs();
 // Every device answers for both sides.
 void SetAnyDeviceMode(bool on);
+bool AnyDeviceMode();
 // The side gets the mouse at this poll: its controller is the mouse, it is
 // the side that presses, or every device answers for both.
 bool SideHasMouse(int side);

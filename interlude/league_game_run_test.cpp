@@ -13,13 +13,17 @@
 
 #include "golden/golden.h"
 #include "handoff_fixture.h"
+#include "io/blockfile.h"
 #include "io/lists.h"
+#include "league/handoff_layout.h"
 #include "league/league.h"
 #include "league/schedule.h"
 #include "league/statfile.h"
+#include "league/statistic.h"
 #include "league/team.h"
 #include "league/testutil.h"
 #include "tests/run_vosk.h"
+#include "tests/shipped/shipped_copy.h"
 
 namespace {
 
@@ -154,6 +158,222 @@ TEST(LeagueGameRun, FromTheWeekScreenThroughHalfTimeAndBack) {
   EXPECT_NE(a.league.find("stat"), std::string::npos);
 
   Outcome b = playOnce();
+  ASSERT_EQ(b.status, 0) << b.errors;
+  EXPECT_EQ(a.half, b.half);
+  EXPECT_EQ(a.final, b.final);
+  EXPECT_EQ(a.in2, b.in2);
+  EXPECT_EQ(a.league, b.league);
+}
+
+// The same league game played on the field: the real action game plays it
+// tick by tick with nobody at the controls, hands over to the statistics
+// module at half time and after the last play, and the statistics update
+// takes the result in. Module 6 is the real one inside a keeper that copies
+// game.out as each hand-off left it and the game.in2 the module wrote.
+struct FieldOutcome {
+  int status = -1;
+  std::string errors, keeper, half, final, in2, kept, league;
+};
+
+// The payloads of the blocks of a tag in a file, in order.
+std::vector<std::vector<uint8_t>> blocksOf(const std::string& path, const char* tag) {
+  std::vector<std::vector<uint8_t>> out;
+  ReadBFile file;
+  if (!file.Open(path.c_str())) return out;
+  std::string why;
+  for (int n = 1;; ++n) {
+    std::vector<uint8_t> payload;
+    if (handoff::ReadBlockPayload(file, tag, n, &payload, &why) != 1) break;
+    out.push_back(std::move(payload));
+  }
+  file.Close();
+  return out;
+}
+
+// What the league kept of the game: its score in the schedule, each
+// team's record, and its figures taken in once.
+void checkTheLeagueKeptIt(const RunFolder& f) {
+  const auto gdis = blocksOf(f.file("game.bki"), handoff::kGdiTag);
+  const auto ldis = blocksOf(f.file("game.bki"), handoff::kLdiTag);
+  const auto gdos = blocksOf(f.file("handoff-2.out"), handoff::kGdoTag);
+  EXPECT_EQ(gdis.size(), 1u);
+  EXPECT_EQ(ldis.size(), 1u);
+  EXPECT_EQ(gdos.size(), 1u);
+  if (gdis.size() != 1 || ldis.size() != 1 || gdos.size() != 1) return;
+  handoff::GdiBlock gdi;
+  handoff::LdiBlock ldi;
+  handoff::GdoBlock gdo;
+  std::string why;
+  EXPECT_TRUE(handoff::ReadGdi(gdis[0].data(), gdis[0].size(), &gdi, &why)) << why;
+  EXPECT_TRUE(handoff::ReadLdi(ldis[0].data(), ldis[0].size(), &ldi, &why)) << why;
+  EXPECT_TRUE(handoff::ReadGdo(gdos[0].data(), gdos[0].size(), &gdo, &why)) << why;
+  EXPECT_EQ(gdi.gameSim, 1) << "watched";
+  EXPECT_EQ(gdi.qtrLength, 0) << "six-minute quarters";
+  for (int side = 0; side < 2; ++side) EXPECT_EQ(gdi.side[side].passValid, 0) << "the computer's club";
+
+  const std::string old = std::filesystem::current_path().string();
+  std::filesystem::current_path(f.path());
+  League::CreatePools();
+  {
+    League league(".", "ROSTA97", 1);
+    Schedule* schedule = league.GetSchedule();
+    EXPECT_NE(schedule, nullptr);
+    if (schedule && schedule->SelectGame(ldi.week, ldi.gameNumber) >= 0) {
+      EXPECT_EQ(schedule->GetGameFlag(1), 0) << "played";
+      for (int side = 0; side < 2; ++side) {
+        int found = -1;
+        for (int k = 0; k < 2; ++k)
+          if (schedule->GetGameSide(0, k) == (uint8_t)gdi.side[side].teamId) found = k;
+        ASSERT_GE(found, 0);
+        EXPECT_EQ(schedule->GetGameSide(1, found), handoff::GdoTotalPoints(gdo, side)) << "side " << side;
+      }
+    } else {
+      ADD_FAILURE() << "no game " << (int)ldi.week << "/" << (int)ldi.gameNumber << " in the schedule";
+    }
+    league.ComputeRecords(1);
+    const int points[2] = {handoff::GdoTotalPoints(gdo, 0), handoff::GdoTotalPoints(gdo, 1)};
+    for (int side = 0; side < 2; ++side) {
+      Team* t = league.GetTeam((uint8_t)gdi.side[side].teamId);
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->GetWins(), points[side] > points[1 - side] ? 1 : 0);
+      EXPECT_EQ(t->GetLosses(), points[side] < points[1 - side] ? 1 : 0);
+      EXPECT_EQ(t->GetTies(), points[side] == points[1 - side] ? 1 : 0);
+    }
+    Statfile* db = league.OpenStatfile(0);
+    EXPECT_NE(db, nullptr);
+    if (db) {
+      int taken = 0;
+      db->ForEachRecord(kStatGameTakenIn, [&](const uint8_t*) { ++taken; });
+      EXPECT_EQ(taken, 1) << "the game is taken in once";
+      // The team figures of the season are the final block's, not the
+      // half-time block's added to them.
+      for (int side = 0; side < 2; ++side) {
+        const int16_t id = (uint8_t)gdi.side[side].teamId;
+        const uint16_t* w = gdo.team[side].words;
+        uint8_t rec[kStatRecordSize];
+        for (int16_t type : {(int16_t)110, (int16_t)144}) {
+          ASSERT_TRUE(db->GetRecord(type, id, rec)) << type;
+          EXPECT_EQ(StatRecordValue(rec, 0), (int16_t)(w[0] + w[1] + w[2])) << "first downs, type " << type;
+          for (int i = 0; i < 3; ++i) EXPECT_EQ(StatRecordValue(rec, i + 1), (int16_t)w[i]) << type;
+        }
+        ASSERT_TRUE(db->GetRecord(146, id, rec));
+        EXPECT_EQ(StatRecordValue(rec, 1), (int16_t)w[7]) << "penalties";
+        EXPECT_EQ(StatRecordValue(rec, 2), (int16_t)w[8]) << "penalty yards";
+        EXPECT_EQ(StatRecordValue(rec, 3), (int16_t)w[9]) << "time of possession";
+      }
+      league.CloseStatfile();
+    }
+  }
+  League::DestroyPools();
+  std::filesystem::current_path(old);
+}
+
+FieldOutcome playOnTheField(const std::string& keepAs) {
+  namespace fs = std::filesystem;
+  leaguetest::useBuildData();
+  RunFolder f;
+  f.copyShippedLeagues();
+  for (auto& e : fs::directory_iterator(RIDGEBACK_RUN_DIR)) {
+    const std::string n = e.path().filename().string();
+    if (e.is_regular_file() && shipped::IsShippedFile(n) && !f.exists(n)) fs::copy_file(e.path(), f.file(n));
+  }
+  fs::copy(std::string(RIDGEBACK_RUN_DIR) + "/STOCK", f.file("STOCK"), fs::copy_options::recursive);
+  sixMinuteQuarters(f.path());
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Scrimmage.so", "Tallyman.so"});
+  f.copyModules(HANDOFF_KEEPER_DIR, {"Interlude.so"});
+  fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Interlude.so", f.file("InterludeInner.so"));
+  fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"),
+                fs::copy_options::overwrite_existing);
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  for (const char* d : {"printout", "webpages/gif", "TAPES/GAME"}) fs::create_directories(f.file(d));
+
+  constexpr int kPanel = 632, kPlansTab = 79, kHomeOffProfile = 425;
+  constexpr int kGameMs = 3600000;
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
+  s.await(kWeekScreen).await(kWeekTable);
+  s.press(kWeekTable, kFirstPlayBox, 800).press(kWeekTable, kWeekPlay, 500);
+  s.await(kPregame).press(kPregame, kPregamePlay, 1500);
+  s.await(kHalftime, kGameMs).shot("halftime.png", 1500);
+  // Both clubs are the computer's: the plans tab shows their plans, which
+  // cannot be changed; the screen then leaves by itself.
+  s.press(kPanel, kPlansTab, 500).shot("halftime-plans.png", 1000).press(kPanel, kHomeOffProfile, 500);
+  s.shot("halftime-locked.png", 1000);
+  s.await(kFinal, kGameMs).shot("final.png", 1500).press(kFinal, 4, 500);
+  s.await(kWeekScreen, 600000).await(kWeekTable).shot("week-after.png", 1500);
+  s.press(kWeekScreen, kWeekClose).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 1200;
+  VoskResult r = runVosk(f, o);
+  FieldOutcome out;
+  out.status = r.status;
+  out.errors = r.errors;
+  out.keeper = f.read("keeper.log");
+  out.half = f.read("handoff-1.out");
+  out.final = f.read("handoff-2.out");
+  out.in2 = f.read("seen-1.in2");
+  out.kept = f.read("game.bko");
+  fs::create_directories(INTERLUDE_ARTEFACTS);
+  for (const char* n : {"halftime.png", "halftime-plans.png", "halftime-locked.png", "final.png", "week-after.png",
+                        "handoff-1.out", "handoff-2.out", "seen-1.in2", "game.bki"})
+    if (f.exists(n))
+      fs::copy_file(f.file(n), std::string(INTERLUDE_ARTEFACTS) + "/" + keepAs + n, fs::copy_options::overwrite_existing);
+  if (r.status != 0) return out;
+  out.league = leagueText(f.path());
+
+  checkTheLeagueKeptIt(f);
+  return out;
+}
+
+TEST(LeagueGameRun, WatchedOnTheFieldThroughHalfTimeAndBack) {
+  FieldOutcome a = playOnTheField("field-");
+  ASSERT_EQ(a.status, 0) << a.errors;
+  EXPECT_EQ(a.errors.find("message box"), std::string::npos) << a.errors;
+  // The statistics module came twice: at half time back to the action game
+  // with the second-half plans, after the last play on to the update.
+  EXPECT_NE(a.keeper.find("entry 1 game.out kept next 3 game.in2 kept"), std::string::npos) << a.keeper;
+  EXPECT_NE(a.keeper.find("entry 2 game.out kept next 7"), std::string::npos) << a.keeper;
+  EXPECT_EQ(a.keeper.find("entry 3"), std::string::npos) << a.keeper;
+
+  const auto half = blocksOf(INTERLUDE_ARTEFACTS "/field-handoff-1.out", handoff::kGdoTag);
+  ASSERT_EQ(half.size(), 1u);
+  handoff::GdoBlock h, e;
+  std::string why;
+  ASSERT_TRUE(handoff::ReadGdo(half[0].data(), half[0].size(), &h, &why)) << why;
+  EXPECT_EQ(h.gameOver, 0);
+  EXPECT_EQ(h.periods, 3) << "written at half time";
+  for (int side = 0; side < 2; ++side)
+    for (int p = 2; p < 5; ++p) EXPECT_EQ(h.points[side][p], 0) << "no points after half time, side " << side;
+  const auto end = blocksOf(INTERLUDE_ARTEFACTS "/field-handoff-2.out", handoff::kGdoTag);
+  ASSERT_EQ(end.size(), 1u);
+  ASSERT_TRUE(handoff::ReadGdo(end[0].data(), end[0].size(), &e, &why)) << why;
+  EXPECT_GE(e.periods, 4);
+  EXPECT_EQ(e.firstTotal, handoff::GdoTotalPoints(e, 0) & 0xff);
+  EXPECT_EQ(e.secondTotal, handoff::GdoTotalPoints(e, 1) & 0xff);
+  for (int side = 0; side < 2; ++side)
+    for (int p = 0; p < 2; ++p) EXPECT_EQ(e.points[side][p], h.points[side][p]) << "the first half kept";
+  // The update took in the game.out the statistics module saw last.
+  EXPECT_EQ(a.kept, a.final);
+
+  // game.in2: the second-half names of game.in, home first, unchanged.
+  handoff::GdiBlock gdi;
+  const auto queued = blocksOf(INTERLUDE_ARTEFACTS "/field-game.bki", handoff::kGdiTag);
+  ASSERT_EQ(queued.size(), 1u);
+  ASSERT_TRUE(handoff::ReadGdi(queued[0].data(), queued[0].size(), &gdi, &why)) << why;
+  std::string expected;
+  for (int side = 0; side < 2; ++side)
+    for (int entry = 0; entry < 4; ++entry) {
+      expected += gdi.side[side].planPath[4 + entry] + '\0';
+      expected += gdi.side[side].planName[4 + entry] + '\0';
+    }
+  EXPECT_EQ(a.in2, expected);
+
+  FieldOutcome b = playOnTheField("field-again-");
   ASSERT_EQ(b.status, 0) << b.errors;
   EXPECT_EQ(a.half, b.half);
   EXPECT_EQ(a.final, b.final);

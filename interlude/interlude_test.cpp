@@ -18,6 +18,7 @@
 #include "league/statfile.h"
 #include "league/team.h"
 #include "screens.h"
+#include "ui/winfont.h"
 #include "vm/screen.h"
 
 namespace {
@@ -585,6 +586,51 @@ TEST_F(Interlude, GoldenFramesOfBothScreens) {
   frame();
   EXPECT_TRUE(golden::PresentedFrameMatches("final_statistics_screen"));
   interlude::FinalStatsHandler(interlude::kLeave);
+}
+
+}  // namespace
+
+namespace {
+
+// A league game's final screen carries the week under the score; the
+// period boxes of both teams stay readable beside it.
+TEST_F(Interlude, GoldenFrameOfALeagueGamesFinalScreen) {
+  queue({leagueGame(0)});
+  result(MakeGdo(0, 4, {3, 0, 7, 0}, {0, 14, 7, 3}));
+  interlude::OpenGameStats();
+  DrawAllRequesters(nullptr, 1);
+  update(nullptr);
+  EXPECT_EQ(gadgetText(635, 5), "Week 1");
+  EXPECT_TRUE(golden::PresentedFrameMatches("final_statistics_league_week"));
+  interlude::FinalStatsHandler(interlude::kLeave);
+}
+
+}  // namespace
+
+namespace {
+
+// The plans tab heads each side's panel with the club's full name; a long
+// one takes a smaller font rather than losing its ends.
+TEST_F(Interlude, ThePlanHeadingsFitTheirGadgets) {
+  // Las Vegas High Rollers at home and away.
+  for (const QueuedGame& g : {exhibition(26, 4), exhibition(4, 26)}) {
+    std::memset(&Game, 0, sizeof Game);
+    queue({g});
+    result(MakeGdo(0, 2, {7, 3}, {0, 10}));
+    interlude::OpenGameStats();
+    interlude::HalftimePanelHandler(interlude::kTabPlans);
+    CRequester* panel = GetHeadRequester()->findRequester(interlude::kHalftimePanel);
+    ASSERT_NE(panel, nullptr);
+    for (int16_t n : {(int16_t)interlude::kHomePlanHeading, (int16_t)interlude::kRoadPlanHeading}) {
+      CGadget* heading = panel->findAnyGadget(n);
+      ASSERT_NE(heading, nullptr);
+      char text[300] = {};
+      heading->getString(text);
+      EXPECT_NE(std::strstr(text, "second half"), nullptr) << text;
+      EXPECT_LE(CWinFont::getStrWidth(heading->getFont(), text), heading->getWidth()) << text;
+    }
+    interlude::HalftimeStatsHandler(interlude::kLeave);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // final screen (the front end's 635 with its pages 636): both teams with
 // their scores by period, the box score of the one-game database, and the
 // way out through gadget 4, Escape or the auto-advance deadline.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -167,6 +168,23 @@ void openHalftimePanel() {
   panelEffect = StartTwinkleTimer(p, twinkle);
 }
 
+// The week title shares its row with the period boxes, which the front
+// end's box score leaves empty: drawn after them over its whole width it
+// would wipe the road team's first boxes, so it keeps to the room between
+// the home team's last box and the road team's first.
+void keepBetweenPeriodBoxes(CRequester* screen, CGadget* title) {
+  CGadget* homeLast = screen->findAnyGadget(kScorePanel[0].boxes[4]);
+  CGadget* roadFirst = screen->findAnyGadget(kScorePanel[1].boxes[0]);
+  if (!homeLast || !roadFirst) return;
+  const int left = homeLast->getX() + homeLast->getWidth(), right = roadFirst->getX();
+  if (right <= left) return;
+  const int from = std::max<int>(title->getX(), left);
+  const int to = std::min<int>(title->getX() + title->getWidth(), right);
+  if (to <= from) return;
+  title->setX((int16_t)from);
+  title->setWidth((int16_t)(to - from));
+}
+
 void openScreen(bool final) {
   const int number = final ? kFinalScreen : kHalftimeScreen;
   GameStatsData.pagesNumber = final ? 0 : (int16_t)kHalftimePanel;
@@ -187,6 +205,7 @@ void openScreen(bool final) {
       week->Show(0);
     else if (week->isBool())
       week->setString(GameStatsData.weekTitle);
+    keepBetweenPeriodBoxes(screen, week);
   }
   DrawAllRequesters(nullptr, 1);
   SlideInGadget(screen->findAnyGadget(!final && Game.firstByte != 0 ? kStatsViewTitle : kHalfTitle), 1);

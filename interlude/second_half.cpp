@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "frame/plan_chooser.h"
+#include "frame/screen_routines.h"
 #include "frame/screens.h"
 #include "interlude.h"
 #include "io/files.h"
@@ -110,6 +111,7 @@ void ShowPlanPanels(bool show) {
       char text[64];
       std::snprintf(text, sizeof text, "%s %s, second half", s.team->GetCity(), s.team->GetNickname());
       g->setString(text);
+      FitGadgetTextFont(g);
     }
   }
   DrawAllRequesters(nullptr, 1);

@@ -1,9 +1,10 @@
 // A league game from the week screen through half time and back, in the
 // real program with the real front end, statistics module and statistics
-// update; module 3 is a stand-in that leaves a half's result in game.out
-// each time it is entered, until the action game plays games. The run is
-// made twice: the results handed over and what the league keeps of them
-// are the same.
+// update: first with a stand-in for module 3 that leaves a half's result in
+// game.out each time it is entered, then played on the field by the real
+// action game; and a watched exhibition whose second-half profile is
+// changed at half time. Each run is checked against what the league and
+// game.in2 keep of it; the league game is played twice, to the same bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -268,17 +269,17 @@ void checkTheLeagueKeptIt(const RunFolder& f) {
   std::filesystem::current_path(old);
 }
 
-FieldOutcome playOnTheField(const std::string& keepAs) {
+// A run folder for games on the field: the shipped leagues and playbook,
+// the real modules, module 6 inside its keeper.
+void prepareFieldFolder(const RunFolder& f) {
   namespace fs = std::filesystem;
   leaguetest::useBuildData();
-  RunFolder f;
   f.copyShippedLeagues();
   for (auto& e : fs::directory_iterator(RIDGEBACK_RUN_DIR)) {
     const std::string n = e.path().filename().string();
     if (e.is_regular_file() && shipped::IsShippedFile(n) && !f.exists(n)) fs::copy_file(e.path(), f.file(n));
   }
   fs::copy(std::string(RIDGEBACK_RUN_DIR) + "/STOCK", f.file("STOCK"), fs::copy_options::recursive);
-  sixMinuteQuarters(f.path());
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Scrimmage.so", "Tallyman.so"});
   f.copyModules(HANDOFF_KEEPER_DIR, {"Interlude.so"});
   fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Interlude.so", f.file("InterludeInner.so"));
@@ -286,6 +287,20 @@ FieldOutcome playOnTheField(const std::string& keepAs) {
                 fs::copy_options::overwrite_existing);
   f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
   for (const char* d : {"printout", "webpages/gif", "TAPES/GAME"}) fs::create_directories(f.file(d));
+}
+
+void keepArtefacts(const RunFolder& f, const std::string& keepAs, const std::vector<std::string>& names) {
+  namespace fs = std::filesystem;
+  fs::create_directories(INTERLUDE_ARTEFACTS);
+  for (const std::string& n : names)
+    if (f.exists(n))
+      fs::copy_file(f.file(n), std::string(INTERLUDE_ARTEFACTS) + "/" + keepAs + n, fs::copy_options::overwrite_existing);
+}
+
+FieldOutcome playOnTheField(const std::string& keepAs) {
+  RunFolder f;
+  prepareFieldFolder(f);
+  sixMinuteQuarters(f.path());
 
   constexpr int kPanel = 632, kPlansTab = 79, kHomeOffProfile = 425;
   constexpr int kGameMs = 3600000;
@@ -318,11 +333,9 @@ FieldOutcome playOnTheField(const std::string& keepAs) {
   out.final = f.read("handoff-2.out");
   out.in2 = f.read("seen-1.in2");
   out.kept = f.read("game.bko");
-  fs::create_directories(INTERLUDE_ARTEFACTS);
-  for (const char* n : {"halftime.png", "halftime-plans.png", "halftime-locked.png", "final.png", "week-after.png",
-                        "handoff-1.out", "handoff-2.out", "seen-1.in2", "game.bki"})
-    if (f.exists(n))
-      fs::copy_file(f.file(n), std::string(INTERLUDE_ARTEFACTS) + "/" + keepAs + n, fs::copy_options::overwrite_existing);
+  keepArtefacts(f, keepAs,
+                {"halftime.png", "halftime-plans.png", "halftime-locked.png", "final.png", "week-after.png",
+                 "handoff-1.out", "handoff-2.out", "seen-1.in2", "game.bki"});
   if (r.status != 0) return out;
   out.league = leagueText(f.path());
 
@@ -379,6 +392,78 @@ TEST(LeagueGameRun, WatchedOnTheFieldThroughHalfTimeAndBack) {
   EXPECT_EQ(a.final, b.final);
   EXPECT_EQ(a.in2, b.in2);
   EXPECT_EQ(a.league, b.league);
+}
+
+// An exhibition between two computer clubs, watched on the field: at half
+// time the home side's offensive profile is changed in the chooser, and
+// game.in2 carries the new name in its place; the second half is played
+// and the final screen shown.
+TEST(LeagueGameRun, AWatchedExhibitionTakesASecondHalfProfileChosenAtHalfTime) {
+  constexpr int kSetup = 505, kSetupPanel = 508, kControllers = 614, kHomeControllers = 627,
+                kRoadControllers = 628, kHomeComputer = 9, kRoadComputer = 15, kControllersContinue = 32;
+  constexpr int kPanel = 632, kPlansTab = 79, kHomeOffProfile = 425, kChooser = 633, kChooserList = 1,
+                kChooserSelect = 8, kHomePlans = 345;
+  constexpr int kPregameOptions = 128, kOptions = 510, kSixMinutes = 1;
+  constexpr int kGameMs = 3600000;
+  // The chooser lists the offensive profiles of the run folder by name.
+  constexpr int kChosenRow = 0;
+  constexpr char kChosen[] = "OFF1.PRF";
+  RunFolder f;
+  prepareFieldFolder(f);
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 1).await(kSetup).await(kSetupPanel);
+  s.press(kSetup, 8).await(kControllers).press(kHomeControllers, kHomeComputer, 1500);
+  s.press(kRoadControllers, kRoadComputer, 500).press(kControllers, kControllersContinue, 500);
+  // Six-minute quarters, as in the league's game.
+  s.await(kPregame).press(kPregame, kPregameOptions, 1500).await(kOptions).press(kOptions, kSixMinutes, 500);
+  s.press(kPregame, kPregamePlay, 500);
+  s.await(kHalftime, kGameMs).press(kPanel, kPlansTab, 1500).await(kHomePlans);
+  s.press(kPanel, kHomeOffProfile, 500).await(kChooser).shot("chooser.png", 1000);
+  s.pick(kChooser, kChooserList, kChosenRow, 300).press(kChooser, kChooserSelect, 300);
+  s.shot("halftime-changed.png", 1000);
+  // Left alone after the change, the half-time screen of two computer
+  // clubs moves on by itself.
+  s.await(kFinal, kGameMs).shot("exhibition-final.png", 1500).press(kFinal, 4, 500);
+  s.await(kMenu, 600000).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 1200;
+  VoskResult r = runVosk(f, o);
+  keepArtefacts(f, "exhibition-",
+                {"chooser.png", "halftime-changed.png", "exhibition-final.png", "handoff-1.in", "handoff-1.out",
+                 "handoff-2.out", "seen-1.in2"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  const std::string keeper = f.read("keeper.log");
+  EXPECT_NE(keeper.find("entry 1 game.out kept next 3 game.in2 kept"), std::string::npos) << keeper;
+  EXPECT_NE(keeper.find("entry 2 game.out kept next 7"), std::string::npos) << keeper;
+  EXPECT_EQ(keeper.find("entry 3"), std::string::npos) << keeper;
+  // The sixteen names: the home side's offensive profile is the one chosen,
+  // the other fifteen those game.in gave for the second half.
+  const auto queued = blocksOf(f.file("handoff-1.in"), handoff::kGdiTag);
+  ASSERT_EQ(queued.size(), 1u);
+  handoff::GdiBlock gdi;
+  std::string why;
+  ASSERT_TRUE(handoff::ReadGdi(queued[0].data(), queued[0].size(), &gdi, &why)) << why;
+  EXPECT_EQ(gdi.gameSim, 1) << "watched";
+  EXPECT_EQ(gdi.qtrLength, 0) << "six-minute quarters";
+  for (int side = 0; side < 2; ++side) EXPECT_EQ(gdi.side[side].inputDevice, 4) << "the computer's";
+  EXPECT_NE(gdi.side[0].planName[4], kChosen) << "a change";
+  std::string expected;
+  for (int side = 0; side < 2; ++side)
+    for (int entry = 0; entry < 4; ++entry) {
+      expected += gdi.side[side].planPath[4 + entry] + '\0';
+      expected += (side == 0 && entry == 0 ? std::string(kChosen) : gdi.side[side].planName[4 + entry]) + '\0';
+    }
+  EXPECT_EQ(f.read("seen-1.in2"), expected);
+  const auto ends = blocksOf(f.file("handoff-2.out"), handoff::kGdoTag);
+  ASSERT_EQ(ends.size(), 1u);
+  handoff::GdoBlock e;
+  ASSERT_TRUE(handoff::ReadGdo(ends[0].data(), ends[0].size(), &e, &why)) << why;
+  EXPECT_GE(e.periods, 4) << "the second half was played";
 }
 
 }  // namespace

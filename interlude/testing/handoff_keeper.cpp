@@ -1,6 +1,6 @@
 // Module 6 for the watched league game's run, built only for the tests: it
-// keeps a copy of the game.out the action game handed over
-// ("handoff-N.out", N counting the entries), runs the real statistics
+// keeps a copy of the game.out the action game handed over and of game.in
+// ("handoff-N.out", "handoff-N.in", N counting the entries), runs the real statistics
 // module (copied beside it as "InterludeInner.so"), keeps a copy of the
 // game.in2 it left ("seen-N.in2") and returns its next module.
 #include <fstream>
@@ -33,6 +33,7 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   std::ofstream("keeper.count", std::ios::trunc) << entry;
   std::ofstream log("keeper.log", std::ios::app);
   const bool out = copyIfThere("game.out", "handoff-" + std::to_string(entry) + ".out");
+  copyIfThere("game.in", "handoff-" + std::to_string(entry) + ".in");
   HMODULE inner = LoadLibraryA("InterludeInner.so");
   typedef int (*Entry)();
   Entry run = inner ? (Entry)GetProcAddress(inner, "QXMain") : nullptr;

@@ -6,6 +6,7 @@
 
 #include "editor.h"
 #include "editor_mouse.h"
+#include "frame/frame.h"
 #include "frame/frame_input.h"
 #include "frame/screens.h"
 #include "launcher/display.h"
@@ -48,22 +49,6 @@ void InstallEditorServices() {
   SetEditorHooks(hooks);
   SetStockNoteBox(noteBox);
 }
-
-namespace {
-
-LRESULT realizePalette(HWND wnd) {
-  HDC dc = GetDC(wnd);
-  UINT changed = 0;
-  if (dc) {
-    if (hpalApp) SelectPalette(dc, hpalApp, FALSE);
-    changed = RealizePalette(dc);
-    ReleaseDC(wnd, dc);
-  }
-  if (changed) InvalidateRect(wnd, nullptr, TRUE);
-  return (LRESULT)changed;
-}
-
-}  // namespace
 
 void InitEditorSound() { InitModuleSounds(); }
 
@@ -255,9 +240,9 @@ LRESULT EditorWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       EditorRightUp(wnd, wp, lp);
       return 0;
     case WM_QUERYNEWPALETTE:
-      return realizePalette(wnd);
+      return RealizeAppPalette(wnd);
     case WM_PALETTECHANGED:
-      if ((HWND)wp != wnd) realizePalette(wnd);
+      if ((HWND)wp != wnd) RealizeAppPalette(wnd);
       return 0;
     case kMsgSecondCopy:
       TakeControl();

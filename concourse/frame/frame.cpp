@@ -21,6 +21,18 @@ int32_t ModuleExitCode;
 QuickStart* QuickStartSetup;
 MusicCycle FrameMusic;
 
+LRESULT RealizeAppPalette(HWND wnd) {
+  HDC dc = GetDC(wnd);
+  UINT changed = 0;
+  if (dc) {
+    if (hpalApp) SelectPalette(dc, hpalApp, FALSE);
+    changed = RealizePalette(dc);
+    ReleaseDC(wnd, dc);
+  }
+  if (changed) InvalidateRect(wnd, nullptr, TRUE);
+  return (LRESULT)changed;
+}
+
 namespace {
 
 FrameModule frameModule = FrameModule::Concourse;
@@ -53,16 +65,9 @@ void focusLost() {
 }
 
 LRESULT paletteRealized(HWND wnd) {
-  HDC dc = GetDC(wnd);
-  UINT changed = 0;
-  if (dc) {
-    if (hpalApp) SelectPalette(dc, hpalApp, FALSE);
-    changed = RealizePalette(dc);
-    ReleaseDC(wnd, dc);
-  }
-  if (changed) InvalidateRect(wnd, nullptr, TRUE);
+  const LRESULT changed = RealizeAppPalette(wnd);
   PuntPaletteRealize(wnd);
-  return (LRESULT)changed;
+  return changed;
 }
 
 void mouseEvent(HWND wnd, int type, int button, LPARAM lp, WPARAM keys) {

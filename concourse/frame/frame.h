@@ -29,6 +29,9 @@ extern int32_t ModuleExitCode;
 extern QuickStart* QuickStartSetup;
 
 LRESULT LeagueWndProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The program's palette selected into the window and realised; the window is
+// repainted when entries changed. Answers the number changed.
+LRESULT RealizeAppPalette(HWND wnd);
 
 // Milliseconds that only grow: the absolute differences of successive tick
 // counts summed, so the wrap of the tick count does not show.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "editor_testutil.h"
 #include "editor_mouse.h"
 #include "frame/screens.h"
 #include "golden/golden.h"
@@ -146,16 +147,8 @@ class MouseTest : public ::testing::Test {
     if (!g) return {-1, -1};
     return {r->getX() + g->getX() + g->getWidth() / 2, r->getY() + g->getY() + g->getHeight() / 2};
   }
-  static std::string text(int id) {
-    CGadget* g = MainRequester->findAnyGadget((int16_t)id);
-    char buf[300] = {0};
-    if (g) g->getString(buf);
-    return buf;
-  }
-  static bool shown(int id) {
-    CGadget* g = MainRequester->findAnyGadget((int16_t)id);
-    return g && g->isVisible();
-  }
+  static std::string text(int id) { return editortest::MainGadgetText(id); }
+  static bool shown(int id) { return editortest::MainGadgetShown(id); }
   static bool fieldScrollEnabled() {
     CGadget* up = FieldRequester->findAnyGadget(101);
     CGadget* down = FieldRequester->findAnyGadget(103);

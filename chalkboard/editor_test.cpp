@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "editor_testutil.h"
 #include "frame_testutil.h"
 #include "headless.h"
 #include "launcher/host.h"
@@ -191,16 +192,8 @@ class EditorScreen : public frontendtest::FrontEnd {
     ClearRequesterStack();
     frontendtest::FrontEnd::TearDown();
   }
-  static std::string text(int id) {
-    CGadget* g = MainRequester->findAnyGadget((int16_t)id);
-    char buf[300] = {0};
-    if (g) g->getString(buf);
-    return buf;
-  }
-  static bool shown(int id) {
-    CGadget* g = MainRequester->findAnyGadget((int16_t)id);
-    return g && g->isVisible();
-  }
+  static std::string text(int id) { return editortest::MainGadgetText(id); }
+  static bool shown(int id) { return editortest::MainGadgetShown(id); }
 };
 
 TEST_F(EditorScreen, TheMainScreenOpensWithItsButtonsHiddenAndNothingLoaded) {

@@ -92,6 +92,23 @@ class ActionRun : public shipped::ShippedFolder {
     o.timeoutSeconds = 600;
     return runVosk(f, o);
   }
+  // The real front end, action game and statistics update over a copy of
+  // the shipped leagues.
+  void PrepareLeagueRun(RunFolder& f) {
+    leaguetest::useBuildData();
+    Prepare(f, "");
+    std::filesystem::remove(f.file("queue.in"));
+    f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Scrimmage.so", "Tallyman.so"});
+    std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  // From the title screen to the quick-start league's week screen.
+  static void ToTheWeekScreen(ridgeback::test::Script& s) {
+    constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604;
+    s.await(kTitle).key("SPACE").await(kMenu);
+    s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
+    s.await(kWeekScreen);
+  }
   // The driver alone over its headless services, from the same game.in
   // and seed: its payload.
   std::vector<uint8_t> DriverPayload(const Game& game, uint16_t seed) {
@@ -498,19 +515,13 @@ TEST_F(ActionRun, AShownPlayIsReplayedSavedAsATapeAndPlayedAgain) {
 // comes back. The league's scores, standings and statistics are then those
 // of game.out's blocks.
 TEST_F(ActionRun, TheWeekScreensSimRoadPlaysTheWeekInTheActionGame) {
-  constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kWeekTable = 605,
-                kTickSim = 9, kWeekSim = 6, kWeekClose = 63, kDisplay = 600, kQuit = 800;
-  leaguetest::useBuildData();
+  constexpr int kMenu = 504, kWeekScreen = 604, kWeekTable = 605, kTickSim = 9, kWeekSim = 6, kWeekClose = 63,
+                kDisplay = 600, kQuit = 800;
   RunFolder f;
-  Prepare(f, "");
-  std::filesystem::remove(f.file("queue.in"));
-  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Scrimmage.so", "Tallyman.so"});
-  std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"),
-                             std::filesystem::copy_options::overwrite_existing);
+  PrepareLeagueRun(f);
   ridgeback::test::Script s;
-  s.await(kTitle).key("SPACE").await(kMenu);
-  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
-  s.await(kWeekScreen).press(kWeekTable, kTickSim, 300).press(kWeekTable, kWeekSim, 300);
+  ToTheWeekScreen(s);
+  s.press(kWeekTable, kTickSim, 300).press(kWeekTable, kWeekSim, 300);
   s.await(kDisplay, 120000).shot("display.png", 2000);
   s.await(kWeekScreen, 1800000).shot("week.png", 1500).press(kWeekScreen, kWeekClose);
   s.await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
@@ -603,6 +614,45 @@ TEST_F(ActionRun, TheWeekScreensSimRoadPlaysTheWeekInTheActionGame) {
   }
   l.CloseStatfile();
   EXPECT_EQ(teams, 2 * (int)gdis.size()) << "every team of the week played once";
+}
+
+// A run of seasons with the rest of the season in the action game (the
+// week screen's 104): the first week's games play unattended, the update
+// takes them in, the week screen comes back and goes on by itself with the
+// second week. The run is ended there by the module-exit message.
+TEST_F(ActionRun, ASeasonRunInTheActionGameGoesOnWeekAfterWeek) {
+  constexpr int kWeekScreen = 604, kRestUnattended = 104, kDisplay = 600;
+  RunFolder f;
+  PrepareLeagueRun(f);
+  ridgeback::test::Script s;
+  ToTheWeekScreen(s);
+  s.press(kWeekScreen, kRestUnattended, 500);
+  s.await(kDisplay, 120000).shot("week1.png", 1000);
+  s.await(kWeekScreen, 1800000).shot("between.png", 100);
+  s.await(kDisplay, 120000).shot("week2.png", 1000).line("+500 post 3024 0");
+  VoskOptions o;
+  o.args = {"-ch1", "/S5"};
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 1500;
+  VoskResult r = runVosk(f, o);
+  KeepFrames(f, "season-");
+  ASSERT_EQ(r.status, 0) << "the second week never began: " << r.errors;
+  EXPECT_TRUE(f.exists("week2.png"));
+  CloseAllStreams();
+  League::CreatePools();
+  leaguetest::InFolder in(f.path());
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+  Schedule* schedule = l.GetSchedule();
+  ASSERT_NE(schedule, nullptr);
+  const int games = schedule->GetInfo(1, 0);
+  ASSERT_GT(games, 0);
+  for (int g = 0; g < games; ++g) {
+    SCOPED_TRACE(g);
+    ASSERT_GE(schedule->SelectGame(0, g), 0);
+    EXPECT_EQ(schedule->GetGameFlag(1), 0) << "the first week's games are played";
+  }
 }
 
 }  // namespace

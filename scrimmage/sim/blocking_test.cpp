@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "field_tick.h"
 #include "game_driver.h"
 #include "movement.h"
 #include "scrimmage/frame/controls.h"
@@ -439,6 +440,36 @@ TEST_F(Blocking, TargetsNearestFirstWithinTheWindow) {
   SortPlayersByDistance(g, p.Position(), 0);
   ChoosePassBlockTarget(p);
   EXPECT_EQ(p.blockTarget, &near);
+}
+
+// Blockers choose their men afresh every tick: a count that stayed from the
+// ticks before would send the second blocker, tick after tick, to the man
+// the first one already has.
+TEST_F(Blocking, TheBlockersOfATickAreCountedForThatTickOnly) {
+  OPLAYER& qb = AddO(0, -300, 32);
+  g.ball.carrier = &qb;  // the point of interest
+  OPLAYER& a = Guard();
+  OPLAYER& b = Guard(20);
+  a.job = b.job = kJobBlock;
+  DPLAYER& near = Tackle(30);
+  DPLAYER& far = Tackle(-200);
+  far.y = 400;
+  for (int tick = 0; tick < 6; ++tick) {
+    ClearBlockerCounts(g);
+    for (OPLAYER* o : {&a, &b}) {
+      SortPlayersByDistance(g, o->Position(), 0);
+      ChooseBlockTarget(*o);
+    }
+    EXPECT_EQ(a.blockTarget, &near) << "tick " << tick;
+    EXPECT_EQ(b.blockTarget, &far) << "tick " << tick;
+  }
+  // The tick itself starts from nobody chosen.
+  near.blockersAssigned = far.blockersAssigned = 200;
+  g.lineUp.setUp = true;
+  MoveEverything(g);
+  g.lineUp.setUp = false;
+  EXPECT_LE(near.blockersAssigned + far.blockersAssigned, 2);
+  g.ball.carrier = nullptr;
 }
 
 TEST_F(Blocking, AControlledDefenderBreaksAwayByTheControls) {

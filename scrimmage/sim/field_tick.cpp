@@ -24,8 +24,14 @@ void TeamMove(FieldTeam& side) {
     if (p) Move(*p);
 }
 
+void ClearBlockerCounts(GameDriver& g) {
+  for (int i = 0; i < g.play.playerCount; ++i)
+    if (PLAYER* p = g.play.players[i]) p->blockersAssigned = 0;
+}
+
 void MoveEverything(GameDriver& g) {
   if (!g.lineUp.setUp) return;
+  ClearBlockerCounts(g);
   FieldTeam& defence = g.sides[g.situation.defence];
   FieldTeam& offence = g.sides[g.situation.offence];
   TeamTick(defence);

@@ -14,6 +14,9 @@ struct FieldTeam;
 void TeamTick(FieldTeam& side);
 // Move for each of the side's eleven in slot order.
 void TeamMove(FieldTeam& side);
+// Every player's count of blockers who chose him, back to 0: blockers
+// choose their men afresh every tick.
+void ClearBlockerCounts(GameDriver& g);
 // Nothing while no play is set up.
 void MoveEverything(GameDriver& g);
 

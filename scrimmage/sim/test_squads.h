@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "carrier.h"
+#include "field_tick.h"
 #include "game_driver.h"
 #include "movement.h"
 #include "scrimmage/field/anim.h"
@@ -15,10 +16,12 @@
 
 namespace sim {
 
-// One tick of a play as the simulation's tick runs it: both sides think
+// One tick of a play as the simulation's tick runs it: the blockers' counts
+// cleared, both sides think
 // (defence first), the carrier's checks, everybody moves (defence first),
 // the ball.
 inline void RunTick(GameDriver& g) {
+  ClearBlockerCounts(g);
   const int order[2] = {g.situation.defence, g.situation.offence};
   for (int t : order)
     for (PLAYER* p : g.sides[t].players)

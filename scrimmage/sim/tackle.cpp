@@ -134,6 +134,10 @@ void TackleAttempt(PLAYER& tackler, PLAYER& carrier) {
     r = kTackleMissed;
   else
     r = TackleChance(tackler, carrier);
+  // A carrier who has reached the opponents' end zone has scored; a ball
+  // knocked loose there would leave his carry's touchdown in the box score
+  // without the points.
+  if (r == kTackleFumble && carrier.InEndZoneOf((carrier.team + 1) & 1)) r = kTackleMade;
   if (r == kTackleMade) {
     t.possible = false;
     g.lineUp.tackler = &tackler;

@@ -216,6 +216,36 @@ TEST_F(Tackles, NoFumbleWithTheGroundRuleOff) {
   EXPECT_EQ(late, 0);
 }
 
+// A carrier hit in the opponents' end zone is down there with the ball:
+// the tackle that would knock it loose brings him down for the touchdown.
+TEST_F(Tackles, NoFumbleInTheOpponentsEndZone) {
+  g.setup.groundRules |= kRuleFumbles;
+  int fumbles[2] = {};
+  for (int inEndZone = 0; inEndZone < 2; ++inEndZone) {
+    const int16_t y = inEndZone ? 4600 : 4300;
+    for (uint16_t seed = 1; seed <= 400; ++seed) {
+      ClearSquads();
+      ResetTackle(g);
+      g.play.playOver = false;
+      g.lineUp.events.fumblesPossible = true;
+      OPLAYER& c = Carrier(0, y);
+      c.ratings[kHands] = 0;
+      DPLAYER& t = AddD(0, (int16_t)(y + 60), 512);
+      t.ratings[kStrength] = 100;
+      t.heading = 128;
+      SimulationRandom.Seed(seed);
+      TackleAttempt(t, c);
+      if (g.ball.carrier != &c) {
+        ++fumbles[inEndZone];
+        continue;
+      }
+      if (inEndZone && g.lineUp.tackled) EXPECT_EQ(g.lineUp.tackled, &c);
+    }
+  }
+  EXPECT_GT(fumbles[0], 0) << "a carrier short of the goal line fumbles";
+  EXPECT_EQ(fumbles[1], 0);
+}
+
 TEST_F(Tackles, HandoffToADownedTeamMateFumblesOnlyWhenFumblesArePossible) {
   for (int possible = 0; possible < 2; ++possible) {
     ClearSquads();

@@ -40,6 +40,17 @@ std::string Upper(std::string s) {
   return s;
 }
 
+// The category of a play's mirror image: left and right swap (the offence's
+// runs and passes, the defence's runs); every other category is its own.
+int MirrorCategory(int kind) {
+  static const std::pair<int, int> kSides[] = {{5, 7}, {10, 12}, {13, 15}, {16, 18}, {22, 24}};
+  for (auto [left, right] : kSides) {
+    if (kind == left) return right;
+    if (kind == right) return left;
+  }
+  return kind;
+}
+
 // Compiles one play or formation; what the football lint finds goes to
 // lint as "file:line: text".
 Entry Compile(const Book& book, const Formation& f, const std::vector<Located>& lines, const std::string& name, int kind,
@@ -364,12 +375,14 @@ Choices DefenceCall(const SituationBands& b, bool pass, int style) {
   } else if (b.yardsBand == 1) {
     c.Add(kCatRunMiddle, 4);
     c.Add(kCatShortLeft, 4);
-    c.Add(b.spreadBand % 2 ? kCatRunLeft : kCatRunRight, 2);
+    // Either side at random: a front called by the score's or the field's
+    // parity leaned to the side the common situations have.
+    c.Add(kCatRandomRun, 2);
   } else if (b.yardsBand == 2) {
     if (b.downBand == 0) {
       c.Add(kCatRunMiddle, 4);
       c.Add(kCatMediumLeft, 4);
-      c.Add(b.fieldZone % 2 ? kCatRunLeft : kCatRunRight, 2);
+      c.Add(kCatRandomRun, 2);
     } else {
       c.Add(kCatMediumLeft, 5);
       c.Add(kCatShortLeft, 3);
@@ -475,6 +488,13 @@ int main(int argc, char** argv) {
         auto src = std::find_if(book.plays.begin(), book.plays.end(), [&](const PlaySource& o) { return o.name == ps.mirrorOf; });
         if (src == book.plays.end() || src->formation != ps.formation || !src->mirrorOf.empty()) {
           faults.push_back(ps.where + ": mirror= names a play of the same formation that is not itself a mirror");
+          continue;
+        }
+        // A run or pass to one side, flipped, goes to the other side, and one
+        // up the middle stays there: a mirror filed anywhere else would tilt
+        // its category to one side of the field.
+        if (MirrorCategory(CategoryIndex(src->category, f.offence)) != kind) {
+          faults.push_back(ps.where + ": a mirror of a " + src->category + " play is filed under " + ps.category);
           continue;
         }
         lines = &src->lines;

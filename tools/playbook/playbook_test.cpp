@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
+#include "plays/coaching_profile.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -46,6 +48,36 @@ TEST_F(PlaybookToolTest, TheShippedSourcesBuild) {
   EXPECT_TRUE(map.good());
 }
 
+// A defence that calls its run fronts to one side more than the other in
+// the common situations leaves the offence a side to run to: every shipped
+// defensive profile weighs the fronts to the left and to the right alike in
+// every situation.
+TEST_F(PlaybookToolTest, TheDefensiveProfilesCallRunFrontsToBothSidesAlike) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> files = {dir + "/out/DEF1.PRF", dir + "/out/DEF2.PRF"};
+  for (const char* style : {"PA", "PB", "PC", "RA", "RB", "RC"})
+    for (int half = 1; half <= 2; ++half) files.push_back(dir + "/out/STOCK/DEF" + style + std::to_string(half) + ".PRF");
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    CoachingProfile profile;
+    ASSERT_EQ(ReadProfileFile(file.c_str(), profile, 0, nullptr), 1);
+    int runFronts = 0;
+    for (int n = 0; n < kSituations; ++n) {
+      int weight[2] = {0, 0};
+      for (int k = 0; k < kChoices; ++k) {
+        const uint8_t* e = profile.situations + 6 * n + 2 * k;
+        const int w = e[1] & kWeightMask;
+        if (e[0] == kCatRunLeft) weight[0] += w;
+        if (e[0] == kCatRunRight) weight[1] += w;
+        if (e[0] == kCatRandomRun) runFronts += w;
+      }
+      ASSERT_EQ(weight[0], weight[1]) << "situation " << n;
+    }
+    EXPECT_GT(runFronts, 0);
+  }
+}
+
 TEST_F(PlaybookToolTest, AMisfiledPlayFailsTheBuild) {
   // A dive up the middle filed as a run to the left.
   AddSource(
@@ -56,6 +88,19 @@ TEST_F(PlaybookToolTest, AMisfiledPlayFailsTheBuild) {
   ToolRun r = RunTool();
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("extra.play:1: BADDIVE: filed under category 5 but its logic classifies as 6"), std::string::npos)
+      << r.output;
+}
+
+// The slant to the offence's right, flipped, is a slant to its left. The
+// play-type rule counts a man on the middle line to the right, so the flip
+// classifies as a run up the middle; filed there it would put a front that
+// gives the offence's right away among the fronts that mean to give neither
+// side away.
+TEST_F(PlaybookToolTest, AMirrorFiledAwayFromItsImageFailsTheBuild) {
+  AddSource("play SLANTFLP d-runmid D43 mirror=D43SLNTR\nend\n");
+  ToolRun r = RunTool();
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("extra.play:1: a mirror of a d-runright play is filed under d-runmid"), std::string::npos)
       << r.output;
 }
 

@@ -344,6 +344,13 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
   return c;
 }
 
+// The side a defence's side front goes to in a situation (a defence calls
+// no random category). The parity of one band alone leaned: a tied score
+// and the zones of most first downs all gave the left.
+int SideFront(const SituationBands& b) {
+  return (b.minutesBand + b.downBand + b.fieldZone + b.spreadBand) % 2 ? kCatRunLeft : kCatRunRight;
+}
+
 Choices DefenceCall(const SituationBands& b, bool pass, int style) {
   Choices c;
   bool opponentTrailing = b.spreadBand <= 2;  // we lead
@@ -375,14 +382,12 @@ Choices DefenceCall(const SituationBands& b, bool pass, int style) {
   } else if (b.yardsBand == 1) {
     c.Add(kCatRunMiddle, 4);
     c.Add(kCatShortLeft, 4);
-    // Either side at random: a front called by the score's or the field's
-    // parity leaned to the side the common situations have.
-    c.Add(kCatRandomRun, 2);
+    c.Add(SideFront(b), 2);
   } else if (b.yardsBand == 2) {
     if (b.downBand == 0) {
       c.Add(kCatRunMiddle, 4);
       c.Add(kCatMediumLeft, 4);
-      c.Add(kCatRandomRun, 2);
+      c.Add(SideFront(b), 2);
     } else {
       c.Add(kCatMediumLeft, 5);
       c.Add(kCatShortLeft, 3);

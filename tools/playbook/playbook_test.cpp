@@ -49,9 +49,10 @@ TEST_F(PlaybookToolTest, TheShippedSourcesBuild) {
 }
 
 // A defence that calls its run fronts to one side more than the other in
-// the common situations leaves the offence a side to run to: every shipped
-// defensive profile weighs the fronts to the left and to the right alike in
-// every situation.
+// the common situations leaves the offence a side to run to. The side went
+// by the parity of the score's band, so every tied game called its side
+// fronts to the left: in every shipped defensive profile, each score band
+// weighs the fronts to the left and to the right alike.
 TEST_F(PlaybookToolTest, TheDefensiveProfilesCallRunFrontsToBothSidesAlike) {
   ToolRun r = RunTool();
   ASSERT_EQ(r.status, 0) << r.output;
@@ -62,19 +63,21 @@ TEST_F(PlaybookToolTest, TheDefensiveProfilesCallRunFrontsToBothSidesAlike) {
     SCOPED_TRACE(file);
     CoachingProfile profile;
     ASSERT_EQ(ReadProfileFile(file.c_str(), profile, 0, nullptr), 1);
-    int runFronts = 0;
+    int left[7] = {}, right[7] = {};
     for (int n = 0; n < kSituations; ++n) {
-      int weight[2] = {0, 0};
+      SituationBands b;
+      b.Decode(n);
       for (int k = 0; k < kChoices; ++k) {
         const uint8_t* e = profile.situations + 6 * n + 2 * k;
         const int w = e[1] & kWeightMask;
-        if (e[0] == kCatRunLeft) weight[0] += w;
-        if (e[0] == kCatRunRight) weight[1] += w;
-        if (e[0] == kCatRandomRun) runFronts += w;
+        if (e[0] == kCatRunLeft) left[b.spreadBand] += w;
+        if (e[0] == kCatRunRight) right[b.spreadBand] += w;
       }
-      ASSERT_EQ(weight[0], weight[1]) << "situation " << n;
     }
-    EXPECT_GT(runFronts, 0);
+    for (int spread = 0; spread < 7; ++spread) {
+      EXPECT_GT(left[spread], 0) << "score band " << spread;
+      EXPECT_EQ(left[spread], right[spread]) << "score band " << spread;
+    }
   }
 }
 

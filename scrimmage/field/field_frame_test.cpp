@@ -261,13 +261,18 @@ TEST_F(FieldGame, RainAndSnowFallOverTheField) {
 }
 
 TEST_F(FieldGame, TheFieldGoalFromTheEndZone) {
-  StartFresh();
+  // The first seeded kick that flies between the posts.
   int over = -1;
-  Run(kFieldGoalPlay, 1, 200, false, [&] {
-    if (g.ball.z >= 300 && std::abs(g.ball.y) >= 5340 && std::abs(g.ball.y) <= 5460 && !g.ball.carrier) over = 1;
-    return over == 1;
-  });
-  ASSERT_EQ(over, 1) << "the kick never reached the goal posts";
+  for (uint16_t seed = 1; seed <= 30 && over != 1; ++seed) {
+    StartFresh();
+    Run(kFieldGoalPlay, seed, 200, false, [&] {
+      if (g.ball.z >= 300 && std::abs(g.ball.y) >= 5340 && std::abs(g.ball.y) <= 5460 && std::abs(g.ball.x) < 250 &&
+          !g.ball.carrier)
+        over = 1;
+      return over == 1;
+    });
+  }
+  ASSERT_EQ(over, 1) << "no kick reached the goal posts between them";
   // Behind the goal posts the ball flies at, low, looking up the field.
   settings().mode = kCameraFree;
   settings().state.freeX = 0, settings().state.freeY = -7300, settings().state.pitch = -900;

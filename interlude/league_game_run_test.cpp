@@ -34,6 +34,20 @@ constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWe
               kPregame = 506, kHalftime = 631, kFinal = 635, kQuit = 800;
 constexpr int kFirstPlayBox = 11, kWeekPlay = 5, kPregamePlay = 6, kWeekClose = 63;
 
+// The program started with the seed switch, on a script.
+VoskResult seededRun(const RunFolder& f, const Script& s, int timeoutSeconds) {
+  VoskOptions o = scriptedRun(f, s, timeoutSeconds);
+  o.args = {"/S5"};
+  return runVosk(f, o);
+}
+
+// From the title screen to the week screen of the shipped league's copy.
+void toTheWeekScreen(Script& s) {
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
+  s.await(kWeekScreen).await(kWeekTable);
+}
+
 struct Outcome {
   std::string log, errors;
   int status = -1;
@@ -102,9 +116,7 @@ Outcome playOnce() {
   for (const char* d : {"printout", "webpages/gif", "TAPES/GAME"}) std::filesystem::create_directories(f.file(d));
 
   Script s;
-  s.await(kTitle).key("SPACE").await(kMenu);
-  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
-  s.await(kWeekScreen).await(kWeekTable);
+  toTheWeekScreen(s);
   // The week's first game, played with nobody at the controls.
   s.press(kWeekTable, kFirstPlayBox, 800).press(kWeekTable, kWeekPlay, 500);
   s.await(kPregame).press(kPregame, kPregamePlay, 1500);
@@ -114,12 +126,7 @@ Outcome playOnce() {
   s.await(kWeekScreen, 300000).await(kWeekTable).shot("week-after.png", 1500);
   s.press(kWeekScreen, kWeekClose).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
 
-  VoskOptions o;
-  o.args = {"/S5"};
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 600;
-  VoskResult r = runVosk(f, o);
+  VoskResult r = seededRun(f, s, 600);
   Outcome out;
   out.status = r.status;
   out.errors = r.errors;
@@ -305,9 +312,7 @@ FieldOutcome playOnTheField(const std::string& keepAs) {
   constexpr int kPanel = 632, kPlansTab = 79, kHomeOffProfile = 425;
   constexpr int kGameMs = 3600000;
   Script s;
-  s.await(kTitle).key("SPACE").await(kMenu);
-  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
-  s.await(kWeekScreen).await(kWeekTable);
+  toTheWeekScreen(s);
   s.press(kWeekTable, kFirstPlayBox, 800).press(kWeekTable, kWeekPlay, 500);
   s.await(kPregame).press(kPregame, kPregamePlay, 1500);
   s.await(kHalftime, kGameMs).shot("halftime.png", 1500);
@@ -319,12 +324,7 @@ FieldOutcome playOnTheField(const std::string& keepAs) {
   s.await(kWeekScreen, 600000).await(kWeekTable).shot("week-after.png", 1500);
   s.press(kWeekScreen, kWeekClose).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
 
-  VoskOptions o;
-  o.args = {"/S5"};
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 1200;
-  VoskResult r = runVosk(f, o);
+  VoskResult r = seededRun(f, s, 1200);
   FieldOutcome out;
   out.status = r.status;
   out.errors = r.errors;
@@ -426,12 +426,7 @@ TEST(LeagueGameRun, AWatchedExhibitionTakesASecondHalfProfileChosenAtHalfTime) {
   // clubs moves on by itself.
   s.await(kFinal, kGameMs).shot("exhibition-final.png", 1500).press(kFinal, 4, 500);
   s.await(kMenu, 600000).press(kMenu, 34).await(kQuit).press(kQuit, 1);
-  VoskOptions o;
-  o.args = {"/S5"};
-  o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
-  o.timeoutSeconds = 1200;
-  VoskResult r = runVosk(f, o);
+  VoskResult r = seededRun(f, s, 1200);
   keepArtefacts(f, "exhibition-",
                 {"chooser.png", "halftime-changed.png", "exhibition-final.png", "handoff-1.in", "handoff-1.out",
                  "handoff-2.out", "seen-1.in2"});

@@ -459,4 +459,73 @@ TEST_F(PlaySelScreenTest, TwoComputerTeamsWalkToTheirCallsAndBreak) {
   }
 }
 
+TEST_F(PlaySelScreenTest, AStreakMessageStaysFor240PassesOrUntilAButton) {
+  for (bool early : {false, true}) {
+    openAndDraw(sim::kListRegular);
+    g().select.activeTeam = 0;
+    ActiveSide = 0;
+    PlaySelPanel& p = PlaySel().panel[0];
+    // An offensive player of team 0 (who has the ball) is hot.
+    sim::TeamRoster& roster = g().rosters[0];
+    int slot = 0;
+    while (roster.slots[slot].positionCode == 0 || roster.slots[slot].positionCode >= 256) ++slot;
+    roster.slots[slot].reportFlags = sim::kReportHot;
+    // Nothing opens while the fire button is down.
+    SideInput[0] = kCtlButton1;
+    ShowStreakMessage();
+    EXPECT_EQ(p.messageTimer, 0);
+    EXPECT_EQ(p.message.pixels, nullptr);
+    SideInput[0] = 0;
+    const std::vector<uint8_t> before(vm_buffptr, vm_buffptr + 640 * 480);
+    ShowStreakMessage();
+    ASSERT_EQ(p.messageTimer, 240);
+    EXPECT_NE(p.message.pixels, nullptr);
+    EXPECT_NE(std::vector<uint8_t>(vm_buffptr, vm_buffptr + 640 * 480), before);
+    EXPECT_EQ(roster.slots[slot].reportFlags, 0);  // reported once
+    int passes = 1;
+    for (; p.messageTimer > 0 && passes < 400; ++passes) {
+      if (early && passes == 100) SideInput[0] = kCtlButton2;
+      ShowStreakMessage();
+    }
+    SideInput[0] = 0;
+    EXPECT_EQ(passes, early ? 101 : 241);
+    EXPECT_EQ(p.message.pixels, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(vm_buffptr, vm_buffptr + 640 * 480), before);
+    // The report is spent: the next pass opens nothing.
+    ShowStreakMessage();
+    EXPECT_EQ(p.message.pixels, nullptr);
+    ClosePlaySelScreen(false);
+  }
+}
+
+TEST_F(PlaySelScreenTest, TheFunctionKeysInsideTheLoop) {
+  // Keys pressed while the loop runs (virtual keys, a fifth of a second
+  // apart); a key the loop does not take leaves it running for the next.
+  constexpr int kF2 = 113, kF3 = 114, kF4 = 115, kF7 = 118, kF8 = 119, kEscape = 27, kN = 78, kY = 89;
+  struct Case {
+    std::vector<int> keys;
+    int32_t result;
+  } cases[] = {
+      {{kF7}, sim::kSelectSettings},
+      {{kF3}, sim::kSelectDetailOptions},
+      {{kF4, kF7}, sim::kSelectSettings},  // no play on the tape yet
+      {{kF8, kF3}, sim::kSelectDetailOptions},  // no chat on one machine
+      {{kEscape, kY}, sim::kSelectQuit},
+      {{kEscape, kN, kF7}, sim::kSelectSettings},
+      {{kF2, kY}, sim::kSelectStatistics},
+  };
+  for (const Case& c : cases) {
+    g().situation.playClock.Set(40);
+    g().situation.playClock.Run();
+    g().call.listType = sim::kListDown;
+    for (int t = 0; t < 2; ++t) g().calls[t].computerCall = (int16_t)sim::ComputerChoice(g(), t);
+    int ms = 0;
+    for (int k : c.keys) at(ms += 200, "key " + std::to_string(k));
+    OpenPlaySelScreen(g(), true);
+    EXPECT_EQ(PlaySelectLoop(sim::kListRegular), c.result) << c.keys.front();
+    ClosePlaySelScreen(false);
+    platform::headless::clearScript();
+  }
+}
+
 }  // namespace

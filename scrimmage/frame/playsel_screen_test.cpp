@@ -3,7 +3,9 @@
 #include "playsel_screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,9 @@
 #include "kit_test_support.h"
 #include "playsel_test_support.h"
 #include "random.h"
+#include "sound.h"
+#include "sound/test_util.h"
+#include "sound/waves.h"
 #include "shapes.h"
 #include "tt_script.h"
 #include "scrimmage/sim/game_driver.h"
@@ -526,6 +531,55 @@ TEST_F(PlaySelScreenTest, TheFunctionKeysInsideTheLoop) {
     ClosePlaySelScreen(false);
     platform::headless::clearScript();
   }
+}
+
+TEST_F(PlaySelScreenTest, TheBreakFollowsTheOffencesReadyCall) {
+  // Waves of their own levels: the ready calls 300 ms, the defence's clap
+  // 100 ms, the break 200 ms and much louder than the others together.
+  ::mkdir((dir_ + "/Waves22").c_str(), 0755);
+  constexpr int kMs = 2205 / 100;  // frames a millisecond at 22,050 Hz
+  auto wave = [&](int id, int ms, int16_t level) {
+    soundtest::writeFile(dir_ + "/Waves22/" + kWaveNames[id] + ".wav",
+                         soundtest::wav16(std::vector<int16_t>((size_t)(ms * kMs), level)));
+  };
+  for (int id : {47, 48, 83, 84}) wave(id, 300, 3000);
+  wave(179, 100, 1000);
+  wave(178, 200, 9000);
+  soundtest::useRunFolder(dir_, "[Shell]\r\nSound=On\r\n[Arcade]\r\nSoundVol=5\r\n");
+  GameSound.Init(22);
+  fAppActive = 1;
+  openAndDraw(sim::kListRegular);
+  struct Case {
+    std::vector<int> ready;  // the teams that become ready, in order
+    bool breaks;
+  } cases[] = {{{0, 1}, true}, {{1, 0}, true}, {{1}, false}};
+  for (const Case& c : cases) {
+    platform::sound::startRecording((dir_ + "/mix.wav").c_str());
+    ResetReadySounds();
+    for (int t : c.ready) PlayReadySound(t);
+    PlayBreakSounds(true);
+    SleepUntil(GetTickCount() + 400);
+    const std::vector<int16_t> mix = soundtest::left(platform::sound::recordedSamples());
+    platform::sound::stopRecording();
+    size_t breakAt = mix.size();
+    for (size_t i = 0; i < mix.size(); ++i)
+      if (std::abs((int)mix[i]) > 5000) {
+        breakAt = i;
+        break;
+      }
+    if (!c.breaks) {
+      EXPECT_EQ(breakAt, mix.size()) << "only the offence breaks";
+      continue;
+    }
+    // The offence's call (team 0 has the ball) plays out whole first, and
+    // the break comes within a few of the 10 ms waits after it.
+    ASSERT_LT(breakAt, mix.size());
+    EXPECT_GE(breakAt, (size_t)(300 * kMs));
+    EXPECT_LT(breakAt, (size_t)(340 * kMs));
+    for (size_t i = 0; i < (size_t)(290 * kMs); i += 441) EXPECT_NE(mix[i], 0) << i;
+  }
+  GameSound.Shutdown();
+  fAppActive = 0;
 }
 
 }  // namespace

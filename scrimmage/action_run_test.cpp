@@ -53,6 +53,17 @@ std::vector<std::vector<uint8_t>> Payloads(const std::string& bytes, const char*
 // The "GDO:" payloads of a game.out, in order.
 std::vector<std::vector<uint8_t>> GdoPayloads(const std::string& bytes) { return Payloads(bytes, "GDO:"); }
 
+// A played round's game (the one "GDO:" block of its round1.out), read; the
+// rounds' log goes with a failure.
+::testing::AssertionResult OneGameOut(const RunFolder& f, handoff::GdoBlock* b) {
+  const std::vector<std::vector<uint8_t>> blocks = GdoPayloads(f.read("round1.out"));
+  if (blocks.size() != 1)
+    return ::testing::AssertionFailure() << blocks.size() << " results; " << f.read("rounds.log");
+  std::string why;
+  if (!handoff::ReadGdo(blocks[0].data(), blocks[0].size(), b, &why)) return ::testing::AssertionFailure() << why;
+  return ::testing::AssertionSuccess();
+}
+
 struct Game {
   sim::GameInSide home, road;
   int qtr = 0;
@@ -305,11 +316,8 @@ TEST_F(ActionRun, AWatchedExhibitionPlaysToItsEndOnTheField) {
   EXPECT_EQ(r.errors.find("cannot be played yet"), std::string::npos) << r.errors;
   const std::string log = f.read("rounds.log");
   EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
-  const std::vector<std::vector<uint8_t>> blocks = GdoPayloads(f.read("round1.out"));
-  ASSERT_EQ(blocks.size(), 1u) << log;
   handoff::GdoBlock b;
-  std::string why;
-  ASSERT_TRUE(handoff::ReadGdo(blocks[0].data(), blocks[0].size(), &b, &why)) << why;
+  ASSERT_TRUE(OneGameOut(f, &b));
   EXPECT_GE(b.periods, 4);
   EXPECT_EQ(handoff::GdoTotalPoints(b, 0) & 0xff, b.firstTotal);
   EXPECT_EQ(handoff::GdoTotalPoints(b, 1) & 0xff, b.secondTotal);
@@ -656,3 +664,83 @@ TEST_F(ActionRun, ASeasonRunInTheActionGameGoesOnWeekAfterWeek) {
 }
 
 }  // namespace
+
+// Virtual times of the exhibition's frames: the play call after the
+// opening kick-off (the two computer teams' pointers on their calls), and
+// the snap that follows it.
+constexpr int kPlayCallShotMs = 62500;
+constexpr int kFieldShotMs = 66000;
+
+// An exhibition between two computer teams of the shipped league, six-minute
+// quarters, played on screen from the pre-game screen and the coin toss
+// through every play call to game.out, twice with the same seed: the same
+// result and the same frames.
+TEST_F(ActionRun, AnExhibitionOnScreenRepeatsWithItsSeed) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.qtrLength = 0;
+  const std::string in = Block("GDI:", handoff::WriteGdi(gdi));
+  const std::vector<int> times = {17000, kPlayCallShotMs, kFieldShotMs};
+  std::string script;
+  for (int ms : times) script += std::to_string(ms) + " shot at" + std::to_string(ms) + ".png\n";
+  RunFolder runs[2];
+  for (RunFolder& f : runs) {
+    Prepare(f, in);
+    VoskResult r = Run(f, {"/S5"}, script);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    const std::string log = f.read("rounds.log");
+    EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
+    handoff::GdoBlock b;
+    ASSERT_TRUE(OneGameOut(f, &b));
+    EXPECT_GE(b.periods, 4);
+    EXPECT_FALSE(f.exists("game.sav"));
+  }
+  EXPECT_EQ(runs[0].read("round1.out"), runs[1].read("round1.out"));
+  for (int ms : times) {
+    const std::string n = "at" + std::to_string(ms) + ".png";
+    ASSERT_TRUE(runs[0].exists(n)) << n;
+    EXPECT_EQ(runs[0].read(n), runs[1].read(n)) << n;
+  }
+  EXPECT_TRUE(golden::CapturedFrameMatches("exhibition_play_call",
+                                           runs[0].file("at" + std::to_string(kPlayCallShotMs) + ".png")));
+  EXPECT_TRUE(
+      golden::CapturedFrameMatches("exhibition_field", runs[0].file("at" + std::to_string(kFieldShotMs) + ".png")));
+}
+
+// The keyboard run: the person presses fire once a second until the quit;
+// the frames of a play call on the person's panel and of the question.
+constexpr int kKeyboardQuitMs = 120000;
+constexpr int kKeyboardCallShotMs = 110000;
+constexpr int kKeyboardQuestionShotMs = 121000;
+
+// A person at the keyboard (side 0, the road team here) against the
+// computer in a watched exhibition: fire (Enter) now and then answers the
+// toss and the instant-replay choice and makes the person's panel ready
+// with the play its focus is on, while the computer's panel only tells that
+// it has called; Escape asks "OK to quit the game? (Y/N) " and Y leaves the
+// game unfinished.
+TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[0].inputDevice = 16;
+  gdi.side[0].playCalling = 1;
+  RunFolder f;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  std::string script;
+  for (int ms = 2000; ms < kKeyboardQuitMs; ms += 1000)
+    script += std::to_string(ms) + " keydown 13\n" + std::to_string(ms + 80) + " keyup 13\n";
+  for (int ms : {kKeyboardCallShotMs, kKeyboardQuestionShotMs})
+    script += std::to_string(ms) + " shot at" + std::to_string(ms) + ".png\n";
+  // Y until the question takes it.
+  script += std::to_string(kKeyboardQuitMs) + " key 27\n";
+  for (int k = 1; k <= 4; ++k) script += std::to_string(kKeyboardQuitMs + 700 * k) + " key 89\n";
+  VoskResult r = Run(f, {"/S5"}, script);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // Left, not finished: no result, the game in progress kept.
+  EXPECT_FALSE(f.exists("game.out"));
+  EXPECT_TRUE(f.exists("game.sav"));
+  EXPECT_TRUE(
+      golden::CapturedFrameMatches("keyboard_play_call", f.file("at" + std::to_string(kKeyboardCallShotMs) + ".png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_quit_question",
+                                           f.file("at" + std::to_string(kKeyboardQuestionShotMs) + ".png")));
+}

@@ -727,7 +727,7 @@ TEST_F(ActionRun, DISABLED_AnExhibitionOnScreenGivesOneResultForOneSeed) {
   EXPECT_EQ(runs[0].read("round1.out"), runs[1].read("round1.out"));
 }
 
-// The keyboard run: the person presses fire once a second until the quit;
+// The keyboard run: the person presses fire once a second until Escape;
 // the frames of a play call on the person's panel and of the question.
 constexpr int kKeyboardQuitMs = 120000;
 constexpr int kKeyboardCallShotMs = 110000;
@@ -737,8 +737,9 @@ constexpr int kKeyboardQuestionShotMs = 121000;
 // computer in a watched exhibition: fire (Enter) now and then answers the
 // toss and the instant-replay choice and makes the person's panel ready
 // with the play its focus is on, while the computer's panel only tells that
-// it has called; Escape asks "OK to quit the game? (Y/N) " and Y leaves the
-// game unfinished.
+// it has called; Escape asks its question (in a play call "OK to quit the
+// game? (Y/N) ", on the field "OK to save the game? (Y/N)") and Y leaves
+// the game unfinished.
 TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
   handoff::GdiBlock gdi = GoodGdi();
   gdi.gameSim = 1;

@@ -669,9 +669,9 @@ TEST_F(ActionRun, ASeasonRunInTheActionGameGoesOnWeekAfterWeek) {
 
 }  // namespace
 
-// Virtual times of the exhibition's frames: the play call after the
-// opening kick-off (the two computer teams' pointers on their calls), and
-// the snap that follows it.
+// Virtual times of the exhibition's frames: the instant-replay choice after
+// the opening kick-off's return (the play calls between pass in well under
+// a second), and the snap that follows.
 constexpr int kPlayCallShotMs = 62500;
 constexpr int kFieldShotMs = 66000;
 
@@ -700,8 +700,8 @@ void PlayExhibitionTwice(ActionRun& t, RunFolder runs[2], const std::vector<int>
   }
 }
 
-// The same frames in both runs up to the first plays, a play-calling screen
-// (both pointers on their calls) and the snap after it among them.
+// The same frames in both runs up to the first plays (the kick-off's call,
+// the replay choice and a snap).
 TEST_F(ActionRun, AnExhibitionOnScreenRepeatsItsFirstCallsWithItsSeed) {
   const std::vector<int> times = {17000, kPlayCallShotMs, kFieldShotMs};
   RunFolder runs[2];
@@ -712,7 +712,7 @@ TEST_F(ActionRun, AnExhibitionOnScreenRepeatsItsFirstCallsWithItsSeed) {
     ASSERT_TRUE(runs[0].exists(n)) << n;
     EXPECT_EQ(runs[0].read(n), runs[1].read(n)) << n;
   }
-  EXPECT_TRUE(golden::CapturedFrameMatches("exhibition_play_call",
+  EXPECT_TRUE(golden::CapturedFrameMatches("exhibition_replay_choice",
                                            runs[0].file("at" + std::to_string(kPlayCallShotMs) + ".png")));
   EXPECT_TRUE(
       golden::CapturedFrameMatches("exhibition_field", runs[0].file("at" + std::to_string(kFieldShotMs) + ".png")));

@@ -28,7 +28,10 @@ struct Node {
 
 Node* queues[kDirtyQueues];
 Node* freeList = nullptr;
-std::vector<std::unique_ptr<Node[]>> blocks;
+// Never destroyed: screens held in statics (the play-calling screen's clip
+// player) free their rectangles from their destructors at exit, after this
+// file's statics could already be gone.
+std::vector<std::unique_ptr<Node[]>>& blocks = *new std::vector<std::unique_ptr<Node[]>>();
 
 void allocate(int n) {
   n = (n + 4) / 5 * 5;

@@ -104,6 +104,8 @@ extern LogicBox* SpareBox;
 int EditorStartup();
 void ReadEditorConfig();
 void ReadPlayEditorSettings();
+// Back to the start folder and drive, where the editor's files live.
+void ReturnToStartFolder();
 void SaveCustomDir();
 void EditorShutdown(int reason);
 int16_t SaveChangesPrompt(bool askPlays);
@@ -243,10 +245,6 @@ void ShowPlayerNames();
 void DrawPlays();
 // The Load Play and Save Play screens; which: 0 ask, 1 offence, 2 defence.
 void OpenLoadPlayScreen();
-// The practice hand-off's resume: 1 when the state of the practice run
-// came back (null until that part is built: the run counts as an ordinary
-// start).
-extern int (*ResumeFromPractice)();
 // The logic popup of a box at a view point; the logic panel.
 void ShowLogicPopup(LogicBox* box, int x, int y);
 void ResetLogicPanel();

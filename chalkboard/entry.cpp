@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "editor.h"
+#include "editor_menu.h"
 #include "editor_mouse.h"
 #include "frame/frame.h"
 #include "frame/frame_input.h"
@@ -16,6 +17,7 @@
 #include "plays/game_plan.h"
 #include "plays/play.h"
 #include "plays/stock_library.h"
+#include "practice.h"
 #include "sound/music.h"
 #include "sound/waves.h"
 #include "ui/requester.h"
@@ -94,13 +96,21 @@ int EditorMain() {
     EditorShutdown(kReasonReturn);
     return 1;
   }
-  if (OffensePlay->playerCount > 0) ActivePlay = OffensePlay;
+  // A practice run's current play stays current.
+  if (OffensePlay->playerCount > 0 && !(ActivePlay && ActivePlay->playerCount > 0)) ActivePlay = OffensePlay;
   editorMode = 0;
+  LoadEditorMenu();
+  UpdateEditorMenu();
 
   OpenRequesterFiles();
   InitEditorSound();
   if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, paletteCopy);
   BuildMainScreen();
+  CheckViewMenuItems();
+  if (ResumedFieldScroll() >= 0) {
+    Field.scroll = ResumedFieldScroll();
+    ShowFieldView();
+  }
   UpdateFieldRect();
 
   firstIdleDeadline = GetTickCount() + 100;
@@ -111,6 +121,7 @@ int EditorMain() {
   CloseRequesterFiles();
   MainRequester = FieldRequester = nullptr;
   FinalSound();
+  RemoveEditorMenu();
   return NextModuleFor(msg.message);
 }
 
@@ -212,6 +223,9 @@ LRESULT EditorWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (text) TextOutA(d->hDC, d->rcItem.left, d->rcItem.top, text, (int)std::strlen(text));
       return 1;
     }
+    case WM_COMMAND:
+      EditorCommand(LOWORD(wp));
+      return 0;
     case WM_NCMOUSEMOVE:
       Main_OnNCMouseMove(wnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (UINT)wp);
       return 0;

@@ -7,6 +7,7 @@
 
 #include "chalkboard/editor_cells.h"
 #include "editor.h"
+#include "practice.h"
 #include "software_cursor.h"
 #include "io/blockfile.h"
 #include "io/files.h"
@@ -42,7 +43,6 @@ LogicBox* SpareBox;
 void (*OpenSavePlayScreen)(int which);
 void (*SavePlanDialog)();
 void (*SaveProfileDialog)();
-int (*ResumeFromPractice)();
 
 namespace {
 
@@ -65,11 +65,6 @@ std::string pathField(const uint8_t* p, const std::string& fallback) {
 uint16_t setting(const uint8_t* p, uint16_t highest, uint16_t fallback) {
   const uint16_t v = u16At(p);
   return v <= highest ? v : fallback;
-}
-
-void backToStart() {
-  if (StartDrive > 0) change_drive((int16_t)(StartDrive - 1));
-  if (EditorStartFolder[0]) SetCurrentDirectoryA(EditorStartFolder);
 }
 
 void deleteIfThere(const char* name) { platform::removeFile(name); }
@@ -109,6 +104,8 @@ void freeObjects() {
   delete OffensePlay;
   DefensePlay = OffensePlay = nullptr;
   ActivePlay = TargetPlay = nullptr;
+  delete Practice;
+  Practice = nullptr;
   delete EditorProfile;
   EditorProfile = nullptr;
   delete EditorPlan;
@@ -131,6 +128,11 @@ void writeConfig() {
 }
 
 }  // namespace
+
+void ReturnToStartFolder() {
+  if (StartDrive > 0) change_drive((int16_t)(StartDrive - 1));
+  if (EditorStartFolder[0]) SetCurrentDirectoryA(EditorStartFolder);
+}
 
 // ---- "pe.cfg" -------------------------------------------------------------------
 
@@ -260,28 +262,16 @@ void ReadEditorConfig() {
   QueryStockMapSetting = query;
 
   // 3. "EDITOR.IN".
-  ReadBFile in;
-  if (!in.Open("EDITOR.IN")) stopWith("EDITOR.IN file missing.");
-  std::vector<uint8_t> payload;
-  std::string why;
-  const int found = handoff::ReadBlockPayload(in, handoff::kEdiTag, 1, &payload, &why);
-  in.Close();
   handoff::EdiBlock block;
-  if (found <= 0 || !handoff::ReadEdi(payload.data(), payload.size(), &block, &why) ||
-      !handoff::IsSafeLeagueLocation(block.leaguePath.c_str(), block.leagueName.c_str()))
-    stopWith("Bad EDITOR.IN file.");
+  const int found = ReadEditorIn(&block);
+  if (found == -1) stopWith("EDITOR.IN file missing.");
+  if (found != 0) stopWith("Bad EDITOR.IN file.");
 
   // 4. The practice-resume mark is cleared in the file.
   practiceResume = (block.flag & 2) != 0;
   if (practiceResume) {
     block.flag = (uint8_t)(block.flag & ~2);
-    const std::vector<uint8_t> out = handoff::WriteEdi(block);
-    const char* temp = "EDITOR.IN.tmp";
-    FILE* f = platform::openFile(temp, "wb");
-    bool ok = f && open_block(handoff::kEdiTag, f) != 0;
-    if (ok) ok = std::fwrite(out.data(), 1, out.size(), f) == out.size() && close_block(f) != 0;
-    if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok || !updateFile(temp, "EDITOR.IN")) platform::removeFile(temp);
+    WriteEditorIn(block);
   } else {
     ViewMode = 0;
   }
@@ -300,7 +290,7 @@ void ReadEditorConfig() {
   if (!CurrentRoster->Load(path.c_str(), UserTeamId) || !RosterCanFillPlays(*CurrentRoster)) noPlayers = true;
 
   // 7. After a practice run; without its files an ordinary start.
-  if (practiceResume && !(ResumeFromPractice && ResumeFromPractice())) practiceResume = false;
+  if (practiceResume && !ResumeFromPractice(*Practice)) practiceResume = false;
 }
 
 int EditorStartup() {
@@ -324,6 +314,7 @@ int EditorStartup() {
   CurrentStockMap();
   EditorPlan = new GamePlanData();
   EditorProfile = new CoachingProfile();
+  Practice = new PracticeState();
   OffensePlay = new Play();
   DefensePlay = new Play();
   SpareBox = new LogicBox();
@@ -397,7 +388,7 @@ int16_t SaveChangesPrompt(bool askPlays) {
 }
 
 void EditorShutdown(int reason) {
-  backToStart();
+  ReturnToStartFolder();
   ClipCursor(nullptr);
   if (OffensePlay && DefensePlay) writeConfig();
   if (practiceResume && reason != kReasonPractice) deleteIfThere("GAME.IN");
@@ -429,7 +420,7 @@ void EditorAssertFailedHook(const char* file, int line, const char* expression) 
 }
 
 void EditorFatalExit(int code) {
-  backToStart();
+  ReturnToStartFolder();
   if (OffensePlay && DefensePlay) writeConfig();
   if (practiceResume) deleteIfThere("GAME.IN");
   freeObjects();

@@ -5,6 +5,7 @@
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "paths.h"
+#include "platform/win.h"
 
 namespace handoff {
 
@@ -227,7 +228,34 @@ bool ReadPracticeGdi(const uint8_t* data, size_t size, PracticeGdiBlock* out, st
   for (const std::string* t : {&b.leaguePath, &b.leagueName, &b.offensivePlay, &b.defensivePlay})
     if (t->find_first_of("*?") != std::string::npos)
       return Fail(error, "practice set-up block: a league or play name holds '*' or '?'");
+  for (std::string* play : {&b.offensivePlay, &b.defensivePlay})
+    if (!play->empty() && !PracticePlayName(play->c_str(), play))
+      return Fail(error, ("practice set-up block: the play \"" + *play + "\" is not a file of the working folder").c_str());
   if (out) *out = b;
+  return true;
+}
+
+bool PracticePlayName(const char* path, std::string* name) {
+  if (!path) return false;
+  const char* cut = std::strrchr(path, '\\');
+  if (const char* slash = std::strrchr(path, '/'); slash && (!cut || slash > cut)) cut = slash;
+  const char* base = cut ? cut + 1 : path;
+  if (!platform::isPlainName(base)) return false;
+  if (cut) {
+    // The folder must be the working folder itself, written either way.
+    char here[1024];
+    const DWORD n = GetCurrentDirectoryA(sizeof here, here);
+    if (n == 0 || n >= sizeof here) return false;
+    std::string folder(path, (size_t)(cut - path));
+    std::string working(here, n);
+    for (std::string* t : {&folder, &working}) {
+      for (char& c : *t)
+        if (c == '\\') c = '/';
+      while (t->size() > 1 && t->back() == '/') t->pop_back();
+    }
+    if (folder != working) return false;
+  }
+  *name = base;
   return true;
 }
 
@@ -408,6 +436,20 @@ bool IsSafeLeagueLocation(const char* folder, const char* name) {
     p = *end ? end + 1 : end;
   }
   return true;
+}
+
+std::vector<uint8_t> BlockBytes(const char* tag, const std::vector<uint8_t>& payload) {
+  std::vector<uint8_t> out(tag, tag + 4);
+  ByteWriter w;
+  w.u32((uint32_t)payload.size());
+  out.insert(out.end(), w.bytes().begin(), w.bytes().end());
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+bool WriteOneBlockFile(const char* path, const char* tag, const std::vector<uint8_t>& payload) {
+  const std::vector<uint8_t> bytes = BlockBytes(tag, payload);
+  return platform::writeWholeFile(path, bytes.data(), bytes.size());
 }
 
 int GdoTotalPoints(const GdoBlock& block, int side) {

@@ -275,8 +275,13 @@ std::vector<uint8_t> WriteEdi(const EdiBlock& block);
 // was wrong and out left as it was.
 bool ReadGdi(const uint8_t* data, size_t size, GdiBlock* out, std::string* error);
 // False unless the block is a practice set-up (game type 4) whose texts
-// fit and hold no file pattern.
+// fit and hold no file pattern, and whose play files lie in the working
+// folder: each is a plain file name, alone or after the working folder
+// (the editor writes its start folder). out holds the plain names.
 bool ReadPracticeGdi(const uint8_t* data, size_t size, PracticeGdiBlock* out, std::string* error);
+// The plain file name of a practice play path under that rule into *name;
+// false when the path names another folder or is not a file name.
+bool PracticePlayName(const char* path, std::string* name);
 bool ReadLdi(const uint8_t* data, size_t size, LdiBlock* out, std::string* error);
 bool ReadStd(const uint8_t* data, size_t size, StdBlock* out, std::string* error);
 bool ReadGdo(const uint8_t* data, size_t size, GdoBlock* out, std::string* error);
@@ -286,6 +291,13 @@ bool ReadEdi(const uint8_t* data, size_t size, EdiBlock* out, std::string* error
 // base name that is a plain file name and a folder without a ".."
 // component.
 bool IsSafeLeagueLocation(const char* folder, const char* name);
+
+// One block as it stands in a block file: the tag, the payload's length
+// (u32) and the payload.
+std::vector<uint8_t> BlockBytes(const char* tag, const std::vector<uint8_t>& payload);
+// A file of that one block, written through a temporary name; false when
+// it could not be written (the old file is then as it was).
+bool WriteOneBlockFile(const char* path, const char* tag, const std::vector<uint8_t>& payload);
 
 // Points of a side (0 first team, 1 second) summed over its five periods.
 int GdoTotalPoints(const GdoBlock& block, int side);

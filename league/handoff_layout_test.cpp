@@ -8,6 +8,8 @@
 
 #include "io/blockfile.h"
 #include "io/files.h"
+#include "platform/paths.h"
+#include "platform/win.h"
 #include "testutil.h"
 
 using namespace handoff;
@@ -388,7 +390,7 @@ TEST(PracticeGdi, WrittenAndReadBack) {
   p.teamId = 12;
   p.leaguePath = "C:\\LEAGUES";
   p.leagueName = "ROSTA97";
-  p.offensivePlay = "C:\\PLAYS\\SWEEP.PLY";
+  p.offensivePlay = "SWEEP.PLY";
   p.defensivePlay = "";
   const std::vector<uint8_t> bytes = WritePracticeGdi(p);
   ASSERT_GT(bytes.size(), (size_t)kGdiSetupBytes);
@@ -438,4 +440,65 @@ TEST(PracticeGdi, DamagedBlocksAreRefused) {
     EXPECT_FALSE(ReadPracticeGdi(c.bytes.data(), c.bytes.size(), nullptr, &error));
     EXPECT_FALSE(error.empty());
   }
+}
+
+// The play editor names its practice copies by its start folder, which is
+// the working folder; a play anywhere else is not the editor's.
+TEST(PracticeGdi, PlaysAreFilesOfTheWorkingFolder) {
+  char here[1024];
+  ASSERT_GT(GetCurrentDirectoryA(sizeof here, here), 0u);
+  const std::string cwd = here;
+  std::string up = cwd.substr(0, cwd.rfind('/'));
+  if (up.empty()) up = "/";
+  const struct {
+    std::string path;
+    const char* plain;  // null: refused
+  } cases[] = {
+      {"OFF_PLAY.PRA", "OFF_PLAY.PRA"},
+      {cwd + "\\OFF_PLAY.PRA", "OFF_PLAY.PRA"},
+      {cwd + "/OFF_PLAY.PRA", "OFF_PLAY.PRA"},
+      {cwd + "/\\OFF_PLAY.PRA", "OFF_PLAY.PRA"},
+      {cwd + "\\Custom\\OFF_PLAY.PRA", nullptr},
+      {up + "\\OFF_PLAY.PRA", nullptr},
+      {"..\\OFF_PLAY.PRA", nullptr},
+      {"C:\\PLAYS\\SWEEP.PLY", nullptr},
+      {cwd + "\\..", nullptr},
+      {cwd + "\\", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    PracticeGdiBlock p;
+    p.leagueName = "ROSTA97";
+    p.offensivePlay = "A.PRA";
+    p.defensivePlay = c.path;
+    const std::vector<uint8_t> bytes = WritePracticeGdi(p);
+    PracticeGdiBlock back;
+    std::string error;
+    EXPECT_EQ(ReadPracticeGdi(bytes.data(), bytes.size(), &back, &error), c.plain != nullptr) << error;
+    if (c.plain) {
+      EXPECT_EQ(back.defensivePlay, c.plain);
+    }
+    p.defensivePlay = "";
+    p.offensivePlay = c.path;
+    const std::vector<uint8_t> offence = WritePracticeGdi(p);
+    EXPECT_EQ(ReadPracticeGdi(offence.data(), offence.size(), &back, &error), c.plain != nullptr) << error;
+  }
+}
+
+TEST(BlockFiles, OneBlockWrittenThroughATemporaryName) {
+  const std::vector<uint8_t> payload = {1, 2, 3};
+  const std::vector<uint8_t> bytes = BlockBytes("EDI:", payload);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{'E', 'D', 'I', ':', 3, 0, 0, 0, 1, 2, 3}));
+  ASSERT_TRUE(WriteOneBlockFile("one.blk", "EDI:", payload));
+  ReadBFile in;
+  ASSERT_TRUE(in.Open("one.blk"));
+  std::vector<uint8_t> back;
+  std::string error;
+  EXPECT_EQ(ReadBlockPayload(in, "EDI:", 1, &back, &error), 1) << error;
+  in.Close();
+  EXPECT_EQ(back, payload);
+  EXPECT_FALSE(platform::fileExists("one.blk.tmp"));
+  // A folder that is not there: nothing written, false.
+  EXPECT_FALSE(WriteOneBlockFile("no_such_folder/one.blk", "EDI:", payload));
+  platform::removeFile("one.blk");
 }

@@ -359,17 +359,22 @@ uint32_t Play::WritePreSnap(TagWriter& writer) {
   return n;
 }
 
+void EncodePlayState(const Play& play, uint8_t rec[kPlayStateSize]) {
+  std::memset(rec, 0, kPlayStateSize);
+  rec[0] = (uint8_t)play.changed;
+  rec[1] = (uint8_t)(play.changed >> 8);
+  rec[2] = (uint8_t)play.categoryBits;
+  rec[3] = (uint8_t)(play.categoryBits >> 8);
+  rec[4] = play.specialKind;
+  rec[5] = play.typeBits;
+  rec[6] = play.displayBits;
+  std::memcpy(rec + 7, play.playPath, Play::kPathSize);
+  std::memcpy(rec + 268, play.playName, Play::kNameSize);
+}
+
 uint32_t Play::WriteState(TagWriter& writer) {
-  uint8_t rec[kPlayStateSize] = {};
-  rec[0] = (uint8_t)changed;
-  rec[1] = (uint8_t)(changed >> 8);
-  rec[2] = (uint8_t)categoryBits;
-  rec[3] = (uint8_t)(categoryBits >> 8);
-  rec[4] = specialKind;
-  rec[5] = typeBits;
-  rec[6] = displayBits;
-  std::memcpy(rec + 7, playPath, kPathSize);
-  std::memcpy(rec + 268, playName, kNameSize);
+  uint8_t rec[kPlayStateSize];
+  EncodePlayState(*this, rec);
   writer.Write(rec, (int32_t)sizeof rec);
   return writer.Tell();
 }

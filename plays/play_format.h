@@ -59,3 +59,6 @@ int ReadPlayFile(const char* path, Play* play);
 int WritePlayFile(const char* path, Play* play = nullptr);
 
 constexpr size_t kPlayStateSize = 277;
+// The editor fields of a play (Play::WriteState's bytes): changed flag,
+// kind word, three flag bytes, path (261) and name (9).
+void EncodePlayState(const Play& play, uint8_t out[kPlayStateSize]);

@@ -1,9 +1,10 @@
 // Module 1 built only for the play editor's runs. On its first entry it
 // reads "standin.in" (lines "league FOLDER NAME", "team ID", "name TEXT",
-// "nohandoff"), writes "editor.in" with the league front end's hand-off for
-// that team unless told not to, names the team for the editor, leaves exit
-// code 5 and returns 2. On its next entry it appends to "standin.log" the
-// exit code it finds and which hand-off files are there, and returns 0.
+// "flag N", "nohandoff"), writes "editor.in" with the league front end's
+// hand-off for that team (with that flag byte) unless told not to, names
+// the team for the editor, leaves exit code 5 and returns 2. On its next
+// entry it appends to "standin.log" the exit code it finds and which
+// hand-off files are there, and returns 0.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,7 +29,7 @@ bool there(const char* name) {
 int firstEntry() {
   std::ifstream in("standin.in");
   std::string line, folder, name, teamName;
-  int team = 1;
+  int team = 1, flag = 0;
   bool handoff = true;
   while (std::getline(in, line)) {
     std::istringstream s(line);
@@ -36,6 +37,7 @@ int firstEntry() {
     s >> key;
     if (key == "league") s >> folder >> name;
     if (key == "team") s >> team;
+    if (key == "flag") s >> flag;
     if (key == "name") std::getline(s >> std::ws, teamName);
     if (key == "nohandoff") handoff = false;
   }
@@ -53,7 +55,7 @@ int firstEntry() {
       League::DestroyPools();
       return 0;
     }
-    Playedit editor(&league, league.GetTeam(team), 0, 1, 2, 16, 4);
+    Playedit editor(&league, league.GetTeam(team), (uint8_t)flag, 1, 2, 16, 4);
     editor.WriteEditorIn();
   }
   League::DestroyPools();

@@ -1,0 +1,189 @@
+// Menu 131 on the main window, the commands it and the main screen send,
+// and the updater that greys and checks its items after each of them.
+#include "editor_menu.h"
+
+#include "editor.h"
+#include "launcher/host.h"
+#include "plays/coaching_profile.h"
+#include "plays/game_plan.h"
+#include "plays/plan_editing.h"
+#include "plays/play.h"
+#include "practice.h"
+#include "ui/requester.h"
+
+HMENU EditorMenu;
+EditorWindowState EditorWindows;
+
+namespace {
+
+// Menu 131's command ids in menu order ("Display Mode" between 40024 and
+// 40037 has none).
+constexpr UINT kMenuIds[] = {1028,  1029,  1031,  1030,  40052, 1036,  40054, 40053, 1034,  1,     40045, 40046,
+                             40043, 40044, 40056, 40057, 40024, 40037, 40038, 40039, 40040, 40041, 40042, 40047,
+                             40048, 40028, 40029, 40030, 40031, 40032, 40051, 40049, 40050, 40010, 40011, 40012,
+                             40013, 40014, 40015, 40016, 40017, 40018, 40019, 40002, 40020};
+
+void redraw() {
+  DrawAllRequesters(GetHeadRequester(), 1);
+  InvalidateRect(hwndApp, nullptr, FALSE);
+}
+
+void showChain(int phase) {
+  CurrentPhase = phase;
+  chainShown = 14 + phase;
+  ShowCurrentSide();
+  redraw();
+}
+
+void showFormations(int mode) {
+  ViewMode = mode;
+  if (mode == 1) TargetPlay = OffensePlay;
+  if (mode == 2) TargetPlay = DefensePlay;
+  redraw();
+}
+
+bool hasPlayers(const Play* p) { return p && p->playerCount > 0; }
+
+void checkGroup(HMENU menu, const std::vector<UINT>& group, UINT on) {
+  for (UINT id : group) CheckMenuItem(menu, id, MF_BYCOMMAND | (id == on ? MF_CHECKED : 0));
+}
+
+}  // namespace
+
+// ---- the menu on the window --------------------------------------------------------------
+
+void LoadEditorMenu() {
+  EditorMenu = LoadMenuA(nullptr, MAKEINTRESOURCEA(kEditorMenuId));
+  if (EditorMenu) SetMenu(hwndApp, EditorMenu);
+}
+
+void RemoveEditorMenu() {
+  if (!EditorMenu) return;
+  SetMenu(hwndApp, nullptr);
+  DestroyMenu(EditorMenu);
+  EditorMenu = nullptr;
+}
+
+// ---- greying and checks -------------------------------------------------------------------
+
+bool CommandOfLaterPart(UINT id) {
+  // Printing; the play wizard; the game plan and coaching profile commands.
+  if (id == 1036 || id == 40053 || id == 40054 || id == 40024 || id == 40052 || id == 40056 || id == 40057) return true;
+  return (id >= 40028 && id <= 40032) || (id >= 40037 && id <= 40050);
+}
+
+MenuInputs CurrentMenuInputs() {
+  MenuInputs in;
+  in.offencePlayers = hasPlayers(OffensePlay);
+  in.defencePlayers = hasPlayers(DefensePlay);
+  in.planLoaded = EditorPlan && EditorPlan->loaded;
+  in.profileLoaded = EditorProfile && EditorProfile->loaded;
+  in.windows = EditorWindows;
+  return in;
+}
+
+std::vector<MenuGrey> MenuGreying(const MenuInputs& in) {
+  const bool playLoaded = in.offencePlayers || in.defencePlayers;
+  const EditorWindowState& w = in.windows;
+  std::vector<MenuGrey> out;
+  for (UINT id : kMenuIds) {
+    bool greyed = false;
+    if (CommandOfLaterPart(id))
+      greyed = true;
+    else if (id == 1028)
+      greyed = w.planLoadPlay.exists;
+    else if (id == 1029 || id == 1030 || id == 1031)
+      greyed = !playLoaded;
+    else if (id == 1034)
+      greyed = !in.offencePlayers;
+    out.push_back({id, false, greyed});
+    if (id == 40024) {
+      const bool editorOpen = w.planPlays.exists || w.specialPlays.exists || w.playTypes.exists || w.profileEditor.exists;
+      out.push_back({(UINT)kDisplayModeItem, true, !(in.planLoaded || in.profileLoaded) || !editorOpen});
+    }
+  }
+  return out;
+}
+
+std::vector<UINT> MenuChecks() {
+  std::vector<UINT> on;
+  on.push_back(Config.yardLines ? 40010 : 40011);
+  on.push_back(LabelMode == 1 ? 40012 : LabelMode == 2 ? 40014 : 40013);
+  on.push_back(ShowAllLogic ? 40015 : 40016);
+  on.push_back(ViewMode == 1 ? 40018 : ViewMode == 2 ? 40019 : 40017);
+  on.push_back(chainShown == 14 ? 40002 : 40020);
+  return on;
+}
+
+void UpdateEditorMenu() {
+  if (!OffensePlay || !DefensePlay) return;
+  if (EditorMenu) {
+    HMENU plan = GetSubMenu(EditorMenu, kGamePlanPopup);
+    for (const MenuGrey& g : MenuGreying(CurrentMenuInputs())) {
+      const UINT state = g.greyed ? MF_GRAYED : MF_ENABLED;
+      if (g.byPosition)
+        EnableMenuItem(plan, g.id, MF_BYPOSITION | state);
+      else
+        EnableMenuItem(EditorMenu, g.id, MF_BYCOMMAND | state);
+    }
+  }
+  if (ViewMode == 1) TargetPlay = OffensePlay;
+  if (ViewMode == 2) TargetPlay = DefensePlay;
+  HMENU shown = GetMenu(hwndApp);
+  if (!shown) return;
+  const std::vector<UINT> on = MenuChecks();
+  checkGroup(shown, {40010, 40011}, on[0]);
+  checkGroup(shown, {40012, 40013, 40014}, on[1]);
+  checkGroup(shown, {40015, 40016}, on[2]);
+  checkGroup(shown, {40017, 40018, 40019}, on[3]);
+  checkGroup(shown, {40002, 40020}, on[4]);
+}
+
+void CheckViewMenuItems() {
+  chainShown = 14 + CurrentPhase;
+  if (HMENU shown = GetMenu(hwndApp)) checkGroup(shown, {40002, 40020}, CurrentPhase ? 40020 : 40002);
+}
+
+// ---- commands ---------------------------------------------------------------------------
+
+void EditorCommand(int id) {
+  switch (id) {
+    case 1:
+      PostMessageA(hwndApp, WM_CLOSE, 1, 0);
+      break;
+    case 1034:
+      PracticeCommand();
+      break;
+    case 40002:
+      showChain(0);
+      break;
+    case 40020:
+      showChain(1);
+      break;
+    case 40010:
+    case 40011:
+      Config.yardLines = id == 40010 ? 1 : 0;
+      redraw();
+      break;
+    case 40012:
+    case 40013:
+    case 40014:
+      LabelMode = id == 40012 ? 1 : id == 40013 ? 0 : 2;
+      redraw();
+      break;
+    case 40015:
+    case 40016:
+      ShowAllLogic = id == 40015;
+      redraw();
+      break;
+    case 40017:
+    case 40018:
+    case 40019:
+      showFormations(id - 40017);
+      break;
+    default:
+      // 40051 "Play Editor Script" and the commands of later parts.
+      break;
+  }
+  if (OffensePlay && DefensePlay) UpdateEditorMenu();
+}

@@ -4,6 +4,7 @@
 // editor comes back as it was and the run's files are gone.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -47,7 +48,8 @@ struct PracticeRun {
   // What an earlier run left: both stock plays as practice copies and the
   // editor's state with players by symbol and the defence current.
   void leaveEarlierRun() {
-    StockMap map(folder.file("STOCK98.MAP").c_str());
+    SetEditorDataFolder(folder.path().c_str());
+    StockMap map("STOCK98.MAP");
     Play offence, defence;
     PracticeRecord r;
     r.offenceCurrent = 0;
@@ -86,6 +88,17 @@ struct PracticeRun {
   std::string config() const { return folder.read("pe.cfg"); }
 };
 
+// Keeps a run's frames for a person to look at when asked to.
+void keepFrames(const RunFolder& f) {
+  const char* keep = std::getenv("RIDGEBACK_EDITOR_ARTEFACTS");
+  if (!keep) return;
+  fs::create_directories(keep);
+  for (auto& e : fs::directory_iterator(f.path()))
+    if (e.path().extension() == ".png")
+      fs::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
+                    fs::copy_options::overwrite_existing);
+}
+
 uint16_t word(const std::string& b, size_t at) { return (uint16_t)((uint8_t)b[at] | (uint8_t)b[at + 1] << 8); }
 
 // The editor's way out after it came back: Return, "Yes".
@@ -96,27 +109,32 @@ void leaveTheEditor(Script& s) {
 
 TEST(PracticeRunTest, TheActionGamePlaysThePracticeAndTheEditorComesBack) {
   PracticeRun r(true);
-  r.leaveEarlierRun();
+  ASSERT_NO_FATAL_FAILURE(r.leaveEarlierRun());
   Script s;
-  s.await(kMain).shot("practice_editor_before.png", 1500);
+  // The pointer rests on the same empty place for both of the editor's frames.
+  s.await(kMain).line("+1000 move 560 440").shot("practice_editor_before.png", 500);
+  // The menu shows over the top rows with the pointer there.
+  s.line("+0 move 30 1").shot("practice_menu_bar.png", 300);
   s.line("+0 menu 1034");
   s.shot("practice_lineup.png", 2500).shot("practice_play.png", 4000);
   s.key("ESCAPE", 500).shot("practice_quit.png", 600).key("Y", 300);
   s.line("+0 await requester 1900 30000");
-  s.shot("practice_editor_after.png", 1500);
+  s.line("+1000 move 560 440").shot("practice_editor_after.png", 500);
   leaveTheEditor(s);
   r.run(s);
+  keepFrames(r.folder);
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
   for (const char* box : {"Fatal Error", "Play Editor Error", "message box"})
     EXPECT_EQ(r.result.errors.find(box), std::string::npos) << r.result.errors;
   EXPECT_EQ(r.folder.read("standin.log"), "exit=5 editor.in=1 pe.cfg=1\n") << r.result.errors;
-  for (const char* n : {"practice_editor_before.png", "practice_lineup.png", "practice_play.png",
+  for (const char* n : {"practice_editor_before.png", "practice_menu_bar.png", "practice_lineup.png", "practice_play.png",
                         "practice_quit.png", "practice_editor_after.png"})
     ASSERT_TRUE(r.folder.exists(n)) << n << r.result.errors;
   // The field moved under the play, and the editor looks as it did.
-  EXPECT_NE(r.folder.read("practice_lineup.png"), r.folder.read("practice_play.png"));
-  EXPECT_NE(r.folder.read("practice_lineup.png"), r.folder.read("practice_editor_before.png"));
-  EXPECT_EQ(r.folder.read("practice_editor_before.png"), r.folder.read("practice_editor_after.png"));
+  EXPECT_TRUE(r.folder.read("practice_lineup.png") != r.folder.read("practice_play.png"));
+  EXPECT_TRUE(r.folder.read("practice_lineup.png") != r.folder.read("practice_editor_before.png"));
+  EXPECT_TRUE(r.folder.read("practice_menu_bar.png") != r.folder.read("practice_editor_before.png"));
+  EXPECT_TRUE(r.folder.read("practice_editor_before.png") == r.folder.read("practice_editor_after.png"));
   // Both plays, the view and the side came back, and the run left nothing.
   const std::string cfg = r.config();
   ASSERT_EQ(cfg.size(), 1058u);
@@ -131,7 +149,7 @@ TEST(PracticeRunTest, TheActionGamePlaysThePracticeAndTheEditorComesBack) {
 // editor handed over, as the action game's parser reads it.
 TEST(PracticeRunTest, TheHandOffAsModuleThreeReadsIt) {
   PracticeRun r(false);
-  r.leaveEarlierRun();
+  ASSERT_NO_FATAL_FAILURE(r.leaveEarlierRun());
   Script s;
   s.await(kMain, 20000).line("+1500 menu 1034");
   s.line("+0 await requester 1900 30000");

@@ -5,6 +5,7 @@
 // locks the sides the local user may not take.
 #include <cstring>
 
+#include "frame/chat_popup.h"
 #include "frame/help.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
@@ -18,6 +19,7 @@
 #include "setup_screens.h"
 #include "ui/fx.h"
 #include "team/all_star.h"
+#include "twoplayer/multiplayer.h"
 #include "ui/gadgets.h"
 #include "ui/voz.h"
 #include "vm/screen.h"
@@ -78,6 +80,11 @@ void openArchive(CBOAFile& file, CGadget* g) {
   if (file.open(b->GetFilename())) file.LoadCellHeaders();
 }
 
+// The other player's side of a connected head-to-head game.
+bool otherPlayersSide(int side) {
+  return locked[side] && AMultiPlayer.IsInitialized() && SetupKind != kSetupLinkLeagueGame;
+}
+
 void showLogo(int side) {
   CGadget* g = popups[side] ? popups[side]->findAnyGadget((int16_t)kLogoGadget[side]) : nullptr;
   CBOABitmap* b = g ? g->getBitmap(0) : nullptr;
@@ -87,7 +94,9 @@ void showLogo(int side) {
   if (!b || !league || !team || !archive.isopen()) return;
   bool generic = false;
   int cell;
-  if (league->GetBuiltInTeams()) {
+  if (otherPlayersSide(side)) {
+    cell = logocells::kOtherPlayerCell * logocells::kTurnFrames;
+  } else if (league->GetBuiltInTeams()) {
     cell = LogoCellNumber(team->GetLogo()) * logocells::kTurnFrames;
   } else if (SetupKind == kSetupAllStar) {
     cell = (side ? kAllStarRoadCell : kAllStarHomeCell) * logocells::kTurnFrames;
@@ -158,7 +167,24 @@ int ControllerGadget(int side) { return currentGadget[side ? 1 : 0]; }
 
 void ControllerSetupScreen() {
   if (!CurrentSetup) return;
-  if (CurrentSetup->GetLeagueGame() == 1) {
+  bool connected = AMultiPlayer.IsInitialized() != 0;
+  if (SetupKind == kSetupLinkLeagueGame || connected) {
+    for (int side = 0; side < 2; ++side)
+      if (Team* t = CurrentGame ? CurrentGame->GetTeam(side) : nullptr) CurrentSetup->SetTeamId(side, (int8_t)t->GetId());
+    if (connected) locked[AMultiPlayer.GetRemoteTeamIndex() == 0 ? 1 : 0] = 1;
+    int local = AMultiPlayer.GetTeamIndex() == 1 ? 0 : 1;
+    if (CurrentGame && CurrentGame->GetInputDevice(local) == kInputComputer) {
+      int32_t device = InputDevices && InputDevices->IsAvailable(kInputJoystick1) ? kInputJoystick1 : kInputLocal16;
+      CurrentGame->SetInputDevice(local, device);
+      CurrentSetup->SetInputDevice(local, device);
+      CurrentGame->SetPassValid(local, 1);
+    }
+    if (CurrentGame) {
+      CurrentGame->SetPassValid(1 - local, 0);
+      CurrentGame->SetInputDevice(1 - local, kInputComputer);
+    }
+    CurrentSetup->SetInputDevice(1 - local, kInputComputer);
+  } else if (CurrentSetup->GetLeagueGame() == 1) {
     for (int side = 0; side < 2; ++side) {
       Team* team = slotTeam(side);
       locked[side] = (team && team->GetControl() == 0) || (CurrentGame && CurrentGame->GetPassValid(side) == 0);
@@ -172,6 +198,7 @@ void ControllerSetupScreen() {
 
   CRequester* r = LoadRequester(kLoadScreen, kControllerScreen, nullptr, nullptr, nullptr);
   SetScreenHandler(ControllerSetupHandler);
+  r->setKeyboardHandler(ChatKeyHook);
   hide(r, kControllerTitle);
   hide(r, kControllerLinkTitle);
   openArchive(pictureArchive, r->findAnyGadget(kControllerTitle));
@@ -207,8 +234,10 @@ void ControllerSetupScreen() {
     }
   }
   ShowControllerChoices(0);
-  if (CGadget* g = popups[0]->findAnyGadget(kHomeTeamName)) g->setString(CurrentSetup->GetTeamCity(0));
-  if (CGadget* g = popups[1]->findAnyGadget(kRoadTeamName)) g->setString(CurrentSetup->GetTeamCity(1));
+  const int kNameGadget[2] = {kHomeTeamName, kRoadTeamName};
+  for (int side = 0; side < 2; ++side)
+    if (CGadget* g = popups[side]->findAnyGadget((int16_t)kNameGadget[side]))
+      g->setString(otherPlayersSide(side) ? AMultiPlayer.GetPreGameTeam() : CurrentSetup->GetTeamCity(side));
 
   CFX::prepareBkgnd(1, nullptr);
   SpinOpenRequester(popups[0], 1);
@@ -240,6 +269,9 @@ void ShowControllerChoices(int redraw) {
                          redraw);
     if (locked[side])
       for (int device : kHumanDevices) EnableToggleGadget(p, PairTableFindValue(map, (uint16_t)device), 0, redraw);
+    // The local player of a connected game cannot hand his side over.
+    if (AMultiPlayer.IsInitialized() && side == (locked[1] ? 0 : 1))
+      EnableToggleGadget(p, PairTableFindValue(map, kInputComputer), 0, redraw);
     // The other side's human controller; the computer can serve both.
     int other = CurrentSetup->GetInputDevice(1 - side);
     for (int device : kHumanDevices)
@@ -271,6 +303,7 @@ void RoadControllerHandler(int16_t gadget) {
 void ControllerSetupHandler(int16_t gadget) {
   switch (gadget) {
     case kControllerBack:
+      if (!ConfirmLinkGameCancel()) return;
       FreeControllerSetup();
       if (SetupKind == kSetupQuickStart || SetupKind == kSetupLinkLeagueGame) {
         DeleteGameSetup();

@@ -108,6 +108,11 @@ void ResumeAfterModule() {
   }
   switch (code) {
     case kExitExhibition:
+      // The two-player game is over before game.org is read back.
+      if (AMultiPlayer.IsInitialized()) {
+        AMultiPlayer.StopTheGame();
+        AMultiPlayer.Finalize();
+      }
       if (CurrentGame && CurrentGame->LoadPlayedGame(1, nullptr, nullptr)) CurrentGame->LoadPlayedGame(2, nullptr, nullptr);
       [[fallthrough]];
     case kExitQuit:
@@ -242,6 +247,14 @@ void IdleTick() {
   doMouseOverAppCheck();
 }
 
+void OnLinkMessage() {
+  if (!AMultiPlayer.IsOver() && AMultiPlayer.IsInitialized() && !AMultiPlayer.IsOtherPlayerStillConnected())
+    AMultiPlayer.ConnectionLost();
+  WaitForMessageQueueToEmpty(0);
+  CRequester* head = GetHeadRequester();
+  if (AMultiPlayer.IsInitialized() && head && head->getId() == kSetupScreen) PollRemoteTeamInfo(0);
+}
+
 namespace {
 
 // The play editor's hand-off taken back; a missing or damaged one is
@@ -351,6 +364,7 @@ void EnterModule() {
   }
 
   SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
+  AMultiPlayer.SetMsgProc(OnLinkMessage);
 
   ModuleStartup();
   ResumeAfterModule();
@@ -365,10 +379,12 @@ void RunMessageLoop() {
       DispatchMessageA(&msg);
     }
     IdleTick();
+    if (AMultiPlayer.IsInitialized() || AMultiPlayer.IsOver()) AMultiPlayer.LookForMessages();
   }
 }
 
 int LeaveModule() {
+  AMultiPlayer.SetMsgProc(nullptr);
   GlueApp.SetShell(1);
   int next = NextModuleFor();
   ModuleShutdownHook = nullptr;

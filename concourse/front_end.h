@@ -27,6 +27,10 @@ void ResumeAfterModule();
 // the action game follows, shuts the module down, returns the module.
 int NextModuleFor();
 void IdleTick();
+// The link's message routine while the front end runs: a lost connection
+// reported, the window messages dispatched, the set-up screen's other team
+// brought in.
+void OnLinkMessage();
 
 // The entries that come back from the action game to the set-up screen
 // (10) and from the ratings editor (11).

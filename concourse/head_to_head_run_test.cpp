@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "tests/run_vosk.h"
 #include "tests/temp_dir.h"
 #include "tests/link/spawn_peer.h"
+#include "testing/game_in.h"
 
 extern char** environ;
 
@@ -221,4 +224,172 @@ TEST(HeadToHeadRun, AGameThatCannotBeOfferedKeepsThePopup) {
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_NE(r.errors.find("message box: Pigskin '98: An error occurred creating the game."), std::string::npos)
       << r.errors;
+}
+
+// ---- two copies of the program on one machine ------------------------------------------
+
+namespace {
+
+constexpr int kPanel = 508, kControllers = 614, kPregame = 506, kFirstDivision = 94;
+
+// One copy's folders, modules and settings, ready to start.
+void PrepareCopy(const RunFolder& f, int port) {
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  fs::copy_file(TETHER, f.file("Tether.so"), fs::copy_options::overwrite_existing);
+  f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
+  f.write("Setup.ini", SetupIni(port));
+}
+
+pid_t StartCopy(const RunFolder& f, const Script& s) {
+  VoskOptions o = ridgeback::test::scriptedRun(f, s, 240);
+  return ridgeback::test::startVosk(f, o, f.file("errors.txt"));
+}
+
+VoskResult WaitCopy(const RunFolder& f, pid_t pid) { return ridgeback::test::waitVosk(pid, f.file("errors.txt"), 240); }
+
+bool WaitForFile(const RunFolder& f, const std::string& name, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (f.exists(name)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Title to the network popup, the network chosen; the popup's picture kept.
+Script ToNetwork(const std::string& who) {
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 31, 1000).await(kHeadToHead).press(kHeadToHead, 1);
+  s.await(kConnection).press(kConnection, 7).press(kConnection, 1).await(kNetwork).shot(who + "-network.png", 600);
+  return s;
+}
+
+// The local team picked from the first division's list, back to the team
+// view.
+Script& PickTeam(Script& s, int row) {
+  s.press(kPanel, 10, 600).pick(kPanel, kFirstDivision, row, 600).press(kPanel, 11, 600);
+  return s;
+}
+
+// Controllers and pre-game on, Play, and after the game the main menu and
+// quit.
+Script& ThroughToPlay(Script& s, const std::string& who) {
+  s.await(kControllers, 120000).shot(who + "-controllers.png", 1500).press(kControllers, 32, 300);
+  s.await(kPregame, 120000).shot(who + "-pregame.png", 2500).press(kPregame, 6, 300);
+  s.await(kMenu, 120000).shot(who + "-menu.png", 1000).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
+  return s;
+}
+
+// The frames and messages of both copies kept for a reviewer beside the
+// build's run folder.
+void KeepForReview(const std::string& test, const RunFolder& f, const std::string& who) {
+  fs::path to = fs::path(RIDGEBACK_RUN_DIR).parent_path() / "head_to_head_frames" / test;
+  std::error_code ec;
+  fs::create_directories(to, ec);
+  for (const auto& e : fs::directory_iterator(f.path(), ec))
+    if (e.path().extension() == ".png" || e.path().filename() == "errors.txt")
+      fs::copy_file(e.path(), to / (e.path().extension() == ".png" ? e.path().filename().string()
+                                                                     : who + "-errors.txt"),
+                    fs::copy_options::overwrite_existing, ec);
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+// Two copies: one offers a head-to-head exhibition, the other joins; each
+// picks a team, they chat, go through the controllers and the pre-game
+// screen and Play; both action games get one game with the same seed.
+TEST(HeadToHeadPair, BothCopiesHandTheSameGameToTheirActionGames) {
+  int port = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, port);
+
+  Script a = ToNetwork("home");
+  a.press(kNetwork, 19, 300);
+  a.await(kSetup, 120000).shot("home-setup.png", 1500);
+  a.key("F8", 500).await(kSetupChat).press(kSetupChat, 2, 300).line("+100 type ready when you are").key("RETURN", 300);
+  a.shot("home-chat.png", 500).press(kSetupChat, 4, 300);
+  PickTeam(a, 1).shot("home-picked.png", 1500).press(kSetup, 8, 300);
+  ThroughToPlay(a, "home");
+
+  Script b = ToNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  b.await(kSetup, 120000).shot("road-setup.png", 1500);
+  // The other player's line opens the chat popup by itself.
+  b.await(kSetupChat, 120000).shot("road-chat.png", 800).press(kSetupChat, 4, 300);
+  PickTeam(b, 2).shot("road-picked.png", 1500).press(kSetup, 8, 300);
+  ThroughToPlay(b, "road");
+
+  // The road copy's game goes on until the home copy ends it.
+  road.write("standin.plan", "await-stop\n");
+  pid_t hp = StartCopy(home, a);
+  ASSERT_TRUE(WaitForFile(home, "home-network.png", 120));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  pid_t rp = StartCopy(road, b);
+  VoskResult hr = WaitCopy(home, hp), rr = WaitCopy(road, rp);
+  KeepForReview("exhibition", home, "home");
+  KeepForReview("exhibition", road, "road");
+  EXPECT_EQ(hr.status, 0) << hr.errors;
+  EXPECT_EQ(rr.status, 0) << rr.errors;
+  ASSERT_TRUE(home.exists("seen-1.in")) << hr.errors;
+  ASSERT_TRUE(road.exists("seen-1.in")) << rr.errors;
+  EXPECT_EQ(home.read("standin.log"), "entry 1 exit 4\n");
+  EXPECT_EQ(road.read("standin.log"), "entry 1 exit 4\n");
+  EXPECT_EQ(home.read("seen-1.seed"), road.read("seen-1.seed"));
+  EXPECT_NE(rr.errors.find("message box: Pigskin '98 Multiplayer: The other player has left the game."),
+            std::string::npos)
+      << rr.errors;
+  EXPECT_EQ(hr.errors.find("message box"), std::string::npos) << hr.errors;
+
+  frontendtest::GameIn h, r;
+  ASSERT_TRUE(frontendtest::ReadGame(home.file("seen-1.in"), 1, &h));
+  ASSERT_TRUE(frontendtest::ReadGame(road.file("seen-1.in"), 1, &r));
+  EXPECT_EQ(h.games, 1);
+  EXPECT_EQ(r.games, 1);
+  const handoff::GdiBlock &hg = h.gdi, &rg = r.gdi;
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    EXPECT_EQ(hg.side[side].teamId, rg.side[side].teamId);
+    EXPECT_EQ(hg.side[side].leagueName, rg.side[side].leagueName);
+    EXPECT_EQ(hg.side[side].jersey, rg.side[side].jersey);
+    // The first half's plans of each side are its own player's; the other
+    // player's second half comes with the half-time exchange.
+    const handoff::GdiSide& own = side == 0 ? hg.side[0] : rg.side[1];
+    const handoff::GdiSide& theirs = side == 0 ? rg.side[0] : hg.side[1];
+    for (int slot = 0; slot < handoff::kPlanSlots; ++slot) {
+      EXPECT_FALSE(own.planName[slot].empty()) << slot;
+      if (slot < handoff::kPlanSlots / 2)
+        EXPECT_EQ(own.planName[slot], theirs.planName[slot]) << slot;
+      else
+        EXPECT_EQ(theirs.planName[slot], "") << slot;
+    }
+  }
+  EXPECT_NE(hg.side[0].jersey, hg.side[1].jersey);
+  EXPECT_NE(hg.side[0].teamId, 0);
+  EXPECT_NE(hg.side[1].teamId, 0);
+  // Each copy plays its own side from its keyboard, the other from the link.
+  EXPECT_EQ(hg.side[0].inputDevice, 16);
+  EXPECT_EQ(hg.side[1].inputDevice, 32);
+  EXPECT_EQ(rg.side[0].inputDevice, 32);
+  EXPECT_EQ(rg.side[1].inputDevice, 16);
+  EXPECT_EQ(hg.qtrLength, rg.qtrLength);
+  // The home copy's site and weather.
+  EXPECT_EQ(hg.temp, rg.temp);
+  EXPECT_EQ(hg.humid, rg.humid);
+  EXPECT_EQ(hg.wind, rg.wind);
+  EXPECT_EQ(hg.windDir, rg.windDir);
+  EXPECT_EQ(hg.conditions, rg.conditions);
+  EXPECT_EQ(h.std.stadiumValue, r.std.stadiumValue);
+  EXPECT_EQ(h.std.stadiumType, r.std.stadiumType);
+  EXPECT_EQ(h.std.stadiumName, r.std.stadiumName);
+  EXPECT_FALSE(h.std.stadiumName.empty());
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/chat_popup.h"
 #include "frame/frame.h"
 #include "frame/help.h"
 #include "frame/plan_chooser.h"
@@ -225,6 +226,9 @@ void siteFromHomeCity() {
 
 // ---- the match-up ------------------------------------------------------------------
 
+// The other player's side of a connected head-to-head game.
+bool othersSide(int side) { return linked() && SetupKind != kSetupLinkLeagueGame && notLocal[side]; }
+
 void fillLogo(CRequester* r, int side) {
   CGadget* g = find(r, kPregameLogo[side]);
   CBOABitmap* b = g ? g->getBitmap(0) : nullptr;
@@ -233,7 +237,9 @@ void fillLogo(CRequester* r, int side) {
   int logo = team->GetLogo();
   bool colour = false;
   League* league = slotLeague(side);
-  if (league && league->GetBuiltInTeams() == 0) {
+  if (othersSide(side)) {
+    logo = logocells::kOtherPlayerLogo;
+  } else if (league && league->GetBuiltInTeams() == 0) {
     logo = SetupKind == kSetupAllStar ? (side ? logocells::kAllStarRoadLogo : logocells::kAllStarHomeLogo)
                                       : logocells::kGenericLogo;
     colour = logo == logocells::kGenericLogo;
@@ -254,20 +260,22 @@ void FillMatchupDisplay(CRequester* r) {
   for (int side = 0; side < 2; ++side) {
     fillLogo(r, side);
     Team* team = slotTeam(side);
+    // The other player's team is known by the names he sent.
+    bool others = othersSide(side);
     if (CGadget* g = find(r, kCity[side])) {
       g->setFont(kCityFont);
-      g->setString(team ? team->GetCity() : "");
+      g->setString(others ? CurrentSetup->GetTeamCity(side) : team ? team->GetCity() : "");
       g->Hide();
     }
     if (CGadget* g = find(r, kNickname[side])) {
       g->setFont(kNicknameFont);
-      g->setString(team ? team->GetNickname() : "");
+      g->setString(others ? CurrentSetup->GetTeamNickname(side) : team ? team->GetNickname() : "");
       g->Hide();
     }
     if (CGadget* g = find(r, kLeagueText[side])) {
       League* l = slotLeague(side);
       g->setFont(kLeagueFont);
-      g->setString(l ? l->GetLeagueName() : "");
+      g->setString(others ? AMultiPlayer.GetPreGameLeague() : l ? l->GetLeagueName() : "");
       FitGadgetTextFont(g);
       g->Hide();
     }
@@ -586,6 +594,25 @@ void PregameScreen() {
   if (!CurrentSetup && QuickStartSetup) CurrentSetup = new QuickStart(*QuickStartSetup);
   if (!CurrentSetup || !CurrentGame) return;
   if (CurrentSetup->LoadExbFile()) takeBackExhibition();
+  if (linked()) {
+    int local = AMultiPlayer.GetTeamIndex() == 1 ? 0 : 1;
+    if (CurrentGame->GetInputDevice(local) == kInputComputer) {
+      CurrentGame->SetInputDevice(local, kInputLocal16);
+      CurrentGame->SetPassValid(local, 1);
+    }
+    int remote = AMultiPlayer.GetRemoteTeamIndex() == 1 ? 0 : 1;
+    CurrentGame->SetPassValid(remote, 0);
+    CurrentGame->SetInputDevice(remote, kInputComputer);
+    // Over the internet service the action stays at Basic unless the
+    // service allows more.
+    if (AMultiPlayer.GetMultiplayerType() == GenericMultiPlayer::kInternet && fInternetArcadeMode == 0) {
+      actionLocked = 1;
+      for (int side = 0; side < 2; ++side) {
+        CurrentSetup->SetAction(side, 0);
+        CurrentGame->SetArcadeMode(side, 0);
+      }
+    }
+  }
   if (!CurrentGame->GetStadiumName()[0]) siteFromHomeCity();
   leagueGame = CurrentSetup->GetLeagueGame() == 1 ? 1 : 0;
   notLocal[0] = notLocal[1] = 0;
@@ -593,7 +620,21 @@ void PregameScreen() {
   if (SetupKind == kSetupLinkLeagueGame || linked()) {
     for (int side = 0; side < 2; ++side)
       if (Team* t = CurrentGame->GetTeam(side)) CurrentSetup->SetTeamId(side, (int8_t)t->GetId());
+    if (linked()) {
+      if (AMultiPlayer.GetRemoteTeamIndex() == 0) {
+        notLocal[1] = 1;
+      } else {
+        notLocal[0] = 1;
+        settingsLocked = 1;
+      }
+    }
     if (!leagueGame) CurrentGame->SetWeather(0);
+    if (linked()) {
+      DisableScreen();
+      AMultiPlayer.StartWaitFor();
+      ExchangeHomeSite();
+      AMultiPlayer.EndWaitFor();
+    }
   } else if (leagueGame) {
     for (int side = 0; side < 2; ++side)
       if (Team* t = CurrentGame->GetTeam(side)) notLocal[side] = t->GetControl() == 0 ? 1 : 0;
@@ -602,6 +643,7 @@ void PregameScreen() {
   for (CRequester*& p : popups) p = nullptr;
   plansSide = 0;
   CRequester* r = LoadRequester(kLoadScreen, kPregameScreen, nullptr, nullptr, nullptr);
+  r->setKeyboardHandler(ChatKeyHook);
   delete cityList;
   cityList = LoadCityList();
   FillMatchupDisplay(r);
@@ -654,6 +696,7 @@ void FreePregameScreen() {
 void PregameHandler(int16_t gadget) {
   switch (gadget) {
     case kPregameBack: {
+      if (!ConfirmLinkGameCancel()) return;
       bool toWeek = (notLocal[0] && notLocal[1]) || CurrentGame->GetGameSim() == 0;
       FreePregameScreen();
       if (!toWeek)
@@ -665,6 +708,7 @@ void PregameHandler(int16_t gadget) {
       break;
     }
     case kPregamePlay:
+      if (linked()) DisableScreen();
       FreePregameScreen();
       LaunchGame();
       break;
@@ -760,6 +804,7 @@ void PlansPopupHandler(int16_t gadget) {
       ChoosePlanFile(kPlanChooserPopup, &chooserSetup, 1, gadget == 21, nullptr);
       break;
     case kEditPlans:
+      if (!ConfirmLinkGameCancel()) return;
       FreePregameScreen();
       ExitToPlayEditor(plansSide);
       break;

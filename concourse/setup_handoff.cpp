@@ -99,8 +99,10 @@ void endModule() {
 }  // namespace
 
 void GameSetupScreen() {
+  AMultiPlayer.SetMsgProc(nullptr);
   if (CurrentLeague) CurrentLeague->ClosePlayerFile();
   CRequester* r = LoadRequester(kLoadScreen, kSetupScreen, nullptr, nullptr, nullptr);
+  r->setKeyboardHandler(ChatKeyHook);
   for (int n : {kSetupTitle, kSetupLinkTitle, kSetupBack, kSetupContinue}) hide(r, n);
   CGadget* anchor = FindTwinkleGadget(r);
   if (anchor) anchor->Hide();
@@ -137,11 +139,8 @@ void GameSetupScreen() {
   logoTimer->Start();
 
   SetScreenHandlerOn(r, GameSetupHandler);
-  if (linked) {
-    r->setKeyboardHandler(ChatKeyHook);
-    AMultiPlayer.SetChatAlertProc(ChatRequester);
-  }
   SetupKind = kSetupExhibition;
+  AMultiPlayer.SetMsgProc(OnLinkMessage);
 }
 
 void RunSetupAnimation(int run) {
@@ -189,19 +188,50 @@ bool PrepareSetupPopup() {
   ShowSideDetails(0, 1);
   FillNameFields(kLeagueName[0], kTeamName[0], 0);
   FillNameFields(kLeagueName[1], kTeamName[1], 1);
+  if (AMultiPlayer.IsInitialized()) {
+    // The other player's side is his to choose.
+    int remote = LinkRemoteSide(), local = LinkLocalSide();
+    if (PanelRequester) {
+      PanelRequester->enableGadget((int16_t)kTeamName[remote], 0);
+      PanelRequester->enableGadget((int16_t)kLeagueName[remote], 0);
+      if (CGadget* slider = PanelRequester->findAnyGadget((int16_t)kTeamSlider[remote])) slider->Enable(0, 1);
+    }
+    ShowSideDetails(local, 1);
+    for (int i = 0; i < kStatLines; ++i) hide(PanelRequester, kFirstStatLine[remote] + i);
+    DisableScreen();
+    AMultiPlayer.StartWaitFor();
+    SendLocalTeamInfo();
+    EnableScreen();
+    AMultiPlayer.EndWaitFor();
+    AMultiPlayer.SetChatAlertProc(ChatRequester);
+  }
   return true;
 }
 
 void GameSetupHandler(int16_t gadget) {
   switch (gadget) {
     case kSetupBack:
+      if (!ConfirmLinkGameCancel()) return;
       DeleteGameSetup();
       FreeSetupEffects();
       MainMenuScreen();
       break;
-    case kSetupContinue:
-      CommitGameSetup(SetupKind);
+    case kSetupContinue: {
+      if (!AMultiPlayer.IsInitialized()) {
+        CommitGameSetup(SetupKind);
+        break;
+      }
+      DisableScreen();
+      AMultiPlayer.StartWaitFor();
+      int agreed = ContinueLinkHandshake();
+      if (!agreed) {
+        EnableScreen();
+        DrawAllRequesters(nullptr, 1);
+      }
+      AMultiPlayer.EndWaitFor();
+      if (agreed) CommitGameSetup(SetupKind);
       break;
+    }
     default:
       break;
   }
@@ -298,6 +328,10 @@ void CommitGameSetup(int32_t kind) {
   }
   CurrentSetup->SetQtrLength((uint8_t)quarter);
   CurrentGame->SetQtrLength(quarter);
+  if (AMultiPlayer.IsInitialized()) {
+    if (Team* theirs = CurrentGame->GetTeam(LinkRemoteSide())) theirs->SetCity(AMultiPlayer.GetPreGameTeam());
+    if (League* mine = CurrentSetup->GetLeague(LinkLocalSide())) mine->ClosePlayerFile();
+  }
   FinishGameSetup();
 }
 
@@ -316,6 +350,13 @@ void FinishGameSetup() {
 }
 
 void LaunchGame() {
+  if (AMultiPlayer.IsInitialized() && !ExchangeMultiplayerSetup(AMultiPlayer.GetGameType() == MultiPlayer::kHeadToHead)) {
+    EnableScreen();
+    AMultiPlayer.StopTheGame();
+    AMultiPlayer.Finalize();
+    MainMenuScreen();
+    return;
+  }
   ResetIdleDeadline();
   if (SetupKind != kSetupLinkLeagueGame) {
     RotateGameFiles(1);

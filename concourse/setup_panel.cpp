@@ -20,6 +20,7 @@
 #include "launcher/host.h"
 #include "league_chooser.h"
 #include "setup_screens.h"
+#include "twoplayer/multiplayer.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"
 #include "ui/voz.h"
@@ -27,6 +28,7 @@
 
 CRequester* PanelRequester;
 const char kNoStatText[] = "No Stat Yet";
+const char kNotSetText[] = "Not Set";
 
 namespace {
 
@@ -103,6 +105,14 @@ void setText(int number, const char* text) {
   if (CGadget* g = gad(number)) g->setString(text ? text : "");
 }
 
+// A new team of the local side goes to the other machine at once.
+void sendTeam() {
+  if (!AMultiPlayer.IsInitialized()) return;
+  DisableScreen();
+  SendLocalTeamInfo();
+  EnableScreen();
+}
+
 void unlinkAll(GenList<Team>& teams) {
   while (teams.size() > 0) {
     teams.start();
@@ -152,6 +162,7 @@ void SetupPopupHandler(int16_t gadget) {
       DrawTeamLogo(side, 1);
       TeamSliderMoved(side);
       ShowSideDetails(side, 1);
+      sendTeam();
       return;
     }
     if (gadget == kTeamName[side]) {
@@ -163,7 +174,10 @@ void SetupPopupHandler(int16_t gadget) {
       return;
     }
   }
-  if (gadget >= kFirstDivisionList && gadget < kFirstDivisionList + 6) TeamListChosen(shownSide, gadget);
+  if (gadget >= kFirstDivisionList && gadget < kFirstDivisionList + 6) {
+    TeamListChosen(shownSide, gadget);
+    sendTeam();
+  }
 }
 
 void SetSetupView(int newView) {
@@ -190,7 +204,8 @@ void SetSetupView(int newView) {
   if (details) FillTeamLists(shownSide);
   for (int n : {kLogo[0], kLogoFrame[0], kLogo[1], kLogoFrame[1], kToDetailsView}) show(n, !details);
   for (int side = 0; side < 2; ++side) {
-    int on = !details;
+    // The other player's slider is his.
+    int on = !details && side != LinkRemoteSide();
     if (PanelRequester) {
       if (gad(kTeamSlider[side])) PanelRequester->showChain((int16_t)kTeamSlider[side], on);
       if (gad(kSliderChain[side])) PanelRequester->showChain((int16_t)kSliderChain[side], on);
@@ -266,8 +281,9 @@ void DrawTeamLogo(int side, int withFrame) {
   if (!b || !archive || !league) return;
   Team* team = league->GetTeam(TeamAtSlider(side));
   if (!team) return;
-  bool generic = !league->GetBuiltInTeams();
-  int cell = generic ? logocells::kGenericCell : LogoCellNumber(team->GetLogo());
+  bool other = side == LinkRemoteSide();
+  bool generic = !other && !league->GetBuiltInTeams();
+  int cell = other ? logocells::kOtherPlayerCell : generic ? logocells::kGenericCell : LogoCellNumber(team->GetLogo());
   VOZ_CELL* c = cell >= 0 ? archive->LoadCellNum(cell, 0) : nullptr;
   if (!c) return;
   b->SetCellPtr(c, 1);
@@ -300,6 +316,12 @@ void RedrawTeamLogo(int side, int withFrame) {
 }
 
 void FillNameFields(int leagueGadget, int teamGadget, int side) {
+  if (side == LinkRemoteSide()) {
+    setText(leagueGadget, kNotSetText);
+    setText(teamGadget, kNotSetText);
+    ShowTeamStats(side, -1, -1);
+    return;
+  }
   League* league = sideLeague(side);
   if (CGadget* g = gad(leagueGadget)) {
     if (leagueNameFont[side] >= 0) g->setFont(leagueNameFont[side]);

@@ -58,6 +58,34 @@ int PickRandomTeam(GenList<Team>* list);
 void FreeSetupEffects();
 void DeleteGameSetup();
 
+// ---- two machines ---------------------------------------------------------------------
+
+// The local and the other player's side (0 home, 1 road); -1 without a
+// connection.
+int LinkLocalSide();
+int LinkRemoteSide();
+// Without a connection true; with one the question whether to end the game,
+// and on yes the game ended (true); false keeps the screen.
+bool ConfirmLinkGameCancel();
+extern const char kCancelLinkGameText[];
+extern const char kCancelLinkGameTitle[];
+extern const char kLeaguesDifferText[];
+extern const char kLeaguesRefusedText[];
+// The texts of the local side's name gadgets and its nickname, to the
+// other machine.
+void SendLocalTeamInfo();
+// Every 120th call, or when forced: the other player's team into the other
+// side.
+void PollRemoteTeamInfo(int force);
+// Continue on a linked set-up screen: both teams known to both machines, the
+// leagues compared; 1 when both go on.
+int ContinueLinkHandshake();
+// Plans, settings and (for a new game) the leagues of both sides; the
+// link's result, 0 on failure.
+int ExchangeMultiplayerSetup(int sendLeagues);
+// The home machine's stadium and weather to the road machine.
+int ExchangeHomeSite();
+
 // The message of a set-up whose league cannot give both sides a team.
 extern const char kTooFewTeamsText[];
 extern const char kNoPlayableTeamsText[];
@@ -129,6 +157,8 @@ void FreePanelArchives();
 
 constexpr float kNoStat = -99.0f;
 extern const char kNoStatText[];
+// The other player's names until his team arrives.
+extern const char kNotSetText[];
 
 // ---- the controller screen ---------------------------------------------------------------
 

@@ -247,9 +247,11 @@ LRESULT LeagueWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
       TakeControl();
       return 0;
     case WM_QX_PRACTICE:
-      // Without a connection there is nothing the answer could end.
-      MyMessageBox(wnd, "Are you sure you wish to disconnect?", "Pigskin '97 MultiPlayer",
-                   MB_OKCANCEL | MB_ICONQUESTION);
+      if (MyMessageBox(wnd, "Are you sure you wish to disconnect?", "Pigskin '97 MultiPlayer",
+                       MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+        AMultiPlayer.StopTheGame();
+        AMultiPlayer.Finalize();
+      }
       return 0;
   }
   return ibDefWindowProc(wnd, msg, wp, lp);

@@ -7,12 +7,17 @@
 //   ratings          leave the ratings editor's hand-off for the league of
 //                    game.in's home side, with the shared exit code 11
 //   ratings-damaged  the same with a hand-off cut short
+//   await-stop       a two-player game: the link polled, as the game's loop
+//                    polls it, until the other machine ends the game (at
+//                    most 60 s)
 // and returns 1, the league front end.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "headless.h"
@@ -20,6 +25,7 @@
 #include "launcher/glue.h"
 #include "league/editor_handoff.h"
 #include "league/handoff_layout.h"
+#include "twoplayer/multiplayer.h"
 
 namespace {
 
@@ -64,6 +70,14 @@ void writeRatingsHandoff(bool damaged) {
   GlueApp.SetExitFlag(11);
 }
 
+void awaitStop() {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (AMultiPlayer.IsInitialized() && std::chrono::steady_clock::now() < end) {
+    AMultiPlayer.LookForMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int QXMain() {
@@ -79,8 +93,10 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   if (platform::headless::lastFrame(&frame))
     platform::headless::writeFramePng(frame, ("seen-" + std::to_string(entry + 1) + ".png").c_str());
   std::ofstream("standin.log", std::ios::app) << "entry " << entry + 1 << " exit " << GlueApp.GetExitFlag() << "\n";
+  std::ofstream("seen-" + std::to_string(entry + 1) + ".seed") << GlueApp.GetSeed() << "\n";
   std::string plan = planLine(entry);
   if (plan == "ratings") writeRatingsHandoff(false);
   if (plan == "ratings-damaged") writeRatingsHandoff(true);
+  if (plan == "await-stop") awaitStop();
   return 1;
 }

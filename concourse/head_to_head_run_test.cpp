@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -140,7 +141,8 @@ TEST(HeadToHeadRun, JoinsTheGameTheOtherMachineOffers) {
   CloseAtTheSetupScreen(s);
   auto r = RunVosk(f, port, s);
   EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.errors.find("message box: Pigskin"), std::string::npos) << r.errors;
+  // No message of the lobby (the other machine's leaving may be told).
+  EXPECT_EQ(r.errors.find("message box: Pigskin '98: "), std::string::npos) << r.errors;
   EXPECT_EQ(peer.Wait(), 0) << peer.Out();
   EXPECT_NE(peer.Out().find("connected: Pat"), std::string::npos) << peer.Out();
   EXPECT_NE(peer.Out().find("version: same"), std::string::npos) << peer.Out();
@@ -163,7 +165,8 @@ TEST(HeadToHeadRun, OffersAGameThatTheOtherMachineJoins) {
   CloseAtTheSetupScreen(s);
   auto r = RunVosk(f, port, s);
   EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.errors.find("message box: Pigskin"), std::string::npos) << r.errors;
+  // No message of the lobby (the other machine's leaving may be told).
+  EXPECT_EQ(r.errors.find("message box: Pigskin '98: "), std::string::npos) << r.errors;
   EXPECT_EQ(peer.Wait(), 0) << peer.Out();
   EXPECT_NE(peer.Out().find("version: same"), std::string::npos) << peer.Out();
   EXPECT_NE(peer.Out().find("connected: Lee with Your Player Name, slave"), std::string::npos) << peer.Out();
@@ -392,4 +395,201 @@ TEST(HeadToHeadPair, BothCopiesHandTheSameGameToTheirActionGames) {
   EXPECT_EQ(h.std.stadiumType, r.std.stadiumType);
   EXPECT_EQ(h.std.stadiumName, r.std.stadiumName);
   EXPECT_FALSE(h.std.stadiumName.empty());
+}
+
+// ---- a linked set-up screen against linkpeer --------------------------------------------
+
+namespace {
+
+constexpr char kCancelQuestion[] =
+    "message box: Pigskin '98: MultiPlayer game is currently in progress.\tDo you want to cancel it?";
+constexpr char kLeftMessage[] = "The other player has left the game.";
+
+// Joins linkpeer's offered game and waits on the set-up screen.
+Script JoinedSetup() {
+  Script s = ToTheNetworkPopup();
+  s.press(kNetwork, 20, 300).press(kNetwork, 18);
+  s.await(kSetup);
+  return s;
+}
+
+Script& QuitFromMenu(Script& s) {
+  s.await(kMenu).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
+  return s;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// The other machine has not sent its team: its side reads "Not Set" with
+// the other player's logo, and its slider and statistics are not shown.
+TEST(HeadToHeadRun, TheOtherSideIsNotSetUntilItsTeamArrives) {
+  int port = FreePort();
+  Peer peer(port);
+  peer.Start({"create", "Pat", "version", "1.08", "left"});
+  RunFolder f;
+  Script s = JoinedSetup();
+  s.shot("not-set.png", 1500);
+  s.line("answer Pigskin '98 = Yes").press(kSetup, 7, 300);
+  QuitFromMenu(s);
+  auto r = RunVosk(f, port, s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(peer.Wait(), 0) << peer.Out();
+  EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_setup_not_set", f.file("not-set.png")));
+}
+
+// Back asks whether the game is to end: No keeps the screen, Yes ends the
+// game for both machines and opens the main menu.
+TEST(HeadToHeadRun, BackOnTheLinkedSetupAsksAndYesEndsTheGame) {
+  int port = FreePort();
+  Peer peer(port);
+  peer.Start({"create", "Pat", "version", "1.08", "left"});
+  RunFolder f;
+  Script s = JoinedSetup();
+  s.line("answer Pigskin '98 = No").line("answer Pigskin '98 = Yes");
+  s.press(kSetup, 7, 1000).press(kSetup, 7, 1000);
+  QuitFromMenu(s);
+  auto r = RunVosk(f, port, s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(Count(r.errors, kCancelQuestion), 2u) << r.errors;
+  EXPECT_EQ(peer.Wait(), 0) << peer.Out();
+  EXPECT_NE(peer.Out().find("left: the other player left"), std::string::npos) << peer.Out();
+  EXPECT_NE(peer.dir.read("err.txt").find(kLeftMessage), std::string::npos) << peer.dir.read("err.txt");
+}
+
+// The disconnect message: OK ends the game; back then asks nothing.
+TEST(HeadToHeadRun, TheDisconnectQuestionEndsTheGame) {
+  int port = FreePort();
+  Peer peer(port);
+  peer.Start({"create", "Pat", "version", "1.08", "left"});
+  RunFolder f;
+  Script s = JoinedSetup();
+  s.line("answer Pigskin '97 MultiPlayer = OK").line("+1000 post 3026 0");
+  s.press(kSetup, 7, 1500);
+  QuitFromMenu(s);
+  auto r = RunVosk(f, port, s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("message box: Pigskin '97 MultiPlayer: Are you sure you wish to disconnect?"),
+            std::string::npos)
+      << r.errors;
+  EXPECT_EQ(r.errors.find(kCancelQuestion), std::string::npos) << r.errors;
+  EXPECT_EQ(peer.Wait(), 0) << peer.Out();
+  EXPECT_NE(peer.Out().find("left: the other player left"), std::string::npos) << peer.Out();
+}
+
+// The other machine goes away: the loss is told, the screen stays, and
+// back opens the main menu without asking.
+TEST(HeadToHeadRun, ALostConnectionIsToldAndTheSetupScreenStays) {
+  int port = FreePort();
+  Peer peer(port);
+  peer.Start({"create", "Pat", "version", "1.08"});
+  RunFolder f;
+  Script s = JoinedSetup();
+  s.shot("lost.png", 60000).press(kSetup, 7, 300);
+  QuitFromMenu(s);
+  auto r = RunVosk(f, port, s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("message box: Pigskin '98 MultiPlayer: The connection to the other player has been lost."),
+            std::string::npos)
+      << r.errors;
+  EXPECT_EQ(r.errors.find(kCancelQuestion), std::string::npos) << r.errors;
+  EXPECT_TRUE(f.exists("lost.png"));
+}
+
+// ---- two copies through linkrelay ----------------------------------------------------
+
+namespace {
+
+// linkrelay between the two copies: the joiner connects to it, it forwards
+// to the creator.
+struct Relay {
+  TempDir dir;
+  pid_t pid = -1;
+  Relay(int listen, int to, std::vector<std::string> faults = {}) {
+    std::vector<std::string> args = {LINKRELAY, std::to_string(listen), "127.0.0.1:" + std::to_string(to)};
+    args.insert(args.end(), faults.begin(), faults.end());
+    pid = linkpeer::SpawnInFolder(dir.path, args);
+  }
+  void Kill() {
+    if (pid <= 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+  ~Relay() { Kill(); }
+};
+
+// Every league file of a copy's folder, by name.
+std::map<std::string, std::string> LeagueFiles(const RunFolder& f) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(f.path())) {
+    std::string n = e.path().filename().string();
+    if (n.rfind("_DEFAULT.", 0) == 0 || n.rfind("ROSTA97.", 0) == 0) files[n] = Bytes(e.path());
+  }
+  return files;
+}
+
+// The names of the files that went or changed (the program makes its
+// statistics files where there are none).
+std::string ChangedFiles(const std::map<std::string, std::string>& before,
+                         const std::map<std::string, std::string>& after) {
+  std::string changed;
+  for (const auto& [name, bytes] : before) {
+    auto it = after.find(name);
+    if (it == after.end()) changed += name + " went; ";
+    else if (it->second != bytes) changed += name + " changed; ";
+  }
+  return changed;
+}
+
+}  // namespace
+
+// The connection is cut while both copies show the set-up screen: each
+// tells the loss and keeps the screen; back then opens the main menu
+// without the question, and no league file has changed.
+TEST(HeadToHeadPair, AConnectionCutOnTheSetupScreenIsToldOnBothSides) {
+  int port = FreePort(), relayPort = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, relayPort);
+  const auto homeLeagues = LeagueFiles(home), roadLeagues = LeagueFiles(road);
+  ASSERT_FALSE(homeLeagues.empty());
+  Relay relay(relayPort, port);
+
+  Script a = ToNetwork("home");
+  a.press(kNetwork, 19, 300).await(kSetup, 120000).shot("home-setup.png", 1500);
+  a.shot("home-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("home-menu.png", 1000);
+  QuitFromMenu(a);
+  Script b = ToNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600).await(kSetup, 120000).shot("road-setup.png", 1500);
+  b.shot("road-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("road-menu.png", 1000);
+  QuitFromMenu(b);
+
+  pid_t hp = StartCopy(home, a);
+  ASSERT_TRUE(WaitForFile(home, "home-network.png", 120));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  pid_t rp = StartCopy(road, b);
+  bool both = WaitForFile(home, "home-setup.png", 120) && WaitForFile(road, "road-setup.png", 120);
+  relay.Kill();
+  VoskResult hr = WaitCopy(home, hp), rr = WaitCopy(road, rp);
+  KeepForReview("cut-on-setup", home, "home");
+  KeepForReview("cut-on-setup", road, "road");
+  ASSERT_TRUE(both) << hr.errors << rr.errors;
+  const char lost[] = "message box: Pigskin '98 MultiPlayer: The connection to the other player has been lost.";
+  for (const VoskResult* r : {&hr, &rr}) {
+    EXPECT_EQ(r->status, 0) << r->errors;
+    EXPECT_NE(r->errors.find(lost), std::string::npos) << r->errors;
+    EXPECT_EQ(r->errors.find(kCancelQuestion), std::string::npos) << r->errors;
+  }
+  EXPECT_TRUE(home.exists("home-menu.png"));
+  EXPECT_TRUE(road.exists("road-menu.png"));
+  EXPECT_EQ(ChangedFiles(homeLeagues, LeagueFiles(home)), "");
+  EXPECT_EQ(ChangedFiles(roadLeagues, LeagueFiles(road)), "");
+  EXPECT_FALSE(home.exists("seen-1.in"));
+  EXPECT_FALSE(road.exists("seen-1.in"));
 }

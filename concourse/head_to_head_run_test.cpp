@@ -280,7 +280,10 @@ Script& PickTeam(Script& s, int row) {
 // quit.
 Script& ThroughToPlay(Script& s, const std::string& who) {
   s.await(kControllers, 120000).shot(who + "-controllers.png", 1500).press(kControllers, 32, 300);
-  s.await(kPregame, 120000).shot(who + "-pregame.png", 2500).press(kPregame, 6, 300);
+  s.await(kPregame, 120000).shot(who + "-pregame.png", 2500);
+  // The options and the weather: the road machine's are the home machine's.
+  s.press(kPregame, 128, 300).shot(who + "-options.png", 1500).press(kPregame, 8, 300).shot(who + "-weather.png", 1500);
+  s.press(kPregame, 6, 300);
   s.await(kMenu, 120000).shot(who + "-menu.png", 1000).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
   return s;
 }
@@ -592,4 +595,102 @@ TEST(HeadToHeadPair, AConnectionCutOnTheSetupScreenIsToldOnBothSides) {
   EXPECT_EQ(ChangedFiles(roadLeagues, LeagueFiles(road)), "");
   EXPECT_FALSE(home.exists("seen-1.in"));
   EXPECT_FALSE(road.exists("seen-1.in"));
+}
+
+// The two copies' league of one name differs in its files: each player is
+// asked, and the game goes on only when both say yes.
+TEST(HeadToHeadPair, DifferentLeagueFilesGoOnOnlyWhenBothPlayersAgree) {
+  int port = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, port);
+  // The road copy's league: the trophy's name and one byte of the players.
+  for (auto [name, at] : {std::pair<const char*, size_t>{"ROSTA97.lge", 0x3f}, {"ROSTA97.pyr", 0x640}}) {
+    std::string bytes = Bytes(road.file(name));
+    ASSERT_GT(bytes.size(), at);
+    bytes[at] = (char)(bytes[at] ^ 1);
+    std::ofstream(road.file(name), std::ios::binary | std::ios::trunc) << bytes;
+  }
+
+  Script a = ToNetwork("home");
+  a.press(kNetwork, 19, 300).await(kSetup, 120000);
+  a.press(kSetup, 8, 1000).shot("home-refused.png", 3000).press(kSetup, 8, 1000);
+  a.await(kControllers, 120000).shot("home-controllers.png", 1500);
+  a.line("answer Pigskin '98 = Yes").press(kControllers, 31, 300).await(kSetup).press(kSetup, 7, 1000);
+  QuitFromMenu(a);
+  Script b = ToNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600).await(kSetup, 120000);
+  b.line("answer Ridgeback '98 = Cancel").press(kSetup, 8, 1000).press(kSetup, 8, 3000);
+  b.await(kControllers, 120000).press(kControllers, 31, 8000).await(kSetup).press(kSetup, 7, 1000);
+  QuitFromMenu(b);
+
+  pid_t hp = StartCopy(home, a);
+  ASSERT_TRUE(WaitForFile(home, "home-network.png", 120));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  pid_t rp = StartCopy(road, b);
+  VoskResult hr = WaitCopy(home, hp), rr = WaitCopy(road, rp);
+  KeepForReview("different-leagues", home, "home");
+  KeepForReview("different-leagues", road, "road");
+  EXPECT_EQ(hr.status, 0) << hr.errors;
+  EXPECT_EQ(rr.status, 0) << rr.errors;
+  const std::string asked =
+      "message box: Ridgeback '98: Your league files are different from your opponent's league files.  Do you wish "
+      "to continue?";
+  const std::string refused = "message box: Ridgeback '98: The other player has elected not to play with mismatched leagues.";
+  EXPECT_EQ(Count(hr.errors, asked), 2u) << hr.errors;
+  EXPECT_EQ(Count(rr.errors, asked), 2u) << rr.errors;
+  EXPECT_EQ(Count(hr.errors, refused), 1u) << hr.errors;
+  EXPECT_EQ(Count(rr.errors, refused), 0u) << rr.errors;
+  EXPECT_TRUE(home.exists("home-controllers.png"));
+  // The home player ended the game on the controller screen.
+  EXPECT_NE(rr.errors.find(kLeftMessage), std::string::npos) << rr.errors;
+  EXPECT_FALSE(home.exists("seen-1.in"));
+  EXPECT_FALSE(road.exists("seen-1.in"));
+}
+
+// The connection is cut while Play's exchange runs (every frame held up in
+// the relay, so that the exchange lasts): both copies end the game, show
+// the main menu and hand nothing to the action game.
+TEST(HeadToHeadPair, AConnectionCutDuringPlaysExchangeEndsTheGameOnBothSides) {
+  int port = FreePort(), relayPort = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, relayPort);
+  Relay relay(relayPort, port, {"--delay", "200"});
+
+  auto toPlay = [](Script& s, const std::string& who) {
+    s.await(kSetup, 120000).press(kSetup, 8, 1000);
+    s.await(kControllers, 120000).press(kControllers, 32, 1000);
+    s.await(kPregame, 120000).shot(who + "-pregame.png", 1500).press(kPregame, 6, 300);
+    s.await(kMenu, 120000).shot(who + "-menu.png", 1000);
+    QuitFromMenu(s);
+  };
+  Script a = ToNetwork("home");
+  a.press(kNetwork, 19, 300);
+  toPlay(a, "home");
+  Script b = ToNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  toPlay(b, "road");
+
+  pid_t hp = StartCopy(home, a);
+  ASSERT_TRUE(WaitForFile(home, "home-network.png", 120));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  pid_t rp = StartCopy(road, b);
+  bool both = WaitForFile(home, "home-pregame.png", 180) && WaitForFile(road, "road-pregame.png", 180);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  relay.Kill();
+  VoskResult hr = WaitCopy(home, hp), rr = WaitCopy(road, rp);
+  KeepForReview("cut-in-play", home, "home");
+  KeepForReview("cut-in-play", road, "road");
+  ASSERT_TRUE(both) << hr.errors << rr.errors;
+  for (const VoskResult* r : {&hr, &rr}) {
+    EXPECT_EQ(r->status, 0) << r->errors;
+    EXPECT_EQ(r->errors.find(kCancelQuestion), std::string::npos) << r->errors;
+  }
+  EXPECT_TRUE(home.exists("home-menu.png"));
+  EXPECT_TRUE(road.exists("road-menu.png"));
+  EXPECT_FALSE(home.exists("seen-1.in"));
+  EXPECT_FALSE(road.exists("seen-1.in"));
+  EXPECT_FALSE(home.exists("game.in"));
+  EXPECT_FALSE(road.exists("game.in"));
 }

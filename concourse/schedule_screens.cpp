@@ -33,14 +33,6 @@
 #include "setup_screens.h"
 #include "ui/fx.h"
 
-const char* const WeekNames[kWeekNameCount] = {
-    "Week One",        "Week Two",       "Week Three",          "Week Four",
-    "Week Five",       "Week Six",       "Week Seven",          "Week Eight",
-    "Week Nine",       "Week Ten",       "Week Eleven",         "Week Twelve",
-    "Week Thirteen",   "Week Fourteen",  "Week Fifteen",        "Week Sixteen",
-    "Week Seventeen",  "Week Eighteen",  "Wild Card Games",     "Divisional Playoffs",
-    "Conference Championships",          "League Championships"};
-
 const int16_t kPlayBoxes[kTableRows] = {11, 13, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 const int16_t kSimBoxes[kTableRows] = {26, 27, 29, 28, 30, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41};
 const int16_t kFastBoxes[kTableRows] = {42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56};
@@ -404,23 +396,6 @@ int GetSelectedGame() { return record ? (int)(int8_t)record->selectedGame : -1; 
 int PlayoffRoundBits(int format) {
   static const int kBits[] = {0, 8, 9, 13, 15};
   return format >= 1 && format <= 4 ? kBits[format] : 0;
-}
-
-int WeekNameIndex(const Schedule& schedule, int week) {
-  const int regular = schedule.GetInfo(3, 0);
-  if (week < 0 || week >= schedule.GetInfo(0, 0)) return -1;
-  if (week < regular) return week < kFirstRoundName ? week : -1;
-  // Play-off week k is the round of the (k+1)-th set bit.
-  int k = week - regular;
-  const int code = schedule.GetPlayoffCode();
-  for (int bit = 0; bit < 4; ++bit)
-    if ((code & (1 << bit)) && k-- == 0) return kFirstRoundName + bit;
-  return -1;
-}
-
-const char* WeekTitle(const Schedule& schedule, int week) {
-  int index = WeekNameIndex(schedule, week);
-  return index >= 0 ? WeekNames[index] : "";
 }
 
 int ScheduleDateWeek(League* league) {

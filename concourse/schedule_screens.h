@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "league/week_names.h"
+
 class CRequester;
 class League;
 class Schedule;
@@ -60,14 +62,8 @@ void InitScheduleStateAfterReplay(int mode);
 int GetSelectedWeek();
 int GetSelectedGame();
 
-// Week names: 0-17 the regular weeks, 18-21 the play-off rounds.
-constexpr int kWeekNameCount = 22, kFirstRoundName = 18;
-extern const char* const WeekNames[kWeekNameCount];
 // The play-off code of a play-off format (1-4); 0 for another.
 int PlayoffRoundBits(int format);
-// The index into WeekNames of a week of the schedule; -1 for none.
-int WeekNameIndex(const Schedule& schedule, int week);
-const char* WeekTitle(const Schedule& schedule, int week);
 
 // "%d/%d/%d" of the league's week (or the stage's week when there is no
 // current week); empty without league, calendar or schedule.

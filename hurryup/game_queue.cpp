@@ -5,20 +5,9 @@
 
 #include "io/files.h"
 #include "league/handoff_layout.h"
+#include "league/week_names.h"
 
 namespace hurryup {
-
-namespace {
-
-const char* const kWeekNames[18] = {"Week One",      "Week Two",       "Week Three",    "Week Four",
-                                    "Week Five",     "Week Six",       "Week Seven",    "Week Eight",
-                                    "Week Nine",     "Week Ten",       "Week Eleven",   "Week Twelve",
-                                    "Week Thirteen", "Week Fourteen",  "Week Fifteen",  "Week Sixteen",
-                                    "Week Seventeen", "Week Eighteen"};
-const char* const kRoundNames[4] = {"Wild Card Games", "Divisional Playoffs", "Conference Championships",
-                                    "League Championships"};
-
-}  // namespace
 
 QueueStep QueueBroken(std::string* error, int n, const std::string& what) {
   if (error) *error = "game " + std::to_string(n) + " of game.in: " + what;
@@ -26,15 +15,9 @@ QueueStep QueueBroken(std::string* error, int n, const std::string& what) {
 }
 
 std::string WeekTitle(int week, int regularWeeks, int playoffCode, int* font) {
-  if (week >= 0 && week < regularWeeks) {
-    *font = kWeekFont;
-    return week < 18 ? kWeekNames[week] : "";
-  }
-  *font = kPlayoffFont;
-  int n = week - regularWeeks + 1;
-  for (int bit = 0; bit < 4 && n > 0; ++bit)
-    if (playoffCode & (1 << bit) && --n == 0) return kRoundNames[bit];
-  return "";
+  *font = week >= 0 && week < regularWeeks ? kWeekFont : kPlayoffFont;
+  const int index = WeekNameIndex(week, regularWeeks, playoffCode);
+  return index >= 0 ? WeekNames[index] : "";
 }
 
 QueueStep ReadQueuedGame(const char* path, int n, QueuedGame* out, std::string* error) {

@@ -600,7 +600,7 @@ TEST_F(Interlude, GoldenFrameOfALeagueGamesFinalScreen) {
   interlude::OpenGameStats();
   DrawAllRequesters(nullptr, 1);
   update(nullptr);
-  EXPECT_EQ(gadgetText(635, 5), "Week 1");
+  EXPECT_EQ(gadgetText(635, 5), "Week One");
   EXPECT_TRUE(golden::PresentedFrameMatches("final_statistics_league_week"));
   interlude::FinalStatsHandler(interlude::kLeave);
 }

@@ -17,6 +17,7 @@
 #include "league/roster.h"
 #include "league/statfile.h"
 #include "league/team.h"
+#include "league/week_names.h"
 #include "paths.h"
 #include "ui/fx.h"
 #include "vm/screen.h"
@@ -276,7 +277,12 @@ int OpenGameStats() {
   gameDatabase = new Statfile(".", "game", 0);
   s->statfile = gameDatabase;
   GameStatsData.league = Game.side[0].league;
-  if (s->week >= 0) std::snprintf(GameStatsData.weekTitle, sizeof GameStatsData.weekTitle, "Week %d", s->week + 1);
+  // The league's own title for the week, as the front end shows it.
+  if (s->week >= 0) {
+    const char* title = s->schedule ? WeekTitle(*s->schedule, s->week)
+                                    : s->week < kFirstRoundName ? WeekNames[s->week] : "";
+    std::snprintf(GameStatsData.weekTitle, sizeof GameStatsData.weekTitle, "%s", title);
+  }
   ResetGameStatsArenas();
   // Two-player games report their final score through the link's own
   // screens.

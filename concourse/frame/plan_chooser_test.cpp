@@ -267,12 +267,8 @@ TEST_F(PlanChoosers, NamesThatCannotBeChosen) {
   put(".hidden.PRF", planFile("F95:", 30));
   put("CON.PRF", planFile("F95:", 30));
   ChooseProfileFile(kPopup, &kSetup, 0, 0, nullptr);
-  EXPECT_EQ(rows(), (std::vector<std::string>{".hidden.PRF", "CON.PRF"}));
-  // A name that begins with "." can be neither chosen nor deleted.
-  choose(".hidden.PRF");
-  EXPECT_NE(popup(), nullptr);
-  press(kDelete);
-  EXPECT_EQ(GetHeadRequester()->findRequester(kConfirm), nullptr);
+  // A name that begins with "." is the host's hidden file: not offered.
+  EXPECT_EQ(rows(), (std::vector<std::string>{"CON.PRF"}));
   // A device name shows message page 9, and the chooser stays.
   DWORD start = TickClock();
   choose("CON.PRF");

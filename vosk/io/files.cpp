@@ -223,6 +223,8 @@ void DOSFILE::printf(const char* format, ...) {
 
 namespace {
 
+constexpr uint32_t kFindAttribHidden = 0x02;
+
 struct FindState {
   DIR* handle = nullptr;
   std::string folder;   // host folder searched
@@ -230,6 +232,7 @@ struct FindState {
   std::string name;
   uint32_t size = 0;
   uint32_t attrib = 0;
+  uint32_t wanted = 0;  // the search's attributes
 };
 
 FindState& findState() {
@@ -266,6 +269,9 @@ bool nextMatch(FindState& s) {
       return false;
     }
     if (!wildMatch(s.pattern.c_str(), e->d_name)) continue;
+    // The host's dot files are its hidden files: a chooser offers no ".git".
+    const bool hidden = e->d_name[0] == '.' && std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    if (hidden && !(s.wanted & kFindAttribHidden)) continue;
     std::string full = s.folder.empty() || s.folder.back() == '/' ? s.folder + e->d_name : s.folder + "/" + e->d_name;
     struct stat st;
     if (::stat(full.c_str(), &st) != 0) continue;
@@ -273,6 +279,7 @@ bool nextMatch(FindState& s) {
     s.size = (uint32_t)((uint64_t)st.st_size & 0xffffffffu);
     s.attrib = S_ISDIR(st.st_mode) ? kFindAttribFolder : kFindAttribArchive;
     if (::access(full.c_str(), W_OK) != 0) s.attrib |= kFindAttribReadOnly;
+    if (hidden) s.attrib |= kFindAttribHidden;
     return true;
   }
   return false;
@@ -280,10 +287,11 @@ bool nextMatch(FindState& s) {
 
 }  // namespace
 
-int32_t DOSFILE::findfirst(const char* pattern, int16_t) {
+int32_t DOSFILE::findfirst(const char* pattern, int16_t attributes) {
   cleanup();
   if (!pattern || !*pattern) return 1;
   FindState& s = findState();
+  s.wanted = (uint16_t)attributes;
   std::string pat(pattern);
   size_t cut = pat.find_last_of("\\/");
   std::string folder;

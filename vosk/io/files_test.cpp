@@ -363,6 +363,27 @@ TEST_F(Files, DirectorySearch) {
   DOSFILE::cleanup();
 }
 
+// Dot files and folders are the host's hidden ones: a folder search lists
+// "." and ".." but no ".git" unless hidden entries are asked for.
+TEST_F(Files, DirectorySearchLeavesHiddenEntriesOut) {
+  writeFile("shown", "1");
+  writeFile(".hidden", "1");
+  ASSERT_EQ(::mkdir(".git", 0777), 0);
+  auto found = [](int16_t attributes) {
+    std::vector<std::string> names;
+    for (int r = DOSFILE::findfirst("*.*", attributes); r == 0; r = DOSFILE::findnext())
+      names.push_back(DOSFILE::getFindName());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(found(16), (std::vector<std::string>{".", "..", "shown"}));
+  EXPECT_EQ(found(16 | 2), (std::vector<std::string>{".", "..", ".git", ".hidden", "shown"}));
+  ASSERT_EQ(DOSFILE::findfirst(".git", 16 | 2), 0);
+  EXPECT_NE(DOSFILE::getFindAttrib() & 0x02u, 0u) << "hidden";
+  EXPECT_EQ(DOSFILE::findfirst(".hidden", 0), 1);
+  DOSFILE::cleanup();
+}
+
 TEST_F(Files, CloseAllStreamsClosesObjectsAndStreams) {
   writeFile("f", "x");
   DOSFILE f;

@@ -3,10 +3,16 @@
 // when the editor hands back.
 #include <gtest/gtest.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "league/league_maker.h"
+#include "plays/game_plan.h"
+#include "plays/stock_library.h"
 #include "tests/run_vosk.h"
 
 namespace {
@@ -153,3 +159,96 @@ TEST(EditorRunTest, ClosingTheWindowInTheEditorEndsTheProgram) {
 }
 
 }  // namespace
+
+// ---- loading and saving plays -------------------------------------------------------------
+
+namespace plays_run {
+
+constexpr int kFileMenu = 1920, kLoadScreen = 1910, kSaveScreen = 1940, kLoadList = 121, kLoadOk = 74,
+              kSaveOk = 180, kFileButton = 2, kFlipButton = 13, kSaveButton = 18;
+
+// The row of a stock play among its kind's entries, as the Load Play
+// screen lists them (by name, ignoring case).
+int stockRow(const char* name, int* kind) {
+  StockMap map((std::string(RIDGEBACK_RUN_DIR) + "/STOCK98.MAP").c_str());
+  StockRef ref;
+  if (!map.FindRef(name, &ref)) return -1;
+  *kind = ref.kind;
+  std::vector<std::string> names;
+  for (int i = 0; i < map.count; ++i)
+    if (map.refs[i].kind == ref.kind) names.push_back(map.refs[i].Name());
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  });
+  for (size_t i = 0; i < names.size(); ++i)
+    if (strcasecmp(names[i].c_str(), name) == 0) return (int)i;
+  return -1;
+}
+
+// The Load Play screen's presses that list a stock category: stock, the
+// side, then the play type and direction (or coverage) and distance.
+std::vector<int> choicesFor(int kind) {
+  std::vector<int> out = {42};
+  const bool offence = kind < 19;
+  out.push_back(offence ? 44 : 45);
+  const int base = offence ? 2 : 19;
+  const int k = kind - base;
+  if (k == 0) return out.push_back(48), out;
+  if (k <= 5) {
+    out.push_back(47);
+    out.push_back(49 + (k - 1));
+    return out;
+  }
+  out.push_back(46);
+  if (!offence) {
+    static const int kCoverage[5] = {49, 50, 893, 895, 973};
+    out.push_back(kCoverage[k - 6]);
+    return out;
+  }
+  if (k <= 7) return out.push_back(49 + (k - 6)), out;
+  static const int kDistance[3] = {54, 56, 55};
+  out.push_back(51 + (k - 8) % 3);
+  out.push_back(kDistance[(k - 8) / 3]);
+  return out;
+}
+
+void loadStock(Script& s, const char* name, const std::string& shotName) {
+  int kind = 0;
+  const int row = stockRow(name, &kind);
+  ASSERT_GE(row, 0) << name;
+  s.press(kMain, kFileButton).await(kFileMenu).pick(kFileMenu, 1, 0).await(kLoadScreen);
+  for (int g : choicesFor(kind)) s.press(kLoadScreen, g);
+  s.pick(kLoadScreen, kLoadList, row).shot(shotName, 300).press(kLoadScreen, kLoadOk, 500);
+}
+
+}  // namespace plays_run
+
+TEST(EditorRunTest, TheFileMenuLoadsAndSavesAStockPlay) {
+  using namespace plays_run;
+  FrontEndRun r;
+  std::filesystem::create_directory(r.folder.file("Custom"));
+  Script s = toTheEditor();
+  s.shot("files_main.png", 1500);
+  loadStock(s, "ISTICK", "files_load_istick.png");
+  s.shot("files_istick.png", 500);
+  s.press(kMain, kFlipButton).shot("files_flipped.png", 500);
+  s.press(kMain, kSaveButton).await(kSaveScreen).shot("files_save.png", 300).press(kSaveScreen, kSaveOk, 500);
+  loadStock(s, "D43CVR2", "files_load_d43cvr2.png");
+  s.shot("files_both.png", 500);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("+500 close");
+  r.run(s);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Load DLL", "Fatal Error", "Play Editor Error", "in DoPlayLoad", "Invalid file name"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  ASSERT_TRUE(r.folder.exists("Custom/ISTICK.ply")) << r.result.errors;
+  // The file holds the flipped play: read back, its type is the stock one.
+  uint8_t type[3] = {};
+  ASSERT_TRUE(ReadPlayFileType(r.folder.file("Custom/ISTICK.ply").c_str(), type));
+  int kind = 0;
+  stockRow("ISTICK", &kind);
+  EXPECT_EQ(type[0] & 1, 1) << "an offensive play";
+  for (const char* f : {"files_main.png", "files_load_istick.png", "files_istick.png", "files_flipped.png",
+                        "files_save.png", "files_load_d43cvr2.png", "files_both.png"})
+    EXPECT_TRUE(r.folder.exists(f)) << f;
+}

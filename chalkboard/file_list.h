@@ -20,9 +20,6 @@ extern uint8_t FileList[kFileListSize][kFileListBytes];
 // 3, 4 game plans (load, save), 5, 6 coaching profiles, 8, 9 formations,
 // 10, 11 pre-snap logic, any other value plays.
 extern int FileListKind;
-// The side asked for: 0 offence, 1 defence; for plays 2 or more asks for
-// special-teams plays of the side in its low bit.
-extern int FileListWantedSide;
 // The editor's file name buffer, emptied by each rebuild.
 extern char FileNameBuffer[260];
 
@@ -44,6 +41,8 @@ int FindFileListIndex(const char* path);
 uint8_t FileListAttrib(int unused, const char* name);
 void FillFileListBox(HWND dialog);
 void DrawFileListItem(HWND dialog, const DRAWITEMSTRUCT* item, COLORREF colour);
+// Whether the list holds stock plays (or drives, listed from the stock side).
+bool PreviewIsStock();
 void DrawPlayFilePreview(const char* name, const RECT* rect, int flag);
 
 int ListDrives(bool skipDataDisc);

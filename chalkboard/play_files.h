@@ -60,6 +60,8 @@ constexpr int kLoaded = 27, kSaved = 29;
 INT_PTR RunLoadPlayDialog(int mode);
 // The same template as Save Play. 1 when the play was saved.
 INT_PTR RunSavePlayDialog();
+// The Save Play dialog for the play given, without asking which.
+INT_PTR RunSavePlayDialogFor(Play* play);
 // The dialog procedures themselves (lParam of WM_INITDIALOG: the mode).
 INT_PTR LoadPlayDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR SavePlayDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,6 +75,14 @@ int SavePlayAs(const char* name);
 int ChoosePlayToSave(int namesOnly);
 void PrepareSave(Play* play);
 bool PlayFileExists(const char* name);
+// A browse: the current folder and drive and PlayCategory remembered when
+// a Load or Save dialog or screen opens, put back when it closes.
+extern uint16_t BrowseStartCategory;
+void BeginBrowse();
+void EndBrowse(bool restoreCategory);
+// The folder "Custom" below the current one, when there is one.
+void EnterCustomFolder();
+
 // Set by "Save..." of the changes question: the Load screen opens Save
 // Play when it closes.
 extern bool SaveFirst;
@@ -97,5 +107,9 @@ void ChalkboardPlayExit();
 
 void OpenFileMenu();
 void FileMenuHandler(int16_t gadget);
+CRequester* FileMenuScreen();
+// The file menu's "Practice": the practice start, installed by the practice
+// run (null until then).
+extern void (*PracticeFromFileMenu)();
 void FlipCommand();
 void DoErasePlay();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor.h"
+#include "play_files.h"
 #include "frame/screens.h"
 #include "launcher/host.h"
 #include "plays/coaching_profile.h"
@@ -25,7 +26,7 @@ int16_t logicLineWidth;
 
 // Substitution, Flip, Erase, Print, Save Play, the logic menu and panel,
 // the plan and profile screens, and the file and view menus.
-const int16_t kGadgetsOfLaterParts[] = {2, 3, 4, 5, 6, 13, 14, 17, 18, 20, 21, 787, 788, 1490, 1491};
+const int16_t kGadgetsOfLaterParts[] = {3, 4, 5, 6, 17, 20, 21, 787, 788, 1490, 1491};
 const int kGadgetsOfLaterPartsCount = (int)(sizeof kGadgetsOfLaterParts / sizeof kGadgetsOfLaterParts[0]);
 
 namespace {
@@ -133,6 +134,19 @@ void MainScreenHandler(int16_t id) {
       ClearLogicPanelButtons();
       ShowCurrentSide();
       redrawMain();
+      break;
+    case 2:
+      OpenFileMenu();
+      break;
+    case 13:
+      FlipCommand();
+      break;
+    case 14:
+      DoErasePlay();
+      break;
+    case 18:
+      ShowGadget(MainRequester, 21, 0);
+      OpenSavePlayScreenFor(0);
       break;
     case 19:
       ShowGadget(MainRequester, 21, 0);

@@ -7,6 +7,7 @@
 
 #include "chalkboard/editor_cells.h"
 #include "editor.h"
+#include "play_files.h"
 #include "practice.h"
 #include "software_cursor.h"
 #include "io/blockfile.h"
@@ -318,6 +319,7 @@ int EditorStartup() {
   OffensePlay = new Play();
   DefensePlay = new Play();
   SpareBox = new LogicBox();
+  ChalkboardPlayInit();
 
   // 4.
   CurrentPhase = 1;
@@ -392,6 +394,7 @@ void EditorShutdown(int reason) {
   ClipCursor(nullptr);
   if (OffensePlay && DefensePlay) writeConfig();
   if (practiceResume && reason != kReasonPractice) deleteIfThere("GAME.IN");
+  ChalkboardPlayExit();
   freeObjects();
   delete SpareBox;
   SpareBox = nullptr;
@@ -423,6 +426,7 @@ void EditorFatalExit(int code) {
   ReturnToStartFolder();
   if (OffensePlay && DefensePlay) writeConfig();
   if (practiceResume) deleteIfThere("GAME.IN");
+  ChalkboardPlayExit();
   freeObjects();
   Mouse.Release();
   delete SpareBox;

@@ -170,7 +170,8 @@ constexpr int kFileMenu = 1920, kLoadScreen = 1910, kSaveScreen = 1940, kLoadLis
 // The row of a stock play among its kind's entries, as the Load Play
 // screen lists them (by name, ignoring case).
 int stockRow(const char* name, int* kind) {
-  StockMap map((std::string(RIDGEBACK_RUN_DIR) + "/STOCK98.MAP").c_str());
+  SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+  StockMap map("STOCK98.MAP");
   StockRef ref;
   if (!map.FindRef(name, &ref)) return -1;
   *kind = ref.kind;

@@ -46,6 +46,7 @@ bool specialTeams(const Play* p) { return p && (p->specialKind != 0 || (p->categ
 bool hasPlayers(const Play* p) { return p && p->playerCount > 0; }
 
 void invalidateField() {
+  ShowLoadedNames();
   if (FieldRequester) FieldRequester->setFlags(kReqFullRedraw, 1);
   InvalidateRect(hwndApp, nullptr, FALSE);
 }

@@ -73,6 +73,15 @@ void setGroup(CRequester* r, const Pair (&t)[N], int value, bool shown) {
 }
 
 bool planEditorOpen() { return editorMode == 2; }
+
+// The labels of the direction group (relabelled for a defensive pass) and
+// of the distance group.
+void showGroupLabels(CRequester* r, int directionLabel, int distanceLabel, bool directions, bool coverage,
+                     bool distance) {
+  SetGadgetText(r, directionLabel, coverage ? "Coverage" : "Direction", -1, -1, -1);
+  ShowGadget(r, directionLabel, directions);
+  ShowGadget(r, distanceLabel, distance);
+}
 bool defensivePass() { return Browse.side == kSideDefense && Browse.playType == kPlayPass; }
 
 CListGadget* list(const Screen& s) {
@@ -194,7 +203,10 @@ void refreshLoad() {
   setGroup(r, kLoadCoverage, Browse.coverage, coverage);
   if (coverage)
     for (int id : {51, 52, 53}) ShowGadget(r, id, 0);
-  setGroup(r, kLoadDistance, Browse.loadDistance, directions && pass && offense && Browse.direction >= kDirLeft);
+  const bool distance = directions && pass && offense && Browse.direction >= kDirLeft;
+  setGroup(r, kLoadDistance, Browse.loadDistance, distance);
+  showGroupLabels(r, 131, 134, directions, coverage, distance);
+  ShowGadget(r, 133, !formation);
   ShowGadget(r, kLoadDrives, custom);
   ShowGadget(r, kLoadHome, custom);
   ShowGadget(r, kLoadOk, !planEditorOpen());
@@ -233,6 +245,7 @@ void loadOk() {
   DoPlayLoad(name.c_str());
   EndBrowse(false);
   closeScreen(load, kLoadZoomY);
+  ShowLoadedNames();
   if (SaveFirst) {
     SaveFirst = false;
     OpenSavePlayScreenFor(TargetPlay == DefensePlay ? 2 : 1);
@@ -259,7 +272,9 @@ void refreshSave() {
   setGroup(r, kSaveCoverage, Browse.coverage, coverage);
   if (coverage)
     for (int id : {173, 174, 175}) ShowGadget(r, id, 0);
-  setGroup(r, kSaveDistance, Browse.saveDistance, !special && pass && offense && Browse.direction >= kDirLeft);
+  const bool distance = !special && pass && offense && Browse.direction >= kDirLeft;
+  setGroup(r, kSaveDistance, Browse.saveDistance, distance);
+  showGroupLabels(r, 212, 215, !special, coverage, distance);
   if (TargetPlay) {
     TargetPlay->SetDisplayBits(CategoryToType(CategoryFromChoices(Browse, true, TargetPlay)));
     SetGadgetText(r, kSaveTypeName, TargetPlay->TypeName(0xFFFF), -1, -1, -1);
@@ -290,6 +305,7 @@ void saveOk() {
   if (SavePlayAs(name.c_str()) != kSaved) return;
   EndBrowse(false);
   closeScreen(save, kSaveZoomY);
+  ShowLoadedNames();
 }
 
 void selectSaveRow(int, int, int, unsigned) {

@@ -30,7 +30,7 @@ constexpr int kSaveTypeGroup = 1329, kSaveFrm = 1324, kSavePsl = 1325, kSavePlyB
 constexpr int kSourceEdit = 1326, kSourceLabel = 1328, kNameOfPlay = 1330, kNameOfPlayLabel = 1331;
 constexpr int kPlayNameLabel = 1142, kDrivesLabel = 1143;
 // The preview's size: the mini field picture less 9 columns.
-constexpr int kPreviewWidth = 120, kPreviewHeight = 150;
+constexpr int kPreviewWidth = 115, kPreviewHeight = 124;
 
 struct Dialog {
   HWND wnd = nullptr;

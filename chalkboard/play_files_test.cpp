@@ -461,6 +461,20 @@ TEST_F(PlayFiles, MissingNamesAndLongPaths) {
   EXPECT_EQ(boxes(), before) << "the messages are the editor's own dialog";
 }
 
+TEST_F(PlayFiles, AStockPlayWhoseCustomPathWouldNotFitLoadsNothing) {
+  // The start folder (256 characters at most) with "\Custom\", the name
+  // and ".ply" would pass 260 characters.
+  const std::string start = EditorStartFolder;
+  const std::string deep(250, 'd');
+  std::snprintf(EditorStartFolder, sizeof EditorStartFolder, "%s", deep.c_str());
+  Browse.categoryIndex = 11;
+  answer(1);
+  EXPECT_EQ(DoPlayLoad("ISTICK"), 0);
+  EXPECT_EQ(OffensePlay->playerCount, 0);
+  std::snprintf(EditorStartFolder, sizeof EditorStartFolder, "%s", start.c_str());
+  EXPECT_EQ(DoPlayLoad("ISTICK"), kLoaded);
+}
+
 TEST_F(PlayFiles, ReplacingAFileAsks) {
   plays_test::StandardOffense(*OffensePlay);
   TargetPlay = OffensePlay;

@@ -4,6 +4,7 @@
 
 #include "editor.h"
 #include "launcher/host.h"
+#include "play_files.h"
 #include "plays/coaching_profile.h"
 #include "plays/game_plan.h"
 #include "plays/plan_editing.h"
@@ -150,6 +151,21 @@ void EditorCommand(int id) {
   switch (id) {
     case 1:
       PostMessageA(hwndApp, WM_CLOSE, 1, 0);
+      break;
+    case 1028:
+      if (RunLoadPlayDialog(0)) ShowLoadedNames();
+      UpdateFieldRect();
+      redraw();
+      break;
+    case 1029:
+      if (RunSavePlayDialog()) ShowLoadedNames();
+      UpdateFieldRect();
+      break;
+    case 1030:
+      DoErasePlay();
+      break;
+    case 1031:
+      FlipCommand();
       break;
     case 1034:
       PracticeCommand();

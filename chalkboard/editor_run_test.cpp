@@ -236,6 +236,11 @@ TEST(EditorRunTest, TheFileMenuLoadsAndSavesAStockPlay) {
   s.press(kMain, kSaveButton).await(kSaveScreen).shot("files_save.png", 300).press(kSaveScreen, kSaveOk, 500);
   loadStock(s, "D43CVR2", "files_load_d43cvr2.png");
   s.shot("files_both.png", 500);
+  // The menu's "Load...": dialog 112 lists the custom folder, where the
+  // saved play is picked and loaded back.
+  s.line("+0 move 30 1").line("+300 shot files_menu_bar.png").line("+0 menu 1028").line("+300 shot files_menu_after.png").line("+0 await 112").line("+300 press 112 1053");
+  s.line("+300 shot files_dialog_custom.png").line("+100 pick 112 1090 0").line("+100 press 112 1");
+  s.shot("files_loaded_back.png", 500);
   s.line("answer dialog 114 = " + std::string(kYes));
   s.line("+500 close");
   r.run(s);
@@ -243,6 +248,8 @@ TEST(EditorRunTest, TheFileMenuLoadsAndSavesAStockPlay) {
   for (const char* box : {"Load DLL", "Fatal Error", "Play Editor Error", "in DoPlayLoad", "Invalid file name"})
     EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
   ASSERT_TRUE(r.folder.exists("Custom/ISTICK.ply")) << r.result.errors;
+  EXPECT_NE(r.result.errors.find("dialog end: 112 1"), std::string::npos) << "loaded through the dialog\n"
+                                                                            << r.result.errors;
   // The file holds the flipped play: read back, its type is the stock one.
   uint8_t type[3] = {};
   ASSERT_TRUE(ReadPlayFileType(r.folder.file("Custom/ISTICK.ply").c_str(), type));
@@ -250,6 +257,7 @@ TEST(EditorRunTest, TheFileMenuLoadsAndSavesAStockPlay) {
   stockRow("ISTICK", &kind);
   EXPECT_EQ(type[0] & 1, 1) << "an offensive play";
   for (const char* f : {"files_main.png", "files_load_istick.png", "files_istick.png", "files_flipped.png",
-                        "files_save.png", "files_load_d43cvr2.png", "files_both.png"})
+                        "files_save.png", "files_load_d43cvr2.png", "files_both.png", "files_dialog_custom.png",
+                        "files_loaded_back.png"})
     EXPECT_TRUE(r.folder.exists(f)) << f;
 }

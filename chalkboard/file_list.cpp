@@ -210,7 +210,8 @@ void DrawFileListItem(HWND dialog, const DRAWITEMSTRUCT* item, COLORREF colour) 
   }
   char text[kFileListBytes + 1] = {0};
   const LRESULT n = SendDlgItemMessageA(dialog, (int)item->CtlID, LB_GETTEXT, item->itemID, (LPARAM)text);
-  HBRUSH back = CreateSolidBrush(PALETTEINDEX(246));
+  // The list's own face: the cream of the static colours.
+  HBRUSH back = CreateSolidBrush(RGB(255, 251, 240));
   FillRect(item->hDC, &item->rcItem, back);
   DeleteObject(back);
   SetBkMode(item->hDC, TRANSPARENT);

@@ -108,8 +108,5 @@ void ChalkboardPlayExit();
 void OpenFileMenu();
 void FileMenuHandler(int16_t gadget);
 CRequester* FileMenuScreen();
-// The file menu's "Practice": the practice start, installed by the practice
-// run (null until then).
-extern void (*PracticeFromFileMenu)();
 void FlipCommand();
 void DoErasePlay();

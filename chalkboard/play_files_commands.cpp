@@ -8,6 +8,7 @@
 #include "launcher/host.h"
 #include "frame/screens.h"
 #include "play_files.h"
+#include "practice.h"
 #include "plays/play.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
@@ -52,8 +53,6 @@ void invalidateField() {
 }
 
 }  // namespace
-
-void (*PracticeFromFileMenu)();
 
 void OpenFileMenu() {
   if (fileMenu) return;
@@ -103,7 +102,7 @@ void FileMenuHandler(int16_t gadget) {
       OpenSavePlayScreenFor(0);
       break;
     case 4:
-      if (hasPlayers(OffensePlay) && PracticeFromFileMenu) PracticeFromFileMenu();
+      PracticeFromFileMenu();
       break;
     case 5:
       ShowMainGadget21(false);

@@ -101,7 +101,7 @@ void fillList(HWND d) {
     FileListKind = 1;
     BuildFileList();
     char folder[kStartFolderChars + 1] = {0};
-    GetCurrentDir(folder, nullptr);
+    if (!_getcwd(folder, sizeof folder)) folder[0] = 0;
     SetDlgItemTextA(d, kListTitle, folder);
   } else {
     StockPlayList(d, 0, CategoryFromChoices(Browse, false));
@@ -314,7 +314,7 @@ void drawItem(const DRAWITEMSTRUCT* item) {
   const uint8_t kind = FileList[item->itemID][0];
   COLORREF colour;
   if (customList())
-    colour = kind == kEntryFile ? PALETTEINDEX(3) : RGB(0, 0, 0);
+    colour = kind == kEntryFile ? RGB(128, 128, 0) : RGB(0, 0, 0);  // the static colour 3 for files
   else
     colour = kind == kEntryStock ? RGB(0, 0, 255) : RGB(255, 0, 0);
   DrawFileListItem(dlg.wnd, item, colour);

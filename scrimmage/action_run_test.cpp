@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "io/files.h"
+#include "league/draft_order.h"
 #include "league/handoff_layout.h"
 #include "league/league.h"
 #include "league/schedule.h"
@@ -628,6 +629,75 @@ TEST_F(ActionRun, TheWeekScreensSimRoadPlaysTheWeekInTheActionGame) {
   EXPECT_EQ(teams, 2 * (int)gdis.size()) << "every team of the week played once";
 }
 
+// The replay road of a box score, every module real: a game of the
+// quick-start league's first week played here with nobody watching (its
+// row's Sim box and a double click), its box score from the week screen,
+// the replay (105) in the highlight viewer, which restores the game's tape
+// archive and plays its first clip, and back to the same box score (exit
+// code 8), then to the week screen.
+TEST_F(ActionRun, TheBoxScoresReplayPlaysTheGamesClipsAndComesBack) {
+  constexpr int kMenu = 504, kWeekScreen = 604, kWeekTable = 605, kHomeStatus = 158, kPregame = 506, kPregamePlay = 6,
+                kDisplay = 600, kBoxScore = 635, kBoxPages = 636, kReplay = 105, kBoxClose = 4, kWeekClose = 63,
+                kQuit = 800;
+  RunFolder f;
+  PrepareLeagueRun(f);
+  ridgeback::test::Script s;
+  ToTheWeekScreen(s);
+  // Every row's Sim box is ticked as the week opens; a game launched from
+  // its row passes the match-up screen.
+  s.await(kWeekTable).shot("week-before.png", 1500);
+  s.doubleRow(kWeekTable, kHomeStatus, 0, 300).await(kPregame).press(kPregame, kPregamePlay, 1500);
+  s.await(kDisplay, 120000).shot("display.png", 2000);
+  s.await(kWeekScreen, 1800000).await(kWeekTable).shot("week-played.png", 1500);
+  s.doubleRow(kWeekTable, kHomeStatus, 0, 300);
+  s.await(kBoxScore).await(kBoxPages).shot("boxscore.png", 1500);
+  s.press(kBoxScore, kReplay, 300);
+  // The viewer's panel with the mouse: play, pause, and leave.
+  s.shot("viewer-first.png", 1500);
+  s.line("+100 move 407 457").line("+100 click 407 457").shot("viewer-playing.png", 1500);
+  s.line("+100 move 372 457").line("+100 click 372 457").shot("viewer-paused.png", 300).shot("viewer-still.png", 1000);
+  s.line("+100 move 127 457").line("+100 click 127 457");
+  s.await(kBoxScore, 120000).await(kBoxPages).shot("boxscore-again.png", 1500);
+  s.press(kBoxScore, kBoxClose, 300).await(kWeekScreen).await(kWeekTable).shot("week-after.png", 1500);
+  s.press(kWeekScreen, kWeekClose).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 900;
+  VoskResult r = runVosk(f, o);
+  KeepFrames(f, "boxscore-road-");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("No archived VCR highlights"), std::string::npos) << r.errors;
+  for (const char* n : {"display.png", "week-played.png", "boxscore.png", "viewer-first.png", "viewer-playing.png",
+                        "viewer-paused.png", "viewer-still.png", "boxscore-again.png", "week-after.png"})
+    ASSERT_TRUE(f.exists(n)) << n;
+  // The game kept its clips under its week and number.
+  EXPECT_TRUE(std::filesystem::exists(f.file("tapes/game/ROSTA97.0")));
+  EXPECT_TRUE(std::filesystem::exists(f.file("tapes/game/c0001.vcr")));
+  // The viewer was handed the game shown: replay viewing of week 0's first
+  // game, a league game's block.
+  const std::vector<std::vector<uint8_t>> gdis = Payloads(f.read("game.bki"), "GDI:");
+  const std::vector<std::vector<uint8_t>> ldis = Payloads(f.read("game.bki"), "LDI:");
+  ASSERT_EQ(gdis.size(), 1u);
+  ASSERT_EQ(ldis.size(), 1u);
+  handoff::GdiBlock gdi;
+  handoff::LdiBlock ldi;
+  std::string why;
+  ASSERT_TRUE(handoff::ReadGdi(gdis[0].data(), gdis[0].size(), &gdi, &why)) << why;
+  ASSERT_TRUE(handoff::ReadLdi(ldis[0].data(), ldis[0].size(), &ldi, &why)) << why;
+  EXPECT_EQ(gdi.gameSim, 2);
+  EXPECT_EQ(ldi.week, 0);
+  EXPECT_EQ(ldi.gameNumber, 0);
+  // The clip plays, the pause holds it, and the front end is back on the
+  // same box score.
+  EXPECT_TRUE(f.read("viewer-first.png") != f.read("viewer-playing.png")) << "the clip plays";
+  EXPECT_EQ(f.read("viewer-paused.png"), f.read("viewer-still.png")) << "paused, the frame stays";
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_boxscore_replay_paused", f.file("viewer-paused.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_boxscore_after_replay", f.file("boxscore-again.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("action_boxscore_week_after_replay", f.file("week-after.png")));
+}
+
 // A run of seasons with the rest of the season in the action game (the
 // week screen's 104): the first week's games play unattended, the update
 // takes them in, the week screen comes back and goes on by itself with the
@@ -665,6 +735,108 @@ TEST_F(ActionRun, ASeasonRunInTheActionGameGoesOnWeekAfterWeek) {
     ASSERT_GE(schedule->SelectGame(0, g), 0);
     EXPECT_EQ(schedule->GetGameFlag(1), 0) << "the first week's games are played";
   }
+}
+
+// The rest of the season in the action game (the week screen's 104) pressed
+// in the last regular week: the week's open games and then every play-off
+// round play unattended, the week screen comes back after each week and
+// goes on by itself, and the final's winner is the league's champion. To
+// keep the run short the weeks before and all but two games of the last
+// one are entered as results beforehand, and the quarters last six minutes.
+TEST_F(ActionRun, TheRestOfTheSeasonInTheActionGameEndsWithItsChampion) {
+  constexpr int kMenu = 504, kWeekScreen = 604, kWeekTable = 605, kRestUnattended = 104, kDisplay = 600,
+                kWeekClose = 63, kQuit = 800, kOpenGames = 2;
+  RunFolder f;
+  PrepareLeagueRun(f);
+  int weeks = 0, regular = 0, championsBefore = 0;
+  CloseAllStreams();
+  League::CreatePools();
+  {
+    leaguetest::InFolder in(f.path());
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+    ASSERT_EQ(l.GetStage(), 9) << "it ships at the start of its regular season";
+    Schedule* schedule = l.GetSchedule();
+    ASSERT_NE(schedule, nullptr);
+    weeks = schedule->GetInfo(0, 0);
+    regular = schedule->GetInfo(3, 0);
+    ASSERT_GT(weeks, regular);
+    ChampionList* before = ChampionHistory::Load(f.path().c_str(), "ROSTA97", l.GetYearCreated());
+    championsBefore = before->Size();
+    delete before;
+    l.Data()->stage = 10;
+    l.StoreQtrLength(0);
+    for (int w = 0; w < regular; ++w) {
+      const int games = schedule->GetInfo(1, w) - (w == regular - 1 ? kOpenGames : 0);
+      for (int g = 0; g < games; ++g)
+        l.RecordGameResult(w, g, (uint8_t)(10 + (w * 7 + g * 3) % 25), (uint8_t)(7 + (w * 5 + g * 11) % 24), 0);
+    }
+    ASSERT_EQ(schedule->FindCurrentWeek(), regular - 1);
+    ASSERT_EQ(l.Save(), 1);
+  }
+  League::DestroyPools();
+  CloseAllStreams();
+
+  ridgeback::test::Script s;
+  ToTheWeekScreen(s);
+  s.await(kWeekTable).shot("week-last.png", 1500).press(kWeekScreen, kRestUnattended, 500);
+  for (int w = regular - 1; w < weeks; ++w) {
+    const std::string n = std::to_string(w + 1);
+    s.await(kDisplay, 600000).shot("display-" + n + ".png", 2000);
+    s.await(kWeekScreen, 1800000).await(kWeekTable).shot("week-" + n + ".png", 1500);
+  }
+  s.press(kWeekScreen, kWeekClose, 500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 1500;
+  VoskResult r = runVosk(f, o);
+  KeepFrames(f, "rest-of-season-");
+  ASSERT_EQ(r.status, 0) << r.errors;
+
+  CloseAllStreams();
+  League::CreatePools();
+  leaguetest::InFolder in(f.path());
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+  EXPECT_EQ(l.GetStage(), 13) << "the season is complete";
+  Schedule* schedule = l.GetSchedule();
+  ASSERT_NE(schedule, nullptr);
+  for (int w = 0; w < weeks; ++w)
+    for (int g = 0; g < schedule->GetInfo(1, w); ++g) {
+      ASSERT_GE(schedule->SelectGame(w, g), 0);
+      EXPECT_EQ(schedule->GetGameFlag(1), 0) << "week " << w << " game " << g;
+    }
+  ChampionList* after = ChampionHistory::Load(f.path().c_str(), "ROSTA97", l.GetYearCreated());
+  EXPECT_EQ(after->Size(), championsBefore + 1) << "the final's winner appended";
+  delete after;
+  // The last week's results, the play-offs' among them, are those of
+  // game.out's blocks.
+  const std::vector<std::vector<uint8_t>> gdis = Payloads(f.read("game.bki"), "GDI:");
+  const std::vector<std::vector<uint8_t>> ldis = Payloads(f.read("game.bki"), "LDI:");
+  const std::vector<std::vector<uint8_t>> gdos = Payloads(f.read("game.bko"), "GDO:");
+  ASSERT_EQ(gdis.size(), 1u) << "the final";
+  ASSERT_EQ(ldis.size(), 1u);
+  ASSERT_EQ(gdos.size(), 1u);
+  handoff::GdiBlock gdi;
+  handoff::LdiBlock ldi;
+  handoff::GdoBlock gdo;
+  std::string why;
+  ASSERT_TRUE(handoff::ReadGdi(gdis[0].data(), gdis[0].size(), &gdi, &why)) << why;
+  ASSERT_TRUE(handoff::ReadLdi(ldis[0].data(), ldis[0].size(), &ldi, &why)) << why;
+  ASSERT_TRUE(handoff::ReadGdo(gdos[0].data(), gdos[0].size(), &gdo, &why)) << why;
+  EXPECT_EQ(ldi.week, weeks - 1);
+  EXPECT_EQ(ldi.leagueGameType, 2) << "a play-off game";
+  ASSERT_GE(schedule->SelectGame(ldi.week, ldi.gameNumber), 0);
+  for (int side = 0; side < 2; ++side) {
+    int found = -1;
+    for (int k = 0; k < 2; ++k)
+      if (schedule->GetGameSide(0, k) == (uint8_t)gdi.side[side].teamId) found = k;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(schedule->GetGameSide(1, found), handoff::GdoTotalPoints(gdo, side));
+  }
+  for (int w = regular; w <= weeks; ++w) EXPECT_TRUE(f.exists("week-" + std::to_string(w) + ".png")) << w;
 }
 
 }  // namespace

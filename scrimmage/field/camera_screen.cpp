@@ -775,8 +775,10 @@ int ShowViewSlots() {
 
 namespace {
 
+// The panel's pointers: those of the screen it opens over, or its own
+// while it is open (the highlight viewer has no other screen).
 void openUnderThePanel() {
-  OpenCameraScreen(true);
+  OpenCameraScreen(Pointers[0].cell != nullptr);
   g.layout->regions[kCamsPanel].y = (int16_t)(g.layout->regions[kCamsPanel].y + 26);
 }
 
@@ -786,7 +788,7 @@ int replayFrame() {
   return answer;
 }
 
-void closeUnderThePanel() { CloseCameraScreen(true); }
+void closeUnderThePanel() { CloseCameraScreen(false); }
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "launcher/ini.h"
 #include "paths.h"
 #include "scrimmage/field/anim.h"
+#include "scrimmage/field/camera_screen.h"
 #include "scrimmage/field/field_camera.h"
 #include "scrimmage/field/field_frame.h"
 #include "scrimmage/field/field_options.h"
@@ -39,6 +40,7 @@
 #include "scrimmage/sim/box_check.h"
 #include "tests/golden/golden.h"
 #include "tests/shipped/shipped_folder.h"
+#include "tests/temp_dir.h"
 #include "vm/vm.h"
 
 namespace {
@@ -256,6 +258,46 @@ TEST_F(Replay, PauseThenFastForwardReleasesThePause) {
   PlayTape();
   EXPECT_FALSE(TheReplayPanel().paused);
   EXPECT_EQ(CurrentPlayback().speed, 2);
+}
+
+// The panel's buttons clicked with the mouse, by whoever watches: play,
+// pause (the frame then stays), and leave.
+TEST_F(Replay, ThePanelTakesTheMouse) {
+  struct Case {
+    const char* who;
+    int first, second;
+  };
+  const Case cases[] = {{"a person at the keyboard", kControllerKeyboard1, kControllerComputer},
+                        {"the computer on both sides", kControllerComputer, kControllerComputer}};
+  // The camera screen under the panel, as the module connects it.
+  ConnectReplayScreens();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.who);
+    SetSideController(0, c.first);
+    SetSideController(1, c.second);
+    // Play (button 9), pause (8), then leave (1); Escape only ends a run
+    // whose clicks went nowhere.
+    at(300, "move 407 457");
+    at(350, "click 407 457");
+    at(900, "move 372 457");
+    at(950, "click 372 457");
+    at(1000, "shot " + shot("mouse-paused"));
+    at(1600, "shot " + shot("mouse-still"));
+    at(1700, "move 127 457");
+    at(1750, "click 127 457");
+    at(4000, "key ESCAPE");
+    const uint32_t start = GetTickCount();
+    PlayTape();
+    EXPECT_LT(GetTickCount() - start, 3000u) << "left by its button";
+    EXPECT_TRUE(TheReplayPanel().paused);
+    EXPECT_EQ(CurrentPlayback().speed, 1) << "played";
+    EXPECT_GT(CurrentPlayback().frame, 0);
+    EXPECT_EQ(ridgeback::test::readFile(shot("mouse-paused")), ridgeback::test::readFile(shot("mouse-still")))
+        << "paused, the frame stays";
+    platform::headless::clearScript();
+  }
+  SetReplayCameraScreen(ReplayCameraScreen());
+  SetReplayTapeDialog(nullptr);
 }
 
 int cameraAnswer = 0;

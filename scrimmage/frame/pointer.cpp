@@ -95,8 +95,16 @@ void ScreenPointer::Track(int* ox, int* oy) {
   if (SideHasMouse(side)) {
     short mx = 0, my = 0;
     if (vm_get_mouse(&mx, &my)) {
-      // A side that has just got the mouse: movements count from here.
+      // A side that has just got the mouse: the system cursor is brought to
+      // the pointer, so that the two agree, and movements count from there.
       if (!mouseSeen) {
+        if (x >= 0 && x < 640 && y >= 0 && y < 480 && (mx != x || my != y)) {
+          WarpCursor(x, y);
+          mouse_x = x;
+          mouse_y = y;
+          mx = x;
+          my = y;
+        }
         mouseX = mx;
         mouseY = my;
         mouseSeen = true;

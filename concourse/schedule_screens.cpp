@@ -42,6 +42,8 @@ namespace {
 ScheduleState* record;
 // Requester 13 holds 15 lines, requester 9 22, of 47 bytes each.
 constexpr int16_t kWeekArenaBytes = 705, kTeamArenaBytes = 1034;
+// The week title's font in the week table's file.
+constexpr int16_t kWeekTitleFont = 0;
 StringArena scheduleArena(0);
 
 CRequester* weekScreen;
@@ -262,7 +264,12 @@ void rebuildWeekTable() {
     g->setFont(1);
     g->setString(ScheduleDate(CurrentLeague).c_str());
   }
-  if (CGadget* g = find(r, kWeekTitle)) g->setString(s->schedule ? WeekTitle(*s->schedule, s->shownWeek) : "");
+  if (CGadget* g = find(r, kWeekTitle)) {
+    // The longest round names are wider than the title in its own font.
+    g->setFont(kWeekTitleFont);
+    g->setString(s->schedule ? WeekTitle(*s->schedule, s->shownWeek) : "");
+    FitGadgetTextFont(g);
+  }
   fillWeekList(r, s->schedule);
   fillTable(r);
   refreshButtons(r);

@@ -23,6 +23,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/testutil.h"
+#include "ui/winfont.h"
 #include <cstring>
 #include "platform/paths.h"
 #include "schedule_screens.h"
@@ -213,6 +214,35 @@ TEST_F(Week, TheWeekListEndsWithTheRoundsOfTheFormat) {
   EXPECT_FALSE(shown(kWeekList));
   WeekScreenHandler(kWeekTitle);
   EXPECT_TRUE(shown(kWeekList));
+  schedule->Record()->playoffWeeks = (uint8_t)kept;
+}
+
+// Every week's title fits its gadget, the long round names in a smaller
+// font, and a short title after one of them is shown in the title's font
+// again.
+TEST_F(Week, EveryWeeksTitleFitsTheTitle) {
+  const int kept = schedule->Record()->playoffWeeks;
+  schedule->Record()->playoffWeeks = 4;
+  ScheduleWeekScreen();
+  const int weeks = schedule->GetInfo(3, 0) + 4;
+  int fontOfWeekOne = -1;
+  for (int w : {0, weeks - 2, weeks - 1, 0}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      auto* l = static_cast<CListGadget*>(tableGadget(kWeekList));
+      ASSERT_NE(l, nullptr);
+      l->setCurSel(w);
+      WeekScreenHandler(kWeekList);
+    }
+    CGadget* title = tableGadget(kWeekTitle);
+    ASSERT_NE(title, nullptr);
+    char text[128] = {0};
+    title->getString(text);
+    EXPECT_EQ(std::string(text), WeekTitle(*schedule, w));
+    EXPECT_LE(CWinFont::getStrWidth(title->getFont(), text), title->getWidth()) << text;
+    if (w == 0 && fontOfWeekOne < 0) fontOfWeekOne = title->getFont();
+    if (w == 0) EXPECT_EQ(title->getFont(), fontOfWeekOne) << "the title's own font again";
+  }
+  EXPECT_EQ(WeekTitle(*schedule, weeks - 2), std::string("Conference Championships"));
   schedule->Record()->playoffWeeks = (uint8_t)kept;
 }
 

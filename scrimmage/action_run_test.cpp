@@ -783,11 +783,13 @@ TEST_F(ActionRun, TheRestOfTheSeasonInTheActionGameEndsWithItsChampion) {
   for (int w = regular - 1; w < weeks; ++w) {
     const std::string n = std::to_string(w + 1);
     s.await(kDisplay, 600000).shot("display-" + n + ".png", 2000);
-    s.await(kWeekScreen, 1800000).await(kWeekTable).shot("week-" + n + ".png", 1500);
+    s.await(kWeekScreen, 1800000).await(kWeekTable).shot("week-" + n + ".png", 0);
   }
   s.press(kWeekScreen, kWeekClose, 500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
   VoskOptions o;
-  o.args = {"/S5"};
+  // "-ch" without a number shows the rest-of-season buttons and runs no
+  // seasons by itself.
+  o.args = {"-ch", "/S5"};
   o.script = s.text();
   o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
   o.timeoutSeconds = 1500;

@@ -26,6 +26,7 @@
 #include "league/league.h"
 #include "league/schedule.h"
 #include "league/team.h"
+#include "season_league.h"
 #include "tests/run_vosk.h"
 #include "tests/shipped/shipped_copy.h"
 
@@ -49,15 +50,7 @@ struct Season {
 // What the league holds after a run (or before it, for the weeks).
 Season seasonOf(const std::string& folder) {
   Season s;
-  char back[4096];
-  if (!getcwd(back, sizeof back) || chdir(folder.c_str()) != 0) std::exit(1);
-  League::CreatePools();
-  {
-    League l;
-    if (l.ReadLeagueChecked(folder.c_str(), "ROSTA97", 1) != 0 || !l.GetSchedule()) {
-      std::fprintf(stderr, "ROSTA97 cannot be read from %s\n", folder.c_str());
-      std::exit(1);
-    }
+  LookAtLeague(folder, [&](League& l) {
     Schedule* schedule = l.GetSchedule();
     s.weeks = schedule->GetInfo(0, 0);
     s.stage = l.GetStage();
@@ -84,10 +77,7 @@ Season seasonOf(const std::string& folder) {
     ChampionList* champions = ChampionHistory::Load(folder.c_str(), "ROSTA97", l.GetYearCreated());
     s.champions = champions->Size();
     delete champions;
-  }
-  League::DestroyPools();
-  CloseAllStreams();
-  if (chdir(back) != 0) std::exit(1);
+  });
   return s;
 }
 

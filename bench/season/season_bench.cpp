@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "fastsim.h"
+#include "season_league.h"
 #include "io/files.h"
 #include "league/league.h"
 #include "league/random.h"
@@ -41,22 +42,11 @@ struct Season {
 // The season's weeks, and its games once they are all played.
 Season seasonOf(const std::string& folder) {
   Season s;
-  char back[4096];
-  if (!getcwd(back, sizeof back) || chdir(folder.c_str()) != 0) std::exit(1);
-  League::CreatePools();
-  {
-    League l;
-    if (l.ReadLeagueChecked(folder.c_str(), "ROSTA97", 1) != 0 || !l.GetSchedule()) {
-      std::fprintf(stderr, "ROSTA97 cannot be read from %s\n", folder.c_str());
-      std::exit(1);
-    }
+  LookAtLeague(folder, [&](League& l) {
     Schedule* schedule = l.GetSchedule();
     s.weeks = schedule->GetInfo(0, 0);
     for (int w = 0; w < s.weeks; ++w) s.games += schedule->GetInfo(1, w);
-  }
-  League::DestroyPools();
-  CloseAllStreams();
-  if (chdir(back) != 0) std::exit(1);
+  });
   return s;
 }
 

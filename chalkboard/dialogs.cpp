@@ -16,7 +16,11 @@ namespace {
 bool gdiModeHeld;
 int savedSoftwareCursor;
 
-RECT controlRect(HWND dialog, int id) {
+}  // namespace
+
+bool GdiModeHeld() { return gdiModeHeld; }
+
+RECT DialogControlRect(HWND dialog, int id) {
   RECT r{};
   HWND c = GetDlgItem(dialog, id);
   if (!c) return r;
@@ -25,10 +29,6 @@ RECT controlRect(HWND dialog, int id) {
   MapWindowPoints(nullptr, dialog, p, 2);
   return RECT{p[0].x, p[0].y, p[1].x, p[1].y};
 }
-
-}  // namespace
-
-bool GdiModeHeld() { return gdiModeHeld; }
 
 void EnterGDIMode() {
   if (gdiModeHeld) return;
@@ -70,7 +70,7 @@ INT_PTR ChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         ShowWindow(b, SW_HIDE);
     }
     // One button pitch shorter for each button not needed.
-    const int pitch = controlRect(dialog, kChoiceButtons[1]).top - controlRect(dialog, kChoiceButtons[0]).top;
+    const int pitch = DialogControlRect(dialog, kChoiceButtons[1]).top - DialogControlRect(dialog, kChoiceButtons[0]).top;
     RECT w{};
     GetWindowRect(dialog, &w);
     const int shorter = (8 - p->count) * pitch;

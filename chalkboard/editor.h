@@ -221,6 +221,9 @@ int MessageDialog(const char* text, const char* buttons, int16_t unused, int foc
 void MessageOkDialog(const char* text);
 int ConfirmDialog(const char* prompt, const char* name, const char* buttons);
 INT_PTR ChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// A control's rectangle in its dialog's client coordinates (empty when
+// the dialog lacks it).
+RECT DialogControlRect(HWND dialog, int id);
 void CenterOnMainWindow(HWND window);
 void DockDialogTop(HWND window);
 void DockDialogBottom(HWND window);

@@ -57,18 +57,8 @@ int indexOf(const int* ids, int n, int id) {
   return -1;
 }
 
-RECT controlRect(HWND d, int id) {
-  RECT r{};
-  HWND c = GetDlgItem(d, id);
-  if (!c) return r;
-  GetWindowRect(c, &r);
-  POINT p[2] = {{r.left, r.top}, {r.right, r.bottom}};
-  MapWindowPoints(nullptr, d, p, 2);
-  return RECT{p[0].x, p[0].y, p[1].x, p[1].y};
-}
-
 void placePreview(HWND d) {
-  const RECT list = controlRect(d, kList);
+  const RECT list = DialogControlRect(d, kList);
   RECT client{};
   GetClientRect(d, &client);
   const int room = client.right - list.right;
@@ -200,7 +190,7 @@ void initLoad(HWND d, int mode) {
     const bool offense = !EditorPlan || !EditorPlan->loaded || EditorPlan->offense;
     Browse.side = offense ? kSideOffense : kSideDefense;
     enable(d, kSideIds[offense ? 1 : 0], false);
-    const RECT ok = controlRect(d, IDOK);
+    const RECT ok = DialogControlRect(d, IDOK);
     RECT w{};
     GetWindowRect(d, &w);
     RECT units{0, 0, 0, 60};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "editor_flow_fixture.h"
 #include "file_list.h"
 #include "frame/screens.h"
 #include "golden/golden.h"
@@ -293,56 +294,13 @@ TEST_F(FileListTest, LookUpsAndTheLimit) {
 
 // ---- the editor around its plays ---------------------------------------------------------
 
-std::vector<uint8_t> ediFile(const std::string& folder) {
-  handoff::EdiBlock b;
-  b.leaguePath = folder;
-  b.leagueName = "ROSTA97";
-  b.teamId = 1;
-  const std::vector<uint8_t> payload = handoff::WriteEdi(b);
-  std::vector<uint8_t> out = {'E', 'D', 'I', ':'};
-  const uint32_t n = (uint32_t)payload.size();
-  for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(n >> (8 * i)));
-  out.insert(out.end(), payload.begin(), payload.end());
-  return out;
-}
-
-class PlayFiles : public ::testing::Test {
+class PlayFiles : public editorflow::EditorFlow {
  protected:
   void SetUp() override {
-    ::setenv("RIDGEBACK_DATA_DIR", RIDGEBACK_DATA_DIR, 1);
-    GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
-    setUseIOBuffFlag(1);
-    golden::OpenTestScreen();
-    sModule = 2;
-    ASSERT_TRUE(platform::loadResources(RIDGEBACK_RUN_DIR "/vosk.res"));
-    old_ = fs::current_path();
-    fs::current_path(dir_.path);
-    ridgeback::test::copyShippedLeagues(dir_.path);
-    for (const char* n : {"STOCK98.MAP", "STOCK98.DAT"})
-      fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + n, dir_.file(n), fs::copy_options::overwrite_existing);
+    EditorFlow::SetUp();
     fs::create_directory("Custom");
-    writeFile("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
-    Settings.InitializeFile("Setup.ini");
-    SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)EditorWndProc);
-    InstallEditorServices();
-    CRequester::init();
-    fReqFXOn = 0;
-    noPlayers = false;
-    practiceResume = false;
-    const std::vector<uint8_t> edi = ediFile(dir_.path);
-    writeFile("editor.in", std::string(edi.begin(), edi.end()));
-    ASSERT_EQ(EditorStartup(), 0);
-    OpenRequesterFiles();
-    BuildMainScreen();
-  }
-  void TearDown() override {
-    platform::headless::clearScript();
-    if (OffensePlay) EditorShutdown(kReasonReturn);
-    CloseRequesterFiles();
-    MainRequester = FieldRequester = nullptr;
-    CloseAllStreams();
-    fs::current_path(old_);
-    sModule = 1;
+    handOff();
+    start();
   }
   // A stock play of the kind into the play; its name.
   std::string stock(int kind, Play* play) {
@@ -356,8 +314,6 @@ class PlayFiles : public ::testing::Test {
     return "";
   }
   size_t boxes() const { return platform::headless::messageBoxes().size(); }
-  ridgeback::test::TempDir dir_;
-  fs::path old_;
 };
 
 TEST_F(PlayFiles, AStockPlayGoesWhereItsSideByteSays) {

@@ -262,7 +262,8 @@ void RunSteer(PLAYER& p, uint8_t a, int kind) {
       w = 2;
     }
   };
-  const int fromBall = p.x - g.ball.x;
+  // Across from the snap spot: the ball itself is in his hands.
+  const int fromBall = p.x - g.situation.ballX;
   uint32_t& flags = g.play.result.runFlags;
   switch (kind) {
     case kRunDaylight:

@@ -232,7 +232,10 @@ int PLAYER::YardsPastLine() const { return (y - game().situation.ballSpot) * For
 
 bool PLAYER::OutsideTackleBox() const { return sim::OutsideTackleBox(game(), x); }
 
-bool PLAYER::OnFarSide() const { return ((sideFlags & kSideAttacksMinusY) != 0) == (game().ball.x < x); }
+// The side of the snap spot, not of the ball, which a carrier holds.
+bool PLAYER::OnFarSide() const {
+  return ((sideFlags & kSideAttacksMinusY) != 0) == (game().situation.ballX < x);
+}
 
 int PLAYER::AheadOf(const PLAYER& other) const { return (y - other.y) * other.ForwardSign(); }
 

@@ -584,7 +584,7 @@ FieldPoint PredictPosition(PLAYER& p, int t) {
       } else if (code == kCommandRunHeading) {
         int mh = LogicCursor::Arg(c, 0);
         if (p.sideFlags & kSideAttacksMinusY) mh += 128;
-        if ((p.x - g.ball.x) * p.ForwardSign() > 0) mh = -mh;  // the left of the ball in his frame
+        if ((p.x - g.situation.ballX) * p.ForwardSign() < 0) mh = -mh;  // the left of the ball in his frame
         h = (uint8_t)mh;
         StepAlongHeading(&at, h, budget);
         budget = 0;

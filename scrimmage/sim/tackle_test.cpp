@@ -324,6 +324,34 @@ TEST_F(Tackles, RightAndLeftByTheTeamsDirection) {
   }
 }
 
+// Inside and outside are measured from where the ball was snapped, not
+// from the ball in his own hands.
+TEST_F(Tackles, InsideAndOutsideRunsSteerByTheSnapSpot) {
+  struct Case {
+    int kind;
+    int16_t x;      // across from the snap spot (x 200), right of it
+    int lo, hi;     // the steer's offset toward +x, in heading steps
+  } cases[] = {{kRunOutside, 300, 33, 64}, {kRunOutside, 800, 1, 32}, {kRunOutside, 1300, 0, 0},
+               {kRunInside, 300, 0, 0},    {kRunInside, 800, -64, -33}, {kRunRight, 300, 33, 64},
+               {kRunRight, 800, 1, 32},     {kRunRight, 1300, 0, 0},    {kRunLeft, -300, -64, -33},
+               {kRunLeft, -800, -32, -1}};
+  for (const Case& k : cases) {
+    ClearSquads();
+    g.sides[1].onField = false;
+    g.situation.ballX = 200;
+    OPLAYER& c = Carrier((int16_t)(200 + k.x), 300);
+    c.heading = 0;
+    g.ball.x = c.x;  // the ball goes with its carrier
+    g.ball.y = c.y;
+    RunSteer(c, 0, k.kind);
+    // A positive offset turns toward -x for a team attacking +y.
+    const int toPlusX = -HeadingDelta(c.steer.heading, 0);
+    EXPECT_GE(toPlusX, k.lo) << "kind " << k.kind << " x " << k.x;
+    EXPECT_LE(toPlusX, k.hi) << "kind " << k.kind << " x " << k.x;
+    g.sides[1].onField = true;
+  }
+}
+
 TEST_F(Tackles, LateInTheGameACarrierTiedOrBehindHeadsForTheSideline) {
   struct Case {
     int quarter, seconds, margin;  // margin: his side's score minus the other's

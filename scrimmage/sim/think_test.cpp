@@ -7,6 +7,7 @@
 
 #include "game_driver.h"
 #include "movement.h"
+#include "passing.h"
 #include "play_setup.h"
 #include "scrimmage/field/anim.h"
 #include "scrimmage/frame/controls.h"
@@ -315,6 +316,18 @@ TEST_F(Ticks, TheInternalRouteCommands) {
     r.x = 2041;
     r.Think();
     EXPECT_EQ(CurrentCode(r), 36) << "out of the field's inside: the next command";
+  }
+  // A passer leads him along the heading he will run, on either side.
+  for (const Case& c : cases) {
+    Fresh();
+    OPLAYER& r = Offence(kCodeWR, {{101, {c.heading}}, {36, {}}});
+    r.x = (int16_t)(g.situation.ballX + c.across * r.ForwardSign());
+    r.velocityY = (int16_t)(40 * r.ForwardSign());
+    const FieldPoint ahead = PredictPosition(r, 8);
+    r.anim.SetSequenceLoop(34);
+    r.Think();
+    EXPECT_LE(std::abs(HeadingDelta(HeadingTo(r.Position(), ahead), r.steer.heading)), 1)
+        << c.across << " " << c.heading;
   }
   // 102: toward a team-mate until within 359.
   Fresh();

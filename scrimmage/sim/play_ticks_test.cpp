@@ -204,15 +204,13 @@ TEST_F(PlayTicks, TheBackHasTheBallEarly) {
         if (o && ref && o->formationSlot == LogicCursor::Arg(ref, 0)) target = o;
     }
     ASSERT_NE(target, nullptr);
-    // A draw's back waits, and a counter's quarterback fakes to another
-    // back first, by design.
+    // A draw's back waits, by design. The counter hands off at once too:
+    // its fake to the fullback first had the quarterback caught with the
+    // ball.
     LogicCursor b = target->logic;
     b.OpenChain(1);
     static const uint8_t kWait[] = {4};  // "Stop and wait for"
-    LogicCursor q = g.lineUp.snapTaker->logic;
-    q.OpenChain(1);
-    static const uint8_t kFake[] = {28};  // "Fake handoff/pitch to..."
-    const bool draw = b.FindCommand(kWait, 1) != nullptr || q.FindCommand(kFake, 1) != nullptr;
+    const bool draw = b.FindCommand(kWait, 1) != nullptr;
     const std::string name = g.personnel[1].calledPlay->Name();
     const int slot = target->formationSlot;
     ReleasePlay(g);

@@ -317,7 +317,7 @@ TEST_F(Concourse, TheMenusButtonsAndItsPopups) {
   EXPECT_TRUE(top()->isVisible());
   EXPECT_TRUE(top()->testFlags(kReqExitPopup));
   EXPECT_EQ(top()->getExitGadId(), 99);
-  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{1, 2, 3, 99}));
+  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{1, 2, 3, 4, 99}));
   click(kPlayMenu, 99);
   EXPECT_TRUE(top()->isHidden());
   EXPECT_EQ(head(), kMainMenu);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -301,6 +302,29 @@ void KeepForReview(const std::string& test, const RunFolder& f, const std::strin
                     fs::copy_options::overwrite_existing, ec);
 }
 
+// Both copies run: the home copy first, the road copy once the home copy
+// shows the network popup; during is called while they run (it may wait
+// for their frames); their frames and messages are kept under name.
+struct PairResult {
+  bool started = false;
+  bool during = true;
+  VoskResult home, road;
+};
+PairResult RunPair(const std::string& name, const RunFolder& home, const Script& a, const RunFolder& road,
+                   const Script& b, const std::function<bool()>& during = {}) {
+  PairResult r;
+  pid_t hp = StartCopy(home, a);
+  r.started = WaitForFile(home, "home-network.png", 120);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  pid_t rp = StartCopy(road, b);
+  if (during) r.during = during();
+  r.home = WaitCopy(home, hp);
+  r.road = WaitCopy(road, rp);
+  KeepForReview(name, home, "home");
+  KeepForReview(name, road, "road");
+  return r;
+}
+
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -337,13 +361,9 @@ TEST(HeadToHeadPair, BothCopiesHandTheSameGameToTheirActionGames) {
 
   // The road copy's game goes on until the home copy ends it.
   road.write("standin.plan", "await-stop\n");
-  pid_t hp = StartCopy(home, a);
-  ASSERT_TRUE(WaitForFile(home, "home-network.png", 120));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  pid_t rp = StartCopy(road, b);
-  VoskResult hr = WaitCopy(home, hp), rr = WaitCopy(road, rp);
-  KeepForReview("exhibition", home, "home");
-  KeepForReview("exhibition", road, "road");
+  PairResult pair = RunPair("exhibition", home, a, road, b);
+  ASSERT_TRUE(pair.started);
+  const VoskResult &hr = pair.home, &rr = pair.road;
   EXPECT_EQ(hr.status, 0) << hr.errors;
   EXPECT_EQ(rr.status, 0) << rr.errors;
   ASSERT_TRUE(home.exists("seen-1.in")) << hr.errors;
@@ -573,16 +593,13 @@ TEST(HeadToHeadPair, AConnectionCutOnTheSetupScreenIsToldOnBothSides) {
   b.shot("road-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("road-menu.png", 1000);
   QuitFromMenu(b);
 
-  pid_t hp = StartCopy(home, a);
-  ASSERT_TRUE(WaitForFile(home, "home-network.png", 120));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  pid_t rp = StartCopy(road, b);
-  bool both = WaitForFile(home, "home-setup.png", 120) && WaitForFile(road, "road-setup.png", 120);
-  relay.Kill();
-  VoskResult hr = WaitCopy(home, hp), rr = WaitCopy(road, rp);
-  KeepForReview("cut-on-setup", home, "home");
-  KeepForReview("cut-on-setup", road, "road");
-  ASSERT_TRUE(both) << hr.errors << rr.errors;
+  PairResult pair = RunPair("cut-on-setup", home, a, road, b, [&] {
+    bool both = WaitForFile(home, "home-setup.png", 120) && WaitForFile(road, "road-setup.png", 120);
+    relay.Kill();
+    return both;
+  });
+  const VoskResult &hr = pair.home, &rr = pair.road;
+  ASSERT_TRUE(pair.started && pair.during) << hr.errors << rr.errors;
   const char lost[] = "message box: Pigskin '98 MultiPlayer: The connection to the other player has been lost.";
   for (const VoskResult* r : {&hr, &rr}) {
     EXPECT_EQ(r->status, 0) << r->errors;
@@ -624,13 +641,9 @@ TEST(HeadToHeadPair, DifferentLeagueFilesGoOnOnlyWhenBothPlayersAgree) {
   b.await(kControllers, 120000).press(kControllers, 31, 8000).await(kSetup).press(kSetup, 7, 1000);
   QuitFromMenu(b);
 
-  pid_t hp = StartCopy(home, a);
-  ASSERT_TRUE(WaitForFile(home, "home-network.png", 120));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  pid_t rp = StartCopy(road, b);
-  VoskResult hr = WaitCopy(home, hp), rr = WaitCopy(road, rp);
-  KeepForReview("different-leagues", home, "home");
-  KeepForReview("different-leagues", road, "road");
+  PairResult pair = RunPair("different-leagues", home, a, road, b);
+  ASSERT_TRUE(pair.started);
+  const VoskResult &hr = pair.home, &rr = pair.road;
   EXPECT_EQ(hr.status, 0) << hr.errors;
   EXPECT_EQ(rr.status, 0) << rr.errors;
   const std::string asked =
@@ -672,17 +685,14 @@ TEST(HeadToHeadPair, AConnectionCutDuringPlaysExchangeEndsTheGameOnBothSides) {
   b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
   toPlay(b, "road");
 
-  pid_t hp = StartCopy(home, a);
-  ASSERT_TRUE(WaitForFile(home, "home-network.png", 120));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  pid_t rp = StartCopy(road, b);
-  bool both = WaitForFile(home, "home-pregame.png", 180) && WaitForFile(road, "road-pregame.png", 180);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  relay.Kill();
-  VoskResult hr = WaitCopy(home, hp), rr = WaitCopy(road, rp);
-  KeepForReview("cut-in-play", home, "home");
-  KeepForReview("cut-in-play", road, "road");
-  ASSERT_TRUE(both) << hr.errors << rr.errors;
+  PairResult pair = RunPair("cut-in-play", home, a, road, b, [&] {
+    bool both = WaitForFile(home, "home-pregame.png", 180) && WaitForFile(road, "road-pregame.png", 180);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    relay.Kill();
+    return both;
+  });
+  const VoskResult &hr = pair.home, &rr = pair.road;
+  ASSERT_TRUE(pair.started && pair.during) << hr.errors << rr.errors;
   for (const VoskResult* r : {&hr, &rr}) {
     EXPECT_EQ(r->status, 0) << r->errors;
     EXPECT_EQ(r->errors.find(kCancelQuestion), std::string::npos) << r->errors;

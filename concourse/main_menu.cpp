@@ -7,6 +7,7 @@
 #include "frame/screens.h"
 #include "front_end.h"
 #include "head_to_head.h"
+#include "suspended_games.h"
 #include "launcher/display.h"
 #include "launcher/host.h"
 #include "league/fatal.h"
@@ -32,9 +33,9 @@ constexpr int kTitleGraphic = 24, kAnimation = 27, kQuickStart = 29, kPlay = 30,
               kQuit = 34, kOpeningGroup = 35, kOptions = 59;
 const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOptions, kQuit, -1};
 // Gadgets whose screens are not in the program yet: shown disabled.
-constexpr int kExhibition = 1, kLeague = 2, kRosters = 3;
+constexpr int kExhibition = 1, kLeague = 2, kRosters = 3, kSuspended = 4;
 const int16_t kMenuNotYet[] = {-1};
-const int16_t kPlayMenuNotYet[] = {4, -1};
+const int16_t kPlayMenuNotYet[] = {-1};
 const int16_t kHeadToHeadNotYet[] = {2, -1};
 const int16_t kQuitPopupNotYet[] = {-1};
 constexpr int kPopupExit = 99;
@@ -200,6 +201,11 @@ void PlayMenuHandler(int16_t gadget) {
       FreeMainMenuEffects();
       EnsureQuickStartLeague();
       AllStarGameScreen(nullptr, nullptr);
+      break;
+    case kSuspended:
+      closePopup(menuPopup);
+      FreeMainMenuEffects();
+      SuspendedGamesScreen();
       break;
     case kPopupExit:
       closePopup(menuPopup);

@@ -7,6 +7,8 @@
 //   ratings          leave the ratings editor's hand-off for the league of
 //                    game.in's home side, with the shared exit code 11
 //   ratings-damaged  the same with a hand-off cut short
+//   suspend          the game broken off: game.in kept as game.org and
+//                    game.sav, the shared exit code 0
 //   await-stop       a two-player game: the link polled, as the game's loop
 //                    polls it, until the other machine ends the game (at
 //                    most 60 s)
@@ -70,6 +72,14 @@ void writeRatingsHandoff(bool damaged) {
   GlueApp.SetExitFlag(11);
 }
 
+void breakOff() {
+  std::ifstream in("game.in", std::ios::binary);
+  std::ostringstream copy;
+  copy << in.rdbuf();
+  for (const char* name : {"game.org", "game.sav"}) std::ofstream(name, std::ios::binary) << copy.str();
+  GlueApp.SetExitFlag(0);
+}
+
 void awaitStop() {
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (AMultiPlayer.IsInitialized() && std::chrono::steady_clock::now() < end) {
@@ -98,5 +108,6 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   if (plan == "ratings") writeRatingsHandoff(false);
   if (plan == "ratings-damaged") writeRatingsHandoff(true);
   if (plan == "await-stop") awaitStop();
+  if (plan == "suspend") breakOff();
   return 1;
 }

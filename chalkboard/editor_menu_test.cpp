@@ -125,6 +125,13 @@ TEST_F(EditorMenuRun, TheMenuIsOnTheWindowAndTheUpdaterGreysIt) {
   UpdateEditorMenu();
   EXPECT_TRUE(displayModeGreyed());
   EditorWindows = EditorWindowState();
+  // A play that came by no command: the menu catches up as it opens.
+  OffensePlay->ClearPlayers();
+  DefensePlay->ClearPlayers();
+  EXPECT_FALSE(greyed(1031));
+  SendMessageA(hwndApp, WM_INITMENU, (WPARAM)EditorMenu, 0);
+  EXPECT_TRUE(greyed(1031));
+  EXPECT_TRUE(greyed(1034));
   RemoveEditorMenu();
   EXPECT_EQ(GetMenu(hwndApp), nullptr);
   EXPECT_EQ(EditorMenu, nullptr);

@@ -226,6 +226,11 @@ LRESULT EditorWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       EditorCommand(LOWORD(wp));
       return 0;
+    case WM_INITMENU:
+      // Plays loaded by the on-screen menus come by no command: the menu
+      // is brought up to date as it opens.
+      UpdateEditorMenu();
+      return 0;
     case WM_NCMOUSEMOVE:
       Main_OnNCMouseMove(wnd, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (UINT)wp);
       return 0;

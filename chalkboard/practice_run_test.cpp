@@ -113,8 +113,10 @@ TEST(PracticeRunTest, TheActionGamePlaysThePracticeAndTheEditorComesBack) {
   Script s;
   // The pointer rests on the same empty place for both of the editor's frames.
   s.await(kMain).line("+1000 move 560 440").shot("practice_editor_before.png", 500);
-  // The menu shows over the top rows with the pointer there.
+  // The menu shows over the top rows with the pointer there; its first
+  // popup with the play commands.
   s.line("+0 move 30 1").shot("practice_menu_bar.png", 300);
+  s.line("+0 click 40 8").shot("practice_menu_popup.png", 300);
   s.line("+0 menu 1034");
   s.shot("practice_lineup.png", 2500).shot("practice_play.png", 4000);
   s.key("ESCAPE", 500).shot("practice_quit.png", 600).key("Y", 300);
@@ -127,7 +129,7 @@ TEST(PracticeRunTest, TheActionGamePlaysThePracticeAndTheEditorComesBack) {
   for (const char* box : {"Fatal Error", "Play Editor Error", "message box"})
     EXPECT_EQ(r.result.errors.find(box), std::string::npos) << r.result.errors;
   EXPECT_EQ(r.folder.read("standin.log"), "exit=5 editor.in=1 pe.cfg=1\n") << r.result.errors;
-  for (const char* n : {"practice_editor_before.png", "practice_menu_bar.png", "practice_lineup.png", "practice_play.png",
+  for (const char* n : {"practice_editor_before.png", "practice_menu_bar.png", "practice_menu_popup.png", "practice_lineup.png", "practice_play.png",
                         "practice_quit.png", "practice_editor_after.png"})
     ASSERT_TRUE(r.folder.exists(n)) << n << r.result.errors;
   // The field moved under the play, and the editor looks as it did.

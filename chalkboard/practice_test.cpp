@@ -400,3 +400,32 @@ TEST_F(EditorFlow, TheEntryKeepsTheResumedPlayAndField) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace editorflow;
+
+// A start folder so long that the action game could not take the play's
+// path whole: nothing is written and the editor stays.
+TEST_F(EditorFlow, APlayPathTooLongForTheHandOffStartsNoRun) {
+  handOff();
+  start();
+  plays_test::StandardOffense(*OffensePlay);
+  std::snprintf(OffensePlay->playName, sizeof OffensePlay->playName, "%s", "SWEEP");
+  char kept[sizeof EditorStartFolder];
+  std::memcpy(kept, EditorStartFolder, sizeof kept);
+  std::string longFolder = std::string(EditorStartFolder) + "/" + std::string(250, 'f');
+  longFolder.resize(kStartFolderChars);
+  std::snprintf(EditorStartFolder, sizeof EditorStartFolder, "%s", longFolder.c_str());
+  platform::headless::addScriptLine(std::string("answer dialog 114 = ") + kYes);
+  const bool started = StartPractice(*Practice);
+  std::memcpy(EditorStartFolder, kept, sizeof kept);
+  ReturnToStartFolder();
+  EXPECT_FALSE(started);
+  for (const char* none : {"PRACT.IN", "SWEEP.PRA", "GAME.IN"}) EXPECT_FALSE(fs::exists(none)) << none;
+  handoff::EdiBlock b;
+  ASSERT_EQ(ReadEditorIn(&b), 0);
+  EXPECT_EQ(b.flag & 2, 0);
+}
+
+}  // namespace

@@ -153,12 +153,18 @@ TEST(PracticeRunTest, TheHandOffAsModuleThreeReadsIt) {
   PracticeRun r(false);
   ASSERT_NO_FATAL_FAILURE(r.leaveEarlierRun());
   Script s;
-  s.await(kMain, 20000).line("+1500 menu 1034");
+  // The view settings that came back, as the menu checks them: players by
+  // symbol.
+  s.await(kMain, 20000).line("+1500 move 30 1").line("+300 click 354 8").line("+300 click 380 48");
+  s.shot("practice_menu_view.png", 300).line("+0 move 300 300");
+  s.line("+500 menu 1034");
   s.line("+0 await requester 1900 30000");
   s.shot("practice_back.png", 1500);
   leaveTheEditor(s);
   r.run(s);
+  keepFrames(r.folder);
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  EXPECT_TRUE(r.folder.exists("practice_menu_view.png"));
   EXPECT_EQ(r.folder.read("practice.log"),
             "options=0,0,0,0 spare=0 team=1 league=ROSTA97\n"
             "offence ISTICK.PRA ISTICK players=11 offence\n"

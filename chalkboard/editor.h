@@ -239,13 +239,9 @@ void UpdateEditorMenu();
 void CheckViewMenuItems();
 void FlipCommand();
 void DoErasePlay();
-// The file and view menus drawn as requester screens.
+// The file menu drawn as a requester screen. The view menu, the slot
+// names and the plays' drawing are in draw_play.h.
 void OpenFileMenuScreen();
-void OpenViewMenuScreen();
-// The eleven names of the current play into gadgets 38-48.
-void ShowPlayerNames();
-// The field view's draw hook: the plays.
-void DrawPlays();
 // The Load Play and Save Play screens; which: 0 ask, 1 offence, 2 defence.
 void OpenLoadPlayScreen();
 // The logic popup of a box at a view point; the logic panel.

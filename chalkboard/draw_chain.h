@@ -56,6 +56,9 @@ void FrameFieldView();
 // In vm_lcolor through GDI; dc null is the off-screen buffer's. End points
 // off the screen are moved along the line onto its edge.
 void DrawLine(int x1, int y1, int x2, int y2, HDC dc);
+// DrawLine's move of the end points onto the 640 x 480 screen (a vertical
+// line's slope taken as 1000).
+void ClipLineToScreen(int& x1, int& y1, int& x2, int& y2);
 // Outlined in vm_lcolor, filled with vm_fcolor when vm_fill is set.
 void DrawRect(int x, int y, int width, int height, HDC dc);
 // y in view units (FieldScroll is taken off).

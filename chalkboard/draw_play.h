@@ -81,6 +81,8 @@ void DrawMiniPlayMem(Play* play, const RECT* rect, const char* title, int highli
 // The mini field at the mini origin: 0 the standard picture, else the
 // small one (shape 9).
 void DrawMiniBackground(int kind);
+// Lets the standard picture go (it is loaded on first use).
+void FreeMiniBackground();
 // A stock play by name, a ".PLY" file, a game plan slot (its 4-byte kind
 // then the name or path), read into a play of their own and drawn with
 // DrawMiniPlay (with the title). Nothing is drawn when the play cannot be

@@ -38,6 +38,9 @@ extern RECT savedClip;
 extern bool clipSaved;
 // Set by the start-up when the user's team has no players set up.
 extern bool noPlayers;
+// The palette as the editor started with it: the colours its GDI drawing
+// asks for by index.
+extern PALETTEENTRY EditorPaletteCopy[256];
 
 int EditorMain();
 // The editor's fatal end, its "OK" message and its "Note" box, installed
@@ -181,6 +184,7 @@ void PushRequester(CRequester* requester);
 void PopRequester();
 void ClearRequesterStack();
 bool AnyRequesterOpen();
+CRequester* TopOfRequesterStack();
 int RequesterStackSize();
 
 void SetGadgetToggle(CRequester* r, int id, int on);

@@ -33,10 +33,10 @@ HCURSOR sizeAllCursor;
 RECT savedClip;
 bool clipSaved;
 bool noPlayers;
+PALETTEENTRY EditorPaletteCopy[256];
 
 namespace {
 
-PALETTEENTRY paletteCopy[256];
 constexpr UINT kOwnerDrawnItem = 131;
 constexpr COLORREF kOwnerDrawnText = 0x98;
 
@@ -104,7 +104,7 @@ int EditorMain() {
 
   OpenRequesterFiles();
   InitEditorSound();
-  if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, paletteCopy);
+  if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, EditorPaletteCopy);
   BuildMainScreen();
   CheckViewMenuItems();
   if (ResumedFieldScroll() >= 0) {

@@ -3,6 +3,7 @@
 // sets its gadgets with.
 #include <cstring>
 
+#include "draw_play.h"
 #include "editor.h"
 #include "play_files.h"
 #include "frame/screens.h"
@@ -25,8 +26,8 @@ bool oldStockNoted;
 int16_t logicLineWidth;
 
 // Substitution, Flip, Erase, Print, Save Play, the logic menu and panel,
-// the plan and profile screens, and the file and view menus.
-const int16_t kGadgetsOfLaterParts[] = {3, 4, 5, 6, 17, 20, 21, 787, 788, 1490, 1491};
+// the plan and profile screens.
+const int16_t kGadgetsOfLaterParts[] = {3, 4, 6, 17, 20, 21, 787, 788, 1490, 1491};
 const int kGadgetsOfLaterPartsCount = (int)(sizeof kGadgetsOfLaterParts / sizeof kGadgetsOfLaterParts[0]);
 
 namespace {
@@ -88,6 +89,7 @@ void BuildMainScreen() {
   oldStockNoted = false;
   for (int i = 0; i < kPlayers; ++i) SetGadgetText(MainRequester, 38 + i, kSlotLabels[i], 1, 255, 251);
   BuildFieldView();
+  InstallPlayDrawing();
   ShowGadget(MainRequester, 1, 0);
   for (int16_t id : kRevealed) ShowGadget(MainRequester, id, 0);
   ShowLoadedNames();
@@ -147,6 +149,9 @@ void MainScreenHandler(int16_t id) {
     case 18:
       ShowGadget(MainRequester, 21, 0);
       OpenSavePlayScreenFor(0);
+      break;
+    case 5:
+      OpenViewMenu();
       break;
     case 19:
       ShowGadget(MainRequester, 21, 0);
@@ -255,6 +260,7 @@ void ClearRequesterStack() {
   while (stackSize > 0) stack[--stackSize] = nullptr;
 }
 bool AnyRequesterOpen() { return stackSize > 0; }
+CRequester* TopOfRequesterStack() { return stackSize > 0 ? stack[stackSize - 1] : nullptr; }
 int RequesterStackSize() { return stackSize; }
 
 // ---- gadget routines --------------------------------------------------------------------------------

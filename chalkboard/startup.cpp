@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chalkboard/editor_cells.h"
+#include "draw_play.h"
 #include "editor.h"
 #include "play_files.h"
 #include "practice.h"
@@ -400,6 +401,7 @@ void EditorShutdown(int reason) {
   SpareBox = nullptr;
   if (reason == kReasonQuit) deleteIfThere("editor.in");
   FreeFieldPicture();
+  FreeMiniBackground();
   freeArt();
 }
 

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "chalkboard/symbol_shapes.h"
+#include "mini_field.h"
 #include "vm/vm.h"
 
 using json = nlohmann::json;
@@ -91,6 +93,58 @@ Picture runner(int frame, int body, int jersey) {
     const double s = arm ? swing : -swing;
     line(p, neckX, neckY + 1, neckX + 3 * s, neckY + 4, body);
   }
+  return p;
+}
+
+// A player symbol of a kind at size s as the editor draws it: the picture
+// is the figure's box, so its height is the drawn one.
+Picture symbol(int kind, int s, int colour) {
+  const symbols::Form f = symbols::FormOfKind(kind);
+  if (f == symbols::kNone) fail("no symbol of kind " + std::to_string(kind));
+  const symbols::Corners c = symbols::CornersOf(f, 0, 0, s);
+  Picture p;
+  p.size(c.right - c.left + 1, c.bottom - c.top + 1);
+  const double cx = (c.left + c.right) / 2.0, cy = (c.top + c.bottom) / 2.0;
+  const double rx = (c.right - c.left + 1) / 2.0, ry = (c.bottom - c.top + 1) / 2.0;
+  for (int y = c.top; y <= c.bottom; ++y)
+    for (int x = c.left; x <= c.right; ++x) {
+      bool in = true;
+      if (f == symbols::kCircle) {
+        const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+        in = dx * dx + dy * dy <= 1.0;
+      } else if (f == symbols::kUp || f == symbols::kDown) {
+        // Rows widen from the apex to the base.
+        const int apexY = c.y[0], baseY = c.y[1];
+        const double t = (double)(y - apexY) / (double)(baseY - apexY);
+        const double half = t * (c.right - c.left) / 2.0;
+        in = x >= cx - half - 0.5 && x <= cx + half + 0.5;
+      }
+      if (in) p.set(x - c.left, y - c.top, colour);
+    }
+  return p;
+}
+
+// The end mark of a motion line: an arrowhead 7 x 7 pointing left or
+// right, its flat side on the end point for the right one.
+Picture endMark(bool right, int colour) {
+  Picture p;
+  p.size(7, 7);
+  for (int y = 0; y < 7; ++y) {
+    const int reach = 3 - std::abs(y - 3);  // 0 at the rows' ends, 3 in the middle
+    for (int x = 0; x <= 2 * reach; ++x) p.set(right ? x : 6 - x, y, colour);
+  }
+  return p;
+}
+
+Picture smallField(int w, int h) {
+  Picture p;
+  p.size(w, h);
+  minifield::Scaling sc;
+  sc.xDiv = 56;
+  sc.xAdd = 3;
+  sc.yDiv = 9;
+  sc.yAdd = 75;
+  minifield::Draw(w, h, sc, minifield::Colours(), [&](int x, int y, int c) { p.set(x, y, c); });
   return p;
 }
 
@@ -207,6 +261,12 @@ int main(int argc, char** argv) {
               cells[(size_t)(n + f)] = crossHair(c.value("light", 255), c.value("dark", 1));
             else if (draw == "runner")
               cells[(size_t)(n + f)] = runner(f, c.value("body", 255), c.value("jersey", 249));
+            else if (draw == "symbol")
+              cells[(size_t)(n + f)] = symbol(n + f, c.value("size", 8), c.value("colour", 255));
+            else if (draw == "endmark")
+              cells[(size_t)(n + f)] = endMark(c.value("right", true), c.value("colour", 4));
+            else if (draw == "minifield")
+              cells[(size_t)(n + f)] = smallField(c.value("width", 122), c.value("height", 100));
             else
               fail(listPath + ": no drawing \"" + draw + "\"");
           }

@@ -1,10 +1,13 @@
 // fontbake: renders a TrueType face with FreeType into a bitmap font.
 //
-//   fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT]
+//   fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT] [--glyphs LIST]
 //       the drawing library's "FNX:" image (proportional, one bit per pixel):
 //       17-byte header, glyph offset table (u16 per character, from the
 //       glyph data), width table (a byte per character), then the glyphs,
 //       rows from the top, most significant bit first, padded to bytes.
+//       --glyphs: a list of lines "CODE TEXT" giving codes above 127 a
+//       glyph of their own, the text's characters side by side (a position
+//       and its digits in one code each); other codes above 127 are blank.
 //   fontbake --fnt OUT FACE.ttf PIXELS [FIRST COUNT] [--fixed] [--bytes]
 //            [--letters-two-below]
 //       the action game's "FNT:" file: magic, size, then an 18-byte header
@@ -30,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -153,7 +157,59 @@ std::vector<unsigned char> bitRows(const Glyph& g, int height, int width) {
   return rows;
 }
 
+// Reads the glyph list: "CODE TEXT" lines (blank lines and lines starting
+// with '#' skipped), codes 128-255, texts of printable characters.
+bool readGlyphList(const char* path, std::vector<std::pair<int, std::string>>* out, std::string* why) {
+  FILE* f = std::fopen(path, "r");
+  if (!f) return (*why = std::string("cannot read ") + path), false;
+  char line[256];
+  int n = 0;
+  bool ok = true;
+  while (ok && std::fgets(line, sizeof line, f)) {
+    ++n;
+    std::string l(line);
+    while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+    if (l.empty() || l[0] == '#') continue;
+    size_t gap = l.find(' ');
+    int code = gap == std::string::npos ? -1 : std::atoi(l.substr(0, gap).c_str());
+    std::string text = gap == std::string::npos ? "" : l.substr(gap + 1);
+    bool printable = !text.empty();
+    for (char c : text) printable = printable && c > 32 && c < 127;
+    if (code < 128 || code > 255 || !printable) {
+      *why = std::string(path) + ":" + std::to_string(n) + ": a line is a code 128-255 and a text";
+      ok = false;
+    } else {
+      out->emplace_back(code, text);
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+// A glyph made of the glyphs of a text's characters side by side.
+Glyph joinGlyphs(const Face& ascii, int first, const std::string& text, int height) {
+  Glyph g;
+  for (char c : text) g.width += ascii.glyphs[(size_t)((unsigned char)c - first)].width;
+  if (g.width > 255) g.width = 255;
+  g.coverage.assign((size_t)height * (size_t)g.width, 0);
+  int x0 = 0;
+  for (char c : text) {
+    const Glyph& part = ascii.glyphs[(size_t)((unsigned char)c - first)];
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < part.width && x0 + x < g.width; ++x)
+        g.coverage[(size_t)y * (size_t)g.width + (size_t)(x0 + x)] = part.coverage[(size_t)y * (size_t)part.width + (size_t)x];
+    x0 += part.width;
+  }
+  return g;
+}
+
 int fnx(int argc, char** argv) {
+  const char* list = nullptr;
+  if (argc >= 6 && std::strcmp(argv[argc - 2], "--glyphs") == 0) {
+    list = argv[argc - 1];
+    argc -= 2;
+  }
+  if (argc != 4 && argc != 6) return fail("usage: fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT] [--glyphs LIST]");
   const char* out = argv[1];
   int pixels = std::atoi(argv[3]);
   int first = argc == 6 ? std::atoi(argv[4]) : 32;
@@ -163,6 +219,20 @@ int fnx(int argc, char** argv) {
   Face face;
   std::string why;
   if (!render(argv[2], pixels, first, count, false, sameCode, &face, &why)) return fail(why);
+  if (list) {
+    std::vector<std::pair<int, std::string>> glyphs;
+    if (!readGlyphList(list, &glyphs, &why)) return fail(why);
+    if (first > 33 || first + count <= 126) return fail("a glyph list needs the printable characters in the font");
+    // The codes above 127 are blank unless the list names them.
+    for (int code = std::max(first, 128); code < first + count; ++code) {
+      Glyph& g = face.glyphs[(size_t)(code - first)];
+      g = face.glyphs[(size_t)(' ' - first)];
+    }
+    for (const auto& [code, text] : glyphs) {
+      if (code >= first + count) return fail("the glyph list names code " + std::to_string(code) + " past the font");
+      face.glyphs[(size_t)(code - first)] = joinGlyphs(face, first, text, face.height);
+    }
+  }
   size_t offsets = 17, widths = offsets + 2 * (size_t)count, data = widths + (size_t)count;
   std::vector<unsigned char> image(data, 0);
   std::memcpy(image.data(), "FNX:", 4);
@@ -343,6 +413,6 @@ int digits(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--fnt") == 0) return fnt(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "--digits") == 0) return digits(argc, argv);
-  if (argc != 4 && argc != 6) return fail("usage: fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT] | fontbake --fnt ...");
+  if (argc < 4) return fail("usage: fontbake OUT.FNX FACE.ttf PIXELS [FIRST COUNT] [--glyphs LIST] | fontbake --fnt ...");
   return fnx(argc, argv);
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "editorart/mini_field.h"
 #include "scene.h"
 #include "voz_writer.h"
 
@@ -273,6 +274,12 @@ Cell makeCell(const json& j) {
       scene::draw(pic, j.at("ops"), g_fontDir);
     } else if (kind == "gridiron") {
       drawGridiron(cv, j);
+    } else if (kind == "minifield") {
+      minifield::Scaling sc{num(j, "xDiv", 56), num(j, "xAdd", 5), num(j, "yDiv", 12), num(j, "yAdd", 100)};
+      if (sc.xDiv < 1 || sc.yDiv < 1) fail("cell " + c.name + " needs divisors of 1 or more");
+      minifield::Colours co{num(j, "turf", 131), num(j, "turf2", 134), num(j, "outside", 127), num(j, "chalk", 151),
+                            num(j, "hash", 148)};
+      minifield::Draw(c.w, c.h, sc, co, [&](int x, int y, int v) { cv.set(x, y, v); });
     } else if (kind == "mark") {
       // Check box or radio button: a sunk square, filled when on.
       cv.fill(0, 0, c.w, c.h, num(j, "colour", 14));

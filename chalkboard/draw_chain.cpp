@@ -178,6 +178,7 @@ void DrawChainInRect(LogicBox* first, const RECT* rect, int mode, int flag) {
     const int spotX = b->x;
     int cx = b->x, cy = b->y;
     place(cx, cy);
+    int fromX = cx, fromY = cy;  // where the line that ended the box began
     bool ended = false, zone = false;
     const PointList& l = b->commands;
     const int n = l.Used();
@@ -187,12 +188,16 @@ void DrawChainInRect(LogicBox* first, const RECT* rect, int mode, int flag) {
         int x = asView(c.value1), y = asView(c.value2);
         place(x, y);
         lineIn(kColourMotion, ox + cx, oy + cy, ox + x, oy + y, dc);
+        fromX = cx;
+        fromY = cy;
         cx = x;
         cy = y;
         ended = true;
       } else if (c.command == kCmdMotionContinue || c.command == kCmdMotionReverse) {
         const int x = spotX < kMiniMotionEdge ? cx + kMiniMotionLength : cx - kMiniMotionLength;
         lineIn(kColourMotion, ox + cx, oy + cy, ox + x, oy + cy, dc);
+        fromX = cx;
+        fromY = cy;
         cx = x;
         ended = true;
       } else if (isZone(c)) {
@@ -231,7 +236,8 @@ void DrawChainInRect(LogicBox* first, const RECT* rect, int mode, int flag) {
       }
     } else if (mode == 2) {
       RECT box;
-      DrawArrowHead(&box, ex - ox, ey - oy, ex, ey, dc);
+      vm_lcolor = kColourMotion;
+      DrawArrowHead(&box, cx - fromX, cy - fromY, ex, ey, dc);
     }
   }
   vm_lcolor = savedLine;

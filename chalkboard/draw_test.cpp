@@ -104,6 +104,8 @@ class DrawTest : public ::testing::Test {
     ASSERT_TRUE(vm_fontcheck(SmallFont, size));
     OpenRequesterFiles();
     ResetMouseEditing();
+    // The main screen shows the side of the phase it is built in.
+    CurrentPhase = kBeforeSnap;
     BuildMainScreen();
     UpdateFieldRect();
     RunFirstIdleStep();
@@ -673,6 +675,107 @@ TEST_F(DrawTest, BoxMarkersOnEveryBoxAfterTheFirst) {
   EXPECT_EQ(count(251, 146, 97, 153, 102), 48);
   EXPECT_EQ(count(255, 196, 97, 203, 102), 48);
   (void)second;
+}
+
+TEST_F(DrawTest, PlanDiagramLinesEndWithTheirMarks) {
+  const shape* table = reinterpret_cast<const shape*>(PeShapes);
+  const shape* left = table + 46;
+  const shape* right = table + 47;
+  ASSERT_GT(left->width, 1);
+  ASSERT_EQ(left->width, right->width);
+  RECT r{100, 100, 300, 300};
+  // A box's end point, placed as the diagram places it (mode 1, flag set).
+  auto endOf = [&](int x, int y, int mode) {
+    MiniPlacement(mode, 200, 200, x, y);
+    if (mode == 1) y -= 10;
+    return POINT{100 + x, 100 + y};
+  };
+  struct Case {
+    uint16_t last;
+    int spotX;
+    const char* mark;
+  } cases[] = {{kCmdMove, 200, "circle"}, {kCmdMotionContinue, 200, "right"}, {kCmdMotionContinue, 300, "left"},
+               {kCmdMotionReverse, 200, "both"}};
+  for (const Case& c : cases) {
+    fillScreen(0);
+    Play p;
+    LogicBox* b = c.last == kCmdMove ? AddBox(p, 0, kAfterSnap, c.spotX, 810, {{kCmdMove, c.spotX, 720}})
+                                     : AddBox(p, 0, kAfterSnap, c.spotX, 810, {{c.last, 0, 0}});
+    DrawChainInRect(b, &r, 1, 1);
+    POINT e = endOf(c.spotX, c.last == kCmdMove ? 720 : 810, 1);
+    if (c.last != kCmdMove) e.x += c.spotX < 239 ? 30 : -30;
+    const std::string mark = c.mark;
+    const int top = e.y - right->height / 2;
+    if (mark == "circle") {
+      EXPECT_EQ(pixel(e.x - 3, e.y), 4) << "the ring's left";
+      EXPECT_EQ(pixel(e.x + 3, e.y), 4) << "the ring's right";
+      EXPECT_EQ(pixel(e.x, e.y + 3), 4);
+    } else {
+      const bool wantRight = mark == "right" || mark == "both";
+      const bool wantLeft = mark == "left" || mark == "both";
+      // Mark 47 stands right of the end point, 46 at it (or, after a
+      // reverse, left of it).
+      const int rightAt = e.x, leftAt = mark == "both" ? e.x - right->width : e.x;
+      if (wantRight) EXPECT_GT(count(4, rightAt, top, rightAt + right->width - 1, top + right->height - 1), 6) << mark;
+      if (wantLeft) EXPECT_GT(count(4, leftAt, top, leftAt + left->width - 1, top + left->height - 1), 6) << mark;
+    }
+  }
+  // Mode 2 ends a line with an arrowhead; a box with a zone has no mark.
+  fillScreen(0);
+  Play p;
+  LogicBox* b = AddBox(p, 0, kAfterSnap, 200, 810, {{kCmdMove, 200, 720}});
+  DrawChainInRect(b, &r, 2, 0);
+  int x = 200, y = 720;
+  MiniPlacement(2, 200, 200, x, y);
+  EXPECT_GT(count(4, 100 + x - 4, 100 + y - 1, 100 + x + 4, 100 + y + 6), 8) << "a filled head at the end";
+  fillScreen(0);
+  Play z;
+  LogicBox* zb = AddBox(z, 0, kAfterSnap, 200, 810,
+                        {{kCmdMove, 200, 720}, {kCmdPassDefense, 1, 0}, {kCmdZoneCorner, 150, 650}, {kCmdZoneCorner, 250, 700}});
+  DrawChainInRect(zb, &r, 1, 1);
+  POINT e = endOf(200, 720, 1);
+  EXPECT_EQ(count(4, e.x - 4, e.y - 4, e.x - 2, e.y + 4), 0) << "no ring round the end";
+  EXPECT_GT(count(249, 100, 100, 299, 299), 20) << "the zone in its colour";
+}
+
+TEST_F(DrawTest, PreviewChainsGoThroughTheStandardScaling) {
+  FieldView.x = 40;
+  FieldView.y = 60;
+  fillScreen(0);
+  Play p;
+  LogicBox* b = AddBox(p, 0, kAfterSnap, 252, 810,
+                       {{kCmdMove, 252, 720}, {kCmdPassSpot, 100, 700}, {kCmdPassDefense, 1, 0},
+                        {kCmdZoneCorner, 100, 600}, {kCmdZoneCorner, 140, 640}});
+  DrawChainMini(b, 252, nullptr);
+  int x1 = 252, y1 = 810, x2 = 252, y2 = 720;
+  MiniScale(x1, y1);
+  MiniScale(x2, y2);
+  for (int y = y2 + 1; y <= y1; ++y) EXPECT_EQ(pixel(40 + x1, 60 + y), 252) << y;
+  // The zone gives only its line to the centre, from the move's end.
+  int cx = 120, cy = 620;
+  MiniScale(cx, cy);
+  EXPECT_EQ(pixel(40 + (x2 + cx) / 2, 60 + (y2 + cy) / 2), 249);
+  EXPECT_EQ(count(249, 0, 0, 639, 479), count(249, 40 + cx, 60 + cy, 40 + x2, 60 + y2)) << "no rectangle";
+  EXPECT_EQ(count(7, 0, 0, 639, 479), 0) << "no pass line";
+}
+
+TEST_F(DrawTest, TheFieldViewsFrameHasItsBottomLine) {
+  FieldView.x = 6;
+  FieldView.y = 81;
+  FieldView.width = 494;
+  FieldView.height = 390;
+  fillScreen(0);
+  vm_fill = 0;
+  FrameFieldView();
+  EXPECT_EQ(pixel(6, 81), 1);
+  EXPECT_EQ(pixel(499, 200), 1);
+  for (int x : {6, 100, 499}) EXPECT_EQ(pixel(x, 470), 11) << x;
+  EXPECT_EQ(pixel(100, 200), 0) << "hollow without the fill flag";
+  vm_fill = 1;
+  vm_fcolor = 130;
+  FrameFieldView();
+  EXPECT_EQ(pixel(100, 200), 130);
+  vm_fill = 0;
 }
 
 // ---- the field view --------------------------------------------------------------------------

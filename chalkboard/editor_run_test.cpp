@@ -61,6 +61,28 @@ TEST(EditorRunTest, MainScreenScrollsAndReturnGoesBack) {
   EXPECT_TRUE(r.folder.exists("editor_main.png"));
 }
 
+TEST(EditorRunTest, TheViewMenuShowsPlayersBySymbolAndTheSettingIsKept) {
+  EditorRun r("");
+  r.folder.write("standin.in", r.leagueLine() + "team 1\nname Test City\n");
+  constexpr int kView = 5, kViewMenu = 1970, kChoices = 1971;
+  Script s;
+  s.await(kMain).shot("editor_view_before.png", 1500);
+  s.press(kMain, kView, 300).await(kViewMenu).shot("editor_view_menu.png", 300);
+  s.pick(kViewMenu, 1, 0, 300).await(kChoices).shot("editor_view_choices.png", 300);
+  s.pick(kChoices, 1, 2, 300).shot("editor_view_by_symbol.png", 300);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.press(kMain, kReturn, 300);
+  r.run(s);
+  EXPECT_EQ(r.result.status, 0) << r.result.errors;
+  EXPECT_EQ(r.folder.read("standin.log"), "exit=5 editor.in=1 pe.cfg=1\n") << r.result.errors;
+  for (const char* shot : {"editor_view_menu.png", "editor_view_choices.png", "editor_view_by_symbol.png"})
+    EXPECT_TRUE(r.folder.exists(shot)) << shot;
+  // "View players by" is the second word of "pe.cfg": 2, by symbol.
+  const std::string cfg = r.folder.read("pe.cfg");
+  ASSERT_GE(cfg.size(), 4u);
+  EXPECT_EQ((unsigned char)cfg[2] | (unsigned char)cfg[3] << 8, 2);
+}
+
 TEST(EditorRunTest, ClosingTheWindowQuitsAndDeletesTheHandOff) {
   EditorRun r("");
   r.folder.write("standin.in", r.leagueLine() + "team 1\nname Test City\n");

@@ -82,9 +82,10 @@ void setViewValue(int index) {
     if (index >= 0 && index < 2) ShowAllLogic = index == 0;
   } else if (viewItem == 2) {
     if (index >= 0 && index < 3) {
+      // The shown side, as the menu's "Show Formations for" sets it.
       ViewMode = index;
-      if (index == 1 && OffensePlay) ActivePlay = OffensePlay;
-      if (index == 2 && DefensePlay) ActivePlay = DefensePlay;
+      if (index == 1) TargetPlay = OffensePlay;
+      if (index == 2) TargetPlay = DefensePlay;
     }
   }
   InvalidateRect(hwndApp, nullptr, FALSE);

@@ -129,10 +129,11 @@ class DrawTest : public ::testing::Test {
     OffensePlay = offence_;
     DefensePlay = defence_;
     ActivePlay = OffensePlay;
+    TargetPlay = nullptr;
     CurrentPlayer = -1;
   }
   void TearDown() override {
-    ActivePlay = OffensePlay = DefensePlay = nullptr;
+    ActivePlay = OffensePlay = DefensePlay = TargetPlay = nullptr;
     CurrentRoster = nullptr;
     delete offence_;
     delete defence_;
@@ -948,7 +949,7 @@ TEST_F(DrawTest, TheViewMenuSetsTheViewSettings) {
     EXPECT_EQ(GetHeadRequester()->findRequester(kChoiceScreen), nullptr);
     EXPECT_FALSE(AnyRequesterOpen());
   }
-  EXPECT_EQ(ActivePlay, DefensePlay) << "the shown side follows the formations shown";
+  EXPECT_EQ(TargetPlay, DefensePlay) << "the shown side follows the formations shown";
   // Gadget 5 of the main screen opens it; closing it changes nothing.
   MainScreenHandler(5);
   CRequester* menu = GetHeadRequester()->findRequester(kViewMenuScreen);

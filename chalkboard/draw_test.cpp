@@ -80,21 +80,8 @@ void fillRoster(EditorRoster& roster) {
 class DrawTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("RIDGEBACK_DATA_DIR", RIDGEBACK_DATA_DIR, 1);
-    GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
-    setUseIOBuffFlag(1);
-    dir_ = std::make_unique<ridgeback::test::TempDir>();
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    ASSERT_EQ(::chdir(dir_->path.c_str()), 0);
-    golden::OpenTestScreen();
-    std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_->path.c_str());
-    fSWCursorOn = 0;
-    CRequester::init();
-    fReqFXOn = 0;
-    iDrawType = 0;
-    ulXOffset = ulYOffset = 0;
-    std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", "Ridgeback City");
+    screen_.Open();
+    if (HasFatalFailure()) return;
     long size = 0;
     PeShapes = LoadEditorFile("pe.bmx", &size);
     ASSERT_NE(PeShapes, nullptr);
@@ -151,8 +138,7 @@ class DrawTest : public ::testing::Test {
     delete EditorStockMap;
     EditorStockMap = nullptr;
     SetEditorDataFolder(nullptr);
-    if (::chdir(old_.c_str()) != 0) ADD_FAILURE() << "back to " << old_;
-    dir_.reset();
+    screen_.Close();
   }
   static std::vector<unsigned char> screen() { return std::vector<unsigned char>(vm_dstptr, vm_dstptr + 640 * 480); }
   static void fillScreen(int colour) { std::memset(vm_dstptr, colour, 640 * 480); }
@@ -191,8 +177,7 @@ class DrawTest : public ::testing::Test {
   EditorRoster roster_;
   Play* offence_ = nullptr;
   Play* defence_ = nullptr;
-  std::unique_ptr<ridgeback::test::TempDir> dir_;
-  std::string old_;
+  editortest::TempFolderScreen screen_;
 };
 
 // ---- colours and symbols ---------------------------------------------------------------------

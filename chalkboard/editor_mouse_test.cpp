@@ -50,21 +50,8 @@ void recordGadget(int16_t id) { pressed.push_back(id); }
 class MouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("RIDGEBACK_DATA_DIR", RIDGEBACK_DATA_DIR, 1);
-    GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
-    setUseIOBuffFlag(1);
-    dir_ = std::make_unique<ridgeback::test::TempDir>();
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    ASSERT_EQ(::chdir(dir_->path.c_str()), 0);
-    golden::OpenTestScreen();
-    std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_->path.c_str());
-    fSWCursorOn = 0;
-    CRequester::init();
-    fReqFXOn = 0;
-    iDrawType = 0;
-    ulXOffset = ulYOffset = 0;
-    std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", "Ridgeback City");
+    screen_.Open();
+    if (HasFatalFailure()) return;
     OpenRequesterFiles();
     BuildMainScreen();
     UpdateFieldRect();
@@ -106,8 +93,7 @@ class MouseTest : public ::testing::Test {
     ClearRequesterStack();
     CloseRequesterFiles();
     CloseAllStreams();
-    if (::chdir(old_.c_str()) != 0) ADD_FAILURE() << "back to " << old_;
-    dir_.reset();
+    screen_.Close();
   }
   static void installSteps() {
     MouseSteps.showPlayerNames = [] { steps.push_back("player names"); };
@@ -156,8 +142,7 @@ class MouseTest : public ::testing::Test {
   }
   Play* offence_ = nullptr;
   Play* defence_ = nullptr;
-  std::unique_ptr<ridgeback::test::TempDir> dir_;
-  std::string old_;
+  editortest::TempFolderScreen screen_;
 };
 
 TEST_F(MouseTest, TheFieldViewIsWhereThePlaysAreDrawn) {

@@ -200,10 +200,10 @@ std::vector<std::vector<uint8_t>> blocksOf(const std::string& path, const char* 
 
 // What the league kept of the game: its score in the schedule, each
 // team's record, and its figures taken in once.
-void checkTheLeagueKeptIt(const RunFolder& f) {
+void checkTheLeagueKeptIt(const RunFolder& f, const std::string& finalOut = "handoff-2.out") {
   const auto gdis = blocksOf(f.file("game.bki"), handoff::kGdiTag);
   const auto ldis = blocksOf(f.file("game.bki"), handoff::kLdiTag);
-  const auto gdos = blocksOf(f.file("handoff-2.out"), handoff::kGdoTag);
+  const auto gdos = blocksOf(f.file(finalOut), handoff::kGdoTag);
   EXPECT_EQ(gdis.size(), 1u);
   EXPECT_EQ(ldis.size(), 1u);
   EXPECT_EQ(gdos.size(), 1u);
@@ -467,6 +467,59 @@ TEST(LeagueGameRun, AWatchedExhibitionTakesASecondHalfProfileChosenAtHalfTime) {
   handoff::GdoBlock e;
   ASSERT_TRUE(handoff::ReadGdo(ends[0].data(), ends[0].size(), &e, &why)) << why;
   EXPECT_GE(e.periods, 4) << "the second half was played";
+}
+
+// The statistics asked for during the watched league game (F2, then Y):
+// the action game saves the game and hands over a block of kind 1, the
+// statistics module shows it under its own title without the plans and
+// writes no game.in2, and the game goes on from where it stood, through
+// half time to its end; the league takes in the final block alone.
+TEST(LeagueGameRun, StatisticsAskedForDuringAWatchedLeagueGame) {
+  constexpr int kGameMs = 3600000;
+  RunFolder f;
+  prepareFieldFolder(f);
+  sixMinuteQuarters(f.path());
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
+  s.await(kWeekScreen).await(kWeekTable);
+  s.press(kWeekTable, kFirstPlayBox, 800).press(kWeekTable, kWeekPlay, 500);
+  s.await(kPregame).press(kPregame, kPregamePlay, 1500);
+  s.key("F2", 90000).key("Y", 2000);
+  s.await(kHalftime, 120000).shot("view.png", 1500);
+  // It leaves by itself; the game goes on to half time.
+  s.shot("resumed.png", 40000);
+  s.await(kHalftime, kGameMs).shot("halftime.png", 1500);
+  s.await(kFinal, kGameMs).press(kFinal, 4, 1500);
+  s.await(kWeekScreen, 600000).await(kWeekTable);
+  s.press(kWeekScreen, kWeekClose).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = s.text();
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 1200;
+  VoskResult r = runVosk(f, o);
+  keepArtefacts(f, "view-", {"view.png", "resumed.png", "halftime.png", "handoff-1.out", "handoff-2.out", "handoff-3.out"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  const std::string keeper = f.read("keeper.log");
+  EXPECT_NE(keeper.find("entry 1 game.out kept next 3 game.in2 none"), std::string::npos) << keeper;
+  EXPECT_NE(keeper.find("entry 2 game.out kept next 3 game.in2 kept"), std::string::npos) << keeper;
+  EXPECT_NE(keeper.find("entry 3 game.out kept next 7"), std::string::npos) << keeper;
+  EXPECT_EQ(keeper.find("entry 4"), std::string::npos) << keeper;
+  handoff::GdoBlock view, half;
+  std::string why;
+  const auto first = blocksOf(f.file("handoff-1.out"), handoff::kGdoTag);
+  const auto second = blocksOf(f.file("handoff-2.out"), handoff::kGdoTag);
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(second.size(), 1u);
+  ASSERT_TRUE(handoff::ReadGdo(first[0].data(), first[0].size(), &view, &why)) << why;
+  ASSERT_TRUE(handoff::ReadGdo(second[0].data(), second[0].size(), &half, &why)) << why;
+  EXPECT_EQ(view.gameOver, 1) << "a statistics view during play";
+  EXPECT_LT(view.periods, 3) << "asked for in the first half";
+  EXPECT_EQ(half.gameOver, 0);
+  EXPECT_EQ(half.periods, 3) << "half time";
+  checkTheLeagueKeptIt(f, "handoff-3.out");
 }
 
 }  // namespace

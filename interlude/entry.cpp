@@ -2,7 +2,6 @@
 // message loop with its idle step (music, the auto-advance, the Escape
 // key), and the shut-down.
 #include <cstdio>
-#include <ctime>
 
 #include "frame/frame.h"
 #include "frame/frame_input.h"
@@ -33,7 +32,7 @@ bool leaving;
 void startup() {
   if (!vm_init(257)) FatalError("Init", __LINE__, kNoDisplayCode);
   InitModuleSounds();
-  SeedRandom((int32_t)(std::time(nullptr) & 0x7fff));
+  RandomSeedFromClock();
   League::CreatePools();
   OpenRequesterFiles();
   MakeGameStatsObjects();

@@ -852,8 +852,10 @@ constexpr int kFieldShotMs = 66000;
 // An exhibition between two computer teams of the shipped league, six-minute
 // quarters, played on screen from the pre-game screen and the coin toss
 // through every play call to game.out, twice with the same seed; each run
-// keeps its frames at the times given.
-void PlayExhibitionTwice(ActionRun& t, RunFolder runs[2], const std::vector<int>& times) {
+// keeps its frames at the times given. The second run's settings may be
+// other ones (Setup.ini's text).
+void PlayExhibitionTwice(ActionRun& t, RunFolder runs[2], const std::vector<int>& times,
+                         const std::string& secondSettings = "") {
   handoff::GdiBlock gdi = GoodGdi();
   gdi.gameSim = 1;
   gdi.qtrLength = 0;
@@ -863,6 +865,7 @@ void PlayExhibitionTwice(ActionRun& t, RunFolder runs[2], const std::vector<int>
   for (int k = 0; k < 2; ++k) {
     RunFolder& f = runs[k];
     t.PrepareFolder(f, in);
+    if (k == 1 && !secondSettings.empty()) f.write("Setup.ini", secondSettings);
     VoskResult r = t.RunFolderWith(f, script);
     ASSERT_EQ(r.status, 0) << r.errors;
     const std::string log = f.read("rounds.log");
@@ -892,11 +895,20 @@ TEST_F(ActionRun, AnExhibitionOnScreenRepeatsItsFirstCallsWithItsSeed) {
       golden::CapturedFrameMatches("exhibition_field", runs[0].file("at" + std::to_string(kFieldShotMs) + ".png")));
 }
 
-// Not yet so: later in the game the two runs part (a frame at two minutes
-// differed, and in one pair of runs game.out did).
-TEST_F(ActionRun, DISABLED_AnExhibitionOnScreenGivesOneResultForOneSeed) {
+// The whole game repeats its result with its seed.
+TEST_F(ActionRun, AnExhibitionOnScreenGivesOneResultForOneSeed) {
   RunFolder runs[2];
   PlayExhibitionTwice(*this, runs, {});
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(runs[0].read("round1.out"), runs[1].read("round1.out"));
+}
+
+// What is heard and how long it holds the screens does not steer the game:
+// without the commentary every wait between the plays is another, and the
+// result is still the seed's.
+TEST_F(ActionRun, AnExhibitionWithoutItsCommentaryGivesTheSameResultForItsSeed) {
+  RunFolder runs[2];
+  PlayExhibitionTwice(*this, runs, {}, "[Overall]\r\nScreen=Window\r\n[Arcade]\r\nAudioPBP=Off\r\n");
   if (HasFatalFailure()) return;
   EXPECT_EQ(runs[0].read("round1.out"), runs[1].read("round1.out"));
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "launcher/ini.h"
 #include "scrimmage/frame/archive.h"
@@ -10,6 +9,7 @@
 #include "scrimmage/sim/field_objects.h"
 #include "scrimmage/sim/roster.h"
 #include "sound.h"
+#include "win.h"
 
 Announcer GameAnnouncer;
 
@@ -175,7 +175,9 @@ int Announcer::InitAnnouncer(HWND window, const int8_t teamNumbers[2]) {
     else if (state == DatArchive::State::Missing)
       std::fprintf(stderr, "announcer: the phrase bank %s is missing; its clips are left out\n", kPhraseBankFiles[b]);
   }
-  random_.Seed((uint32_t)std::time(nullptr));
+  // The platform's time of day: a headless run's is virtual, so that a
+  // scripted run hears, and waits for, the same sentences again.
+  random_.Seed((uint32_t)platform::timeOfDay());
   ClearRecords();
   channel_ = kPlayChannel;
   clipIndex_ = -1;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int16_t kClickTicks = 20;  // 340 ms
 uint16_t clickWord[2];
-TickTimer clickTimer[2];
+PlayCallTimer clickTimer[2];
 
 // Reads a whole small file of the action game (File.dat first); false when
 // it is missing or larger than limit.
@@ -219,7 +219,7 @@ void ResetClickTimers() {
 }
 
 void StartClickTimers() {
-  for (TickTimer& t : clickTimer) t.Start(kClickTicks);
+  for (PlayCallTimer& t : clickTimer) t.Start(kClickTicks);
 }
 
 uint16_t ClickWord(int s) { return s == 0 || s == 1 ? clickWord[s] : 0; }

@@ -764,6 +764,12 @@ int16_t keyStep() {
 
 int32_t PlaySelectLoop(int32_t listType) {
   sim::GameDriver& g = game();
+  // A seeded game's screen counts its passes: what it leads to repeats
+  // with the seed, however fast the frames come.
+  struct PassCount {
+    PassCount() { CountPlayCallPasses(GlueApp.ASeedIsSet()); }
+    ~PassCount() { CountPlayCallPasses(false); }
+  } passCount;
   DrawPlaySelScreen(listType);
   for (int t = 0; t < 2; ++t) {
     const bool interactive = !(computerFacingPerson(t) || remoteTeam(t));
@@ -809,6 +815,7 @@ int32_t PlaySelectLoop(int32_t listType) {
     if (v) break;
     if (!PumpScreenMessages() || moduleLeaving()) return -1;
     SleepUntil(GetTickCount() + 17);
+    CountPlayCallPass();
   }
   PlayBreakSounds(true);
   if (v == kLoopSettings || v == 6 || v == 7 || v == 8) present();

@@ -66,7 +66,7 @@ struct PlaySelPanel {
   uint8_t focus = kRegionReady;
   MessageBoxSave message;
   int16_t messageTimer = 0;
-  TickTimer clickTimer;
+  PlayCallTimer clickTimer;
   int16_t readySound = -1;  // -1 none yet, -2 played, else the wave playing
   bool callMade = false;
   bool playClicked = false;

@@ -6,18 +6,15 @@
 
 namespace {
 constexpr int kSecondTicks = 7;
-}
+bool countPasses = false;
+uint32_t passes = 0;
+}  // namespace
 
 uint32_t GetTicks() { return GetTickCount() / 17; }
 
-void TickTimer::Start(int16_t ticks) {
-  start = GetTicks();
-  duration = ticks;
-}
-
-uint32_t TickTimer::Elapsed() const { return duration == -1 ? 0 : GetTicks() - start; }
-
-bool TickTimer::Expired() const { return duration == -1 || (int64_t)Elapsed() >= duration; }
+uint32_t PlayCallTicks() { return countPasses ? passes : GetTicks(); }
+void CountPlayCallPasses(bool on) { countPasses = on; }
+void CountPlayCallPass() { ++passes; }
 
 TickTimer FrameTimer;
 uint16_t GameTickCounter;

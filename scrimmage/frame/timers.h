@@ -9,16 +9,34 @@
 // The system tick count / 17.
 uint32_t GetTicks();
 
-// A real-time timer; a duration of -1 means stopped.
-struct TickTimer {
+// The play-calling screen's ticks: the clock's, or in a seeded game the
+// screen's own passes (each waits one tick), so that a computer team's walk
+// to its play takes as many passes, and as many draws of the simulation's
+// numbers, however fast the frames come.
+uint32_t PlayCallTicks();
+void CountPlayCallPasses(bool on);  // passes from now on, or the clock
+void CountPlayCallPass();           // one pass of the screen
+
+// A timer in ticks of a clock; a duration of -1 means stopped.
+template <uint32_t (*Clock)()>
+struct BasicTickTimer {
   uint32_t start = 0;
   int16_t duration = -1;
 
-  void Start(int16_t ticks);
+  void Start(int16_t ticks) {
+    start = Clock();
+    duration = ticks;
+  }
   void Stop() { duration = -1; }
-  uint32_t Elapsed() const;  // 0 when stopped
-  bool Expired() const;      // stopped, or the duration has passed
+  uint32_t Elapsed() const { return duration == -1 ? 0 : Clock() - start; }  // 0 when stopped
+  // Stopped, or the duration has passed.
+  bool Expired() const { return duration == -1 || (int64_t)Elapsed() >= duration; }
 };
+
+// A real-time timer.
+using TickTimer = BasicTickTimer<GetTicks>;
+// A timer of the play-calling screen.
+using PlayCallTimer = BasicTickTimer<PlayCallTicks>;
 
 // The game tick base.
 extern TickTimer FrameTimer;

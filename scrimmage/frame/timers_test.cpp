@@ -35,6 +35,31 @@ TEST(TickTimers, SeventeenMillisecondTicks) {
   EXPECT_TRUE(t.Expired());
 }
 
+// Counting passes, the play-calling screen's timers take no notice of the
+// clock: a long pass or a quick one is one tick; counting the clock again,
+// they follow it.
+TEST(TickTimers, ThePlayCallingScreenCountsItsPassesWhenAsked) {
+  CountPlayCallPasses(true);
+  PlayCallTimer t;
+  t.Start(3);
+  for (int pass = 0; pass < 2; ++pass) {
+    Sleep(pass == 0 ? 500 : 1);
+    CountPlayCallPass();
+  }
+  EXPECT_EQ(t.Elapsed(), 2u);
+  EXPECT_FALSE(t.Expired());
+  CountPlayCallPass();
+  EXPECT_TRUE(t.Expired());
+  CountPlayCallPasses(false);
+  Sleep(17 - GetTickCount() % 17);
+  t.Start(2);
+  CountPlayCallPass();
+  CountPlayCallPass();
+  EXPECT_FALSE(t.Expired()) << "passes count no more";
+  Sleep(34);
+  EXPECT_TRUE(t.Expired());
+}
+
 TEST(TickTimers, GameTimeStepsTheFrameTimer) {
   uint16_t before = GameTickCounter;
   StepGameTime();

@@ -387,11 +387,8 @@ TEST(LeagueGameRun, WatchedOnTheFieldThroughHalfTimeAndBack) {
   EXPECT_EQ(a.in2, expected);
 }
 
-// The same seeded league game watched twice should hand over the same
-// files. It does not yet: on a loaded machine the two runs part during the
-// first half (as the on-screen exhibition's seeded runs do later in the
-// game), so the comparison waits, disabled, for that fault to be found.
-TEST(LeagueGameRun, DISABLED_TwoWatchedRunsOfOneSeedHandOverTheSame) {
+// The same seeded league game watched twice hands over the same files.
+TEST(LeagueGameRun, TwoWatchedRunsOfOneSeedHandOverTheSame) {
   FieldOutcome a = playOnTheField("field-");
   ASSERT_EQ(a.status, 0) << a.errors;
   FieldOutcome b = playOnTheField("field-again-");
@@ -485,7 +482,10 @@ TEST(LeagueGameRun, StatisticsAskedForDuringAWatchedLeagueGame) {
   s.await(kWeekScreen).await(kWeekTable);
   s.press(kWeekTable, kFirstPlayBox, 800).press(kWeekTable, kWeekPlay, 500);
   s.await(kPregame).press(kPregame, kPregamePlay, 1500);
-  s.key("F2", 90000).key("Y", 2000);
+  // Into the third play call, where the teams huddle for some seconds: keys
+  // that come between the plays are read and dropped there. The seeded run
+  // repeats its times.
+  s.key("F2", 110000).key("Y", 2000);
   s.await(kHalftime, 120000).shot("view.png", 1500);
   // It leaves by itself; the game goes on to half time.
   s.shot("resumed.png", 40000);

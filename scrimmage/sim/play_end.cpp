@@ -874,7 +874,13 @@ void BetweenPlays(GameDriver& g) {
         if (g.frame.AskQuitGame()) g.frame.ExitModule(0);
         break;
       case kSelectStatistics:
-        g.frame.AskViewStatistics();
+        // The view asked for (and game.sav written) on the play-calling
+        // screen: a game.out of kind 1, and on to the statistics module,
+        // which comes back into the game from game.sav.
+        if (g.setup.mode == kModeExhibition || g.setup.mode == kModeLeague) {
+          g.frame.WriteGameOut(true, 1);
+          g.frame.ExitModule(6);
+        }
         break;
       case kSelectReplay:
         if ((AMultiPlayer.IsActive() != 0)) g.frame.RemotePauseDialog();

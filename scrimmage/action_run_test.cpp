@@ -862,11 +862,25 @@ void PlayExhibitionTwice(ActionRun& t, RunFolder runs[2], const std::vector<int>
   const std::string in = Block("GDI:", handoff::WriteGdi(gdi));
   std::string script;
   for (int ms : times) script += std::to_string(ms) + " shot at" + std::to_string(ms) + ".png\n";
+  // Both runs at once: each is a whole game.
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = script;
+  o.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  pid_t pids[2];
+  std::string errors[2];
   for (int k = 0; k < 2; ++k) {
     RunFolder& f = runs[k];
     t.PrepareFolder(f, in);
     if (k == 1 && !secondSettings.empty()) f.write("Setup.ini", secondSettings);
-    VoskResult r = t.RunFolderWith(f, script);
+    errors[k] = f.file(".errors-" + std::to_string(k));
+    pids[k] = ridgeback::test::startVosk(f, o, errors[k]);
+  }
+  VoskResult results[2];
+  for (int k = 0; k < 2; ++k) results[k] = ridgeback::test::waitVosk(pids[k], errors[k], 600);
+  for (int k = 0; k < 2; ++k) {
+    RunFolder& f = runs[k];
+    const VoskResult& r = results[k];
     ASSERT_EQ(r.status, 0) << r.errors;
     const std::string log = f.read("rounds.log");
     EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;

@@ -92,14 +92,11 @@ void ResetMouseEditing() {
 }
 
 bool InsideLimit(int x, int fieldY) {
+  // Strictly between the edges; 65535 in a field leaves that way open.
   const LimitRect& l = MouseEdit.limit;
-  const int left = l.x == kNoLimit ? 0 : l.x;
-  if (l.x != kNoLimit && x < left) return false;
-  if (l.width != kNoLimit && x >= left + l.width) return false;
-  if (l.height != kNoLimit && l.height < 2) return true;
-  const int top = l.y == kNoLimit ? 0 : l.y;
-  if (l.y != kNoLimit && fieldY < top) return false;
-  if (l.height != kNoLimit && fieldY >= top + l.height) return false;
+  if (l.x != kNoLimit && l.width != kNoLimit && (x <= l.x || x >= l.x + l.width)) return false;
+  if (l.y != kNoLimit && l.height != kNoLimit && l.height >= 2 && (fieldY <= l.y || fieldY >= l.y + l.height))
+    return false;
   return true;
 }
 
@@ -217,7 +214,10 @@ int FieldMouseDown(int x, int y) {
   }
   const int fy = fieldRow(y);
   if (const EditMode* mode = MouseEdit.pendingMode; mode && (mode->flags & kModeDragsPoint)) {
-    if (mode->handler(kModeCancel, x, fy)) EndEditMode(ModeEnd::RightPress);
+    MouseEdit.leftPress = true;
+    const int over = mode->handler(kModeCancel, x, fy);
+    MouseEdit.leftPress = false;
+    if (over) EndEditMode(ModeEnd::RightPress);
   }
   if ((editorMode != 0 && editorMode != 1) || MouseEdit.pendingMode) return 0;
 

@@ -44,6 +44,9 @@ struct MouseEditState {
   LimitRect limit;
   uint16_t dragX = kNoLimit, dragY = kNoLimit;
   bool swallowNextRelease = false;
+  // Set while a left press is sent to the point-dragging mode (its -1 is
+  // then no Escape).
+  bool leftPress = false;
   HWND auxWindow = nullptr;
 };
 

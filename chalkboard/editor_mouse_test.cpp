@@ -392,9 +392,16 @@ TEST_F(MouseTest, TheLimitRectangle) {
       {{100, 700, 50, 1}, 120, 100, true},   // a height below 2 sets no vertical limit
       {{100, 700, 50, 0}, 120, 1000, true},
       {{100, 700, 50, 1}, 99, 700, false},
-      {{kNoLimit, 700, kNoLimit, kNoLimit}, 5, 699, false},
+      {{kNoLimit, 700, kNoLimit, kNoLimit}, 5, 699, true},  // no height: y is not tested
+      {{kNoLimit, 700, kNoLimit, 100}, 5, 699, false},
       {{kNoLimit, 700, kNoLimit, kNoLimit}, 5, 5000, true},
       {{100, kNoLimit, kNoLimit, kNoLimit}, 640, 0, true},
+      {{100, kNoLimit, kNoLimit, kNoLimit}, 50, 0, true},  // no width: x is not tested
+      // Strictly between the edges.
+      {{100, 700, 50, 40}, 100, 720, false},
+      {{100, 700, 50, 40}, 101, 720, true},
+      {{100, 700, 50, 40}, 120, 700, false},
+      {{100, 700, 50, 40}, 120, 701, true},
   };
   for (const Case& c : cases) {
     MouseEdit.limit = c.limit;

@@ -6,6 +6,9 @@
 
 #include "editor.h"
 #include "editor_menu.h"
+#include "logic_menus.h"
+#include "logic_panel.h"
+#include "mouse_modes.h"
 #include "editor_mouse.h"
 #include "frame/frame.h"
 #include "frame/frame_input.h"
@@ -89,6 +92,7 @@ int EditorMain() {
   CurrentPhase = 1;
   noPlayers = false;
   InstallEditorServices();
+  InstallLogicEditing();
 
   if (EditorStartup() != 0) return 1;
   if (noPlayers) {
@@ -152,6 +156,7 @@ void EditorPaint(HWND wnd) {
   MoveDraggedPlayer();
   vm_setpage(vm_dstptr, 1);
   drawCursor(-1, -1);
+  DrawRubberBand(dc);
   EndPaint(wnd, &ps);
   if (OldStockNotice) {
     OldStockNotice = false;
@@ -170,6 +175,7 @@ void EditorKeyDown(WPARAM key, LPARAM flags) {
       DrawAllRequesters(GetHeadRequester(), 0);
       break;
     default:
+      LogicPanelKey((unsigned)key);
       break;
   }
   CKeyboardEvent e(kEvKeyDown, (unsigned)key, (int)LOWORD(flags), (unsigned)HIWORD(flags));

@@ -5,6 +5,7 @@
 
 #include "draw_play.h"
 #include "editor.h"
+#include "logic_panel.h"
 #include "play_files.h"
 #include "frame/screens.h"
 #include "launcher/host.h"
@@ -25,9 +26,8 @@ int16_t lastMainGadget;
 bool oldStockNoted;
 int16_t logicLineWidth;
 
-// Substitution, Flip, Erase, Print, Save Play, the logic menu and panel,
-// the plan and profile screens.
-const int16_t kGadgetsOfLaterParts[] = {3, 4, 6, 17, 20, 21, 787, 788, 1490, 1491};
+// Substitution, Print and the plan and profile screens.
+const int16_t kGadgetsOfLaterParts[] = {3, 4, 6, 17};
 const int kGadgetsOfLaterPartsCount = (int)(sizeof kGadgetsOfLaterParts / sizeof kGadgetsOfLaterParts[0]);
 
 namespace {
@@ -159,6 +159,7 @@ void MainScreenHandler(int16_t id) {
       break;
     default:
       if (id >= 778 && id <= 786) logicPanelActive = true;
+      LogicPanelGadget(id);
       break;
   }
 }

@@ -24,6 +24,7 @@
 #include "plays/play_format.h"
 #include "plays/play_types.h"
 #include "plays/stock_library.h"
+#include "zone_source.h"
 
 namespace fs = std::filesystem;
 using namespace playbook;
@@ -523,9 +524,20 @@ int main(int argc, char** argv) {
       if (it == entries.end() || it->ref.specialKind != kind || !(it->ref.typeBits & 1))
         faults.push_back(std::string("missing or wrong clock play ") + name);
     }
+    // The zone library, when the sources have one.
+    const fs::path zoneSource = fs::path(argv[1]) / "zones" / "defense.zones";
+    std::vector<ZoneRect> zones;
+    if (fs::exists(zoneSource)) zones = ReadZoneSource(zoneSource.string(), faults);
     if (!faults.empty()) {
       for (const std::string& f : faults) std::fprintf(stderr, "playbook: %s\n", f.c_str());
       return 1;
+    }
+    if (!zones.empty()) {
+      WriteZoneFile((out / "defense.zon").string(), zones, faults);
+      if (!faults.empty()) {
+        for (const std::string& f : faults) std::fprintf(stderr, "playbook: %s\n", f.c_str());
+        return 1;
+      }
     }
     WriteLibrary(out, "STOCK98.MAP", "STOCK98.DAT", entries);
     WriteLibrary(out, "STOCK.MAP", "STOCK.DAT", entries);

@@ -186,7 +186,8 @@ void addColumns(HWND list, std::initializer_list<std::pair<const char*, int>> co
   }
 }
 
-void addRows(HWND list, int count) {
+// Rows whose every column asks the dialog for its text.
+void addRows(HWND list, int count, int columns) {
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   for (int i = 0; i < count; ++i) {
     LVITEMA item{};
@@ -194,6 +195,12 @@ void addRows(HWND list, int count) {
     item.iItem = i;
     item.pszText = LPSTR_TEXTCALLBACKA;
     SendMessageA(list, LVM_INSERTITEMA, 0, (LPARAM)&item);
+    for (int c = 1; c < columns; ++c) {
+      LVITEMA sub{};
+      sub.iSubItem = c;
+      sub.pszText = LPSTR_TEXTCALLBACKA;
+      SendMessageA(list, LVM_SETITEMTEXTA, (WPARAM)i, (LPARAM)&sub);
+    }
   }
 }
 
@@ -218,13 +225,13 @@ void initManDialog(HWND dialog) {
   showManToManOptions(dialog);
   HWND defender = GetDlgItem(dialog, kDefenderList);
   addColumns(defender, {{"Pos", 50}, {"No.", 50}, {"Name", 325}});
-  addRows(defender, m.play && m.player >= 0 ? 1 : 0);
+  addRows(defender, m.play && m.player >= 0 ? 1 : 0, 3);
   HWND assignments = GetDlgItem(dialog, kAssignmentList);
   addColumns(assignments, {{"Pos", 50}, {"No.", 50}, {"Coverage", 100}, {"Rating", 80}, {"Rank", 49}});
   m.assignments.assign(kPlayers, ManCoverageEntry{});
   const int n = m.play ? m.play->ManCoverageList(m.assignments.data()) : 0;
   m.assignments.resize((size_t)std::max(0, n));
-  addRows(assignments, n);
+  addRows(assignments, n, 5);
   CenterOnMainWindow(dialog);
 }
 
@@ -448,7 +455,9 @@ INT_PTR ManToManDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
   return FALSE;
 }
 
-int RunManToManDialog(int player, Play* play) {
+int RunManToManDialog(int player, Play* play) { return RunManToManWith(player, play, ManToManDialogProc); }
+
+int RunManToManWith(int player, Play* play, DLGPROC proc) {
   ManDialog m;
   if (player < 0) {
     m.play = TargetPlay ? TargetPlay : ActivePlay;
@@ -464,7 +473,7 @@ int RunManToManDialog(int player, Play* play) {
   const bool held = GdiModeHeld();
   if (!held) EnterGDIMode();
   const INT_PTR answer =
-      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kManToManDialog), hwndApp, ManToManDialogProc, (LPARAM)player);
+      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kManToManDialog), hwndApp, proc, (LPARAM)player);
   if (!held) LeaveGDIMode();
   manDialog = nullptr;
   return answer == 1 ? 1 : 0;

@@ -71,3 +71,5 @@ INT_PTR ManToManDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 // player -1: the editor's current box; else that player's first
 // after-snap box of play (the wizard's). 1 after OK.
 int RunManToManDialog(int player, Play* play = nullptr);
+// The same with another procedure in front of the dialog's (tests).
+int RunManToManWith(int player, Play* play, DLGPROC proc);

@@ -32,6 +32,7 @@
 #include "plays/play.h"
 #include "plays/play_fixture.h"
 #include "plays/route_library.h"
+#include "plays/team_player.h"
 #include "tests/temp_dir.h"
 #include "ui/requester.h"
 #include "ui/winfont.h"
@@ -83,6 +84,8 @@ class LogicTest : public ::testing::Test {
     iDrawType = 0;
     ulXOffset = ulYOffset = 0;
     std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", "Ridgeback City");
+    CurrentPhase = kAfterSnap;
+    chainShown = 15;
     OpenRequesterFiles();
     BuildMainScreen();
     UpdateFieldRect();
@@ -829,6 +832,126 @@ TEST_F(LogicTest, TheZoneDialogReturnsTheZoneClicked) {
   platform::headless::clearScript();
   for (const char* l : {"+0 await 136", "+10 press 136 2"}) platform::headless::addScriptLine(l);
   EXPECT_FALSE(RunSelectZoneDialog(hwndApp, &chosen));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the templates ----
+
+TEST(LogicDialogTemplates, HoldEveryControlTheEditingUses) {
+  struct Case {
+    int dialog;
+    std::vector<int> ids;
+  } cases[] = {
+      {129, {1278, 1, 2}},
+      {136, {1, 2}},
+      {122, {1, 2, 1154, 1155, 1156, 1157, 1158, 1159, 1282, 1283, 1588, 1165, 1166, 1167, 1168, 1169, 1594, 1589,
+             1590, 1591, 1592, 1593, 1170}},
+  };
+  for (const Case& c : cases) {
+    const platform::resources::Dialog* t = platform::resources::findDialog(MAKEINTRESOURCEA(c.dialog));
+    ASSERT_NE(t, nullptr) << c.dialog;
+    std::set<int> have;
+    for (const auto& k : t->controls) have.insert(k.id);
+    for (int id : c.ids) EXPECT_TRUE(have.count(id)) << "dialog " << c.dialog << " control " << id;
+  }
+  const platform::resources::Dialog* wait = platform::resources::findDialog(MAKEINTRESOURCEA(129));
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(wait->caption, "Stop and Wait For...");
+}
+
+}  // namespace
+
+namespace {
+
+// ---- golden frames ----
+
+TEST_F(LogicTest, GoldenFrameOfAReceiversPopup) {
+  const std::string shot = dir_->path + "/popup.png";
+  const uint64_t now = platform::headless::nowMillis();
+  platform::headless::addScriptLine(std::to_string(now + 300) + " shot " + shot);
+  platform::headless::addScriptLine(std::to_string(now + 400) + " key ESCAPE");
+  editorMode = 1;
+  CurrentPhase = kAfterSnap;
+  ShowLogicPopup(offence_->First(7, kAfterSnap), 60, sy(824));
+  EXPECT_TRUE(golden::CapturedFrameMatches("editor_logic_popup_receiver", shot));
+  EXPECT_EQ(currentBox, offence_->First(7, kAfterSnap));
+}
+
+TEST_F(LogicTest, GoldenFrameOfTheLogicPanelWithAWrappedLine) {
+  LogicBox* qb = select(offence_, 0, kAfterSnap);
+  qb->commands.Add(kCmdLookForPass, 0, 0);
+  qb->commands.Add(kCmdTimedPass, 15, 0);
+  qb->commands.Add(kCmdPassSpot, 300, 650);
+  qb->commands.Add(kCmdPassKind, 2, 0);
+  qb->commands.Add(kCmdStopLooking, 0, 0);
+  ResetLogicPanel(1);
+  RefreshLogicPanel(qb);
+  ASSERT_GT(LogicPanelLines().size(), 3u) << "the timed pass takes more than a line";
+  EXPECT_EQ(LogicPanelLineItems()[1], 1);
+  EXPECT_EQ(LogicPanelLineItems()[2], 1);
+  DrawAllRequesters(GetHeadRequester(), 1);
+  EXPECT_TRUE(golden::PresentedFrameMatches("editor_logic_panel_wrapped"));
+}
+
+INT_PTR manProbe(HWND d, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_APP + 7) {
+    EXPECT_EQ(ManToManListText(1154, 0, 0), "CB2");
+    EXPECT_EQ(ManToManListText(1154, 0, 1), "31");
+    EXPECT_EQ(ManToManListText(1154, 0, 2), "Dee Marsh");
+    EXPECT_EQ(ManToManListText(1170, 0, 0), "CB1");
+    EXPECT_EQ(ManToManListText(1170, 0, 2), "Non-bkfld ");
+    EXPECT_EQ(ManToManListText(1170, 0, 3), "Hands");
+    EXPECT_EQ(ManToManListText(1170, 0, 4), "#3 ");
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 1282))) << "shading shows its depth";
+    EXPECT_TRUE(golden::PresentedFrameMatches("editor_man_to_man"));
+    return TRUE;
+  }
+  return ManToManDialogProc(d, m, w, l);
+}
+
+TEST_F(LogicTest, GoldenFrameOfTheManToManDialog) {
+  TeamPlayer holt, marsh;
+  holt.label = "CB1";
+  holt.number = 24;
+  holt.firstName = "Ray";
+  holt.lastName = "Holt";
+  marsh.label = "CB2";
+  marsh.number = 31;
+  marsh.firstName = "Dee";
+  marsh.lastName = "Marsh";
+  defence_->slotPlayer[7] = &holt;
+  defence_->slotPlayer[8] = &marsh;
+  select(defence_, 8, kAfterSnap);
+  defence_->First(7, kAfterSnap)->commands.Add(kCmdPassDefense, 2, 82);
+  ManToMan.shade = true;
+  for (const char* l : {"+0 await 122", "+100 post 32775", "+100 press 122 2"}) platform::headless::addScriptLine(l);
+  ManToMan.wizard = false;
+  EXPECT_EQ(RunManToManWith(-1, nullptr, manProbe), 0);
+  EXPECT_EQ(ManToManListText(1154, 0, 2), "");  // only while the dialog is open
+  defence_->slotPlayer[7] = defence_->slotPlayer[8] = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LogicTest, GoldenFrameOfAPathBeingDrawn) {
+  select(offence_, 7, kAfterSnap);
+  LogicPopupCommand(123);
+  click(70, 780);
+  click(120, 740);
+  move(180, 730);
+  EXPECT_TRUE(MouseEdit.lineBand && MouseEdit.bandShown);
+  EXPECT_EQ(MouseEdit.anchorX, 120);
+  EXPECT_EQ(MouseEdit.anchorFieldY, 740);
+  DrawAllRequesters(GetHeadRequester(), 1);
+  InvalidateRect(hwndApp, nullptr, FALSE);
+  EditorPaint(hwndApp);
+  EXPECT_TRUE(golden::PresentedFrameMatches("editor_path_rubber_band"));
+  EXPECT_TRUE(CancelPendingMode());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the build with the place named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include "plays/coaching_profile.h"
+#include "plays/play.h"
+#include "plays/route_library.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -46,6 +49,52 @@ TEST_F(PlaybookToolTest, TheShippedSourcesBuild) {
   EXPECT_NE(r.output.find("stock plays and formations"), std::string::npos);
   std::ifstream map(dir + "/out/STOCK98.MAP");
   EXPECT_TRUE(map.good());
+}
+
+// The zone library: twelve zones in the order of their names (the deep
+// thirds, the flats and hooks, the deep halves, the slots and the centre),
+// every corner on the field and above the line, read back as written.
+TEST_F(PlaybookToolTest, TheZoneLibraryHoldsTheTwelveZones) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::vector<ZoneRect> zones;
+  ASSERT_TRUE(ReadZoneLibrary((dir + "/out/defense.zon").c_str(), &zones));
+  ASSERT_EQ(zones.size(), 12u);
+  auto mid = [](const ZoneRect& z) { return (z.left + z.right) / 2; };
+  auto deep = [](const ZoneRect& z) { return kViewScrimmage - std::min(z.top, z.bottom); };
+  for (const ZoneRect& z : zones) {
+    for (int x : {z.left, z.right}) {
+      EXPECT_GE(x, kViewLeft);
+      EXPECT_LE(x, kViewRight);
+    }
+    for (int y : {z.top, z.bottom}) {
+      EXPECT_LE(y, kViewScrimmage);
+      EXPECT_GE(y, kViewScrimmage - 270);
+    }
+  }
+  // Left to right within each group, and the deep ones deeper.
+  EXPECT_LT(mid(zones[0]), mid(zones[1]));
+  EXPECT_LT(mid(zones[1]), mid(zones[2]));
+  EXPECT_LT(mid(zones[3]), mid(zones[4]));
+  EXPECT_LT(mid(zones[5]), mid(zones[6]));
+  EXPECT_LT(mid(zones[7]), kViewCentre);
+  EXPECT_GT(mid(zones[8]), kViewCentre);
+  EXPECT_LT(mid(zones[9]), mid(zones[10]));
+  EXPECT_LT(mid(zones[10]), mid(zones[11]));
+  EXPECT_NEAR(mid(zones[10]), kViewCentre, 2);
+  for (int shallow : {3, 4, 5, 6, 9, 10, 11}) EXPECT_GT(deep(zones[0]), deep(zones[shallow])) << shallow;
+}
+
+TEST_F(PlaybookToolTest, AZoneOffTheFieldFailsTheBuild) {
+  std::ofstream(dir + "/src/zones/defense.zones", std::ios::app) << "zone  wide  -30,10  -20,2\n";
+  ToolRun r = RunTool();
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("defense.zones:20: zone wide has a corner off the field"), std::string::npos) << r.output;
+  std::ofstream(dir + "/src/zones/defense.zones") << "zone a 0,1 2,3\nzone b 1,2\n";
+  r = RunTool();
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("defense.zones:2: a zone line is: zone NAME X1,DEPTH1 X2,DEPTH2"), std::string::npos)
+      << r.output;
 }
 
 // A defence that calls its run fronts to one side more than the other in

@@ -840,7 +840,7 @@ namespace {
 
 // ---- the templates ----
 
-TEST(LogicDialogTemplates, HoldEveryControlTheEditingUses) {
+TEST_F(LogicTest, TheTemplatesHoldEveryControlTheEditingUses) {
   struct Case {
     int dialog;
     std::vector<int> ids;

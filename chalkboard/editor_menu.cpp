@@ -2,8 +2,10 @@
 // and the updater that greys and checks its items after each of them.
 #include "editor_menu.h"
 
+
 #include "editor.h"
 #include "launcher/host.h"
+#include "logic_menus.h"
 #include "play_files.h"
 #include "plays/coaching_profile.h"
 #include "plays/game_plan.h"
@@ -198,7 +200,12 @@ void EditorCommand(int id) {
       showFormations(id - 40017);
       break;
     default:
-      // 40051 "Play Editor Script" and the commands of later parts.
+      // The logic popup's commands; 40051 "Play Editor Script" and the
+      // commands of later parts do nothing yet.
+      if (id == kShownChainCommand)
+        SwitchShownChain();
+      else if (IsLogicPopupCommand(id))
+        LogicPopupCommand(id);
       break;
   }
   if (OffensePlay && DefensePlay) UpdateEditorMenu();

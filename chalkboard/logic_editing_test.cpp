@@ -92,6 +92,7 @@ class LogicTest : public ::testing::Test {
     RunFirstIdleStep();
     ResetMouseEditing();
     InstallLogicEditing();
+    ResetLogicPanel(0);
     LogicEdit = LogicEditState{};
     ManToMan = ManToManState{};
     editorMode = 0;

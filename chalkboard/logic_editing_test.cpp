@@ -68,28 +68,16 @@ std::string commandsOf(const LogicBox* b) {
 class LogicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("RIDGEBACK_DATA_DIR", RIDGEBACK_DATA_DIR, 1);
-    GlueApp.SetCD((int16_t)(platform::dataDriveLetter() - 'A'));
-    setUseIOBuffFlag(1);
-    dir_ = std::make_unique<ridgeback::test::TempDir>();
-    char buf[4096];
-    old_ = ::getcwd(buf, sizeof buf) ? buf : "/";
-    ASSERT_EQ(::chdir(dir_->path.c_str()), 0);
-    golden::OpenTestScreen();
+    screen_.Open();
     InitCommonControls();
-    std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_->path.c_str());
-    fSWCursorOn = 0;
-    CRequester::init();
-    fReqFXOn = 0;
-    iDrawType = 0;
-    ulXOffset = ulYOffset = 0;
-    std::snprintf(szEdTeamName, sizeof szEdTeamName, "%s", "Ridgeback City");
     CurrentPhase = kAfterSnap;
     chainShown = 15;
     OpenRequesterFiles();
     BuildMainScreen();
     UpdateFieldRect();
     RunFirstIdleStep();
+    // The chains' pens take their colours from the editor's palette copy.
+    if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, EditorPaletteCopy);
     ResetMouseEditing();
     InstallLogicEditing();
     ResetLogicPanel(0);
@@ -129,8 +117,7 @@ class LogicTest : public ::testing::Test {
     ClearRequesterStack();
     CloseRequesterFiles();
     CloseAllStreams();
-    if (::chdir(old_.c_str()) != 0) ADD_FAILURE() << "back to " << old_;
-    dir_.reset();
+    screen_.Close();
   }
   static int sy(int fieldY) { return fieldY - FieldView.FieldScroll; }
   static LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
@@ -162,8 +149,7 @@ class LogicTest : public ::testing::Test {
   }
   Play* offence_ = nullptr;
   Play* defence_ = nullptr;
-  std::unique_ptr<ridgeback::test::TempDir> dir_;
-  std::string old_;
+  editortest::TempFolderScreen screen_;
 };
 
 // ---- tables ----
@@ -870,7 +856,7 @@ namespace {
 // ---- golden frames ----
 
 TEST_F(LogicTest, GoldenFrameOfAReceiversPopup) {
-  const std::string shot = dir_->path + "/popup.png";
+  const std::string shot = screen_.dir->path + "/popup.png";
   const uint64_t now = platform::headless::nowMillis();
   platform::headless::addScriptLine(std::to_string(now + 300) + " shot " + shot);
   platform::headless::addScriptLine(std::to_string(now + 400) + " key ESCAPE");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "draw_play.h"
 #include "editor.h"
 #include "editor_menu.h"
 #include "logic_menus.h"
@@ -116,6 +117,10 @@ int EditorMain() {
     ShowFieldView();
   }
   UpdateFieldRect();
+  if (ActivePlay && ActivePlay->playerCount > 0) {
+    ShowPlayerNames(ActivePlay);
+    ShowLoadedNames();
+  }
 
   firstIdleDeadline = GetTickCount() + 100;
   MSG msg{};

@@ -461,16 +461,7 @@ int WriteProfileFile(const char* path, CoachingProfile& profile, GamePlanData* p
     uint32_t kind = (profile.side ? 0u : 1u) + (embed ? 2u : 0u);
     uint8_t zero = 0;
     while ((writer.Tell() & 3) != kind) writer.Write(&zero, 1);
-    bool good = writer.Good();
-    writer.Close();
-    if (!good) {
-      platform::removeFile(temp.c_str());
-      return 0;
-    }
-  }
-  if (platform::renameFile(temp.c_str(), path) != 0) {
-    platform::removeFile(temp.c_str());
-    return 0;
+    if (!CommitTagFile(writer, temp.c_str(), path)) return 0;
   }
   profile.embeddedPlan = embed ? 2 : 0;
   profile.path = FolderOf(path);

@@ -433,16 +433,7 @@ int WritePlanFile(const char* path, GamePlanData& plan) {
       uint8_t pad = 0;
       writer.Write(&pad, 1);
     }
-    bool good = writer.Good();
-    writer.Close();
-    if (!good) {
-      platform::removeFile(temp.c_str());
-      return 0;
-    }
-  }
-  if (platform::renameFile(temp.c_str(), path) != 0) {
-    platform::removeFile(temp.c_str());
-    return 0;
+    if (!CommitTagFile(writer, temp.c_str(), path)) return 0;
   }
   plan.path = std::string(path).substr(0, kPlanFileNameMax);
   plan.name = BaseNameOf(path, false, 12);

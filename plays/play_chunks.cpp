@@ -454,16 +454,15 @@ int WritePlayFile(const char* path, Play* play) {
   uint32_t length = play->WriteP95(writer);
   writer.EndChunk();
   bool good = writer.Good();
-  writer.Close();
   if (!good || length > (uint32_t)kMaxPayload) {
     // Readers take at most 32767 bytes: such a file could never be loaded.
+    writer.Close();
     platform::removeFile(temp.c_str());
     play->changed = wasChanged;
     MessageOk(good ? "Play is too large to save" : "Invalid file name");
     return 0;
   }
-  if (platform::renameFile(temp.c_str(), full) != 0) {
-    platform::removeFile(temp.c_str());
+  if (!CommitTagFile(writer, temp.c_str(), full)) {
     play->changed = wasChanged;
     MessageOk("Invalid file name");
     return 0;

@@ -281,12 +281,6 @@ int WriteStockMapFile(const char* path, const StockRef* refs, int count) {
       writer.Write(bytes, kStockRefSize);
     }
     writer.EndChunk();
-    bool good = writer.Good();
-    writer.Close();
-    if (!good) {
-      platform::removeFile(temp.c_str());
-      return 0;
-    }
+    return CommitTagFile(writer, temp.c_str(), path) ? 1 : 0;
   }
-  return platform::renameFile(temp.c_str(), path) == 0 ? 1 : 0;
 }

@@ -312,6 +312,22 @@ int TagWriter::Create(const char* p) {
   return Open(p);
 }
 
+bool TagWriter::Finish() {
+  bool whole = stream && !failed && std::fflush(stream) == 0 && !std::ferror(stream);
+  if (stream) {
+    if (std::fclose(stream) != 0) whole = false;
+    stream = nullptr;
+  }
+  Close();
+  return whole;
+}
+
+bool CommitTagFile(TagWriter& writer, const char* temp, const char* path) {
+  if (writer.Finish() && platform::renameFile(temp, path) == 0) return true;
+  platform::removeFile(temp);
+  return false;
+}
+
 int TagWriter::OpenUpdate(const char* p) {
   Close();
   mode = kUpdate;

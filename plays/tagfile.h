@@ -95,10 +95,17 @@ class TagWriter : public TagFile {
   void Resume();
   // True when every write since opening succeeded.
   bool Good() const { return !failed; }
+  // Flushes and closes: true only when every write and the flush took. A
+  // short disk often shows only here, after every write looked good.
+  bool Finish();
 
  private:
   bool failed = false;
 };
+
+// Puts temp, which writer has written, in path's place once writer finishes
+// whole; otherwise temp is removed and path keeps what it held.
+bool CommitTagFile(TagWriter& writer, const char* temp, const char* path);
 
 // The name after the last separator of path, as TagFile::BaseName cuts it;
 // destination holds maxLength + 1 bytes.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <memory>
 
@@ -237,6 +241,53 @@ TEST_F(TagFileTest, OpenFailuresLeaveTheObjectClosed) {
   EXPECT_EQ(w.Write("a", 1), -1);
   std::string longName(300, 'a');
   EXPECT_EQ(w.Create((dir + "/" + longName).c_str()), 0);
+}
+
+// Writes that only fail when the buffer is flushed (a full disk, a size
+// limit) must not put a short file in the place of a good one.
+TEST_F(TagFileTest, ACommitWhoseFlushFailsKeepsTheOldFile) {
+  {
+    TagWriter w;
+    ASSERT_EQ(w.Create("/dev/full"), 1);
+    EXPECT_EQ(w.Write("abc", 3), 3);
+    EXPECT_TRUE(w.Good());
+    EXPECT_FALSE(w.Finish());
+    EXPECT_FALSE(w.IsOpen());
+  }
+  std::string path = At("plan.pln"), temp = path + ".$$$";
+  std::vector<uint8_t> good(200, 7);
+  WriteBytes(path, good);
+  std::vector<uint8_t> payload(1000, 9);
+
+  struct rlimit was;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = was;
+  small.rlim_cur = 512;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool committed;
+  {
+    TagWriter w;
+    ASSERT_EQ(w.Create(temp.c_str()), 1);
+    w.BeginChunk("G95:");
+    w.Write(payload.data(), (int32_t)payload.size());
+    w.EndChunk();
+    committed = CommitTagFile(w, temp.c_str(), path.c_str());
+  }
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(committed);
+  EXPECT_EQ(ReadBytes(path), good);
+  EXPECT_NE(access(temp.c_str(), F_OK), 0);
+
+  TagWriter w;
+  ASSERT_EQ(w.Create(temp.c_str()), 1);
+  w.BeginChunk("G95:");
+  w.Write(payload.data(), (int32_t)payload.size());
+  w.EndChunk();
+  EXPECT_TRUE(CommitTagFile(w, temp.c_str(), path.c_str()));
+  EXPECT_EQ(ReadBytes(path).size(), 1008u);
+  EXPECT_NE(access(temp.c_str(), F_OK), 0);
 }
 
 }  // namespace

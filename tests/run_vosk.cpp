@@ -181,14 +181,47 @@ pid_t startVosk(const RunFolder& folder, const VoskOptions& o, const std::string
   return pid;
 }
 
+namespace {
+
+// CPU seconds the process has used so far (all its threads), -1 when unknown.
+double cpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return -1;
+  size_t close = line.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(line.substr(close + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  // After the name: state is field 3; utime and stime are fields 14 and 15.
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
+    if (i == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  long tick = ::sysconf(_SC_CLK_TCK);
+  return tick > 0 ? double(utime + stime) / double(tick) : -1;
+}
+
+}  // namespace
+
 VoskResult waitVosk(pid_t pid, const std::string& errorsFile, int timeoutSeconds) {
   VoskResult r;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  // The limit counts the program's own CPU time, so that a loaded machine does
+  // not fail a long run; a program that hangs without working (a blocked read)
+  // is still stopped by the wall-clock limit, eight times as long.
+  auto start = std::chrono::steady_clock::now();
+  auto end = start + std::chrono::seconds(8 * (long long)timeoutSeconds);
   int status = 0;
-  for (;;) {
+  for (int pass = 0;; ++pass) {
     pid_t got = ::waitpid(pid, &status, WNOHANG);
     if (got == pid) break;
-    if (std::chrono::steady_clock::now() > end) {
+    auto now = std::chrono::steady_clock::now();
+    bool overCpu = false;
+    if (pass % 50 == 0 && now - start > std::chrono::seconds(timeoutSeconds)) {
+      double used = cpuSeconds(pid);
+      overCpu = used > timeoutSeconds;
+    }
+    if (overCpu || now > end) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
       r.errors = "test: vosk did not end in time\n";

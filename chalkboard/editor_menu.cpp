@@ -71,7 +71,7 @@ void RemoveEditorMenu() {
 
 bool CommandOfLaterPart(UINT id) {
   // Printing; the play wizard; the game plan and coaching profile commands.
-  if (id == 1036 || id == 40053 || id == 40054 || id == 40024 || id == 40052 || id == 40056 || id == 40057) return true;
+  if (id == 40053 || id == 40054 || id == 40024 || id == 40052 || id == 40056 || id == 40057) return true;
   return (id >= 40028 && id <= 40032) || (id >= 40037 && id <= 40050);
 }
 
@@ -171,6 +171,9 @@ void EditorCommand(int id) {
       break;
     case 1034:
       PracticeCommand();
+      break;
+    case 1036:
+      PrintCommand();
       break;
     case 40002:
       showChain(0);

@@ -13,6 +13,7 @@
 #include "league/league_maker.h"
 #include "plays/game_plan.h"
 #include "plays/stock_library.h"
+#include "tests/outside_reader.h"
 #include "tests/run_vosk.h"
 
 namespace {
@@ -281,5 +282,59 @@ TEST(EditorRunTest, TheFileMenuLoadsAndSavesAStockPlay) {
   for (const char* f : {"files_main.png", "files_load_istick.png", "files_istick.png", "files_flipped.png",
                         "files_save.png", "files_load_d43cvr2.png", "files_both.png", "files_dialog_custom.png",
                         "files_loaded_back.png"})
+    EXPECT_TRUE(r.folder.exists(f)) << f;
+}
+
+// ---- printing ---------------------------------------------------------------------------------
+
+TEST(EditorRunTest, PrintingAPlayFullSizeWithAllLogicWritesItsPdf) {
+  using namespace plays_run;
+  constexpr int kPrintButton = 17;
+  FrontEndRun r;
+  std::filesystem::create_directory(r.folder.file("printout"));
+  Script s = toTheEditor();
+  s.shot("print_main.png", 1500);
+  loadStock(s, "ISTICK", "print_load_istick.png");
+  s.shot("print_istick.png", 500);
+  s.press(kMain, kPrintButton).line("+0 await 128").shot("print_dialog.png", 300);
+  s.line("+100 press 128 1274").line("+100 press 128 1277").line("+100 pick 128 1139 \"PDF file\"");
+  s.line("+100 press 128 1").shot("print_after.png", 1500);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("+500 close");
+  r.run(s);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Load DLL", "Fatal Error", "Play Editor Error", "Printer Not Ready"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  const std::string pdf = r.folder.file("printout/Ridgeback '98 0001.pdf");
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << r.result.errors;
+  NEED_TOOL(pdftotext, "pdftotext");
+  NEED_TOOL(pdftoppm, "pdftoppm");
+  const std::string text = ridgeback::test::RunTool({pdftotext, "-layout", pdf, "-"});
+  for (const char* t : {"1-1 - ISTICK - ", "QB", "Before Snap", "After Snap", " 1. "})
+    EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+  const std::string png = r.folder.file("print_page");
+  ridgeback::test::RunTool({pdftoppm, "-r", "60", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png});
+  ridgeback::test::Rgb page;
+  ASSERT_TRUE(ridgeback::test::ReadPng(png + ".png", &page));
+  std::filesystem::create_directories(RIDGEBACK_ARTEFACT_DIR);
+  std::filesystem::copy_file(png + ".png", std::string(RIDGEBACK_ARTEFACT_DIR) + "/editor_print_istick.png",
+                             std::filesystem::copy_options::overwrite_existing);
+  // The diagram's box (the middle 40 % of the page's width, a line down):
+  // a white field with black lines and the plays' screen colours.
+  int white = 0, black = 0, coloured = 0;
+  for (int y = page.height * 3 / 100; y < page.height * 20 / 100; ++y)
+    for (int x = page.width * 35 / 100; x < page.width * 65 / 100; ++x) {
+      const uint32_t c = page.At(x, y);
+      if (c == 0xFFFFFF)
+        ++white;
+      else if (c == 0x000000)
+        ++black;
+      else if (c == 0x0000FF || c == 0xFF0000)
+        ++coloured;
+    }
+  EXPECT_GT(white, 10 * black) << "the field is white";
+  EXPECT_GT(black, 0) << "its lines black";
+  EXPECT_GT(coloured, 0) << "the players in their screen colours";
+  for (const char* f : {"print_istick.png", "print_dialog.png", "print_after.png"})
     EXPECT_TRUE(r.folder.exists(f)) << f;
 }

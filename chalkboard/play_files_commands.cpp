@@ -72,10 +72,8 @@ void OpenFileMenu() {
     for (const char* item : m.items) l->Add(const_cast<char*>(item));
     l->setCurSel(-1);
   }
-  // Adding to a plan and printing come with the plan editor and the print
-  // back end.
+  // Adding to a plan comes with the plan editor.
   EnableGadget(r, 2, 0);
-  EnableGadget(r, 3, 0);
   r->Show(1);
   r->setFlags(kReqFullRedraw, 1);
   DrawAllRequesters(nullptr, 1);
@@ -100,6 +98,9 @@ void FileMenuHandler(int16_t gadget) {
     case 1:
       ShowMainGadget21(false);
       OpenSavePlayScreenFor(0);
+      break;
+    case 3:
+      PrintCommand();
       break;
     case 4:
       PracticeFromFileMenu();

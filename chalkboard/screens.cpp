@@ -27,7 +27,7 @@ bool oldStockNoted;
 int16_t logicLineWidth;
 
 // Substitution, Print and the plan and profile screens.
-const int16_t kGadgetsOfLaterParts[] = {3, 4, 6, 17};
+const int16_t kGadgetsOfLaterParts[] = {3, 4, 6};
 const int kGadgetsOfLaterPartsCount = (int)(sizeof kGadgetsOfLaterParts / sizeof kGadgetsOfLaterParts[0]);
 
 namespace {
@@ -152,6 +152,9 @@ void MainScreenHandler(int16_t id) {
       break;
     case 5:
       OpenViewMenu();
+      break;
+    case 17:
+      PrintCommand();
       break;
     case 19:
       ShowGadget(MainRequester, 21, 0);

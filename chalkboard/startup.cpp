@@ -10,6 +10,7 @@
 #include "editor.h"
 #include "play_files.h"
 #include "practice.h"
+#include "print_job.h"
 #include "software_cursor.h"
 #include "io/blockfile.h"
 #include "io/files.h"
@@ -114,6 +115,8 @@ void freeObjects() {
   EditorPlan = nullptr;
   delete EditorStockMap;
   EditorStockMap = nullptr;
+  delete EditorPrintJob;
+  EditorPrintJob = nullptr;
 }
 
 void writeConfig() {
@@ -125,6 +128,7 @@ void writeConfig() {
   if (DefensePlay) Config.defensePath = DefensePlay->playPath;
   if (EditorProfile) Config.profilePath = EditorProfile->path;
   if (EditorPlan) Config.planPath = EditorPlan->path;
+  if (EditorPrintJob) EditorPrintJob->GiveConfigWords(Config.printWords);
   // A file that cannot be written is skipped.
   WriteEditorConfigFile(kConfigName, Config);
 }
@@ -257,6 +261,7 @@ void ReadEditorConfig() {
   std::snprintf(DefensePlay->playPath, sizeof DefensePlay->playPath, "%s", Config.defensePath.c_str());
   EditorProfile->path = Config.profilePath;
   EditorPlan->path = Config.planPath;
+  if (EditorPrintJob) EditorPrintJob->TakeConfigWords(Config.printWords);
 
   // 2. [PlayEditor] "QueryStockMap".
   int query = 0;
@@ -313,6 +318,7 @@ int EditorStartup() {
   ReadPlayEditorSettings();
 
   // 3. The editor's objects.
+  EditorPrintJob = new PrintJob();
   CurrentStockMap();
   EditorPlan = new GamePlanData();
   EditorProfile = new CoachingProfile();

@@ -464,3 +464,11 @@ int PlanFileSide(const char* path) {
   if (got != 4 || std::memcmp(tag, "G95:", 4) != 0 || size < 0) return -1;
   return (size & 1) ? 0 : 1;
 }
+
+void GetSlotLabel(int slot, char* text) {
+  static const int kSpecialNumbers[11] = {2, 10, 4, 9, 1, 5, 6, 0, 3, 7, 8};
+  if (slot >= kRegularSlots && slot < kRegularSlots + 11)
+    std::snprintf(text, 8, "S-%d", kSpecialNumbers[slot - kRegularSlots]);
+  else
+    std::snprintf(text, 8, "%d-%d", slot / 4 + 1, slot % 4 + 1);
+}

@@ -120,3 +120,7 @@ int WritePlanFile(const char* path, GamePlanData& plan);
 int ReadPlanFile(const char* path, GamePlanData& plan, int offense, int preview);
 // The side a plan file's size tells: 1 offence, 0 defence, -1 not a plan.
 int PlanFileSide(const char* path);
+
+// A slot's label: "row-column" for a regular slot (1-1 to 16-4), "S-n" for
+// the user's special slots 64-74; text holds at least 8 characters.
+void GetSlotLabel(int slot, char* text);

@@ -172,6 +172,18 @@ TEST_F(GamePlanTest, SlotRules) {
   EXPECT_STREQ(name, "MY.RUN");
 }
 
+TEST(GamePlanSlotLabel, RowColumnAndSpecialLabels) {
+  const struct {
+    int slot;
+    const char* label;
+  } cases[] = {{0, "1-1"}, {3, "1-4"}, {5, "2-2"}, {63, "16-4"}, {64, "S-2"}, {65, "S-10"}, {71, "S-0"}, {74, "S-8"}};
+  for (const auto& c : cases) {
+    char text[8];
+    GetSlotLabel(c.slot, text);
+    EXPECT_STREQ(text, c.label) << c.slot;
+  }
+}
+
 TEST_F(GamePlanTest, ReadingRestoresTheDefaultSpecialsAndDropsUnfitCustomPlays) {
   GamePlanData plan;
   plan.New(1);

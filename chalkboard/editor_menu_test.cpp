@@ -24,7 +24,7 @@ std::set<UINT> greyedOf(const MenuInputs& in) {
 }
 
 // The commands whose work comes later are greyed in every state.
-const std::set<UINT> kLater = {1036,  40052, 40053, 40054, 40045, 40046, 40043, 40044, 40056, 40057, 40024,
+const std::set<UINT> kLater = {40052, 40053, 40054, 40045, 40046, 40043, 40044, 40056, 40057, 40024,
                                40037, 40038, 40039, 40040, 40041, 40042, 40047, 40048, 40028, 40029, 40030,
                                40031, 40032, 40049, 40050};
 
@@ -103,8 +103,8 @@ TEST_F(EditorMenuRun, TheMenuIsOnTheWindowAndTheUpdaterGreysIt) {
   ASSERT_NE(EditorMenu, nullptr);
   EXPECT_EQ(GetMenu(hwndApp), EditorMenu);
   UpdateEditorMenu();
-  for (UINT id : {1029u, 1030u, 1031u, 1034u, 1036u, 40054u, 40024u}) EXPECT_TRUE(greyed(id)) << id;
-  for (UINT id : {1028u, 1u, 40051u, 40010u, 40014u, 40002u, 40020u}) EXPECT_FALSE(greyed(id)) << id;
+  for (UINT id : {1029u, 1030u, 1031u, 1034u, 40054u, 40024u}) EXPECT_TRUE(greyed(id)) << id;
+  for (UINT id : {1028u, 1036u, 1u, 40051u, 40010u, 40014u, 40002u, 40020u}) EXPECT_FALSE(greyed(id)) << id;
   EXPECT_TRUE(displayModeGreyed());
   plays_test::StandardDefense(*DefensePlay);
   UpdateEditorMenu();
@@ -227,7 +227,7 @@ TEST_F(EditorMenuRun, ScriptAndLaterCommandsDoNothing) {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
   }
-  for (UINT id : {40051u, 1036u, 40024u, 40037u, 40043u, 40045u, 40054u, 40056u, 12345u}) {
+  for (UINT id : {40051u, 40024u, 40037u, 40043u, 40045u, 40054u, 40056u, 12345u}) {
     SCOPED_TRACE(id);
     EditorCommand((int)id);
     EXPECT_EQ(LabelMode, label);

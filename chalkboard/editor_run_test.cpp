@@ -313,7 +313,7 @@ TEST(EditorRunTest, PrintingAPlayFullSizeWithAllLogicWritesItsPdf) {
   for (const char* t : {"1-1 - ISTICK - ", "QB", "Before Snap", "After Snap", " 1. "})
     EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
   const std::string png = r.folder.file("print_page");
-  ridgeback::test::RunTool({pdftoppm, "-r", "60", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png});
+  ridgeback::test::RunTool({pdftoppm, "-r", "300", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png});
   ridgeback::test::Rgb page;
   ASSERT_TRUE(ridgeback::test::ReadPng(png + ".png", &page));
   std::filesystem::create_directories(RIDGEBACK_ARTEFACT_DIR);

@@ -255,6 +255,7 @@ void PrintCommand() {
   pd.Flags = PD_RETURNDC | PD_SHOWHELP | PD_ENABLEPRINTHOOK | PD_ENABLEPRINTTEMPLATE;
   pd.lpfnPrintHook = PrintDialogHook;
   pd.lpPrintTemplateName = MAKEINTRESOURCEA(kPrintDialog);
+  platform::setPrintJobName("Ridgeback '98");
   if (PrintDlgA(&pd) && job.whatToPrint != 0)
     PrintWithDialogResult(pd);
   else

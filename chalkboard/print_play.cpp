@@ -335,11 +335,13 @@ void PrintPlay(Play* play, int n, int slot) {
       const TeamPlayer* tp = play->slotPlayer[p];
       const int y = job.GetLine() * job.LineHeight();
       textAt(dc, margin, y, tp ? tp->label : "");
+      lastMark = job.GetLine();
+      // Beside the label, where a box heading would stand; the boxes
+      // begin on the next line.
       if (play == DefensePlay && play->snapper == p) {
         textAt(dc, margin + textWidth(dc, "WR2  "), y, "Preferred Player");
         job.NewLine();
       }
-      lastMark = job.GetLine();
       int line = job.GetLine();
       for (int phase : {kBeforeSnap, kAfterSnap}) {
         if ((phase == kBeforeSnap && logic == kLogicAfterSnap) || (phase == kAfterSnap && logic == kLogicBeforeSnap))

@@ -22,6 +22,7 @@
 #include "outside_reader.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
+#include "platform/dialogs/resources.h"
 #include "platform/headless.h"
 #include "platform/printing.h"
 #include "plays/coaching_profile.h"
@@ -560,7 +561,7 @@ TEST_F(PrintTest, CancelInNowPrintingStopsAtTheNextPageAndEndsTheJob) {
   EditorProfile->loaded = 1;
   ProfilePrintout = pagedProfilePrintout;
   profilePrintouts = 0;
-  for (const char* l : {"+0 await 147", "+10 press 147 1552", "+10 press 147 1"})
+  for (const char* l : {"+0 await 128", "+10 press 128 1", "+0 await 147", "+10 press 147 1552", "+10 press 147 1"})
     platform::headless::addScriptLine(l);
   PrintCommand();
   EXPECT_EQ(profilePrintouts, 1);
@@ -590,7 +591,8 @@ TEST_F(PrintTest, CancelInPrintProfilePrintsNothing) {
   EditorProfile->loaded = 1;
   ProfilePrintout = pagedProfilePrintout;
   profilePrintouts = 0;
-  for (const char* l : {"+0 await 147", "+10 press 147 2"}) platform::headless::addScriptLine(l);
+  for (const char* l : {"+0 await 128", "+10 press 128 1", "+0 await 147", "+10 press 147 2"})
+    platform::headless::addScriptLine(l);
   PrintCommand();
   EXPECT_EQ(profilePrintouts, 0);
   EXPECT_TRUE(Records().empty()) << "the job was not begun";
@@ -612,6 +614,34 @@ TEST_F(PrintTest, APrinterThatCannotStartShowsPrinterNotReadyAndPrintsNothing) {
   EXPECT_TRUE(Records().empty());
   EXPECT_TRUE(IsWindowEnabled(hwndApp));
   EXPECT_EQ(PrintingDialog, nullptr);
+}
+
+TEST_F(PrintTest, TheTemplatesHoldEveryControlThePrintingUses) {
+  std::vector<int> print = {1139, 1025, 1099, 1098, 1101, 1100, 1040, 1056, 1057, 1058, 1152, 1153, 1154, 1041,
+                            1, 2, 1038, kTitlePageGroup};
+  for (int id = kDiagramFull; id <= kTitlePageNo; ++id) print.push_back(id);
+  std::vector<int> filter = {1, 2, kSituationsText, kPagesText};
+  for (int id = kFirstFilterBox; id <= kPatBox; ++id) filter.push_back(id);
+  struct Case {
+    int dialog;
+    std::vector<int> ids;
+    const char* caption;
+  } cases[] = {{kPrintDialog, print, "Print"}, {kPrintProfileDialog, filter, "Print Profile"},
+               {kPrintingDialog, {2}, "Printing"}};
+  for (const Case& c : cases) {
+    const platform::resources::Dialog* t = platform::resources::findDialog(MAKEINTRESOURCEA(c.dialog));
+    ASSERT_NE(t, nullptr) << c.dialog;
+    std::vector<int> have;
+    bool nowPrinting = false;
+    for (const auto& k : t->controls) {
+      have.push_back(k.id);
+      nowPrinting = nowPrinting || k.text == "Now printing...";
+    }
+    for (int id : c.ids)
+      EXPECT_NE(std::find(have.begin(), have.end(), id), have.end()) << "dialog " << c.dialog << " control " << id;
+    EXPECT_EQ(t->caption, c.caption);
+    if (c.dialog == kPrintingDialog) EXPECT_TRUE(nowPrinting);
+  }
 }
 
 // ---- the play printout -------------------------------------------------------------------------
@@ -787,6 +817,58 @@ TEST_F(PrintTest, PrintLogicBoxPrintsNothingForAnEmptyBoxAndHeadsOnlyTheFirst) {
   EXPECT_EQ(r.texts[2].x, r.texts[1].x);
 }
 
+TEST_F(PrintTest, TheDefencesPreferredPlayerIsNamedBesideHisLabel) {
+  ASSERT_NO_FATAL_FAILURE(beginJob());
+  PrintJob& job = *EditorPrintJob;
+  job.diagramOption = kDiagramNone;
+  job.logicOption = kLogicAfterSnap;
+  job.whatToPrint = kPrintPlay;
+  defence_->snapper = 4;
+  defence_->chain[4][kAfterSnap]->commands.Add(kCmdRun, 0, 0);
+  defence_->chain[5][kAfterSnap]->commands.Add(kCmdRun, 0, 0);
+  PrintPlay(defence_, 0, 0);
+  job.End();
+  const auto& texts = lastRecord().texts;
+  auto find = [&](const std::string& t) {
+    return std::find_if(texts.begin(), texts.end(), [&](const auto& c) { return c.text == t; });
+  };
+  const auto preferred = find("Preferred Player");
+  ASSERT_NE(preferred, texts.end());
+  const auto label = preferred - 1;
+  EXPECT_EQ(label->text, defence_->slotPlayer[4]->label);
+  EXPECT_EQ(preferred->y, label->y) << "on the label's line";
+  EXPECT_GT(preferred->x, label->x);
+  // His box begins on the next line; the next player follows it.
+  ASSERT_GE(texts.end() - preferred, 3);
+  EXPECT_EQ(preferred[1].text, "After Snap");
+  EXPECT_GT(preferred[1].y, preferred->y);
+  EXPECT_EQ(preferred[3].text, defence_->slotPlayer[5]->label);
+  EXPECT_GT(preferred[3].y, preferred[2].y);
+}
+
+// A page holds what it can: logic that would run past its foot goes on
+// the next page.
+TEST_F(PrintTest, LogicPastThePagesFootGoesOnTheNextPage) {
+  ASSERT_NO_FATAL_FAILURE(beginJob());
+  PrintJob& job = *EditorPrintJob;
+  LogicBox* box = offence_->chain[6][kAfterSnap];
+  box->commands.Add(kCmdWait, 10, 0);
+  box->commands.Add(kCmdWait, 20, 0);
+  box->commands.Add(kCmdRun, 0, 0);
+  CurrentPhase = kAfterSnap;
+  const int lastLine = job.pageHeight / job.LineHeight() - 1;
+  const int end = PrintLogicBox(box, 100, lastLine, *offence_);
+  job.End();
+  const auto& texts = lastRecord().texts;
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[1].page, 0);
+  EXPECT_LT(texts[1].y + job.LineHeight(), job.pageHeight + 1);
+  EXPECT_EQ(texts[2].page, 1);
+  EXPECT_EQ(texts[2].y, 0);
+  EXPECT_EQ(texts[3].page, 1);
+  EXPECT_EQ(end, 2);
+}
+
 // The same page in a real PDF: pdftotext finds the lines, and pdftoppm's
 // picture shows the diagram in its screen colours on white.
 TEST_F(PrintTest, ThePrintedPdfHoldsTheLinesAndTheDiagramInScreenColours) {
@@ -813,15 +895,15 @@ TEST_F(PrintTest, ThePrintedPdfHoldsTheLinesAndTheDiagramInScreenColours) {
     EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
   }
   const std::string png = std::filesystem::current_path().string() + "/page";
-  ridgeback::test::RunTool({pdftoppm, "-r", "60", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png});
+  ridgeback::test::RunTool({pdftoppm, "-r", "300", "-aa", "no", "-aaVector", "no", "-png", "-singlefile", pdf, png});
   ridgeback::test::Rgb page;
   ASSERT_TRUE(ridgeback::test::ReadPng(png + ".png", &page));
-  // Five printer units a dot; the printable area starts 75 units in.
+  // A printer unit a dot; the printable area starts 75 units in.
   const int left = (width - l.fullWidth) / 2, top = lh;
-  auto at = [&](int x, int y) { return page.At((x + 75) / 5, (y + 75) / 5); };
+  auto at = [&](int x, int y) { return page.At(x + 75, y + 75); };
   int white = 0, black = 0, blue = 0, other = 0;
-  for (int y = top + 10; y < top + l.fullHeight - 10; y += 5)
-    for (int x = left + 10; x < left + l.fullWidth - 10; x += 5) {
+  for (int y = top + 10; y < top + l.fullHeight - 10; ++y)
+    for (int x = left + 10; x < left + l.fullWidth - 10; ++x) {
       const uint32_t c = at(x, y);
       if (c == 0xFFFFFF)
         ++white;

@@ -588,7 +588,7 @@ TEST_F(PlayFiles, TheFileMenu) {
   EXPECT_EQ(list(1)->getCount(), 2);
   EXPECT_EQ(list(4)->getCount(), 2);
   EXPECT_FALSE(list(2)->isEnabled());
-  EXPECT_FALSE(list(3)->isEnabled());
+  EXPECT_TRUE(list(3)->isEnabled()) << "Print";
   FileMenuHandler(-1);
   EXPECT_EQ(FileMenuScreen(), nullptr);
   EXPECT_EQ(RequesterStackSize(), 0);

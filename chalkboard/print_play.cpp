@@ -30,6 +30,18 @@ struct DibInfo {
   RGBQUAD colours[256];
 };
 
+// An 8-bit picture of w x h, rows top down, its colours to be set.
+DibInfo eightBit(int w, int h) {
+  DibInfo info{};
+  info.header.biSize = sizeof info.header;
+  info.header.biWidth = w;
+  info.header.biHeight = -h;
+  info.header.biPlanes = 1;
+  info.header.biBitCount = 8;
+  info.header.biClrUsed = 256;
+  return info;
+}
+
 bool isSpecialTeams(const Play& play) { return (play.categoryBits & 2) != 0; }
 
 int averageCharWidth(HDC dc) {
@@ -108,13 +120,7 @@ void printFullSize(PrintJob& job, Play* play) {
 void printMini(Play* play, const RECT& to) {
   int w = 0, h = 0;
   miniFieldSize(&w, &h);
-  DibInfo info{};
-  info.header.biSize = sizeof info.header;
-  info.header.biWidth = w;
-  info.header.biHeight = -h;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 8;
-  info.header.biClrUsed = 256;
+  DibInfo info = eightBit(w, h);
   for (int i = 0; i < 256; ++i)
     info.colours[i] = {EditorPaletteCopy[i].peBlue, EditorPaletteCopy[i].peGreen, EditorPaletteCopy[i].peRed, 0};
   HDC mem = CreateCompatibleDC(hdcOsbBuffer);
@@ -178,13 +184,7 @@ int StretchToPage(const RECT* to, const RECT* from, HDC device) {
   if (!job || !job->GetDC() || !source || !to || !from) return 1;
   const int w = from->right - from->left, h = from->bottom - from->top;
   if (w <= 0 || h <= 0) return 1;
-  DibInfo info{};
-  info.header.biSize = sizeof info.header;
-  info.header.biWidth = w;
-  info.header.biHeight = -h;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 8;
-  info.header.biClrUsed = 256;
+  DibInfo info = eightBit(w, h);
   GetDIBColorTable(source, 0, 256, info.colours);
   HDC mem = CreateCompatibleDC(source);
   if (!mem) return 1;

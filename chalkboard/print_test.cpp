@@ -15,6 +15,7 @@
 #include "draw_play.h"
 #include "editor.h"
 #include "editor_mouse.h"
+#include "club_fixture.h"
 #include "editor_testutil.h"
 #include "frame/screens.h"
 #include "launcher/host.h"
@@ -46,27 +47,7 @@ namespace {
 using platform::printing::Record;
 using platform::printing::Records;
 
-int leaguePosition(int32_t code) {
-  const int32_t codes[] = {kPosQB, kPosFB, kPosHB, kPosTE, kPosWR, kPosC, kPosG, kPosT,
-                           kPosDE, kPosDT, kPosLB, kPosCB, kPosS, kPosK, kPosP};
-  for (int i = 0; i < 15; ++i)
-    if (codes[i] == code) return i;
-  return -1;
-}
-
-void fillRoster(EditorRoster& roster) {
-  const int32_t codes[] = {kPosQB, kPosFB, kPosHB, kPosTE, kPosWR, kPosC, kPosG, kPosT,
-                           kPosDE, kPosDT, kPosLB, kPosCB, kPosS, kPosK, kPosP};
-  roster.count = 0;
-  for (int32_t code : codes)
-    for (int depth = 1; depth <= 3 && roster.count < EditorRoster::kCapacity; ++depth) {
-      TeamPlayer& tp = roster.players[roster.count++];
-      tp.position = (uint8_t)leaguePosition(code);
-      tp.number = (uint8_t)(10 * (roster.count % 9) + depth);
-      tp.lastName = "Player" + std::to_string(roster.count);
-      tp.SetPosition(code, (uint16_t)depth);
-    }
-}
+using editortest::fillRoster;
 
 // A printer device context as the print dialog gives it ("PDF file").
 HDC openPrinter(PRINTDLGA* pd) {
@@ -189,7 +170,21 @@ class PrintTest : public ::testing::Test {
     }
     return out;
   }
+  // A job begun with the options of a play printout.
+  void beginJob(uint16_t diagram, uint16_t logic) {
+    ASSERT_NO_FATAL_FAILURE(beginJob());
+    EditorPrintJob->diagramOption = diagram;
+    EditorPrintJob->logicOption = logic;
+    EditorPrintJob->whatToPrint = kPrintPlay;
+  }
   static const Record& lastRecord() { return Records().back(); }
+  // The record's blits onto the page.
+  static std::vector<std::string> blitsOf(const Record& r) {
+    std::vector<std::string> out;
+    for (const auto& d : r.draws)
+      if (d.what.find("Blt") != std::string::npos) out.push_back(d.what);
+    return out;
+  }
   EditorRoster roster_;
   Play* offence_ = nullptr;
   Play* defence_ = nullptr;
@@ -721,11 +716,8 @@ TEST_F(PrintTest, APlanPositionFiveFallsInTheListCellOfColumnOneRowOne) {
 // of the diagram, and every logic line at its place.
 TEST_F(PrintTest, AFullSizePlayPrintsItsTitleDiagramAndEveryLogicLine) {
   loadStock(offence_, "ISTICK");
-  ASSERT_NO_FATAL_FAILURE(beginJob());
+  ASSERT_NO_FATAL_FAILURE(beginJob(kDiagramFull, kLogicAll));
   PrintJob& job = *EditorPrintJob;
-  job.diagramOption = kDiagramFull;
-  job.logicOption = kLogicAll;
-  job.whatToPrint = kPrintPlay;
   CurrentPhase = kAfterSnap;
   PrintPlay(offence_, 0, 0);
   EXPECT_EQ(CurrentPhase, kAfterSnap) << "restored";
@@ -739,9 +731,7 @@ TEST_F(PrintTest, AFullSizePlayPrintsItsTitleDiagramAndEveryLogicLine) {
   EXPECT_EQ(r.texts[0].y, 0);
   EXPECT_EQ(r.texts[0].face, "Arial");
   // One blit by exclusive or, full size, centred, below the title.
-  std::vector<std::string> blits;
-  for (const auto& d : r.draws)
-    if (d.what.find("Blt") != std::string::npos) blits.push_back(d.what);
+  const std::vector<std::string> blits = blitsOf(r);
   ASSERT_EQ(blits.size(), 1u);
   const int left = (width - l.fullWidth) / 2;
   EXPECT_NE(blits[0].find(std::to_string(left) + " "), std::string::npos) << blits[0];
@@ -767,11 +757,8 @@ TEST_F(PrintTest, AFullSizePlayPrintsItsTitleDiagramAndEveryLogicLine) {
 
 TEST_F(PrintTest, OneSnapSideAndTheMiniDiagramBesideTheText) {
   loadStock(offence_, "ISTICK");
-  ASSERT_NO_FATAL_FAILURE(beginJob());
+  ASSERT_NO_FATAL_FAILURE(beginJob(kDiagramMini, kLogicBeforeSnap));
   PrintJob& job = *EditorPrintJob;
-  job.diagramOption = kDiagramMini;
-  job.logicOption = kLogicBeforeSnap;
-  job.whatToPrint = kPrintPlay;
   PrintPlay(offence_, 0, 0);
   const int width = job.pageWidth;
   const PrintGrid picture = PictureGrid(job);
@@ -784,9 +771,7 @@ TEST_F(PrintTest, OneSnapSideAndTheMiniDiagramBesideTheText) {
     EXPECT_NE(r.texts[1 + i].text, "After Snap");
     EXPECT_GE(r.texts[1 + i].x, width / 3) << "a third of the page in";
   }
-  std::vector<std::string> blits;
-  for (const auto& d : r.draws)
-    if (d.what.find("Blt") != std::string::npos) blits.push_back(d.what);
+  const std::vector<std::string> blits = blitsOf(r);
   ASSERT_EQ(blits.size(), 1u);
   // At x 0 below the title, the picture cell's size.
   EXPECT_EQ(blits[0].rfind("StretchBlt 0 ", 0), 0u) << blits[0];
@@ -818,11 +803,8 @@ TEST_F(PrintTest, PrintLogicBoxPrintsNothingForAnEmptyBoxAndHeadsOnlyTheFirst) {
 }
 
 TEST_F(PrintTest, TheDefencesPreferredPlayerIsNamedBesideHisLabel) {
-  ASSERT_NO_FATAL_FAILURE(beginJob());
+  ASSERT_NO_FATAL_FAILURE(beginJob(kDiagramNone, kLogicAfterSnap));
   PrintJob& job = *EditorPrintJob;
-  job.diagramOption = kDiagramNone;
-  job.logicOption = kLogicAfterSnap;
-  job.whatToPrint = kPrintPlay;
   defence_->snapper = 4;
   defence_->chain[4][kAfterSnap]->commands.Add(kCmdRun, 0, 0);
   defence_->chain[5][kAfterSnap]->commands.Add(kCmdRun, 0, 0);
@@ -873,11 +855,8 @@ TEST_F(PrintTest, LogicPastThePagesFootGoesOnTheNextPage) {
 // picture shows the diagram in its screen colours on white.
 TEST_F(PrintTest, ThePrintedPdfHoldsTheLinesAndTheDiagramInScreenColours) {
   loadStock(offence_, "ISTICK");
-  ASSERT_NO_FATAL_FAILURE(beginJob());
+  ASSERT_NO_FATAL_FAILURE(beginJob(kDiagramFull, kLogicAll));
   PrintJob& job = *EditorPrintJob;
-  job.diagramOption = kDiagramFull;
-  job.logicOption = kLogicAll;
-  job.whatToPrint = kPrintPlay;
   CurrentPhase = kAfterSnap;
   PrintPlay(offence_, 0, 0);
   const PrintLayout l = job.layout;

@@ -216,6 +216,11 @@ INT_PTR PrintingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 BOOL PrintAbortProc(HDC, int) {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // A quit is left for the editor's loop.
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage((int)msg.wParam);
+      break;
+    }
     if (PrintingDialog && IsDialogMessageA(PrintingDialog, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

@@ -581,6 +581,18 @@ TEST_F(PrintTest, CancelInNowPrintingStopsAtTheNextPageAndEndsTheJob) {
   EXPECT_TRUE(std::filesystem::exists(r.file));
 }
 
+TEST_F(PrintTest, TheAbortProcedureHandlesMessagesAndLeavesAQuitForTheLoop) {
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  PostMessageA(hwndApp, WM_NULL, 0, 0);
+  PostQuitMessage(3);
+  EXPECT_EQ(PrintAbortProc(nullptr, 0), TRUE) << "printing goes on";
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, (UINT)WM_QUIT);
+  EXPECT_EQ(m.wParam, 3u);
+}
+
 TEST_F(PrintTest, CancelInPrintProfilePrintsNothing) {
   ActivePlay = nullptr;
   EditorProfile->loaded = 1;

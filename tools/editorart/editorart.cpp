@@ -4,7 +4,8 @@
 //
 // A list names the table file, its number of cells and, per cell number,
 // a name and either a PNG of palette indices ("png") or a picture drawn
-// here ("draw": "crosshair", "runner"); every cell it does not name is
+// here ("draw": "crosshair", "runner", the wizard's "wizardpanel",
+// "runarrow", "handoffarrow", "handoffboard", "block"); every cell it does not name is
 // 1 x 1. Colour 0 is transparent. Each table is checked as the editor
 // checks it before it is kept, and the named cells are written as
 // constants into the header, so code and data name the same cells.
@@ -132,6 +133,90 @@ Picture endMark(bool right, int colour) {
   for (int y = 0; y < 7; ++y) {
     const int reach = 3 - std::abs(y - 3);  // 0 at the rows' ends, 3 in the middle
     for (int x = 0; x <= 2 * reach; ++x) p.set(right ? x : 6 - x, y, colour);
+  }
+  return p;
+}
+
+// The play wizard's choice panel: a light board with a dark rim.
+Picture wizardPanel(int w, int h, int fill, int rim) {
+  Picture p;
+  p.size(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) p.set(x, y, x == 0 || y == 0 || x == w - 1 || y == h - 1 ? rim : fill);
+  return p;
+}
+
+// A two-pixel shaft from a to b with a head at b.
+void arrow(Picture& p, double ax, double ay, double bx, double by, int c) {
+  line(p, ax, ay, bx, by, c);
+  line(p, ax + 1, ay, bx + 1, by, c);
+  const double len = std::hypot(bx - ax, by - ay);
+  if (len <= 0) return;
+  const double ux = (bx - ax) / len, uy = (by - ay) / len;
+  for (int side = -1; side <= 1; side += 2) {
+    const double hx = bx - 4 * ux - side * 3 * uy, hy = by - 4 * uy + side * 3 * ux;
+    line(p, bx, by, hx, hy, c);
+  }
+}
+
+// Run lane k (0-7) of the wizard: even lanes fan to the right, odd ones to
+// the left, wider with each pair; 11 x 40, the run starting at the bottom
+// corner nearest the ball.
+Picture runArrow(int lane, int colour) {
+  Picture p;
+  p.size(11, 40);
+  const int pair = lane / 2;
+  const bool right = lane % 2 == 0;
+  const double reach = 2 + 2.5 * pair;  // sideways at the top
+  const double x0 = right ? 1 : 9, x1 = right ? x0 + reach : x0 - reach;
+  arrow(p, x0, 39, x1, 2, colour);
+  return p;
+}
+
+// Hand-off direction d (0-4): left, back left, back, back right, right,
+// as the quarterback steps before he gives the ball; 9 x 9.
+Picture handoffArrow(int d, int colour) {
+  static const double kDir[5][2] = {{-1, 0}, {-0.75, 0.66}, {0, 1}, {0.75, 0.66}, {1, 0}};
+  Picture p;
+  p.size(9, 9);
+  arrow(p, 4 - 3.5 * kDir[d][0], 4 - 3.5 * kDir[d][1], 4 + 3.5 * kDir[d][0], 4 + 3.5 * kDir[d][1], colour);
+  return p;
+}
+
+// The quarterback's hand-off board: where the arrows stand, the passer's
+// mark above them.
+Picture handoffBoard(int w, int h, int fill, int rim, int mark) {
+  Picture p = wizardPanel(w, h, fill, rim);
+  for (int y = 3; y <= 9; ++y)
+    for (int x = w / 2 - 3; x <= w / 2 + 3; ++x)
+      if ((x - w / 2) * (x - w / 2) + (y - 6) * (y - 6) <= 9) p.set(x, y, mark);
+  return p;
+}
+
+// The line page's block k: 1 pass (the blocker gives ground), 2 push left,
+// 3 push right, 4 fire out; a bar for the block, 24 x 16.
+Picture blockPicture(int kind, int colour) {
+  Picture p;
+  p.size(24, 16);
+  switch (kind) {
+    case 1:
+      line(p, 6, 3, 18, 3, colour);
+      line(p, 6, 4, 18, 4, colour);
+      arrow(p, 12, 5, 12, 15, colour);
+      break;
+    case 2:
+      arrow(p, 14, 14, 4, 4, colour);
+      line(p, 1, 7, 7, 1, colour);
+      break;
+    case 3:
+      arrow(p, 10, 14, 20, 4, colour);
+      line(p, 17, 1, 23, 7, colour);
+      break;
+    default:
+      arrow(p, 12, 15, 12, 5, colour);
+      line(p, 6, 2, 18, 2, colour);
+      line(p, 6, 3, 18, 3, colour);
+      break;
   }
   return p;
 }
@@ -265,6 +350,17 @@ int main(int argc, char** argv) {
               cells[(size_t)(n + f)] = symbol(n + f, c.value("size", 8), c.value("colour", 255));
             else if (draw == "endmark")
               cells[(size_t)(n + f)] = endMark(c.value("right", true), c.value("colour", 4));
+            else if (draw == "wizardpanel")
+              cells[(size_t)(n + f)] = wizardPanel(c.value("width", 130), c.value("height", 130), c.value("fill", 151), c.value("rim", 1));
+            else if (draw == "runarrow")
+              cells[(size_t)(n + f)] = runArrow(f, c.value("colour", 1));
+            else if (draw == "handoffarrow")
+              cells[(size_t)(n + f)] = handoffArrow(f, c.value("colour", 1));
+            else if (draw == "handoffboard")
+              cells[(size_t)(n + f)] = handoffBoard(c.value("width", 130), c.value("height", 40), c.value("fill", 151),
+                                                    c.value("rim", 1), c.value("mark", 1));
+            else if (draw == "block")
+              cells[(size_t)(n + f)] = blockPicture(f + 1, c.value("colour", 1));
             else if (draw == "minifield")
               cells[(size_t)(n + f)] = smallField(c.value("width", 122), c.value("height", 100));
             else

@@ -24,6 +24,7 @@
 #include "plays/play_format.h"
 #include "plays/play_types.h"
 #include "plays/stock_library.h"
+#include "wizard_source.h"
 #include "zone_source.h"
 
 namespace fs = std::filesystem;
@@ -528,9 +529,26 @@ int main(int argc, char** argv) {
     const fs::path zoneSource = fs::path(argv[1]) / "zones" / "defense.zones";
     std::vector<ZoneRect> zones;
     if (fs::exists(zoneSource)) zones = ReadZoneSource(zoneSource.string(), faults);
+    // The play wizard's libraries, when the sources have them: the
+    // formations of scrimmage are those of the offence and defence folders.
+    const fs::path wizardFolder = fs::path(argv[1]) / "wizard";
+    WizardSources wizard;
+    if (fs::exists(wizardFolder)) wizard = ReadWizardSources(wizardFolder.string(), faults);
     if (!faults.empty()) {
       for (const std::string& f : faults) std::fprintf(stderr, "playbook: %s\n", f.c_str());
       return 1;
+    }
+    if (fs::exists(wizardFolder)) {
+      std::vector<std::string> scrimmage;
+      for (const char* side : {"offence", "defence"})
+        if (fs::is_directory(fs::path(argv[1]) / side))
+          for (const auto& e : fs::directory_iterator(fs::path(argv[1]) / side))
+            if (e.path().extension() == ".play") scrimmage.push_back(e.path().filename().string());
+      BuildWizardLibraries(book, wizard, scrimmage, out.string(), faults);
+      if (!faults.empty()) {
+        for (const std::string& f : faults) std::fprintf(stderr, "playbook: %s\n", f.c_str());
+        return 1;
+      }
     }
     if (!zones.empty()) {
       WriteZoneFile((out / "defense.zon").string(), zones, faults);

@@ -10,6 +10,8 @@
 #include "launcher/host.h"
 #include "file_list.h"
 #include "play_files.h"
+#include "plays/wizard_library.h"
+#include "wizard.h"
 #include "platform/controls.h"
 #include "plays/game_plan.h"
 #include "plays/plan_editing.h"
@@ -246,9 +248,9 @@ void refreshSave(HWND d) {
   showDistance(d, !special && pass && offense && Browse.direction >= kDirLeft, Browse.saveDistance - kSaveLong);
   static const int kSaveTypes[3] = {kSaveFrm, kSavePsl, kSavePlyButton};
   check(d, kSaveTypes, 3,
-        Browse.saveAsType == kSavePly ? 2 : Browse.saveAsType == kSavePsl ? 1 : 0);
-  show(d, kSourceEdit, Browse.saveAsType == kSavePsl);
-  show(d, kSourceLabel, Browse.saveAsType == kSavePsl);
+        Browse.saveAsType == kSavePly ? 2 : Browse.saveAsType == ::kSavePsl ? 1 : 0);
+  show(d, kSourceEdit, Browse.saveAsType == ::kSavePsl);
+  show(d, kSourceLabel, Browse.saveAsType == ::kSavePsl);
   if (TargetPlay) {
     const int category = CategoryFromChoices(Browse, true, TargetPlay);
     TargetPlay->SetDisplayBits(CategoryToType(category));
@@ -280,9 +282,6 @@ void initSave(HWND d) {
   const bool offense = TargetPlay == OffensePlay;
   Browse.side = offense ? kSideOffense : kSideDefense;
   enable(d, kSideIds[offense ? 1 : 0], false);
-  // Until the library save of formations and pre-snap logic is built.
-  enable(d, kSaveFrm, false);
-  enable(d, kSavePsl, false);
   refreshSave(d);
   SetDlgItemTextA(d, kPlayName, TargetPlay->playName);
   SetDlgItemTextA(d, kFileName, TargetPlay->playName);
@@ -292,7 +291,17 @@ void saveOk(HWND d) {
   char name[kFileListBytes + 1] = {0};
   GetDlgItemTextA(d, kFileName, name, sizeof name);
   if (enterListEntry(d, name)) return;
-  const int saved = Browse.saveAsType == kSavePly ? SavePlayAs(name) : 0;
+  if (Browse.saveAsType != kSavePly) {
+    // Into the wizard's libraries, beside the "Custom" folder.
+    char playName[kLibraryTextSize] = {0}, source[kLibraryTextSize] = {0};
+    GetDlgItemTextA(d, kPlayName, playName, sizeof playName);
+    GetDlgItemTextA(d, kSourceEdit, source, sizeof source);
+    const int written = SaveFormationOrPreSnap(name, Browse.saveAsType == ::kSavePsl ? 1 : 0, playName, source);
+    EndBrowse(false);
+    EndDialog(d, written);
+    return;
+  }
+  const int saved = SavePlayAs(name);
   EndBrowse(false);
   EndDialog(d, saved == kSaved ? 1 : 0);
 }
@@ -331,7 +340,8 @@ bool takeChoice(int id) {
     else
       Browse.loadDistance = (int16_t)(kLoadLong + i);
   } else if (id == kSaveFrm || id == kSavePsl || id == kSavePlyButton) {
-    Browse.saveAsType = id == kSaveFrm ? kSaveFrm : id == kSavePsl ? kSavePsl : kSavePly;
+    // The browse state holds the save types (0, 1, 3), not the buttons' ids.
+    Browse.saveAsType = id == kSaveFrm ? ::kSaveFrm : id == kSavePsl ? ::kSavePsl : kSavePly;
   } else {
     return false;
   }

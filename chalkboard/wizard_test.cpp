@@ -1,0 +1,509 @@
+// The play wizard's frame and its formation and pre-snap pages: the sheet
+// over the shipped libraries, Cancel and Finish, the six cells and their
+// scrolling, the pre-snap list, and the editor's save into the libraries.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor.h"
+#include "editor_testutil.h"
+#include "file_list.h"
+#include "golden/golden.h"
+#include "platform/headless.h"
+#include "plays/play.h"
+#include "plays/play_fixture.h"
+#include "plays/team_player.h"
+#include "play_files.h"
+#include "plays/wizard_library.h"
+#include "vm/vm.h"
+#include "chalkboard/editor_cells.h"
+#include "wizard.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Cwd() {
+  char buf[4096] = {};
+  return ::getcwd(buf, sizeof buf) ? buf : "";
+}
+
+class WizardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen_.Open();
+    if (HasFatalFailure()) return;
+    platform::headless::clearScript();
+    std::snprintf(EditorStartFolder, sizeof EditorStartFolder, "%s", screen_.dir->path.c_str());
+    StartDrive = 0;
+    for (const char* folder : {"OffFrm", "DefFrm", "Psl"})
+      fs::copy(fs::path(RIDGEBACK_RUN_DIR) / folder, fs::path(screen_.dir->path) / folder, fs::copy_options::recursive);
+    fs::create_directories(fs::path(screen_.dir->path) / "Custom");
+    long size = 0;
+    SmallFont = LoadEditorFile("PESMALL.FNX", &size);
+    ASSERT_NE(SmallFont, nullptr);
+    if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, EditorPaletteCopy);
+    offence_ = new Play;
+    defence_ = new Play;
+    plays_test::StandardOffense(*offence_);
+    plays_test::StandardDefense(*defence_);
+    OffensePlay = offence_;
+    DefensePlay = defence_;
+    ActivePlay = OffensePlay;
+    TargetPlay = OffensePlay;
+    CurrentPhase = kBeforeSnap;
+    ViewMode = 0;
+    FormationPage = LibraryPageState();
+    PreSnapPage = LibraryPageState();
+  }
+  void TearDown() override {
+    CancelWizard();
+    platform::headless::clearScript();
+    delete OffensePlay;
+    delete DefensePlay;
+    ActivePlay = OffensePlay = DefensePlay = TargetPlay = nullptr;
+    std::free(SmallFont);
+    SmallFont = nullptr;
+    EditorStartFolder[0] = 0;
+    screen_.Close();
+  }
+  std::string Dir() const { return screen_.dir->path; }
+  editortest::TempFolderScreen screen_;
+  Play* offence_ = nullptr;
+  Play* defence_ = nullptr;
+};
+
+TEST(WizardRoles, ByThePositionCode) {
+  Play play;
+  plays_test::StandardOffense(play);
+  struct Case {
+    int32_t code;
+    bool receiver, cover, lineman, quarterback;
+  } const cases[] = {
+      {kPosQB, false, false, false, true},  {kPosFB, true, false, false, false}, {kPosHB, true, false, false, false},
+      {kPosWR, true, false, false, false},  {kPosTE, true, false, false, false}, {kPosC, false, false, true, false},
+      {kPosG, false, false, true, false},   {kPosT, false, false, true, false},  {kPosLB, false, true, false, false},
+      {kPosCB, false, true, false, false},  {kPosS, false, true, false, false},  {kPosDE, false, false, false, false},
+      {kPosDT, false, false, false, false}, {64, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    play.slot[3].positionCode = c.code;
+    EXPECT_EQ(IsEligibleReceiver(play, 3), c.receiver) << c.code;
+    EXPECT_EQ(IsCoverDefender(play, 3), c.cover) << c.code;
+    EXPECT_EQ(IsOffensiveLineman(play, 3), c.lineman) << c.code;
+    EXPECT_EQ(IsQuarterback(play, 3), c.quarterback) << c.code;
+  }
+  EXPECT_FALSE(IsEligibleReceiver(play, 11));
+  EXPECT_FALSE(IsCoverDefender(play, -1));
+}
+
+TEST(WizardLibraryPages, TheScrollRangeAndTheCells) {
+  const int counts[] = {0, 1, 5, 6, 7, 8, 9, 10, 11, 512};
+  const int ranges[] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 253};
+  for (size_t i = 0; i < sizeof counts / sizeof counts[0]; ++i)
+    EXPECT_EQ(WizardScrollRange(counts[i]), ranges[i]) << counts[i];
+  struct Cell {
+    int cell, left, top;
+  } const cells[] = {{0, 15, 40}, {1, 15, 125}, {2, 150, 40}, {3, 150, 125}, {4, 285, 40}, {5, 285, 125}};
+  for (const Cell& c : cells) {
+    const RECT r = WizardCellRect(c.cell);
+    EXPECT_EQ(r.left, c.left);
+    EXPECT_EQ(r.top, c.top);
+    EXPECT_EQ(r.right - r.left, 130);
+    EXPECT_EQ(r.bottom - r.top, 80);
+  }
+}
+
+// The selection is a cell of the view: a scroll brings another file into
+// it, or none (then it is cleared).
+TEST(WizardLibraryPages, TheSelectionStaysACellOfTheView) {
+  struct Case {
+    const char* name;
+    int count, selected, code, thumb;
+    int scroll, file;  // after: the scroll and the file in the selected cell (-1: cleared)
+  } const cases[] = {
+      {"the third cell, one column right", 7, 2, SB_LINEDOWN, 0, 1, 4},
+      {"a page step moves one column too", 8, 2, SB_PAGEDOWN, 0, 1, 4},
+      {"the last cell scrolled past the files", 7, 5, SB_LINEDOWN, 0, 1, -1},
+      {"the thumb dragged to column 2", 11, 0, SB_THUMBTRACK, 2, 2, 4},
+      {"the thumb past the range stops at its end", 11, 1, SB_THUMBPOSITION, 9, 3, 7},
+      {"no scroll before column 0", 9, 1, SB_LINEUP, 0, 0, 1},
+      {"six files do not scroll", 6, 3, SB_LINEDOWN, 0, 0, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LibraryPageState page;
+    page.count = c.count;
+    page.selected = (uint16_t)c.selected;
+    ScrollLibraryPage(page, c.code, c.thumb);
+    EXPECT_EQ(page.scroll, c.scroll);
+    if (c.file < 0) {
+      EXPECT_EQ(page.selected, kWizardNone);
+    } else {
+      ASSERT_EQ(page.selected, c.selected);
+      EXPECT_EQ(LibraryCellFile(page, page.selected), c.file);
+    }
+  }
+}
+
+// Only sources equal byte for byte to the formation's name text are listed.
+TEST_F(WizardTest, ThePreSnapListTakesTheFormationsOwnFilesOnly) {
+  fs::path psl = fs::path(Dir()) / "mine";
+  fs::create_directories(psl);
+  ASSERT_EQ(::chdir(psl.c_str()), 0);
+  Play shape;
+  plays_test::StandardOffense(shape);
+  struct File {
+    const char* file;
+    const char* source;
+  } const files[] = {{"A1", "Pro Set"}, {"B2", "pro set"}, {"C3", "Pro  Set"}, {"D4", "Pro Set "}, {"E5", "I Formation"},
+                     {"F6", "Pro Set"}};
+  for (const File& f : files) ASSERT_TRUE(WritePreSnapFile((std::string(f.file) + ".psl").c_str(), shape, f.file, f.source));
+  // A formation file is not a pre-snap file.
+  ASSERT_TRUE(WriteFormationFile("G7.psl", shape, "Pro Set"));
+  std::snprintf(Wizard.formationName, sizeof Wizard.formationName, "%s", "Pro Set");
+  std::snprintf(Wizard.formationFile, sizeof Wizard.formationFile, "%s", "PRO");
+  FileListKind = 10;
+  LibraryPageState page;
+  ASSERT_EQ(BuildPreSnapList(page), 3);
+  EXPECT_EQ(page.names[0], "..\\OffFrm\\PRO");
+  EXPECT_EQ(page.names[1], "A1");
+  EXPECT_EQ(page.names[2], "F6");
+}
+
+// Each shipped formation has its pre-snap logic listed; entry 0 gives the
+// bare formation, another entry the formation with its before-snap moves.
+TEST_F(WizardTest, EntryZeroGivesTheBareFormation) {
+  Wizard.play = new Play;
+  Wizard.offense = 1;
+  BeginWizardPages();
+  ASSERT_EQ(::chdir((Dir() + "/OffFrm").c_str()), 0);
+  FileListKind = 8;
+  const int formations = BuildFileList();
+  ASSERT_GE(formations, 5);
+  std::vector<std::string> files;
+  for (int f = 0; f < formations; ++f) files.push_back(FileListName(f));
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(::chdir((Dir() + "/OffFrm").c_str()), 0);
+    FormationPage = LibraryPageState();
+    FormationPage.count = 1;
+    FormationPage.names[0] = file;
+    FormationPage.selected = 0;
+    TakeFormationChoice();
+    EXPECT_EQ(Wizard.formationFile, file);
+    EXPECT_GT(std::strlen(Wizard.formationName), 2u);
+    if (file == files[0]) EXPECT_EQ(Wizard.play->playerCount, 0) << "the offence's formation is loaded on the next page";
+    ASSERT_EQ(::chdir((Dir() + "/Psl").c_str()), 0);
+    FileListKind = 10;
+    PreSnapPage = LibraryPageState();
+    ASSERT_GE(BuildPreSnapList(PreSnapPage), 3) << "the bare formation and two of its own";
+    for (int entry : {0, 1}) {
+      PreSnapPage.selected = (uint16_t)entry;
+      TakePreSnapChoice();
+      ASSERT_EQ(Wizard.play->playerCount, kPlayers);
+      int moving = 0;
+      for (int p = 0; p < kPlayers; ++p) {
+        const LogicBox* b = Wizard.play->First(p, kBeforeSnap);
+        ASSERT_NE(b, nullptr);
+        bool moves = b->next != nullptr;
+        for (int c = 0; c < b->commands.Used(); ++c) moves = moves || b->commands.entries[c].command != kCmdSnapTo;
+        moving += moves;
+        EXPECT_NE(Wizard.play->First(p, kAfterSnap), nullptr);
+      }
+      if (entry == 0)
+        EXPECT_EQ(moving, 0);
+      else
+        EXPECT_GE(moving, 1);
+    }
+  }
+  EXPECT_EQ(CurrentPhase, kAfterSnap) << "the reads run with the before-snap chains and give them back";
+}
+
+// The first page's start and Cancel: both plays, the current play, the
+// phase and the whole folder (however long) as they were.
+TEST_F(WizardTest, CancelLeavesTheEditorAsItWas) {
+  const fs::path deep = fs::path(Dir()) / "a_folder_name_long_enough_to_pass_fifty_characters" / "and_deeper";
+  fs::create_directories(deep);
+  ASSERT_EQ(::chdir(deep.c_str()), 0);
+  const std::string before = Cwd();
+  ASSERT_GT(before.size(), 50u);
+  for (const char* l : {"+0 await 132", "+20 press sheet cancel"}) platform::headless::addScriptLine(l);
+  static const WizardPage pages[] = {{132, "Defensive Play Wizard - Step 1 of 3", FormationPageProc, 258}};
+  EXPECT_EQ(RunWizardSheet(0, pages, 1), 0);
+  EXPECT_EQ(OffensePlay, offence_);
+  EXPECT_EQ(DefensePlay, defence_);
+  EXPECT_EQ(ActivePlay, offence_);
+  EXPECT_EQ(TargetPlay, offence_);
+  EXPECT_EQ(CurrentPhase, kBeforeSnap);
+  EXPECT_EQ(Cwd(), before);
+  EXPECT_EQ(Wizard.play, nullptr);
+}
+
+// Finish: the working play replaces the side's play; the shown play is the
+// new one unless "Show Formations for" shows the other side only.
+TEST_F(WizardTest, FinishReplacesThePlayOfTheWizardsSide) {
+  struct Case {
+    int offense, viewMode;
+    bool newShown;
+  } const cases[] = {{1, 0, true}, {1, 1, true}, {1, 2, false}, {0, 0, true}, {0, 2, true}, {0, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offense) + " view " + std::to_string(c.viewMode));
+    ViewMode = c.viewMode;
+    CurrentPhase = kBeforeSnap;
+    // Both sides with a play of eleven, as the editor has them.
+    delete OffensePlay;
+    delete DefensePlay;
+    OffensePlay = new Play;
+    DefensePlay = new Play;
+    plays_test::StandardOffense(*OffensePlay);
+    plays_test::StandardDefense(*DefensePlay);
+    ActivePlay = TargetPlay = OffensePlay;
+    ASSERT_EQ(::chdir(Dir().c_str()), 0);
+    Wizard = WizardState();
+    Wizard.offense = c.offense;
+    Wizard.play = new Play;
+    plays_test::StandardDefense(*Wizard.play);
+    BeginWizardPages();
+    Play* made = Wizard.play;
+    EXPECT_EQ(ActivePlay, made);
+    EXPECT_EQ(CurrentPhase, kAfterSnap);
+    ASSERT_EQ(::chdir((Dir() + "/DefFrm").c_str()), 0);
+    FinishWizard();
+    Play* side = c.offense ? OffensePlay : DefensePlay;
+    Play* other = c.offense ? DefensePlay : OffensePlay;
+    EXPECT_EQ(side, made);
+    EXPECT_EQ(ActivePlay, made);
+    EXPECT_EQ(TargetPlay, c.newShown ? made : other);
+    EXPECT_EQ(made->changed, 1) << "leaving asks to save it";
+    EXPECT_STREQ(made->playName, c.offense ? "Off_Wiz" : "Def_Wiz");
+    EXPECT_EQ(CurrentPhase, kBeforeSnap);
+    EXPECT_EQ(Cwd(), Dir());
+  }
+  offence_ = OffensePlay;
+  defence_ = DefensePlay;
+}
+
+// The whole defensive formation page in the sheet: the shipped fronts in
+// their cells, a click selects one, Next loads it into the working play.
+struct SheetDriver {
+  static std::function<void(HWND, UINT, WPARAM, LPARAM)> before;
+  static std::function<void(HWND, UINT, WPARAM, LPARAM)> after;
+  static INT_PTR Formation(HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (before) before(d, m, w, l);
+    const INT_PTR r = FormationPageProc(d, m, w, l);
+    if (after) after(d, m, w, l);
+    return r;
+  }
+};
+std::function<void(HWND, UINT, WPARAM, LPARAM)> SheetDriver::before, SheetDriver::after;
+
+void ClickCell(HWND page, int cell) {
+  const RECT r = WizardCellRect(cell);
+  POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(page, &p);
+  platform::headless::addScriptLine("+20 click " + std::to_string(p.x) + " " + std::to_string(p.y));
+}
+
+TEST_F(WizardTest, TheDefensiveFormationPageShowsTheFrontsAndTakesTheOneClicked) {
+  int activations = 0;
+  bool nextWithout = true, nextWith = false;
+  SheetDriver::after = [&](HWND d, UINT m, WPARAM, LPARAM l) {
+    if (m == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == PSN_SETACTIVE && activations++ == 0) {
+      nextWithout = IsWindowEnabled(GetDlgItem(GetParent(d), ID_PSNEXT)) != 0;
+      EXPECT_EQ(FormationPage.count, 5);
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 1287))) << "five files: no scrolling";
+      ClickCell(d, 5);  // no file there: nothing is selected
+      ClickCell(d, 3);
+      platform::headless::addScriptLine("+20 press sheet cancel");
+    }
+    if (m == WM_LBUTTONDOWN) nextWith = IsWindowEnabled(GetDlgItem(GetParent(d), ID_PSNEXT)) != 0;
+  };
+  platform::headless::addScriptLine("+0 await 132");
+  static const WizardPage pages[] = {{132, "Defensive Play Wizard - Step 1 of 3", SheetDriver::Formation, 258}};
+  RunWizardSheet(0, pages, 1);
+  SheetDriver::after = nullptr;
+  EXPECT_EQ(activations, 1);
+  EXPECT_FALSE(nextWithout);
+  EXPECT_TRUE(nextWith);
+  EXPECT_EQ(FormationPage.selected, 3);
+  // The selected front, loaded the way Next loads it.
+  ASSERT_EQ(::chdir((Dir() + "/DefFrm").c_str()), 0);
+  Wizard = WizardState();
+  Wizard.offense = 0;
+  Wizard.play = new Play;
+  BeginWizardPages();
+  TakeFormationChoice();
+  ASSERT_EQ(Wizard.play->playerCount, kPlayers);
+  int covers = 0;
+  for (int p = 0; p < kPlayers; ++p) covers += IsCoverDefender(*Wizard.play, p);
+  EXPECT_GE(covers, 5);
+  CancelWizard();
+}
+
+// The editor's save into the libraries goes by the side of the play
+// written, into the library beside the "Custom" folder, and back.
+TEST_F(WizardTest, SavingIntoTheLibrariesGoesByTheSideOfThePlayWritten) {
+  struct Case {
+    const char* name;
+    Play* active;
+    int kind;
+    const char* folder;
+  } const cases[] = {
+      {"an offensive formation", offence_, 0, "OffFrm"},
+      {"a defensive formation while an offence is loaded", defence_, 0, "DefFrm"},
+      {"pre-snap logic", offence_, 1, "Psl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(::chdir((Dir() + "/Custom").c_str()), 0);
+    ActivePlay = c.active;
+    ASSERT_EQ(SaveFormationOrPreSnap("MINE", c.kind, "My Own", "Pro Set"), 1);
+    EXPECT_EQ(Cwd(), Dir() + "/Custom");
+    const std::string path = Dir() + "/" + c.folder + "/MINE" + (c.kind ? ".psl" : ".frm");
+    ASSERT_TRUE(fs::exists(path));
+    Play back;
+    char name[kLibraryTextSize], source[kLibraryTextSize];
+    if (c.kind == 0) {
+      EXPECT_NE(ReadFormationFile(path.c_str(), name, &back), 0);
+    } else {
+      EXPECT_NE(ReadPreSnapFile(path.c_str(), name, source, &back), 0);
+      EXPECT_STREQ(source, "Pro Set");
+    }
+    EXPECT_STREQ(name, "My Own");
+    EXPECT_EQ(back.playerCount, kPlayers);
+  }
+  // No library beside the folder: "Invalid file name", nothing written.
+  fs::remove_all(fs::path(Dir()) / "Psl");
+  ASSERT_EQ(::chdir((Dir() + "/Custom").c_str()), 0);
+  platform::headless::addScriptLine("answer dialog 114 = 1111");
+  EXPECT_EQ(SaveFormationOrPreSnap("MINE", 1, "My Own", "Pro Set"), 0);
+  EXPECT_EQ(Cwd(), Dir() + "/Custom");
+}
+
+// The Save Play dialog's ".FRM" choice writes the play as a formation of
+// its side's library.
+TEST_F(WizardTest, TheSavePlayDialogSavesAFormationIntoItsLibrary) {
+  ASSERT_EQ(::chdir(Dir().c_str()), 0);
+  ActivePlay = TargetPlay = OffensePlay;
+  OffensePlay->changed = 0;
+  DefensePlay->ClearPlayers();
+  DefensePlay->playerCount = 0;
+  std::snprintf(OffensePlay->playPath, sizeof OffensePlay->playPath, "%s/Custom/TWINS.ply", Dir().c_str());
+  for (const char* l : {"+0 await 112", "+100 press 112 1324", "+100 edit 112 1141 Twins", "+100 edit 112 1089 MINEF",
+                        "+100 press 112 1"})
+    platform::headless::addScriptLine(l);
+  EXPECT_EQ(RunSavePlayDialog(), 1);
+  const std::string path = Dir() + "/OffFrm/MINEF.frm";
+  ASSERT_TRUE(fs::exists(path));
+  char name[kLibraryTextSize];
+  Play back;
+  EXPECT_NE(ReadFormationFile(path.c_str(), name, &back), 0);
+  EXPECT_STREQ(name, "Twins");
+}
+
+// The offensive formation page with its six cells, one of them selected.
+TEST_F(WizardTest, GoldenFrameOfTheFormationPage) {
+  const std::string shot = Dir() + "/formation_page.png";
+  int activations = 0;
+  SheetDriver::after = [&](HWND d, UINT m, WPARAM, LPARAM l) {
+    if (m == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == PSN_SETACTIVE && activations++ == 0) {
+      EXPECT_EQ(FormationPage.count, 6);
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 1066))) << "six files: no scrolling";
+      ClickCell(d, 2);
+      platform::headless::addScriptLine("+100 shot " + shot);
+      platform::headless::addScriptLine("+20 press sheet cancel");
+    }
+  };
+  platform::headless::addScriptLine("+0 await 101");
+  static const WizardPage pages[] = {{101, "Offensive Play Wizard - Step 1 of 5", SheetDriver::Formation, 81}};
+  RunWizardSheet(1, pages, 1);
+  SheetDriver::after = nullptr;
+  EXPECT_EQ(FormationPage.selected, 2);
+  EXPECT_TRUE(golden::CapturedFrameMatches("wizard_formation_page", shot));
+}
+
+// The logic list cuts the first after-snap box at a line: that command and
+// the later ones go, and the boxes after it; the page is then not done.
+TEST(WizardShared, CuttingTheLogicAndTheNextPlayer) {
+  Play play;
+  plays_test::StandardOffense(play);
+  for (int p = 0; p < kPlayers; ++p) {
+    LogicBox* b = play.First(p, kAfterSnap);
+    ASSERT_NE(b, nullptr);
+    b->commands = PointList();
+    b->FreeChain();
+  }
+  auto receiver = [](const Play& pl, int p) { return IsEligibleReceiver(pl, p); };
+  std::vector<int> receivers;
+  for (int p = 0; p < kPlayers; ++p)
+    if (IsEligibleReceiver(play, p)) receivers.push_back(p);
+  ASSERT_GE(receivers.size(), 3u);
+  EXPECT_FALSE(WizardPageDone(play, receiver));
+  EXPECT_EQ(NextWizardPlayer(play, receivers[0], receiver), receivers[1]);
+  EXPECT_EQ(NextWizardPlayer(play, receivers[1], receiver), receivers[0]) << "the lowest-numbered without logic";
+  for (int p : receivers) {
+    LogicBox* b = play.First(p, kAfterSnap);
+    b->commands.Add(kCmdBlock, kBlockPass, 0);
+  }
+  EXPECT_TRUE(WizardPageDone(play, receiver));
+  EXPECT_EQ(NextWizardPlayer(play, receivers[1], receiver), receivers[1]) << "none left: the current stays";
+  // A wait, then a path to a later box: two lines; cut at the second.
+  LogicBox* b = play.First(receivers[0], kAfterSnap);
+  b->commands = PointList();
+  b->commands.Add(kCmdWait, 10, 0);
+  b->commands.Add(kCmdMove, 300, 700);
+  b->commands.Add(kCmdMove, 320, 650);
+  LogicBox* next = LogicBox::New();
+  next->Init(1, (uint16_t)receivers[0], 320, 650);
+  next->commands.Add(kCmdLookForPass, 0, 0);
+  b->next = next;
+  EXPECT_FALSE(CutWizardLogic(play, receivers[0], 2)) << "a path is one line";
+  EXPECT_TRUE(CutWizardLogic(play, receivers[0], 1));
+  EXPECT_EQ(b->commands.Used(), 1);
+  EXPECT_EQ(b->next, nullptr);
+  EXPECT_TRUE(CutWizardLogic(play, receivers[0], 0));
+  EXPECT_EQ(b->commands.Used(), 0);
+  EXPECT_FALSE(WizardPageDone(play, receiver)) << "deleting a player's lines turns Next off again";
+  EXPECT_EQ(NextWizardPlayer(play, receivers[2], receiver), receivers[0]);
+}
+
+// "pe2.bmx": the choice panel's background, the run and hand-off arrows
+// with their highlighted pictures, the line page's four blocks and the
+// hand-off board whose size places the quarterback's panel.
+TEST_F(WizardTest, TheWizardsPicturesAreInTheSecondShapeTable) {
+  long size = 0;
+  unsigned char* table = LoadEditorFile("pe2.bmx", &size);
+  ASSERT_NE(table, nullptr);
+  EXPECT_TRUE(vm_shapecheck(table, size));
+  auto dims = [&](int cell) {
+    const unsigned char* e = table + cell * 8;
+    return std::make_pair(e[4] | e[5] << 8, e[6] | e[7] << 8);
+  };
+  struct Cell {
+    int first, frames, width, height;
+  } const cells[] = {{editorcells::kPe2WizardPanel, 1, 130, 130}, {editorcells::kPe2RunArrow, 8, 11, 40},
+                     {editorcells::kPe2RunArrowLit, 8, 11, 40},   {editorcells::kPe2HandoffArrow, 5, 9, 9},
+                     {editorcells::kPe2HandoffArrowLit, 5, 9, 9}, {editorcells::kPe2LineBlock, 4, 24, 16},
+                     {editorcells::kPe2HandoffBoard, 1, 130, 80}};
+  for (const Cell& c : cells)
+    for (int f = 0; f < c.frames; ++f) {
+      EXPECT_EQ(dims(c.first + f).first, c.width) << c.first + f;
+      EXPECT_EQ(dims(c.first + f).second, c.height) << c.first + f;
+    }
+  // A highlighted arrow differs from its plain one.
+  const unsigned char* plain = table + 8 * editorcells::kPe2RunArrow;
+  const unsigned char* lit = table + 8 * editorcells::kPe2RunArrowLit;
+  const uint32_t po = plain[0] | plain[1] << 8 | plain[2] << 16, lo = lit[0] | lit[1] << 8 | lit[2] << 16;
+  EXPECT_NE(std::memcmp(plain + po, lit + lo, 11 * 40), 0);
+  std::free(table);
+}
+
+}  // namespace

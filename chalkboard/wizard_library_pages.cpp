@@ -242,151 +242,140 @@ void TakePreSnapChoice() {
   Wizard.play->ResetSelection();
 }
 
-INT_PTR FormationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  LibraryPageState& state = FormationPage;
-  const int bar = kFormationBar[Wizard.offense ? 1 : 0];
+namespace {
+
+// What both library pages answer alike; true when the message was one of
+// these.
+bool libraryPageMessage(HWND page, LibraryPageState& state, int bar, bool preSnap, void (*buttons)(HWND), UINT message,
+                        WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      Wizard.sheet = GetParent(page);
-      BeginWizardPages();
-      state.selected = kWizardNone;
-      state.scroll = 0;
-      return TRUE;
     case WM_PAINT:
-      paintCells(page, state, false);
-      return TRUE;
+      paintCells(page, state, preSnap);
+      return true;
     case WM_LBUTTONDOWN:
       if (clickCell(state, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
-        formationButtons(page);
+        buttons(page);
         InvalidateRect(page, nullptr, FALSE);
       }
-      return TRUE;
+      return true;
     case WM_HSCROLL:
       if (ScrollLibraryPage(state, LOWORD(wParam), (int16_t)HIWORD(wParam))) {
         setScrollBar(page, bar, state);
-        formationButtons(page);
+        buttons(page);
         InvalidateRect(page, nullptr, FALSE);
       }
-      return TRUE;
+      return true;
     case WM_NOTIFY: {
       const NMHDR* n = reinterpret_cast<const NMHDR*>(lParam);
-      if (!n) break;
-      switch (n->code) {
-        case PSN_SETACTIVE:
-          FileListKind = 8;
-          if (enterLibrary(Wizard.offense ? kOffenceLibrary : kDefenceLibrary))
-            takeFileList(state);
-          else
-            state.count = 0;
-          if (LibraryCellFile(state, state.selected) < 0) state.selected = kWizardNone;
-          if (state.scroll > WizardScrollRange(state.count)) state.scroll = 0;
-          setScrollBar(page, bar, state);
-          dropPen(state);
-          state.dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
-          formationButtons(page);
-          answer(page, 0);
-          return TRUE;
-        case PSN_WIZNEXT:
-          TakeFormationChoice();
-          answer(page, 0);
-          return TRUE;
-        case PSN_KILLACTIVE:
-          dropPen(state);
-          answer(page, FALSE);
-          return TRUE;
-        case PSN_QUERYCANCEL:
-          answer(page, FALSE);
-          return TRUE;
-        case PSN_RESET:
-          dropPen(state);
-          CancelWizard();
-          return TRUE;
-        case PSN_HELP:
-          WizardHelp(page, kFormationHelp[Wizard.offense ? 1 : 0], true);
-          return TRUE;
-        default:
-          break;
+      if (n && n->code == PSN_KILLACTIVE) {
+        dropPen(state);
+        answer(page, FALSE);
+        return true;
       }
-      break;
+      if (n && n->code == PSN_QUERYCANCEL) {
+        answer(page, FALSE);
+        return true;
+      }
+      return false;
     }
     default:
-      break;
+      return false;
   }
-  return FALSE;
+}
+
+// Becoming active, once the list is there: the scroll bar, the selection's
+// pen and the buttons.
+void showLibrary(HWND page, LibraryPageState& state, int bar, void (*buttons)(HWND)) {
+  if (LibraryCellFile(state, state.selected) < 0) state.selected = kWizardNone;
+  setScrollBar(page, bar, state);
+  dropPen(state);
+  state.dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+  buttons(page);
+  answer(page, 0);
+}
+
+const NMHDR* notification(UINT message, LPARAM lParam) {
+  return message == WM_NOTIFY ? reinterpret_cast<const NMHDR*>(lParam) : nullptr;
+}
+
+}  // namespace
+
+INT_PTR FormationPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  LibraryPageState& state = FormationPage;
+  const int bar = kFormationBar[Wizard.offense ? 1 : 0];
+  if (message == WM_INITDIALOG) {
+    Wizard.sheet = GetParent(page);
+    BeginWizardPages();
+    state.selected = kWizardNone;
+    state.scroll = 0;
+    return TRUE;
+  }
+  if (libraryPageMessage(page, state, bar, false, formationButtons, message, wParam, lParam)) return TRUE;
+  const NMHDR* n = notification(message, lParam);
+  if (!n) return FALSE;
+  switch (n->code) {
+    case PSN_SETACTIVE:
+      FileListKind = 8;
+      if (enterLibrary(Wizard.offense ? kOffenceLibrary : kDefenceLibrary))
+        takeFileList(state);
+      else
+        state.count = 0;
+      if (state.scroll > WizardScrollRange(state.count)) state.scroll = 0;
+      showLibrary(page, state, bar, formationButtons);
+      return TRUE;
+    case PSN_WIZNEXT:
+      TakeFormationChoice();
+      answer(page, 0);
+      return TRUE;
+    case PSN_RESET:
+      // Cancel on any page: the whole sheet's.
+      dropPen(state);
+      CancelWizard();
+      return TRUE;
+    case PSN_HELP:
+      WizardHelp(page, kFormationHelp[Wizard.offense ? 1 : 0], true);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 INT_PTR PreSnapPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   LibraryPageState& state = PreSnapPage;
-  switch (message) {
-    case WM_INITDIALOG:
-      state.selected = kWizardNone;
-      state.scroll = 0;
-      return TRUE;
-    case WM_PAINT:
-      paintCells(page, state, true);
-      return TRUE;
-    case WM_LBUTTONDOWN:
-      if (clickCell(state, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) {
-        preSnapButtons(page);
-        InvalidateRect(page, nullptr, FALSE);
-      }
-      return TRUE;
-    case WM_HSCROLL:
-      if (ScrollLibraryPage(state, LOWORD(wParam), (int16_t)HIWORD(wParam))) {
-        setScrollBar(page, kPreSnapBar, state);
-        preSnapButtons(page);
-        InvalidateRect(page, nullptr, FALSE);
-      }
-      return TRUE;
-    case WM_NOTIFY: {
-      const NMHDR* n = reinterpret_cast<const NMHDR*>(lParam);
-      if (!n) break;
-      switch (n->code) {
-        case PSN_SETACTIVE: {
-          FileListKind = 10;
-          const bool there = enterLibrary(kPreSnapLibrary);
-          if (there) {
-            BuildPreSnapList(state);
-          } else {
-            state.count = 1;
-            state.names[0] = std::string(kEntryZeroPrefix) + Wizard.formationFile;
-          }
-          state.scroll = 0;
-          // An earlier visit's choice stays while its cell shows a file.
-          if (LibraryCellFile(state, state.selected) < 0) state.selected = kWizardNone;
-          setScrollBar(page, kPreSnapBar, state);
-          dropPen(state);
-          state.dotted = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
-          preSnapButtons(page);
-          answer(page, 0);
-          return TRUE;
-        }
-        case PSN_WIZNEXT:
-          TakePreSnapChoice();
-          answer(page, 0);
-          return TRUE;
-        case PSN_KILLACTIVE:
-          dropPen(state);
-          answer(page, FALSE);
-          return TRUE;
-        case PSN_QUERYCANCEL:
-          answer(page, FALSE);
-          return TRUE;
-        case PSN_RESET:
-          dropPen(state);
-          return TRUE;
-        case PSN_HELP:
-          WizardHelp(page, kPreSnapHelp, true);
-          return TRUE;
-        default:
-          break;
-      }
-      break;
-    }
-    default:
-      break;
+  if (message == WM_INITDIALOG) {
+    state.selected = kWizardNone;
+    state.scroll = 0;
+    return TRUE;
   }
-  return FALSE;
+  if (libraryPageMessage(page, state, kPreSnapBar, true, preSnapButtons, message, wParam, lParam)) return TRUE;
+  const NMHDR* n = notification(message, lParam);
+  if (!n) return FALSE;
+  switch (n->code) {
+    case PSN_SETACTIVE:
+      FileListKind = 10;
+      if (enterLibrary(kPreSnapLibrary)) {
+        BuildPreSnapList(state);
+      } else {
+        state.count = 1;
+        state.names[0] = std::string(kEntryZeroPrefix) + Wizard.formationFile;
+      }
+      // An earlier visit's choice stays while its cell shows a file.
+      state.scroll = 0;
+      showLibrary(page, state, kPreSnapBar, preSnapButtons);
+      return TRUE;
+    case PSN_WIZNEXT:
+      TakePreSnapChoice();
+      answer(page, 0);
+      return TRUE;
+    case PSN_RESET:
+      dropPen(state);
+      return TRUE;
+    case PSN_HELP:
+      WizardHelp(page, kPreSnapHelp, true);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 // ---- the editor's save into the libraries ----

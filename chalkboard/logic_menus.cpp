@@ -16,7 +16,7 @@
 #include "wait_dialog.h"
 
 std::string LastLogicMessage;
-void (*LogicSubstitute)();
+void (*LogicSubstitute)() = OpenSubstitutionDialog;
 
 namespace {
 

@@ -80,6 +80,6 @@ void InstallLogicEditing();
 
 // The message the last refused command gave ("" for none); tests read it.
 extern std::string LastLogicMessage;
-// Opens the substitution dialog for the current slot; null until it is
-// built, when "Substitute" does nothing.
+// Opens the substitution dialog for the current slot (tests put another
+// step here).
 extern void (*LogicSubstitute)();

@@ -26,8 +26,8 @@ int16_t lastMainGadget;
 bool oldStockNoted;
 int16_t logicLineWidth;
 
-// Substitution, Print and the plan and profile screens.
-const int16_t kGadgetsOfLaterParts[] = {3, 4, 6};
+// The plan and profile screens.
+const int16_t kGadgetsOfLaterParts[] = {3, 4};
 const int kGadgetsOfLaterPartsCount = (int)(sizeof kGadgetsOfLaterParts / sizeof kGadgetsOfLaterParts[0]);
 
 namespace {
@@ -152,6 +152,9 @@ void MainScreenHandler(int16_t id) {
       break;
     case 5:
       OpenViewMenu();
+      break;
+    case 6:
+      OpenSubstitutionDialog();
       break;
     case 17:
       PrintCommand();

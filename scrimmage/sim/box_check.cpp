@@ -205,15 +205,18 @@ void BoxWatch::Attach(GameDriver& g) {
     if (!g.setup.Rule(kRuleFumbles) && (r.runFlags & kRunFumble)) ++looseExchanges_;
     const int delta[2] = {score0 - before[0], score1 - before[1]};
     const bool touchdown = (r.result & kResultTouchdown) != 0;
-    const bool noRecord =
-        touchdown && (r.result & (kResultKickBlocked | kResultPuntBlocked | kResultTryKickBlocked | kResultKickersRecovered));
     const int defence = 1 - g.snapSituation.offence;
+    // A blocked kick returned by the other side scores without a record;
+    // one the kicking side picks up and runs in is a credited run.
+    const bool blocked = (r.result & (kResultKickBlocked | kResultPuntBlocked)) != 0;
     int safeties[2];
     CountSafetyRecords(g.stats, safeties);
     for (int t = 0; t < 2; ++t) {
       const int credited = safeties[t] - safetyRecords_[t];
       safetyRecords_[t] = safeties[t];
       if (delta[t] <= 0) continue;
+      const bool noRecord =
+          touchdown && ((blocked && t == defence) || (r.result & (kResultTryKickBlocked | kResultKickersRecovered)));
       if (noRecord || (g.play.tryPlay && t == defence))
         unrecorded_[t] += delta[t];
       else if ((r.result & kResultSafety) && delta[t] == 2 && credited == 0)

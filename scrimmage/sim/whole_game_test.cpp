@@ -13,6 +13,7 @@
 #include "headless_services.h"
 #include "io/blockfile.h"
 #include "league/handoff_layout.h"
+#include "play_result.h"
 #include "play_setup.h"
 #include "scrimmage/frame/timers.h"
 #include "scrimmage/frame/random.h"
@@ -175,6 +176,38 @@ TEST_F(WholeGame, TheCheckFailsOnAnAlteredPayload) {
   // A cut payload.
   std::vector<uint8_t> cut(good.begin(), good.begin() + (long)good.size() / 2);
   EXPECT_FALSE(CheckActionBoxScore(cut, c.expect).empty());
+}
+
+// A blocked kick scores without a player's record only for the side that
+// returns it: the kicking side that picks its own blocked kick up and runs
+// it in has the carry credited, and the check must not count it twice.
+TEST_F(WholeGame, ABlockedKickRunInByTheKickersIsRecorded) {
+  struct Case {
+    const char* what;
+    uint32_t result;
+    int scorer;  // the game team the six points go to; team 1 kicks
+    int unrecorded;
+  } cases[] = {
+      {"returned by the other side", kResultTouchdown | kResultKickBlocked | kResultOtherRecovery, 0, 6},
+      {"run in by the kickers", kResultTouchdown | kResultKickBlocked | kResultOwnRecovery, 1, 0},
+      {"a blocked punt returned", kResultTouchdown | kResultPuntBlocked | kResultOtherRecovery, 0, 6},
+      {"a blocked punt run in by the punting side", kResultTouchdown | kResultPuntBlocked | kResultOwnRecovery, 1, 0},
+  };
+  for (const Case& k : cases) {
+    GameDriver g(frame, presentation);
+    BoxWatch watch;
+    watch.Attach(g);
+    g.snapSituation.offence = 1;
+    g.snapSituation.defence = 0;
+    PlayResult r;
+    r.result = k.result;
+    const int16_t before[2] = {0, 0};
+    g.playObserver(r, before, (int16_t)(k.scorer == 0 ? 6 : 0), (int16_t)(k.scorer == 1 ? 6 : 0));
+    const BoxExpectation e = watch.Finish(g);
+    // The payload's first side is the game's team 1.
+    EXPECT_EQ(e.unrecordedPoints[1 - k.scorer], k.unrecorded) << k.what;
+    EXPECT_EQ(e.unrecordedPoints[k.scorer], 0) << k.what;
+  }
 }
 
 // Run alone by the test below: one game's payload in a fresh process.

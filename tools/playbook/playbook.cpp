@@ -190,28 +190,59 @@ std::vector<int> SharePlays(const std::vector<int>& asked, const std::vector<int
   return take;
 }
 
+// A run whose runner waits before he runs: the draw, a change-up for
+// passing downs.
+bool IsDraw(const PlaySource& play) {
+  for (const Located& l : play.lines) {
+    if (l.text.rfind("before", 0) == 0) continue;
+    size_t wait = l.text.find("wait ");
+    if (wait != std::string::npos && l.text.find("run", wait) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The names of the draws among the offence's middle runs (stock kind 6).
+std::set<std::string> gDraws;
+constexpr int kStockRunMiddle = 6;
+
 void BuildPlan(GamePlanData& plan, bool offence, bool pass, int style, int number) {
   plan.New(offence ? 1 : 0);
   const StockMap& map = CurrentStockMap();
   std::vector<int> counts = offence ? OffenceCounts(pass, style) : DefenceCounts(pass, style);
   const QuickPlanCategory* table = offence ? kOffenceQuickPlan : kDefenceQuickPlan;
-  std::vector<std::vector<uint8_t>> lists(counts.size());
+  std::vector<std::vector<std::string>> lists(counts.size());
   std::vector<int> have(counts.size());
+  std::vector<std::string> draws;
   for (size_t i = 0; i < counts.size(); ++i) {
-    lists[i].resize((size_t)StockMap::kCapacity * kFileListEntrySize);
-    have[i] = map.ListKind(lists[i].data(), table[i].stockKind, StockMap::kCapacity);
-    if (have[i] == 0) throw std::runtime_error(std::string("no stock plays for ") + table[i].label);
+    std::vector<uint8_t> list((size_t)StockMap::kCapacity * kFileListEntrySize);
+    int n = map.ListKind(list.data(), table[i].stockKind, StockMap::kCapacity);
+    if (n == 0) throw std::runtime_error(std::string("no stock plays for ") + table[i].label);
+    for (int k = 0; k < n; ++k) {
+      char name[kStockNameSize + 1] = {};
+      std::memcpy(name, list.data() + (size_t)k * kFileListEntrySize + 1, kStockNameSize);
+      std::string s = name;
+      s.erase(s.find_last_not_of(' ') + 1);
+      // A coach's plan holds one draw among its middle runs, not one in
+      // every two: called on first and ten or third and one it loses yards.
+      if (offence && table[i].stockKind == kStockRunMiddle && gDraws.count(s))
+        draws.push_back(name);
+      else
+        lists[i].push_back(name);
+    }
+    if (offence && table[i].stockKind == kStockRunMiddle && lists[i].empty()) std::swap(lists[i], draws);
+    have[i] = (int)lists[i].size() + (draws.empty() || table[i].stockKind != kStockRunMiddle ? 0 : 1);
   }
   std::vector<int> take = SharePlays(counts, have, offence ? kOffenceShapes : kDefenceShapes);
   int16_t next = 0;
   for (size_t i = 0; i < counts.size(); ++i) {
+    const bool drawSlot = offence && table[i].stockKind == kStockRunMiddle && !draws.empty();
+    const int regular = (int)lists[i].size();
     // Each plan of a set starts at another play of the category.
     for (int k = 0; k < take[i]; ++k) {
-      int pick = (k + number + 2 * style) % have[i];
-      char name[kStockNameSize + 1] = {};
-      std::memcpy(name, lists[i].data() + (size_t)pick * kFileListEntrySize + 1, kStockNameSize);
+      std::string name = drawSlot && k == take[i] - 1 ? draws[(size_t)(number + style) % draws.size()]
+                                                      : lists[i][(size_t)((k + number + 2 * style) % regular)];
       StockRef ref;
-      map.FindRef(name, &ref);
+      map.FindRef(name.c_str(), &ref);
       PlanSlot slot;
       std::memset(slot.bytes, 0, sizeof slot.bytes);
       slot.SetStock(ref);
@@ -447,6 +478,8 @@ int main(int argc, char** argv) {
   }
   try {
     Book book = ReadBook(argv[1]);
+    for (const PlaySource& ps : book.plays)
+      if (ps.category == "runmid" && IsDraw(ps)) gDraws.insert(Upper(ps.name));
     fs::path out = argv[2];
     fs::create_directories(out / "STOCK");
 

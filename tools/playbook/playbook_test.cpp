@@ -12,7 +12,11 @@
 #include <unistd.h>
 
 #include "plays/coaching_profile.h"
+#include "plays/game_plan.h"
+#include "plays/logic.h"
 #include "plays/play.h"
+#include "plays/play_format.h"
+#include "plays/stock_library.h"
 #include "plays/route_library.h"
 #include "tests/temp_dir.h"
 
@@ -127,6 +131,86 @@ TEST_F(PlaybookToolTest, TheDefensiveProfilesCallRunFrontsToBothSidesAlike) {
       EXPECT_GT(left[spread], 0) << "score band " << spread;
       EXPECT_EQ(left[spread], right[spread]) << "score band " << spread;
     }
+  }
+}
+
+// A guard who pulls leaves his spot, and the centre beside it blocks back
+// toward it. The trap's centre pushed away from its pull, and the tackle
+// over the pulling guard came through his spot free, onto the quarterback
+// before the handoff.
+TEST_F(PlaybookToolTest, TheCentreBlocksBackForAPullingGuard) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  SetEditorDataFolder((dir + "/out").c_str());
+  StockMap& map = ReplaceStockMap("STOCK98.MAP");
+  std::ifstream dat(dir + "/out/STOCK98.DAT", std::ios::binary);
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(data.empty());
+  auto firstCommand = [](const Play& play, int i) -> const LogicCommand* {
+    const LogicBox* b = play.chain[i][1];
+    return b && b->commands.Used() ? &b->commands.entries[0] : nullptr;
+  };
+  // Where a player stands: his first box.
+  auto spotX = [](const Play& play, int i) {
+    const LogicBox* b = play.chain[i][0] ? play.chain[i][0] : play.chain[i][1];
+    return b ? (int)b->x : 0;
+  };
+  int pulls = 0;
+  for (int n = 0; n < map.count; ++n) {
+    const StockRef& ref = map.refs[n];
+    if (ref.specialKind || !(ref.typeBits & 1) || (ref.typeBits & 2)) continue;  // offensive runs
+    ASSERT_LE((size_t)ref.offset + ref.length, data.size());
+    Play play;
+    DecodePlayPayload(data.data() + ref.offset, ref.length, PlayPayloadKind::kPlay, play);
+    int centre = -1;
+    for (int i = 0; i < kPlayers; ++i)
+      if (play.slot[i].positionCode == kPosC) centre = i;
+    if (centre < 0) continue;
+    const LogicCommand* c = firstCommand(play, centre);
+    for (int i = 0; i < kPlayers; ++i) {
+      const LogicCommand* g = firstCommand(play, i);
+      if (play.slot[i].positionCode != kPosG || !g || g->command != kCmdBlock || g->value1 != kBlockLead) continue;
+      ++pulls;
+      const uint16_t back = spotX(play, i) < spotX(play, centre) ? kBlockPushLeft : kBlockPushRight;
+      ASSERT_NE(c, nullptr) << ref.Name();
+      EXPECT_TRUE(c->command == kCmdBlock && c->value1 == back) << ref.Name() << ": the centre blocks " << c->value1;
+    }
+  }
+  EXPECT_GE(pulls, 5);
+}
+
+// The sneak is for a yard on short yardage and the goal line, and the draw a
+// change-up for passing downs: filed among the middle runs, which the
+// coaches call on every down, they were three of the five and were called
+// on first and ten as often as the iso and the trap, losing yards there.
+// The plans hold the sneak among the goal-line runs and one draw among
+// their middle runs.
+TEST_F(PlaybookToolTest, ThePlansHoldTheSneakAndTheDrawsApart) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  SetEditorDataFolder((dir + "/out").c_str());
+  ReplaceStockMap("STOCK98.MAP");
+  std::vector<std::string> files = {dir + "/out/OFF.PLN"};
+  for (const char* style : {"PA", "PB", "PC", "RA", "RB", "RC"})
+    for (int n = 1; n <= 6; ++n) files.push_back(dir + "/out/STOCK/OFF" + style + std::to_string(n) + ".PLN");
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    GamePlanData plan;
+    ASSERT_EQ(ReadPlanFile(file.c_str(), plan, 1, 0), 1);
+    int middle = 0, draws = 0, sneaks = 0;
+    for (int s = 0; s < kRegularSlots; ++s) {
+      const PlanSlot& slot = plan.slots[s];
+      if (!slot.IsStock()) continue;
+      const std::string name = slot.Stock().Name();
+      if (name == "SNEAK") ++sneaks;
+      // An offensive run up the middle, short of the goal line.
+      if ((slot.typeBits() & 0x3F) != 0x09) continue;
+      ++middle;
+      if (name == "SNEAK") ADD_FAILURE() << "the sneak among the middle runs";
+      if (name == "ACEDRAW" || name == "GUNDRAW") ++draws;
+    }
+    EXPECT_LE(draws, 1);
+    EXPECT_GE(middle - draws, 2);
   }
 }
 

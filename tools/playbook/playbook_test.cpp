@@ -179,6 +179,63 @@ TEST_F(PlaybookToolTest, TheCentreBlocksBackForAPullingGuard) {
   EXPECT_GE(pulls, 5);
 }
 
+// A back who leads through the hole from straight behind the quarterback
+// runs into him while he still has the ball, and the back taking the
+// handoff then runs into the lead back: in every stock handoff run a lead
+// back's way to his first point passes a yard or more clear of the
+// quarterback's spot.
+TEST_F(PlaybookToolTest, ALeadBackRunsClearOfTheQuarterback) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  SetEditorDataFolder((dir + "/out").c_str());
+  StockMap& map = ReplaceStockMap("STOCK98.MAP");
+  std::ifstream dat(dir + "/out/STOCK98.DAT", std::ios::binary);
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(data.empty());
+  auto spot = [](const Play& play, int i, double* x, double* y) {
+    const LogicBox* b = play.chain[i][0] ? play.chain[i][0] : play.chain[i][1];
+    *x = b ? ViewToFieldX(b->x) : 0;
+    *y = b ? ViewToFieldY(b->y) : 0;
+  };
+  auto has = [](const Play& play, int i, uint16_t command) {
+    for (const LogicBox* b = play.chain[i][1]; b; b = b->next)
+      for (int k = 0; k < b->commands.Used(); ++k)
+        if (b->commands.entries[k].command == command) return true;
+    return false;
+  };
+  int leads = 0;
+  for (int n = 0; n < map.count; ++n) {
+    const StockRef& ref = map.refs[n];
+    if (ref.specialKind || !(ref.typeBits & 1) || (ref.typeBits & 2)) continue;  // offensive runs
+    Play play;
+    DecodePlayPayload(data.data() + ref.offset, ref.length, PlayPayloadKind::kPlay, play);
+    int qb = -1;
+    for (int i = 0; i < kPlayers; ++i)
+      if (play.slot[i].positionCode == kPosQB) qb = i;
+    if (qb < 0 || !has(play, qb, kCmdHandoff)) continue;  // the quarterback keeps it
+    double qx, qy;
+    spot(play, qb, &qx, &qy);
+    for (int i = 0; i < kPlayers; ++i) {
+      if (play.slot[i].positionCode != kPosFB && play.slot[i].positionCode != kPosHB) continue;
+      const LogicBox* b = play.chain[i][1];
+      if (!b || b->commands.Used() < 2 || b->commands.entries[0].command != kCmdBlock ||
+          b->commands.entries[0].value1 != kBlockLead || b->commands.entries[1].command != kCmdBlockMove)
+        continue;
+      ++leads;
+      double ax, ay;
+      spot(play, i, &ax, &ay);
+      const double bx = ViewToFieldX(b->commands.entries[1].value1), by = ViewToFieldY(b->commands.entries[1].value2);
+      // The quarterback's distance from the segment.
+      const double dx = bx - ax, dy = by - ay;
+      double t = ((qx - ax) * dx + (qy - ay) * dy) / (dx * dx + dy * dy);
+      t = t < 0 ? 0 : t > 1 ? 1 : t;
+      const double ex = ax + t * dx - qx, ey = ay + t * dy - qy;
+      EXPECT_GE(ex * ex + ey * ey, 90.0 * 90.0) << ref.Name() << ": the lead back runs through the quarterback";
+    }
+  }
+  EXPECT_GE(leads, 4);
+}
+
 // The sneak is for a yard on short yardage and the goal line, and the draw a
 // change-up for passing downs: filed among the middle runs, which the
 // coaches call on every down, they were three of the five and were called

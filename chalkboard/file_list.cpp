@@ -225,10 +225,6 @@ bool PreviewIsStock() {
   return first == kEntryStock || first == kEntryDrive;
 }
 
-void DrawPlayFilePreview(const char* name, const RECT* rect, int flag) {
-  if (!name || !rect) return;
-  (void)flag;
-}
 
 // ---- drives ------------------------------------------------------------------
 

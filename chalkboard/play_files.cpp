@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "draw_play.h"
 #include "editor.h"
 #include "file_list.h"
 #include "plays/play.h"
@@ -227,7 +228,10 @@ int ChoosePlayToSave(int namesOnly) {
     else
       return 0;
   }
-  if (!namesOnly) PrepareSave(TargetPlay);
+  if (!namesOnly)
+    PrepareSave(TargetPlay);
+  else
+    ShowPlayerNames(TargetPlay);
   return 1;
 }
 

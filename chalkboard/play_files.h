@@ -97,6 +97,13 @@ void SavePlayScreenHandler(int16_t gadget);
 CRequester* LoadPlayScreen();
 CRequester* SavePlayScreen();
 
+// The previews: the play being saved as a mini diagram in rect (at its
+// corner with flag, else at the buffer's corner); a dialog's preview
+// place painted from the drawing buffer (saving: the play being saved,
+// else the list entry's name).
+void DrawSavePreview(Play* play, const RECT* rect, int flag);
+void PaintDialogPreview(HDC dc, const RECT& place, Play* saving, const char* name);
+
 // Start-up and shutdown of the play side: the field view's save-under area.
 constexpr int kSaveUnderWidth = 36, kSaveUnderHeight = 16;
 extern uint8_t* SaveUnderArea;

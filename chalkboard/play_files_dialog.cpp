@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "draw_play.h"
 #include "editor.h"
 #include "io/files.h"
 #include "launcher/host.h"
@@ -224,6 +225,7 @@ void loadOk(HWND d) {
   Browse.categoryIndex = (uint16_t)CategoryFromChoices(Browse, false);
   if (dlg.mode == 0) {
     const int loaded = DoPlayLoad(name);
+    if (loaded == kLoaded) ShowPlayerNames(TargetPlay);
     EndBrowse(false);
     InvalidateRect(hwndApp, nullptr, FALSE);
     EndDialog(d, loaded == kLoaded ? 1 : 0);
@@ -400,6 +402,16 @@ INT_PTR procedure(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       return FALSE;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(d, &ps);
+      const std::string name = selectedName(d);
+      const uint8_t kind = name.empty() ? 0 : FileListAttrib(0, name.c_str());
+      const bool entry = kind != kEntryFolder && !(customList() && kind == kEntryDrive);
+      PaintDialogPreview(dc, dlg.preview, dlg.saving ? TargetPlay : nullptr, entry ? name.c_str() : nullptr);
+      EndPaint(d, &ps);
+      return TRUE;
+    }
     default:
       return FALSE;
   }

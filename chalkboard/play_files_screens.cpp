@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "draw_play.h"
 #include "editor.h"
 #include "io/files.h"
 #include "launcher/host.h"
@@ -36,7 +37,7 @@ constexpr Pair kLoadCoverage[] = {{893, kCoverLong}, {895, kCoverMedium}, {973, 
 constexpr Pair kLoadDistance[] = {{54, kLoadLong}, {56, kLoadMedium}, {55, kLoadShort}};
 constexpr Pair kLoadKind[] = {{971, kKindRegular}, {972, kKindSpecial}};
 constexpr int16_t kLoadList = 121, kLoadOk = 74, kLoadCancel = 75, kPlanOk = 896, kPlanCancel = 897;
-constexpr int16_t kLoadDrives = 311, kLoadHome = 562, kLoadListTitle = 126;
+constexpr int16_t kLoadDrives = 311, kLoadHome = 562, kLoadListTitle = 126, kLoadPreview = 127;
 
 // Requester 1940.
 constexpr Pair kSaveFileType[] = {{162, kTypeFormation}, {163, kTypeStock}, {164, kTypeCustom}};
@@ -46,7 +47,7 @@ constexpr Pair kSaveDirection[] = {{171, kDirGoalLine}, {172, kDirRazzle}, {173,
 constexpr Pair kSaveCoverage[] = {{1030, kCoverLong}, {1031, kCoverMedium}, {1032, kCoverShort}};
 constexpr Pair kSaveDistance[] = {{176, kSaveLong}, {178, kSaveMedium}, {177, kSaveShort}};
 constexpr int16_t kSaveName = 202, kSaveList = 203, kSaveDrives = 179, kSaveOk = 180, kSaveCancel = 181;
-constexpr int16_t kSaveHome = 540, kSaveTypeName = 918, kSaveListTitle = 209;
+constexpr int16_t kSaveHome = 540, kSaveTypeName = 918, kSaveListTitle = 209, kSavePreview = 208;
 
 constexpr int kZoomX = 380, kLoadZoomY = 37, kSaveZoomY = 55;
 
@@ -181,6 +182,30 @@ CRequester* openScreen(int number, RequesterHandler handler, int zoomY) {
   return r;
 }
 
+// The preview place beside the list, inside its frame.
+RECT previewPlace(const Screen& s) {
+  RECT r{};
+  CGadget* g = s.r ? s.r->findAnyGadget(s.saving ? kSavePreview : kLoadPreview) : nullptr;
+  if (!g) return r;
+  g->getWindowRect(&r);
+  return RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
+}
+
+void loadAfterDraw() {
+  if (!load.r || load.drives) return;
+  const std::string name = selected(load);
+  const uint8_t kind = name.empty() ? 0 : FileListAttrib(0, name.c_str());
+  if (name.empty() || kind == kEntryFolder || (Browse.fileType == kTypeCustom && kind == kEntryDrive)) return;
+  const RECT place = previewPlace(load);
+  DrawPlayFilePreview(name.c_str(), &place, 1);
+}
+
+void saveAfterDraw() {
+  if (!save.r) return;
+  const RECT place = previewPlace(save);
+  DrawSavePreview(TargetPlay, &place, 1);
+}
+
 void doubleClickLoad(int, int, int, unsigned) { LoadPlayScreenHandler(planEditorOpen() ? kPlanOk : kLoadOk); }
 
 // ---- Load Play -----------------------------------------------------------------------
@@ -242,10 +267,11 @@ void loadOk() {
     PlacePlayInSlot(name.c_str(), Browse.fileType == kTypeCustom ? 0 : 2, true);
     return;
   }
-  DoPlayLoad(name.c_str());
+  const bool loaded = DoPlayLoad(name.c_str()) == kLoaded;
   EndBrowse(false);
   closeScreen(load, kLoadZoomY);
   ShowLoadedNames();
+  if (loaded) ShowPlayerNames(TargetPlay);
   if (SaveFirst) {
     SaveFirst = false;
     OpenSavePlayScreenFor(TargetPlay == DefensePlay ? 2 : 1);
@@ -326,6 +352,7 @@ void OpenLoadPlayScreen() {
   CRequester* r = openScreen(kLoadPlayScreen, LoadPlayScreenHandler, kLoadZoomY);
   if (!r) return;
   load = Screen{r, false, false};
+  r->setAfterDraw(loadAfterDraw);
   if (CListGadget* l = list(load)) {
     l->setGetFunc(rowText);
     l->setFont(0);
@@ -425,6 +452,7 @@ void OpenSavePlayScreenFor(int askWhich) {
     return;
   }
   save = Screen{r, true, false};
+  r->setAfterDraw(saveAfterDraw);
   if (CListGadget* l = list(save)) {
     l->setGetFunc(rowText);
     l->setFont(0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor_run_steps.h"
+#include "golden/golden.h"
 #include "league/league_maker.h"
 #include "plays/game_plan.h"
 #include "plays/stock_library.h"
@@ -204,6 +205,8 @@ TEST(EditorRunTest, TheFileMenuLoadsAndSavesAStockPlay) {
                         "files_save.png", "files_load_d43cvr2.png", "files_both.png", "files_dialog_custom.png",
                         "files_loaded_back.png"})
     EXPECT_TRUE(r.folder.exists(f)) << f;
+  // The Load Play screen with ISTICK chosen shows it beside the list.
+  EXPECT_TRUE(golden::CapturedFrameMatches("editor_load_play_preview", r.folder.file("files_load_istick.png")));
 }
 
 // ---- printing ---------------------------------------------------------------------------------

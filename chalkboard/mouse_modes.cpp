@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "draw_play.h"
 #include "editor.h"
 #include "editor_mouse.h"
 #include "launcher/host.h"
@@ -21,8 +22,6 @@ std::string LastLogicPrompt;
 
 namespace {
 
-// The line's colour until the players' own colours come with their drawing.
-constexpr int kBandColour = 255;
 const char* const kCancelTail = "  Right click or press ESC to cancel.";
 
 const EditMode kPathMode{PathHandler, kModePointList};
@@ -94,7 +93,10 @@ void MarkLogicChanged() {
   redrawField();
 }
 
-void LogicPrompt(const std::string& text) { LastLogicPrompt = text; }
+void LogicPrompt(const std::string& text) {
+  LastLogicPrompt = text;
+  ShowPrompt(text.c_str());
+}
 
 void SetClickLimits(int x, int y, int width, int height) {
   MouseEdit.limit = LimitRect{(uint16_t)x, (uint16_t)y, (uint16_t)width, (uint16_t)height};
@@ -392,7 +394,10 @@ void DrawRubberBand(HDC dc) {
   HRGN clip = CreateRectRgn((int)(FieldView.x * sx), (int)(FieldView.y * sy),
                             (int)((FieldView.x + FieldView.width) * sx), (int)((FieldView.y + FieldView.height) * sy));
   SelectClipRgn(dc, clip);
-  const int colour = kBandColour;
+  // The line is drawn in the current player's colour.
+  const Play* play = ActivePlay;
+  const bool player = play && CurrentPlayer >= 0 && CurrentPlayer < play->playerCount;
+  const int colour = player ? ChainColour(*play, CurrentPlayer) : kColourSelected;
   HPEN pen = CreatePen(PS_SOLID, 1, PALETTEINDEX(colour));
   HGDIOBJ old = SelectObject(dc, pen);
   if (mode == &kMotionMode) {

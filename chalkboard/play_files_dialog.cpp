@@ -225,7 +225,10 @@ void loadOk(HWND d) {
   Browse.categoryIndex = (uint16_t)CategoryFromChoices(Browse, false);
   if (dlg.mode == 0) {
     const int loaded = DoPlayLoad(name);
-    if (loaded == kLoaded) ShowPlayerNames(TargetPlay);
+    if (loaded == kLoaded) {
+      ShowPlayerNames(TargetPlay);
+      CheckViewMenuItems();
+    }
     EndBrowse(false);
     InvalidateRect(hwndApp, nullptr, FALSE);
     EndDialog(d, loaded == kLoaded ? 1 : 0);

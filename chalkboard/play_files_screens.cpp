@@ -182,28 +182,39 @@ CRequester* openScreen(int number, RequesterHandler handler, int zoomY) {
   return r;
 }
 
-// The preview place beside the list, inside its frame.
-RECT previewPlace(const Screen& s) {
-  RECT r{};
-  CGadget* g = s.r ? s.r->findAnyGadget(s.saving ? kSavePreview : kLoadPreview) : nullptr;
-  if (!g) return r;
-  g->getWindowRect(&r);
-  return RECT{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
-}
-
-void loadAfterDraw() {
+// The preview place beside the list: its gadget draws its frame and then
+// the preview inside it, so the preview comes back with every drawing of
+// the place, a partial one too.
+void loadPreview(const RECT& place) {
   if (!load.r || load.drives) return;
   const std::string name = selected(load);
   const uint8_t kind = name.empty() ? 0 : FileListAttrib(0, name.c_str());
   if (name.empty() || kind == kEntryFolder || (Browse.fileType == kTypeCustom && kind == kEntryDrive)) return;
-  const RECT place = previewPlace(load);
   DrawPlayFilePreview(name.c_str(), &place, 1);
 }
 
-void saveAfterDraw() {
-  if (!save.r) return;
-  const RECT place = previewPlace(save);
-  DrawSavePreview(TargetPlay, &place, 1);
+void savePreview(const RECT& place) {
+  if (save.r) DrawSavePreview(TargetPlay, &place, 1);
+}
+
+void drawPreviewPlace(CGadget* g, int x, int y, int w, int h) {
+  if (GadgetDrawFunc frame = g->classRoutine()) frame(g, x, y, w, h);
+  const RECT place{x + 2, y + 2, x + w - 2, y + h - 2};
+  if (load.r && g->getParent() == load.r) loadPreview(place);
+  if (save.r && g->getParent() == save.r) savePreview(place);
+}
+
+CGadget* previewGadget(const Screen& s) {
+  return s.r ? s.r->findAnyGadget(s.saving ? kSavePreview : kLoadPreview) : nullptr;
+}
+
+void installPreview(const Screen& s) {
+  if (CGadget* g = previewGadget(s)) g->setImageRoutine(0, drawPreviewPlace);
+}
+
+// A new selection: the place is drawn again with it.
+void previewAgain(const Screen& s) {
+  if (CGadget* g = previewGadget(s)) g->setRedraw();
 }
 
 void doubleClickLoad(int, int, int, unsigned) { LoadPlayScreenHandler(planEditorOpen() ? kPlanOk : kLoadOk); }
@@ -271,7 +282,10 @@ void loadOk() {
   EndBrowse(false);
   closeScreen(load, kLoadZoomY);
   ShowLoadedNames();
-  if (loaded) ShowPlayerNames(TargetPlay);
+  if (loaded) {
+    ShowPlayerNames(TargetPlay);
+    CheckViewMenuItems();
+  }
   if (SaveFirst) {
     SaveFirst = false;
     OpenSavePlayScreenFor(TargetPlay == DefensePlay ? 2 : 1);
@@ -352,7 +366,7 @@ void OpenLoadPlayScreen() {
   CRequester* r = openScreen(kLoadPlayScreen, LoadPlayScreenHandler, kLoadZoomY);
   if (!r) return;
   load = Screen{r, false, false};
-  r->setAfterDraw(loadAfterDraw);
+  installPreview(load);
   if (CListGadget* l = list(load)) {
     l->setGetFunc(rowText);
     l->setFont(0);
@@ -397,7 +411,7 @@ void LoadPlayScreenHandler(int16_t id) {
   } else {
     switch (id) {
       case kLoadList:
-        load.r->setFlags(kReqFullRedraw, 1);
+        previewAgain(load);
         DrawAllRequesters(nullptr, 1);
         return;
       case kLoadOk:
@@ -452,7 +466,7 @@ void OpenSavePlayScreenFor(int askWhich) {
     return;
   }
   save = Screen{r, true, false};
-  r->setAfterDraw(saveAfterDraw);
+  installPreview(save);
   if (CListGadget* l = list(save)) {
     l->setGetFunc(rowText);
     l->setFont(0);

@@ -3,12 +3,14 @@
 // a shipped league and the build's stock library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "draw_play.h"
 #include "editor.h"
 #include "editor_flow_fixture.h"
 #include "file_list.h"
@@ -32,6 +34,7 @@
 #include "tests/temp_dir.h"
 #include "ui/gadgets.h"
 #include "ui/requester.h"
+#include "vm/vm.h"
 
 namespace {
 
@@ -626,6 +629,77 @@ TEST_F(PlayFiles, TheDialogTemplateHoldsEveryControl) {
     for (const auto& c : t->controls) found = found || c.id == id;
     EXPECT_TRUE(found) << id;
   }
+}
+
+}  // namespace
+
+// ---- the previews ---------------------------------------------------------------------
+
+namespace {
+
+// The Load Play screen's stock offence passes, short, to the middle.
+CListGadget* stockShortMiddlePasses() {
+  OpenLoadPlayScreen();
+  if (!LoadPlayScreen()) return nullptr;
+  for (int16_t g : {42, 44, 46, 52, 55}) LoadPlayScreenHandler(g);
+  return static_cast<CListGadget*>(LoadPlayScreen()->findAnyGadget(121));
+}
+
+void choose(CListGadget* list, const char* name) {
+  list->setCurSel(list->Find(name));
+  LoadPlayScreenHandler(121);
+}
+
+// The pixels of the preview place (gadget 127 of the Load Play screen).
+std::vector<uint8_t> previewPixels() {
+  RECT r{};
+  LoadPlayScreen()->findAnyGadget(127)->getWindowRect(&r);
+  std::vector<uint8_t> out;
+  for (int y = r.top + 2; y < r.bottom - 2; ++y)
+    out.insert(out.end(), vm_dstptr + y * 640 + r.left + 2, vm_dstptr + y * 640 + r.right - 2);
+  return out;
+}
+
+constexpr uint8_t kMiniTurf = 131;  // the mini field picture's turf
+
+TEST_F(PlayFiles, TheLoadScreenPreviewFollowsTheSelection) {
+  CListGadget* list = stockShortMiddlePasses();
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->Find("ISTICK"), 0);
+  ASSERT_GE(list->Find("GUNCHECK"), 0);
+  list->setCurSel(-1);
+  DrawAllRequesters(GetHeadRequester(), 1);
+  const std::vector<uint8_t> empty = previewPixels();
+  EXPECT_EQ(std::count(empty.begin(), empty.end(), kMiniTurf), 0) << "nothing chosen, nothing shown";
+  choose(list, "ISTICK");
+  DrawAllRequesters(GetHeadRequester(), 1);
+  const std::vector<uint8_t> istick = previewPixels();
+  EXPECT_GT(std::count(istick.begin(), istick.end(), kMiniTurf), (long)istick.size() / 4) << "the mini field";
+  // Another row: the place is drawn again by the next update alone.
+  choose(list, "GUNCHECK");
+  DrawAllRequesters(GetHeadRequester(), 0);
+  const std::vector<uint8_t> guncheck = previewPixels();
+  EXPECT_NE(guncheck, istick);
+  DrawAllRequesters(GetHeadRequester(), 1);
+  EXPECT_EQ(previewPixels(), guncheck) << "the same as a whole drawing";
+  // A partial drawing of the place keeps the preview.
+  LoadPlayScreen()->findAnyGadget(127)->setRedraw();
+  DrawAllRequesters(GetHeadRequester(), 0);
+  EXPECT_EQ(previewPixels(), guncheck);
+  LoadPlayScreenHandler(75);
+}
+
+TEST_F(PlayFiles, AFolderShowsNoPreview) {
+  fs::create_directory("Custom/Older");
+  CListGadget* list = stockShortMiddlePasses();
+  ASSERT_NE(list, nullptr);
+  LoadPlayScreenHandler(43);  // custom
+  ASSERT_GE(list->Find("Older"), 0);
+  choose(list, "Older");
+  DrawAllRequesters(GetHeadRequester(), 1);
+  const std::vector<uint8_t> shown = previewPixels();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), kMiniTurf), 0);
+  LoadPlayScreenHandler(75);
 }
 
 }  // namespace

@@ -160,6 +160,12 @@ void MainScreenHandler(int16_t gadget);
 void BuildFieldView();
 void FieldViewHandler(int16_t gadget);
 void ShowFieldView();
+// Copies the picture's rows at the scroll into the view's bitmap; with the
+// yard lines off, a yard line's row shows the turf of the row above it.
+void CopyFieldPicture();
+// A row of the picture drawn across the field in one colour that differs
+// from the rows on both sides of it.
+bool IsYardLineRow(const unsigned char* picture, int stride, int height, int row);
 void ResetFieldView();
 int ScrollFieldUpStep();
 int ScrollFieldDownStep();

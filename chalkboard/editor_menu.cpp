@@ -184,6 +184,7 @@ void EditorCommand(int id) {
     case 40010:
     case 40011:
       Config.yardLines = id == 40010 ? 1 : 0;
+      CopyFieldPicture();
       redraw();
       break;
     case 40012:

@@ -271,6 +271,68 @@ TEST_F(EditorScreen, TheFieldScrollsInStepsWithinItsRange) {
   EXPECT_EQ(Field.scroll, 630);
 }
 
+TEST(FieldPicture, YardLineRows) {
+  // Three rows of turf, a chalk line, a row of hash ticks only near the
+  // sides, and a band of another turf starting without a line.
+  constexpr int w = 40;
+  const char* rows[] = {"gggggggggggggggggggggggggggggggggggggggg", "gggggggggggggggggggggggggggggggggggggggg",
+                        "cccccccccccccccccccccccccccccccccccccccc", "gggggggggggggggggggggggggggggggggggggggg",
+                        "ghhhggggggggggggggggggggggggggggggghhhhg", "gggggggggggggggggggggggggggggggggggggggg",
+                        "tttttttttttttttttttttttttttttttttttttttt", "tttttttttttttttttttttttttttttttttttttttt",
+                        "cccccccccccccccccccccccccccccccccccccccc"};
+  constexpr int h = sizeof rows / sizeof rows[0];
+  std::vector<unsigned char> px;
+  for (const char* r : rows) px.insert(px.end(), r, r + w);
+  const bool want[h] = {false, false, true, false, false, false, false, false, false};
+  for (int row = 0; row < h; ++row) EXPECT_EQ(IsYardLineRow(px.data(), w, h, row), want[row]) << row;
+  EXPECT_FALSE(IsYardLineRow(nullptr, w, h, 2));
+}
+
+TEST_F(EditorScreen, TheYardLinesComeAndGoWithTheirSetting) {
+  ASSERT_NE(Field.cell, nullptr);
+  CBOABitmap* bg = FieldRequester->getBkgndBitmap();
+  ASSERT_NE(bg, nullptr);
+  const int w = bg->GetWidth(), h = bg->GetHeight();
+  auto view = [&] {
+    const unsigned char* b = reinterpret_cast<unsigned char*>(bg->GetBits());
+    return std::vector<unsigned char>(b, b + (size_t)w * h);
+  };
+  const std::vector<unsigned char> lined = view();
+  const int line = 810 - Field.scroll;  // the line of scrimmage in the view
+  ASSERT_GT(line, 1);
+  ASSERT_LT(line, h - 1);
+  const unsigned char chalk = lined[(size_t)line * w + 252];
+  EXPECT_NE(chalk, lined[(size_t)(line - 1) * w + 252]);
+  EditorCommand(40011);
+  EXPECT_EQ(Config.yardLines, 0);
+  const std::vector<unsigned char> plain = view();
+  const unsigned char* picture = VozCellPixels(Field.cell);
+  const int stride = Field.cell->width;
+  int rowsChanged = 0, lines = 0;
+  for (int row = 0; row < h; ++row) {
+    const int pr = Field.scroll + row;
+    lines += (pr - 810) % 45 == 0;
+    const bool same = std::equal(plain.begin() + (ptrdiff_t)row * w, plain.begin() + (ptrdiff_t)(row + 1) * w,
+                                 lined.begin() + (ptrdiff_t)row * w);
+    if (same) continue;
+    ++rowsChanged;
+    // A changed row shows the picture's row above it, sidelines and all.
+    EXPECT_EQ((pr - 810) % 45, 0) << row;
+    EXPECT_EQ(std::memcmp(plain.data() + (size_t)row * w, picture + (size_t)(pr - 1) * stride, (size_t)w), 0) << row;
+  }
+  EXPECT_EQ(rowsChanged, lines) << "the lines every 5 yards";
+  EXPECT_EQ(plain[(size_t)line * w + 252], lined[(size_t)(line - 1) * w + 252]);
+  EXPECT_EQ(plain[(size_t)line * w + 13], chalk) << "the sideline stays";
+  // Off stays off while the field scrolls.
+  ScrollFieldUpStep();
+  const int upLine = 810 - Field.scroll;
+  EXPECT_NE(view()[(size_t)upLine * w + 252], chalk);
+  ScrollFieldDownStep();
+  EditorCommand(40010);
+  EXPECT_EQ(Config.yardLines, 1);
+  EXPECT_EQ(view(), lined);
+}
+
 TEST_F(EditorScreen, TheStackHoldsFour) {
   CRequester* r[5] = {MainRequester, FieldRequester, MainRequester, FieldRequester, MainRequester};
   EXPECT_FALSE(AnyRequesterOpen());

@@ -188,24 +188,38 @@ void BuildFieldView() {
   ShowFieldView();
 }
 
+bool IsYardLineRow(const unsigned char* picture, int stride, int height, int row) {
+  if (!picture || row <= 0 || row >= height - 1) return false;
+  const unsigned char* r = picture + (size_t)row * stride;
+  // Across the field, clear of the hash marks near the sidelines.
+  const int at[3] = {stride / 4, stride / 2, stride * 3 / 4};
+  for (int c : at)
+    if (r[c] != r[at[0]] || r[c - stride] == r[c] || r[c + stride] == r[c]) return false;
+  return true;
+}
+
+void CopyFieldPicture() {
+  CBOABitmap* bg = FieldRequester ? FieldRequester->getBkgndBitmap() : nullptr;
+  unsigned char* to = bg ? reinterpret_cast<unsigned char*>(bg->GetBits()) : nullptr;
+  unsigned char* from = Field.cell ? VozCellPixels(Field.cell) : nullptr;
+  if (!to || !from) return;
+  const int w = bg->GetWidth(), h = bg->GetHeight();
+  const int stride = Field.cell->width, height = Field.cell->height;
+  for (int row = 0; row < h; ++row) {
+    int pr = Field.scroll + row;
+    if (pr >= height) break;
+    if (!Config.yardLines && IsYardLineRow(from, stride, height, pr)) --pr;
+    const int n = stride - Field.column < w ? stride - Field.column : w;
+    if (n > 0) std::memcpy(to + (size_t)row * w, from + (size_t)pr * stride + Field.column, (size_t)n);
+  }
+}
+
 void ShowFieldView() {
   if (Field.scroll < 0) Field.scroll = 0;
   if (Field.scroll > kScrollMax) Field.scroll = kScrollMax;
   if (Field.column < 0) Field.column = 0;
   if (Field.column > 12) Field.column = 12;
-  CBOABitmap* bg = FieldRequester ? FieldRequester->getBkgndBitmap() : nullptr;
-  unsigned char* to = bg ? reinterpret_cast<unsigned char*>(bg->GetBits()) : nullptr;
-  unsigned char* from = Field.cell ? VozCellPixels(Field.cell) : nullptr;
-  if (to && from) {
-    const int w = bg->GetWidth(), h = bg->GetHeight();
-    const int stride = Field.cell->width;
-    for (int row = 0; row < h; ++row) {
-      const int pr = Field.scroll + row;
-      if (pr >= Field.cell->height) break;
-      const int n = stride - Field.column < w ? stride - Field.column : w;
-      if (n > 0) std::memcpy(to + (size_t)row * w, from + (size_t)pr * stride + Field.column, (size_t)n);
-    }
-  }
+  CopyFieldPicture();
   FieldView.FieldScroll = Field.scroll - kViewRowOffset;
   InvalidateRect(hwndApp, nullptr, FALSE);
   uiSound(kSndFieldSlide);

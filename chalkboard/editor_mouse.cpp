@@ -328,6 +328,9 @@ void EditorRightDown(HWND, WPARAM, LPARAM lParam) {
         editorMode = 1;
         if (MouseSteps.resetLogicPanel) MouseSteps.resetLogicPanel();
         if (MouseSteps.prepareLogicPopup) MouseSteps.prepareLogicPopup(box);
+        // The menu's box is the edit's working copy; the box found is its
+        // backup from now on.
+        if (currentBox && currentBox->player == box->player) box = currentBox;
       }
     } else {
       box = selectLogicAt(x, fy);

@@ -12,11 +12,25 @@
 #include "plays/play.h"
 #include "vm/vm.h"
 
+namespace {
+
+// The place of a preview: the rectangle itself, or one of its size at the
+// buffer's corner, cleared first.
+RECT previewArea(const RECT& rect, int flag) {
+  const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+  if (flag) return rect;
+  vm_fcolor = 0;
+  vm_rect(0, 0, w, h);
+  return RECT{0, 0, w, h};
+}
+
+}  // namespace
+
 void DrawPlayFilePreview(const char* name, const RECT* rect, int flag) {
   if (!name || !*name || !rect) return;
   const int w = rect->right - rect->left, h = rect->bottom - rect->top;
   if (w <= 0 || h <= 0) return;
-  const RECT area = flag ? *rect : RECT{0, 0, w, h};
+  const RECT area = previewArea(*rect, flag);
   SetMiniArea(&area, 1);
   DrawMiniBackground(0);
   if (PreviewIsStock())
@@ -29,7 +43,7 @@ void DrawSavePreview(Play* play, const RECT* rect, int flag) {
   if (!play || !rect) return;
   const int w = rect->right - rect->left, h = rect->bottom - rect->top;
   if (w <= 0 || h <= 0) return;
-  const RECT area = flag ? *rect : RECT{0, 0, w, h};
+  const RECT area = previewArea(*rect, flag);
   SetMiniArea(&area, 1);
   DrawMiniBackground(1);
   DrawMiniPlay(play, &area, 1, 1, nullptr);
@@ -42,14 +56,12 @@ void PaintDialogPreview(HDC dc, const RECT& place, Play* saving, const char* nam
   void* under = std::malloc((size_t)vm_getsize(w, h));
   if (!under) return;
   vm_get(under, 0, 0, w, h);
-  const RECT corner{0, 0, w, h};
-  SetMiniArea(&corner, 1);
   vm_fcolor = 0;
   vm_rect(0, 0, w, h);
   if (saving)
-    DrawSavePreview(saving, &corner, 1);
+    DrawSavePreview(saving, &place, 0);
   else if (name && *name)
-    DrawPlayFilePreview(name, &corner, 1);
+    DrawPlayFilePreview(name, &place, 0);
   BitBlt(dc, place.left, place.top, w, h, hdcOsbBuffer, 0, 0, SRCCOPY);
   vm_put(under, 0, 0, w, h);
   std::free(under);

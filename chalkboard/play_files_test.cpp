@@ -689,6 +689,48 @@ TEST_F(PlayFiles, TheLoadScreenPreviewFollowsTheSelection) {
   LoadPlayScreenHandler(75);
 }
 
+TEST_F(PlayFiles, APreviewAtItsPlaceOrAtTheBuffersCorner) {
+  auto turfIn = [](const RECT& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += vm_dstptr[y * 640 + x] == kMiniTurf;
+    return n;
+  };
+  const RECT place{300, 100, 424, 224}, corner{0, 0, 124, 124};
+  StockPlayList(nullptr, 0, 17);  // the list begins with stock plays
+  struct Case {
+    int flag;
+    bool atPlace, atCorner;
+  } cases[] = {{1, true, false}, {0, false, true}};
+  for (const Case& c : cases) {
+    vm_fcolor = 7;
+    vm_rect(0, 0, 640, 480);
+    DrawPlayFilePreview("ISTICK", &place, c.flag);
+    EXPECT_EQ(turfIn(place) > 1000, c.atPlace) << c.flag;
+    EXPECT_EQ(turfIn(corner) > 1000, c.atCorner) << c.flag;
+  }
+  // A custom list: the name is a ".ply" file of the current folder, and a
+  // name without one draws no play (the field alone, cleared first).
+  Browse.categoryIndex = 11;
+  ASSERT_EQ(DoPlayLoad("ISTICK"), kLoaded);
+  fs::current_path("Custom");
+  ASSERT_EQ(WritePlayFile("MINE.ply", OffensePlay), 1);
+  FileListKind = 1;
+  PlayCategory = 0;  // the offence's regular plays
+  BuildFileList();
+  ASSERT_EQ(FileList[0][0], kEntryFile);
+  vm_fcolor = 7;
+  vm_rect(0, 0, 640, 480);
+  DrawPlayFilePreview("MINE", &place, 1);
+  const int mine = turfIn(place);
+  EXPECT_GT(mine, 1000);
+  vm_fcolor = 7;
+  vm_rect(0, 0, 640, 480);
+  DrawPlayFilePreview("ISTICK", &place, 1);
+  EXPECT_GT(turfIn(place), mine) << "no players drawn over the field";
+  fs::current_path("..");
+}
+
 TEST_F(PlayFiles, AFolderShowsNoPreview) {
   fs::create_directory("Custom/Older");
   CListGadget* list = stockShortMiddlePasses();

@@ -327,10 +327,11 @@ void EditorRightDown(HWND, WPARAM, LPARAM lParam) {
       if (box) {
         editorMode = 1;
         if (MouseSteps.resetLogicPanel) MouseSteps.resetLogicPanel();
+        LogicBox* before = currentBox;
         if (MouseSteps.prepareLogicPopup) MouseSteps.prepareLogicPopup(box);
         // The menu's box is the edit's working copy; the box found is its
         // backup from now on.
-        if (currentBox && currentBox->player == box->player) box = currentBox;
+        if (currentBox && currentBox != before) box = currentBox;
       }
     } else {
       box = selectLogicAt(x, fy);

@@ -204,7 +204,8 @@ void ControllerSetupScreen() {
   openArchive(pictureArchive, r->findAnyGadget(kControllerTitle));
   // Where back and continue lead for the other routes is not in the
   // program yet: those are shown disabled.
-  if (SetupKind != kSetupQuickStart && SetupKind != kSetupExhibition && SetupKind != kSetupAllStar)
+  if (SetupKind != kSetupQuickStart && SetupKind != kSetupExhibition && SetupKind != kSetupAllStar &&
+      SetupKind != kSetupLinkLeagueGame)
     EnableToggleGadget(r, kControllerContinue, 0, 0);
   // An all-star game leads back to its squads when the squads' screen set it up.
   if ((SetupKind == kSetupAllStar && !AllStarSquadsWaiting()) ||
@@ -318,7 +319,7 @@ void ControllerSetupHandler(int16_t gadget) {
       if (SetupKind == kSetupQuickStart) {
         FreeControllerSetup();
         LaunchGame();
-      } else if (SetupKind == kSetupExhibition || SetupKind == kSetupAllStar) {
+      } else if (SetupKind == kSetupExhibition || SetupKind == kSetupAllStar || SetupKind == kSetupLinkLeagueGame) {
         FreeControllerSetup();
         PregameScreen();
       }

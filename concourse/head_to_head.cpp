@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/chooser_list.h"
+#include "frame/file_info.h"
 #include "frame/frame_input.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
@@ -18,6 +20,7 @@
 #include "twoplayer/multiplayer.h"
 #include "ui/fx.h"
 #include "ui/winfont.h"
+#include "io/files.h"
 
 const char kLinkVersion[] = "1.08";
 int HeadToHeadGameKind;
@@ -55,6 +58,11 @@ char protocols[kProtocols][kProtocolSize];
 int16_t currentProtocol;
 char gameTexts[kGameTexts][kGameTextSize];
 int gameCount;
+// Popup 568.
+constexpr int kFileList = 1, kConnectFirst = 2, kWithoutConnecting = 3;
+constexpr char kRefusedTitle[] = "A MultiPlayer game was not started.";
+CRequester* leagueGamesPopup;
+GenList<FileInfo> leagueGameFiles(0, 1);
 
 void warn(const char* text) { MyMessageBox(hwndApp, text, kTitle, MB_ICONEXCLAMATION); }
 
@@ -127,6 +135,17 @@ void offerWaitHandler(int16_t number) {
 void offerEndedHandler(int16_t number) {
   CGadget* g = gadget(waitPopup, number);
   if (g && g->getType() == kKindBool) CloseWaitPopup();
+}
+
+CListGadget* fileList() {
+  CGadget* g = gadget(leagueGamesPopup, kFileList);
+  return g && g->isList() ? static_cast<CListGadget*>(g) : nullptr;
+}
+
+const char* leagueGameFileText(CListGadget*, int row, void*) {
+  if (row < 0 || row >= leagueGameFiles.size() || leagueGameFiles.setpos((int16_t)(row + 1)) != kListOk) return "";
+  FileInfo* f = leagueGameFiles.get();
+  return f ? f->GetName() : "";
 }
 
 }  // namespace
@@ -573,4 +592,65 @@ CRequester* OpenTextPopup(int number, RequesterHandler handler, const char* text
   r->Show(1);
   r->setFlags(kReqFullRedraw, 1);
   return r;
+}
+
+void OpenLeagueGameFiles() {
+  CFX::prepareBkgnd(1, nullptr);
+  leagueGamesPopup = OpenPopupRequester(kLeagueGameFiles);
+  RECT rc = rectOf(leagueGamesPopup);
+  CFX::prepareBkgnd(3, &rc);
+  SpinOpenRequester(leagueGamesPopup, 3);
+  leagueGamesPopup->Show(1);
+  leagueGamesPopup->setHandleFunc(LeagueGameFilesHandler);
+
+  leagueGameFiles.cleanup(1);
+  for (int32_t r = DOSFILE::findfirst("*.IN", 0); r == 0; r = DOSFILE::findnext())
+    if (!(DOSFILE::getFindAttrib() & kFindAttribFolder))
+      AppendEntry(leagueGameFiles, new FileInfo(FileInfo::kFile, DOSFILE::getFindName(), nullptr));
+  DOSFILE::cleanup();
+  ListShellSort(&leagueGameFiles, 0, CompareFileInfo);
+  if (CListGadget* list = fileList()) {
+    list->Reset();
+    list->setGetFunc(leagueGameFileText);
+    for (int i = 0; i < leagueGameFiles.size(); ++i) list->Add(nullptr);
+    list->setDblClickFunc([](int, int, int, unsigned) { StartChosenLeagueGame(); });
+    list->setRedraw();
+  }
+  LeagueGameFilesHandler(kConnectFirst);
+}
+
+void LeagueGameFilesHandler(int16_t number) {
+  if (number != kConnectFirst && number != kWithoutConnecting) return;
+  select(leagueGamesPopup, kConnectFirst, number == kConnectFirst);
+  select(leagueGamesPopup, kWithoutConnecting, number == kWithoutConnecting);
+  DrawAllRequesters(nullptr, 1);
+}
+
+const char* LeagueGameRefusal(int result) {
+  switch (result) {
+    case 0:
+      return "Wrong Stage";
+    case -1:
+      return "What? No game.";
+    case -2:
+      return "Holes in Roster";
+    case -3:
+      return "Catch up error";
+    default:
+      return nullptr;
+  }
+}
+
+void StartChosenLeagueGame() {
+  CListGadget* list = fileList();
+  const int row = list ? list->getCurSel() : -1;
+  if (row < 0 || row >= leagueGameFiles.size()) return;
+  std::string name = leagueGameFileText(list, row, nullptr);
+  const int connectFirst = selected(leagueGamesPopup, kConnectFirst) ? 1 : 0;
+  leagueGamesPopup->Hide();
+  SpinCloseRequester(leagueGamesPopup, 3);
+  DrawAllRequesters(nullptr, 1);
+  const int result = LoadTwoPlayerLeagueGame(name.c_str(), connectFirst);
+  if (!connectFirst)
+    if (const char* text = LeagueGameRefusal(result)) MyMessageBox(hwndApp, text, kRefusedTitle, MB_ICONEXCLAMATION);
 }

@@ -35,3 +35,10 @@ void CloseSearchNotice();
 void OpenWaitPopup(int kind);
 void CloseWaitPopup();
 CRequester* OpenTextPopup(int number, RequesterHandler handler, const char* text);
+// Popup 568: the game files ("*.IN") of the working folder; a double click
+// on one starts it, connecting first (gadget 2) or not (gadget 3).
+void OpenLeagueGameFiles();
+void LeagueGameFilesHandler(int16_t gadget);
+void StartChosenLeagueGame();
+// The message of a refused game file (result 0 to -3), null for another.
+const char* LeagueGameRefusal(int result);

@@ -21,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include "golden/golden.h"
+#include "interlude/handoff_fixture.h"
+#include "league/league.h"
+#include "league/schedule.h"
+#include "league/team.h"
 #include "tests/run_vosk.h"
 #include "tests/temp_dir.h"
 #include "tests/link/spawn_peer.h"
@@ -703,4 +707,219 @@ TEST(HeadToHeadPair, AConnectionCutDuringPlaysExchangeEndsTheGameOnBothSides) {
   EXPECT_FALSE(road.exists("seen-1.in"));
   EXPECT_FALSE(home.exists("game.in"));
   EXPECT_FALSE(road.exists("game.in"));
+}
+
+// ---- a league game between the two copies -------------------------------------------
+
+namespace {
+
+constexpr int kLeagueFilesPopup = 568;
+constexpr char kGameFile[] = "GAME0101.IN";
+
+// The shipped league's first game of its first week, written as the
+// commissioner's game file into the copy's folder; its home and road ids.
+std::pair<int, int> PutGameFile(const RunFolder& f) {
+  const fs::path back = fs::current_path();
+  fs::current_path(f.path());
+  int ids[2] = {0, 0};
+  League::CreatePools();
+  {
+    League league(".", "ROSTA97", 1);
+    Schedule* schedule = league.GetSchedule();
+    if (schedule && schedule->SelectGame(0, 0))
+      for (int side = 0; side < 2; ++side)
+        if (Team* t = schedule->GetGameTeam(side)) ids[side] = t->GetId();
+  }
+  League::DestroyPools();
+  fs::current_path(back);
+  interludetest::SideSpec home, road;
+  home.team = ids[0];
+  road.team = ids[1];
+  interludetest::QueuedGame game{interludetest::MakeGdi(home, road, 1), true, 0};
+  interludetest::WriteFile(f.file(kGameFile), interludetest::GameIn({game}));
+  return {ids[0], ids[1]};
+}
+
+// Title to the network popup through the head-to-head league game: the game
+// file chosen to be played against the other machine.
+Script ToLeagueNetwork(const std::string& who) {
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 31, 1000).await(kHeadToHead).press(kHeadToHead, 2);
+  s.await(kLeagueFilesPopup).shot(who + "-files.png", 800).pick(kLeagueFilesPopup, 1, 0, 600, true);
+  s.await(kConnection).press(kConnection, 7).press(kConnection, 1).await(kNetwork).shot(who + "-network.png", 600);
+  return s;
+}
+
+}  // namespace
+
+// Both copies hold the same league and game file: one offers the league
+// game, the other joins; each goes through the controllers and the
+// pre-game screen and Play; both action games get the one game, with the
+// same seed, and the front ends come back to the main menu.
+TEST(HeadToHeadPair, ALeagueGameBetweenTheCopiesGoesToBothActionGames) {
+  int port = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, port);
+  const auto ids = PutGameFile(home);
+  PutGameFile(road);
+  ASSERT_NE(ids.first, 0);
+  const auto homeLeagues = LeagueFiles(home), roadLeagues = LeagueFiles(road);
+
+  auto toPlay = [](Script& s, const std::string& who) {
+    s.await(kControllers, 120000).shot(who + "-controllers.png", 1500).press(kControllers, 32, 300);
+    s.await(kPregame, 120000).shot(who + "-pregame.png", 2500).press(kPregame, 6, 300);
+    s.await(kMenu, 120000).shot(who + "-menu.png", 1000);
+    QuitFromMenu(s);
+  };
+  Script a = ToLeagueNetwork("home");
+  a.press(kNetwork, 19, 300);
+  toPlay(a, "home");
+  Script b = ToLeagueNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  toPlay(b, "road");
+
+  PairResult pair = RunPair("league-game", home, a, road, b);
+  ASSERT_TRUE(pair.started);
+  const VoskResult &hr = pair.home, &rr = pair.road;
+  EXPECT_EQ(hr.status, 0) << hr.errors;
+  EXPECT_EQ(rr.status, 0) << rr.errors;
+  ASSERT_TRUE(home.exists("seen-1.in")) << hr.errors;
+  ASSERT_TRUE(road.exists("seen-1.in")) << rr.errors;
+  // The two-machine league game's launch on both.
+  EXPECT_EQ(home.read("standin.log"), "entry 1 exit 17\n");
+  EXPECT_EQ(road.read("standin.log"), "entry 1 exit 17\n");
+  EXPECT_EQ(home.read("seen-1.seed"), road.read("seen-1.seed"));
+  EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_league_files", home.file("home-files.png")));
+  EXPECT_EQ(hr.errors.find("message box: Ridgeback '98"), std::string::npos) << hr.errors;
+  EXPECT_EQ(rr.errors.find("message box: Ridgeback '98"), std::string::npos) << rr.errors;
+
+  frontendtest::GameIn h, r;
+  ASSERT_TRUE(frontendtest::ReadGame(home.file("seen-1.in"), 1, &h));
+  ASSERT_TRUE(frontendtest::ReadGame(road.file("seen-1.in"), 1, &r));
+  EXPECT_EQ(h.games, 1);
+  EXPECT_EQ(r.games, 1);
+  EXPECT_TRUE(h.hasLdi);
+  EXPECT_TRUE(r.hasLdi);
+  const handoff::GdiBlock &hg = h.gdi, &rg = r.gdi;
+  EXPECT_EQ(hg.side[0].teamId, ids.first);
+  EXPECT_EQ(hg.side[1].teamId, ids.second);
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    EXPECT_EQ(hg.side[side].teamId, rg.side[side].teamId);
+    EXPECT_EQ(hg.side[side].leagueName, rg.side[side].leagueName);
+    EXPECT_EQ(hg.side[side].jersey, rg.side[side].jersey);
+    // Each side's first-half plans are its own player's on both machines.
+    const handoff::GdiSide& own = side == 0 ? hg.side[0] : rg.side[1];
+    const handoff::GdiSide& theirs = side == 0 ? rg.side[0] : hg.side[1];
+    for (int slot = 0; slot < handoff::kPlanSlots / 2; ++slot) EXPECT_EQ(own.planName[slot], theirs.planName[slot]);
+  }
+  EXPECT_NE(hg.side[0].jersey, hg.side[1].jersey);
+  // Each copy plays its own side from its keyboard; the leagues were not
+  // sent, so the other side is written as the computer's.
+  EXPECT_EQ(hg.side[0].inputDevice, 16);
+  EXPECT_EQ(hg.side[1].inputDevice, 4);
+  EXPECT_EQ(rg.side[0].inputDevice, 4);
+  EXPECT_EQ(rg.side[1].inputDevice, 16);
+  EXPECT_EQ(hg.qtrLength, rg.qtrLength);
+  EXPECT_EQ(hg.temp, rg.temp);
+  EXPECT_EQ(hg.wind, rg.wind);
+  EXPECT_EQ(hg.conditions, rg.conditions);
+  EXPECT_EQ(h.std.stadiumName, r.std.stadiumName);
+  EXPECT_FALSE(h.std.stadiumName.empty());
+  // game.org keeps the game written.
+  EXPECT_EQ(Bytes(home.file("seen-1.in")), Bytes(home.file("game.org")));
+  EXPECT_EQ(ChangedFiles(homeLeagues, LeagueFiles(home)), "");
+  EXPECT_EQ(ChangedFiles(roadLeagues, LeagueFiles(road)), "");
+}
+
+// The road copy's league files differ: both are told, only the offering
+// copy (the master) ends the link, and both go back from the link screen.
+TEST(HeadToHeadPair, DifferentLeagueFilesDiscontinueTheLeagueGame) {
+  int port = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, port);
+  PutGameFile(home);
+  PutGameFile(road);
+  for (auto [name, at] : {std::pair<const char*, size_t>{"ROSTA97.lge", 0x3f}, {"ROSTA97.pyr", 0x640}}) {
+    std::string bytes = Bytes(road.file(name));
+    ASSERT_GT(bytes.size(), at);
+    bytes[at] = (char)(bytes[at] ^ 1);
+    std::ofstream(road.file(name), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  auto back = [](Script& s, const std::string& who) {
+    s.await(kLinkScreen, 120000).shot(who + "-discontinued.png", 3000).press(kLinkScreen, 6, 300);
+    s.await(kMenu).shot(who + "-menu.png", 1000);
+    QuitFromMenu(s);
+  };
+  Script a = ToLeagueNetwork("home");
+  a.press(kNetwork, 19, 300);
+  back(a, "home");
+  Script b = ToLeagueNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  back(b, "road");
+
+  PairResult pair = RunPair("league-files-differ", home, a, road, b);
+  ASSERT_TRUE(pair.started);
+  const VoskResult &hr = pair.home, &rr = pair.road;
+  EXPECT_EQ(hr.status, 0) << hr.errors;
+  EXPECT_EQ(rr.status, 0) << rr.errors;
+  const std::string told =
+      "message box: Ridgeback '98: Your league files are different from your opponent's league files.  This game is "
+      "discontinued.";
+  EXPECT_EQ(Count(hr.errors, told), 1u) << hr.errors;
+  EXPECT_EQ(Count(rr.errors, told), 1u) << rr.errors;
+  // The master ended the game: the other copy is told it was left.
+  EXPECT_NE(rr.errors.find(kLeftMessage), std::string::npos) << rr.errors;
+  EXPECT_EQ(hr.errors.find(kLeftMessage), std::string::npos) << hr.errors;
+  EXPECT_FALSE(home.exists("seen-1.in"));
+  EXPECT_FALSE(road.exists("seen-1.in"));
+}
+
+// The connection is cut on the controller screen of the league game: both
+// are told, back goes to the main menu without the question, and neither
+// copy's league files have changed.
+TEST(HeadToHeadPair, ALeagueGameCutOnTheControllersIsToldOnBothSides) {
+  int port = FreePort(), relayPort = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, relayPort);
+  PutGameFile(home);
+  PutGameFile(road);
+  const auto homeLeagues = LeagueFiles(home), roadLeagues = LeagueFiles(road);
+  Relay relay(relayPort, port);
+
+  auto cut = [](Script& s, const std::string& who) {
+    s.await(kControllers, 120000).shot(who + "-controllers.png", 1500);
+    s.shot(who + "-lost.png", 60000).press(kControllers, 31, 300).await(kMenu).shot(who + "-menu.png", 1000);
+    QuitFromMenu(s);
+  };
+  Script a = ToLeagueNetwork("home");
+  a.press(kNetwork, 19, 300);
+  cut(a, "home");
+  Script b = ToLeagueNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  cut(b, "road");
+
+  PairResult pair = RunPair("league-cut", home, a, road, b, [&] {
+    bool both = WaitForFile(home, "home-controllers.png", 180) && WaitForFile(road, "road-controllers.png", 180);
+    relay.Kill();
+    return both;
+  });
+  const VoskResult &hr = pair.home, &rr = pair.road;
+  ASSERT_TRUE(pair.started && pair.during) << hr.errors << rr.errors;
+  const char lost[] = "message box: Pigskin '98 MultiPlayer: The connection to the other player has been lost.";
+  for (const VoskResult* r : {&hr, &rr}) {
+    EXPECT_EQ(r->status, 0) << r->errors;
+    EXPECT_NE(r->errors.find(lost), std::string::npos) << r->errors;
+    EXPECT_EQ(r->errors.find(kCancelQuestion), std::string::npos) << r->errors;
+  }
+  EXPECT_TRUE(home.exists("home-menu.png"));
+  EXPECT_TRUE(road.exists("road-menu.png"));
+  EXPECT_EQ(ChangedFiles(homeLeagues, LeagueFiles(home)), "");
+  EXPECT_EQ(ChangedFiles(roadLeagues, LeagueFiles(road)), "");
+  EXPECT_FALSE(home.exists("seen-1.in"));
+  EXPECT_FALSE(road.exists("seen-1.in"));
 }

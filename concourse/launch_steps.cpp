@@ -28,8 +28,6 @@
 
 int16_t LaunchStep;
 LinkSettingsRecord LinkSettings;
-int (*LinkTeamIndex)();
-int (*ExchangeLinkSetup)(int mode);
 
 namespace {
 
@@ -383,7 +381,7 @@ void matchupHandler(int16_t gadget) {
     GoToLaunchStep(15);
   } else if (humans == 1 || linked()) {
     s->sidesLeft = 0;
-    s->side = humans == 1 ? human : LinkTeamIndex ? LinkTeamIndex() : 0;
+    s->side = humans == 1 ? human : LinkLocalSide() == 1 ? 1 : 0;
     s->sideTeam = sideTeamOf(s->side);
     GoToLaunchStep(6);
   } else {
@@ -464,7 +462,7 @@ void CancelLaunch() {
 }
 
 void FinishLinkedLaunch() {
-  if (!ExchangeLinkSetup || ExchangeLinkSetup(0) == 0) AMultiPlayer.Finalize();
+  if (ExchangeMultiplayerSetup(0) == 0) AMultiPlayer.Finalize();
   platform::removeFile("game.org");
   platform::removeFile("game.in");
   CurrentGame->WriteGameIn(0);

@@ -307,7 +307,7 @@ void PlayWeekGame(int play) {
     return;
   }
   if (s->twoPlayerMode == 2) {
-    s->side = LinkTeamIndex ? LinkTeamIndex() : 0;
+    s->side = LinkLocalSide() == 1 ? 1 : 0;
     s->sideTeam = s->side == 0 ? s->homeTeam : s->roadTeam;
     GoToLaunchStep(6);
     return;

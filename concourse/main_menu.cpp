@@ -36,7 +36,7 @@ const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOpti
 constexpr int kExhibition = 1, kLeague = 2, kRosters = 3, kSuspended = 4;
 const int16_t kMenuNotYet[] = {-1};
 const int16_t kPlayMenuNotYet[] = {-1};
-const int16_t kHeadToHeadNotYet[] = {2, -1};
+const int16_t kHeadToHeadNotYet[] = {-1};
 const int16_t kQuitPopupNotYet[] = {-1};
 constexpr int kPopupExit = 99;
 constexpr int kQuitYes = 1, kQuitStay = 2, kQuitCredits = 3;
@@ -224,6 +224,13 @@ void HeadToHeadMenuHandler(int16_t gadget) {
       HeadToHeadSetup();
       HeadToHeadGameKind = MultiPlayer::kHeadToHead;
       OpenConnectionPopup(GameSetupScreen);
+      break;
+    case kLeague:
+      closePopup(menuPopup);
+      FreeMainMenuEffects();
+      HeadToHeadSetup();
+      HeadToHeadGameKind = MultiPlayer::kLeagueGame;
+      OpenLeagueGameFiles();
       break;
     case kPopupExit:
       closePopup(menuPopup);

@@ -132,13 +132,9 @@ extern int16_t LaunchStep;
 void GoToLaunchStep(int16_t step);
 void ContinueLaunch(int play);
 void CancelLaunch();
-// The two-machine launch's writing of the game (the link's exchange when
-// it has one, else a local game).
+// The two-machine launch's writing of the game: the set-up exchanged with
+// the other machine, or a local game when the exchange fails.
 void FinishLinkedLaunch();
-// The link's part, set by the two-player link: the index of this machine's
-// team, and the exchange of the set-up (0 when it failed).
-extern int (*LinkTeamIndex)();
-extern int (*ExchangeLinkSetup)(int mode);
 // The link the launch sequence asks for: kind 1 or 2 and the number to
 // call, 16 characters and the terminator.
 struct LinkSettingsRecord {

@@ -107,8 +107,17 @@ void FreeLeagueGameObjects();
 // were refused (the files stay for them to be mended), else the number
 // entered.
 int32_t TakeInPlayedGames(int mode);
-// 1, 0, -1, -2 or -3 (see the league-game popup).
+// A league game of a game file (a game.in of one game) against the other
+// machine or on this one: 1 set up (at once, or after the connection when
+// connectFirst is set); 0 the league is not in its season; -1 no such game
+// (or the file does not read, or its paused game cannot be brought back);
+// -2 the league's games cannot be started; -3 the game was played.
 int LoadTwoPlayerLeagueGame(const char* fileName, int connectFirst);
+// Both sides and the quick-start copy of the loaded game; with a link the
+// league files compared; then the controllers.
+void SetUpTwoPlayerLeagueGame();
+extern const char kHomeTeamQuestion[];
+extern const char kLeagueFilesDifferText[];
 void PrintTeamScheduleReport(Team* team, int mode);
 // kind 0 free agents, 1 college players.
 void PrintPoolRosterReport(PlayerPool* pool, int kind);

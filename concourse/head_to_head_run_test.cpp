@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <strings.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -716,9 +717,10 @@ namespace {
 constexpr int kLeagueFilesPopup = 568;
 constexpr char kGameFile[] = "GAME0101.IN";
 
-// The shipped league's first game of its first week, written as the
+// The shipped league's first game of the week after weeksPlayed weeks
+// (the weeks before played and the league kept), written as the
 // commissioner's game file into the copy's folder; its home and road ids.
-std::pair<int, int> PutGameFile(const RunFolder& f) {
+std::pair<int, int> PutGameFile(const RunFolder& f, int weeksPlayed = 0) {
   const fs::path back = fs::current_path();
   fs::current_path(f.path());
   int ids[2] = {0, 0};
@@ -726,7 +728,10 @@ std::pair<int, int> PutGameFile(const RunFolder& f) {
   {
     League league(".", "ROSTA97", 1);
     Schedule* schedule = league.GetSchedule();
-    if (schedule && schedule->SelectGame(0, 0))
+    for (int w = 0; schedule && w < weeksPlayed; ++w)
+      for (int g = 0; g < schedule->GetInfo(1, w); ++g) league.RecordGameResult(w, g, 21, 14, 0);
+    if (weeksPlayed) league.Save();
+    if (schedule && schedule->SelectGame(weeksPlayed, 0))
       for (int side = 0; side < 2; ++side)
         if (Team* t = schedule->GetGameTeam(side)) ids[side] = t->GetId();
   }
@@ -735,7 +740,7 @@ std::pair<int, int> PutGameFile(const RunFolder& f) {
   interludetest::SideSpec home, road;
   home.team = ids[0];
   road.team = ids[1];
-  interludetest::QueuedGame game{interludetest::MakeGdi(home, road, 1), true, 0};
+  interludetest::QueuedGame game{interludetest::MakeGdi(home, road, 1), true, weeksPlayed};
   interludetest::WriteFile(f.file(kGameFile), interludetest::GameIn({game}));
   return {ids[0], ids[1]};
 }
@@ -791,7 +796,6 @@ TEST(HeadToHeadPair, ALeagueGameBetweenTheCopiesGoesToBothActionGames) {
   EXPECT_EQ(home.read("standin.log"), "entry 1 exit 17\n");
   EXPECT_EQ(road.read("standin.log"), "entry 1 exit 17\n");
   EXPECT_EQ(home.read("seen-1.seed"), road.read("seen-1.seed"));
-  EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_league_files", home.file("home-files.png")));
   EXPECT_EQ(hr.errors.find("message box: Ridgeback '98"), std::string::npos) << hr.errors;
   EXPECT_EQ(rr.errors.find("message box: Ridgeback '98"), std::string::npos) << rr.errors;
 
@@ -828,8 +832,13 @@ TEST(HeadToHeadPair, ALeagueGameBetweenTheCopiesGoesToBothActionGames) {
   EXPECT_EQ(hg.conditions, rg.conditions);
   EXPECT_EQ(h.std.stadiumName, r.std.stadiumName);
   EXPECT_FALSE(h.std.stadiumName.empty());
-  // game.org keeps the game written.
-  EXPECT_EQ(Bytes(home.file("seen-1.in")), Bytes(home.file("game.org")));
+  // game.org keeps the game written (the program's names ignore case).
+  for (const RunFolder* f : {&home, &road}) {
+    std::string org;
+    for (const auto& e : fs::directory_iterator(f->path()))
+      if (strcasecmp(e.path().filename().c_str(), "game.org") == 0) org = Bytes(e.path());
+    EXPECT_EQ(org, Bytes(f->file("seen-1.in")));
+  }
   EXPECT_EQ(ChangedFiles(homeLeagues, LeagueFiles(home)), "");
   EXPECT_EQ(ChangedFiles(roadLeagues, LeagueFiles(road)), "");
 }
@@ -922,4 +931,53 @@ TEST(HeadToHeadPair, ALeagueGameCutOnTheControllersIsToldOnBothSides) {
   EXPECT_EQ(ChangedFiles(roadLeagues, LeagueFiles(road)), "");
   EXPECT_FALSE(home.exists("seen-1.in"));
   EXPECT_FALSE(road.exists("seen-1.in"));
+}
+
+// The two copies' leagues are at different weeks: the joining copy sends
+// its verdict, and both are told that the games differ.
+TEST(HeadToHeadPair, ALeagueGameOfAnotherWeekIsShutDownOnBothSides) {
+  int port = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, port);
+  PutGameFile(home);
+  ASSERT_NE(PutGameFile(road, 1).first, 0);
+  auto toMenu = [](Script& s, const std::string& who) {
+    s.await(kMenu, 120000).shot(who + "-menu.png", 1000);
+    QuitFromMenu(s);
+  };
+  Script a = ToLeagueNetwork("home");
+  a.press(kNetwork, 19, 300);
+  toMenu(a, "home");
+  Script b = ToLeagueNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  toMenu(b, "road");
+  PairResult pair = RunPair("league-other-week", home, a, road, b);
+  ASSERT_TRUE(pair.started);
+  const std::string differs =
+      "message box: Pigskin '98: You have selected a different game than your opponent!  This game will be shut down.";
+  for (const VoskResult* r : {&pair.home, &pair.road}) {
+    EXPECT_EQ(r->status, 0) << r->errors;
+    EXPECT_EQ(Count(r->errors, differs), 1u) << r->errors;
+    EXPECT_EQ(r->errors.find("different version"), std::string::npos) << r->errors;
+  }
+  EXPECT_FALSE(home.exists("seen-1.in"));
+  EXPECT_FALSE(road.exists("seen-1.in"));
+}
+
+// The files popup of a league game, and its network popup's cancel: the
+// connection popup again, whose close goes to the main menu.
+TEST(HeadToHeadRun, CancellingTheNetworkPopupOfALeagueGameOffersTheConnectionAgain) {
+  RunFolder f;
+  f.copyShippedLeagues();
+  PutGameFile(f);
+  f.write("zz.in", "not a game");
+  Script s = ToLeagueNetwork("one");
+  s.press(kNetwork, 21, 300).await(kConnection).shot("again.png", 600).press(kConnection, 2, 300);
+  QuitFromMenu(s);
+  auto r = RunVosk(f, FreePort(), s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(f.exists("again.png"));
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_league_files", f.file("one-files.png")));
 }

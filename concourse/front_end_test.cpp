@@ -324,7 +324,7 @@ TEST_F(Concourse, TheMenusButtonsAndItsPopups) {
 
   click(kMainMenu, 31);
   ASSERT_EQ(top()->getId(), kHeadToHeadMenu);
-  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{1, 99})) << "the league game waits for its screens";
+  EXPECT_EQ(enabledButtons(top()), (std::vector<int>{1, 2, 99}));
   // A click beside the popup is its exit gadget.
   LeagueWndProc(hwndApp, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(600, 20));
   LeagueWndProc(hwndApp, WM_LBUTTONUP, 0, MAKELPARAM(600, 20));

@@ -2,6 +2,7 @@
 // sides of a game set up without a link, and the league-game files popup.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class TwoPlayerLeague : public Concourse {
     home.team = homeId;
     road.team = roadId;
     interludetest::QueuedGame g{interludetest::MakeGdi(home, road, 1), true, week};
+    // The league's folder as the writer names it, found from any folder.
+    for (handoff::GdiSide& side : g.gdi.side) side.leaguePath = CurrentLeague->GetPath();
     interludetest::WriteFile(file(name), interludetest::GameIn({g}));
   }
   // Every game of the weeks before `week` played, and the league kept.
@@ -284,6 +287,49 @@ TEST_F(TwoPlayerLeague, TheFilesPopupListsTheGameFilesAndTellsARefusal) {
                         Text{-3, "Catch up error"}})
     EXPECT_STREQ(LeagueGameRefusal(t.result), t.text);
   EXPECT_EQ(LeagueGameRefusal(1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The head-to-head menu's league game: the link screen, the game kind of a
+// league game and the files popup.
+TEST_F(TwoPlayerLeague, TheHeadToHeadMenusLeagueGameOpensTheFilesPopup) {
+  HeadToHeadGameKind = MultiPlayer::kHeadToHead;
+  MainMenuScreen();
+  click(504, 31);
+  ASSERT_EQ(top()->getId(), 601);
+  click(601, 2);
+  EXPECT_EQ(head(), kHeadToHeadScreen);
+  EXPECT_EQ(HeadToHeadGameKind, MultiPlayer::kLeagueGame);
+  CRequester* popup = requester(kFilesPopup);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  EXPECT_TRUE(gadgetOf(kFilesPopup, 2)->isSelected());
+  HeadToHeadGameKind = MultiPlayer::kHeadToHead;
+}
+
+}  // namespace
+
+namespace {
+
+// The week's game was broken off: its folder is brought back into the
+// working folder before the game is set up.
+TEST_F(TwoPlayerLeague, APausedGameIsBroughtBackFirst) {
+  Team* home = gameTeam(0, 0, 0);
+  Team* road = gameTeam(0, 0, 1);
+  ASSERT_TRUE(home && road);
+  gameFile("GAME0101.IN", 0, home->GetId(), road->GetId());
+  std::filesystem::create_directory(file("GAME0000"));
+  std::filesystem::copy_file(file("GAME0101.IN"), file("GAME0000/game.org"));
+  leaguetest::writeFile(file("GAME0000/game.sav"), "the game so far");
+  platform::headless::addScriptLine("answer dialog MP_LOADSELECT = 1006");
+  platform::headless::addScriptLine("answer Ridgeback '98 = Yes");
+  ASSERT_EQ(LoadTwoPlayerLeagueGame("GAME0101.IN", 0), 1);
+  EXPECT_FALSE(std::filesystem::exists(file("GAME0000")));
+  EXPECT_EQ(ridgeback::test::readFile(file("game.sav")), "the game so far");
+  EXPECT_EQ(head(), kControllers);
 }
 
 }  // namespace

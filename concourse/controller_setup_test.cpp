@@ -248,3 +248,27 @@ TEST_F(Controllers, AQuickStartWithoutPlayableTeamsKeepsTheMenu) {
   EXPECT_EQ(CurrentSetup, nullptr);
   EXPECT_FALSE(endAsked());
 }
+
+// A connected head-to-head game, this machine at home: the other player's
+// side is his (only the computer is left to it here, with his logo cell and
+// the name he sent), and the local side cannot hand itself to the computer.
+TEST_F(Controllers, TheOtherPlayersSideIsLockedAndTheLocalSideKeepsItsPlayer) {
+  AMultiPlayer.SetStatus(3);
+  AMultiPlayer.SetRemoteTeamIndex(0);
+  open(kInputLocal16, kInputComputer);
+  EXPECT_EQ(ControllerLocked(0), 0);
+  EXPECT_EQ(ControllerLocked(1), 1);
+  EXPECT_EQ(enabled(0), (std::vector<int>{8}));
+  EXPECT_EQ(enabled(1), (std::vector<int>{15}));
+  EXPECT_EQ(CurrentGame->GetInputDevice(0), kInputLocal16);
+  EXPECT_EQ(CurrentGame->GetInputDevice(1), kInputComputer);
+  EXPECT_EQ(CurrentGame->GetPassValid(1), 0);
+  char cell[16];
+  std::snprintf(cell, sizeof cell, "T%02dF00", logocells::kOtherPlayerCell);
+  EXPECT_STREQ(side(1)->findAnyGadget(kRoadLogo)->getBitmap(0)->GetCellName(), cell);
+  char name[64] = {};
+  side(1)->findAnyGadget(kRoadTeamName)->getString(name);
+  EXPECT_STREQ(name, AMultiPlayer.GetPreGameTeam());
+  FreeControllerSetup();
+  AMultiPlayer.SetStatus(0);
+}

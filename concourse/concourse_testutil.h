@@ -29,6 +29,7 @@
 #include "league/statistic.h"
 #include "io/playerfile.h"
 #include "league/team.h"
+#include "league/trades.h"
 #include "screens.h"
 #include "setup_screens.h"
 #include "twoplayer/multiplayer.h"
@@ -182,6 +183,18 @@ class Concourse : public FrontEnd {
     startModule();
     EnsureQuickStartLeague();
     ASSERT_NE(CurrentLeague, nullptr);
+    for (Team* t : teams()) t->SetControl(0);
+  }
+  // The shipped quick-start league as it ships, read again as the current
+  // one, without pending trades and with every team run by the computer.
+  void freshQuickStartLeague() {
+    FreeScheduleScreenState();
+    TradeList none;
+    SaveTradeList(&none, CurrentLeague->GetPath(), CurrentLeague->GetFileName());
+    delete CurrentLeague;
+    CurrentLeague = nullptr;
+    copyLeagues();
+    EnsureQuickStartLeague();
     for (Team* t : teams()) t->SetControl(0);
   }
   CRequester* requester(int number) const { return GetHeadRequester()->findRequester((int16_t)number); }

@@ -575,31 +575,16 @@ std::string ChangedFiles(const std::map<std::string, std::string>& before,
   return changed;
 }
 
-}  // namespace
-
-// The connection is cut while both copies show the set-up screen: each
-// tells the loss and keeps the screen; back then opens the main menu
-// without the question, and no league file has changed.
-TEST(HeadToHeadPair, AConnectionCutOnTheSetupScreenIsToldOnBothSides) {
-  int port = FreePort(), relayPort = FreePort();
-  RunFolder home, road;
-  PrepareCopy(home, port);
-  PrepareCopy(road, relayPort);
+// Both copies run with the relay between them, cut once each shows the
+// screen shot as "<who>-<screen>.png": each tells the loss, goes back to the
+// main menu without the question, keeps its league files as they were and
+// hands nothing to its action game.
+void ExpectACutToldOnBothSides(const std::string& name, const RunFolder& home, const Script& a, const RunFolder& road,
+                               const Script& b, Relay& relay, const std::string& screen) {
   const auto homeLeagues = LeagueFiles(home), roadLeagues = LeagueFiles(road);
   ASSERT_FALSE(homeLeagues.empty());
-  Relay relay(relayPort, port);
-
-  Script a = ToNetwork("home");
-  a.press(kNetwork, 19, 300).await(kSetup, 120000).shot("home-setup.png", 1500);
-  a.shot("home-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("home-menu.png", 1000);
-  QuitFromMenu(a);
-  Script b = ToNetwork("road");
-  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600).await(kSetup, 120000).shot("road-setup.png", 1500);
-  b.shot("road-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("road-menu.png", 1000);
-  QuitFromMenu(b);
-
-  PairResult pair = RunPair("cut-on-setup", home, a, road, b, [&] {
-    bool both = WaitForFile(home, "home-setup.png", 120) && WaitForFile(road, "road-setup.png", 120);
+  PairResult pair = RunPair(name, home, a, road, b, [&] {
+    bool both = WaitForFile(home, "home-" + screen + ".png", 180) && WaitForFile(road, "road-" + screen + ".png", 180);
     relay.Kill();
     return both;
   });
@@ -617,6 +602,29 @@ TEST(HeadToHeadPair, AConnectionCutOnTheSetupScreenIsToldOnBothSides) {
   EXPECT_EQ(ChangedFiles(roadLeagues, LeagueFiles(road)), "");
   EXPECT_FALSE(home.exists("seen-1.in"));
   EXPECT_FALSE(road.exists("seen-1.in"));
+}
+
+}  // namespace
+
+// The connection is cut while both copies show the set-up screen: each
+// tells the loss and keeps the screen; back then opens the main menu
+// without the question, and no league file has changed.
+TEST(HeadToHeadPair, AConnectionCutOnTheSetupScreenIsToldOnBothSides) {
+  int port = FreePort(), relayPort = FreePort();
+  RunFolder home, road;
+  PrepareCopy(home, port);
+  PrepareCopy(road, relayPort);
+  Relay relay(relayPort, port);
+
+  Script a = ToNetwork("home");
+  a.press(kNetwork, 19, 300).await(kSetup, 120000).shot("home-setup.png", 1500);
+  a.shot("home-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("home-menu.png", 1000);
+  QuitFromMenu(a);
+  Script b = ToNetwork("road");
+  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600).await(kSetup, 120000).shot("road-setup.png", 1500);
+  b.shot("road-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("road-menu.png", 1000);
+  QuitFromMenu(b);
+  ExpectACutToldOnBothSides("cut-on-setup", home, a, road, b, relay, "setup");
 }
 
 // The two copies' league of one name differs in its files: each player is
@@ -897,7 +905,6 @@ TEST(HeadToHeadPair, ALeagueGameCutOnTheControllersIsToldOnBothSides) {
   PrepareCopy(road, relayPort);
   PutGameFile(home);
   PutGameFile(road);
-  const auto homeLeagues = LeagueFiles(home), roadLeagues = LeagueFiles(road);
   Relay relay(relayPort, port);
 
   auto cut = [](Script& s, const std::string& who) {
@@ -911,26 +918,7 @@ TEST(HeadToHeadPair, ALeagueGameCutOnTheControllersIsToldOnBothSides) {
   Script b = ToLeagueNetwork("road");
   b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
   cut(b, "road");
-
-  PairResult pair = RunPair("league-cut", home, a, road, b, [&] {
-    bool both = WaitForFile(home, "home-controllers.png", 180) && WaitForFile(road, "road-controllers.png", 180);
-    relay.Kill();
-    return both;
-  });
-  const VoskResult &hr = pair.home, &rr = pair.road;
-  ASSERT_TRUE(pair.started && pair.during) << hr.errors << rr.errors;
-  const char lost[] = "message box: Pigskin '98 MultiPlayer: The connection to the other player has been lost.";
-  for (const VoskResult* r : {&hr, &rr}) {
-    EXPECT_EQ(r->status, 0) << r->errors;
-    EXPECT_NE(r->errors.find(lost), std::string::npos) << r->errors;
-    EXPECT_EQ(r->errors.find(kCancelQuestion), std::string::npos) << r->errors;
-  }
-  EXPECT_TRUE(home.exists("home-menu.png"));
-  EXPECT_TRUE(road.exists("road-menu.png"));
-  EXPECT_EQ(ChangedFiles(homeLeagues, LeagueFiles(home)), "");
-  EXPECT_EQ(ChangedFiles(roadLeagues, LeagueFiles(road)), "");
-  EXPECT_FALSE(home.exists("seen-1.in"));
-  EXPECT_FALSE(road.exists("seen-1.in"));
+  ExpectACutToldOnBothSides("league-cut", home, a, road, b, relay, "controllers");
 }
 
 // The two copies' leagues are at different weeks: the joining copy sends

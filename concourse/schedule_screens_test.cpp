@@ -54,15 +54,8 @@ class Week : public Concourse {
   }
   // The shipped league as it ships, read again.
   void freshLeague() {
-    FreeScheduleScreenState();
-    TradeList none;
-    SaveTradeList(&none, CurrentLeague->GetPath(), CurrentLeague->GetFileName());
-    delete CurrentLeague;
-    CurrentLeague = nullptr;
-    copyLeagues();
-    EnsureQuickStartLeague();
+    freshQuickStartLeague();
     schedule = CurrentLeague->GetSchedule();
-    for (Team* t : teams()) t->SetControl(0);
   }
   CGadget* tableGadget(int number) { return WeekTable() ? WeekTable()->findAnyGadget((int16_t)number) : nullptr; }
   bool shown(int number) {

@@ -42,17 +42,9 @@ class TwoPlayerLeague : public Concourse {
     Concourse::TearDown();
   }
   Schedule* schedule() { return CurrentLeague->GetSchedule(); }
-  // The shipped league as it ships, the current one again.
   void freshLeague() {
-    FreeScheduleScreenState();
     FreeLeagueGameObjects();
-    TradeList none;
-    SaveTradeList(&none, CurrentLeague->GetPath(), CurrentLeague->GetFileName());
-    delete CurrentLeague;
-    CurrentLeague = nullptr;
-    copyLeagues();
-    EnsureQuickStartLeague();
-    for (Team* t : teams()) t->SetControl(0);
+    freshQuickStartLeague();
   }
   // A game file of one league game, as the commissioner writes it.
   void gameFile(const std::string& name, int week, int homeId, int roadId) {

@@ -764,6 +764,20 @@ Script ToLeagueNetwork(const std::string& who) {
   return s;
 }
 
+// The two copies' scripts to the network popup of the league game, the home
+// copy offering the game and the road copy joining it; then goes on in each.
+struct LeagueScripts {
+  Script home, road;
+};
+LeagueScripts OfferAndJoinTheLeagueGame(const std::function<void(Script&, const std::string&)>& then) {
+  LeagueScripts s{ToLeagueNetwork("home"), ToLeagueNetwork("road")};
+  s.home.press(kNetwork, 19, 300);
+  then(s.home, "home");
+  s.road.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  then(s.road, "road");
+  return s;
+}
+
 }  // namespace
 
 // Both copies hold the same league and game file: one offers the league
@@ -786,12 +800,7 @@ TEST(HeadToHeadPair, ALeagueGameBetweenTheCopiesGoesToBothActionGames) {
     s.await(kMenu, 120000).shot(who + "-menu.png", 1000);
     QuitFromMenu(s);
   };
-  Script a = ToLeagueNetwork("home");
-  a.press(kNetwork, 19, 300);
-  toPlay(a, "home");
-  Script b = ToLeagueNetwork("road");
-  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
-  toPlay(b, "road");
+  auto [a, b] = OfferAndJoinTheLeagueGame(toPlay);
 
   PairResult pair = RunPair("league-game", home, a, road, b);
   ASSERT_TRUE(pair.started);
@@ -871,12 +880,7 @@ TEST(HeadToHeadPair, DifferentLeagueFilesDiscontinueTheLeagueGame) {
     s.await(kMenu).shot(who + "-menu.png", 1000);
     QuitFromMenu(s);
   };
-  Script a = ToLeagueNetwork("home");
-  a.press(kNetwork, 19, 300);
-  back(a, "home");
-  Script b = ToLeagueNetwork("road");
-  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
-  back(b, "road");
+  auto [a, b] = OfferAndJoinTheLeagueGame(back);
 
   PairResult pair = RunPair("league-files-differ", home, a, road, b);
   ASSERT_TRUE(pair.started);
@@ -912,12 +916,7 @@ TEST(HeadToHeadPair, ALeagueGameCutOnTheControllersIsToldOnBothSides) {
     s.shot(who + "-lost.png", 60000).press(kControllers, 31, 300).await(kMenu).shot(who + "-menu.png", 1000);
     QuitFromMenu(s);
   };
-  Script a = ToLeagueNetwork("home");
-  a.press(kNetwork, 19, 300);
-  cut(a, "home");
-  Script b = ToLeagueNetwork("road");
-  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
-  cut(b, "road");
+  auto [a, b] = OfferAndJoinTheLeagueGame(cut);
   ExpectACutToldOnBothSides("league-cut", home, a, road, b, relay, "controllers");
 }
 
@@ -934,12 +933,7 @@ TEST(HeadToHeadPair, ALeagueGameOfAnotherWeekIsShutDownOnBothSides) {
     s.await(kMenu, 120000).shot(who + "-menu.png", 1000);
     QuitFromMenu(s);
   };
-  Script a = ToLeagueNetwork("home");
-  a.press(kNetwork, 19, 300);
-  toMenu(a, "home");
-  Script b = ToLeagueNetwork("road");
-  b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
-  toMenu(b, "road");
+  auto [a, b] = OfferAndJoinTheLeagueGame(toMenu);
   PairResult pair = RunPair("league-other-week", home, a, road, b);
   ASSERT_TRUE(pair.started);
   const std::string differs =

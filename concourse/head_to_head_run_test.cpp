@@ -196,6 +196,20 @@ TEST(HeadToHeadRun, DifferentVersionsShutTheGameDown) {
   EXPECT_NE(peer.Out().find("version: different"), std::string::npos) << peer.Out();
 }
 
+// No game is offered at the address: the refresh lists nothing and hides
+// the join button; cancel offers the connection popup again.
+TEST(HeadToHeadRun, ARefreshThatFindsNoGameHidesJoin) {
+  RunFolder f;
+  Script s = ToTheNetworkPopup();
+  s.press(kNetwork, 20, 300).shot("no-game.png", 600).press(kNetwork, 21, 300);
+  s.await(kConnection).press(kConnection, 2, 300);
+  s.await(kMenu).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
+  auto r = RunVosk(f, FreePort(), s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_network_no_game", f.file("no-game.png")));
+}
+
 // The internet service has no module here: the link says so and the
 // connection popup comes back; closing it goes to the main menu.
 TEST(HeadToHeadRun, TheInternetServiceWithoutItsModuleOffersTheConnectionAgain) {

@@ -103,6 +103,21 @@ class FieldGame : public shipped::ShippedFolder {
     DrawStockChoices(g);
     LoadCoachingData(g);
   }
+  // After a walk-back: every player of both teams stands still where the
+  // arrival test took him, within its reach of his spot (once he has
+  // turned to the huddle the test itself reads his heading, not his place).
+  void ExpectEveryoneStandsOnHisSpot() {
+    for (int t = 0; t < 2; ++t) {
+      PLAYER* p[kOnField] = {};
+      GetTeamPlayers(g, t, p);
+      for (int j = 0; j < kOnField; ++j) {
+        if (!p[j]) continue;
+        EXPECT_LT(Distance(p[j]->Position(), WalkBackSpot(t, j)), 360) << t << " " << j;
+        EXPECT_EQ(p[j]->velocityX, 0) << t << " " << j;
+        EXPECT_EQ(p[j]->velocityY, 0) << t << " " << j;
+      }
+    }
+  }
   // Team 1 has the ball and attacks -y: a down from its 25 (a punt on
   // fourth down), or a field goal from the other team's 20.
   void Call(Kind kind, uint16_t seed) {
@@ -410,12 +425,7 @@ TEST_F(FieldGame, ThePlayersWalkBackUnderTheOverviewCamera) {
   }
   EXPECT_GT(steps, 5);
   EXPECT_LT(steps, 300);
-  PLAYER* o[kOnField] = {};
-  GetTeamPlayers(g, 1, o);
-  for (int j = 0; j < kOnField; ++j)
-    if (o[j]) {
-      EXPECT_TRUE(o[j]->Arrived(WalkBackSpot(1, j))) << j;
-    }
+  ExpectEveryoneStandsOnHisSpot();
   EXPECT_TRUE(Matches("field_walk_back"));
   WalkBackEnd(g);
 
@@ -429,6 +439,34 @@ TEST_F(FieldGame, ThePlayersWalkBackUnderTheOverviewCamera) {
       if (p[j]) p[j]->x = WalkBackSpot(t, j).x, p[j]->y = WalkBackSpot(t, j).y;
   }
   EXPECT_FALSE(WalkBackStep(g));
+  WalkBackEnd(g);
+}
+
+// Players who end the play running away from their spots, just past them,
+// turn, come back and stop on them: the walk-back ends well before its
+// 300 steps.
+TEST_F(FieldGame, PlayersRunningPastTheirSpotsTurnAndStopOnThem) {
+  StartFresh();
+  Call(kScrimmagePlay, 11);
+  WalkBackStart(g, 1);
+  ASSERT_TRUE(WalkBackStep(g));
+  for (int t = 0; t < 2; ++t) {
+    PLAYER* p[kOnField] = {};
+    GetTeamPlayers(g, t, p);
+    for (int j = 0; j < kOnField; ++j)
+      if (p[j]) {
+        const FieldPoint spot = WalkBackSpot(t, j);
+        p[j]->x = spot.x;
+        p[j]->y = (int16_t)(spot.y + 75);
+        p[j]->heading = 0;  // along +y, away from the spot
+        p[j]->velocityX = 0;
+        p[j]->velocityY = 60;
+      }
+  }
+  int steps = 0;
+  while (steps < 300 && WalkBackStep(g)) ++steps;
+  EXPECT_LT(steps, 100);
+  ExpectEveryoneStandsOnHisSpot();
   WalkBackEnd(g);
 }
 
@@ -541,6 +579,9 @@ TEST_F(FieldGame, APlayOnTheDriverEndsWithTheWalkBack) {
   EXPECT_EQ(field.ended, 1);
   EXPECT_EQ(steps, 0) << "no walk-back before the play's end";
   EXPECT_GT(field.walkBackSteps, 1) << "the walk-back's steps are drawn";
+  // Everybody walks to his spot and stops there: well before the cap of
+  // 300 steps (30 s between the plays).
+  EXPECT_LT(field.walkBackSteps, 150) << "the walk-back ran toward its cap";
   EXPECT_EQ(settings().mode, kCameraBroadcast);
   EXPECT_EQ(before, Block()) << "the camera is back as it was";
 }

@@ -32,6 +32,9 @@ struct WalkBack {
   int32_t mode = 0;
   bool first = true;
   FieldPoint spots[2][sim::kOnField] = {};
+  // Who has reached his spot: he stays there, whatever the arrival test
+  // reads once he has turned to the huddle.
+  bool onSpot[2][sim::kOnField] = {};
   FieldPoint face[2] = {};
 };
 WalkBack g_walk;
@@ -87,7 +90,8 @@ bool WalkBackStep(sim::GameDriver& g) {
         if (!pl) continue;
         pl->anim.SetSequenceLoop(kWalkSequence);
         pl->stateFlags &= (uint8_t)~(sim::kStateLeads | sim::kStateHeld);
-        pl->turnRate = 0;
+        pl->turn = 0;
+        g_walk.onSpot[team][j] = false;
         pl->heading = HeadingTo(pl->Position(), spot);
       }
       g_walk.face[team] = {g_walk.spots[team][0].x, g_walk.spots[team][8].y};
@@ -107,15 +111,25 @@ bool WalkBackStep(sim::GameDriver& g) {
       sim::PLAYER* pl = players[j];
       if (!pl) continue;
       const FieldPoint spot = g_walk.spots[team][j];
-      if (!pl->Arrived(spot)) {
-        const int speed = std::min<int>(pl->topSpeed, g.movement.speed);
+      if (!g_walk.onSpot[team][j] && !pl->Arrived(spot)) {
+        // Steered toward a spot: never more speed than the way left, so
+        // that he slows onto it rather than running past.
+        const int speed =
+            std::min({(int)pl->topSpeed, (int)g.movement.speed, sim::Distance(pl->Position(), spot)});
         pl->anim.Advance();
         pl->TurnAndRun(HeadingTo(pl->Position(), spot), speed);
         const FieldPoint next = sim::ClampToSurround({(int16_t)(pl->x + pl->velocityX), (int16_t)(pl->y + pl->velocityY)});
         pl->x = next.x, pl->y = next.y;
         pl->heading = (uint8_t)(pl->heading + pl->turn);
         walking = true;
-      } else if (offence) {
+        continue;
+      }
+      if (!g_walk.onSpot[team][j]) {
+        g_walk.onSpot[team][j] = true;
+        pl->velocityX = pl->velocityY = 0;
+        pl->turn = 0;
+      }
+      if (offence) {
         pl->anim.SetSequence(kHuddleSequence);
         pl->heading = HeadingTo(pl->Position(), g_walk.face[team]);
       } else {

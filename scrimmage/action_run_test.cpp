@@ -844,10 +844,10 @@ TEST_F(ActionRun, TheRestOfTheSeasonInTheActionGameEndsWithItsChampion) {
 }  // namespace
 
 // Virtual times of the exhibition's frames: the instant-replay choice after
-// the opening kick-off's return (the play calls between pass in well under
-// a second), and the snap that follows.
-constexpr int kPlayCallShotMs = 62500;
-constexpr int kFieldShotMs = 66000;
+// the opening kick-off's return, over the walk-back, and the line-up of the
+// snap that follows.
+constexpr int kReplayChoiceShotMs = 36000;
+constexpr int kFieldShotMs = 40500;
 
 // An exhibition between two computer teams of the shipped league, six-minute
 // quarters, played on screen from the pre-game screen and the coin toss
@@ -894,7 +894,7 @@ void PlayExhibitionTwice(ActionRun& t, RunFolder runs[2], const std::vector<int>
 // The same frames in both runs up to the first plays (the kick-off's call,
 // the replay choice and a snap).
 TEST_F(ActionRun, AnExhibitionOnScreenRepeatsItsFirstCallsWithItsSeed) {
-  const std::vector<int> times = {17000, kPlayCallShotMs, kFieldShotMs};
+  const std::vector<int> times = {17000, kReplayChoiceShotMs, kFieldShotMs};
   RunFolder runs[2];
   PlayExhibitionTwice(*this, runs, times);
   if (HasFatalFailure()) return;
@@ -904,7 +904,7 @@ TEST_F(ActionRun, AnExhibitionOnScreenRepeatsItsFirstCallsWithItsSeed) {
     EXPECT_EQ(runs[0].read(n), runs[1].read(n)) << n;
   }
   EXPECT_TRUE(golden::CapturedFrameMatches("exhibition_replay_choice",
-                                           runs[0].file("at" + std::to_string(kPlayCallShotMs) + ".png")));
+                                           runs[0].file("at" + std::to_string(kReplayChoiceShotMs) + ".png")));
   EXPECT_TRUE(
       golden::CapturedFrameMatches("exhibition_field", runs[0].file("at" + std::to_string(kFieldShotMs) + ".png")));
 }
@@ -930,16 +930,16 @@ TEST_F(ActionRun, AnExhibitionWithoutItsCommentaryGivesTheSameResultForItsSeed) 
 // The keyboard run: the person presses fire once a second until Escape;
 // the frames of a play call on the person's panel and of the question.
 constexpr int kKeyboardQuitMs = 120000;
-constexpr int kKeyboardCallShotMs = 110000;
+constexpr int kKeyboardCallShotMs = 105500;
 constexpr int kKeyboardQuestionShotMs = 121000;
 
 // A person at the keyboard (side 0, the road team here) against the
 // computer in a watched exhibition: fire (Enter) now and then answers the
 // toss and the instant-replay choice and makes the person's panel ready
 // with the play its focus is on, while the computer's panel only tells that
-// it has called; Escape asks its question (in a play call "OK to quit the
-// game? (Y/N) ", on the field "OK to save the game? (Y/N)") and Y leaves
-// the game unfinished.
+// it has called; Escape on the field asks "OK to quit the game? (Y/N) ",
+// the first Y takes it and brings the exhibition's "OK to save the game?
+// (Y/N) " (the frame kept), and the second Y leaves the game unfinished.
 TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
   handoff::GdiBlock gdi = GoodGdi();
   gdi.gameSim = 1;

@@ -73,6 +73,8 @@ void ModuleFrameServices::PumpMessages() { WaitForMessageQueueToEmpty(1); }
 
 void ModuleFrameServices::HandleKeyCommand(int key) { KeyCommand(key); }
 
+bool ModuleFrameServices::AnyKeyOrButton() { return ::AnyKeyOrButton(); }
+
 void ModuleFrameServices::RunGameSettings() { ::RunGameSettings(driver()); }
 
 void ModuleFrameServices::RunDetailOptions() { ::RunDetailOptions(driver()); }

@@ -47,6 +47,7 @@ class ModuleFrameServices : public GameFrameServices {
   void PumpMessages() override;
   // The tick's key command (key_commands.h).
   void HandleKeyCommand(int key) override;
+  bool AnyKeyOrButton() override;
   // The settings screens (settings_screens.h).
   void RunGameSettings() override;
   void RunDetailOptions() override;

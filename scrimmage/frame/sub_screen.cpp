@@ -539,6 +539,9 @@ int SubstitutionWindow::handleKeys() {
     if (list_[(int)mode_].selection != before) playSound(kMoveSound);
     return 0;
   }
+  // The links are this layout's: the screen under it may have drawn its
+  // own regions since the last step.
+  BoxSelectRegion(l, l->current);
   const int r = NextRegionInDirection(nav_, l->current, d);
   if (r > 0) {
     l->current = r;

@@ -312,10 +312,14 @@ TEST_F(SubScreenTest, TheListByKeysAndByThePointer) {
   EXPECT_EQ(w.PressList(kRegionPressed, top + 1 * kSubLineHeight + 2), 0);
   EXPECT_EQ(w.selection(), 8);
   EXPECT_EQ(w.PressList(kRegionPressed, top + 1 * kSubLineHeight + 2), kSubList);
-  // Right goes to "OK", down from it to "SUBSTITUTION SET".
+  // Right goes to "OK", down from it to "SUBSTITUTION SET", even when the
+  // play-calling screen has drawn its own regions since the last step (as
+  // its clocks do in every pass).
+  BoxSelectRegion(PlaySel().layouts.board.get(), 1);
   SideInput[0] = kCtlRight;
   w.Step();
   EXPECT_EQ(l->current, kSubOk);
+  BoxSelectRegion(PlaySel().layouts.board.get(), 1);
   SideInput[0] = kCtlDown;
   w.Step();
   EXPECT_EQ(l->current, kSubSetButton);

@@ -20,6 +20,11 @@ class HeadlessFrameServices : public FrameServices {
   void PumpMessages() override;
   [[noreturn]] void ExitModule(int32_t next) override;
   void HandleKeyCommand(int) override {}
+  // Nobody presses anything here.
+  bool AnyKeyOrButton() override {
+    PumpMessages();
+    return false;
+  }
 
   void CoinToss() override;
   void SecondHalfChoice() override;

@@ -807,10 +807,7 @@ void EndOfPlay(GameDriver& g) {
       InstantReplayPrompt(g, n);
       if (g.presentation.AnnouncerIsSpeaking()) g.presentation.StopCommentary();
     } else {
-      for (int i = 0; i < 3000 && g.presentation.AnnouncerIsSpeaking(); ++i) {
-        g.frame.PumpMessages();
-        SleepUntil(GetTickCount() + 10);
-      }
+      WaitForCommentary(g);
     }
   }
   ReleasePlay(g);
@@ -971,6 +968,16 @@ void SetupPracticeSituation(GameDriver& g) {
   }
   s.playKind = s.pendingPlayKind = kPlayScrimmage;
   Ending(g, kEndPracticeRepeat, 0);
+}
+
+void WaitForCommentary(GameDriver& g) {
+  for (int i = 0; i < 3000 && g.presentation.AnnouncerIsSpeaking(); ++i) {
+    if (g.frame.AnyKeyOrButton()) {
+      g.presentation.StopCommentary();
+      return;
+    }
+    SleepUntil(GetTickCount() + 10);
+  }
 }
 
 bool ChoicePrompt(GameDriver& g, const char* title, int kind, int seconds, int team) {

@@ -90,6 +90,9 @@ void QueueSettingsMenu(GameDriver& g, int kind);
 void RunSettingsRequest(GameDriver& g, int kind);
 void SetupPracticeSituation(GameDriver& g);
 // A choice box: true for the first button. team -1: addressed to nobody.
+// While the commentary of the play speaks (at most 3000 steps of 10 ms):
+// a key or a button pressed meanwhile is taken and cuts it off.
+void WaitForCommentary(GameDriver& g);
 bool ChoicePrompt(GameDriver& g, const char* title, int kind, int seconds, int team);
 void InstantReplayPrompt(GameDriver& g, int seconds);
 void ContinuePrompt(GameDriver& g, int seconds);

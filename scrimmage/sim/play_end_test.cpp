@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game_driver.h"
+#include "headless_services.h"
 #include "play_events.h"
 #include "summary.h"
 #include "scrimmage/frame/random.h"
@@ -369,6 +370,55 @@ TEST_F(PlayEnd, PracticeSituations) {
     EXPECT_GE(yards, c.minYards);
     EXPECT_LE(yards, c.maxYards);
     EXPECT_EQ(g.play.playEnding, kEndPracticeRepeat);
+  }
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// The frame of a person who presses a key (or a button) at one poll.
+class PressingFrame : public HeadlessFrameServices {
+ public:
+  bool AnyKeyOrButton() override { return ++polls == pressAt; }
+  int polls = 0;
+  int pressAt = -1;  // never
+};
+
+// A commentary that speaks for a number of questions, or until cut off.
+class TimedCommentary : public HeadlessPresentationServices {
+ public:
+  bool AnnouncerIsSpeaking() override { return !stopped && ++asked <= speaksFor; }
+  void StopCommentary() override { ++stopped; }
+  int asked = 0, speaksFor = 0, stopped = 0;
+};
+
+// After a play with nothing to show, the game waits for the commentary to
+// finish; a key pressed meanwhile is taken and cuts it off.
+TEST(CommentaryWait, AKeyCutsTheCommentaryOffAndIsTaken) {
+  struct Case {
+    int pressAt, speaksFor;
+    int polls, stopped;
+  };
+  const Case cases[] = {
+      {5, 100, 5, 1},       // pressed during the sentence: cut off there
+      {-1, 20, 20, 0},      // nobody presses: the sentence ends by itself
+      {30, 20, 20, 0},      // pressed after the sentence: not taken here
+      {1, 0, 0, 0},         // silent: no wait, no poll
+      {-1, 5000, 3000, 0},  // a sentence that never ends: 3000 steps at most
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pressAt);
+    PressingFrame frame;
+    frame.pressAt = c.pressAt;
+    TimedCommentary commentary;
+    commentary.speaksFor = c.speaksFor;
+    GameDriver g(frame, commentary);
+    WaitForCommentary(g);
+    EXPECT_EQ(frame.polls, c.polls);
+    EXPECT_EQ(commentary.stopped, c.stopped);
   }
 }
 

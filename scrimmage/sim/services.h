@@ -50,6 +50,10 @@ class FrameServices {
   [[noreturn]] virtual void ExitModule(int32_t next) = 0;
   // The in-game key command of a tick (a scan code, 0 for none).
   virtual void HandleKeyCommand(int key) = 0;
+  // Pumps the messages and reads the controls (which takes the key of the
+  // poll): true when a key other than the numeric keypad's or a button
+  // was pressed.
+  virtual bool AnyKeyOrButton() = 0;
 
   // Game flow.
   virtual void CoinToss() = 0;

@@ -4,6 +4,7 @@
 // damaged game.in, and the same game as the driver plays it alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -964,4 +965,90 @@ TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
       golden::CapturedFrameMatches("keyboard_play_call", f.file("at" + std::to_string(kKeyboardCallShotMs) + ".png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_quit_question",
                                            f.file("at" + std::to_string(kKeyboardQuestionShotMs) + ".png")));
+}
+
+// The samples of a recorded mix (16-bit PCM in a RIFF file) louder than a
+// level; -1 when the file is not such a wave.
+long LoudSamples(const std::string& bytes, int level) {
+  auto u32 = [&](size_t at) {
+    return (uint32_t)(uint8_t)bytes[at] | (uint32_t)(uint8_t)bytes[at + 1] << 8 |
+           (uint32_t)(uint8_t)bytes[at + 2] << 16 | (uint32_t)(uint8_t)bytes[at + 3] << 24;
+  };
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return -1;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t size = u32(at + 4);
+    if (bytes.compare(at, 4, "data") == 0) {
+      long loud = 0;
+      for (size_t i = at + 8; i + 2 <= bytes.size() && i < at + 8 + size; i += 2) {
+        const int v = (int16_t)((uint8_t)bytes[i] | (uint8_t)bytes[i + 1] << 8);
+        if (v > level || v < -level) ++loud;
+      }
+      return loud;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return -1;
+}
+
+// A person at the keyboard (side 1, the home team, at the intermediate
+// action level) drives against the computer in a watched exhibition: fire
+// answers the toss and the first prompts and snaps; on the play-calling
+// screen of a second down the person takes a time-out with the second
+// button held and fire, goes left to "SUBSTITUTION", puts a spot's first
+// free candidate in on the substitution screen, goes right to "OK", then
+// down onto a play and calls it with two quick presses; on the field fire
+// snaps and the arrows steer. Frames are kept every second (the same shots
+// keep the run's timing); the recorded mix holds the game's sound.
+TEST_F(ActionRun, APersonAtTheKeyboardTakesATimeOutSubstitutesAndRunsAPlay) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[1].inputDevice = 16;
+  gdi.side[1].playCalling = 1;
+  gdi.side[1].arcade = 1;
+  RunFolder f;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  std::vector<std::pair<int, std::string>> lines;
+  auto line = [&](int ms, const std::string& what) { lines.emplace_back(ms, what); };
+  auto key = [&](int ms, int vk, int hold = 200) {
+    line(ms, "keydown " + std::to_string(vk));
+    line(ms + hold, "keyup " + std::to_string(vk));
+  };
+  constexpr int kEnter = 13, kCtrl = 17, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+  for (int ms = 2000; ms < 40000; ms += 1000) key(ms, kEnter);
+  line(49000, "keydown 17");  // the second button held: fire asks for the time-out
+  key(49100, kEnter);
+  line(49400, "keyup " + std::to_string(kCtrl));
+  key(54000, kLeft);  // "SUBSTITUTION"
+  key(54600, kEnter);
+  for (int ms : {56000, 57000, 58000, 59000}) key(ms, kEnter);  // a spot, its candidates, one in
+  key(60500, kRight);  // "OK"
+  key(61200, kEnter);
+  key(62500, kDown);  // onto a play, called by two quick presses
+  key(63500, kEnter, 100);
+  key(63800, kEnter, 100);
+  key(67000, kEnter);  // the snap
+  key(68000, kUp, 3000);
+  key(69000, kRight, 1000);
+  for (int ms = 1000; ms < 95000; ms += 1000) line(ms, "shot s" + std::to_string(ms) + ".png");
+  line(95000, "key 27");
+  for (int k = 1; k <= 4; ++k) line(95000 + 700 * k, "key 89");
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string script;
+  for (const auto& l : lines) script += std::to_string(l.first) + " " + l.second + "\n";
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = script;
+  o.env = {"ASAN_OPTIONS=detect_leaks=0", "RIDGEBACK_SOUND_RECORD=" + f.file("mix.wav")};
+  o.timeoutSeconds = 600;
+  VoskResult r = runVosk(f, o);
+  KeepFrames(f, "keyboard-drive-");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_FALSE(f.exists("game.out"));
+  EXPECT_TRUE(f.exists("game.sav"));
+  // The time-out taken (two left, the clocks stopped), the candidate in on
+  // the substitution screen, and the steered carrier on the field.
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_timeout", f.file("s50000.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_substitution", f.file("s60000.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_run", f.file("s69000.png")));
+  EXPECT_GT(LoudSamples(f.read("mix.wav"), 2000), 10000) << "the game's commentary and effects";
 }

@@ -47,13 +47,16 @@ class TwoPlayerLeague : public Concourse {
     freshQuickStartLeague();
   }
   // A game file of one league game, as the commissioner writes it.
-  void gameFile(const std::string& name, int week, int homeId, int roadId) {
+  void gameFile(const std::string& name, int week, int homeId, int roadId, const std::string& league = "") {
     interludetest::SideSpec home, road;
     home.team = homeId;
     road.team = roadId;
     interludetest::QueuedGame g{interludetest::MakeGdi(home, road, 1), true, week};
     // The league's folder as the writer names it, found from any folder.
-    for (handoff::GdiSide& side : g.gdi.side) side.leaguePath = CurrentLeague->GetPath();
+    for (handoff::GdiSide& side : g.gdi.side) {
+      side.leaguePath = CurrentLeague->GetPath();
+      if (!league.empty()) side.leagueName = league;
+    }
     interludetest::WriteFile(file(name), interludetest::GameIn({g}));
   }
   // Every game of the weeks before `week` played, and the league kept.
@@ -93,7 +96,7 @@ TEST_F(TwoPlayerLeague, TheLeagueAnswersForTheGameOfTheFile) {
   const Case cases[] = {
       {"the week's game", 1},         {"the season complete", 0}, {"a week off for the home team", -1},
       {"a played game", -3},          {"a pending trade", -2},    {"no such file", -1},
-      {"not a game file", -1},
+      {"not a game file", -1},        {"a league the folder does not hold", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -119,7 +122,7 @@ TEST_F(TwoPlayerLeague, TheLeagueAnswersForTheGameOfTheFile) {
       SaveTradeList(&list, CurrentLeague->GetPath(), CurrentLeague->GetFileName());
     }
     save();
-    gameFile("GAME0101.IN", week, homeId, roadId);
+    gameFile("GAME0101.IN", week, homeId, roadId, what == "a league the folder does not hold" ? "NOSUCH" : "");
     if (what == "not a game file") leaguetest::writeFile(file("GAME0101.IN"), "not a game");
     const char* name = what == "no such file" ? "GAME9999.IN" : "GAME0101.IN";
     HeadToHeadSetup();

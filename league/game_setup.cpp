@@ -434,6 +434,13 @@ int32_t Game::LoadGameIn(int n, int level, char* homeCity, char* roadCity) {
     }
     if (leagueGameType_ == kRegularSeasonGame && level > 0) {
       if (n == 1 && side == 0) {
+        // A game file the player chose for a game between two machines may
+        // name a league this folder lacks: refused, with the league kept.
+        if (!present && RemoteSettings.mode == 2) {
+          readError_ = std::string("game.org: no league ") + scratchName_ + " in " + scratchPath_;
+          mono.printf("%s\n", readError_.c_str());
+          return 1;
+        }
         delete CurrentLeague;
         CurrentLeague = nullptr;
         if (!present) FatalError("Game", __LINE__, 47);

@@ -352,6 +352,26 @@ LRESULT ActionWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   return ibDefWindowProc(wnd, msg, wp, lp);
 }
 
+namespace {
+
+// A chat line came in.
+void OnChatAlert() { GameSound.Play(150, 1, 5); }
+
+// What the link runs while it waits: messages pumped while the other player
+// is there; a lost connection told, and the front end next.
+void OnLinkMessage() {
+  const bool connected = !AMultiPlayer.IsInitialized() || AMultiPlayer.IsOtherPlayerStillConnected();
+  if (!AMultiPlayer.IsOver() && connected) {
+    WaitForMessageQueueToEmpty(0);
+    return;
+  }
+  if (!connected) AMultiPlayer.ConnectionLost();
+  GlueApp.SetExitFlag(0);
+  ExitModule(1);
+}
+
+}  // namespace
+
 int ActionMain() {
   released = false;
   requesterFilesOpen = false;
@@ -361,6 +381,11 @@ int ActionMain() {
   SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)ActionWndProc);
   SetAssertHandler(reportAssert);
   SetSystemErrorHandler(reportSystemError);
+  if (AMultiPlayer.IsActive()) {
+    AMultiPlayer.SetChatAlertProc(OnChatAlert);
+    AMultiPlayer.SetMsgProc(OnLinkMessage);
+    AMultiPlayer.SetEndOfGameCallback(nullptr);
+  }
   game = new ActionGame();
   try {
     StartModuleServices();

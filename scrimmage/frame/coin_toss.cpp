@@ -13,12 +13,14 @@
 #include "fatal.h"
 #include "flic.h"
 #include "palettes.h"
+#include "peer_exchange.h"
 #include "pointer.h"
 #include "random.h"
 #include "requester_kit.h"
 #include "screen_state.h"
 #include "screens.h"
 #include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/lockstep.h"
 #include "scrimmage/sim/toss.h"
 #include "sound.h"
 #include "text.h"
@@ -159,6 +161,32 @@ int TossQuestion(const char* title, const char* text, bool lowered) {
   return answer;
 }
 
+namespace {
+
+// A question of the toss on the machine of the team asked (peer_exchange.h).
+struct TossAsk {
+  const char* title;
+  const char* text;
+  bool lowered;
+  static int Run(void* c) {
+    auto* a = static_cast<TossAsk*>(c);
+    return TossQuestion(a->title, a->text, a->lowered);
+  }
+};
+
+struct ChoiceAsk {
+  const char* title;
+  const char* question;
+  const char* choices;
+  int byDefault;
+  static int Run(void* c) {
+    auto* a = static_cast<ChoiceAsk*>(c);
+    return AskChoice(a->title, a->question, a->choices, -1, nullptr, a->byDefault, 0);
+  }
+};
+
+}  // namespace
+
 void TossAnswer(sim::GameDriver& game, int chooser, int choice, const char* text) {
   (void)text;
   chooser &= 1;
@@ -169,7 +197,7 @@ void TossAnswer(sim::GameDriver& game, int chooser, int choice, const char* text
   ArmComputerSides();
   char question[160];
   int answer = 0;
-  const bool computer = GetSideController(other) == kControllerComputer;
+  const bool computer = sim::ComputerSide(other);
   if (choice == sim::kTossReceive || choice == sim::kTossKick) {
     std::snprintf(question, sizeof question, "%s: %s chooses to %s. Choose goal to defend.",
                   game.setup.team[other].name, game.setup.team[chooser].name,
@@ -177,12 +205,14 @@ void TossAnswer(sim::GameDriver& game, int chooser, int choice, const char* text
     // A computer's goal decides which goal each team defends: the
     // simulation generator's draw.
     const int byDefault = computer ? sim::ComputerSecondAnswer(choice, SimulationRandom) : 0;
-    answer = AskChoice(title.c_str(), question, "North\0South\0", -1, nullptr, byDefault, 0);
+    ChoiceAsk ask{title.c_str(), question, "North\0South\0", byDefault};
+    answer = LinkedAnswer(game, other, ChoiceAsk::Run, &ask);
   } else {
     std::snprintf(question, sizeof question, "%s: %s chooses to defend %s goal. Choose to receive or kick?",
                   game.setup.team[other].name, game.setup.team[chooser].name,
                   choice == sim::kTossDefendSouth ? "South" : "North");
-    answer = AskChoice(title.c_str(), question, "Receive\0Kick\0", -1, nullptr, 0, 0);
+    ChoiceAsk ask{title.c_str(), question, "Receive\0Kick\0", 0};
+    answer = LinkedAnswer(game, other, ChoiceAsk::Run, &ask);
   }
   sim::ApplyTossAnswers(game.situation, chooser, choice, answer);
 }
@@ -198,7 +228,13 @@ void AttendedCoinToss(sim::GameDriver& game) {
   ArmComputerSides();
   // Below the clip; a fixed default, so that the call never depends on the
   // presentation generator.
-  const int call = AskChoice(caller.c_str(), nullptr, "Heads\0Tails\0", kCallRow, TossFrame, 0, 0);
+  struct CallAsk {
+    const char* caller;
+    static int Run(void* c) {
+      return AskChoice(static_cast<CallAsk*>(c)->caller, nullptr, "Heads\0Tails\0", kCallRow, TossFrame, 0, 0);
+    }
+  } callAsk{caller.c_str()};
+  const int call = LinkedAnswer(game, 0, CallAsk::Run, &callAsk);
   PlayWave(call == 0 ? kWaveHeads : kWaveTails);
   // The flip to its loop and six frames more, then the fall to its end.
   int after = 0;
@@ -228,7 +264,8 @@ void AttendedCoinToss(sim::GameDriver& game) {
   game.tossRecord = sim::TossRecordFor(winner);
   const std::string title = Capitals(game.setup.team[winner].name) + "\nwins the toss";
   ActiveSide = (int16_t)winner;
-  const int choice = TossQuestion(title.c_str(), TossWindText(game), false);
+  TossAsk winnerAsk{title.c_str(), TossWindText(game), false};
+  const int choice = LinkedAnswer(game, winner, TossAsk::Run, &winnerAsk);
   TossAnswer(game, winner, choice, TossWindText(game));
   HidePointers();
 }
@@ -238,7 +275,8 @@ void AttendedSecondHalf(sim::GameDriver& game) {
   const int chooser = sim::SecondHalfChooser(game.tossRecord);
   ActiveSide = (int16_t)chooser;
   const std::string title = Capitals(game.setup.team[chooser].name);
-  const int choice = TossQuestion(title.c_str(), TossWindText(game), true);
+  TossAsk chooserAsk{title.c_str(), TossWindText(game), true};
+  const int choice = LinkedAnswer(game, chooser, TossAsk::Run, &chooserAsk);
   TossAnswer(game, chooser, choice, TossWindText(game));
   HidePointers();
 }

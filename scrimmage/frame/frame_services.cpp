@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "kick_meter.h"
 #include "overlays.h"
+#include "peer_exchange.h"
 #include "referee_clip.h"
 #include "requester_kit.h"
 #include "screen_state.h"
@@ -30,6 +31,10 @@ GameFrameServices::~GameFrameServices() {
 
 // The set-up as it stands now (the game's start fills it after Attach).
 void GameFrameServices::show() { ShowGame(shown_); }
+
+void GameFrameServices::RemotePauseDialog() {
+  if (shown_) ::RemotePauseDialog(*shown_);
+}
 
 void GameFrameServices::CoinToss() {
   show();

@@ -34,6 +34,8 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   // Exhibition and league games outside two-player games: "OK to view game
   // statistics? (Y/N) "; yes saves the game in progress.
   bool AskViewStatistics() override;
+  // The other side's pause: its dialog until the other side resumes.
+  void RemotePauseDialog() override;
 
  private:
   void show();

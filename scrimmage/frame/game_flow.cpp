@@ -38,6 +38,7 @@
 #include "scrimmage/sim/play_setup.h"
 #include "scrimmage/sim/plan.h"
 #include "overlays.h"
+#include "peer_exchange.h"
 #include "scrimmage/sim/fatigue.h"
 #include "scrimmage/sim/play_log.h"
 #include "scrimmage/sim/situation.h"
@@ -302,7 +303,10 @@ void LoadAttendedGame(ActionGame& game) {
     if (GameAnnouncer.InitAnnouncer(hwndApp, teams) && g.situation.quarter == 0 && !platform::fileExists(kGameSav))
       GameAnnouncer.AnnounceWelcome();
   }
-  if (!g.setup.Practice()) ChooseStartCamera(g.setup);
+  if (AMultiPlayer.IsActive())
+    LinkSessionCamera();
+  else if (!g.setup.Practice())
+    ChooseStartCamera(g.setup);
   vm_setpage(vm_buffptr, 0);
   RefreshCursor();
   checkJoy();
@@ -342,7 +346,8 @@ bool BeginSession(ActionGame& game, std::string* error) {
   // The settings of "a.cfg" and [GroundRules] (stored when the module ends,
   // outside unattended games), under game.in's own values.
   LoadGameSettings();
-  const sim::GameSetup setup = SessionSetup(game.in, CurrentGameSettings());
+  sim::GameSetup setup = SessionSetup(game.in, CurrentGameSettings());
+  LinkSessionSetup(g, setup);
   // Nobody listens to an unattended game: no wave may steer its timing,
   // so that a seeded game plays as it does on the driver alone.
   if (setup.Unattended()) GameSound.Enable(0);

@@ -8,6 +8,7 @@
 #include "fatal.h"
 #include "files.h"
 #include "fonts.h"
+#include "peer_exchange.h"
 #include "pointer.h"
 #include "random.h"
 #include "requester_kit.h"
@@ -21,6 +22,7 @@
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/sim/checks.h"
 #include "scrimmage/sim/game_driver.h"
+#include "twoplayer/multiplayer.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
 
@@ -76,7 +78,9 @@ void present() {
 // One game tick when its time has come; a seeded game steps by the
 // simulation generator, so that it repeats.
 void stepPlayCallTime() {
-  if (GlueApp.ASeedIsSet()) {
+  if (twoPlayer()) {
+    SyncPlaySelectTime(game());
+  } else if (GlueApp.ASeedIsSet()) {
     if (SimulationRandom.Random(4) == 0) StepGameTime();
   } else if (FrameTimer.Expired()) {
     StepGameTime();
@@ -473,6 +477,10 @@ int16_t HandlePanelAction(int region) {
       return 0;
     case kRegionSubstitution: {
       if (!g.personnel[t].calledPlay) return 0;
+      if (twoPlayer()) {
+        SendPauseToPeer(0);
+        if (!ScreenGame().pausedByPeer) return 0;
+      }
       sim::AssignCalledPersonnel(g, t);
       g.rosters[t].ApplyEnergyToPlayers();
       r.flags |= kCallSubstituting;
@@ -516,7 +524,10 @@ int16_t HandlePanelAction(int region) {
     g.select.teamConcerned = g.situation.offence;
     if (!twoPlayer() && g.selectFlags.defenceTimeout && ready(g.situation.offence))
       g.select.teamConcerned = g.situation.defence;
-    if (bothRules) return kLoopDelay;
+    if (bothRules) {
+      if (twoPlayer() && AMultiPlayer.GetSyncInput() == kPeerCalled) PassOnDelayOfGame(g);
+      return kLoopDelay;
+    }
     g.situation.gameClock.Stop();
     return 0;
   }
@@ -683,6 +694,7 @@ int16_t substitutionStep(int t, LoopState& st) {
   PlaySelPanel& p = panelOf(t);
   st.substitutionsMade = true;
   if (!p.substitution || !p.substitution->Step()) {
+    if (twoPlayer()) SendResumeToPeer();
     record(t).flags &= (uint8_t)~kCallSubstituting;
     if (BoxLayout* l = layoutOf(t)) {
       BoxSelectRegion(l, p.focus);
@@ -796,10 +808,14 @@ int32_t PlaySelectLoop(int32_t listType) {
   int16_t v = 0;
   while (!v) {
     if (!PumpScreenMessages() || moduleLeaving()) return -1;
+    if (twoPlayer() && (v = CheckPeerEvents(g, listType)) != 0) break;
     PlayBreakSounds(false);
     vm_dstptr = vm_buffptr;
     RefreshCursor();
-    if (sim::ClocksMayRun(g)) stepPlayCallTime();
+    if (sim::ClocksMayRun(g)) {
+      stepPlayCallTime();
+      if (twoPlayer()) ShowPeerCallNotice(g);
+    }
     // The simulation's clock update draws nothing: the screen draws both.
     DrawGameClock();
     DrawPlayClock();
@@ -819,8 +835,12 @@ int32_t PlaySelectLoop(int32_t listType) {
   }
   PlayBreakSounds(true);
   if (v == kLoopSettings || v == 6 || v == 7 || v == 8) present();
+  if (twoPlayer() && v == kLoopChosen) v = ExchangeCalledPlays(g, listType, v, st.substitutionsMade);
   for (int t = 0; t < 2; ++t) {
-    if (panelOf(t).substitution) panelOf(t).substitution->Close();
+    if (panelOf(t).substitution && panelOf(t).substitution->IsOpen()) {
+      panelOf(t).substitution->Close();
+      if (twoPlayer()) SendResumeToPeer();
+    }
     record(t).flags &= (uint8_t)~(kCallSubstituting | kCallInteractive);
     erasePointer(t);
     sim::AssignCalledPersonnel(g, t);
@@ -837,7 +857,9 @@ int32_t PlaySelectLoop(int32_t listType) {
       g.select.teamConcerned = g.situation.offence;
       v = kLoopFieldGoal;
     }
-    if (computerTeam(g.situation.defence)) sim::DefenceReadsOffence(g);
+    // Two machines: the defence has sent its call before it sees the
+    // offence's, and must play what it sent.
+    if (computerTeam(g.situation.defence) && !twoPlayer()) sim::DefenceReadsOffence(g);
   }
   for (int t = 0; t < 2; ++t) Pointers[t].SetShape(nullptr, 0, 0);
   return v - 1;

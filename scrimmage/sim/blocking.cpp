@@ -7,6 +7,7 @@
 #include "carrier.h"
 #include "checks.h"
 #include "game_driver.h"
+#include "lockstep.h"
 #include "movement.h"
 #include "play_events.h"
 #include "play_setup.h"
@@ -616,7 +617,7 @@ bool BreakAway(PLAYER& p, const PLAYER& other) {
   if (IsControlled(p)) {
     const uint16_t dirs = SideInput[p.team & 1] & kCtlDirections;
     if (!dirs) return false;
-    wanted = ControlHeading(dirs, g.presentation.CameraHeading());
+    wanted = ControlHeading(dirs, SteeringHeading(g, p.team));
     tolerance = 80;
   } else if (p.job == kJobPursue || (p.job >= kJobRunDefence && p.job <= kJobPassRush2)) {
     wanted = Heading(p, PointOfInterest(g));

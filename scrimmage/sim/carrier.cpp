@@ -6,6 +6,7 @@
 #include "blocking.h"
 #include "checks.h"
 #include "game_driver.h"
+#include "lockstep.h"
 #include "summary.h"
 #include "movement.h"
 #include "passing.h"
@@ -370,7 +371,7 @@ void UserSteer(PLAYER& p) {
   GameDriver& g = p.game();
   const uint16_t dirs = SideInput[p.team & 1] & kCtlDirections;
   if (dirs)
-    p.TurnAndRun(ControlHeading(dirs, g.presentation.CameraHeading()), p.topSpeed);
+    p.TurnAndRun(ControlHeading(dirs, SteeringHeading(g, p.team)), p.topSpeed);
   else
     p.Brake();
 }
@@ -379,7 +380,7 @@ void UserDive(PLAYER& p) {
   GameDriver& g = p.game();
   const uint16_t dirs = SideInput[p.team & 1] & kCtlDirections;
   if (dirs) {
-    p.TurnToward(ControlHeading(dirs, g.presentation.CameraHeading()));
+    p.TurnToward(ControlHeading(dirs, SteeringHeading(g, p.team)));
     p.heading = (uint8_t)(p.heading + p.turn);
     p.turn = 0;
     Dive(p);

@@ -11,6 +11,7 @@
 #include "field_tick.h"
 #include "formation.h"
 #include "kicks.h"
+#include "lockstep.h"
 #include "passing.h"
 #include "penalties.h"
 #include "plan.h"
@@ -239,13 +240,13 @@ void GameDriver::SimTick() {
   ReadSideInputs();
   inTickInput = false;
   const int key = ControlKey;
-  // A two-player game's pause and its lockstep exchange of the control
-  // words come here.
+  LinkTickStep(*this);
   frame.HandleKeyCommand(key);
   if (steps.moveEverything) steps.moveEverything();
   if (steps.isPlayOver && steps.isPlayOver() && steps.endOfPlay) steps.endOfPlay();
   StepGameTime();
   tickParity ^= 1;
+  WriteTickHash(*this);
 }
 
 }  // namespace sim

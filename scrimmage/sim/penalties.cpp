@@ -8,6 +8,7 @@
 #include "checks.h"
 #include "formation.h"
 #include "game_driver.h"
+#include "lockstep.h"
 #include "movement.h"
 #include "play_events.h"
 #include "play_log.h"
@@ -83,7 +84,7 @@ const char* SideText(const GameDriver& g, int team, const GameSituation& snap) {
   return offence ? "offense" : "defense";
 }
 
-bool Computer(int team) { return GetSideController(team) == kControllerComputer; }
+bool Computer(int team) { return ComputerSide(team); }
 
 // The players of a side that is on the field.
 int SidePlayers(GameDriver& g, int team, PLAYER** out) {

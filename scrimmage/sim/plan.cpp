@@ -8,6 +8,7 @@
 
 #include "checks.h"
 #include "game_driver.h"
+#include "lockstep.h"
 #include "league/handoff_layout.h"
 #include "platform/win.h"
 #include "plays/coaching_profile.h"
@@ -256,7 +257,7 @@ std::string StockPlanName(GameDriver& g, int team, int side) {
       const int other = (team & 1) ^ 1;
       const PlanSlot& o = g.plans[SlotIndex(other, 1)];
       leaning = o.stockLeaning ? 'P' : 'R';
-      if (GetSideController(other) != kControllerComputer) letter = (char)('A' + o.stockLetter);
+      if (!ComputerSide(other)) letter = (char)('A' + o.stockLetter);
     }
   }
   std::string name = side ? "STOCK\\OFF" : "STOCK\\DEF";

@@ -7,6 +7,7 @@
 #include "checks.h"
 #include "game_driver.h"
 #include "kick.h"
+#include "lockstep.h"
 #include "movement.h"
 #include "scrimmage/frame/controls.h"
 #include "penalties.h"
@@ -66,7 +67,7 @@ bool Held(const PLAYER& p) { return (p.anim.flags & AnimState::kHeld) != 0; }
 int YardLine(int16_t y) { return std::max(50 - (std::abs(y) + 45) / kUnitsPerYard, 1); }
 
 void CrowdFor(GameDriver& g, int team) {
-  if (g.setup.soundOptions & kSoundCrowd) GameSound.PlayCrowdReaction(GetSideController(team) != kControllerComputer);
+  if (g.setup.soundOptions & kSoundCrowd) GameSound.PlayCrowdReaction(!ComputerSide(team));
 }
 
 // The opponent nearest the spot in the team's own end zone is credited with
@@ -983,8 +984,11 @@ void WaitForCommentary(GameDriver& g) {
 bool ChoicePrompt(GameDriver& g, const char* title, int kind, int seconds, int team) {
   static const char* const kButtons[2][2] = {{"Continue", nullptr}, {"Replay", "Continue"}};
   const int count = kind == 1 ? 2 : 1;
-  int16_t timeout = (AMultiPlayer.IsActive() != 0) ? 0 : (int16_t)(seconds * 3 / 2);
-  if (team >= 0 && GetSideController(team) == kControllerComputer) timeout = 0;
+  // Two machines wait for their person; a machine whose own side plays by
+  // the computer has nobody to wait for.
+  const bool waits = AMultiPlayer.IsActive() && !ComputerSide(AMultiPlayer.GetTeamIndex());
+  int16_t timeout = waits ? 0 : (int16_t)(seconds * 3 / 2);
+  if (team >= 0 && ComputerSide(team)) timeout = 0;
   return g.frame.AskChoice(title, kButtons[kind == 1], count, count - 1, timeout) == 0;
 }
 

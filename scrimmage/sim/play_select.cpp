@@ -6,10 +6,12 @@
 #include "fatigue.h"
 #include "game_driver.h"
 #include "io/files.h"
+#include "lockstep.h"
 #include "play_calling.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/timers.h"
+#include "twoplayer/multiplayer.h"
 
 namespace sim {
 
@@ -61,11 +63,25 @@ int16_t CheckClockEvents(GameDriver& g) {
   GameSituation& s = g.situation;
   if (s.quarter > 3 && s.Team(0).total != s.Team(1).total) return 8;
   const bool conversion = g.call.listType == kListConversion;
+  const bool linked = AMultiPlayer.IsActive() != 0;
   if (!conversion && TwoMinuteWarningDue(g)) {
+    if (!linked) {
+      s.gameClock.Stop();
+      return 6;
+    }
+    // Two machines: the side that waits with its call is told by the side
+    // with the ball.
+    const int16_t other = AMultiPlayer.GetSyncInput();
+    const bool offenceHere = s.offence == AMultiPlayer.GetTeamIndex();
+    if (other != 0 && !(offenceHere && other == 255)) return 0;
     s.gameClock.Stop();
+    if (other == 255) AMultiPlayer.AtTwoMinuteWarning();
     return 6;
   }
-  if (GameClock(g) == 0 && PeriodMayEnd(g) && !conversion) return GameEndsWithPeriod(g) ? 8 : 7;
+  if (GameClock(g) == 0 && PeriodMayEnd(g) && !conversion) {
+    if (linked) AMultiPlayer.AtEndOfQuarter(s.quarter);
+    return GameEndsWithPeriod(g) ? 8 : 7;
+  }
   return 0;
 }
 
@@ -106,11 +122,11 @@ bool ComputerTeamReady(GameDriver& g, int team) {
   const int offence = g.situation.offence;
   if (team != offence) {
     if (st.notedPlayClock && st.notedPlayClock - p > 10) return true;
-    if (!(g.calls[offence].flags & PlayCallRecord::kReady)) return false;
+    if (!(g.calls[offence].flags & PlayCallRecord::kReady) && !RemoteSideHasCalled(offence)) return false;
     if (g.call.killClock) return true;
   }
   if (st.readyTime[team] >= p) return true;
-  if (!(g.calls[team ^ 1].flags & PlayCallRecord::kReady) && GetSideController(team ^ 1) != kControllerComputer)
+  if (!(g.calls[team ^ 1].flags & PlayCallRecord::kReady) && !ComputerSide(team ^ 1))
     return false;
   ExpireFrameTimer();
   return false;
@@ -216,7 +232,10 @@ int32_t SelectPlays(GameDriver& g, int32_t listType) {
     for (TeamRoster& roster : g.rosters) roster.ApplyEnergyToPlayers();
     if (!g.call.killClock && s.playClock.IsRunning()) {
       const int d = g.select.notedPlayClock - PlayClock(g);
-      if (d >= 0 && d < 6) RunOffClock(g, 6 - d);
+      if (AMultiPlayer.IsActive())
+        RunOffClock(g, 5);
+      else if (d >= 0 && d < 6)
+        RunOffClock(g, 6 - d);
     }
   }
   return r;

@@ -6,6 +6,7 @@
 
 #include "checks.h"
 #include "game_driver.h"
+#include "lockstep.h"
 #include "think.h"
 #include "scrimmage/frame/bytes.h"
 #include "scrimmage/frame/controls.h"
@@ -101,8 +102,8 @@ void PLAYER::InitFromSlot(int slot) {
   // plays the defence has seen work weaker.
   int c = 0;
   const GameSituation& s = g.situation;
-  if (g.lineUp.playKind == kFieldScrimmage && GetSideController(s.defence) == kControllerComputer &&
-      GetSideController(s.offence) != kControllerComputer) {
+  if (g.lineUp.playKind == kFieldScrimmage && ComputerSide(s.defence) &&
+      !ComputerSide(s.offence)) {
     const int toGoal = kGoalLine - s.ballSpot * s.AttackSign();
     const int e = (s.down == 3 || toGoal <= 5 * kUnitsPerYard) ? 10 : 0;
     if (!offence) {

@@ -7,6 +7,7 @@
 #include "checks.h"
 #include "formation.h"
 #include "game_driver.h"
+#include "lockstep.h"
 #include "movement.h"
 #include "penalties.h"
 #include "play_events.h"
@@ -49,11 +50,11 @@ bool Held2(uint16_t w) { return (w & kCtlButton2) != 0; }
 bool Unsynced() { return AMultiPlayer.IsActive() && !AMultiPlayer.FrameSync(); }
 bool TwoPlayer() { return AMultiPlayer.IsActive() != 0; }
 
-bool PersonControls(int team) { return GetSideController(team) != kControllerComputer && !Unsynced(); }
+bool PersonControls(int team) { return !ComputerSide(team) && !Unsynced(); }
 
 // The buttons of a side a person plays; a computer side's word (the
 // automatic answers of the screens) presses nothing here.
-uint16_t PersonInput(int team) { return GetSideController(team) != kControllerComputer ? SideInput[team & 1] : 0; }
+uint16_t PersonInput(int team) { return !ComputerSide(team) ? SideInput[team & 1] : 0; }
 
 int Rnd(int n) { return SimulationRandom.Random(n); }
 
@@ -381,7 +382,9 @@ void CycleControlledPlayer(FieldTeam& side) {
     side.controlled = nullptr;
     return;
   }
-  auto selectable = [&g](const PLAYER* p) { return g.presentation.IsPointOnScreen(p->Position()); };
+  // Two machines show the field through cameras of their own: each counts
+  // every player as on its screen, so that both pick the same one.
+  auto selectable = [&g](const PLAYER* p) { return TwoPlayer() || g.presentation.IsPointOnScreen(p->Position()); };
   if (!side.controlled) {
     for (int i = 0; i < t.selectionCount; ++i)
       if (selectable(t.selection[i])) {

@@ -8,6 +8,7 @@
 #include "decisions.h"
 #include "formation.h"
 #include "game_driver.h"
+#include "lockstep.h"
 #include "movement.h"
 #include "play_events.h"
 #include "scrimmage/frame/controls.h"
@@ -184,10 +185,12 @@ void OffenceAfterSnap(OPLAYER& p) {
 }
 
 // The kicker of a kickoff waits for his side's button; a computer side's
-// kicker goes at once.
+// kicker goes at once, and so does every kicker of a two-player game
+// played without frame sync, whose control words are always clear.
 void KickerBeforeKick(OPLAYER& p) {
   GameDriver& g = p.game();
-  if (GetSideController(p.team) != kControllerComputer) {
+  const bool unsynced = AMultiPlayer.IsActive() && !AMultiPlayer.FrameSync();
+  if (!ComputerSide(p.team) && !unsynced) {
     const uint16_t w = SideInput[p.team];
     if (!(w & kCtlButton1) || (w & kCtlWasButton1)) return;
   }

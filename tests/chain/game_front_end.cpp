@@ -6,6 +6,14 @@
 // what it finds of game.out, game.in and game.sav, keeps copies of them
 // ("round<N>.out", "round<N>.in", "round<N>.sav") and returns 3 again when
 // the test left a "queue<N>.in" for that round, else 0.
+//
+// With a "link.cfg" ("offer" or "join", then the frame-sync flag) the first
+// entry sets up the two-player link as the front end does before it: the
+// transport over the loopback, the game offered or joined, the game's
+// set-up values and their exchange, the home site. queue.in then holds this
+// machine's game.in (its own side on the computer, the other remote); the
+// seed is the agreed one. A failed set-up is logged to "link.log" and ends
+// the program.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +21,7 @@
 #include <string>
 
 #include "launcher/glue.h"
+#include "twoplayer/multiplayer.h"
 
 namespace {
 
@@ -52,6 +61,68 @@ int startRound(const std::string& queue) {
   return 3;
 }
 
+void linkLog(const char* text) {
+  if (FILE* log = std::fopen("link.log", "a")) {
+    std::fprintf(log, "%s\n", text);
+    std::fclose(log);
+  }
+}
+
+// The link as the front end leaves it for the action game; false with
+// what failed logged.
+bool setUpLink(const std::string& config) {
+  std::istringstream in(config);
+  std::string role;
+  int frameSync = 0;
+  in >> role >> frameSync;
+  const bool offer = role == "offer";
+  MultiPlayer& link = AMultiPlayer;
+  if (!link.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kLeagueGame)) {
+    linkLog("no transport");
+    return false;
+  }
+  int ok;
+  if (offer) {
+    ok = link.OfferGame("Offering", "Linked Game", 0, frameSync, 1);
+  } else {
+    struct Lines : GameList {
+      int count = 0;
+      void Clear() override { count = 0; }
+      void Add(const char*) override { ++count; }
+    } games;
+    for (int i = 0; i < 400 && games.count == 0; ++i) {
+      link.FindGames(&games);
+      if (games.count == 0) Sleep(50);
+    }
+    ok = games.count > 0 && link.JoinOfferedGame(0, "Joining", &games) == 1;
+  }
+  if (!ok || !link.InitializeAfter(offer ? 1 : 0, 0)) {
+    linkLog("not connected");
+    return false;
+  }
+  // The shipped plans and profiles, which both folders hold alike.
+  for (int half = 0; half < 2; ++half)
+    link.SetGameInfoPP(half, "", "OFF.PLN", "", "OFF1.PRF", "", "DEF.PLN", "", "DEF1.PRF");
+  link.SetGameInfoLeague("", "", 0);
+  if (link.IsMaster()) link.SetGameInfoMaster((int16_t)(GlueApp.GetSeed() & 63), 0, 1);
+  link.SetGameInfo2(frameSync, 0, 3, 3);
+  if (!link.Setup(nullptr)) {
+    linkLog("set-up not exchanged");
+    return false;
+  }
+  if (link.GetTeamIndex() == 1)
+    link.SetGameInfoHome(0, 0, 0, 0, 70, 0, 1, "");
+  else
+    link.SetGameInfoHome(999, 999, 999, 999, 999, 999, 999, nullptr);
+  if (!link.SetupHome(nullptr)) {
+    linkLog("home site not exchanged");
+    return false;
+  }
+  GlueApp.SetSeed(link.GetSeed());
+  linkLog(link.IsMaster() ? "linked master" : "linked slave");
+  return true;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int QXMain() {
@@ -60,6 +131,8 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
   if (round == 0) {
     const char* line = GlueApp.GetCmdLine() ? GlueApp.GetCmdLine() : "";
     if (const char* s = std::strstr(line, "/S")) GlueApp.SetSeed(std::strlen(s) == 3 ? s[2] - '0' : 0);
+    std::string config;
+    if (readFile("link.cfg", &config) && !setUpLink(config)) return 0;
     return startRound("queue.in");
   }
   const std::string n = std::to_string(round);

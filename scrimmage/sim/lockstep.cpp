@@ -1,0 +1,118 @@
+#include "lockstep.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game_driver.h"
+#include "launcher/glue.h"
+#include "scrimmage/frame/controls.h"
+#include "scrimmage/frame/random.h"
+#include "scrimmage/frame/timers.h"
+#include "twoplayer/multiplayer.h"
+#include "win.h"
+
+namespace sim {
+
+namespace {
+
+uint32_t lastUnsyncedTick = 0;
+bool unsyncedTicked = false;
+bool remoteOnComputer = false;
+uint8_t steering[2] = {};
+
+uint8_t Rounded(uint8_t heading) { return (uint8_t)((heading + 16) & 0xE0); }
+
+[[noreturn]] void EndForLostConnection(GameDriver& g) {
+  AMultiPlayer.ConnectionLost();
+  GlueApp.SetExitFlag(0);
+  g.frame.ExitModule(1);
+}
+
+}  // namespace
+
+void LinkTickStep(GameDriver& g) {
+  if (!AMultiPlayer.IsActive()) return;
+  if (AMultiPlayer.InPauseMode()) g.frame.RemotePauseDialog();
+  if (!AMultiPlayer.IsActive()) return;
+  if (AMultiPlayer.FrameSync()) {
+    SyncTickInput(g);
+    return;
+  }
+  SideInput[0] = SideInput[1] = 0;
+  ControlWords[GetSideController(0)] = ControlWords[GetSideController(1)] = 0;
+  const uint32_t now = GetTickCount();
+  if (unsyncedTicked && now - lastUnsyncedTick < kUnsyncedTickMs) Sleep(kUnsyncedTickMs - (now - lastUnsyncedTick));
+  lastUnsyncedTick = GetTickCount();
+  unsyncedTicked = true;
+}
+
+uint16_t SyncTickInput(GameDriver& g) {
+  const int local = AMultiPlayer.GetTeamIndex() & 1, remote = local ^ 1;
+  const uint8_t heading = Rounded(g.presentation.CameraHeading());
+  for (;;) {
+    if (AMultiPlayer.SyncFrame((int16_t)SideInput[local], heading)) {
+      const uint16_t word = (uint16_t)AMultiPlayer.GetSyncInput();
+      SideInput[remote] = word;
+      ControlWords[kControllerRemote] = word;
+      steering[local] = heading;
+      steering[remote] = Rounded((uint8_t)AMultiPlayer.GetSyncAdditional());
+      return word;
+    }
+    if (AMultiPlayer.InPauseMode()) {
+      g.frame.RemotePauseDialog();
+      continue;
+    }
+    if (!AMultiPlayer.IsActive() || !AMultiPlayer.IsOtherPlayerStillConnected()) EndForLostConnection(g);
+    AMultiPlayer.ClearPause();
+  }
+}
+
+uint8_t SteeringHeading(GameDriver& g, int team) {
+  if (AMultiPlayer.IsActive() && AMultiPlayer.FrameSync()) return steering[team & 1];
+  return g.presentation.CameraHeading();
+}
+
+bool ComputerSide(int team) {
+  const int kind = GetSideController(team & 1);
+  if (kind == kControllerRemote && AMultiPlayer.IsActive()) return remoteOnComputer;
+  return kind == kControllerComputer;
+}
+
+bool RemoteSideHasCalled(int team) {
+  return AMultiPlayer.IsActive() && GetSideController(team & 1) == kControllerRemote &&
+         AMultiPlayer.GetSyncInput() == 255;
+}
+
+void SetRemoteSideOnComputer(bool computer) { remoteOnComputer = computer; }
+
+uint64_t TickStateHash(const GameDriver& g) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](int64_t v) {
+    h ^= (uint64_t)v;
+    h *= 1099511628211ull;
+  };
+  for (int i = 0; i < g.play.playerCount; ++i) {
+    const PLAYER& p = *g.play.players[i];
+    mix(p.x), mix(p.y), mix(p.heading), mix(p.anim.sequence), mix(p.anim.frame), mix(p.job), mix(p.stateFlags);
+  }
+  mix(g.ball.x), mix(g.ball.y), mix(g.ball.z), mix(g.ball.holdState), mix(g.play.ballState);
+  mix(g.ball.carrier ? g.ball.carrier->formationSlot + 100 * g.ball.carrier->team : -1);
+  mix(SimulationRandom.DrawCount());
+  mix(GameTickCounter);
+  const GameSituation& s = g.situation;
+  mix(s.gameClock.seconds), mix(s.gameClock.running), mix(s.playClock.seconds), mix(s.playClock.running);
+  mix(s.quarter), mix(s.down), mix(s.ballSpot), mix(s.offence);
+  mix(s.Team(0).total), mix(s.Team(1).total);
+  return h;
+}
+
+void WriteTickHash(const GameDriver& g) {
+  const char* name = std::getenv(kTickHashVariable);
+  if (!name || !*name) return;
+  if (std::FILE* f = std::fopen(name, "a")) {
+    std::fprintf(f, "%u %016llx\n", (unsigned)GameTickCounter, (unsigned long long)TickStateHash(g));
+    std::fclose(f);
+  }
+}
+
+}  // namespace sim

@@ -256,7 +256,7 @@ void UpdateInjuryTimes(GameDriver& g, int minutes) {
   if (!g.setup.Rule(kRuleInjuries)) return;
   // In a two-player game both machines use the count of the side with the
   // ball, agreed over the link.
-  if (minutes == 0) minutes = g.situation.gameClock.TakeElapsedMinutes();
+  if (minutes == 0) minutes = AgreedElapsedMinutes(g, g.situation.gameClock.TakeElapsedMinutes());
   if (minutes == 0) return;
   ForEverySlot(g, [minutes](RosterSlot& s) {
     if (s.injuryMinutes <= 0 || s.injuryMinutes == kOutForGame) return;

@@ -67,6 +67,21 @@ uint16_t SyncTickInput(GameDriver& g) {
   }
 }
 
+int AgreedElapsedMinutes(GameDriver& g, int own) {
+  if (!AMultiPlayer.IsActive()) return own;
+  const bool offenceHere = g.situation.offence == (AMultiPlayer.GetTeamIndex() & 1);
+  const uint16_t told = offenceHere ? (uint16_t)own : MultiPlayer::kAsk;
+  while (!AMultiPlayer.SyncElapsed(told)) {
+    if (AMultiPlayer.InPauseMode()) {
+      g.frame.RemotePauseDialog();
+      continue;
+    }
+    if (!AMultiPlayer.IsActive() || !AMultiPlayer.IsOtherPlayerStillConnected()) EndForLostConnection(g);
+    AMultiPlayer.ClearPause();
+  }
+  return AMultiPlayer.GetElapsed();
+}
+
 uint8_t SteeringHeading(GameDriver& g, int team) {
   if (AMultiPlayer.IsActive() && AMultiPlayer.FrameSync()) return steering[team & 1];
   return g.presentation.CameraHeading();

@@ -21,6 +21,12 @@ void LinkTickStep(GameDriver& g);
 uint16_t SyncTickInput(GameDriver& g);
 constexpr uint32_t kUnsyncedTickMs = 132;
 
+// The elapsed minutes both machines count by: in a two-player game the
+// count of the machine whose team has the ball (SyncElapsed, repeated with
+// the other side's pause served; a lost connection ends the game), else
+// own.
+int AgreedElapsedMinutes(GameDriver& g, int own);
+
 // The byte heading a side's direction bits are turned by: in a two-player
 // game the camera heading, rounded to an eighth of a turn, of the machine
 // that steers the side (carried in the tick's frame); else this machine's

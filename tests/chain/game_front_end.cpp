@@ -13,7 +13,8 @@
 // set-up values and their exchange, the home site. queue.in then holds this
 // machine's game.in (its own side on the computer, the other remote); the
 // seed is the agreed one. A failed set-up is logged to "link.log" and ends
-// the program.
+// the program. Back from the game, both meet once more before the link
+// ends.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -123,6 +124,21 @@ bool setUpLink(const std::string& config) {
   return true;
 }
 
+// Back from a linked game: both machines meet once more before the link
+// ends, so that neither leaves while the other still finishes its game.
+void partLink() {
+  MultiPlayer& link = AMultiPlayer;
+  if (!link.IsInitialized()) return;
+  auto once = [&link](int16_t value) {
+    for (int i = 0; i < 120; ++i)
+      if (link.Question(value)) return true;
+    return false;
+  };
+  const bool met = link.IsMaster() ? once(1) && once(-1) : once(-1) && once(1);
+  linkLog(met ? "parted" : "not met at the end");
+  link.Finalize();
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int QXMain() {
@@ -135,6 +151,7 @@ extern "C" __attribute__((visibility("default"))) int QXMain() {
     if (readFile("link.cfg", &config) && !setUpLink(config)) return 0;
     return startRound("queue.in");
   }
+  partLink();
   const std::string n = std::to_string(round);
   const long out = keep("game.out", "round" + n + ".out");
   const long in = keep("game.in", "round" + n + ".in");

@@ -16,6 +16,7 @@
 #include "launcher/ini.h"
 #include "memory.h"
 #include "overlays.h"
+#include "peer_exchange.h"
 #include "pointer.h"
 #include "pregame_screen.h"
 #include "frame/screens.h"
@@ -89,6 +90,7 @@ void releaseModule() {
   released = true;
   if (CurrentUnattendedDisplayHooks().close) CurrentUnattendedDisplayHooks().close();
   SetKeyHook(nullptr);
+  SetRemoteQuestion(nullptr);
   freeBuffers();
   if (servicesStarted) {
     GameSound.StopAll();
@@ -276,10 +278,16 @@ LRESULT ActionWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ACTIVATEAPP:
       fAppActive = (int)wp;
       if (wp) {
-        if (!AMultiPlayer.IsActive()) GameSound.Resume();
+        if (!AMultiPlayer.IsActive())
+          GameSound.Resume();
+        else if (!ScreenGame().pausedByPeer && !MultiPlayer::fReceivedEndOfGameMessage)
+          SendResumeToPeer();
         if (iDrawType == 2) DDSetCooperative(1);
       } else {
-        if (!AMultiPlayer.IsActive()) GameSound.Suspend();
+        if (!AMultiPlayer.IsActive())
+          GameSound.Suspend();
+        else if (!ScreenGame().pausedByPeer && !MultiPlayer::fReceivedEndOfGameMessage)
+          SendPauseToPeer(0);
         if (iDrawType == 2) DDSetCooperative(0);
       }
       return 0;
@@ -385,6 +393,9 @@ int ActionMain() {
     AMultiPlayer.SetChatAlertProc(OnChatAlert);
     AMultiPlayer.SetMsgProc(OnLinkMessage);
     AMultiPlayer.SetEndOfGameCallback(nullptr);
+    // The remote side answers a question when the link says it waits for
+    // one (its word alternates as a computer's does).
+    SetRemoteQuestion([] { return AMultiPlayer.IsActive() && AMultiPlayer.NeedQuestionAnswer(); });
   }
   game = new ActionGame();
   try {

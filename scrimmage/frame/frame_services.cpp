@@ -36,6 +36,12 @@ void GameFrameServices::RemotePauseDialog() {
   if (shown_) ::RemotePauseDialog(*shown_);
 }
 
+void GameFrameServices::TeamTimeout(int team) {
+  if (shown_ && SendTimeoutRequest(*shown_, team)) return;
+  sim::HeadlessFrameServices::TeamTimeout(team);
+  if (shown_) TakeLinkedTimeout(*shown_);
+}
+
 void GameFrameServices::CoinToss() {
   show();
   if (ScreenGame().shown)

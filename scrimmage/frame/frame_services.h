@@ -36,6 +36,8 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   bool AskViewStatistics() override;
   // The other side's pause: its dialog until the other side resumes.
   void RemotePauseDialog() override;
+  // In a two-player game through the link (peer_exchange.h).
+  void TeamTimeout(int team) override;
 
  private:
   void show();

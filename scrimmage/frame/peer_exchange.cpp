@@ -117,7 +117,14 @@ void RemotePauseDialog(sim::GameDriver& g) {
         AMultiPlayer.ClearPause();
         break;
       }
-      if (!AMultiPlayer.IsActive() || !AMultiPlayer.IsOtherPlayerStillConnected()) break;
+      // Every wait that serves a pause comes back here: a link lost
+      // during the pause ends the game.
+      if (PeerGone()) {
+        CloseMessageBox(&box, true);
+        GameSound.ToggleCrowd(crowd ? 1 : 0);
+        inPauseDialog = false;
+        EndForLostConnection(g);
+      }
       if (!AMultiPlayer.IsNetworkGame()) Sleep(250);
       else Sleep(10);
     }
@@ -240,6 +247,24 @@ int LinkedAnswer(sim::GameDriver& g, int team, int (*ask)(void*), void* context)
       EndForLostConnection(g);
   }
   return answer;
+}
+
+bool SendTimeoutRequest(sim::GameDriver& g, int team) {
+  if (!AMultiPlayer.IsActive() || AMultiPlayer.TimeoutCalled()) return false;
+  const sim::TeamScore& t = g.situation.Team(team);
+  if (t.timeouts == 0 || t.timeoutTaken || (team & 1) != localTeam()) return true;
+  sim::GameSituation& s = g.situation;
+  s.gameClock.Update();
+  s.playClock.Update();
+  while (!AMultiPlayer.CallTimeout((uint16_t)s.gameClock.Seconds(), (uint16_t)s.playClock.Seconds()))
+    if (PeerGone()) EndForLostConnection(g);
+  return true;
+}
+
+void TakeLinkedTimeout(sim::GameDriver& g) {
+  if (!AMultiPlayer.IsActive() || !AMultiPlayer.TimeoutCalled()) return;
+  AMultiPlayer.ClearTimeout();
+  g.situation.gameClock.SetSeconds((int16_t)AMultiPlayer.GetTimeoutGameClock());
 }
 
 // ---- the play call -----------------------------------------------------------------------

@@ -59,6 +59,15 @@ void LinkSessionCamera();
 // received. Outside two-player games ask().
 int LinkedAnswer(sim::GameDriver& g, int team, int (*ask)(void*), void* context);
 
+// A time-out of a two-player game before the link has reported one: only
+// the local team asks, with both clocks brought up to date (CallTimeout);
+// it takes effect on both machines once the link reports it. True when the
+// request was all there was to do.
+bool SendTimeoutRequest(sim::GameDriver& g, int team);
+// After a time-out the link reported has taken effect: the link's flag
+// cleared and the game clock the caller's.
+void TakeLinkedTimeout(sim::GameDriver& g);
+
 // At the start of a pass: 3 (a time-out, for the team the link names) or 0.
 int16_t CheckPeerEvents(sim::GameDriver& g, int32_t listType);
 // The other side's pause: the pause dialog (the chat screen is not built:

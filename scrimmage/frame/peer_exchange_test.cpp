@@ -123,6 +123,10 @@ class PeerExchange : public kittest::PlaySelScreenTest {
     }
     return -1;
   }
+  // The link's poll, which looks at what came every fifth pass.
+  void Poll() {
+    for (int i = 0; i < 5; ++i) AMultiPlayer.LookForMessages();
+  }
   bool toldLost(size_t since) const {
     const auto& boxes = platform::headless::messageBoxes();
     for (size_t i = since; i < boxes.size(); ++i)
@@ -433,6 +437,105 @@ TEST_F(PeerSession, ARemoteSideWithoutALinkIsPlayedByTheComputer) {
   LinkSessionSetup(g(), setup);
   EXPECT_EQ(setup.team[0].controller, kControllerComputer);
   EXPECT_EQ(setup.team[1].controller, kControllerMouse);
+}
+
+}  // namespace
+
+namespace {
+
+Bytes PauseMessage(int mode) {
+  Bytes b;
+  Put16(b, 0, (uint16_t)mode);
+  Put16(b, 2, 0);
+  return b;
+}
+
+// The other side's pause holds this machine until it resumes, and a link
+// lost during it ends the game.
+class PeerPause : public PeerExchange {};
+
+TEST_F(PeerPause, TheDialogEndsWhenTheOtherSideResumes) {
+  Link(true);
+  xfer->Queue(MultiPlayer::kPause, PauseMessage(1));
+  Poll();
+  ASSERT_TRUE(AMultiPlayer.InPauseMode());
+  xfer->Queue(MultiPlayer::kPause, PauseMessage(0));
+  RemotePauseDialog(g());
+  EXPECT_FALSE(AMultiPlayer.InPauseMode());
+  EXPECT_FALSE(InPauseDialog());
+}
+
+TEST_F(PeerPause, ALinkLostDuringThePauseEndsTheGame) {
+  Link(true);
+  xfer->Queue(MultiPlayer::kPause, PauseMessage(1));
+  Poll();
+  ASSERT_TRUE(AMultiPlayer.InPauseMode());
+  xfer->connected = false;
+  const size_t boxes = platform::headless::messageBoxes().size();
+  int next = -1;
+  try {
+    RemotePauseDialog(g());
+  } catch (const sim::ModuleExit& e) {
+    next = e.next;
+  }
+  EXPECT_EQ(next, 1);
+  EXPECT_TRUE(toldLost(boxes));
+  EXPECT_FALSE(InPauseDialog());
+}
+
+}  // namespace
+
+namespace {
+
+// A time-out of a linked game: asked for only by the local team, taken on
+// both machines once the link has it.
+class PeerTimeout : public PeerExchange {};
+
+TEST_F(PeerTimeout, OnlyTheLocalTeamAsksAndTheTimeOutTakesEffectWhenTheLinkHasIt) {
+  Link(true);
+  sim::GameSituation& s = g().situation;
+  s.gameClock.Set(500);
+  s.playClock.Set(25);
+  s.Team(0).timeouts = s.Team(1).timeouts = 3;
+  s.Team(0).timeoutTaken = s.Team(1).timeoutTaken = 0;
+  // The remote team's request on this machine: nothing.
+  frame_.TeamTimeout(remote);
+  EXPECT_TRUE(sentOf(MultiPlayer::kTimeout).empty());
+  EXPECT_EQ(s.Team(remote).timeouts, 3);
+  // The local team's: the request with both clocks, no effect yet.
+  frame_.TeamTimeout(local);
+  auto sent = sentOf(MultiPlayer::kTimeout);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Get16(sent[0], 6), 500);
+  EXPECT_EQ(Get16(sent[0], 8), 25);
+  EXPECT_EQ(s.Team(local).timeouts, 3);
+  ASSERT_TRUE(AMultiPlayer.TimeoutCalled());
+  EXPECT_EQ(AMultiPlayer.GetTimeoutTeamIndex(), local);
+  // Reported: it takes effect once, the flag goes, the clock is the caller's.
+  s.gameClock.Set(480);
+  frame_.TeamTimeout(AMultiPlayer.GetTimeoutTeamIndex());
+  EXPECT_EQ(s.Team(local).timeouts, 2);
+  EXPECT_FALSE(AMultiPlayer.TimeoutCalled());
+  EXPECT_EQ(s.gameClock.Seconds(), 500);
+  EXPECT_EQ(sentOf(MultiPlayer::kTimeout).size(), 1u);
+}
+
+TEST_F(PeerTimeout, TheOtherMachinesTimeOutEndsThisCallForItsTeam) {
+  Link(false);
+  Bytes b;
+  Put16(b, 0, 321);
+  Put16(b, 2, 30);
+  xfer->Queue(MultiPlayer::kTimeout, b);
+  Poll();
+  ASSERT_TRUE(AMultiPlayer.TimeoutCalled());
+  EXPECT_EQ(CheckPeerEvents(g(), sim::kListRegular), 3);
+  EXPECT_EQ(g().select.teamConcerned, remote);
+  g().situation.Team(remote).timeouts = 3;
+  g().situation.Team(remote).timeoutTaken = 0;
+  frame_.TeamTimeout(remote);
+  EXPECT_EQ(g().situation.Team(remote).timeouts, 2);
+  EXPECT_EQ(g().situation.gameClock.Seconds(), 321);
+  EXPECT_FALSE(AMultiPlayer.TimeoutCalled());
 }
 
 }  // namespace

@@ -985,9 +985,9 @@ bool ChoicePrompt(GameDriver& g, const char* title, int kind, int seconds, int t
   static const char* const kButtons[2][2] = {{"Continue", nullptr}, {"Replay", "Continue"}};
   const int count = kind == 1 ? 2 : 1;
   // Two machines wait for their person; a machine whose own side plays by
-  // the computer has nobody to wait for.
-  const bool waits = AMultiPlayer.IsActive() && !ComputerSide(AMultiPlayer.GetTeamIndex());
-  int16_t timeout = waits ? 0 : (int16_t)(seconds * 3 / 2);
+  // the computer has nobody to ask, and the other machine is not held.
+  if (AMultiPlayer.IsActive() && ComputerSide(AMultiPlayer.GetTeamIndex())) return count == 1;
+  int16_t timeout = AMultiPlayer.IsActive() ? 0 : (int16_t)(seconds * 3 / 2);
   if (team >= 0 && ComputerSide(team)) timeout = 0;
   return g.frame.AskChoice(title, kButtons[kind == 1], count, count - 1, timeout) == 0;
 }

@@ -72,7 +72,7 @@ void takeRemoteCall(sim::GameDriver& g, int team, const sim::PlayRef& ref, bool 
         const sim::PlayRef* at = sim::PlayForCode(g, team, p);
         if (!at) continue;
         sim::EncodePlayRef(*at, entry);
-        if (std::memcmp(got, entry, kPeerSpecUsedBytes) != 0) continue;
+        if (std::memcmp(got, entry, kPeerCallUsedBytes) != 0) continue;
         if (offence)
           g.call.killClock = p == 3 || p == 7 || p == 11;
         else
@@ -342,13 +342,13 @@ void PassOnDelayOfGame(sim::GameDriver& g) {
   }
 }
 
-bool ReceivedPlayUsable(const uint8_t* spec, const char* playFile, const char* stockFile, std::string* why) {
+bool ReceivedPlayUsable(const uint8_t* callBlock, const char* playFile, const char* stockFile, std::string* why) {
   auto no = [why](const char* text) {
     if (why) *why = text;
     return false;
   };
   uint8_t wire[sim::kPlayRefBytes] = {};
-  std::memcpy(wire, spec, kPeerSpecUsedBytes);
+  std::memcpy(wire, callBlock, kPeerCallUsedBytes);
   const sim::PlayRef ref = sim::DecodePlayRef(wire, stockFile);
   if (ref.specialKind > sim::kMaxSpecialKind) return no("its special kind");
   if (ref.planSlot < -1 || ref.planSlot >= sim::kPlanSlotCount) return no("its plan slot");
@@ -371,10 +371,10 @@ int16_t ExchangeCalledPlays(sim::GameDriver& g, int32_t listType, int16_t v, boo
   // 2. The call handed over.
   const sim::PlayRef* called = g.personnel[local].calledPlay;
   if (!called) return v;
-  uint8_t spec[kPeerSpecBytes] = {};
+  uint8_t callBlock[kPeerCallBytes] = {};
   uint8_t wire[sim::kPlayRefBytes];
   sim::EncodePlayRef(*called, wire);
-  std::memcpy(spec, wire, kPeerSpecUsedBytes);
+  std::memcpy(callBlock, wire, kPeerCallUsedBytes);
   const char* subFile = "";
   if (substitutionsMade) {
     std::vector<uint8_t> snapshot = g.rosters[local].TakePersonnelSnapshot();
@@ -385,7 +385,7 @@ int16_t ExchangeCalledPlays(sim::GameDriver& g, int32_t listType, int16_t v, boo
   s.gameClock.Update();
   s.playClock.Update();
   AMultiPlayer.SetPlayInfo((uint16_t)s.gameClock.Seconds(), (uint16_t)s.playClock.Seconds(),
-                           (int16_t)SimulationRandom.DrawCount(), GameTickCounter, (const char*)spec,
+                           (int16_t)SimulationRandom.DrawCount(), GameTickCounter, (const char*)callBlock,
                            (mine.flags >> 1) & 1, subFile, playFile);
   // 3. Announced, and the other side's call waited for.
   const int16_t k = mine.listType != sim::kListRegular ? kPeerSpecialList : kPeerRegularList;
@@ -455,7 +455,7 @@ int16_t ExchangeCalledPlays(sim::GameDriver& g, int32_t listType, int16_t v, boo
   theirs.flags |= sim::PlayCallRecord::kReady;
   g.select.readyTime[remote] = sim::kReadyAtOnce;
   sim::EncodePlayRef(had, wire);
-  std::memcpy(wire, AMultiPlayer.GetPlaySpec(), kPeerSpecUsedBytes);
+  std::memcpy(wire, AMultiPlayer.GetPlaySpec(), kPeerCallUsedBytes);
   sim::PlayRef ref = sim::DecodePlayRef(wire, had.stockFile.c_str());
   if (!ref.IsStock() && !ref.SetCustomPath(AMultiPlayer.GetPlayDataFile())) EndForLostConnection(g);
   takeRemoteCall(g, remote, ref, (AMultiPlayer.GetSpecTeams() & 1) != 0);

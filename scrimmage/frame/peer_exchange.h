@@ -13,10 +13,10 @@ namespace sim {
 class GameDriver;
 }
 
-// The 100-byte play specification of the link: bytes 0-85 of a play
+// The 100-byte block of a called play on the link: bytes 0-85 of a play
 // reference's wire form, zeros behind them.
-constexpr int kPeerSpecBytes = 100;
-constexpr int kPeerSpecUsedBytes = 86;
+constexpr int kPeerCallBytes = 100;
+constexpr int kPeerCallUsedBytes = 86;
 // Frame values of the play call.
 constexpr int16_t kPeerChoosing = 0;
 constexpr int16_t kPeerCalled = 255;
@@ -88,8 +88,8 @@ void PassOnDelayOfGame(sim::GameDriver& g);
 // two-minute warning or the end of a period.
 int16_t ExchangeCalledPlays(sim::GameDriver& g, int32_t listType, int16_t v, bool substitutionsMade);
 
-// Whether a received specification can be played here: its special kind
+// Whether a received call can be played here: its special kind
 // and plan slot in range, a stock play inside this machine's stock
 // library, a custom play only from the file that came with it. why says
 // what is wrong.
-bool ReceivedPlayUsable(const uint8_t* spec, const char* playFile, const char* stockFile, std::string* why);
+bool ReceivedPlayUsable(const uint8_t* callBlock, const char* playFile, const char* stockFile, std::string* why);

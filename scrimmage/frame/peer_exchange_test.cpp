@@ -56,7 +56,7 @@ Bytes Packet(uint16_t gameClock, uint16_t playClock, int16_t seed, uint16_t fram
   Put16(b, 2, playClock);
   Put16(b, 4, (uint16_t)seed);
   Put16(b, 6, frame);
-  std::memcpy(b.data() + 8, ref, kPeerSpecUsedBytes);
+  std::memcpy(b.data() + 8, ref, kPeerCallUsedBytes);
   Put32(b, 108, (uint32_t)special);
   Put32(b, 112, (uint32_t)sub);
   Put32(b, 116, (uint32_t)play);
@@ -162,14 +162,14 @@ TEST_F(PeerExchange, BothCallsAndTheSlaveTakesTheMastersSeedTicksAndTheOffencesC
   EXPECT_EQ(Get16(p, 8), 30);
   EXPECT_EQ(Get16(p, 10), drawn);  // the draws since the seed
   EXPECT_EQ(Get16(p, 12), 500);  // the tick counter
-  EXPECT_EQ(std::memcmp(p.data() + 14, mine.data(), kPeerSpecUsedBytes), 0);
-  for (int i = kPeerSpecUsedBytes; i < kPeerSpecBytes; ++i) EXPECT_EQ(p[14 + i], 0) << i;
+  EXPECT_EQ(std::memcmp(p.data() + 14, mine.data(), kPeerCallUsedBytes), 0);
+  for (int i = kPeerCallUsedBytes; i < kPeerCallBytes; ++i) EXPECT_EQ(p[14 + i], 0) << i;
   EXPECT_EQ(Get32(p, 114), 0u);  // no special list
   EXPECT_EQ(Get32(p, 118), 0u);  // no substitution file
   EXPECT_EQ(Get32(p, 122), 0u);  // a stock play sends no file
   EXPECT_TRUE(xfer->sentFiles.empty());
   // What was taken: the remote team's call, ready at once.
-  EXPECT_EQ(std::memcmp(wireOf(*g().personnel[remote].calledPlay).data(), theirs.data(), kPeerSpecUsedBytes), 0);
+  EXPECT_EQ(std::memcmp(wireOf(*g().personnel[remote].calledPlay).data(), theirs.data(), kPeerCallUsedBytes), 0);
   EXPECT_TRUE(g().calls[remote].flags & sim::PlayCallRecord::kReady);
   EXPECT_EQ(g().select.readyTime[remote], sim::kReadyAtOnce);
   // The master's seed and ticks; the clocks of team 0's machine (the

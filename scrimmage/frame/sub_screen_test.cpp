@@ -18,7 +18,7 @@ using namespace kittest;
 
 namespace {
 
-struct SetSpec {
+struct SetEntry {
   int32_t side;
   const char* name;
   std::vector<uint16_t> ids;  // 11, or empty for all kept
@@ -29,18 +29,18 @@ void put16(uint8_t* p, uint16_t v) {
   p[1] = (uint8_t)(v >> 8);
 }
 
-std::vector<uint8_t> setRecord(const std::vector<SetSpec>& specs) {
+std::vector<uint8_t> setRecord(const std::vector<SetEntry>& entries) {
   std::vector<uint8_t> out(kSubstitutionRecordBytes, 0);
   for (int i = 0; i < kSubstitutionSets; ++i) {
     uint8_t* p = out.data() + (size_t)i * kSubstitutionSetBytes;
-    const bool used = i < (int)specs.size();
-    const uint32_t side = (uint32_t)(used ? specs[(size_t)i].side : -1);
+    const bool used = i < (int)entries.size();
+    const uint32_t side = (uint32_t)(used ? entries[(size_t)i].side : -1);
     put16(p, (uint16_t)side);
     put16(p + 2, (uint16_t)(side >> 16));
-    if (used) std::strncpy((char*)p + 4, specs[(size_t)i].name, 19);
+    if (used) std::strncpy((char*)p + 4, entries[(size_t)i].name, 19);
     for (int k = 0; k < 11; ++k) {
       uint16_t id = kKeepPlayer;
-      if (used && !specs[(size_t)i].ids.empty()) id = specs[(size_t)i].ids[(size_t)k];
+      if (used && !entries[(size_t)i].ids.empty()) id = entries[(size_t)i].ids[(size_t)k];
       put16(p + 24 + 2 * k, id);
     }
   }
@@ -137,9 +137,9 @@ class SubScreenTest : public PlaySelScreenTest {
     std::fclose(f);
   }
   // Records up to team 0's number (1, as the set-up gives it).
-  void writeTeamSets(const std::vector<SetSpec>& specs) {
+  void writeTeamSets(const std::vector<SetEntry>& entries) {
     std::vector<uint8_t> bytes = setRecord({{1, "Another club", {}}});
-    std::vector<uint8_t> mine = setRecord(specs);
+    std::vector<uint8_t> mine = setRecord(entries);
     bytes.insert(bytes.end(), mine.begin(), mine.end());
     writeSets(bytes);
   }

@@ -1,4 +1,5 @@
 #include "lockstep.h"
+#include "test_state_hash.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,18 +102,12 @@ bool RemoteSideHasCalled(int team) {
 void SetRemoteSideOnComputer(bool computer) { remoteOnComputer = computer; }
 
 uint64_t TickStateHash(const GameDriver& g) {
-  uint64_t h = 1469598103934665603ull;
+  // The play's state, then the game's around it, in one running hash.
+  uint64_t h = PlayStateHash(g);
   auto mix = [&h](int64_t v) {
     h ^= (uint64_t)v;
     h *= 1099511628211ull;
   };
-  for (int i = 0; i < g.play.playerCount; ++i) {
-    const PLAYER& p = *g.play.players[i];
-    mix(p.x), mix(p.y), mix(p.heading), mix(p.anim.sequence), mix(p.anim.frame), mix(p.job), mix(p.stateFlags);
-  }
-  mix(g.ball.x), mix(g.ball.y), mix(g.ball.z), mix(g.ball.holdState), mix(g.play.ballState);
-  mix(g.ball.carrier ? g.ball.carrier->formationSlot + 100 * g.ball.carrier->team : -1);
-  mix(SimulationRandom.DrawCount());
   mix(GameTickCounter);
   const GameSituation& s = g.situation;
   mix(s.gameClock.seconds), mix(s.gameClock.running), mix(s.playClock.seconds), mix(s.playClock.running);

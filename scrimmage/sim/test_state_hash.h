@@ -1,7 +1,8 @@
-// Tests and benchmarks only: the per-tick state of a play as one number
+// The per-tick state of a play as one number
 // (positions, headings, sequences and frames, jobs and state flags of the
 // players, the ball and its state, and the simulation generator's draw
-// count), to find two runs alike tick by tick.
+// count), to find two runs alike tick by tick: tests, benchmarks and the
+// two-machine tick hash.
 #pragma once
 
 #include <cstdint>

@@ -333,13 +333,21 @@ SuspendedList* ListSuspendedGamesFor(Game& game, const char* exhibitionLabel, co
   for (const std::string& folder : FindNames("GAME0???", true)) {
     char home[17] = {}, road[17] = {};
     int32_t type = -1;
+    bool damaged = false;
     if (EnterFolder(folder)) {
       type = game.ReadGameSummary(0, home, road);
+      damaged = type < 0 && !game.GetReadError().empty();
       game.OutReader().close();
       LeaveFolder(back);
     }
-    if (type >= 0) list->AddEntry(type == 0 ? exhibitionLabel : leagueLabel, road, home, folder.c_str());
-    else DeleteSuspendedFolder(folder.c_str());
+    if (type >= 0) {
+      list->AddEntry(type == 0 ? exhibitionLabel : leagueLabel, road, home, folder.c_str());
+    } else if (damaged) {
+      // A damaged game copy may still be mended by hand: the folder stays, unlisted.
+      mono.printf("%s: %s; the suspended game is kept and not listed\n", folder.c_str(), game.GetReadError().c_str());
+    } else {
+      DeleteSuspendedFolder(folder.c_str());
+    }
   }
   return list;
 }

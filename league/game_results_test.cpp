@@ -406,6 +406,11 @@ TEST_F(GameResults, SuspendListAndRestore) {
   ::mkdir("GAME0002", 0777);
   writeFile("GAME0002/game.org", readFile("GAME0000/game.org"));
   writeFile("GAME0002/game.out", Block("GDO:", handoff::WriteGdo(SampleResult({}))));
+  // A folder whose game copy is cut inside a block is neither listed nor deleted.
+  ::mkdir("GAME0003", 0777);
+  std::string cut = readFile("GAME0000/game.org");
+  cut.resize(cut.size() - 7);
+  writeFile("GAME0003/game.org", cut);
 
   League league(dir_.c_str(), "LG", 2);
   SuspendedList* list = CurrentGame->GetSuspendedList("Exb", "Lge");
@@ -413,6 +418,7 @@ TEST_F(GameResults, SuspendListAndRestore) {
   EXPECT_EQ(CurrentGame->GetSuspendedList("x", "y"), list) << "built once";
   ASSERT_EQ(list->Size(), 2);
   EXPECT_FALSE(exists("GAME0002"));
+  EXPECT_TRUE(exists("GAME0003/game.org"));
   std::vector<std::string> texts, folders;
   for (int i = 0; i < list->Size(); ++i) {
     texts.push_back(list->Get(i));

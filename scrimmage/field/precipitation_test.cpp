@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "scrimmage/frame/fatal.h"
@@ -68,14 +69,23 @@ TEST_F(Precipitation, FallingStreaksAndFlakes) {
   const std::vector<int32_t> s0 = offsets();
   DrawPrecipitation();
   const std::vector<int32_t> s1 = offsets();
-  int left = 0, fell = 0;
+  // Which sixteenth drifts depends on how many frames fell before, so the
+  // test finds it: exactly one residue of the flake's number, all of it.
+  int fell = 0;
+  std::set<int> drifting;
+  std::vector<bool> drifted(s0.size());
   for (size_t i = 0; i < s0.size(); ++i) {
     if (s1[i] < 640) continue;  // wrapped to the top
     ++fell;
-    left += s1[i] == s0[i] + ((int)(i % 8) + 3) * 640 - 1;
+    const int32_t straight = s0[i] + ((int)(i % 8) + 3) * 640;
+    drifted[i] = s1[i] == straight - 1;
+    EXPECT_TRUE(drifted[i] || s1[i] == straight) << i;
+    if (drifted[i]) drifting.insert((int)(i % 16));
   }
   EXPECT_GT(fell, 300);
-  EXPECT_NEAR(left * 16, fell, fell / 4);
+  ASSERT_EQ(drifting.size(), 1u);
+  for (size_t i = 0; i < s0.size(); ++i)
+    if (s1[i] >= 640 && (int)(i % 16) == *drifting.begin()) EXPECT_TRUE(drifted[i]) << i;
   int flakes = 0;
   for (int i = 0; i < 640 * 480; ++i) flakes += vm_dstptr[i] == 34;
   EXPECT_GT(flakes, 700);

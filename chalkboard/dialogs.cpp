@@ -95,7 +95,10 @@ INT_PTR ChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
   return FALSE;
 }
 
+void (*MessageDialogWatcher)(const char* text);
+
 int MessageDialog(const char* text, const char* buttons, int16_t, int focus) {
+  if (MessageDialogWatcher) MessageDialogWatcher(text ? text : "");
   ChoiceParams p{};
   p.text = text;
   p.focus = focus;

@@ -228,6 +228,8 @@ int EditorMessageBox(const char* text, const char* title, UINT style);
 // buttons: NUL-separated texts ended by an empty one. The number (1-8) of
 // the button pressed.
 int MessageDialog(const char* text, const char* buttons, int16_t unused, int focus);
+// Told each text MessageDialog shows, before it is shown (null: nobody).
+extern void (*MessageDialogWatcher)(const char* text);
 void MessageOkDialog(const char* text);
 int ConfirmDialog(const char* prompt, const char* name, const char* buttons);
 INT_PTR ChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

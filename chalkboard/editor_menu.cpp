@@ -4,6 +4,7 @@
 
 
 #include "editor.h"
+#include "file_chooser.h"
 #include "launcher/host.h"
 #include "logic_menus.h"
 #include "play_files.h"
@@ -71,8 +72,8 @@ void RemoveEditorMenu() {
 
 bool CommandOfLaterPart(UINT id) {
   // Printing; the play wizard; the game plan and coaching profile commands.
-  if (id == 40053 || id == 40054 || id == 40024 || id == 40052 || id == 40056 || id == 40057) return true;
-  return (id >= 40028 && id <= 40032) || (id >= 40037 && id <= 40050);
+  if (id == 40053 || id == 40054 || id == 40052 || id == 40056 || id == 40057) return true;
+  return id == 40028 || (id >= 40030 && id <= 40032) || (id >= 40037 && id <= 40044) || id == 40049 || id == 40050;
 }
 
 MenuInputs CurrentMenuInputs() {
@@ -99,6 +100,10 @@ std::vector<MenuGrey> MenuGreying(const MenuInputs& in) {
       greyed = !playLoaded;
     else if (id == 1034)
       greyed = !in.offencePlayers;
+    else if (id == 40024)
+      greyed = !in.planLoaded;
+    else if (id == 40029)
+      greyed = !in.profileLoaded;
     out.push_back({id, false, greyed});
     if (id == 40024) {
       const bool editorOpen = w.planPlays.exists || w.specialPlays.exists || w.playTypes.exists || w.profileEditor.exists;
@@ -174,6 +179,35 @@ void EditorCommand(int id) {
       break;
     case 1036:
       PrintCommand();
+      break;
+    case 40024:
+      SaveEditorPlan();
+      ShowLoadedNames();
+      redraw();
+      break;
+    case 40029:
+      SaveEditorProfile();
+      ShowLoadedNames();
+      redraw();
+      break;
+    case 40045:
+    case 40046:
+      OpenFileChooser(kLoadPlan, (int16_t)(id - 40045));
+      if (chooserLoaded == 1) {
+        ShowLoadedNames();
+        editorMode = 2;
+      }
+      redraw();
+      break;
+    case 40047:
+    case 40048:
+      OpenFileChooser(kLoadProfile, (int16_t)(id - 40047));
+      if (chooserLoaded == 1) {
+        if (CloseProfileWindows) CloseProfileWindows();
+        ShowLoadedNames();
+        if (!EditorPlan || !EditorPlan->loaded) EditorWindows.planDisplayMode = DisplayMode = 4;
+      }
+      redraw();
       break;
     case 40002:
       showChain(0);

@@ -24,9 +24,8 @@ std::set<UINT> greyedOf(const MenuInputs& in) {
 }
 
 // The commands whose work comes later are greyed in every state.
-const std::set<UINT> kLater = {40052, 40053, 40054, 40045, 40046, 40043, 40044, 40056, 40057, 40024,
-                               40037, 40038, 40039, 40040, 40041, 40042, 40047, 40048, 40028, 40029, 40030,
-                               40031, 40032, 40049, 40050};
+const std::set<UINT> kLater = {40052, 40053, 40054, 40043, 40044, 40056, 40057, 40037, 40038, 40039,
+                               40040, 40041, 40042, 40028, 40030, 40031, 40032, 40049, 40050};
 
 TEST(EditorMenuGreying, TheTableOverLoadedStates) {
   EditorWindowState none;
@@ -42,15 +41,15 @@ TEST(EditorMenuGreying, TheTableOverLoadedStates) {
     EditorWindowState windows;
     std::set<UINT> greyed;  // beside the later ones
   } cases[] = {
-      {"nothing loaded", false, false, false, false, none, {1029, 1030, 1031, 1034, kDisplayMode}},
-      {"an offence", true, false, false, false, none, {kDisplayMode}},
-      {"a defence only", false, true, false, false, none, {1034, kDisplayMode}},
-      {"both plays", true, true, false, false, none, {kDisplayMode}},
-      {"a plan without its windows", true, true, true, false, none, {kDisplayMode}},
-      {"a plan with its plays window", true, true, true, false, planWindow, {}},
-      {"a profile with its editor", false, false, false, true, profileWindow, {1029, 1030, 1031, 1034}},
-      {"an editor window without a plan or profile", true, false, false, false, planWindow, {kDisplayMode}},
-      {"the plan's Load Play window open", true, false, true, false, loadWindow, {1028, kDisplayMode}},
+      {"nothing loaded", false, false, false, false, none, {1029, 1030, 1031, 1034, kDisplayMode, 40024, 40029}},
+      {"an offence", true, false, false, false, none, {kDisplayMode, 40024, 40029}},
+      {"a defence only", false, true, false, false, none, {1034, kDisplayMode, 40024, 40029}},
+      {"both plays", true, true, false, false, none, {kDisplayMode, 40024, 40029}},
+      {"a plan without its windows", true, true, true, false, none, {kDisplayMode, 40029}},
+      {"a plan with its plays window", true, true, true, false, planWindow, {40029}},
+      {"a profile with its editor", false, false, false, true, profileWindow, {1029, 1030, 1031, 1034, 40024}},
+      {"an editor window without a plan or profile", true, false, false, false, planWindow, {kDisplayMode, 40024, 40029}},
+      {"the plan's Load Play window open", true, false, true, false, loadWindow, {1028, kDisplayMode, 40029}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,7 +226,7 @@ TEST_F(EditorMenuRun, ScriptAndLaterCommandsDoNothing) {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
   }
-  for (UINT id : {40051u, 40024u, 40037u, 40043u, 40045u, 40054u, 40056u, 12345u}) {
+  for (UINT id : {40051u, 40037u, 40043u, 40054u, 40056u, 12345u}) {
     SCOPED_TRACE(id);
     EditorCommand((int)id);
     EXPECT_EQ(LabelMode, label);

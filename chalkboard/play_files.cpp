@@ -10,6 +10,7 @@
 
 #include "draw_play.h"
 #include "editor.h"
+#include "file_chooser.h"
 #include "file_list.h"
 #include "plays/play.h"
 #include "plays/play_format.h"
@@ -277,6 +278,7 @@ void ChalkboardPlayInit() {
   Browse = BrowseState{};
   SaveFirst = false;
   OpenSavePlayScreen = OpenSavePlayScreenFor;
+  InstallFileChooser();
 }
 
 void ChalkboardPlayExit() {
@@ -285,4 +287,6 @@ void ChalkboardPlayExit() {
   std::free(SaveUnderArea);
   SaveUnderArea = nullptr;
   OpenSavePlayScreen = nullptr;
+  SavePlanDialog = nullptr;
+  SaveProfileDialog = nullptr;
 }

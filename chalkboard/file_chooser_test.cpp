@@ -1,0 +1,312 @@
+// Loading and saving game plans and coaching profiles through dialog 126,
+// in the test's own process over a shipped league and the build's stock
+// library: the sides told by the file sizes, the questions about unsaved
+// work, the plan a profile brings along and the messages of bad names.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor.h"
+#include "editor_flow_fixture.h"
+#include "file_chooser.h"
+#include "file_list.h"
+#include "headless.h"
+#include "plan_summary.h"
+#include "plays/coaching_profile.h"
+#include "plays/game_plan.h"
+#include "plays/plan_editing.h"
+#include "plays/stock_library.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ridgeback::test::readFile;
+using ridgeback::test::writeFile;
+
+// The choice dialog's buttons, first to third.
+const char* const kButton[3] = {"1111", "1112", "1132"};
+
+std::vector<std::string> asked;
+void watch(const char* text) { asked.push_back(text); }
+
+class FileChooser : public editorflow::EditorFlow {
+ protected:
+  void SetUp() override {
+    EditorFlow::SetUp();
+    handOff();
+    start();
+    asked.clear();
+    MessageDialogWatcher = watch;
+  }
+  void TearDown() override {
+    MessageDialogWatcher = nullptr;
+    EditorFlow::TearDown();
+  }
+  static void script(std::initializer_list<std::string> lines) {
+    for (const std::string& l : lines) platform::headless::addScriptLine(l);
+  }
+  static void answer(int button) { script({std::string("answer dialog 114 = ") + kButton[button - 1]}); }
+  // Where the list of the mode and side shows the name (the data folder's).
+  static int rowOf(int16_t mode, int16_t side, const std::string& name) {
+    const uint16_t filter = PlanSideFilter;
+    FileListKind = mode;
+    PlanSideFilter = (uint16_t)side;
+    BuildFileList();
+    PlanSideFilter = filter;
+    return std::max(0, FindFileListIndex(name.c_str()));
+  }
+  // The chooser in mode, the name picked from the list (load) or typed
+  // (save), and OK pressed.
+  static int chooseName(int16_t mode, int16_t side, const std::string& name) {
+    if (mode == kLoadPlan || mode == kLoadProfile)
+      script({"+0 await 126", "+100 pick 126 1090 " + std::to_string(rowOf(mode, side, name)), "+100 press 126 1"});
+    else
+      script({"+0 await 126", "+100 edit 126 1267 " + name, "+100 press 126 1"});
+    return OpenFileChooser(mode, side);
+  }
+  // A Quick Plan of n plays per category for the side (1 offence).
+  static void quickPlan(int side, int perCategory) {
+    // Nothing unsaved, so that New asks nothing.
+    CurrentPlan().changed = 0;
+    EditorProfile->modified = 0;
+    ASSERT_EQ(NewPlan(side), 1);
+    std::vector<int16_t> counts(side ? kOffenceQuickCategories : kDefenceQuickCategories, 0);
+    counts[0] = counts[1] = (int16_t)perCategory;
+    CreateQuickPlan(side, counts.data(), false);
+    ASSERT_GT(CurrentPlan().playCount, 0);
+  }
+  static void freshProfile(int offense) {
+    EditorProfile->Reset();
+    EditorProfile->loaded = 1;
+    EditorProfile->side = (uint8_t)offense;
+  }
+  static long sizeOf(const char* name) { return (long)fs::file_size(name); }
+  bool wasAsked(const std::string& text) const { return std::find(asked.begin(), asked.end(), text) != asked.end(); }
+};
+
+TEST_F(FileChooser, TheSizeOfASavedFileTellsItsSide) {
+  const struct {
+    const char* what;
+    int16_t mode;
+    int side;          // of the plan and the profile: 1 offence
+    bool namesSlots;   // the profile names a plan slot
+    bool withPlan;     // "Save game plan with profile?" answered Yes
+    const char* file;
+    long modulus, remainder;
+  } cases[] = {
+      {"offence plan", kSavePlan, 1, false, false, "OFFPLAN.pln", 2, 0},
+      {"defence plan", kSavePlan, 0, false, false, "DEFPLAN.pln", 2, 1},
+      {"offence profile alone", kSaveProfile, 1, false, false, "OFFPRF.prf", 4, 0},
+      {"offence profile with its plan", kSaveProfile, 1, false, true, "OFFWITH.prf", 4, 2},
+      {"defence profile alone", kSaveProfile, 0, false, false, "DEFPRF.prf", 4, 1},
+      {"defence profile naming slots", kSaveProfile, 0, true, false, "DEFSLOTS.prf", 4, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorProfile->Reset();
+    quickPlan(c.side, 2);
+    freshProfile(c.side);
+    if (c.namesSlots) EditorProfile->Situation(12)[0] = kSlotChoice + 1;
+    if (c.mode == kSaveProfile && !c.namesSlots) answer(c.withPlan ? 1 : 2);
+    const std::string base = std::string(c.file).substr(0, std::string(c.file).find('.'));
+    EXPECT_EQ(chooseName(c.mode, (int16_t)(c.side ? 0 : 1), base), 1);
+    ASSERT_TRUE(fs::exists(c.file));
+    EXPECT_EQ(sizeOf(c.file) % c.modulus, c.remainder);
+    if (c.mode == kSavePlan) {
+      EXPECT_EQ(CurrentPlan().name, base);
+      EXPECT_EQ(PlanFileSide(c.file), c.side);
+    } else {
+      EXPECT_EQ(EditorProfile->fileName, base);
+      EXPECT_EQ(wasAsked("Save game plan with profile?"), !c.namesSlots);
+    }
+    platform::headless::clearScript();
+    asked.clear();
+  }
+}
+
+TEST_F(FileChooser, TheListShowsTheWantedSideAndCancelPutsTheFilterBack) {
+  quickPlan(1, 1);
+  ASSERT_EQ(WritePlanFile("ATTACK.pln", CurrentPlan()), 1);
+  quickPlan(0, 1);
+  ASSERT_EQ(WritePlanFile("STOPPER.pln", CurrentPlan()), 1);
+  for (int side = 0; side < 2; ++side) {
+    PlanSideFilter = 7;
+    script({"+0 await 126", "+100 press 126 2"});
+    EXPECT_EQ(OpenFileChooser(kLoadPlan, (int16_t)side), 0);
+    EXPECT_EQ(PlanSideFilter, 7) << "Cancel restores the filter";
+    EXPECT_EQ(FindFileListIndex(side ? "STOPPER" : "ATTACK"), 0);
+    EXPECT_LT(FindFileListIndex(side ? "ATTACK" : "STOPPER"), 0);
+  }
+}
+
+TEST_F(FileChooser, ADefencePlanOverAChangedOffenceProfileClearsTheProfile) {
+  quickPlan(0, 2);
+  const int16_t plays = CurrentPlan().playCount;
+  ASSERT_EQ(WritePlanFile("STOPPER.pln", CurrentPlan()), 1);
+  CurrentPlan().Clear();
+  freshProfile(1);
+  EditorProfile->modified = 1;
+  answer(1);  // "Clear"
+  EXPECT_EQ(chooseName(kLoadPlan, 1, "STOPPER"), 1);
+  EXPECT_EQ(chooserLoaded, 1);
+  EXPECT_TRUE(wasAsked("Coaching Profile will be cleared"));
+  EXPECT_EQ(EditorProfile->loaded, 0);
+  EXPECT_EQ(CurrentPlan().loaded, 1);
+  EXPECT_EQ(CurrentPlan().offense, 0);
+  EXPECT_EQ(CurrentPlan().playCount, plays);
+  EXPECT_EQ(CurrentPlan().name, "STOPPER");
+  EXPECT_EQ(PlanSideFilter, 1);
+}
+
+TEST_F(FileChooser, CancelAtAQuestionKeepsEverythingAndTheFilter) {
+  quickPlan(1, 2);
+  ASSERT_EQ(WritePlanFile("ATTACK.pln", CurrentPlan()), 1);
+  quickPlan(1, 1);
+  CurrentPlan().changed = 1;
+  const int16_t plays = CurrentPlan().playCount;
+  PlanSideFilter = 1;
+  answer(3);  // "Cancel"
+  FileListKind = kLoadPlan;
+  chooserMode = kLoadPlan;
+  chooserSide = 0;
+  PlanSideFilter = 0;
+  BuildFileList();
+  PlanSideFilter = 1;
+  EXPECT_EQ(LoadPlanOrProfile("ATTACK"), -1);
+  EXPECT_TRUE(wasAsked("Game Plan changes will be lost"));
+  EXPECT_EQ(CurrentPlan().playCount, plays);
+  EXPECT_EQ(PlanSideFilter, 1);
+}
+
+TEST_F(FileChooser, AProfileNamingPlanSlotsBringsItsPlanWithoutAsking) {
+  quickPlan(1, 3);
+  const int16_t plays = CurrentPlan().playCount;
+  freshProfile(1);
+  EditorProfile->Situation(40)[0] = kSlotChoice + 2;
+  ASSERT_EQ(WriteProfileFile("COACH.prf", *EditorProfile, &CurrentPlan()), 1);
+  CurrentPlan().Clear();
+  EditorProfile->Reset();
+  EXPECT_EQ(chooseName(kLoadProfile, 0, "COACH"), 1);
+  EXPECT_EQ(chooserLoaded, 1);
+  EXPECT_FALSE(wasAsked("Load included game plan?"));
+  EXPECT_EQ(EditorProfile->loaded, 1);
+  EXPECT_EQ(EditorProfile->fileName, "COACH");
+  EXPECT_EQ(EditorProfile->Situation(40)[0], kSlotChoice + 2);
+  EXPECT_EQ(CurrentPlan().loaded, 1);
+  EXPECT_EQ(CurrentPlan().playCount, plays);
+  EXPECT_EQ(CurrentPlan().name, "COACH");
+  EXPECT_NE(CurrentPlan().path.find("COACH.pln"), std::string::npos) << CurrentPlan().path;
+}
+
+TEST_F(FileChooser, AProfileWithAPlanOfGeneralPlaysAsksWhetherToLoadIt) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    quickPlan(1, 3);
+    freshProfile(1);
+    ASSERT_EQ(WriteProfileFile("GENERAL.prf", *EditorProfile, &CurrentPlan()), 1);
+    CurrentPlan().Clear();
+    EditorProfile->Reset();
+    answer(yes ? 1 : 2);
+    EXPECT_EQ(chooseName(kLoadProfile, 0, "GENERAL"), 1);
+    EXPECT_TRUE(wasAsked("Load included game plan?"));
+    EXPECT_EQ(EditorProfile->loaded, 1);
+    EXPECT_EQ(CurrentPlan().loaded, yes ? 1 : 0);
+    asked.clear();
+    platform::headless::clearScript();
+  }
+}
+
+TEST_F(FileChooser, BadNamesGiveTheirMessages) {
+  // A name the list does not hold, typed after a pick: "File not found",
+  // and the dialog ends with 1.
+  quickPlan(1, 1);
+  ASSERT_EQ(WritePlanFile("ATTACK.pln", CurrentPlan()), 1);
+  answer(1);
+  script({"+0 await 126", "+100 pick 126 1090 0", "+100 edit 126 1267 NOSUCH", "+100 press 126 1"});
+  EXPECT_EQ(OpenFileChooser(kLoadPlan, 0), 1);
+  EXPECT_TRUE(wasAsked("File not found"));
+  EXPECT_EQ(chooserLoaded, 0);
+  // An empty name ends the dialog with 0 and says nothing.
+  asked.clear();
+  script({"+0 await 126", "+100 press 126 1"});
+  EXPECT_EQ(OpenFileChooser(kSavePlan, 0), 0);
+  EXPECT_TRUE(asked.empty());
+  chooserMode = kSavePlan;
+  answer(1);
+  EXPECT_EQ(SavePlanOrProfile(""), 0);
+  EXPECT_TRUE(wasAsked("No file selected"));
+}
+
+TEST_F(FileChooser, ReplacingAFileAsksAndCancelLeavesIt) {
+  quickPlan(1, 2);
+  ASSERT_EQ(chooseName(kSavePlan, 0, "KEEP"), 1);
+  const std::string before = readFile("KEEP.pln");
+  quickPlan(1, 4);
+  answer(2);  // "Cancel"
+  EXPECT_EQ(chooseName(kSavePlan, 0, "KEEP"), 1);
+  EXPECT_TRUE(wasAsked("Are you sure you want to replace KEEP.pln?"));
+  EXPECT_EQ(readFile("KEEP.pln"), before);
+  answer(1);  // "OK"
+  EXPECT_EQ(chooseName(kSavePlan, 0, "KEEP"), 1);
+  EXPECT_NE(readFile("KEEP.pln"), before);
+}
+
+TEST_F(FileChooser, AProfileHoldingAPasswordFailsTheCheck) {
+  freshProfile(1);
+  EditorProfile->SetPassword("Secret");
+  ASSERT_EQ(WriteProfileFile("LOCKED.prf", *EditorProfile, nullptr), 1);
+  EditorProfile->Reset();
+  answer(1);
+  EXPECT_EQ(chooseName(kLoadProfile, 0, "LOCKED"), 1);
+  EXPECT_TRUE(wasAsked("The password check has failed."));
+  EXPECT_EQ(chooserLoaded, 0);
+  EXPECT_EQ(EditorProfile->loaded, 0);
+  // Saving from the editor stores no password: the file loads again.
+  freshProfile(1);
+  EditorProfile->SetPassword("Secret");
+  answer(2);
+  ASSERT_EQ(chooseName(kSaveProfile, 0, "OPEN"), 1);
+  EditorProfile->Reset();
+  EXPECT_EQ(chooseName(kLoadProfile, 0, "OPEN"), 1);
+  EXPECT_EQ(chooserLoaded, 1);
+  EXPECT_EQ(EditorProfile->password[0], 0);
+}
+
+TEST_F(FileChooser, ADamagedPlanFileLeavesThePlanBeingEdited) {
+  quickPlan(1, 2);
+  ASSERT_EQ(WritePlanFile("GOOD.pln", CurrentPlan()), 1);
+  // The slot table cut short: the chunk's payload no longer holds together.
+  std::string bytes = readFile("GOOD.pln");
+  const std::string damaged = std::string("G95:") + std::string("\x08\0\0\0", 4) + bytes.substr(8, 8);
+  writeFile("CUT.pln", damaged);
+  const int16_t plays = CurrentPlan().playCount;
+  answer(1);
+  EXPECT_EQ(chooseName(kLoadPlan, 0, "CUT"), 1);
+  EXPECT_TRUE(wasAsked("File is unreadable"));
+  EXPECT_EQ(chooserLoaded, 0);
+  EXPECT_EQ(CurrentPlan().playCount, plays);
+  EXPECT_EQ(CurrentPlan().loaded, 1);
+}
+
+TEST_F(FileChooser, TheMenuLoadsAndSavesThroughTheChooser) {
+  quickPlan(0, 2);
+  ASSERT_EQ(WritePlanFile("STOPPER.pln", CurrentPlan()), 1);
+  CurrentPlan().Clear();
+  UpdateEditorMenu();
+  script({"+0 await 126", "+100 pick 126 1090 0", "+100 press 126 1"});
+  EditorCommand(40046);
+  EXPECT_EQ(CurrentPlan().loaded, 1);
+  EXPECT_EQ(CurrentPlan().offense, 0);
+  EXPECT_EQ(editorMode, 2);
+  // Saved under another name; the side comes from the plan.
+  script({"+0 await 126", "+100 edit 126 1267 AGAIN", "+100 press 126 1"});
+  EditorCommand(40024);
+  ASSERT_TRUE(fs::exists("AGAIN.pln"));
+  EXPECT_EQ(sizeOf("AGAIN.pln") % 2, 1);
+}
+
+}  // namespace

@@ -2,11 +2,14 @@
 // and the updater that greys and checks its items after each of them.
 #include "editor_menu.h"
 
+#include <algorithm>
+
 
 #include "editor.h"
 #include "file_chooser.h"
 #include "launcher/host.h"
 #include "logic_menus.h"
+#include "plan_windows.h"
 #include "play_files.h"
 #include "plays/coaching_profile.h"
 #include "plays/game_plan.h"
@@ -48,6 +51,27 @@ void showFormations(int mode) {
 
 bool hasPlayers(const Play* p) { return p && p->playerCount > 0; }
 
+// The plan window of the display mode: 0-2 the plays, 3 the special plays,
+// 4 the play types.
+const EditorWindow& windowOfMode(const EditorWindowState& w) {
+  return w.planDisplayMode <= 2 ? w.planPlays : w.planDisplayMode == 3 ? w.specialPlays : w.playTypes;
+}
+
+void openPlanEditorAfter() {
+  ShowLoadedNames();
+  editorMode = 2;
+  OpenPlanEditor();
+  RefreshPlanTexts();
+  PlanWindowsRedraw();
+}
+
+void runPlanInfo() {
+  const bool held = GdiModeHeld();
+  if (!held) EnterGDIMode();
+  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kPlanInfoDialog), hwndApp, PlanInfoDialogProc, 0);
+  if (!held) LeaveGDIMode();
+}
+
 void checkGroup(HMENU menu, const std::vector<UINT>& group, UINT on) {
   for (UINT id : group) CheckMenuItem(menu, id, MF_BYCOMMAND | (id == on ? MF_CHECKED : 0));
 }
@@ -72,8 +96,8 @@ void RemoveEditorMenu() {
 
 bool CommandOfLaterPart(UINT id) {
   // Printing; the play wizard; the game plan and coaching profile commands.
-  if (id == 40053 || id == 40054 || id == 40052 || id == 40056 || id == 40057) return true;
-  return id == 40028 || (id >= 40030 && id <= 40032) || (id >= 40037 && id <= 40044) || id == 40049 || id == 40050;
+  if (id == 40053 || id == 40054 || id == 40052) return true;
+  return id == 40028 || (id >= 40030 && id <= 40032) || id == 40050;
 }
 
 MenuInputs CurrentMenuInputs() {
@@ -100,8 +124,14 @@ std::vector<MenuGrey> MenuGreying(const MenuInputs& in) {
       greyed = !playLoaded;
     else if (id == 1034)
       greyed = !in.offencePlayers;
-    else if (id == 40024)
+    else if (id == 40024 || id == 40042 || (id >= 40037 && id <= 40039))
       greyed = !in.planLoaded;
+    else if (id == 40040)
+      greyed = !in.planLoaded && !in.profileLoaded;
+    else if (id == 40041)
+      greyed = !in.profileLoaded;
+    else if (id == 40049)
+      greyed = !in.planLoaded || !windowOfMode(w).exists || !windowOfMode(w).hidden;
     else if (id == 40029)
       greyed = !in.profileLoaded;
     out.push_back({id, false, greyed});
@@ -120,6 +150,7 @@ std::vector<UINT> MenuChecks() {
   on.push_back(ShowAllLogic ? 40015 : 40016);
   on.push_back(ViewMode == 1 ? 40018 : ViewMode == 2 ? 40019 : 40017);
   on.push_back(chainShown == 14 ? 40002 : 40020);
+  on.push_back((UINT)(40037 + std::clamp<int>(DisplayMode, 0, 4)));
   return on;
 }
 
@@ -145,6 +176,7 @@ void UpdateEditorMenu() {
   checkGroup(shown, {40015, 40016}, on[2]);
   checkGroup(shown, {40017, 40018, 40019}, on[3]);
   checkGroup(shown, {40002, 40020}, on[4]);
+  checkGroup(shown, {40037, 40038, 40039, 40040, 40041}, on[5]);
 }
 
 void CheckViewMenuItems() {
@@ -193,12 +225,44 @@ void EditorCommand(int id) {
     case 40045:
     case 40046:
       OpenFileChooser(kLoadPlan, (int16_t)(id - 40045));
-      if (chooserLoaded == 1) {
-        ShowLoadedNames();
-        editorMode = 2;
-      }
+      if (chooserLoaded == 1) openPlanEditorAfter();
       redraw();
       break;
+    case 40037:
+    case 40038:
+    case 40039:
+    case 40040:
+    case 40041:
+      ShowPlanEditorWindows(id - 40037);
+      break;
+    case 40042:
+      runPlanInfo();
+      redraw();
+      InvalidateRect(hwndApp, nullptr, TRUE);
+      break;
+    case 40043:
+    case 40044:
+      if (NewPlan(id == 40043 ? 1 : 0)) openPlanEditorAfter();
+      break;
+    case 40049:
+      for (HWND w : {PlanWindows.plays, PlanWindows.special, PlanWindows.types})
+        if (w) ShowWindow(w, SW_SHOW);
+      break;
+    case 40056:
+    case 40057: {
+      const int side = id == 40056 ? 1 : 0;
+      if (!NewPlan(side)) break;
+      if (RunQuickPlanDialog(side)) {
+        editorMode = 2;
+        if (!PlanWindows.plays && !PlanWindows.special && !PlanWindows.types) OpenPlanEditor();
+      } else {
+        CurrentPlan().Clear();
+      }
+      ShowLoadedNames();
+      RefreshPlanTexts();
+      PlanWindowsRedraw();
+      break;
+    }
     case 40047:
     case 40048:
       OpenFileChooser(kLoadProfile, (int16_t)(id - 40047));

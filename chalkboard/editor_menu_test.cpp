@@ -24,8 +24,7 @@ std::set<UINT> greyedOf(const MenuInputs& in) {
 }
 
 // The commands whose work comes later are greyed in every state.
-const std::set<UINT> kLater = {40052, 40053, 40054, 40043, 40044, 40056, 40057, 40037, 40038, 40039,
-                               40040, 40041, 40042, 40028, 40030, 40031, 40032, 40049, 40050};
+const std::set<UINT> kLater = {40052, 40053, 40054, 40028, 40030, 40031, 40032, 40050};
 
 TEST(EditorMenuGreying, TheTableOverLoadedStates) {
   EditorWindowState none;
@@ -33,6 +32,8 @@ TEST(EditorMenuGreying, TheTableOverLoadedStates) {
   planWindow.planPlays.exists = true;
   EditorWindowState profileWindow;
   profileWindow.profileEditor.exists = true;
+  EditorWindowState hiddenWindow;
+  hiddenWindow.planPlays = {true, true};
   EditorWindowState loadWindow;
   loadWindow.planLoadPlay.exists = true;
   const struct {
@@ -41,15 +42,16 @@ TEST(EditorMenuGreying, TheTableOverLoadedStates) {
     EditorWindowState windows;
     std::set<UINT> greyed;  // beside the later ones
   } cases[] = {
-      {"nothing loaded", false, false, false, false, none, {1029, 1030, 1031, 1034, kDisplayMode, 40024, 40029}},
-      {"an offence", true, false, false, false, none, {kDisplayMode, 40024, 40029}},
-      {"a defence only", false, true, false, false, none, {1034, kDisplayMode, 40024, 40029}},
-      {"both plays", true, true, false, false, none, {kDisplayMode, 40024, 40029}},
-      {"a plan without its windows", true, true, true, false, none, {kDisplayMode, 40029}},
-      {"a plan with its plays window", true, true, true, false, planWindow, {40029}},
-      {"a profile with its editor", false, false, false, true, profileWindow, {1029, 1030, 1031, 1034, 40024}},
-      {"an editor window without a plan or profile", true, false, false, false, planWindow, {kDisplayMode, 40024, 40029}},
-      {"the plan's Load Play window open", true, false, true, false, loadWindow, {1028, kDisplayMode, 40029}},
+      {"nothing loaded", false, false, false, false, none, {1029, 1030, 1031, 1034, kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
+      {"an offence", true, false, false, false, none, {kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
+      {"a defence only", false, true, false, false, none, {1034, kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
+      {"both plays", true, true, false, false, none, {kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
+      {"a plan without its windows", true, true, true, false, none, {kDisplayMode, 40029, 40041, 40049}},
+      {"a plan with its plays window", true, true, true, false, planWindow, {40029, 40041, 40049}},
+      {"a profile with its editor", false, false, false, true, profileWindow, {1029, 1030, 1031, 1034, 40024, 40037, 40038, 40039, 40042, 40049}},
+      {"an editor window without a plan or profile", true, false, false, false, planWindow, {kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
+      {"a plan with its plays window hidden", true, true, true, false, hiddenWindow, {40029, 40041}},
+      {"the plan's Load Play window open", true, false, true, false, loadWindow, {1028, kDisplayMode, 40029, 40041, 40049}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -226,7 +228,7 @@ TEST_F(EditorMenuRun, ScriptAndLaterCommandsDoNothing) {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
   }
-  for (UINT id : {40051u, 40037u, 40043u, 40054u, 40056u, 12345u}) {
+  for (UINT id : {40051u, 40054u, 12345u}) {
     SCOPED_TRACE(id);
     EditorCommand((int)id);
     EXPECT_EQ(LabelMode, label);

@@ -130,6 +130,7 @@ int EditorMain() {
   CloseRequesterFiles();
   MainRequester = FieldRequester = nullptr;
   FinalSound();
+  DestroyEditorWindows();
   RemoveEditorMenu();
   return NextModuleFor(msg.message);
 }

@@ -20,6 +20,7 @@
 #include "plays/game_plan.h"
 #include "plays/plan_editing.h"
 #include "plays/stock_library.h"
+#include "vm/vm.h"
 
 namespace {
 
@@ -307,6 +308,98 @@ TEST_F(FileChooser, TheMenuLoadsAndSavesThroughTheChooser) {
   EditorCommand(40024);
   ASSERT_TRUE(fs::exists("AGAIN.pln"));
   EXPECT_EQ(sizeOf("AGAIN.pln") % 2, 1);
+}
+
+TEST_F(FileChooser, GoldenFramesOfThePlanAndProfilePreviews) {
+  quickPlan(0, 3);
+  ASSERT_EQ(WritePlanFile("STOPPER.pln", CurrentPlan()), 1);
+  freshProfile(0);
+  EditorProfile->fgRange = 40;
+  EditorProfile->Situation(7)[0] = kSlotChoice + 1;
+  ASSERT_EQ(WriteProfileFile("STONEWAL.prf", *EditorProfile, &CurrentPlan()), 1);
+  if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, EditorPaletteCopy);
+  // The dialog as the user sees it (its folder line names the test's
+  // folder, so the picture compared is the preview's own).
+  const std::string shot = dir_.path + "/chooser.png";
+  script({"+0 await 126", "+100 pick 126 1090 0", "+300 shot " + shot, "+100 press 126 2"});
+  EXPECT_EQ(OpenFileChooser(kLoadPlan, 1), 0);
+  EXPECT_TRUE(fs::exists(shot));
+  const struct {
+    int16_t mode;
+    const char* golden;
+  } cases[] = {{kLoadPlan, "editor_chooser_plan_preview"}, {kLoadProfile, "editor_chooser_profile_preview"}};
+  RGBQUAD palette[256];
+  for (int i = 0; i < 256; ++i)
+    palette[i] = RGBQUAD{EditorPaletteCopy[i].peBlue, EditorPaletteCopy[i].peGreen, EditorPaletteCopy[i].peRed, 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.golden);
+    FileListKind = c.mode;
+    PlanSideFilter = 1;
+    BuildFileList();
+    SetDrawArea(0, 0, kChooserPreviewSize, kChooserPreviewSize);
+    EXPECT_EQ(c.mode == kLoadPlan ? PreviewPlanEntry(0) : PreviewProfileEntry(0), 1);
+    std::vector<uint8_t> pixels((size_t)kChooserPreviewSize * kChooserPreviewSize);
+    for (int y = 0; y < kChooserPreviewSize; ++y)
+      vm_get(pixels.data() + (size_t)y * kChooserPreviewSize, 0, y, kChooserPreviewSize, 1);
+    EXPECT_TRUE(golden::MatchesGolden(c.golden, kChooserPreviewSize, kChooserPreviewSize, pixels.data(), palette));
+  }
+  // A folder entry has no preview.
+  FileListKind = kLoadPlan;
+  BuildFileList();
+  const int folder = FindFileListIndex("..");
+  if (folder >= 0) EXPECT_EQ(PreviewPlanEntry(folder), 0);
+  EXPECT_EQ(PreviewPlanEntry(-1), 0);
+}
+
+TEST_F(FileChooser, ThePanelsLinesForLoadedAndUnloadedPlansAndProfiles) {
+  // Drawn at the buffer's corner: the panel colour everywhere but the text.
+  auto inkOf = [](auto draw) {
+    SetDrawArea(0, 0, kChooserPreviewSize, kChooserPreviewSize);
+    draw();
+    int ink = 0;
+    std::vector<uint8_t> row(kChooserPreviewSize);
+    for (int y = 0; y < kChooserPreviewSize; ++y) {
+      vm_get(row.data(), 0, y, kChooserPreviewSize, 1);
+      for (uint8_t p : row) ink += p != 248;
+    }
+    return ink;
+  };
+  GamePlanData plan;
+  EXPECT_EQ(inkOf([&] { DrawPlanSummary(plan); }), 0) << "an unloaded plan leaves the area empty";
+  plan.loaded = 1;
+  plan.offense = 1;
+  plan.name = "ATTACK";
+  EXPECT_GT(inkOf([&] { DrawPlanSummary(plan); }), 100);
+  CoachingProfile profile;
+  std::string lines[5];
+  EXPECT_EQ(profile.InfoLines(lines), 0);
+  profile.loaded = 1;
+  profile.side = 0;
+  profile.fileName = "STONEWAL";
+  EXPECT_EQ(profile.InfoLines(lines), 4);
+  EXPECT_EQ(lines[1], "Defense");
+  EXPECT_EQ(lines[3], "FG Range: 35");
+  profile.embeddedPlan = 2;
+  EXPECT_EQ(profile.InfoLines(lines), 5);
+  EXPECT_EQ(lines[4], "CONTAINS PLAN");
+}
+
+TEST_F(FileChooser, PreviewingAnOldPlanWithoutItsMapNameKeepsTheOldMap) {
+  // An old plan file: "G95:" only, no "J95:" and no "S98:".
+  quickPlan(1, 2);
+  const std::string payload = CurrentPlan().EncodeSlots();
+  std::string bytes = "G95:";
+  for (int i = 0; i < 4; ++i) bytes += (char)((payload.size() >> (8 * i)) & 0xFF);
+  bytes += payload;
+  if (bytes.size() % 2) bytes += '\0';
+  writeFile("OLDPLAN.pln", bytes);
+  fs::copy_file("STOCK98.MAP", "STOCK.MAP", fs::copy_options::overwrite_existing);
+  fs::copy_file("STOCK98.DAT", "STOCK.DAT", fs::copy_options::overwrite_existing);
+  SetDrawArea(0, 0, kChooserPreviewSize, kChooserPreviewSize);
+  EXPECT_EQ(PreviewPlanFile("OLDPLAN.pln"), 1);
+  const std::string map = CurrentStockMap().mapPath;
+  EXPECT_EQ(map.substr(map.size() - 10), "\\STOCK.MAP") << map;
+  EXPECT_EQ(PreviewPlanFile("NOSUCH.pln"), 0);
 }
 
 }  // namespace

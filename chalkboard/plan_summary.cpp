@@ -62,10 +62,13 @@ void SetDrawArea(int x, int y, int width, int height) {
 
 void ClearFieldView() {
   NoClip off;
-  const int saved = vm_fcolor;
-  vm_fcolor = kPanelColour;
+  const int saved = vm_fcolor, savedLine = vm_lcolor, savedFill = vm_fill;
+  vm_fill = 1;
+  vm_fcolor = vm_lcolor = kPanelColour;
   vm_rect(FieldView.x, FieldView.y, FieldView.width, FieldView.height);
   vm_fcolor = saved;
+  vm_lcolor = savedLine;
+  vm_fill = savedFill;
 }
 
 void DrawPlanSummary(const GamePlanData& plan) {

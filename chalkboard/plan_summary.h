@@ -25,6 +25,16 @@ void DrawProfileInfo(const CoachingProfile& profile);
 int PreviewPlanEntry(int index);
 int PreviewProfileEntry(int index);
 
+// The printout's plays per page by the diagram and logic options, and its
+// pages with the slot the first starts at.
+int PlanPlaysPerPage(int diagram, int logic);
+struct PlanPages {
+  int pages = 0;
+  int firstSlot = 0;
+};
+PlanPages PlanPageCount(const GamePlanData& plan, int perPage);
 // Prints the plan's regular slots through the editor's print job with the
 // print dialog's settings; titlePages is the count of pages before them.
 void PrintPlan(GamePlanData& plan, int titlePages);
+// Offers "Plan" in the print dialog with PrintPlan behind it.
+void InstallPlanPrintout();

@@ -12,6 +12,8 @@
 #include "editor.h"
 #include "file_chooser.h"
 #include "file_list.h"
+#include "plan_summary.h"
+#include "print_command.h"
 #include "plays/play.h"
 #include "plays/play_format.h"
 #include "plays/play_types.h"
@@ -279,6 +281,7 @@ void ChalkboardPlayInit() {
   SaveFirst = false;
   OpenSavePlayScreen = OpenSavePlayScreenFor;
   InstallFileChooser();
+  InstallPlanPrintout();
 }
 
 void ChalkboardPlayExit() {
@@ -289,4 +292,5 @@ void ChalkboardPlayExit() {
   OpenSavePlayScreen = nullptr;
   SavePlanDialog = nullptr;
   SaveProfileDialog = nullptr;
+  PlanPrintout = nullptr;
 }

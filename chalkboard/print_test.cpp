@@ -37,6 +37,7 @@
 #include "plays/stock_library.h"
 #include "plays/team_player.h"
 #include "print_command.h"
+#include "plan_summary.h"
 #include "print_job.h"
 #include "print_play.h"
 #include "ui/requester.h"
@@ -934,6 +935,116 @@ TEST_F(PrintTest, ThePlayCommandPrintsTheCurrentPlayAndRedraws) {
   for (const char* l : {"+0 await 128", "+10 press 128 2"}) platform::headless::addScriptLine(l);
   PrintCommand();
   EXPECT_EQ(Records().size(), 1u);
+}
+
+// ---- the plan printout ----------------------------------------------------------------------
+
+TEST(PlanPrintoutTest, PlaysPerPageByDiagramAndLogic) {
+  const struct {
+    uint16_t diagram, logic;
+    int perPage;
+  } cases[] = {
+      {kDiagramFull, kLogicNone, 2},  {kDiagramMini, kLogicNone, 32},      {kDiagramNone, kLogicNone, 64},
+      {kDiagramFull, kLogicAll, 1},   {kDiagramMini, kLogicBeforeSnap, 2}, {kDiagramNone, kLogicAfterSnap, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PlanPlaysPerPage(c.diagram, c.logic), c.perPage) << c.diagram << " " << c.logic;
+}
+
+class PlanPrintTest : public PrintTest {
+ protected:
+  // The plan with the map's first offensive stock plays in the slots.
+  void fill(std::initializer_list<int> slots) {
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+    EditorPlan->New(1);
+    EditorPlan->loaded = 1;
+    EditorPlan->name = "TESTPLAN";
+    const StockMap& map = CurrentStockMap();
+    int i = 0;
+    for (int slot : slots) {
+      while (i < map.count && !(map.refs[i].kind >= 3 && map.refs[i].kind <= 18)) ++i;  // offensive plays
+      ASSERT_LT(i, map.count);
+      PlanSlot record{};
+      record.SetStock(map.refs[i++]);
+      ASSERT_EQ(EditorPlan->SetSlot(&record, (int16_t)slot), 1);
+    }
+  }
+  // The plan printed on a job begun with the options.
+  const Record& print(uint16_t diagram, uint16_t logic, uint16_t title) {
+    beginJob();
+    EditorPrintJob->diagramOption = diagram;
+    EditorPrintJob->logicOption = logic;
+    EditorPrintJob->whatToPrint = kPrintPlan;
+    EditorPrintJob->titlePage = title;
+    PrintPlan(*EditorPlan, 1);
+    EditorPrintJob->End();
+    return lastRecord();
+  }
+  static std::vector<std::string> textsOnPage(const Record& r, int page) {
+    std::vector<std::string> out;
+    for (const auto& t : r.texts)
+      if (t.page == page) out.push_back(t.text);
+    return out;
+  }
+  static bool has(const std::vector<std::string>& texts, const std::string& s) {
+    return std::find(texts.begin(), texts.end(), s) != texts.end();
+  }
+};
+
+TEST_F(PlanPrintTest, APlanWithoutRegularPlaysPrintsOnlyItsTitlePage) {
+  fill({});
+  roster_.city = "Springfield";
+  roster_.nickname = "Hawks";
+  roster_.abbreviation = "SPR";
+  roster_.coach = "A. Coach";
+  roster_.leagueName = "Test League";
+  roster_.divisionName = "North";
+  for (const bool conference : {false, true}) {
+    SCOPED_TRACE(conference ? "in a conference" : "no conference");
+    roster_.conferenceName = conference ? "Eastern" : "";
+    const Record& r = print(kDiagramMini, kLogicNone, kTitlePageYes);
+    EXPECT_EQ(r.pageEnds, 1);
+    const std::vector<std::string> title = textsOnPage(r, 0);
+    for (const char* text : {"Game Plan:", "TESTPLAN", "Team Name:", "Springfield", "Nickname:", "Hawks", "Abbr:",
+                             "SPR", "Coach:", "A. Coach", "League:", "Test League", "Division:", "North"})
+      EXPECT_TRUE(has(title, text)) << text;
+    EXPECT_EQ(has(title, "Conference:"), conference);
+    EXPECT_EQ(title.size(), conference ? 16u : 14u);
+  }
+  // Without the title page nothing at all is printed.
+  const Record& bare = print(kDiagramMini, kLogicNone, kTitlePageNo);
+  EXPECT_TRUE(bare.texts.empty());
+}
+
+TEST_F(PlanPrintTest, ThirtyTwoAPageWithPlaysInTheSecondHalfPrintsOnePageFromSlot32) {
+  fill({40, 41, 45, 50});
+  const Record& r = print(kDiagramMini, kLogicNone, kTitlePageNo);
+  EXPECT_EQ(r.pageEnds, 1);
+  ASSERT_FALSE(r.texts.empty());
+  EXPECT_EQ(r.texts.front().text, "9-1 - Empty") << "slot 32 first";
+  EXPECT_TRUE(has(textsOnPage(r, 0), "TESTPLAN    Page 1 of 1"));
+  int titles = 0;
+  for (const auto& t : r.texts) titles += t.text.find(" - ") != std::string::npos;
+  EXPECT_EQ(titles, 32) << "slots 32-63, the empty ones as \"Empty\"";
+}
+
+TEST_F(PlanPrintTest, FullSizeWithoutLogicPrintsFivePlaysOnThreePages) {
+  fill({0, 7, 20, 33, 63});
+  const Record& r = print(kDiagramFull, kLogicNone, kTitlePageNo);
+  EXPECT_EQ(r.pageEnds, 3);
+  for (int page = 0; page < 3; ++page)
+    EXPECT_TRUE(has(textsOnPage(r, page), "TESTPLAN    Page " + std::to_string(page + 1) + " of 3")) << page;
+  std::vector<std::string> labels;
+  for (const auto& t : r.texts)
+    if (t.text.find(" - ") != std::string::npos) labels.push_back(t.text.substr(0, t.text.find(' ')));
+  EXPECT_EQ(labels, (std::vector<std::string>{"1-1", "2-4", "6-1", "9-2", "16-4"}));
+}
+
+TEST_F(PlanPrintTest, TheListHasItsHeadingAndEverySlot) {
+  fill({3});
+  const Record& r = print(kDiagramNone, kLogicNone, kTitlePageYes);
+  EXPECT_EQ(r.pageEnds, 2);
+  EXPECT_TRUE(has(textsOnPage(r, 1), "Regular Plays"));
+  EXPECT_TRUE(has(textsOnPage(r, 1), "TESTPLAN    Page 1 of 1"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "plays/plan_editing.h"
 #include "plays/play.h"
 #include "practice.h"
+#include "profile_editor.h"
 #include "ui/requester.h"
 
 HMENU EditorMenu;
@@ -95,9 +96,8 @@ void RemoveEditorMenu() {
 // ---- greying and checks -------------------------------------------------------------------
 
 bool CommandOfLaterPart(UINT id) {
-  // Printing; the play wizard; the game plan and coaching profile commands.
-  if (id == 40053 || id == 40054 || id == 40052) return true;
-  return id == 40028 || (id >= 40030 && id <= 40032) || id == 40050;
+  // The play wizard and the file menu's "Add to Plan".
+  return id == 40053 || id == 40054 || id == 40052;
 }
 
 MenuInputs CurrentMenuInputs() {
@@ -106,6 +106,7 @@ MenuInputs CurrentMenuInputs() {
   in.defencePlayers = hasPlayers(DefensePlay);
   in.planLoaded = EditorPlan && EditorPlan->loaded;
   in.profileLoaded = EditorProfile && EditorProfile->loaded;
+  in.profileNamesSlots = in.profileLoaded && EditorProfile->specificPlays > 0;
   in.windows = EditorWindows;
   return in;
 }
@@ -134,6 +135,17 @@ std::vector<MenuGrey> MenuGreying(const MenuInputs& in) {
       greyed = !in.planLoaded || !windowOfMode(w).exists || !windowOfMode(w).hidden;
     else if (id == 40029)
       greyed = !in.profileLoaded;
+    else if (id == 40028)
+      greyed = !in.profileNamesSlots;
+    else if (id == 40032)
+      greyed = !in.profileLoaded;
+    else if (id == 40030)
+      greyed = !in.profileLoaded || (w.profileEditor.exists && !w.profileEditor.hidden);
+    else if (id == 40031)
+      greyed = !in.profileLoaded || (w.patEditor.exists && !w.patEditor.hidden);
+    else if (id == 40050)
+      greyed = !in.profileLoaded || !((w.profileEditor.exists && w.profileEditor.hidden) ||
+                                      (w.patEditor.exists && w.patEditor.hidden));
     out.push_back({id, false, greyed});
     if (id == 40024) {
       const bool editorOpen = w.planPlays.exists || w.specialPlays.exists || w.playTypes.exists || w.profileEditor.exists;
@@ -275,6 +287,26 @@ void EditorCommand(int id) {
       break;
     case 40002:
       showChain(0);
+      break;
+    case 40028:
+      GeneralizeProfileCommand(false);
+      redraw();
+      break;
+    case 40030:
+      editorMode = 3;
+      OpenProfileDialog();
+      redraw();
+      break;
+    case 40031:
+      editorMode = 4;
+      OpenPatDialog();
+      redraw();
+      break;
+    case 40032:
+      RunSubsDialog();
+      break;
+    case 40050:
+      ShowProfileWindows();
       break;
     case 40020:
       showChain(1);

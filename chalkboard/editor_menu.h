@@ -37,6 +37,7 @@ struct MenuInputs {
   bool defencePlayers = false;
   bool planLoaded = false;
   bool profileLoaded = false;
+  bool profileNamesSlots = false;  // loaded and naming plan slots
   EditorWindowState windows;
 };
 MenuInputs CurrentMenuInputs();

@@ -24,7 +24,9 @@ std::set<UINT> greyedOf(const MenuInputs& in) {
 }
 
 // The commands whose work comes later are greyed in every state.
-const std::set<UINT> kLater = {40052, 40053, 40054, 40028, 40030, 40031, 40032, 40050};
+const std::set<UINT> kLater = {40052, 40053, 40054};
+// The coaching profile's rows, greyed while no profile is loaded.
+const std::set<UINT> kProfileRows = {40028, 40030, 40031, 40032, 40050};
 
 TEST(EditorMenuGreying, TheTableOverLoadedStates) {
   EditorWindowState none;
@@ -48,7 +50,7 @@ TEST(EditorMenuGreying, TheTableOverLoadedStates) {
       {"both plays", true, true, false, false, none, {kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
       {"a plan without its windows", true, true, true, false, none, {kDisplayMode, 40029, 40041, 40049}},
       {"a plan with its plays window", true, true, true, false, planWindow, {40029, 40041, 40049}},
-      {"a profile with its editor", false, false, false, true, profileWindow, {1029, 1030, 1031, 1034, 40024, 40037, 40038, 40039, 40042, 40049}},
+      {"a profile with its editor", false, false, false, true, profileWindow, {1029, 1030, 1031, 1034, 40024, 40037, 40038, 40039, 40042, 40049, 40028, 40030, 40050}},
       {"an editor window without a plan or profile", true, false, false, false, planWindow, {kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
       {"a plan with its plays window hidden", true, true, true, false, hiddenWindow, {40029, 40041}},
       {"the plan's Load Play window open", true, false, true, false, loadWindow, {1028, kDisplayMode, 40029, 40041, 40049}},
@@ -63,6 +65,7 @@ TEST(EditorMenuGreying, TheTableOverLoadedStates) {
     in.windows = c.windows;
     std::set<UINT> want = c.greyed;
     want.insert(kLater.begin(), kLater.end());
+    if (!c.profile) want.insert(kProfileRows.begin(), kProfileRows.end());
     EXPECT_EQ(greyedOf(in), want);
   }
   // Every item of the menu has its row, "Display Mode" by its place.

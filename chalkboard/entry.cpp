@@ -7,6 +7,7 @@
 #include "draw_play.h"
 #include "editor.h"
 #include "editor_menu.h"
+#include "profile_editor.h"
 #include "logic_menus.h"
 #include "logic_panel.h"
 #include "mouse_modes.h"
@@ -127,6 +128,7 @@ int EditorMain() {
   while (EditorLoopPass(&msg)) {
   }
 
+  DestroyProfileWindows();
   CloseRequesterFiles();
   MainRequester = FieldRequester = nullptr;
   FinalSound();

@@ -12,6 +12,7 @@
 #include "plays/plan_editing.h"
 #include "plays/play.h"
 #include "plays/record_decoder.h"
+#include "profile_editor.h"
 #include "print_job.h"
 #include "print_play.h"
 #include "ui/requester.h"
@@ -21,7 +22,7 @@ bool PrintCancelled = false;
 HWND PrintingDialog = nullptr;
 void (*PlanPrintout)(GamePlanData* plan, int one) = nullptr;
 void (*ProfilePrintout)(CoachingProfile* profile, uint16_t titlePage, int pat, int pages, int situations,
-                        const ProfileFilter& filter) = nullptr;
+                        const ProfileFilter& filter) = PrintProfile;
 
 namespace {
 

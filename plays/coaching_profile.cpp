@@ -28,6 +28,7 @@ namespace {
 std::unique_ptr<uint8_t[]> undoCopy;  // one copy at a time, situations or PAT
 size_t undoSize = 0;
 void (*undoControl)(bool) = nullptr;
+void (*copyStep)() = nullptr;
 
 void UndoControl(bool available) {
   if (undoControl) undoControl(available);
@@ -62,6 +63,8 @@ std::string FolderOf(const char* path) {
 }  // namespace
 
 void SetProfileUndoControl(void (*control)(bool)) { undoControl = control; }
+
+void SetProfileCopyStep(void (*step)()) { copyStep = step; }
 
 uint8_t CategoryOfPlayType(uint8_t t) {
   bool pass = (t & 2) != 0;
@@ -361,6 +364,7 @@ int CoachingProfile::CopySituation(int source, const uint16_t minutes[5], const 
     }
     modified = 1;
     ++changed;
+    if (copyStep) copyStep();
   }
   if (changed) CountSpecificPlays();
   return changed;
@@ -376,6 +380,7 @@ int CoachingProfile::CopyPatSituation(int source, const uint32_t minutes[4], con
     std::memcpy(PatSituation(p), src, 6);
     modified = 1;
     ++changed;
+    if (copyStep) copyStep();
   }
   if (changed) CountSpecificPlays();
   return changed;

@@ -160,6 +160,9 @@ class CoachingProfile {
   // The lines of the summary panel (file name, side, specific plays, range,
   // and "CONTAINS PLAN" when it applies); empty when not loaded.
   int InfoLines(std::string out[5]) const;
+  // Draws the summary panel in the editor's field view: its frame, and the
+  // lines with their shadows when loaded (the editor defines it).
+  void DrawInfo() const;
 
   uint8_t* Situation(int n) { return situations + 6 * (size_t)n; }
   const uint8_t* Situation(int n) const { return situations + 6 * (size_t)n; }
@@ -172,6 +175,9 @@ extern CoachingProfile* EditorProfile;
 
 // The open editor's Undo control (enabled or not); a default does nothing.
 void SetProfileUndoControl(void (*control)(bool available));
+// Called once for every situation a copy changes (the editor's busy
+// cursor); a default does nothing.
+void SetProfileCopyStep(void (*step)());
 
 // A whole ".PRF" file: "F95:", the plan when given ("G95:" and "S98:"),
 // "I95:" and the padding that gives the side by size. 1 or 0 (also for a

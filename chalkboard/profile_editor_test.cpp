@@ -30,7 +30,6 @@
 #include "print_job.h"
 #include "profile_views.h"
 #include "software_cursor.h"
-#include "vm/vm.h"
 
 namespace {
 
@@ -918,58 +917,3 @@ TEST_F(ProfilePrintTest, ADefenceProfilePrintsItsTitlePageAndTables) {
 
 }  // namespace
 
-namespace {
-
-// ---- the summary panel ------------------------------------------------------------------
-
-int countIn(int colour, int l, int t, int r, int b) {
-  int n = 0;
-  for (int y = t; y <= b; ++y)
-    for (int x = l; x <= r; ++x) n += vm_dstptr[y * 640 + x] == colour;
-  return n;
-}
-
-TEST_F(ProfileEditorTest, TheSummaryPanelShowsTheProfileInItsFrame) {
-  long size = 0;
-  unsigned char* font = LoadEditorFile("PEMED.FNX", &size);
-  ASSERT_NE(font, nullptr);
-  unsigned char* const savedFont = MediumFont;
-  MediumFont = font;
-  ASSERT_NE(hpalApp, nullptr);
-  GetPaletteEntries(hpalApp, 0, 256, EditorPaletteCopy);
-  const FieldViewRect savedView = FieldView;
-  FieldView.x = 100;
-  FieldView.y = 100;
-  FieldView.width = 220;
-  FieldView.height = 120;
-  struct Case {
-    const char* what;
-    uint8_t loaded, side;
-    uint16_t specific, embedded;
-    bool lines, containsPlan;
-  } cases[] = {
-      {"an offence profile", 1, 1, 0, 0, true, false},
-      {"a defence profile with its plan", 1, 0, 0, 2, true, true},
-      {"one naming slots", 1, 1, 3, 0, true, true},
-      {"nothing loaded", 0, 1, 0, 0, false, false},
-  };
-  for (const Case& c : cases) {
-    std::memset(vm_dstptr, 0, 640 * 480);
-    EditorProfile->loaded = c.loaded;
-    EditorProfile->side = c.side;
-    EditorProfile->specificPlays = c.specific;
-    EditorProfile->embeddedPlan = c.embedded;
-    EditorProfile->DrawInfo();
-    EXPECT_GT(countIn(248, 102, 102, 317, 217), 150 * 60) << c.what << ": the panel's colour";
-    EXPECT_EQ(countIn(255, 105, 105, 300, 118) > 0, c.lines) << c.what << ": the file name";
-    EXPECT_EQ(countIn(c.side ? 9 : 249, 105, 120, 300, 133) > 0, c.lines) << c.what << ": the side";
-    EXPECT_EQ(countIn(0, 105, 106, 300, 119) > 0, c.lines) << c.what << ": the shadow";
-    EXPECT_EQ(countIn(255, 105, 180, 300, 193) > 0, c.containsPlan) << c.what;
-    EXPECT_EQ(countIn(248, 0, 0, 639, 98), 0) << c.what << ": nothing outside";
-  }
-  FieldView = savedView;
-  MediumFont = savedFont;
-  std::free(font);
-}
-
-}  // namespace

@@ -160,9 +160,6 @@ class CoachingProfile {
   // The lines of the summary panel (file name, side, specific plays, range,
   // and "CONTAINS PLAN" when it applies); empty when not loaded.
   int InfoLines(std::string out[5]) const;
-  // Draws the summary panel in the editor's field view: its frame, and the
-  // lines with their shadows when loaded (the editor defines it).
-  void DrawInfo() const;
 
   uint8_t* Situation(int n) { return situations + 6 * (size_t)n; }
   const uint8_t* Situation(int n) const { return situations + 6 * (size_t)n; }

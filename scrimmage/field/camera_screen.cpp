@@ -20,6 +20,7 @@
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/fonts.h"
 #include "scrimmage/frame/key_commands.h"
+#include "scrimmage/frame/peer_exchange.h"
 #include "scrimmage/frame/pointer.h"
 #include "scrimmage/frame/requester_kit.h"
 #include "scrimmage/frame/screen_state.h"
@@ -804,6 +805,12 @@ void ConnectReplayScreens() {
 // ---- the loop of F9 ----------------------------------------------------------------
 
 int RunCameraScreenLoop(sim::GameDriver* game) {
+  // The other machine of a two-player game waits in its pause meanwhile.
+  const bool linked = ScreenGame().twoPlayer;
+  if (linked) {
+    SendPauseToPeer(0);
+    if (!ScreenGame().pausedByPeer) return kCameraNothing;
+  }
   OpenCameraScreen(false);
   UpdateCamera();
   auto drawAll = [] {
@@ -827,6 +834,7 @@ int RunCameraScreenLoop(sim::GameDriver* game) {
     SleepUntil(GetTickCount() + 10);
   }
   CloseCameraScreen(false);
+  if (linked) SendResumeToPeer();
   if (game && answer == kCameraGameSettings) sim::QueueSettingsMenu(*game, 0);
   if (game && answer == kCameraDetailOptions) sim::QueueSettingsMenu(*game, 1);
   // The field as the camera now shows it.

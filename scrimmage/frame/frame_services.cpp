@@ -15,6 +15,7 @@
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/toss.h"
 #include "timers.h"
+#include "twoplayer/multiplayer.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
 #include "win.h"
@@ -40,6 +41,21 @@ void GameFrameServices::TeamTimeout(int team) {
   if (shown_ && SendTimeoutRequest(*shown_, team)) return;
   sim::HeadlessFrameServices::TeamTimeout(team);
   if (shown_) TakeLinkedTimeout(*shown_);
+}
+
+bool GameFrameServices::PausePeer() {
+  if (!AMultiPlayer.IsActive()) return true;
+  SendPauseToPeer(0);
+  return ScreenGame().pausedByPeer;
+}
+
+void GameFrameServices::ResumePeer() {
+  if (AMultiPlayer.IsActive()) SendResumeToPeer();
+}
+
+int GameFrameServices::LinkedChoice(int team, int (*ask)(void*), void* context) {
+  if (!shown_) return ask(context);
+  return LinkedAnswer(*shown_, team, ask, context);
 }
 
 void GameFrameServices::CoinToss() {

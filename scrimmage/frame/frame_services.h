@@ -38,6 +38,9 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   void RemotePauseDialog() override;
   // In a two-player game through the link (peer_exchange.h).
   void TeamTimeout(int team) override;
+  bool PausePeer() override;
+  void ResumePeer() override;
+  int LinkedChoice(int team, int (*ask)(void*), void* context) override;
 
  private:
   void show();

@@ -148,6 +148,7 @@ void ModuleFrameServices::EndOfGame() {
   WriteGameOut(true, 0);
   ArchiveGameTapes();
   std::remove(kGameSav);
+  MeetAtGameEnd(g);
   ExitModule(6);
 }
 
@@ -280,6 +281,16 @@ void TakeFieldLook(const sim::GameIn& in, const sim::GameSetup& setup) {
     std::memcpy(look.team[t].uniform, in.look[t].uniform, sizeof look.team[t].uniform);
     look.team[t].numberColour = in.look[t].numberColour;
   }
+  // Two machines draw the numbers in the colours the front ends exchanged:
+  // this machine's side from its own values, the other's from the link.
+  if (AMultiPlayer.IsActive()) {
+    const int local = AMultiPlayer.GetTeamIndex() & 1;
+    for (int t = 0; t < 2; ++t) {
+      const int16_t road = t == 1 ? 0 : 1;  // team 1 is the home side
+      const int16_t c = t == local ? AMultiPlayer.GetUniformNumberColor2(road) : AMultiPlayer.GetUniformNumberColor(road);
+      look.team[t].numberColour = c >= 0 && c <= 5 ? c : 3;
+    }
+  }
 }
 
 void LoadAttendedGame(ActionGame& game) {
@@ -370,7 +381,23 @@ bool BeginSession(ActionGame& game, std::string* error) {
     if (sim::GameDriver* d = ActionGameDriver()) StatsKey(*d);
   };
   keys.cameraScreen = [] { RunCameraScreenLoop(ActionGameDriver()); };
+  keys.sendPause = [] {
+    SendPauseToPeer(0);
+    return ScreenGame().pausedByPeer;
+  };
+  keys.sendResume = SendResumeToPeer;
+  keys.remotePauseOpen = InPauseDialog;
   SetKeySeams(keys);
+  SettingsSeams settings;
+  settings.pausePeer = keys.sendPause;
+  settings.resumePeer = SendResumeToPeer;
+  settings.localTeam = AMultiPlayer.GetTeamIndex() & 1;
+  SetSettingsSeams(settings);
+  // A side played on the other machine: the system's arrow instead of the
+  // drawn pointers.
+  ShowSystemCursor = !setup.Unattended() && (setup.team[0].controller == kControllerRemote ||
+                                             setup.team[1].controller == kControllerRemote);
+  RefreshCursor();
   if (mode == sim::kModePractice) {
     std::remove(kGameSav);
     StartPractice(g, game.in);

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include "timers.h"
 #include "tests/golden/golden.h"
+#include "twoplayer/multiplayer.h"
 #include "controls.h"
 #include "game_settings.h"
 #include "league/league.h"
@@ -132,6 +133,29 @@ TEST_F(GameFlow, AnUnattendedGameKeepsItsSidesUniformsForItsClips) {
   }
   EXPECT_TRUE(coloured);
   EXPECT_EQ(look.turf, game.in.look[1].turf);
+}
+
+// Two linked machines number the uniforms in the colours their front ends
+// exchanged: this machine's side (here the home side, team 1) its own, the
+// other side the link's (none has come here: 0).
+TEST_F(GameFlow, ALinkedGameNumbersTheUniformsInTheExchangedColours) {
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  ActionGame game;
+  std::string error;
+  ASSERT_TRUE(StartGame(game, 5, "", &error)) << error;
+  game.in.look[0].numberColour = game.in.look[1].numberColour = 2;
+  AMultiPlayer.SetRemoteTeamIndex(0);
+  AMultiPlayer.SetGameInfo2(1, 0, 4, 5);
+  AMultiPlayer.SetStatus(4);
+  TakeFieldLook(game.in, game.in.setup);
+  const FieldLook linked = CurrentFieldLook();
+  AMultiPlayer.SetStatus(0);
+  AMultiPlayer.SetGameInfo2(0, 0, 0, 0);
+  EXPECT_EQ(linked.team[1].numberColour, 4) << "home: the first colour";
+  EXPECT_EQ(linked.team[0].numberColour, 0);
+  TakeFieldLook(game.in, game.in.setup);
+  EXPECT_EQ(CurrentFieldLook().team[0].numberColour, 2) << "without a link game.in's";
+  EXPECT_EQ(CurrentFieldLook().team[1].numberColour, 2);
 }
 
 TEST_F(GameFlow, TheCommandLineReachesTheGame) {

@@ -16,6 +16,7 @@
 #include "timers.h"
 #include "tt_script.h"
 #include "scrimmage/sim/game_driver.h"
+#include "scrimmage/sim/lockstep.h"
 #include "twoplayer/multiplayer.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
@@ -137,9 +138,12 @@ int KickMeterWindIndex(const sim::KickMeterRequest& q) {
   return q.attacksPlusY ? (q.windDirection & 7) : ((q.windDirection + 4) & 7);
 }
 
-// The link is the network's (the modem and serial links of old took 10 ms
-// and six or twelve steps a frame).
-int KickMeterFrameTime() { return AMultiPlayer.IsActive() ? 17 : 30; }
+// A two-player game's frames: 17 ms over a network, 10 over the other
+// links (whose six or twelve steps a frame the transport here never needs).
+int KickMeterFrameTime() {
+  if (!AMultiPlayer.IsActive()) return 30;
+  return AMultiPlayer.IsNetworkGame() ? 17 : 10;
+}
 
 void FreeKickMeter() {
   box.reset();
@@ -211,8 +215,12 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
     if (timed && q.timeLimit && limit.Expired()) return end = sim::kMeterTimedOut, true;
     return false;
   };
+  // Two machines that steer both step the meter on the same words: the
+  // kicker's press comes through the lockstep on the other machine.
+  const bool synced = AMultiPlayer.IsActive() && AMultiPlayer.FrameSync();
   auto keyed = [&]() {
     ReadSideInputs();
+    if (synced) sim::SyncTickInput(game);
     if (const int k = meterKey(game, ControlKey)) return end = k, true;
     return false;
   };

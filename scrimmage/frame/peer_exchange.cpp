@@ -154,6 +154,20 @@ void EndForLostConnection(sim::GameDriver& g) {
   g.frame.ExitModule(1);
 }
 
+bool MeetAtGameEnd(sim::GameDriver& g) {
+  if (!AMultiPlayer.IsActive()) return false;
+  auto once = [&g](int16_t value) {
+    while (!AMultiPlayer.Question(value)) {
+      if (AMultiPlayer.InPauseMode())
+        RemotePauseDialog(g);
+      else if (PeerGone())
+        return false;
+    }
+    return true;
+  };
+  return AMultiPlayer.IsMaster() ? once(1) && once(-1) : once(-1) && once(1);
+}
+
 // ---- the session -------------------------------------------------------------------------
 
 void LinkSessionSetup(sim::GameDriver& g, sim::GameSetup& setup) {

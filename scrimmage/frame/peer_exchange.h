@@ -41,6 +41,13 @@ bool PeerGone();
 // (exit code 0, module 1).
 [[noreturn]] void EndForLostConnection(sim::GameDriver& g);
 
+// The end of a two-player game, once this machine's game.out is written:
+// both machines meet once (a question each way, the master first), so
+// that neither leaves the game while the other still plays its last
+// moments. A link lost by then ends nothing: the game is over. False when
+// the other machine could not be met.
+bool MeetAtGameEnd(sim::GameDriver& g);
+
 // The game's set-up on a machine of a two-player game (before the game is
 // prepared): the other machine's side becomes the remote player's, the
 // ground rules and team options are those the master sends, and each

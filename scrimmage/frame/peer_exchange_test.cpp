@@ -4,7 +4,12 @@
 #include "peer_exchange.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,13 +18,18 @@
 
 #include "headless.h"
 #include "launcher/glue.h"
+#include "launcher/ini.h"
 #include "playsel_test_support.h"
 #include "fonts.h"
+#include "kick_meter.h"
 #include "random.h"
 #include "requester_kit.h"
+#include "screen_state.h"
+#include "scrimmage/field/camera_screen.h"
 #include "scrimmage/sim/lockstep.h"
 #include "scrimmage/sim/plan.h"
 #include "scrimmage/sim/play_ref.h"
+#include "tests/link/relay.h"
 #include "tests/link/scripted_xfer.h"
 #include "timers.h"
 #include "twoplayer/link_bytes.h"
@@ -536,6 +546,378 @@ TEST_F(PeerTimeout, TheOtherMachinesTimeOutEndsThisCallForItsTeam) {
   EXPECT_EQ(g().situation.Team(remote).timeouts, 2);
   EXPECT_EQ(g().situation.gameClock.Seconds(), 321);
   EXPECT_FALSE(AMultiPlayer.TimeoutCalled());
+}
+
+}  // namespace
+
+namespace {
+
+Bytes ClockMessage(uint16_t seconds) {
+  Bytes b;
+  Put16(b, 0, seconds);
+  Put16(b, 2, seconds);
+  return b;
+}
+
+// After each play both machines reseed with the link's seed and take the
+// game clock of the machine whose team has the ball.
+class PeerAfterPlay : public PeerExchange {
+ protected:
+  // The call exchanged as the slave: the seed 41 of the master's packet.
+  void CallWithSeed41() {
+    xfer->Queue(MultiPlayer::kFrameSync, Frame(255, 1));
+    const std::vector<uint8_t> theirs = remoteStockPlay(5);
+    xfer->Queue(MultiPlayer::kPlay, Packet(590, 25, 41, 812, theirs.data(), 0, 0, 0));
+    int16_t v = 0;
+    ASSERT_EQ(exchange(&v), -1);
+    ASSERT_EQ(AMultiPlayer.GetSeed(), 41);
+    // The play draws its numbers.
+    for (int i = 0; i < 9; ++i) SimulationRandom.Random(100);
+    xfer->sent.clear();
+  }
+  int agree() {
+    try {
+      sim::AgreeAfterPlay(g());
+    } catch (const sim::ModuleExit& e) {
+      return e.next;
+    }
+    return -1;
+  }
+};
+
+TEST_F(PeerAfterPlay, TheOffencesMachineTellsItsClockAndBothReseedWithTheLinksSeed) {
+  struct Case {
+    int offence;
+    uint16_t theirs;
+    int16_t expected;
+  } cases[] = {{0, 0, 431}, {1, 377, 377}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offence);
+    TearDown();
+    SetUp();
+    Link(false, c.offence);
+    CallWithSeed41();
+    g().situation.gameClock.Set(431);
+    if (c.offence == remote) xfer->Queue(MultiPlayer::kClock, ClockMessage(c.theirs));
+    ASSERT_EQ(agree(), -1);
+    EXPECT_EQ(g().situation.gameClock.Seconds(), c.expected);
+    auto told = sentOf(MultiPlayer::kClock);
+    if (c.offence == local) {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_EQ(Get16(told[0], 6), 431);
+    } else {
+      EXPECT_TRUE(told.empty()) << "999 asks without sending";
+    }
+    RandomGenerator fresh;
+    fresh.Seed(41);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(SimulationRandom.Random(1000), fresh.Random(1000)) << i;
+  }
+}
+
+TEST_F(PeerAfterPlay, ALinkLostWhileTheClockIsAgreedEndsTheGame) {
+  Link(false, 1);
+  CallWithSeed41();
+  xfer->connected = false;
+  const size_t boxes = platform::headless::messageBoxes().size();
+  EXPECT_EQ(agree(), 1);
+  EXPECT_TRUE(toldLost(boxes));
+  EXPECT_EQ(GlueApp.GetExitFlag(), 0);
+}
+
+TEST_F(PeerAfterPlay, APauseAndItsEndBeforeTheClockLeaveTheGameGoing) {
+  Link(false, 1);
+  CallWithSeed41();
+  xfer->Queue(MultiPlayer::kPause, PauseMessage(1));
+  xfer->Queue(MultiPlayer::kPause, PauseMessage(0));
+  xfer->Queue(MultiPlayer::kClock, ClockMessage(250));
+  ASSERT_EQ(agree(), -1);
+  EXPECT_EQ(g().situation.gameClock.Seconds(), 250);
+  EXPECT_FALSE(AMultiPlayer.InPauseMode());
+}
+
+// A question of the game asked on the machine of the team it is for; the
+// other machine takes the answer from the link without asking its person.
+class PeerChoice : public PeerExchange {};
+
+TEST_F(PeerChoice, TheChoosingTeamsMachineAsksAndTheOtherTakesItsAnswer) {
+  struct Asked {
+    int runs = 0;
+    static int Run(void* c) {
+      ++static_cast<Asked*>(c)->runs;
+      return 1;
+    }
+  };
+  Link(true);
+  // This machine's team: asked here, the answer sent.
+  Asked here;
+  EXPECT_EQ(frame_.LinkedChoice(local, Asked::Run, &here), 1);
+  EXPECT_EQ(here.runs, 1);
+  auto sent = sentOf(MultiPlayer::kAnswer);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(Get16(sent[0], 6), 1);
+  // The other machine's team: its answer comes, nobody is asked here.
+  Asked there;
+  Bytes accept;
+  Put16(accept, 0, 0);
+  xfer->Queue(MultiPlayer::kAnswer, accept);
+  EXPECT_EQ(frame_.LinkedChoice(remote, Asked::Run, &there), 0);
+  EXPECT_EQ(there.runs, 0);
+  EXPECT_EQ(sentOf(MultiPlayer::kAnswer).size(), 1u);
+}
+
+// The screens of this machine that hold the other machine in its pause.
+class PeerHold : public PeerExchange {};
+
+TEST_F(PeerHold, PausingTheOtherMachineAndARefusal) {
+  Link(true);
+  EXPECT_TRUE(frame_.PausePeer());
+  auto pauses = sentOf(MultiPlayer::kPause);
+  ASSERT_EQ(pauses.size(), 1u);
+  EXPECT_EQ(Get16(pauses[0], 6), 1);
+  frame_.ResumePeer();
+  pauses = sentOf(MultiPlayer::kPause);
+  ASSERT_EQ(pauses.size(), 2u);
+  EXPECT_EQ(Get16(pauses[1], 6), 0);
+  EXPECT_FALSE(ScreenGame().pausedByPeer);
+  // A pause that cannot be sent is refused: the camera screen stays shut
+  // and nothing is resumed.
+  xfer->sent.clear();
+  xfer->connected = false;
+  xfer->sendResults.assign(5000, 1);
+  EXPECT_FALSE(frame_.PausePeer());
+  ShowGame(&g());
+  ASSERT_TRUE(ScreenGame().twoPlayer);
+  EXPECT_EQ(RunCameraScreenLoop(&g()), kCameraNothing);
+  for (const Bytes& p : sentOf(MultiPlayer::kPause)) EXPECT_EQ(Get16(p, 6), 1) << "no resume went";
+}
+
+}  // namespace
+
+namespace {
+
+// Two machines over the TCP transport: the test's process offers the game,
+// and a second process of this test program (the disabled test below, run
+// with RIDGEBACK_PEER_CHILD set to "PORT FOLDER") joins it and plays the
+// other side. Each side's roster gets a change of its own before the call.
+constexpr const char* kPeerChild = "RIDGEBACK_PEER_CHILD";
+
+class PeerTcp : public PeerExchange {
+ protected:
+  void SetUp() override { PlaySelScreenTest::SetUp(); }
+  void Connect(bool offer, int port) {
+    std::filesystem::create_symlink(std::string(RIDGEBACK_RUN_DIR) + "/Tether.so", dir_ + "/Tether.so");
+    work("Setup.ini", "[MultiPlayer]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(port) + "\r\n");
+    Settings.InitializeFile("Setup.ini");
+    ASSERT_EQ(AMultiPlayer.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead), 1);
+    int ok = 0;
+    if (offer) {
+      ok = AMultiPlayer.OfferGame("Offering", "Linked Game", 0, 0, 1);
+    } else {
+      struct Lines : GameList {
+        int count = 0;
+        void Clear() override { count = 0; }
+        void Add(const char*) override { ++count; }
+      } games;
+      for (int i = 0; i < 400 && games.count == 0; ++i) {
+        AMultiPlayer.FindGames(&games);
+        if (games.count == 0) Sleep(50);
+      }
+      ok = games.count > 0 && AMultiPlayer.JoinOfferedGame(0, "Joining", &games) == 1;
+    }
+    ASSERT_EQ(ok, 1);
+    ASSERT_EQ(AMultiPlayer.InitializeAfter(offer ? 1 : 0, 0), 1);
+    AMultiPlayer.SetStatus(4);
+    local = AMultiPlayer.GetTeamIndex() & 1;
+    remote = local ^ 1;
+    SetSideController(local, kControllerKeyboard1);
+    SetSideController(remote, kControllerRemote);
+    g().situation.offence = 0;
+    g().situation.defence = 1;
+    openAndDraw(sim::kListRegular);
+  }
+  // Team t's roster as the substitutions of its machine leave it: one
+  // slot marked tired, another on each side.
+  static std::vector<uint8_t> Substituted(std::vector<uint8_t> snapshot, int team) {
+    snapshot[snapshot.size() - sim::kRosterSlots + (team ? 5 : 3)] = 1;
+    return snapshot;
+  }
+  // Both ends of the call and the pause; what this machine saw goes to
+  // "seen.txt" in the folder given.
+  void PlayTheCall(const std::string& folder) {
+    const std::vector<uint8_t> theirs = Substituted(g().rosters[remote].TakePersonnelSnapshot(), remote);
+    const std::vector<uint8_t> mine = Substituted(g().rosters[local].TakePersonnelSnapshot(), local);
+    ASSERT_TRUE(g().rosters[local].RestorePersonnelSnapshot(mine.data(), mine.size()));
+    const sim::PlayRef theirCall = *g().personnel[remote].calledPlay;
+    GameTickCounter = (uint16_t)(local ? 900 : 100);
+    int16_t v = 0;
+    ASSERT_EQ(exchange(&v, true), -1);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(g().rosters[remote].TakePersonnelSnapshot(), theirs) << "the other side's substitutions";
+    EXPECT_EQ(g().rosters[local].TakePersonnelSnapshot(), mine) << "this side's own stay";
+    EXPECT_EQ(wireOf(*g().personnel[remote].calledPlay), wireOf(theirCall)) << "a stock play from this library";
+    // After the exchange both draw the same numbers from the same tick.
+    std::string seen = std::to_string(GameTickCounter);
+    for (int i = 0; i < 12; ++i) seen += " " + std::to_string(SimulationRandom.Random(1000));
+    scrtest::writeFile(folder + "/seen" + std::to_string(local) + ".txt", seen + "\n");
+    // The joining machine pauses the game; the offering one waits in its
+    // pause dialog until the resume comes.
+    if (AMultiPlayer.IsMaster()) {
+      for (int i = 0; i < 2000 && !AMultiPlayer.InPauseMode(); ++i) {
+        AMultiPlayer.LookForMessages();
+        Sleep(5);
+      }
+      ASSERT_TRUE(AMultiPlayer.InPauseMode());
+      while (!AMultiPlayer.Question(1)) ASSERT_FALSE(PeerGone());
+      RemotePauseDialog(g());
+      EXPECT_FALSE(InPauseDialog());
+      EXPECT_FALSE(AMultiPlayer.InPauseMode());
+    } else {
+      SendPauseToPeer(0);
+      ASSERT_TRUE(ScreenGame().pausedByPeer);
+      while (!AMultiPlayer.Question(-1)) ASSERT_FALSE(PeerGone());
+      SendResumeToPeer();
+    }
+    // Neither leaves before the other has finished.
+    const bool met = AMultiPlayer.IsMaster() ? AMultiPlayer.Question(2) && AMultiPlayer.Question(-1)
+                                             : AMultiPlayer.Question(-1) && AMultiPlayer.Question(2);
+    EXPECT_TRUE(met);
+  }
+};
+
+TEST_F(PeerTcp, SubstitutionsOfBothSidesAndAPauseBetweenTwoProcesses) {
+  const int port = linkrelay::FreePort();
+  ASSERT_GT(port, 0);
+  const std::string child = std::string(kPeerChild) + "=" + std::to_string(port) + " " + dir_;
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, kPeerChild, std::strlen(kPeerChild)) != 0) env.push_back(*e);
+  env.push_back(child);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = "/proc/self/exe", filter = "--gtest_filter=PeerTcp.DISABLED_TheJoiningMachine",
+              disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
+  Connect(true, port);
+  if (!HasFatalFailure()) PlayTheCall(dir_);
+  // The other process ends by itself; one that hangs is stopped.
+  int status = -1;
+  for (int i = 0; i < 1800 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(100 * 1000);
+  if (waitpid(pid, &status, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "the joining machine did not end";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the joining machine's checks";
+  const std::string offered = scrtest::readFile(dir_ + "/seen0.txt"), joined = scrtest::readFile(dir_ + "/seen1.txt");
+  EXPECT_FALSE(offered.empty());
+  EXPECT_EQ(offered, joined) << "both machines' tick and numbers after the exchange";
+}
+
+// The joining machine of the test above: run only by it.
+TEST_F(PeerTcp, DISABLED_TheJoiningMachine) {
+  const char* given = std::getenv(kPeerChild);
+  if (!given) GTEST_SKIP() << "run by SubstitutionsOfBothSidesAndAPauseBetweenTwoProcesses";
+  const std::string told = given;
+  const size_t blank = told.find(' ');
+  ASSERT_NE(blank, std::string::npos);
+  Connect(false, std::atoi(told.substr(0, blank).c_str()));
+  if (!HasFatalFailure()) PlayTheCall(told.substr(blank + 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The kick meter of two machines that steer both: the kicker is the other
+// machine's, whose presses come frame by frame through the lockstep.
+class PeerMeter : public PeerExchange {
+ protected:
+  // The other side's words: its first press after `power` frames, its
+  // second after `aim` more.
+  void QueuePresses(int power, int aim) {
+    for (int i = 1; i < power; ++i) xfer->Queue(MultiPlayer::kFrameSync, Frame(0, 0));
+    xfer->Queue(MultiPlayer::kFrameSync, Frame((int16_t)kCtlButton1, 0));
+    for (int i = 1; i < aim; ++i) xfer->Queue(MultiPlayer::kFrameSync, Frame((int16_t)kCtlWasButton1, 0));
+    xfer->Queue(MultiPlayer::kFrameSync, Frame((int16_t)kCtlButton1, 0));
+  }
+  sim::KickMeterRequest request() const {
+    sim::KickMeterRequest q;
+    q.kickingTeam = remote;
+    q.kickMode = 2;
+    q.fieldGoal = true;
+    q.spotTowardGoal = 2700;
+    q.windDirection = 5;
+    q.windSpeed = 12;
+    q.attacksPlusY = true;
+    return q;
+  }
+};
+
+TEST_F(PeerMeter, TheOtherMachinesKickerPressesThroughTheLockstep) {
+  Link(true);
+  AMultiPlayer.SetFrameSync(1);
+  struct Case {
+    int power, aim;
+  } cases[] = {{2, 3}, {9, 3}};
+  int16_t powers[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    xfer->sent.clear();
+    QueuePresses(cases[k].power, cases[k].aim);
+    sim::KickRecord kick;
+    EXPECT_EQ(frame_.KickMeter(request(), &kick), sim::kMeterKicked);
+    // One frame sent for each taken, and every one taken.
+    EXPECT_EQ(sentOf(MultiPlayer::kFrameSync).size(), (size_t)(cases[k].power + cases[k].aim));
+    EXPECT_TRUE(xfer->incoming.empty());
+    powers[k] = kick.power;
+    FreeKickMeter();
+  }
+  EXPECT_GT(powers[1], powers[0]) << "the later press, the stronger kick";
+  // Its frames: 17 ms over a network, 10 over other links, 30 alone.
+  AMultiPlayer.SetNetworkGame(1);
+  EXPECT_EQ(KickMeterFrameTime(), 17);
+  AMultiPlayer.SetNetworkGame(0);
+  EXPECT_EQ(KickMeterFrameTime(), 10);
+  AMultiPlayer.SetStatus(3);
+  EXPECT_EQ(KickMeterFrameTime(), 30);
+  AMultiPlayer.SetStatus(4);
+}
+
+}  // namespace
+
+namespace {
+
+// The end of a linked game: both machines meet before either leaves.
+class PeerEnd : public PeerExchange {};
+
+TEST_F(PeerEnd, BothMachinesMeetOnceTheMasterFirst) {
+  for (bool master : {true, false}) {
+    SCOPED_TRACE(master ? "master" : "slave");
+    TearDown();
+    SetUp();
+    Link(master);
+    Bytes met;
+    Put16(met, 0, 1);
+    xfer->Queue(MultiPlayer::kAnswer, met);
+    EXPECT_TRUE(MeetAtGameEnd(g()));
+    auto sent = sentOf(MultiPlayer::kAnswer);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Get16(sent[0], 6), 1);
+    EXPECT_TRUE(xfer->incoming.empty());
+  }
+}
+
+TEST_F(PeerEnd, AGoneMachineIsNotWaitedForAndEndsNothing) {
+  Link(false);
+  xfer->connected = false;
+  const size_t boxes = platform::headless::messageBoxes().size();
+  EXPECT_FALSE(MeetAtGameEnd(g()));
+  EXPECT_FALSE(toldLost(boxes)) << "the game is over: nothing is lost";
+  AMultiPlayer.SetStatus(0);
+  EXPECT_FALSE(MeetAtGameEnd(g())) << "no link, nobody to meet";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "launcher/host.h"
 #include "scrimmage/sim/game_in.h"
 #include "timers.h"
+#include "twoplayer/multiplayer.h"
 #include "ui/requester.h"
 #include "win.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // Gadgets of the screen; team 1 (the home side, game.in's first) on the
 // right.
-constexpr int16_t kStadiumSlide = 1, kStadiumText = 2, kLinkSlide = 3;
+constexpr int16_t kStadiumSlide = 1, kStadiumText = 2, kLinkSlide = 3, kLinkText = 4, kLinkFont = 14;
 constexpr int16_t kWeatherLabel = 7, kWeatherText = 8;
 constexpr int16_t kNames[2] = {9, 12}, kCities[2] = {10, 13}, kRecords[2] = {11, 14}, kHelmets[2] = {15, 16};
 constexpr int16_t kNameFont = 2, kCityFont = 5;
@@ -82,8 +83,18 @@ CRequester* ShowPreGameScreen(const sim::GameIn& in) {
     setText(r, kRecords[t], record, -1);
   }
   DrawAllRequesters(nullptr, 1);
-  setText(r, kStadiumText, in.haveStd ? in.stadium.stadiumName : std::string(), -1);
-  SlideInGadget(r->findAnyGadget(kStadiumSlide), 1);
+  // A two-player game has a stadium panel of its own.
+  const bool linked = AMultiPlayer.IsActive() != 0;
+  const std::string name = in.haveStd ? in.stadium.stadiumName : std::string();
+  if (linked) {
+    // Gadget 2 lies over the same place: out of the way.
+    hide(r, kStadiumText);
+    setText(r, kLinkText, name, kLinkFont);
+    SlideInGadget(r->findAnyGadget(kLinkSlide), 1);
+  } else {
+    setText(r, kStadiumText, name, -1);
+    SlideInGadget(r->findAnyGadget(kStadiumSlide), 1);
+  }
   DrawAllRequesters(nullptr, 1);
   return r;
 }

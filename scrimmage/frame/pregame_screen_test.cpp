@@ -20,6 +20,7 @@
 #include "shipped_folder.h"
 #include "team_panels.h"
 #include "tests/golden/golden.h"
+#include "twoplayer/multiplayer.h"
 #include "ui/requester.h"
 
 namespace {
@@ -66,6 +67,40 @@ TEST_F(PreGame, TheScreenShowsBothClubsOverTheirStadium) {
     EXPECT_FALSE(g->isHidden());
   }
   EXPECT_TRUE(golden::PresentedFrameMatches("pregame_two_clubs"));
+  CloseHelmetArchives();
+  CloseRequesterFiles();
+  sModule = 1;
+}
+
+// Two linked machines show the stadium on the panel of their own.
+TEST_F(PreGame, ALinkedGameSlidesInItsOwnStadiumPanel) {
+  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+  sim::GameIn in;
+  std::string error;
+  ASSERT_TRUE(sim::ReadGameIn("game.in", &in, &error)) << error;
+  in.setup.mode = sim::kModeExhibition;
+  in.haveStd = true;
+  in.stadium.stadiumValue = 3;
+  in.stadium.stadiumName = "Ironworks Field";
+  sModule = 3;
+  golden::OpenTestScreen();
+  OpenRequesterFiles();
+  AMultiPlayer.SetStatus(4);
+  CRequester* r = ShowPreGameScreen(in);
+  AMultiPlayer.SetStatus(0);
+  ASSERT_NE(r, nullptr);
+  CGadget* own = r->findAnyGadget(1);
+  CGadget* linked = r->findAnyGadget(3);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(linked, nullptr);
+  EXPECT_TRUE(own->isHidden());
+  EXPECT_FALSE(linked->isHidden());
+  // The stadium's name on the panel's own line, the other one out of its way.
+  ASSERT_NE(r->findAnyGadget(2), nullptr);
+  EXPECT_TRUE(r->findAnyGadget(2)->isHidden());
+  ASSERT_NE(r->findAnyGadget(4), nullptr);
+  EXPECT_FALSE(r->findAnyGadget(4)->isHidden());
+  EXPECT_TRUE(golden::PresentedFrameMatches("pregame_linked"));
   CloseHelmetArchives();
   CloseRequesterFiles();
   sModule = 1;

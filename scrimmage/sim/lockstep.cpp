@@ -68,11 +68,13 @@ uint16_t SyncTickInput(GameDriver& g) {
   }
 }
 
-int AgreedElapsedMinutes(GameDriver& g, int own) {
-  if (!AMultiPlayer.IsActive()) return own;
-  const bool offenceHere = g.situation.offence == (AMultiPlayer.GetTeamIndex() & 1);
-  const uint16_t told = offenceHere ? (uint16_t)own : MultiPlayer::kAsk;
-  while (!AMultiPlayer.SyncElapsed(told)) {
+namespace {
+
+// One of the link's value exchanges, repeated until it went through: the
+// other side's pause served between tries, a lost connection the end.
+template <class Exchange>
+void UntilExchanged(GameDriver& g, Exchange exchange) {
+  while (!exchange()) {
     if (AMultiPlayer.InPauseMode()) {
       g.frame.RemotePauseDialog();
       continue;
@@ -80,7 +82,26 @@ int AgreedElapsedMinutes(GameDriver& g, int own) {
     if (!AMultiPlayer.IsActive() || !AMultiPlayer.IsOtherPlayerStillConnected()) EndForLostConnection(g);
     AMultiPlayer.ClearPause();
   }
+}
+
+bool OffenceHere(const GameDriver& g) { return g.situation.offence == (AMultiPlayer.GetTeamIndex() & 1); }
+
+}  // namespace
+
+int AgreedElapsedMinutes(GameDriver& g, int own) {
+  if (!AMultiPlayer.IsActive()) return own;
+  const uint16_t told = OffenceHere(g) ? (uint16_t)own : MultiPlayer::kAsk;
+  UntilExchanged(g, [told] { return AMultiPlayer.SyncElapsed(told) != 0; });
   return AMultiPlayer.GetElapsed();
+}
+
+void AgreeAfterPlay(GameDriver& g) {
+  if (!AMultiPlayer.IsActive()) return;
+  SimulationRandom.Seed((uint16_t)AMultiPlayer.GetSeed());
+  CountdownClock& clock = g.situation.gameClock;
+  const uint16_t told = OffenceHere(g) ? (uint16_t)clock.Seconds() : MultiPlayer::kAsk;
+  UntilExchanged(g, [told] { return AMultiPlayer.SyncClocks(told) != 0; });
+  clock.SetSeconds((int16_t)AMultiPlayer.GetGameClock(0));
 }
 
 uint8_t SteeringHeading(GameDriver& g, int team) {

@@ -27,6 +27,12 @@ constexpr uint32_t kUnsyncedTickMs = 132;
 // own.
 int AgreedElapsedMinutes(GameDriver& g, int own);
 
+// After a play of a two-player game, before the next call: the simulation
+// generator reseeded with the link's seed, and the game clock the seconds
+// of the machine whose team has the ball (SyncClocks, the other sending
+// 999), repeated as AgreedElapsedMinutes is.
+void AgreeAfterPlay(GameDriver& g);
+
 // The byte heading a side's direction bits are turned by: in a two-player
 // game the camera heading, rounded to an eighth of a turn, of the machine
 // that steers the side (carried in the tick's frame); else this machine's

@@ -765,11 +765,25 @@ bool RefereeCall(GameDriver& g, int32_t code, int team) {
       accepted = true;
     } else {
       body += "Accept: " + p.acceptText + "\nDecline: " + p.declineText;
-      if (Computer(chooser) && !defaultAccept)
+      if (Computer(chooser) && !defaultAccept) {
         accepted = false;
-      else
-        accepted = g.frame.RefereeCall(code, p.title.c_str(), body.c_str(), both, 2, defaultAccept ? 0 : 1,
-                                       kChoiceTimeout) == 0;
+      } else {
+        // Asked on the machine of the choosing team; a linked machine takes
+        // the other's answer.
+        struct Ask {
+          GameDriver* g;
+          int32_t code;
+          const char* title;
+          const char* body;
+          const char* const* choices;
+          int byDefault;
+          static int Run(void* c) {
+            const Ask& a = *static_cast<const Ask*>(c);
+            return a.g->frame.RefereeCall(a.code, a.title, a.body, a.choices, 2, a.byDefault, kChoiceTimeout);
+          }
+        } ask{&g, code, p.title.c_str(), body.c_str(), both, defaultAccept ? 0 : 1};
+        accepted = g.frame.LinkedChoice(chooser, Ask::Run, &ask) == 0;
+      }
     }
     if (!accepted) {
       PlayWave(kWaveDeclined);

@@ -508,6 +508,62 @@ TEST(PenaltyCall, TheBoxOfAnAttendedGame) {
   EXPECT_TRUE(frame.calls.empty());
 }
 
+// A linked game asks the accept-or-decline question on the machine of the
+// choosing team; here the other machine's answer (accept) comes instead.
+class LinkedReferee : public RecordingReferee {
+ public:
+  int LinkedChoice(int team, int (*ask)(void*), void* context) override {
+    teams.push_back(team);
+    return fromLink < 0 ? ask(context) : fromLink;
+  }
+  std::vector<int> teams;
+  int fromLink = -1;
+};
+
+TEST(PenaltyCall, TheChoiceGoesToTheChoosingTeamsMachine) {
+  LinkedReferee frame;
+  HeadlessPresentationServices presentation;
+  GameDriver g{frame, presentation};
+  StartHandPlacedField(g);
+  g.setup.mode = kModeExhibition;
+  std::strcpy(g.setup.team[0].name, "Hawks");
+  std::strcpy(g.setup.team[1].name, "Otters");
+  g.stats.EnsureStatBuffers();
+  BarePlayer guard;
+  guard.team = 0;
+  guard.offence = true;
+  guard.fieldTeam = &g.sides[0];
+  g.situation.ballSpot = g.situation.seriesStart = 0;
+  g.situation.gameClock.Set(600);
+  g.play.live = true;
+  GameSituation snap(&g.setup);
+  snap.CopyFrom(g.situation);
+  g.snapSituation.CopyFrom(snap);
+  g.situation.ballSpot = 360;
+  g.situation.down = 1;
+  SetSideController(1, 1);
+  struct Case {
+    int fromLink, answerHere;
+    size_t boxes;
+    bool accepted;
+  } cases[] = {{-1, 1, 1, false}, {-1, 0, 1, true}, {0, 1, 0, true}, {1, 0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fromLink);
+    frame.calls.clear();
+    frame.teams.clear();
+    frame.fromLink = c.fromLink;
+    frame.answer = c.answerHere;
+    g.situation.ballSpot = 360;
+    g.situation.down = 1;
+    ResetPenalties(g);
+    ThrowFlagOnPlayer(g, kFoulOffensiveHolding, guard);
+    EXPECT_EQ(EnforcePenalty(g, snap), c.accepted);
+    ASSERT_EQ(frame.teams.size(), 1u);
+    EXPECT_EQ(frame.teams[0], 1) << "the defence chooses";
+    EXPECT_EQ(frame.calls.size(), c.boxes) << "the box only where the question is asked";
+  }
+}
+
 TEST_F(Penalties, TheFoulTeamOfThePlayByDown) {
   // Random(100) against 65, 50, 35 and 60 on the four downs.
   for (int down = 0; down < 4; ++down) {

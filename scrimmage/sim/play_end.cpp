@@ -825,6 +825,7 @@ void EndOfPlay(GameDriver& g) {
       SetupPracticeSituation(g);
     } else {
       EndOfPeriodOrGame(g);
+      AgreeAfterPlay(g);
       UpdateWind(g);
       if (!g.setup.Unattended()) g.frame.SaveGame();
       BetweenPlays(g);
@@ -880,9 +881,16 @@ void BetweenPlays(GameDriver& g) {
           g.frame.ExitModule(6);
         }
         break;
-      case kSelectReplay:
-        if ((AMultiPlayer.IsActive() != 0)) g.frame.RemotePauseDialog();
+      case kSelectReplay: {
+        // The other machine waits in its pause while this one watches.
+        const bool linked = AMultiPlayer.IsActive() != 0;
+        if (linked && !g.frame.PausePeer()) break;
         g.presentation.PlayTape();
+        if (linked) g.frame.ResumePeer();
+        break;
+      }
+      case kSelectChat:
+        g.frame.ChatScreen();
         break;
       default:
         SIM_CHECK(kModule, false);

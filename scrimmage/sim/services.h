@@ -96,6 +96,18 @@ class FrameServices {
   virtual void BeginFullScreen() = 0;
   virtual void EndFullScreen() = 0;
   virtual void RemotePauseDialog() = 0;
+  // A two-player game's link: the other machine asked to pause (false when
+  // that was refused) and told the pause is over; the chat screen; a
+  // question answered on the machine of the team asked (ask runs there,
+  // the answer comes over the link to the other). Without a link a pause
+  // needs nobody and ask answers.
+  virtual bool PausePeer() { return true; }
+  virtual void ResumePeer() {}
+  virtual void ChatScreen() {}
+  virtual int LinkedChoice(int team, int (*ask)(void*), void* context) {
+    (void)team;
+    return ask(context);
+  }
 
   // The play-calling screen of an attended game for the list type: it
   // leaves its SelectResult in the driver's select.screenResult. And the

@@ -440,6 +440,32 @@ TEST_F(PeerSession, AClosedConnectionEndsTheSetUpAsALostConnection) {
   }
 }
 
+// A league game between two machines writes the other machine's side as a
+// computer's (device 4): the link's team index says which side is remote.
+TEST_F(PeerSession, TheLinksTeamIndexNamesTheRemoteSideOfALeagueGame) {
+  for (int16_t remoteIndex : {0, 1}) {
+    SCOPED_TRACE(remoteIndex);
+    TearDown();
+    SetUp();
+    Link(false);
+    AMultiPlayer.SetRemoteTeamIndex(remoteIndex);
+    Bytes rules(40, 0);
+    xfer->Queue(MultiPlayer::kArcade, rules);
+    Bytes no;
+    Put16(no, 0, 0);
+    xfer->Queue(MultiPlayer::kAnswer, no);
+    sim::GameSetup setup = g().setup;
+    setup.team[0].controller = setup.team[1].controller = kControllerComputer;
+    setup.team[remoteIndex ^ 1].controller = kControllerKeyboard1;
+    LinkSessionSetup(g(), setup);
+    EXPECT_EQ(setup.team[remoteIndex].controller, kControllerRemote);
+    EXPECT_EQ(setup.team[remoteIndex ^ 1].controller, kControllerKeyboard1);
+    auto answers = sentOf(MultiPlayer::kAnswer);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(Get16(answers[0], 6), 0) << "this machine's side is a person's";
+  }
+}
+
 TEST_F(PeerSession, ARemoteSideWithoutALinkIsPlayedByTheComputer) {
   sim::GameSetup setup = g().setup;
   setup.team[0].controller = kControllerRemote;
@@ -696,9 +722,9 @@ TEST_F(PeerHold, PausingTheOtherMachineAndARefusal) {
 namespace {
 
 // Two machines over the TCP transport: the test's process offers the game,
-// and a second process of this test program (the disabled test below, run
-// with RIDGEBACK_PEER_CHILD set to "PORT FOLDER") joins it and plays the
-// other side. Each side's roster gets a change of its own before the call.
+// and a second process of this test program (RIDGEBACK_PEER_CHILD set to
+// "PORT FOLDER") joins it and plays the other side. Each side's roster gets
+// a change of its own before the call.
 constexpr const char* kPeerChild = "RIDGEBACK_PEER_CHILD";
 
 class PeerTcp : public PeerExchange {
@@ -738,13 +764,15 @@ class PeerTcp : public PeerExchange {
   // Team t's roster as the substitutions of its machine leave it: one
   // slot marked tired, another on each side.
   static std::vector<uint8_t> Substituted(std::vector<uint8_t> snapshot, int team) {
-    snapshot[snapshot.size() - sim::kRosterSlots + (team ? 5 : 3)] = 1;
+    snapshot[snapshot.size() - sim::kRosterSlots + (team ? 5 : 3)] ^= 1;
     return snapshot;
   }
   // Both ends of the call and the pause; what this machine saw goes to
   // "seen.txt" in the folder given.
   void PlayTheCall(const std::string& folder) {
-    const std::vector<uint8_t> theirs = Substituted(g().rosters[remote].TakePersonnelSnapshot(), remote);
+    const std::vector<uint8_t> before = g().rosters[remote].TakePersonnelSnapshot();
+    const std::vector<uint8_t> theirs = Substituted(before, remote);
+    ASSERT_NE(theirs, before);
     const std::vector<uint8_t> mine = Substituted(g().rosters[local].TakePersonnelSnapshot(), local);
     ASSERT_TRUE(g().rosters[local].RestorePersonnelSnapshot(mine.data(), mine.size()));
     const sim::PlayRef theirCall = *g().personnel[remote].calledPlay;
@@ -784,7 +812,17 @@ class PeerTcp : public PeerExchange {
   }
 };
 
+// The same test, run again in a second process with RIDGEBACK_PEER_CHILD
+// set, plays the joining machine there.
 TEST_F(PeerTcp, SubstitutionsOfBothSidesAndAPauseBetweenTwoProcesses) {
+  if (const char* given = std::getenv(kPeerChild)) {
+    const std::string told = given;
+    const size_t blank = told.find(' ');
+    ASSERT_NE(blank, std::string::npos);
+    Connect(false, std::atoi(told.substr(0, blank).c_str()));
+    if (!HasFatalFailure()) PlayTheCall(told.substr(blank + 1));
+    return;
+  }
   const int port = linkrelay::FreePort();
   ASSERT_GT(port, 0);
   const std::string child = std::string(kPeerChild) + "=" + std::to_string(port) + " " + dir_;
@@ -795,9 +833,8 @@ TEST_F(PeerTcp, SubstitutionsOfBothSidesAndAPauseBetweenTwoProcesses) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string self = "/proc/self/exe", filter = "--gtest_filter=PeerTcp.DISABLED_TheJoiningMachine",
-              disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+  std::string self = "/proc/self/exe", filter = "--gtest_filter=PeerTcp.SubstitutionsOfBothSidesAndAPauseBetweenTwoProcesses";
+  char* argv[] = {self.data(), filter.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
   Connect(true, port);
@@ -814,17 +851,6 @@ TEST_F(PeerTcp, SubstitutionsOfBothSidesAndAPauseBetweenTwoProcesses) {
   const std::string offered = scrtest::readFile(dir_ + "/seen0.txt"), joined = scrtest::readFile(dir_ + "/seen1.txt");
   EXPECT_FALSE(offered.empty());
   EXPECT_EQ(offered, joined) << "both machines' tick and numbers after the exchange";
-}
-
-// The joining machine of the test above: run only by it.
-TEST_F(PeerTcp, DISABLED_TheJoiningMachine) {
-  const char* given = std::getenv(kPeerChild);
-  if (!given) GTEST_SKIP() << "run by SubstitutionsOfBothSidesAndAPauseBetweenTwoProcesses";
-  const std::string told = given;
-  const size_t blank = told.find(' ');
-  ASSERT_NE(blank, std::string::npos);
-  Connect(false, std::atoi(told.substr(0, blank).c_str()));
-  if (!HasFatalFailure()) PlayTheCall(told.substr(blank + 1));
 }
 
 }  // namespace

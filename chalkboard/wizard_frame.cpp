@@ -155,3 +155,23 @@ int RunWizardSheet(int offense, const WizardPage* pages, int count) {
   Wizard.sheet = nullptr;
   return result > 0 ? (int)result : 0;
 }
+
+const WizardPage kOffenceWizardPages[5] = {
+    {101, "Offensive Play Wizard - Step 1 of 5", FormationPageProc, 81},
+    {102, "PlayWizard - Step 2 of 5", PreSnapPageProc, 249},
+    {103, "Offensive Play Wizard - Step 3 of 5", ReceiverPageProc, 146},
+    {104, "Offensive Play Wizard - Step 4 of 5", QuarterbackPageProc, 226},
+    {105, "Offensive Play Wizard - Step 5 of 5", LinePageProc, 55},
+};
+
+const WizardPage kDefenceWizardPages[3] = {
+    {132, "Defensive Play Wizard - Step 1 of 3", FormationPageProc, 258},
+    {133, "Defensive Play Wizard - Step 2 of 3", CoverPageProc, 246},
+    {134, "Defensive Play Wizard - Step 3 of 3", RushPageProc, 240},
+};
+
+int PlayWizard(int offense) {
+  const int result = offense ? RunWizardSheet(1, kOffenceWizardPages, 5) : RunWizardSheet(0, kDefenceWizardPages, 3);
+  FreeWizardFieldPicture();
+  return result;
+}

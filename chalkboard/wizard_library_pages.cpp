@@ -226,6 +226,8 @@ void TakeFormationChoice() {
     ReadFormationFile(path.c_str(), name, Wizard.play);
   }
   Wizard.play->ResetSelection();
+  // The roster's players in the slots: their names and speeds.
+  Wizard.play->AttachTeamPlayers();
 }
 
 void TakePreSnapChoice() {
@@ -240,6 +242,8 @@ void TakePreSnapChoice() {
       ReadPreSnapFile((PreSnapPage.names[file] + ".psl").c_str(), name, source, Wizard.play);
   }
   Wizard.play->ResetSelection();
+  // The roster's players in the slots: their names and speeds.
+  Wizard.play->AttachTeamPlayers();
 }
 
 namespace {

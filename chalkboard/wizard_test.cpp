@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "club_fixture.h"
 #include "editor_testutil.h"
 #include "file_list.h"
 #include "golden/golden.h"
@@ -24,6 +25,10 @@
 #include "plays/wizard_library.h"
 #include "vm/vm.h"
 #include "chalkboard/editor_cells.h"
+#include "coverage_dialogs.h"
+#include "plays/route_library.h"
+#include "ui/requester.h"
+#include "ui/voz.h"
 #include "wizard.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +45,7 @@ class WizardTest : public ::testing::Test {
   void SetUp() override {
     screen_.Open();
     if (HasFatalFailure()) return;
+    InitCommonControls();
     platform::headless::clearScript();
     std::snprintf(EditorStartFolder, sizeof EditorStartFolder, "%s", screen_.dir->path.c_str());
     StartDrive = 0;
@@ -49,7 +55,18 @@ class WizardTest : public ::testing::Test {
     long size = 0;
     SmallFont = LoadEditorFile("PESMALL.FNX", &size);
     ASSERT_NE(SmallFont, nullptr);
+    // The editor's colours, as its screens bring them.
+    CBOAFile archive;
+    ASSERT_TRUE(archive.open("playedit.voz"));
+    CRequester::setPaletteEntries(0, 256, archive.GetGlobalPalette());
+    archive.close();
+    CRequester::selectPalette(1);
+    Pe2Shapes = LoadEditorFile("pe2.bmx", &size);
+    ASSERT_NE(Pe2Shapes, nullptr);
     if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, EditorPaletteCopy);
+    editortest::fillRoster(roster_);
+    for (int i = 0; i < roster_.count; ++i) roster_.players[i].currentRatings[6] = (uint8_t)(50 + i * 7 % 50);
+    CurrentRoster = &roster_;
     offence_ = new Play;
     defence_ = new Play;
     plays_test::StandardOffense(*offence_);
@@ -69,8 +86,11 @@ class WizardTest : public ::testing::Test {
     delete OffensePlay;
     delete DefensePlay;
     ActivePlay = OffensePlay = DefensePlay = TargetPlay = nullptr;
+    CurrentRoster = nullptr;
     std::free(SmallFont);
     SmallFont = nullptr;
+    std::free(Pe2Shapes);
+    Pe2Shapes = nullptr;
     EditorStartFolder[0] = 0;
     screen_.Close();
   }
@@ -78,6 +98,7 @@ class WizardTest : public ::testing::Test {
   editortest::TempFolderScreen screen_;
   Play* offence_ = nullptr;
   Play* defence_ = nullptr;
+  EditorRoster roster_;
 };
 
 TEST(WizardRoles, ByThePositionCode) {
@@ -504,6 +525,288 @@ TEST_F(WizardTest, TheWizardsPicturesAreInTheSecondShapeTable) {
   const uint32_t po = plain[0] | plain[1] << 8 | plain[2] << 16, lo = lit[0] | lit[1] << 8 | lit[2] << 16;
   EXPECT_NE(std::memcmp(plain + po, lit + lo, 11 * 40), 0);
   std::free(table);
+}
+
+// ---- the whole wizard in its sheet ----
+
+// The side's page table, each page behind a hook that runs after the
+// page's own procedure.
+struct WholeSheet {
+  static const WizardPage* table;
+  static std::function<void(int, HWND, UINT, WPARAM, LPARAM)> after;
+  template <int N>
+  static INT_PTR Page(HWND d, UINT m, WPARAM w, LPARAM l) {
+    const INT_PTR r = table[N].proc(d, m, w, l);
+    if (after) after(N, d, m, w, l);
+    return r;
+  }
+};
+const WizardPage* WholeSheet::table = nullptr;
+std::function<void(int, HWND, UINT, WPARAM, LPARAM)> WholeSheet::after;
+
+bool Activated(UINT m, LPARAM l) {
+  return m == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == PSN_SETACTIVE;
+}
+
+void Line(const std::string& l) { platform::headless::addScriptLine(l); }
+
+TEST(WizardSheet, ThePagesOfEachSide) {
+  struct Page {
+    int templateId;
+    const char* title;
+    int help;
+  } const offence[] = {{101, "Offensive Play Wizard - Step 1 of 5", 81}, {102, "PlayWizard - Step 2 of 5", 249},
+                       {103, "Offensive Play Wizard - Step 3 of 5", 146}, {104, "Offensive Play Wizard - Step 4 of 5", 226},
+                       {105, "Offensive Play Wizard - Step 5 of 5", 55}},
+               defence[] = {{132, "Defensive Play Wizard - Step 1 of 3", 258},
+                            {133, "Defensive Play Wizard - Step 2 of 3", 246},
+                            {134, "Defensive Play Wizard - Step 3 of 3", 240}};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(kOffenceWizardPages[i].templateId, offence[i].templateId);
+    EXPECT_STREQ(kOffenceWizardPages[i].title, offence[i].title);
+    EXPECT_EQ(kOffenceWizardPages[i].helpContext, offence[i].help);
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(kDefenceWizardPages[i].templateId, defence[i].templateId);
+    EXPECT_STREQ(kDefenceWizardPages[i].title, defence[i].title);
+    EXPECT_EQ(kDefenceWizardPages[i].helpContext, defence[i].help);
+  }
+  EXPECT_EQ(kOffenceWizardPages[2].proc, ReceiverPageProc);
+  EXPECT_EQ(kOffenceWizardPages[3].proc, QuarterbackPageProc);
+  EXPECT_EQ(kOffenceWizardPages[4].proc, LinePageProc);
+  EXPECT_EQ(kDefenceWizardPages[1].proc, CoverPageProc);
+  EXPECT_EQ(kDefenceWizardPages[2].proc, RushPageProc);
+}
+
+// The zone dialog the linebacker page opens: a zone's name clicked once
+// the dialog is up.
+int zoneToClick = 4;
+void ClickZone(HWND page, UINT, uintptr_t id, DWORD) {
+  const ZoneLayout* layout = CurrentZoneLayout();
+  HWND zone = GetActiveWindow();
+  if (!layout || !zone || zone == page || (int)layout->names.size() <= zoneToClick) return;
+  KillTimer(page, id);
+  const RECT& r = layout->names[(size_t)zoneToClick];
+  SendMessageA(zone, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+}
+
+// "Defense...": a front, a zone, a man-to-man assignment, a blitz and
+// reads for the linebackers and backs, a pass rush and a run rush for the
+// line; Finish puts the play in the editor's defence.
+TEST_F(WizardTest, TheDefensiveWizardBuildsAPlay) {
+  fs::copy_file(fs::path(RIDGEBACK_RUN_DIR) / "defense.zon", fs::path(Dir()) / "defense.zon");
+  std::vector<ZoneRect> zones;
+  ASSERT_TRUE(ReadZoneLibrary((Dir() + "/defense.zon").c_str(), &zones));
+  ASSERT_GT(zones.size(), 4u);
+  const std::string shots = Dir() + "/";
+  WholeSheet::table = kDefenceWizardPages;
+  int covers = 0, rushers = 0;
+  bool nextBefore = true, nextAfter = false;
+  WholeSheet::after = [&](int n, HWND d, UINT m, WPARAM w, LPARAM l) {
+    if (n == 0 && Activated(m, l)) {
+      ClickCell(d, 0);
+      Line("+50 press sheet next");
+    }
+    if (n == 1 && Activated(m, l)) {
+      for (int p = 0; p < kPlayers; ++p) covers += IsCoverDefender(*Wizard.play, p);
+      nextBefore = IsWindowEnabled(GetDlgItem(GetParent(d), ID_PSNEXT)) != 0;
+      Line("+50 press 133 1298");
+      Line("+50 press 133 133");
+      Line("+400 press 136 1");
+      Line("+50 press 133 1298");
+      Line("+50 press 133 132");
+      Line("+50 press 122 1156");
+      Line("+50 press 122 1");
+      Line("+50 press 133 1300");
+      Line("+50 press 133 137");
+      for (int i = 3; i < covers; ++i) Line("+50 press 133 1301");
+      Line("+50 shot " + shots + "cover.png");
+      Line("+50 press sheet next");
+    }
+    if (n == 1 && m == WM_COMMAND && LOWORD(w) == 1298) SetTimer(d, 77, 100, ClickZone);
+    if (n == 1 && m == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == PSN_WIZNEXT)
+      nextAfter = true;
+    if (n == 2 && Activated(m, l)) {
+      for (int p = 0; p < kPlayers; ++p) rushers += IsLineDefender(*Wizard.play, p);
+      for (int i = 1; i < rushers; ++i) Line("+50 press 134 1307");
+      Line("+50 press 134 1308");
+      Line("+50 press 134 1314");
+      Line("+50 shot " + shots + "rush.png");
+      Line("+50 press sheet finish");
+    }
+  };
+  Line("+0 await 132");
+  static const WizardPage pages[] = {{132, kDefenceWizardPages[0].title, WholeSheet::Page<0>, 258},
+                                     {133, kDefenceWizardPages[1].title, WholeSheet::Page<1>, 246},
+                                     {134, kDefenceWizardPages[2].title, WholeSheet::Page<2>, 240}};
+  const int result = RunWizardSheet(0, pages, 3);
+  WholeSheet::after = nullptr;
+  ASSERT_NE(result, 0);
+  EXPECT_FALSE(nextBefore);
+  EXPECT_TRUE(nextAfter);
+  ASSERT_GE(covers, 4);
+  ASSERT_GE(rushers, 2);
+  Play* made = DefensePlay;
+  ASSERT_NE(made, defence_);
+  defence_ = made;
+  EXPECT_EQ(ActivePlay, made);
+  EXPECT_EQ(OffensePlay, offence_);
+  std::vector<int> cover, line;
+  for (int p = 0; p < kPlayers; ++p) (IsCoverDefender(*made, p) ? cover : line).push_back(p);
+  auto first = [&](int p) { return made->First(p, kAfterSnap); };
+  const LogicBox* zone = first(cover[0]);
+  ASSERT_EQ(zone->commands.Used(), 5);
+  EXPECT_EQ(zone->commands.entries[0].command, kCmdIfRunPursuit);
+  EXPECT_EQ(zone->commands.entries[1].command, kCmdIfPassCoverage);
+  EXPECT_EQ(zone->commands.entries[2].command, kCmdPassDefense);
+  EXPECT_EQ(zone->commands.entries[2].value1, 1);
+  // The corners as the file has them.
+  EXPECT_EQ((int16_t)zone->commands.entries[3].value1, zones[4].left);
+  EXPECT_EQ((int16_t)zone->commands.entries[3].value2, zones[4].top);
+  EXPECT_EQ((int16_t)zone->commands.entries[4].value1, zones[4].right);
+  EXPECT_EQ((int16_t)zone->commands.entries[4].value2, zones[4].bottom);
+  const LogicBox* man = first(cover[1]);
+  ASSERT_GE(man->commands.Used(), 3);
+  EXPECT_EQ(man->commands.entries[0].command, kCmdPassDefense);
+  EXPECT_EQ(man->commands.entries[0].value1, 2);
+  EXPECT_EQ(man->commands.entries[0].value2 & 7, 0) << "the only man to man: rank 0";
+  EXPECT_EQ(man->commands.entries[0].value2 >> 6, 1) << "non-backfield";
+  EXPECT_EQ(man->commands.entries[man->commands.Used() - 1].command, kCmdIfPassCoverage);
+  EXPECT_EQ(first(cover[2])->commands.entries[2].command, kCmdBlitz);
+  for (size_t i = 3; i < cover.size(); ++i) EXPECT_EQ(first(cover[i])->commands.entries[2].command, kCmdReadLine) << i;
+  for (size_t i = 0; i + 1 < line.size(); ++i) EXPECT_EQ(first(line[i])->commands.entries[2].command, kCmdPassRush);
+  const LogicBox* runRush = first(line.back());
+  ASSERT_EQ(runRush->commands.Used(), 3);
+  EXPECT_EQ(runRush->commands.entries[2].command, kCmdRunRush);
+  EXPECT_EQ(runRush->commands.entries[2].value1, 3);
+  EXPECT_TRUE(golden::CapturedFrameMatches("wizard_cover_page", shots + "cover.png"));
+  EXPECT_TRUE(golden::CapturedFrameMatches("wizard_rush_page", shots + "rush.png"));
+}
+
+// Runs once on the page, from its message loop.
+std::function<void(HWND)> OnTimer;
+void RunOnTimer(HWND page, UINT, uintptr_t id, DWORD) {
+  KillTimer(page, id);
+  if (OnTimer) OnTimer(page);
+  OnTimer = nullptr;
+}
+
+// The receivers page driven through its panel: a route for each receiver,
+// a pass block for each back.
+void GiveReceiversTheirLogic(HWND page) {
+  auto clickChoice = [&](int choice) {
+    UpdateWindow(page);
+    const std::vector<RECT>& hits = ReceiverChoiceRects();
+    ASSERT_GT((int)hits.size(), choice);
+    const RECT& r = hits[(size_t)choice];
+    SendMessageA(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+  };
+  int routes = 0;
+  for (int guard = 0; guard < kPlayers; ++guard) {
+    const int p = ReceiverPageCurrent();
+    if (p == kWizardNone || HasAfterSnapLogic(*Wizard.play, p)) break;
+    const int32_t code = Wizard.play->slot[p].positionCode;
+    const bool back = (code & 0x40) != 0;
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(back ? 1073 : 1071, BN_CLICKED), 0);
+    clickChoice(back ? 8 : routes++ % 3);
+  }
+}
+
+// "Offense...": a formation, a motion, routes and blocks, a five-step
+// check pass to two receivers, the line's blocks; Finish puts the play in
+// the editor's offence.
+TEST_F(WizardTest, TheOffensiveWizardBuildsAPlay) {
+  for (const char* f : {"wr.rte", "te.rte", "rb.rte"}) fs::copy_file(fs::path(RIDGEBACK_RUN_DIR) / f, fs::path(Dir()) / f);
+  const std::string shots = Dir() + "/";
+  WholeSheet::table = kOffenceWizardPages;
+  bool receiversDone = false;
+  WholeSheet::after = [&](int n, HWND d, UINT m, WPARAM, LPARAM l) {
+    if (n == 0 && Activated(m, l)) {
+      ClickCell(d, 0);
+      Line("+50 press sheet next");
+    }
+    if (n == 1 && Activated(m, l)) {
+      ClickCell(d, 1);
+      Line("+50 press sheet next");
+    }
+    if (n == 2 && Activated(m, l)) {
+      // Each mode's panel for the first receiver, then everyone's logic.
+      Line("+50 press 103 1071");
+      Line("+50 shot " + shots + "receivers_routes.png");
+      Line("+50 press 103 1072");
+      Line("+50 shot " + shots + "receivers_runs.png");
+      Line("+50 press 103 1073");
+      Line("+50 shot " + shots + "receivers_blocks.png");
+      OnTimer = [&](HWND page) {
+        receiversDone = true;
+        GiveReceiversTheirLogic(page);
+      };
+      SetTimer(d, 78, 1000, RunOnTimer);
+      Line("+1000 press sheet next");
+    }
+    if (n == 3 && Activated(m, l)) {
+      Line("+50 press 104 1076");
+      Line("+50 press 104 1382");
+      for (int i = 0; i < 3; ++i) Line("+50 scroll 104 1397 linedown");
+      Line("+50 scroll 104 1392 linedown");
+      Line("+50 scroll 104 1393 linedown");
+      Line("+50 scroll 104 1393 linedown");
+      Line("+50 shot " + shots + "quarterback.png");
+      Line("+50 press sheet next");
+    }
+    if (n == 4 && Activated(m, l)) {
+      Line("+50 press 105 1081");
+      Line("+50 shot " + shots + "line.png");
+      Line("+50 press sheet finish");
+    }
+  };
+  Line("+0 await 101");
+  static const WizardPage pages[] = {{101, kOffenceWizardPages[0].title, WholeSheet::Page<0>, 81},
+                                     {102, kOffenceWizardPages[1].title, WholeSheet::Page<1>, 249},
+                                     {103, kOffenceWizardPages[2].title, WholeSheet::Page<2>, 146},
+                                     {104, kOffenceWizardPages[3].title, WholeSheet::Page<3>, 226},
+                                     {105, kOffenceWizardPages[4].title, WholeSheet::Page<4>, 55}};
+  const int result = RunWizardSheet(1, pages, 5);
+  WholeSheet::after = nullptr;
+  ASSERT_NE(result, 0);
+  EXPECT_TRUE(receiversDone);
+  Play* made = OffensePlay;
+  ASSERT_NE(made, offence_);
+  offence_ = made;
+  EXPECT_EQ(DefensePlay, defence_);
+  int qb = -1;
+  std::vector<int> targets, linemen;
+  for (int p = 0; p < kPlayers; ++p) {
+    if (IsQuarterback(*made, p)) qb = p;
+    if (IsOffensiveLineman(*made, p)) linemen.push_back(p);
+    bool looks = false;
+    for (const LogicBox* b = made->First(p, kAfterSnap); b; b = b->next)
+      for (int i = 0; i < b->commands.Used(); ++i) looks = looks || b->commands.entries[i].command == kCmdLookForPass;
+    if (looks) targets.push_back(p);
+    if (IsEligibleReceiver(*made, p)) {
+      EXPECT_TRUE(HasAfterSnapLogic(*made, p)) << p;
+    }
+  }
+  ASSERT_GE(qb, 0);
+  ASSERT_GE(targets.size(), 2u);
+  const LogicBox* q = made->First(qb, kAfterSnap);
+  ASSERT_EQ(q->commands.Used(), 1);
+  EXPECT_EQ(q->commands.entries[0].command, kCmdMove);
+  EXPECT_EQ(q->commands.entries[0].value2, q->y + 41) << "five steps";
+  ASSERT_NE(q->next, nullptr);
+  ASSERT_EQ(q->next->commands.Used(), 3);
+  EXPECT_EQ(q->next->commands.entries[0].command, kCmdCheckReceivers);
+  EXPECT_EQ(q->next->commands.entries[0].value1, 2);
+  EXPECT_EQ(q->next->commands.entries[1].value1, targets[0]);
+  EXPECT_EQ(q->next->commands.entries[2].value1, targets[1]);
+  ASSERT_GE(linemen.size(), 5u);
+  for (size_t i = 0; i < linemen.size(); ++i) {
+    const LogicBox* b = made->First(linemen[i], kAfterSnap);
+    ASSERT_EQ(b->commands.Used(), 1);
+    EXPECT_EQ(b->commands.entries[0].value1, i == 0 ? kBlockPushLeft : kBlockPass) << i;
+  }
+  for (const char* f : {"receivers_routes", "receivers_runs", "receivers_blocks", "quarterback", "line"})
+    EXPECT_TRUE(golden::CapturedFrameMatches((std::string("wizard_") + f + "_page").c_str(), shots + f + ".png")) << f;
 }
 
 }  // namespace

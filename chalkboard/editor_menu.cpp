@@ -18,6 +18,7 @@
 #include "practice.h"
 #include "profile_editor.h"
 #include "ui/requester.h"
+#include "wizard.h"
 
 HMENU EditorMenu;
 EditorWindowState EditorWindows;
@@ -96,8 +97,8 @@ void RemoveEditorMenu() {
 // ---- greying and checks -------------------------------------------------------------------
 
 bool CommandOfLaterPart(UINT id) {
-  // The play wizard and the file menu's "Add to Plan".
-  return id == 40053 || id == 40054 || id == 40052;
+  // The file menu's "Add to Plan".
+  return id == 40052;
 }
 
 MenuInputs CurrentMenuInputs() {
@@ -332,6 +333,12 @@ void EditorCommand(int id) {
     case 40018:
     case 40019:
       showFormations(id - 40017);
+      break;
+    case 40053:
+    case 40054:
+      PlayWizardCommand(id == 40054);
+      UpdateFieldRect();
+      redraw();
       break;
     default:
       // The logic popup's commands; 40051 "Play Editor Script" and the

@@ -9,6 +9,7 @@
 #include "editor_flow_fixture.h"
 #include "plays/play_fixture.h"
 #include "practice.h"
+#include "wizard.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::set<UINT> greyedOf(const MenuInputs& in) {
 }
 
 // The commands whose work comes later are greyed in every state.
-const std::set<UINT> kLater = {40052, 40053, 40054};
+const std::set<UINT> kLater = {40052};
 // The coaching profile's rows, greyed while no profile is loaded.
 const std::set<UINT> kProfileRows = {40028, 40030, 40031, 40032, 40050};
 
@@ -107,8 +108,8 @@ TEST_F(EditorMenuRun, TheMenuIsOnTheWindowAndTheUpdaterGreysIt) {
   ASSERT_NE(EditorMenu, nullptr);
   EXPECT_EQ(GetMenu(hwndApp), EditorMenu);
   UpdateEditorMenu();
-  for (UINT id : {1029u, 1030u, 1031u, 1034u, 40054u, 40024u}) EXPECT_TRUE(greyed(id)) << id;
-  for (UINT id : {1028u, 1036u, 1u, 40051u, 40010u, 40014u, 40002u, 40020u}) EXPECT_FALSE(greyed(id)) << id;
+  for (UINT id : {1029u, 1030u, 1031u, 1034u, 40024u}) EXPECT_TRUE(greyed(id)) << id;
+  for (UINT id : {1028u, 1036u, 1u, 40051u, 40010u, 40014u, 40002u, 40020u, 40053u, 40054u}) EXPECT_FALSE(greyed(id)) << id;
   EXPECT_TRUE(displayModeGreyed());
   plays_test::StandardDefense(*DefensePlay);
   UpdateEditorMenu();
@@ -231,7 +232,7 @@ TEST_F(EditorMenuRun, ScriptAndLaterCommandsDoNothing) {
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
   }
-  for (UINT id : {40051u, 40054u, 12345u}) {
+  for (UINT id : {40051u, 12345u}) {
     SCOPED_TRACE(id);
     EditorCommand((int)id);
     EXPECT_EQ(LabelMode, label);
@@ -251,6 +252,42 @@ TEST_F(EditorMenuRun, ScriptAndLaterCommandsDoNothing) {
 
 // The module's entry puts the menu on the window, hands its commands to
 // EditorCommand and takes it off after the loop.
+// "Play Wizard": a changed play of the side is offered for saving first;
+// Cancel there opens no wizard, "Don't Save" and an unchanged play go
+// straight to it (here cancelled, which leaves the plays as they were).
+TEST_F(EditorMenuRun, ThePlayWizardCommandsAskToSaveTheirSidesPlayFirst) {
+  plays_test::StandardOffense(*OffensePlay);
+  plays_test::StandardDefense(*DefensePlay);
+  Play* offence = OffensePlay;
+  Play* defence = DefensePlay;
+  struct Case {
+    const char* what;
+    int command;
+    bool changed;
+    std::vector<std::string> lines;
+    int pages;  // of the sheet shown, 0 for none
+  } const cases[] = {
+      {"Cancel on the question", 40054, true, {"answer dialog 114 = 1132"}, 0},
+      {"Don't Save, then the wizard", 40054, true,
+       {"answer dialog 114 = 1112", "+0 await 101", "+20 press sheet cancel"}, 5},
+      {"an unchanged defence: the wizard at once", 40053, false, {"+0 await 132", "+20 press sheet cancel"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::headless::clearScript();
+    (c.command == 40054 ? offence : defence)->changed = c.changed ? 1 : 0;
+    for (const std::string& l : c.lines) platform::headless::addScriptLine(l);
+    Wizard = WizardState();
+    EditorCommand(c.command);
+    EXPECT_EQ(Wizard.pageCount, c.pages);
+    EXPECT_EQ(Wizard.play, nullptr);
+    EXPECT_EQ(OffensePlay, offence);
+    EXPECT_EQ(DefensePlay, defence);
+    EXPECT_EQ(OffensePlay->playerCount, kPlayers);
+  }
+  platform::headless::clearScript();
+}
+
 TEST_F(EditorMenuRun, TheEntryPutsTheMenuOnAndTakesItOff) {
   EditorShutdown(kReasonReturn);
   CloseRequesterFiles();

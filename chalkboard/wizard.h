@@ -317,3 +317,6 @@ using GroupPaint = void (*)(HWND page, HDC dc, POINT offset);
 void PaintOverGroupBox(HWND group, GroupPaint paint);
 // The page's group box around a control, null for none.
 HWND GroupBoxAround(HWND page, int control);
+// The editor's "Play Wizard" commands: the side's changed play offered for
+// saving first, then the wizard; the loaded names after a new play.
+int PlayWizardCommand(int offense);

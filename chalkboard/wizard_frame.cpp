@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "play_files.h"
 #include "io/files.h"
 #include "launcher/host.h"
 #include "platform/controls.h"
@@ -174,4 +175,22 @@ int PlayWizard(int offense) {
   const int result = offense ? RunWizardSheet(1, kOffenceWizardPages, 5) : RunWizardSheet(0, kDefenceWizardPages, 3);
   FreeWizardFieldPicture();
   return result;
+}
+
+int PlayWizardCommand(int offense) {
+  static const char kButtons[] = "Save\0Don't Save\0Cancel\0";
+  constexpr int kSave = 1, kCancel = 3;
+  Play* play = offense ? OffensePlay : DefensePlay;
+  if (play && play->playerCount > 0 && play->changed) {
+    const int answer = MessageDialog(
+        offense ? "Do you want to save your offensive play?" : "Do you want to save your defensive play?", kButtons, 0, 1);
+    if (answer == kCancel) return 0;
+    if (answer == kSave) {
+      ActivePlay = play;
+      if (!RunSavePlayDialog()) return 0;
+    }
+  }
+  const int made = PlayWizard(offense ? 1 : 0);
+  if (made) ShowLoadedNames();
+  return made;
 }

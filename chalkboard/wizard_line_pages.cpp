@@ -287,6 +287,42 @@ bool finishOrHelp(HWND page, const NMHDR* n, int help) {
   }
 }
 
+// What the two defensive pages answer alike: the strip's scrolling and
+// painting, the buttons, the pick of a defender and the notification of
+// deleted lines.
+struct DefenderPage {
+  bool (*command)(HWND page, int id);
+  void (*show)(HWND page);     // name, logic and wizard buttons
+  void (*refresh)(HWND page);  // the choices the logic leaves on
+  void (*buttons)(HWND page);
+};
+
+bool DefenderPageMessage(HWND page, WizardPlayerPage& base, const DefenderPage& kind, UINT message, WPARAM wParam,
+                         LPARAM lParam) {
+  if (PlayerPageScroll(base, message, wParam)) return true;
+  if (paintPlayerPage(page, base, message, nullptr)) return true;
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    if (!Wizard.play || base.current == kWizardNone) return false;
+    return kind.command(page, LOWORD(wParam));
+  }
+  if (message == WM_LBUTTONDOWN && Wizard.play) {
+    const int p = PickWizardPlayer(base.strip, *Wizard.play, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), base.setsUp);
+    if (p >= 0) {
+      base.current = (uint16_t)p;
+      kind.show(page);
+      kind.refresh(page);
+      InvalidateRect(page, &base.strip.rect, FALSE);
+    }
+    return true;
+  }
+  if (message == Wizard.deleteMessage && message != 0) {
+    kind.refresh(page);
+    kind.buttons(page);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 INT_PTR LinePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -530,6 +566,8 @@ bool coverCommand(HWND page, int id) {
   }
 }
 
+const DefenderPage CoverPage{coverCommand, showCover, refreshCoverControls, coverButtons};
+
 }  // namespace
 
 INT_PTR CoverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -541,27 +579,7 @@ INT_PTR CoverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     checkRadios(page, kCoverPass, kCoverPass + 2, 1294);
     return TRUE;
   }
-  if (PlayerPageScroll(Cover.base, message, wParam)) return TRUE;
-  if (paintPlayerPage(page, Cover.base, message, nullptr)) return TRUE;
-  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-    if (!Wizard.play || Cover.base.current == kWizardNone) return FALSE;
-    return coverCommand(page, LOWORD(wParam)) ? TRUE : FALSE;
-  }
-  if (message == WM_LBUTTONDOWN && Wizard.play) {
-    const int p = PickWizardPlayer(Cover.base.strip, *Wizard.play, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), cover);
-    if (p >= 0) {
-      Cover.base.current = (uint16_t)p;
-      showCover(page);
-      refreshCoverControls(page);
-      InvalidateRect(page, &Cover.base.strip.rect, FALSE);
-    }
-    return TRUE;
-  }
-  if (message == Wizard.deleteMessage && message != 0) {
-    refreshCoverControls(page);
-    coverButtons(page);
-    return TRUE;
-  }
+  if (DefenderPageMessage(page, Cover.base, CoverPage, message, wParam, lParam)) return TRUE;
   const NMHDR* n = WizardNotification(message, lParam);
   if (!n) return FALSE;
   switch (n->code) {
@@ -689,6 +707,8 @@ bool rushCommand(HWND page, int id) {
   }
 }
 
+const DefenderPage RushPage{rushCommand, showRush, refreshRushControls, rushButtons};
+
 }  // namespace
 
 INT_PTR RushPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -701,27 +721,7 @@ INT_PTR RushPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     showControls(page, kRushStrength, kRushStrength + 2, false);
     return TRUE;
   }
-  if (PlayerPageScroll(Rush.base, message, wParam)) return TRUE;
-  if (paintPlayerPage(page, Rush.base, message, nullptr)) return TRUE;
-  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-    if (!Wizard.play || Rush.base.current == kWizardNone) return FALSE;
-    return rushCommand(page, LOWORD(wParam)) ? TRUE : FALSE;
-  }
-  if (message == WM_LBUTTONDOWN && Wizard.play) {
-    const int p = PickWizardPlayer(Rush.base.strip, *Wizard.play, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), rusher);
-    if (p >= 0) {
-      Rush.base.current = (uint16_t)p;
-      showRush(page);
-      refreshRushControls(page);
-      InvalidateRect(page, &Rush.base.strip.rect, FALSE);
-    }
-    return TRUE;
-  }
-  if (message == Wizard.deleteMessage && message != 0) {
-    refreshRushControls(page);
-    rushButtons(page);
-    return TRUE;
-  }
+  if (DefenderPageMessage(page, Rush.base, RushPage, message, wParam, lParam)) return TRUE;
   const NMHDR* n = WizardNotification(message, lParam);
   if (!n) return FALSE;
   if (n->code == PSN_SETACTIVE) {

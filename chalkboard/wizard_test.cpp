@@ -221,7 +221,9 @@ TEST_F(WizardTest, EntryZeroGivesTheBareFormation) {
     TakeFormationChoice();
     EXPECT_EQ(Wizard.formationFile, file);
     EXPECT_GT(std::strlen(Wizard.formationName), 2u);
-    if (file == files[0]) EXPECT_EQ(Wizard.play->playerCount, 0) << "the offence's formation is loaded on the next page";
+    if (file == files[0]) {
+      EXPECT_EQ(Wizard.play->playerCount, 0) << "the offence's formation is loaded on the next page";
+    }
     ASSERT_EQ(::chdir((Dir() + "/Psl").c_str()), 0);
     FileListKind = 10;
     PreSnapPage = LibraryPageState();

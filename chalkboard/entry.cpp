@@ -95,6 +95,7 @@ int EditorMain() {
   noPlayers = false;
   InstallEditorServices();
   InstallLogicEditing();
+  InstallProfileEditors();
 
   if (EditorStartup() != 0) return 1;
   if (noPlayers) {
@@ -128,7 +129,6 @@ int EditorMain() {
   while (EditorLoopPass(&msg)) {
   }
 
-  DestroyProfileWindows();
   CloseRequesterFiles();
   MainRequester = FieldRequester = nullptr;
   FinalSound();

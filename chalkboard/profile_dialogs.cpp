@@ -10,6 +10,8 @@
 #include "plays/play.h"
 #include "plays/plan_editing.h"
 #include "plays/stock_library.h"
+#include "file_chooser.h"
+#include "plan_windows.h"
 #include "profile_editor.h"
 #include "profile_views.h"
 
@@ -77,17 +79,81 @@ INT_PTR weightStep(HWND dialog, LPARAM lParam, int firstSpin, bool pat) {
   return TRUE;
 }
 
+// What both editors' windows do alike: centring, the selected field's
+// colour and the weight spins.
+bool sharedMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int firstField, int firstSpin, bool pat,
+                   INT_PTR* out) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CenterOnMainWindow(dialog);
+      *out = TRUE;
+      return true;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+      *out = fieldColour(dialog, wParam, lParam, firstField);
+      return true;
+    case WM_NOTIFY:
+      *out = weightStep(dialog, lParam, firstSpin, pat);
+      return true;
+    default:
+      return false;
+  }
+}
+
 void windowsChanged() {
   EditorWindows.profileEditor.exists = ProfileDialog != nullptr;
   EditorWindows.profileEditor.hidden = ProfileDialog && !IsWindowVisible(ProfileDialog);
   EditorWindows.patEditor.exists = PatDialog != nullptr;
   EditorWindows.patEditor.hidden = PatDialog && !IsWindowVisible(PatDialog);
+  // With its window gone the editor is no longer open: the field takes the
+  // mouse again.
+  const bool profileShown = ProfileDialog && !EditorWindows.profileEditor.hidden;
+  const bool patShown = PatDialog && !EditorWindows.patEditor.hidden;
+  if ((editorMode == 3 && !profileShown) || (editorMode == 4 && !patShown))
+    editorMode = patShown ? 4 : profileShown ? 3 : 0;
   if (OffensePlay && DefensePlay) UpdateEditorMenu();
 }
 
+// The plan's window in its display mode beside the editor (without the
+// Load Play window), or the play types without a plan.
 void showPlanViews() {
-  if (ShowPlanViewsForProfile) ShowPlanViewsForProfile(EditorPlan && EditorPlan->loaded);
+  if (EditorPlan && EditorPlan->loaded) {
+    ShowPlanEditorWindows(DisplayMode);
+    DestroyHeldWindow(&PlanWindows.requester);
+  } else {
+    ShowPlanEditorWindows(4);
+  }
 }
+
+PlaySource sourceOf(int* index, PlanPick from) {
+  switch (from) {
+    case PlanPick::kSpecialCategory:
+      return PlaySource::Category;
+    case PlanPick::kPlayType:
+      *index = *index >= 0 && *index < 27 ? kPlayTypeCodes[*index] : -1;
+      return PlaySource::PlayTypeCode;
+    case PlanPick::kSlot:
+    default:
+      return PlaySource::PlanSlot;
+  }
+}
+
+void placeFromPlanWindow(int index, PlanPick from) {
+  const PlaySource source = sourceOf(&index, from);
+  PlacePlayInProfileSlot(index, source);
+}
+
+void placePatFromPlanWindow(int index, PlanPick from) {
+  const PlaySource source = sourceOf(&index, from);
+  PlacePlayInPatSlot(index, source);
+}
+
+void hideProfileWindows() {
+  if (ProfileDialog) ShowWindow(ProfileDialog, SW_HIDE);
+  if (PatDialog) ShowWindow(PatDialog, SW_HIDE);
+  windowsChanged();
+}
+
 
 }  // namespace
 
@@ -123,15 +189,9 @@ void RefreshPatViews() {
 }
 
 INT_PTR ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR shared;
+  if (sharedMessage(dialog, message, wParam, lParam, kFirstPlayField, kFirstWeightSpin, false, &shared)) return shared;
   switch (message) {
-    case WM_INITDIALOG:
-      CenterOnMainWindow(dialog);
-      return TRUE;
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC:
-      return fieldColour(dialog, wParam, lParam, kFirstPlayField);
-    case WM_NOTIFY:
-      return weightStep(dialog, lParam, kFirstWeightSpin, false);
     case WM_VSCROLL: {
       if (LOWORD(wParam) != SB_THUMBPOSITION) return TRUE;
       const int id = GetDlgCtrlID((HWND)lParam);
@@ -174,15 +234,10 @@ INT_PTR ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 INT_PTR PatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  INT_PTR shared;
+  if (sharedMessage(dialog, message, wParam, lParam, kFirstPatPlayField, kFirstPatWeightSpin, true, &shared))
+    return shared;
   switch (message) {
-    case WM_INITDIALOG:
-      CenterOnMainWindow(dialog);
-      return TRUE;
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC:
-      return fieldColour(dialog, wParam, lParam, kFirstPatPlayField);
-    case WM_NOTIFY:
-      return weightStep(dialog, lParam, kFirstPatWeightSpin, true);
     case WM_VSCROLL:
       if (LOWORD(wParam) == SB_THUMBPOSITION && GetDlgCtrlID((HWND)lParam) == kPatNumberSpin)
         SelectPatNumber((short)HIWORD(wParam) - 1);
@@ -226,6 +281,7 @@ void OpenProfileDialog() {
   EditDirty = 0;
   ShowSituation();
   ShowWindow(ProfileDialog, SW_SHOW);
+  editorMode = 3;
   windowsChanged();
 }
 
@@ -241,6 +297,7 @@ void OpenPatDialog() {
   PatBandsShown.Set(0, 0);
   ShowPatSituation();
   ShowWindow(PatDialog, SW_SHOW);
+  editorMode = 4;
   windowsChanged();
 }
 
@@ -267,6 +324,13 @@ void DestroyPatDialog() {
   windowsChanged();
 }
 
+void InstallProfileEditors() {
+  PlaceInProfileSlot = placeFromPlanWindow;
+  PlaceInPatSlot = placePatFromPlanWindow;
+  HideProfileWindows = hideProfileWindows;
+  CloseProfileWindows = DestroyProfileWindows;
+}
+
 void DestroyProfileWindows() {
   DestroyPatDialog();
   DestroyProfileDialog();
@@ -280,6 +344,7 @@ void DestroyProfileWindows() {
 void ShowProfileWindows() {
   if (ProfileDialog) ShowWindow(ProfileDialog, SW_SHOW);
   if (PatDialog) ShowWindow(PatDialog, SW_SHOW);
+  if (PatDialog || ProfileDialog) editorMode = PatDialog ? 4 : 3;
   windowsChanged();
 }
 

@@ -24,13 +24,10 @@ int16_t FgRangeShown = 35;
 HWND ProfileDialog;
 bool ProfileScreenOpen;
 bool PatEditorActive;
-int16_t ProfileDisplayMode = 4;
 
 PatBands PatBandsShown;
 ProfileEdit PatRecord;
 HWND PatDialog;
-
-void (*ShowPlanViewsForProfile)(bool planLoaded);
 
 char ZoneOneText[32] = "between the DEF 5 and 35";
 char ZoneTwoText[32] = "between DEF 35 and OFF 35";
@@ -183,6 +180,16 @@ void storeShown() {
   profile().StoreSituation(EditRecord, PendingSituation);
 }
 
+// The total of a situation just shown; a damaged file's total of 0 gives
+// the first field weight 1.
+void takeTotal(ProfileEdit& record) {
+  WeightTotal = EditWeightTotal(record);
+  if (WeightTotal == 0) {
+    record.choice[0].weight = 1;
+    WeightTotal = 1;
+  }
+}
+
 }  // namespace
 
 void ShowSituation() {
@@ -199,11 +206,7 @@ void ShowSituation() {
   PendingSituation = EditBands.number;
   p.LoadSituation(EditBands, &EditRecord);
   p.SaveUndo();
-  WeightTotal = EditWeightTotal(EditRecord);
-  if (WeightTotal == 0) {
-    EditRecord.choice[0].weight = 1;
-    WeightTotal = 1;
-  }
+  takeTotal(EditRecord);
   RefreshSituationViews();
 }
 
@@ -343,11 +346,7 @@ void ShowPatSituation() {
   PendingSituation = PatBandsShown.number;
   p.LoadPatSituation(PatBandsShown, &PatRecord);
   p.SavePatUndo();
-  WeightTotal = EditWeightTotal(PatRecord);
-  if (WeightTotal == 0) {
-    PatRecord.choice[0].weight = 1;
-    WeightTotal = 1;
-  }
+  takeTotal(PatRecord);
   RefreshPatViews();
 }
 

@@ -51,9 +51,6 @@ extern HWND ProfileDialog;
 extern bool ProfileScreenOpen;
 // The PAT editor is the one that takes plays and weights.
 extern bool PatEditorActive;
-// The screen's view of the plan: 1 "4 Plays", 2 "32 Plays", 3 "Special
-// Plays", 4 "Play Types".
-extern int16_t ProfileDisplayMode;
 
 extern PatBands PatBandsShown;
 extern ProfileEdit PatRecord;
@@ -147,18 +144,16 @@ void SelectPatNumber(int number);
 
 // ---- the windows ---------------------------------------------------------------------------
 
-// The plan windows the editors open beside them: the plan's window in its
-// display mode, or the play types window without a plan. Set by the plan
-// windows; nothing is shown while it is null.
-extern void (*ShowPlanViewsForProfile)(bool planLoaded);
-
 void OpenProfileDialog();
 void OpenPatDialog();
 INT_PTR ProfileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR PatDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void DestroyProfileDialog();
 void DestroyPatDialog();
-// The dialogs' release after the editor's loop.
+// Connects the plan windows' clicks, their hiding and a profile load to the
+// editors (the editor's start).
+void InstallProfileEditors();
+// The dialogs' release after the editor's loop and after a profile load.
 void DestroyProfileWindows();
 // Shows the profile and PAT windows that exist (the Window menu).
 void ShowProfileWindows();

@@ -27,6 +27,7 @@
 #include "plays/stock_library.h"
 #include "plays/team_player.h"
 #include "print_command.h"
+#include "plan_windows.h"
 #include "print_job.h"
 #include "profile_views.h"
 #include "software_cursor.h"
@@ -56,11 +57,14 @@ class ProfileEditorTest : public ::testing::Test {
     FgRangeShown = 35;
     BuildZoneTexts(35);
     EditorWindows = EditorWindowState();
+    InstallProfileEditors();
+    DisplayMode = 0;
     platform::headless::clearScript();
   }
   void TearDown() override {
     platform::headless::clearScript();
     DestroyProfileWindows();
+    DestroyPlanWindows();
     delete EditorPlan;
     EditorPlan = nullptr;
     delete EditorProfile;
@@ -292,6 +296,32 @@ TEST_F(ProfileEditorTest, EachViewSaysWhatItsIndexMeans) {
     EXPECT_EQ(PlacePlayInProfileSlot(c.index, c.from), c.stored >= 0 ? 1 : 0) << c.what;
     EXPECT_EQ(EditorProfile->Situation(7)[0], c.stored >= 0 ? c.stored : 3) << c.what;
   }
+}
+
+TEST_F(ProfileEditorTest, ThePlanWindowsHandTheirPicksToTheOpenEditor) {
+  ASSERT_NO_FATAL_FAILURE(planWith(4, "ISTICK"));
+  OpenProfileDialog();
+  EXPECT_NE(PlanWindows.plays, nullptr) << "the plan's window beside the editor";
+  SelectSituationNumber(20);
+  struct Case {
+    int index;
+    PlanPick from;
+    int stored;
+  } cases[] = {{4, PlanPick::kSlot, kSlotChoice + 4},
+               {19, PlanPick::kSpecialCategory, 19},
+               {2, PlanPick::kPlayType, 23},  // the window's third edit: any run
+               {3, PlanPick::kPlayType, 16}};
+  for (const Case& c : cases) {
+    PlaceInProfileSlot(c.index, c.from);
+    EXPECT_EQ(EditorProfile->Situation(20)[0], c.stored) << c.index;
+  }
+  OpenPatDialog();
+  PlaceInPatSlot(11, PlanPick::kPlayType);  // a long pass left
+  EXPECT_EQ(EditorProfile->PatSituation(0)[0], 7);
+  // Hiding the plan windows hides the editor with them.
+  HideProfileWindows();
+  EXPECT_FALSE(IsWindowVisible(PatDialog));
+  EXPECT_TRUE(EditorWindows.patEditor.hidden);
 }
 
 TEST_F(ProfileEditorTest, AReadOnlyProfileTakesNoPlay) {
@@ -917,3 +947,85 @@ TEST_F(ProfilePrintTest, ADefenceProfilePrintsItsTitlePageAndTables) {
 
 }  // namespace
 
+
+namespace {
+
+// ---- Generalize and the menu's commands -------------------------------------------------------
+
+int generalizeSaves;
+void savingProfile() {
+  ++generalizeSaves;
+  EditorProfile->modified = 0;
+}
+
+TEST_F(ProfileEditorTest, GeneralizeAsksAboutAChangedProfileFirst) {
+  ASSERT_NO_FATAL_FAILURE(planWith(2, "ISTICK"));
+  PlanSlot record;
+  ASSERT_TRUE(EditorPlan->GetSlot(&record, 2));
+  const uint8_t general = CategoryOfPlayType(record.displayBits());
+  void (*const savedSaver)() = SaveProfileDialog;
+  struct Case {
+    const char* what;
+    uint8_t modified;
+    const char* answer;  // the choice dialog's button, or null when nothing is asked
+    void (*saver)();
+    bool generalised;
+    int saves;
+  } cases[] = {
+      {"an unchanged profile goes straight on", 0, nullptr, nullptr, true, 0},
+      {"Cancel", 1, "1132", nullptr, false, 0},
+      {"Generalize", 1, "1111", nullptr, true, 0},
+      {"Save... that saves", 1, "1112", savingProfile, true, 1},
+      {"Save... without a save", 1, "1112", nullptr, false, 0},
+  };
+  for (const Case& c : cases) {
+    platform::headless::clearScript();
+    if (c.answer) platform::headless::addScriptLine(std::string("answer dialog 114 = ") + c.answer);
+    ProfileEdit e{};
+    e.choice[0] = {(uint16_t)(kSlotChoice + 2), 1};
+    EditorProfile->StoreSituation(e, 0);
+    EditorProfile->modified = c.modified;
+    SaveProfileDialog = c.saver;
+    generalizeSaves = 0;
+    EditorCommand(40028);
+    EXPECT_EQ(EditorProfile->Situation(0)[0], c.generalised ? general : kSlotChoice + 2) << c.what;
+    EXPECT_EQ(EditorProfile->specificPlays, c.generalised ? 0 : 1) << c.what;
+    EXPECT_EQ(generalizeSaves, c.saves) << c.what;
+  }
+  SaveProfileDialog = savedSaver;
+}
+
+TEST_F(ProfileEditorTest, TheMenuOpensHidesAndShowsTheEditorWindows) {
+  EditorCommand(40030);
+  ASSERT_NE(ProfileDialog, nullptr);
+  EXPECT_EQ(editorMode, 3);
+  EXPECT_TRUE(IsWindowVisible(ProfileDialog));
+  EXPECT_TRUE(EditorWindows.profileEditor.exists && !EditorWindows.profileEditor.hidden);
+  // Its close box only hides it; the field takes the mouse again.
+  SendMessageA(ProfileDialog, WM_CLOSE, 0, 0);
+  EXPECT_NE(ProfileDialog, nullptr);
+  EXPECT_FALSE(IsWindowVisible(ProfileDialog));
+  EXPECT_TRUE(EditorWindows.profileEditor.hidden);
+  EXPECT_EQ(editorMode, 0);
+  EditorCommand(40050);
+  EXPECT_TRUE(IsWindowVisible(ProfileDialog));
+  EXPECT_EQ(editorMode, 3);
+  // The PAT editor takes its place; its close box ends it.
+  EditorCommand(40031);
+  EXPECT_EQ(ProfileDialog, nullptr);
+  ASSERT_NE(PatDialog, nullptr);
+  EXPECT_EQ(editorMode, 4);
+  EXPECT_TRUE(EditorWindows.patEditor.exists);
+  EXPECT_FALSE(EditorWindows.profileEditor.exists);
+  SendMessageA(PatDialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(PatDialog, nullptr);
+  EXPECT_FALSE(EditorWindows.patEditor.exists);
+  EXPECT_EQ(editorMode, 0);
+  // The substitution percentages from the menu; Cancel.
+  for (const char* l : {"+0 await 125", "+10 press 125 2"}) platform::headless::addScriptLine(l);
+  EditorCommand(40032);
+  EXPECT_EQ(EditorProfile->modified, 0);
+  editorMode = 0;
+}
+
+}  // namespace

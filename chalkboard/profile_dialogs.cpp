@@ -67,15 +67,20 @@ INT_PTR fieldColour(HWND dialog, WPARAM wParam, LPARAM lParam, int firstField) {
   return (INT_PTR)selectedBrush;
 }
 
-// A weight spin's step: refused (result 1) unless it changes the total.
+// A weight spin's step goes through the weight rules.
 INT_PTR weightStep(HWND dialog, LPARAM lParam, int firstSpin, bool pat) {
   auto* n = (NMUPDOWN*)lParam;
   if (n->hdr.code != UDN_DELTAPOS) return FALSE;
   const int field = (int)n->hdr.idFrom - firstSpin;
   if (field < 0 || field > 2) return FALSE;
   const int value = n->iPos + n->iDelta;
-  const bool taken = pat ? ChangePatWeight(field, value) : ChangeWeight(field, value);
-  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, taken ? 0 : 1);
+  if (pat)
+    ChangePatWeight(field, value);
+  else
+    ChangeWeight(field, value);
+  // The views have set the spin to the weight kept: the control's own
+  // step would count the change twice.
+  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
   return TRUE;
 }
 

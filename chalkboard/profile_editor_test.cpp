@@ -89,22 +89,22 @@ class ProfileEditorTest : public ::testing::Test {
     GetDlgItemTextA(dialog, id, buf, sizeof buf);
     return buf;
   }
-  // One step of an up-down as the control makes it: asked first, then told.
-  static bool spin(HWND dialog, int id, int delta) {
+  // One step of an up-down as the control makes it: asked first, then
+  // moved from where it stands after the answer, then told.
+  static void spin(HWND dialog, int id, int delta) {
     HWND control = GetDlgItem(dialog, id);
-    const int pos = (int)SendMessageA(control, UDM_GETPOS32, 0, 0);
     NMUPDOWN n{};
     n.hdr.hwndFrom = control;
     n.hdr.idFrom = (uintptr_t)id;
     n.hdr.code = UDN_DELTAPOS;
-    n.iPos = pos;
+    n.iPos = (int)SendMessageA(control, UDM_GETPOS32, 0, 0);
     n.iDelta = delta;
     SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
     SendMessageA(dialog, WM_NOTIFY, (WPARAM)id, (LPARAM)&n);
-    if (GetWindowLongPtrA(dialog, DWLP_MSGRESULT)) return false;
-    SendMessageA(control, UDM_SETPOS32, 0, pos + delta);
-    SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)(pos + delta)), (LPARAM)control);
-    return true;
+    if (GetWindowLongPtrA(dialog, DWLP_MSGRESULT)) return;
+    const int pos = (int)SendMessageA(control, UDM_GETPOS32, 0, 0) + delta;
+    SendMessageA(control, UDM_SETPOS32, 0, pos);
+    SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)pos), (LPARAM)control);
   }
   static std::vector<std::string> listLines(HWND dialog, int id) {
     std::vector<std::string> out;
@@ -377,7 +377,7 @@ TEST_F(ProfileEditorTest, TheDialogStepsNumbersWeightsAndUndo) {
   spin(ProfileDialog, kSituationSpin, 1);
   spin(ProfileDialog, kFirstWeightSpin + 1, 1);
   spin(ProfileDialog, kFirstWeightSpin, -1);
-  EXPECT_EQ(spin(ProfileDialog, kFirstWeightSpin + 1, -1), false) << "the last weight";
+  spin(ProfileDialog, kFirstWeightSpin + 1, -1);  // the last weight: refused
   for (int i = 0; i < 3; ++i) spin(ProfileDialog, kFirstWeightSpin + 2, 1);
   EXPECT_EQ(EditBands.number, 2);
   EXPECT_EQ(text(ProfileDialog, kSituationEdit), "3");
@@ -387,6 +387,9 @@ TEST_F(ProfileEditorTest, TheDialogStepsNumbersWeightsAndUndo) {
   EXPECT_EQ(EditRecord.choice[2].weight, 3);
   EXPECT_EQ(text(ProfileDialog, kFirstPercentEdit + 1), "25");
   EXPECT_EQ(text(ProfileDialog, kFirstPercentEdit + 2), "75");
+  EXPECT_EQ(text(ProfileDialog, kFirstWeightEdit + 2), "3") << "one step a click";
+  EXPECT_EQ(SendDlgItemMessageA(ProfileDialog, kFirstWeightSpin + 2, UDM_GETPOS32, 0, 0), 3);
+  EXPECT_EQ(text(ProfileDialog, kFirstWeightEdit + 1), "1");
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(ProfileDialog, kUndoButton)));
   SendMessageA(ProfileDialog, WM_COMMAND, MAKEWPARAM(kUndoButton, BN_CLICKED), 0);
   EXPECT_EQ(EditRecord.choice[0].weight, 1);

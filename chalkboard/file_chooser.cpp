@@ -336,15 +336,6 @@ int OpenFileChooser(int16_t mode, int16_t side) {
 void InstallFileChooser() {
   SavePlanDialog = [] { SaveEditorPlan(); };
   SaveProfileDialog = [] { SaveEditorProfile(); };
-  PlanEditorHooks hooks;
-  hooks.choice = [](const char* message, const char* const* buttons, int count) {
-    std::string list;
-    for (int i = 0; i < count; ++i) list += std::string(buttons[i]) + '\0';
-    return MessageDialog(message, list.c_str(), 0, 1) - 1;
-  };
-  hooks.savePlan = [] { return SaveEditorPlan() != 0; };
-  hooks.saveProfile = [] { return SaveEditorProfile() != 0; };
-  SetPlanEditorHooks(hooks);
 }
 
 int SaveEditorPlan() {

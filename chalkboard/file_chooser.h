@@ -31,8 +31,8 @@ int OpenFileChooser(int16_t mode, int16_t side);
 
 // The loader's result of the chooser's last OK in a load mode (1 loaded).
 extern int chooserLoaded;
-// The chooser's saves behind the editor's questions and the plan editing's
-// choice dialog; set when the editor starts.
+// The chooser's saves behind the editor's questions; set when the editor
+// starts.
 void InstallFileChooser();
 
 // The chooser's steps. name is the text of the name box.

@@ -530,6 +530,28 @@ void DestroyPlanWindows() {
   noteWindows();
 }
 
+void InstallPlanWindows() {
+  PlanEditorHooks hooks;
+  hooks.choice = [](const char* message, const char* const* buttons, int count) {
+    std::string list;
+    for (int i = 0; i < count; ++i) list += std::string(buttons[i]) + '\0';
+    return MessageDialog(message, list.c_str(), 0, 1) - 1;
+  };
+  hooks.savePlan = [] { return SaveEditorPlan() != 0; };
+  hooks.saveProfile = [] { return SaveEditorProfile() != 0; };
+  hooks.refresh = [] {
+    RefreshPlanTexts();
+    PlanWindowsRedraw();
+  };
+  hooks.isPlayFileEntry = [](const char* name) { return name && FileListAttrib(0, name) == kEntryFile; };
+  hooks.playFilePath = [](const char* name, char* out) {
+    char folder[kStartFolderChars + 1] = {0};
+    GetCurrentDir(folder, nullptr);
+    return MakePath(out, folder, name, ".ply");
+  };
+  SetPlanEditorHooks(hooks);
+}
+
 void DestroyEditorWindows() {
   DestroyPlanWindows();
   if (CloseProfileWindows) CloseProfileWindows();
@@ -591,7 +613,9 @@ INT_PTR PlanPlaysDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) 
         InvalidateRect(d, nullptr, FALSE);
       }
       return TRUE;
-    case WM_CTLCOLOREDIT: {
+    // The slot edits are read-only: they ask as statics do.
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
       const int edit = EditOfSlot(SelectedSlot, DisplayMode, CurrentRow, TopRow);
       if (HBRUSH b = highlight((HDC)wParam, (HWND)lParam, edit < 0 ? -1 : kFirstSlotEdit + edit))
         return (INT_PTR)b;
@@ -637,6 +661,7 @@ INT_PTR SpecialPlaysDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lPara
       placeBelowMain(d);
       return TRUE;
     case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
       if (selectedSpecial >= 0 && selectedSpecial < 10)
         if (HBRUSH b = highlight((HDC)wParam, (HWND)lParam, kFirstSpecialEdit + selectedSpecial))
           return (INT_PTR)b;

@@ -38,6 +38,10 @@ void PlanWindowsRedraw();
 // The menu's way in after a new, loaded or Quick plan.
 void OpenPlanEditor();
 void DestroyPlanWindows();
+// The plan editing's steps in the editor: its choice dialog, the savers,
+// the windows' refresh and the file list's entries; set when the editor
+// starts.
+void InstallPlanWindows();
 
 // The slot that slot edit e (0-63) shows in the mode, or -1.
 int SlotOfEdit(int e, int mode, int16_t currentRow, int16_t topRow);

@@ -3,6 +3,7 @@
 // process over a shipped league and the build's stock library.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,18 @@
 #include "editor_menu.h"
 #include "headless.h"
 #include "plan_windows.h"
+#include "file_list.h"
+#include "play_files.h"
+#include "plays/play.h"
+#include "plays/play_format.h"
+#include "plays/stock_library.h"
 #include "platform/controls.h"
 #include "plays/game_plan.h"
 #include "plays/plan_editing.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(PlanWindowKeys, TheSelectionMovesAndWraps) {
   const struct {
@@ -188,6 +196,31 @@ TEST_F(PlanWindowRun, TheInfoShowsSixteenCountsForAnOffenceAndTenForADefence) {
     EXPECT_EQ(text(d, 1480), std::to_string(byCategory[side ? 16 : 27]));
     DestroyWindow(d);
   }
+}
+
+TEST_F(PlanWindowRun, APlayFileOfTheListGoesIntoTheSelectedSlot) {
+  fs::create_directory("Custom");
+  StockMap& map = CurrentStockMap();
+  uint16_t length = 0;
+  const int32_t offset = map.FindOffset("ISTICK", &length);
+  ASSERT_GE(offset, 0);
+  Play play;
+  ASSERT_EQ(ReadStockPlay(map.dataPath.c_str(), (uint32_t)offset, length, &play), 1);
+  ASSERT_EQ(WritePlayFile("Custom/MYPLAY.ply", &play), 1);
+  ActivePlay = OffensePlay;
+  ASSERT_EQ(NewPlan(1), 1);
+  SelectedSlot = 9;
+  fs::current_path("Custom");
+  FileListKind = 1;
+  PlayCategory = 0;
+  BuildFileList();
+  EXPECT_EQ(PlacePlayInSlot("MYPLAY", 0), 1);
+  fs::current_path("..");
+  ASSERT_TRUE(CurrentPlan().slots[9].IsCustom());
+  EXPECT_NE(std::string(CurrentPlan().slots[9].FileName()).find("MYPLAY"), std::string::npos)
+      << CurrentPlan().slots[9].FileName();
+  EXPECT_EQ(CurrentPlan().customCount, 1);
+  EXPECT_EQ(CurrentPlan().playCount, 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "file_chooser.h"
 #include "file_list.h"
 #include "plan_summary.h"
+#include "plan_windows.h"
 #include "print_command.h"
 #include "plays/play.h"
 #include "plays/play_format.h"
@@ -281,6 +282,7 @@ void ChalkboardPlayInit() {
   SaveFirst = false;
   OpenSavePlayScreen = OpenSavePlayScreenFor;
   InstallFileChooser();
+  InstallPlanWindows();
   InstallPlanPrintout();
 }
 

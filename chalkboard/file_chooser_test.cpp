@@ -402,4 +402,27 @@ TEST_F(FileChooser, PreviewingAnOldPlanWithoutItsMapNameKeepsTheOldMap) {
   EXPECT_EQ(PreviewPlanFile("NOSUCH.pln"), 0);
 }
 
+TEST_F(FileChooser, LeavingWithUnsavedWorkSavesItThroughTheChooser) {
+  quickPlan(0, 2);
+  freshProfile(0);
+  EditorProfile->modified = 1;
+  ASSERT_TRUE(UsingStandardStockMap());
+  // "Save" for the plan, then the chooser; "Save" for the profile, "No" to
+  // its plan, then the chooser.
+  answer(1);
+  script({"+0 await 126", "+100 edit 126 1267 LEFTPLAN", "+100 press 126 1"});
+  answer(1);
+  answer(2);
+  script({"+0 await 126", "+100 edit 126 1267 LEFTPRF", "+100 press 126 1"});
+  EXPECT_EQ(SaveChangesPrompt(false), 1);
+  EXPECT_TRUE(wasAsked("Do you want to save your game plan?"));
+  EXPECT_TRUE(wasAsked("Do you want to save your coaching profile?"));
+  ASSERT_TRUE(fs::exists("LEFTPLAN.pln"));
+  EXPECT_EQ(sizeOf("LEFTPLAN.pln") % 2, 1) << "a defence plan";
+  ASSERT_TRUE(fs::exists("LEFTPRF.prf"));
+  EXPECT_EQ(sizeOf("LEFTPRF.prf") % 4, 1) << "a defence profile without its plan";
+  EXPECT_EQ(CurrentPlan().changed, 0);
+  EXPECT_EQ(EditorProfile->modified, 0);
+}
+
 }  // namespace

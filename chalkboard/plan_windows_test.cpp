@@ -3,6 +3,7 @@
 // process over a shipped league and the build's stock library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "plays/play_format.h"
 #include "plays/stock_library.h"
 #include "platform/controls.h"
+#include "platform/dialogs/resources.h"
 #include "plays/game_plan.h"
 #include "plays/plan_editing.h"
 
@@ -92,6 +94,46 @@ TEST(PlanWindowKeys, TheSpecialPositionsAndTheirCategories) {
     EXPECT_EQ(SpecialCategoryOf(p), categories[p]) << p;
   }
   EXPECT_EQ(SpecialSlotOf(10), -1);
+}
+
+TEST(PlanWindowTemplates, TheTemplatesHoldEveryControlThePlanWindowsUse) {
+  ASSERT_TRUE(platform::loadResources(RIDGEBACK_RUN_DIR "/vosk.res"));
+  std::vector<int> plays = {kRowScroller};
+  for (int id = kFirstSlotEdit; id < kFirstSlotEdit + 64; ++id) plays.push_back(id);
+  for (int id = 1465; id <= 1473; ++id) plays.push_back(id);
+  std::vector<int> special;
+  for (int p = 0; p < 10; ++p) special.insert(special.end(), {kFirstSpecialLabel + p, kFirstSpecialEdit + p});
+  std::vector<int> types;
+  for (int i = 0; i < 27; ++i) types.push_back(kFirstTypeEdit + i);
+  std::vector<int> info = {1, 1492, 1493, 1489, 1490};
+  for (int id = 1475; id <= 1488; ++id) info.push_back(id);
+  for (int id = 1599; id <= 1607; ++id) info.push_back(id);
+  auto quick = [](int categories, int userEdit, int userUpDown) {
+    std::vector<int> ids = {1, 2, kQuickCustom, 1563, userEdit, userUpDown};
+    for (int i = 0; i < categories; ++i) ids.insert(ids.end(), {kQuickFirstEdit + i, kQuickFirstUpDown + i});
+    return ids;
+  };
+  const std::vector<int> chooser = {1, 2, 1267, 1090, 1598, 1269};
+  const struct {
+    int dialog;
+    std::vector<int> ids;
+    const char* caption;
+  } cases[] = {{kPlanPlaysDialog, plays, "Game Plan Plays"},
+               {kSpecialPlaysDialog, special, "Special Plays"},
+               {kPlayTypesDialog, types, "Play Types"},
+               {kPlanInfoDialog, info, "Info"},
+               {kQuickOffenceDialog, quick(kOffenceQuickCategories, 1555, 1582), "Offensive Quick Plan"},
+               {kQuickDefenceDialog, quick(kDefenceQuickCategories, 1549, 1576), "Defensive Quick Plan"},
+               {126, chooser, "Load Game Plan"}};
+  for (const auto& c : cases) {
+    const platform::resources::Dialog* t = platform::resources::findDialog(MAKEINTRESOURCEA(c.dialog));
+    ASSERT_NE(t, nullptr) << c.dialog;
+    std::vector<int> have;
+    for (const auto& k : t->controls) have.push_back(k.id);
+    for (int id : c.ids)
+      EXPECT_NE(std::find(have.begin(), have.end(), id), have.end()) << "dialog " << c.dialog << " control " << id;
+    EXPECT_EQ(t->caption, c.caption);
+  }
 }
 
 class PlanWindowRun : public editorflow::EditorFlow {

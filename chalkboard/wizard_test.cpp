@@ -811,4 +811,152 @@ TEST_F(WizardTest, TheOffensiveWizardBuildsAPlay) {
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("wizard_") + f + "_page").c_str(), shots + f + ".png")) << f;
 }
 
+// Deleting a player's lines through the logic list: Next (Finish on the
+// defensive line) goes off again and the choice comes back; a page whose
+// players all have logic offers it at once when it becomes active again.
+TEST_F(WizardTest, DeletedLinesTurnTheNextStepOffAgain) {
+  WholeSheet::table = kDefenceWizardPages;
+  struct Seen {
+    bool nextDone = false, nextAfterDelete = true, readBack = false, nextAtOnce = false;
+    bool finishDone = false, finishAfterDelete = true;
+  } seen;
+  int coverVisits = 0;
+  auto button = [](HWND page, int id) { return IsWindowEnabled(GetDlgItem(GetParent(page), id)) != 0; };
+  auto cut = [](HWND page, int list) {
+    HWND l = GetDlgItem(page, list);
+    SendMessageA(l, LB_SETCURSEL, 0, 0);
+    SendMessageA(l, WM_KEYDOWN, VK_DELETE, 0);
+  };
+  WholeSheet::after = [&](int n, HWND d, UINT m, WPARAM, LPARAM l) {
+    if (n == 0 && Activated(m, l)) {
+      ClickCell(d, 0);
+      Line("+50 press sheet next");
+    }
+    if (n == 1 && Activated(m, l) && coverVisits++ == 0) {
+      OnTimer = [&](HWND page) {
+        int covers = 0;
+        for (int p = 0; p < kPlayers; ++p) covers += IsCoverDefender(*Wizard.play, p);
+        for (int i = 0; i < covers; ++i) SendMessageA(page, WM_COMMAND, MAKEWPARAM(1301, BN_CLICKED), 0);
+        seen.nextDone = button(page, ID_PSNEXT);
+        cut(page, 1297);
+      };
+      SetTimer(d, 79, 50, RunOnTimer);
+      Line("+500 press sheet next");
+    }
+    if (n == 1 && m == Wizard.deleteMessage && coverVisits == 1) {
+      seen.nextAfterDelete = button(d, ID_PSNEXT);
+      seen.readBack = IsWindowEnabled(GetDlgItem(d, 1301)) != 0;
+      SendMessageA(d, WM_COMMAND, MAKEWPARAM(1301, BN_CLICKED), 0);
+    }
+    if (n == 1 && Activated(m, l) && coverVisits == 2) {
+      seen.nextAtOnce = button(d, ID_PSNEXT);
+      Line("+50 press sheet cancel");
+    }
+    if (n == 2 && Activated(m, l)) {
+      OnTimer = [&](HWND page) {
+        int rushers = 0;
+        for (int p = 0; p < kPlayers; ++p) rushers += IsLineDefender(*Wizard.play, p);
+        for (int i = 0; i < rushers; ++i) SendMessageA(page, WM_COMMAND, MAKEWPARAM(1307, BN_CLICKED), 0);
+        seen.finishDone = button(page, ID_PSFINISH);
+        cut(page, 1311);
+      };
+      SetTimer(d, 80, 50, RunOnTimer);
+      Line("+500 press sheet back");
+    }
+    if (n == 2 && m == Wizard.deleteMessage) seen.finishAfterDelete = button(d, ID_PSFINISH);
+  };
+  Line("+0 await 132");
+  static const WizardPage pages[] = {{132, kDefenceWizardPages[0].title, WholeSheet::Page<0>, 258},
+                                     {133, kDefenceWizardPages[1].title, WholeSheet::Page<1>, 246},
+                                     {134, kDefenceWizardPages[2].title, WholeSheet::Page<2>, 240}};
+  EXPECT_EQ(RunWizardSheet(0, pages, 3), 0);
+  WholeSheet::after = nullptr;
+  EXPECT_TRUE(seen.nextDone);
+  EXPECT_FALSE(seen.nextAfterDelete);
+  EXPECT_TRUE(seen.readBack) << "Read again once its lines are gone";
+  EXPECT_TRUE(seen.finishDone);
+  EXPECT_FALSE(seen.finishAfterDelete);
+  EXPECT_TRUE(seen.nextAtOnce) << "every defender has logic: Next at once";
+  EXPECT_EQ(DefensePlay, defence_) << "cancelled";
+}
+
+// The same on the offence: the receivers' and the quarterback's Next goes
+// off with a player's lines; the line page's Finish stays on.
+TEST_F(WizardTest, DeletedLinesOnTheOffencesPages) {
+  for (const char* f : {"wr.rte", "te.rte", "rb.rte"}) fs::copy_file(fs::path(RIDGEBACK_RUN_DIR) / f, fs::path(Dir()) / f);
+  WholeSheet::table = kOffenceWizardPages;
+  struct Seen {
+    bool receiversDone = false, receiversAfter = true, quarterbackDone = false, quarterbackAfter = true;
+    bool lineFinish = false, lineAfter = false;
+  } seen;
+  auto button = [](HWND page, int id) { return IsWindowEnabled(GetDlgItem(GetParent(page), id)) != 0; };
+  auto cut = [](HWND page, int list) {
+    HWND l = GetDlgItem(page, list);
+    SendMessageA(l, LB_SETCURSEL, 0, 0);
+    SendMessageA(l, WM_KEYDOWN, VK_DELETE, 0);
+  };
+  bool receiversCut = false, quarterbackCut = false;
+  WholeSheet::after = [&](int n, HWND d, UINT m, WPARAM, LPARAM l) {
+    if ((n == 0 || n == 1) && Activated(m, l)) {
+      ClickCell(d, n);
+      Line("+50 press sheet next");
+    }
+    if (n == 2 && Activated(m, l)) {
+      OnTimer = [&](HWND page) {
+        GiveReceiversTheirLogic(page);
+        seen.receiversDone = button(page, ID_PSNEXT);
+        receiversCut = true;
+        cut(page, 1303);
+      };
+      SetTimer(d, 81, 50, RunOnTimer);
+      Line("+600 press sheet next");
+    }
+    if (n == 2 && m == Wizard.deleteMessage && receiversCut) {
+      receiversCut = false;
+      seen.receiversAfter = button(d, ID_PSNEXT);
+      GiveReceiversTheirLogic(d);
+    }
+    if (n == 3 && Activated(m, l)) {
+      Line("+50 press 104 1076");
+      Line("+50 press 104 1382");
+      Line("+50 scroll 104 1397 linedown");
+      Line("+50 scroll 104 1392 linedown");
+      OnTimer = [&](HWND page) {
+        seen.quarterbackDone = button(page, ID_PSNEXT);
+        quarterbackCut = true;
+        cut(page, 1399);
+      };
+      SetTimer(d, 82, 400, RunOnTimer);
+      Line("+600 press sheet next");
+    }
+    if (n == 3 && m == Wizard.deleteMessage && quarterbackCut) {
+      quarterbackCut = false;
+      seen.quarterbackAfter = button(d, ID_PSNEXT);
+      // Another drop builds the pass again.
+      SendMessageA(d, Wizard.scrollMessage, SB_LINEDOWN, (LPARAM)GetDlgItem(d, 1397));
+    }
+    if (n == 4 && Activated(m, l)) {
+      seen.lineFinish = button(d, ID_PSFINISH);
+      cut(d, 1400);
+      Line("+100 press sheet cancel");
+    }
+    if (n == 4 && m == Wizard.deleteMessage) seen.lineAfter = button(d, ID_PSFINISH);
+  };
+  Line("+0 await 101");
+  static const WizardPage pages[] = {{101, kOffenceWizardPages[0].title, WholeSheet::Page<0>, 81},
+                                     {102, kOffenceWizardPages[1].title, WholeSheet::Page<1>, 249},
+                                     {103, kOffenceWizardPages[2].title, WholeSheet::Page<2>, 146},
+                                     {104, kOffenceWizardPages[3].title, WholeSheet::Page<3>, 226},
+                                     {105, kOffenceWizardPages[4].title, WholeSheet::Page<4>, 55}};
+  EXPECT_EQ(RunWizardSheet(1, pages, 5), 0);
+  WholeSheet::after = nullptr;
+  EXPECT_TRUE(seen.receiversDone);
+  EXPECT_FALSE(seen.receiversAfter);
+  EXPECT_TRUE(seen.quarterbackDone);
+  EXPECT_FALSE(seen.quarterbackAfter);
+  EXPECT_TRUE(seen.lineFinish);
+  EXPECT_TRUE(seen.lineAfter) << "the line page's Finish stays on";
+  EXPECT_EQ(OffensePlay, offence_) << "cancelled";
+}
+
 }  // namespace

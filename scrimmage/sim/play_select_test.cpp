@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game_driver.h"
 #include "io/files.h"
 #include "plan.h"
+#include "play_end.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "shipped_game.h"
 #include "test_field.h"
+#include "twoplayer/multiplayer.h"
 
 namespace sim {
 namespace {
@@ -258,6 +261,98 @@ TEST_F(UnattendedCall, AfterATimeoutThePlayClockStartsAtNinety) {
   SelectPlays(g, kListRegular);
   EXPECT_FALSE(g.selectFlags.timeoutPlayClock);
   EXPECT_EQ(g.situation.playClock.Seconds(), 90);
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// What the between-plays loop asks of the frame and the presentation in a
+// linked game: the calls' results in turn, the other machine's pause and
+// resume, the tape.
+class ReplayFrame : public HeadlessFrameServices {
+ public:
+  void PlayCallingScreen(int32_t) override {
+    const size_t at = std::min(calls++, results.size() - 1);
+    driver().select.screenResult = results[at];
+    log += "call ";
+  }
+  bool PausePeer() override {
+    log += "pause ";
+    return agrees;
+  }
+  void ResumePeer() override { log += "resume "; }
+  void ChatScreen() override { log += "chat "; }
+  std::vector<int32_t> results;
+  size_t calls = 0;
+  bool agrees = true;
+  std::string log;
+};
+
+class TapePresentation : public HeadlessPresentationServices {
+ public:
+  explicit TapePresentation(std::string* log) : log_(log) {}
+  void PlayTape() override { *log_ += "tape "; }
+
+ private:
+  std::string* log_;
+};
+
+class LinkedBetweenPlays : public shipped::ShippedFolder {
+ protected:
+  void SetUp() override {
+    ShippedFolder::SetUp();
+    for (int t = 0; t < 2; ++t) {
+      std::strcpy(setup.team[t].leagueName, "ROSTA97");
+      setup.team[t].teamId = (uint8_t)(t + 1);
+    }
+    setup.mode = kModeExhibition;
+    std::string error;
+    ASSERT_TRUE(g.StartGame(setup, &error)) << error;
+    ClearPlanSlots(g);
+    DrawStockChoices(g);
+    LoadCoachingData(g);
+    g.stats.EnsureStatBuffers();
+    GameSituation& s = g.situation;
+    s.gameClock.Set(700);
+    s.offence = 0;
+    s.defence = 1;
+    s.ballSpot = s.seriesStart = -900;
+    s.playKind = kPlayScrimmage;
+    AMultiPlayer.SetStatus(4);
+  }
+  void TearDown() override {
+    AMultiPlayer.SetStatus(0);
+    ShippedFolder::TearDown();
+  }
+  GameSetup setup;
+  ReplayFrame frame;
+  TapePresentation presentation{&frame.log};
+  GameDriver g{frame, presentation};
+};
+
+TEST_F(LinkedBetweenPlays, AReplayHoldsTheOtherMachineAroundTheTape) {
+  struct Case {
+    bool agrees;
+    const char* log;
+  } cases[] = {{true, "call pause tape resume call "}, {false, "call pause call "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.agrees);
+    frame.results = {kSelectReplay, kSelectChosen};
+    frame.calls = 0;
+    frame.agrees = c.agrees;
+    frame.log.clear();
+    BetweenPlays(g);
+    EXPECT_EQ(frame.log, c.log);
+  }
+}
+
+TEST_F(LinkedBetweenPlays, TheChatKeyOpensTheChatScreenAndTheCallGoesOn) {
+  frame.results = {kSelectChat, kSelectChosen};
+  BetweenPlays(g);
+  EXPECT_EQ(frame.log, "call chat call ");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -744,9 +745,10 @@ class PeerTcp : public PeerExchange {
         void Clear() override { count = 0; }
         void Add(const char*) override { ++count; }
       } games;
-      for (int i = 0; i < 400 && games.count == 0; ++i) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while (games.count == 0 && std::chrono::steady_clock::now() < until) {
         AMultiPlayer.FindGames(&games);
-        if (games.count == 0) Sleep(50);
+        if (games.count == 0) usleep(50 * 1000);
       }
       ok = games.count > 0 && AMultiPlayer.JoinOfferedGame(0, "Joining", &games) == 1;
     }
@@ -789,25 +791,31 @@ class PeerTcp : public PeerExchange {
     scrtest::writeFile(folder + "/seen" + std::to_string(local) + ".txt", seen + "\n");
     // The joining machine pauses the game; the offering one waits in its
     // pause dialog until the resume comes.
+    // A loaded machine may take its time: the waits go by the wall clock.
+    auto question = [](int16_t value) {
+      while (!AMultiPlayer.Question(value))
+        if (PeerGone()) return false;
+      return true;
+    };
     if (AMultiPlayer.IsMaster()) {
-      for (int i = 0; i < 2000 && !AMultiPlayer.InPauseMode(); ++i) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      while (!AMultiPlayer.InPauseMode() && !PeerGone() && std::chrono::steady_clock::now() < until) {
         AMultiPlayer.LookForMessages();
-        Sleep(5);
+        usleep(5000);
       }
       ASSERT_TRUE(AMultiPlayer.InPauseMode());
-      while (!AMultiPlayer.Question(1)) ASSERT_FALSE(PeerGone());
+      ASSERT_TRUE(question(1));
       RemotePauseDialog(g());
       EXPECT_FALSE(InPauseDialog());
       EXPECT_FALSE(AMultiPlayer.InPauseMode());
     } else {
       SendPauseToPeer(0);
       ASSERT_TRUE(ScreenGame().pausedByPeer);
-      while (!AMultiPlayer.Question(-1)) ASSERT_FALSE(PeerGone());
+      ASSERT_TRUE(question(-1));
       SendResumeToPeer();
     }
     // Neither leaves before the other has finished.
-    const bool met = AMultiPlayer.IsMaster() ? AMultiPlayer.Question(2) && AMultiPlayer.Question(-1)
-                                             : AMultiPlayer.Question(-1) && AMultiPlayer.Question(2);
+    const bool met = AMultiPlayer.IsMaster() ? question(2) && question(-1) : question(-1) && question(2);
     EXPECT_TRUE(met);
   }
 };

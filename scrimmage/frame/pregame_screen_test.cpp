@@ -41,23 +41,34 @@ class PreGame : public shipped::ShippedFolder {
     InitDataDisc();
     ReleaseSharedArchive();
   }
+  // An exhibition of two clubs at the Ironworks Field from game.in, and the
+  // screen's files open.
+  void openWithGame(sim::GameIn* in) {
+    ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
+    std::string error;
+    ASSERT_TRUE(sim::ReadGameIn("game.in", in, &error)) << error;
+    in->setup.mode = sim::kModeExhibition;
+    in->haveStd = true;
+    in->stadium.stadiumValue = 3;
+    in->stadium.stadiumName = "Ironworks Field";
+    sModule = 3;
+    golden::OpenTestScreen();
+    OpenRequesterFiles();
+  }
+  void closeScreen() {
+    CloseHelmetArchives();
+    CloseRequesterFiles();
+    sModule = 1;
+  }
 };
 
 TEST_F(PreGame, TheScreenShowsBothClubsOverTheirStadium) {
-  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
   sim::GameIn in;
-  std::string error;
-  ASSERT_TRUE(sim::ReadGameIn("game.in", &in, &error)) << error;
-  in.setup.mode = sim::kModeExhibition;
-  in.haveStd = true;
-  in.stadium.stadiumValue = 3;
-  in.stadium.stadiumName = "Ironworks Field";
+  openWithGame(&in);
+  if (HasFatalFailure()) return;
   in.stadium.trophy = "Clear, 65 degrees";
   in.stadium.homeWins = 2;
   in.stadium.homeLosses = 1;
-  sModule = 3;
-  golden::OpenTestScreen();
-  OpenRequesterFiles();
   CRequester* r = ShowPreGameScreen(in);
   ASSERT_NE(r, nullptr);
   for (int16_t n : {2, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
@@ -67,24 +78,14 @@ TEST_F(PreGame, TheScreenShowsBothClubsOverTheirStadium) {
     EXPECT_FALSE(g->isHidden());
   }
   EXPECT_TRUE(golden::PresentedFrameMatches("pregame_two_clubs"));
-  CloseHelmetArchives();
-  CloseRequesterFiles();
-  sModule = 1;
+  closeScreen();
 }
 
 // Two linked machines show the stadium on the panel of their own.
 TEST_F(PreGame, ALinkedGameSlidesInItsOwnStadiumPanel) {
-  ASSERT_TRUE(sim::WriteOneGameIn("game.in", {"ROSTA97", 3}, {"ROSTA97", 7}, 0, nullptr));
   sim::GameIn in;
-  std::string error;
-  ASSERT_TRUE(sim::ReadGameIn("game.in", &in, &error)) << error;
-  in.setup.mode = sim::kModeExhibition;
-  in.haveStd = true;
-  in.stadium.stadiumValue = 3;
-  in.stadium.stadiumName = "Ironworks Field";
-  sModule = 3;
-  golden::OpenTestScreen();
-  OpenRequesterFiles();
+  openWithGame(&in);
+  if (HasFatalFailure()) return;
   AMultiPlayer.SetStatus(4);
   CRequester* r = ShowPreGameScreen(in);
   AMultiPlayer.SetStatus(0);
@@ -101,9 +102,7 @@ TEST_F(PreGame, ALinkedGameSlidesInItsOwnStadiumPanel) {
   ASSERT_NE(r->findAnyGadget(4), nullptr);
   EXPECT_FALSE(r->findAnyGadget(4)->isHidden());
   EXPECT_TRUE(golden::PresentedFrameMatches("pregame_linked"));
-  CloseHelmetArchives();
-  CloseRequesterFiles();
-  sModule = 1;
+  closeScreen();
 }
 
 // The screen's wait lets the window live: what the script does meanwhile

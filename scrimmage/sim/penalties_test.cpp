@@ -452,27 +452,33 @@ class RecordingReferee : public HeadlessFrameServices {
   int answer = -1;
 };
 
-TEST(PenaltyCall, TheBoxOfAnAttendedGame) {
-  RecordingReferee frame;
-  HeadlessPresentationServices presentation;
-  GameDriver g{frame, presentation};
+// An attended game, the Hawks' guard of the offence on the field, the ball
+// snapped at midfield and now on the Otters' 46 on second down.
+void StartHoldingGame(GameDriver& g, BarePlayer& guard, GameSituation& snap) {
   StartHandPlacedField(g);
   g.setup.mode = kModeExhibition;
   std::strcpy(g.setup.team[0].name, "Hawks");
   std::strcpy(g.setup.team[1].name, "Otters");
   g.stats.EnsureStatBuffers();
-  BarePlayer guard;
   guard.team = 0;
   guard.offence = true;
   guard.fieldTeam = &g.sides[0];
   g.situation.ballSpot = g.situation.seriesStart = 0;
   g.situation.gameClock.Set(600);
   g.play.live = true;
-  GameSituation snap(&g.setup);
   snap.CopyFrom(g.situation);
   g.snapSituation.CopyFrom(snap);
   g.situation.ballSpot = 360;
   g.situation.down = 1;
+}
+
+TEST(PenaltyCall, TheBoxOfAnAttendedGame) {
+  RecordingReferee frame;
+  HeadlessPresentationServices presentation;
+  GameDriver g{frame, presentation};
+  BarePlayer guard;
+  GameSituation snap(&g.setup);
+  StartHoldingGame(g, guard, snap);
   ResetPenalties(g);
   ThrowFlagOnPlayer(g, kFoulOffensiveHolding, guard);
   SetSideController(1, 1);  // a person chooses for the defence
@@ -524,23 +530,9 @@ TEST(PenaltyCall, TheChoiceGoesToTheChoosingTeamsMachine) {
   LinkedReferee frame;
   HeadlessPresentationServices presentation;
   GameDriver g{frame, presentation};
-  StartHandPlacedField(g);
-  g.setup.mode = kModeExhibition;
-  std::strcpy(g.setup.team[0].name, "Hawks");
-  std::strcpy(g.setup.team[1].name, "Otters");
-  g.stats.EnsureStatBuffers();
   BarePlayer guard;
-  guard.team = 0;
-  guard.offence = true;
-  guard.fieldTeam = &g.sides[0];
-  g.situation.ballSpot = g.situation.seriesStart = 0;
-  g.situation.gameClock.Set(600);
-  g.play.live = true;
   GameSituation snap(&g.setup);
-  snap.CopyFrom(g.situation);
-  g.snapSituation.CopyFrom(snap);
-  g.situation.ballSpot = 360;
-  g.situation.down = 1;
+  StartHoldingGame(g, guard, snap);
   SetSideController(1, 1);
   struct Case {
     int fromLink, answerHere;

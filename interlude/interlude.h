@@ -129,6 +129,10 @@ void ShowPlanPanels(bool show);
 void ChangeSecondHalfEntry(int16_t gadget);
 // Writes game.in2 at half time; false when it could not be written.
 bool WriteSecondHalfSetup(const GameRecord& game);
+// A two-player game at half time: this machine's side's entries go to the
+// link and the other side's come from it; false when the exchange failed,
+// the other side then keeping its names of game.in.
+bool ExchangeSecondHalf(GameRecord& game);
 void SecondHalfStep();
 
 // ---- entry (entry.cpp) ----

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chat_popup.h"
 #include "frame_testutil.h"
 #include "game_stats.h"
 #include "plan_chooser.h"
@@ -17,7 +18,10 @@
 #include "league/player.h"
 #include "league/statfile.h"
 #include "league/team.h"
+#include "link/scripted_xfer.h"
 #include "screens.h"
+#include "twoplayer/link_bytes.h"
+#include "twoplayer/multiplayer.h"
 #include "ui/winfont.h"
 #include "vm/screen.h"
 
@@ -631,6 +635,205 @@ TEST_F(Interlude, ThePlanHeadingsFitTheirGadgets) {
     }
     interlude::HalftimeStatsHandler(interlude::kLeave);
   }
+}
+
+}  // namespace
+
+// ---- a two-player game ---------------------------------------------------------------
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using linktest::ScriptedXfer;
+
+Bytes Answer(int16_t a) {
+  Bytes b(2, 0);
+  link_bytes::PutU16(b.data(), (uint16_t)a);
+  return b;
+}
+
+// The other machine's file check of one of its entries: folder, name and
+// the checksum of its copy.
+Bytes FileCheck(const std::string& folder, const std::string& name, uint32_t sum) {
+  Bytes b(492, 0);
+  std::memcpy(b.data(), folder.c_str(), folder.size());
+  std::memcpy(b.data() + 230, name.c_str(), name.size());
+  link_bytes::PutU16(b.data() + 488, (uint16_t)(sum >> 16));
+  link_bytes::PutU16(b.data() + 490, (uint16_t)sum);
+  return b;
+}
+
+std::vector<std::string> Strings(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (uint8_t b : bytes) {
+    if (b) {
+      cur += (char)b;
+    } else {
+      out.push_back(cur);
+      cur.clear();
+    }
+  }
+  return out;
+}
+
+class TwoPlayerInterlude : public Interlude {
+ protected:
+  ScriptedXfer* xfer = nullptr;
+
+  void SetUp() override {
+    Interlude::SetUp();
+    std::filesystem::create_symlink(std::string(LINK_MODULE_DIR) + "/Tether.so", file("Tether.so"));
+    // Both machines hold the shipped names' files alike.
+    for (const char* folder : {"HOME", "ROAD"}) {
+      std::filesystem::create_directory(file(folder));
+      for (const char* name : {"BOFF.PRF", "BOFF.PLN", "BDEF.PRF", "BDEF.PLN", "MINE.PLN", "THEIRS.PRF"})
+        WriteFile(file(std::string(folder) + "/" + name), std::vector<uint8_t>(name, name + std::strlen(name)));
+    }
+  }
+  void TearDown() override {
+    AMultiPlayer.SetChatAlertProc(nullptr);
+    AMultiPlayer.Finalize();
+    AMultiPlayer.ResetStatus();
+    Interlude::TearDown();
+  }
+  // The link in the game; home: this machine plays the home side.
+  void Link(bool master, bool home) {
+    ASSERT_EQ(AMultiPlayer.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead), 1);
+    xfer = static_cast<ScriptedXfer*>(AMultiPlayer.GetNetModule());
+    ASSERT_NE(xfer, nullptr);
+    AMultiPlayer.SetStatus(3);
+    ASSERT_EQ(AMultiPlayer.InitializeAfter(master ? 1 : 0, 0), 1);
+    // The link's team numbers are the action game's: 1 the home side.
+    AMultiPlayer.SetRemoteTeamIndex(home ? 0 : 1);
+    AMultiPlayer.SetStatus(4);
+    ASSERT_EQ(AMultiPlayer.GetTeamIndex(), home ? 1 : 0);
+    xfer->sent.clear();
+  }
+  // What the other machine sends of its four entries (in the link's
+  // order: offence plan, offence profile, defence plan, defence profile).
+  void queueChecks(const std::string& folder, const char* const names[4], int master) {
+    for (int e = 0; e < 4; ++e) {
+      const std::string path = file(folder + "/" + names[e]);
+      xfer->Queue(MultiPlayer::kFileCheck, FileCheck(folder, names[e], MultiPlayer::FileChecksum(path.c_str())),
+                  master);
+    }
+  }
+  void queueAnswers(int master) {
+    for (int e = 0; e < 4; ++e) xfer->Queue(MultiPlayer::kAnswer, Answer(1), master);
+  }
+  // Half time over a game whose home side plays on the home machine and
+  // whose road side on the other (device 32 for the side of the other
+  // machine); game.in2 as this machine writes it.
+  std::vector<uint8_t> halfTime(bool home) {
+    queue({exhibition(5, 9, home ? 16 : 32, home ? 32 : 16)});
+    result(MakeGdo(0, 2, {7, 3, 9, 9, 9}, {0, 10}));
+    EXPECT_EQ(interlude::OpenGameStats(), interlude::kExitActionGame);
+    interlude::HalftimeStatsHandler(interlude::kLeave);
+    return interludetest::ReadFile(file("game.in2"));
+  }
+};
+
+// Each machine changes its own side's offence plan before leaving; what
+// the other sends comes from the other's choices. Both write the same
+// sixteen names.
+TEST_F(TwoPlayerInterlude, TheSecondHalfExchangeGivesBothMachinesTheSameFile) {
+  static const char* const kHomeSends[4] = {"MINE.PLN", "BOFF.PRF", "BDEF.PLN", "BDEF.PRF"};
+  static const char* const kRoadSends[4] = {"BOFF.PLN", "THEIRS.PRF", "BDEF.PLN", "BDEF.PRF"};
+  std::vector<uint8_t> written[2];
+  for (int machine = 0; machine < 2; ++machine) {
+    SCOPED_TRACE(machine ? "the road machine (slave)" : "the home machine (master)");
+    const bool home = machine == 0;
+    Link(home, home);
+    if (home) {
+      // The master sends first: the other's answers, then its checks.
+      queueAnswers(0);
+      queueChecks("ROAD", kRoadSends, 0);
+    } else {
+      queueChecks("HOME", kHomeSends, 1);
+      queueAnswers(1);
+    }
+    // The person's change on this machine, made on the plans tab.
+    queue({exhibition(5, 9, home ? 16 : 32, home ? 32 : 16)});
+    result(MakeGdo(0, 2, {7, 3, 9, 9, 9}, {0, 10}));
+    ASSERT_EQ(interlude::OpenGameStats(), interlude::kExitActionGame);
+    EXPECT_TRUE(interlude::SidePlansLocked(Game, home ? 1 : 0));
+    if (home)
+      std::snprintf(Game.side[0].file[interlude::kOffPlan], interlude::kPlanChars, "MINE.PLN");
+    else
+      std::snprintf(Game.side[1].file[interlude::kOffProfile], interlude::kPlanChars, "THEIRS.PRF");
+    interlude::HalftimeStatsHandler(interlude::kLeave);
+    written[machine] = interludetest::ReadFile(file("game.in2"));
+    EXPECT_TRUE(xfer->incoming.empty());
+    EXPECT_TRUE(xfer->sentFiles.empty());
+    // The covering popup is gone again.
+    CRequester* head = GetHeadRequester();
+    EXPECT_TRUE(head == nullptr || head->findRequester(427) == nullptr || !head->findRequester(427)->isVisible());
+    interlude::CloseGameStats();
+    FreeGameStatsObjects();
+    interlude::FreeGameLeagues(Game);
+    std::memset(&Game, 0, sizeof Game);
+    AMultiPlayer.Finalize();
+    AMultiPlayer.ResetStatus();
+  }
+  EXPECT_EQ(written[0], written[1]);
+  const std::vector<std::string> s = Strings(written[0]);
+  ASSERT_EQ(s.size(), 16u);
+  EXPECT_EQ(s[0] + "/" + s[1], "HOME/BOFF.PRF");
+  EXPECT_EQ(s[2] + "/" + s[3], "HOME/MINE.PLN");
+  EXPECT_EQ(s[8] + "/" + s[9], "ROAD/THEIRS.PRF");
+  EXPECT_EQ(s[10] + "/" + s[11], "ROAD/BOFF.PLN");
+  EXPECT_EQ(s[14] + "/" + s[15], "ROAD/BDEF.PLN");
+}
+
+// The other machine never answers: the link reports the failure, and
+// game.in2 carries this machine's choices and the other side's names of
+// game.in.
+TEST_F(TwoPlayerInterlude, AFailedExchangeKeepsTheOtherSidesNamesOfTheGameFile) {
+  Link(true, false);
+  xfer->connected = false;
+  const std::vector<std::string> s = Strings(halfTime(false));
+  ASSERT_EQ(s.size(), 16u);
+  for (int e = 0; e < 4; ++e) {
+    EXPECT_EQ(s[(size_t)(2 * e)], "HOME");
+    EXPECT_EQ(s[(size_t)(8 + 2 * e)], "ROAD");
+  }
+  EXPECT_EQ(s[1], "BOFF.PRF");
+  EXPECT_EQ(s[7], "BDEF.PLN");
+  EXPECT_EQ(s[11], "BOFF.PLN");
+}
+
+// The half-time screen of a two-player game takes F8 and the other
+// player's lines to its chat; the final one reports the score once.
+TEST_F(TwoPlayerInterlude, TheHalftimeScreenOpensTheChatAndTheFinalScreenReportsTheScore) {
+  Link(true, true);
+  queue({exhibition(5, 9, 16, 32)});
+  result(MakeGdo(0, 2, {7, 3, 9, 9, 9}, {0, 10}));
+  ASSERT_EQ(interlude::OpenGameStats(), interlude::kExitActionGame);
+  CRequester* screen = GetHeadRequester();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->getId(), 631);
+  EXPECT_EQ(screen->getKeyboardHandler(), &ChatKeyHook);
+  EXPECT_EQ(AMultiPlayer.GetChatAlertProc(), &ChatRequester);
+  EXPECT_TRUE(xfer->tournament.empty());
+  // A line arriving opens the chat popup over the screen.
+  AMultiPlayer.GetChatAlertProc()();
+  EXPECT_NE(GetHeadRequester()->findRequester(kChatOnHalftime), nullptr);
+  interlude::CloseGameStats();
+  FreeGameStatsObjects();
+  interlude::FreeGameLeagues(Game);
+  std::memset(&Game, 0, sizeof Game);
+  CloseChatPopup();
+
+  queue({exhibition(5, 9, 16, 32)});
+  result(MakeGdo(0, 4, {7, 3, 0, 7, 0}, {0, 10, 3, 0, 0}));
+  interlude::OpenGameStats();
+  ASSERT_TRUE(Game.over);
+  // This machine's side first: the home side's score.
+  ASSERT_EQ(xfer->tournament.size(), 3u);
+  EXPECT_EQ(xfer->tournament[0], Game.homeScore);
+  EXPECT_EQ(xfer->tournament[1], Game.roadScore);
+  EXPECT_NE(GetHeadRequester()->getKeyboardHandler(), &ChatKeyHook);
 }
 
 }  // namespace

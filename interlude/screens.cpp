@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/chat_popup.h"
 #include "frame/frame.h"
 #include "frame/game_stats.h"
 #include "frame/screen_routines.h"
@@ -19,6 +20,7 @@
 #include "league/team.h"
 #include "league/week_names.h"
 #include "paths.h"
+#include "twoplayer/multiplayer.h"
 #include "ui/fx.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
@@ -99,6 +101,10 @@ void leave(bool final) {
     FreeStatsEffect();
   } else {
     FreeEffectTimer(panelEffect);
+  }
+  if (AMultiPlayer.IsActive()) {
+    CloseChatPopup();
+    AMultiPlayer.SetChatAlertProc(nullptr);
   }
   SecondHalfStep();
   fExitting = 1;
@@ -191,6 +197,12 @@ void openScreen(bool final) {
   GameStatsData.pagesNumber = final ? 0 : (int16_t)kHalftimePanel;
   CRequester* screen = LoadRequester(kLoadScreen, number, nullptr, nullptr, nullptr);
   SetScreenHandler(final ? FinalStatsHandler : HalftimeStatsHandler);
+  // F8 or a line from the other player opens the chat over the half-time
+  // screen of a two-player game.
+  if (!final && AMultiPlayer.IsActive()) {
+    screen->setKeyboardHandler(ChatKeyHook);
+    AMultiPlayer.SetChatAlertProc(ChatRequester);
+  }
   if (final) {
     for (int16_t g : {(int16_t)kHalfTitle, (int16_t)kTabTeam, (int16_t)51, (int16_t)52, (int16_t)876,
                       (int16_t)kLeave, (int16_t)kGsReplay})
@@ -284,8 +296,7 @@ int OpenGameStats() {
     std::snprintf(GameStatsData.weekTitle, sizeof GameStatsData.weekTitle, "%s", title);
   }
   ResetGameStatsArenas();
-  // Two-player games report their final score through the link's own
-  // screens.
+  if (Game.over && AMultiPlayer.IsActive()) AMultiPlayer.sendTournamentGameResults(Game.homeScore, Game.roadScore);
   openScreen(Game.over);
   return next;
 }

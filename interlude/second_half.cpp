@@ -12,6 +12,7 @@
 #include "league/league.h"
 #include "league/team.h"
 #include "paths.h"
+#include "twoplayer/multiplayer.h"
 
 namespace interlude {
 
@@ -160,8 +161,36 @@ bool WriteSecondHalfSetup(const GameRecord& game) {
   return true;
 }
 
+bool ExchangeSecondHalf(GameRecord& game) {
+  MultiPlayer& link = AMultiPlayer;
+  const int local = link.GetTeamIndex() == 1 ? 0 : 1;
+  const SideRecord& mine = game.side[local];
+  link.SetGameInfoPP(1, mine.folder[kOffPlan], mine.file[kOffPlan], mine.folder[kOffProfile], mine.file[kOffProfile],
+                     mine.folder[kDefPlan], mine.file[kDefPlan], mine.folder[kDefProfile], mine.file[kDefProfile]);
+  // A failed exchange leaves the link without the other side's names:
+  // that side keeps those game.in gave it.
+  if (!link.ExchangeSecondHalfInfo()) return false;
+  SideRecord& other = game.side[1 - local];
+  const char* names[kPlanEntries][2] = {{link.GetOffProfilePath(1), link.GetOffProfile(1)},
+                                        {link.GetOffPlanPath(1), link.GetOffPlan(1)},
+                                        {link.GetDefProfilePath(1), link.GetDefProfile(1)},
+                                        {link.GetDefPlanPath(1), link.GetDefPlan(1)}};
+  for (int e = 0; e < kPlanEntries; ++e) {
+    std::snprintf(other.folder[e], kPlanChars, "%s", names[e][0]);
+    std::snprintf(other.file[e], kPlanChars, "%s", names[e][1]);
+  }
+  return true;
+}
+
 void SecondHalfStep() {
-  if (Game.firstByte == 0 && !Game.over) WriteSecondHalfSetup(Game);
+  if (Game.firstByte == 0 && !Game.over) {
+    if (AMultiPlayer.IsActive()) {
+      DisableScreen();
+      ExchangeSecondHalf(Game);
+      EnableScreen();
+    }
+    WriteSecondHalfSetup(Game);
+  }
   if (!Game.leagueGame) FreeGameLeagues(Game);
   SetScreenHandler(nullptr);
 }

@@ -119,6 +119,60 @@ TEST(HeadlessScript, AwaitHoldsTheLinesAfterItUntilTheRequesterIsShown) {
   (void)w;
 }
 
+// The times (virtual ms) of each key's downs and ups, for "every".
+struct KeyTimes {
+  std::vector<DWORD> down, up;
+};
+KeyTimes keyTimes;
+LRESULT KeepKeys(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if ((msg == WM_KEYDOWN || msg == WM_KEYUP) && wp == 'P')
+    (msg == WM_KEYDOWN ? keyTimes.down : keyTimes.up).push_back(GetTickCount());
+  if (msg >= WM_USER) got.push_back(MSG{wnd, msg, wp, lp, 0, {}});
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+TEST(HeadlessScript, EveryPressesItsKeyUntilTheRequesterIsShown) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = KeepKeys;
+  wc.lpszClassName = "EverySteps";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "EverySteps", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetFocus(w);
+  pump(10);
+  got.clear();
+  keyTimes = KeyTimes{};
+  show({});
+  uint64_t now = platform::headless::nowMillis();
+  platform::headless::addScriptLine(std::to_string(now + 10) + " every 400 key P until requester 631");
+  platform::headless::addScriptLine("+100 post " + std::to_string(WM_USER + 7));
+  pump(2000);
+  EXPECT_TRUE(got.empty()) << "the lines after it wait";
+  // A press every 400 ms, each held 50 ms.
+  ASSERT_GE(keyTimes.down.size(), 4u);
+  ASSERT_LE(keyTimes.down.size(), 6u);
+  for (size_t i = 0; i + 1 < keyTimes.down.size(); ++i) {
+    EXPECT_GE(keyTimes.down[i + 1] - keyTimes.down[i], 390u);
+    EXPECT_LE(keyTimes.down[i + 1] - keyTimes.down[i], 460u);
+  }
+  for (size_t i = 0; i < keyTimes.up.size(); ++i) {
+    EXPECT_GE(keyTimes.up[i] - keyTimes.down[i], 50u);
+    EXPECT_LT(keyTimes.up[i] - keyTimes.down[i], 120u);
+  }
+  show({631});
+  DWORD shownAt = GetTickCount();
+  pump(300);
+  const size_t presses = keyTimes.down.size();
+  EXPECT_EQ(keyTimes.up.size(), presses) << "the key is not left down";
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, (UINT)WM_USER + 7);
+  EXPECT_GE(GetTickCount() - shownAt, 100u);
+  pump(1000);
+  EXPECT_EQ(keyTimes.down.size(), presses) << "no press after the requester came";
+  show({});
+  DestroyWindow(w);
+}
+
 TEST(HeadlessScript, PressClicksTheCentreTheLocatorGives) {
   window();
   pump(10);

@@ -27,6 +27,12 @@
 //           type R G TEXT          with R a shown requester (two numbers
 //                                  first): clicks into its edit gadget G,
 //                                  then types TEXT
+//           every MS key VK until requester R
+//                                  holds the lines after it (as await
+//                                  does, without a time limit) and
+//                                  meanwhile holds key VK down for 50 ms
+//                                  every MS ms of virtual time, until
+//                                  requester R is shown
 //     A wait that lasts longer than MS ms of virtual time (default 60000)
 //     fails the run: exit status 125.
 //   answer CAPTION = BUTTON        answers the next message box of that
@@ -318,6 +324,7 @@ class Headless : public Backend {
     dialogAnswers_.clear();
     lastTime_ = 0;
     waiting_ = false;
+    everyStarted_ = everyHeld_ = false;
   }
 
   const std::vector<std::string>& boxes() const { return boxes_; }
@@ -339,6 +346,7 @@ class Headless : public Backend {
   void deliverDue() {
     while (!events_.empty() && start_ + events_.front().timeMs * 1000 <= now_) {
       if (isWait(events_.front()) && !waitOver()) return;
+      if (events_.front().verb == "every" && !everyOver()) return;
       Event e = events_.front();
       events_.pop_front();
       run(e);
@@ -459,11 +467,7 @@ class Headless : public Backend {
     size_t ai = waitFirstArg(e);
     bool dialogUp = ai < e.args.size() && findDialog(e.args[ai]);
     if (dialogUp || (r > 0 && std::find(shown.begin(), shown.end(), r) != shown.end())) {
-      waiting_ = false;
-      uint64_t due = start_ + e.timeMs * 1000;
-      uint64_t late = now_ > due ? (now_ - due) / 1000 : 0;
-      for (Event& later : events_) later.timeMs += late;
-      lastTime_ += late;
+      releaseHeldLine(e);
       return true;
     }
     if (!waiting_) {
@@ -478,6 +482,56 @@ class Headless : public Backend {
                    ai < e.args.size() ? e.args[ai].c_str() : "?", waitLimit(e));
       std::fflush(stderr);
       std::exit(kWaitFailed);
+    }
+    return false;
+  }
+
+  // The held line at the front goes: the later lines move on by the time
+  // it held them.
+  void releaseHeldLine(const Event& e) {
+    waiting_ = false;
+    uint64_t due = start_ + e.timeMs * 1000;
+    uint64_t late = now_ > due ? (now_ - due) / 1000 : 0;
+    for (Event& later : events_) later.timeMs += late;
+    lastTime_ += late;
+  }
+
+  // "every MS key VK until requester R" at the front: a press when its time
+  // has come, the release 50 ms after; over once requester R is shown.
+  bool everyOver() {
+    const Event& e = events_.front();
+    auto word = [&](size_t i, const char* w) { return i < e.args.size() && strcasecmp(e.args[i].c_str(), w) == 0; };
+    const bool formed = e.args.size() >= 6 && word(1, "key") && word(3, "until") && word(4, "requester");
+    const uint64_t period = formed ? std::strtoull(e.args[0].c_str(), nullptr, 10) * 1000 : 0;
+    const int vk = formed ? vkFromName(e.args[2]) : 0;
+    const int r = formed ? (int)std::strtol(e.args[5].c_str(), nullptr, 10) : 0;
+    if (!period || !vk || r <= 0) {
+      std::fprintf(stderr, "headless: script: every needs MS key VK until requester R: %s\n", e.rest.c_str());
+      std::fflush(stderr);
+      std::exit(kWaitFailed);
+    }
+    HWND top = inputWindow();
+    HWND w = top ? rootOf(top) : nullptr;
+    if (everyHeld_ && now_ >= everyUp_) {
+      postKey(w, false, vk, 0, false, false);
+      everyHeld_ = false;
+    }
+    const std::vector<int>& shown = shownRequesters();
+    if (std::find(shown.begin(), shown.end(), r) != shown.end()) {
+      if (everyHeld_) postKey(w, false, vk, 0, false, false);
+      everyHeld_ = everyStarted_ = false;
+      releaseHeldLine(e);
+      return true;
+    }
+    if (!everyStarted_) {
+      everyStarted_ = waiting_ = true;
+      everyNext_ = now_;
+    }
+    if (!everyHeld_ && now_ >= everyNext_) {
+      postKey(w, true, vk, 0, false, false);
+      everyHeld_ = true;
+      everyUp_ = now_ + 50000;
+      everyNext_ = std::max(everyNext_ + period, now_ + 50000);
     }
     return false;
   }
@@ -1004,7 +1058,7 @@ class Headless : public Backend {
       }
     } else if (v == "shot") {
       shot(w, e.rest);
-    } else if (v == "await") {
+    } else if (v == "await" || v == "every") {
       // over once it reaches here
     } else if (v == "press") {
       press(w, e);
@@ -1096,6 +1150,10 @@ class Headless : public Backend {
   std::vector<std::string> boxes_;
   std::string frameDir_;
   bool waiting_ = false;
+  // The "every" line at the front: started, its key down, when it goes up
+  // and when the next press is due (virtual us).
+  bool everyStarted_ = false, everyHeld_ = false;
+  uint64_t everyUp_ = 0, everyNext_ = 0;
   uint64_t waitStart_ = 0;
   static constexpr int64_t kFreeSpaceReal = -1, kFreeSpaceFails = -2;
   int64_t freeSpace_ = kFreeSpaceReal;

@@ -153,6 +153,13 @@ void LoadMenuFile(const char* name, int n) {
     }
 }
 
+void UseMenuLayout(BoxLayout* layout) {
+  SIM_ASSERT(layout && layout->count() <= kMaxMenuItems);
+  FreeMenu();
+  menu = std::make_unique<MenuFile>();
+  menu->layout.reset(layout);
+}
+
 MenuFile* CurrentMenu() { return menu.get(); }
 
 void FreeMenu() {

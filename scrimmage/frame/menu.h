@@ -46,6 +46,9 @@ bool ParseMenuFile(const uint8_t* bytes, size_t size, int n, MenuFile* out, std:
 // More than 40 items, a missing file or one refused is a broken invariant.
 // The menu becomes the current one.
 void LoadMenuFile(const char* name, int n);
+// A screen's own layout (a ".box" whose regions the screen sets up) run
+// by the shell as its menu; the shell keeps it until FreeMenu.
+void UseMenuLayout(BoxLayout* layout);
 MenuFile* CurrentMenu();
 void FreeMenu();
 

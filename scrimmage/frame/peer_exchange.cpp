@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "box.h"
+#include "chat_screen.h"
 #include "controls.h"
 #include "dirty.h"
 #include "fonts.h"
@@ -137,8 +138,10 @@ void RemotePauseDialog(sim::GameDriver& g) {
   inPauseDialog = false;
 }
 
-void SendPauseToPeer(int chat) {
-  if (AMultiPlayer.PauseTheGame(1, chat)) ScreenGame().pausedByPeer = true;
+bool SendPauseToPeer(int chat) {
+  if (!AMultiPlayer.PauseTheGame(1, chat)) return false;
+  ScreenGame().pausedByPeer = true;
+  return true;
 }
 
 void SendResumeToPeer() {
@@ -298,8 +301,12 @@ int16_t CheckPeerEvents(sim::GameDriver& g, int32_t listType) {
 }
 
 void HandlePeerPause(sim::GameDriver& g, int32_t listType) {
-  RemotePauseDialog(g);
-  if (AMultiPlayer.GetChatStatus() && PlaySel().game == &g) DrawPlaySelScreen(listType);
+  // The other side's chat holds this one on the chat screen; a pause that
+  // stays after it (or without it) waits in the pause dialog.
+  const bool chat = AMultiPlayer.GetChatStatus() != 0;
+  if (chat) RunChatScreen(false);
+  if (AMultiPlayer.InPauseMode()) RemotePauseDialog(g);
+  if (chat && PlaySel().game == &g) DrawPlaySelScreen(listType);
 }
 
 void ShowPeerCallNotice(sim::GameDriver& g) {
@@ -335,7 +342,12 @@ void ShowPeerCallNotice(sim::GameDriver& g) {
 
 void SyncPlaySelectTime(sim::GameDriver& g) {
   while (!AMultiPlayer.SyncFrame(kPeerChoosing, 0)) {
-    if (AMultiPlayer.InPauseMode()) RemotePauseDialog(g);
+    if (AMultiPlayer.InPauseMode()) {
+      // The other side's chat: the pass's own check opens the chat screen
+      // and draws the screen again after it.
+      if (AMultiPlayer.GetChatStatus()) return;
+      RemotePauseDialog(g);
+    }
     if (eventWaiting() || !AMultiPlayer.IsActive()) return;
     if (!AMultiPlayer.IsOtherPlayerStillConnected()) EndForLostConnection(g);
   }

@@ -31,7 +31,8 @@ bool InPauseDialog();
 // "The other player has paused the game." until the other side resumes;
 // Escape asks the quit question.
 void RemotePauseDialog(sim::GameDriver& g);
-void SendPauseToPeer(int chat);
+// True when the other side took the pause.
+bool SendPauseToPeer(int chat);
 void SendResumeToPeer();
 
 // The other machine can no longer be reached: the link is down or says the
@@ -77,8 +78,8 @@ void TakeLinkedTimeout(sim::GameDriver& g);
 
 // At the start of a pass: 3 (a time-out, for the team the link names) or 0.
 int16_t CheckPeerEvents(sim::GameDriver& g, int32_t listType);
-// The other side's pause: the pause dialog (the chat screen is not built:
-// a chat also waits in the pause dialog), then the screen drawn again.
+// The other side's pause: its chat on the chat screen, then the pause
+// dialog while the pause lasts; the screen drawn again after a chat.
 void HandlePeerPause(sim::GameDriver& g, int32_t listType);
 // "%s has called a regular play" over the defending panel's first cell once
 // the other side's offence has called.

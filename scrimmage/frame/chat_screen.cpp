@@ -132,9 +132,24 @@ void placeKnob() {
   knob.y = (int16_t)(track.y + (lines > 0 ? room * screen->list.first / lines : 0));
 }
 
+// An arrow's box with a small triangle, pointing up for the upper one.
+void drawArrow(int n) {
+  BoxSelectRegion(screen->layout, n);
+  const int x = CurrentRegion.x, y = CurrentRegion.y, w = CurrentRegion.width, h = CurrentRegion.height;
+  KitFillRect(x, y, w, h, UIColour(5));
+  KitFrameRect(x, y, w, h, UIColour(2));
+  const int cx = x + w / 2, rows = std::min(4, h / 2 - 1);
+  for (int k = 0; k < rows; ++k) {
+    const int row = n == kChatArrowUp ? y + h / 2 - rows / 2 + k : y + h / 2 + rows / 2 - k;
+    KitHLine(cx - k, cx + k, row, UIColour(15));
+  }
+}
+
 void drawScrollBar() {
   {
     DrawingScope d(DrawingScope::kScreen);
+    drawArrow(kChatArrowUp);
+    drawArrow(kChatArrowDown);
     BoxSelectRegion(screen->layout, kChatTrack);
     KitFillRect(CurrentRegion.x, CurrentRegion.y, CurrentRegion.width, CurrentRegion.height, UIColour(8));
     KitFrameRect(CurrentRegion.x, CurrentRegion.y, CurrentRegion.width, CurrentRegion.height, UIColour(2));
@@ -142,8 +157,10 @@ void drawScrollBar() {
     KitFillRect(CurrentRegion.x + 1, CurrentRegion.y, CurrentRegion.width - 2, CurrentRegion.height, UIColour(11));
     KitHLine(CurrentRegion.x + 1, CurrentRegion.x + CurrentRegion.width - 2, CurrentRegion.y, UIColour(15));
   }
-  BoxSelectRegion(screen->layout, kChatTrack);
-  ShowRegion();
+  for (int n : {kChatArrowUp, kChatTrack, kChatArrowDown}) {
+    BoxSelectRegion(screen->layout, n);
+    ShowRegion();
+  }
 }
 
 void drawLines() {
@@ -255,8 +272,17 @@ int pressList(int flags) {
   return 0;
 }
 
-// The input line answers each pass with a key; the pad's up and down
-// scroll the list.
+// The virtual key of a scan code: the keys that share their codes with the
+// keypad count as the keys themselves here.
+int virtualKeyOf(int scan) {
+  if (scan == 0x49) return VK_PRIOR;
+  if (scan == 0x53) return VK_DELETE;
+  return (int)MapVirtualKeyA((UINT)scan, 1);
+}
+
+// The input line, on every pass: the key just pressed goes to the line
+// (here, not by leaving the menu: the menu's start takes the next key);
+// the pad's up and down scroll the list.
 int inputPass(int) {
   const uint16_t directions = SideInput[ActiveSide] & (kCtlUp | kCtlDown);
   if (directions == kCtlUp || directions == kCtlDown) {
@@ -264,7 +290,8 @@ int inputPass(int) {
     scrollTo(before + (directions == kCtlUp ? -1 : 1));
     if (screen->list.first != before) GameSound.Play(kSoundMove, 1, 5);
   }
-  return ControlKey ? kChatInputLine : 0;
+  if (ControlKey && screen->input.Key(virtualKeyOf(ControlKey))) drawInput();
+  return 0;
 }
 
 const RegionHandlers& eventHandlers() {
@@ -321,14 +348,6 @@ void setUpRegions(BoxLayout* l) {
   l->current = kChatSend;
 }
 
-// The virtual key of a scan code: the keys that share their codes with the
-// keypad count as the keys themselves here.
-int virtualKeyOf(int scan) {
-  if (scan == 0x49) return VK_PRIOR;
-  if (scan == 0x53) return VK_DELETE;
-  return (int)MapVirtualKeyA((UINT)scan, 1);
-}
-
 void drawScreen() {
   unsigned char* dst = vm_dstptr;
   vm_dstptr = vm_buffptr;
@@ -383,11 +402,6 @@ void RunChatScreen(bool pauseOther) {
         s.log->Add(s.input);
       s.input.Clear();
       refreshList();
-      drawInput();
-    } else if (answer == kChatInputLine) {
-      const int key = ControlKey;
-      ControlKey = 0;
-      if (key) s.input.Key(virtualKeyOf(key));
       drawInput();
     }
     FlushDirtyRects(0);

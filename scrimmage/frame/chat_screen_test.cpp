@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kit_test_support.h"
+#include "launcher/host.h"
 #include "screen_state.h"
 #include "tests/link/scripted_xfer.h"
 #include "twoplayer/link_bytes.h"
@@ -107,9 +110,11 @@ class ChatScreenTest : public kittest::KitScreen {
     AMultiPlayer.SetChatAlertProc(nullptr);
     AMultiPlayer.Finalize();
     AMultiPlayer.ResetStatus();
+    szRunDir[0] = 0;
     KitScreen::TearDown();
   }
   void Link(bool master) {
+    std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
     std::filesystem::create_symlink(std::string(LINK_MODULE_DIR) + "/Tether.so", dir_ + "/Tether.so");
     ASSERT_EQ(AMultiPlayer.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead), 1);
     xfer = static_cast<ScriptedXfer*>(AMultiPlayer.GetNetModule());
@@ -156,6 +161,43 @@ TEST_F(ChatScreenTest, WithoutALinkTheLinesGoToTheNotepad) {
   RunChatScreen(true);
   EXPECT_FALSE(ScreenGame().pausedByPeer);
   EXPECT_TRUE(golden::CapturedFrameMatches("chat_notepad", dir_ + "/notepad.png"));
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Eight lines, five shown: the newest show; the arrow moves the list by a
+// line, the track below the knob by a page (no further than the newest).
+TEST_F(ChatScreenTest, MoreLinesThanShownScrollByTheArrowsAndTheTrack) {
+  for (int i = 0; i < 8; ++i) {
+    type("line " + std::to_string(i));
+    key("RETURN");
+  }
+  // The pointer away from the list for each picture.
+  at(ms_, "move 10 470");
+  ms_ += 100;
+  shot("newest");
+  for (int i = 0; i < 2; ++i) {
+    at(ms_, "click 594 90");  // the upper arrow
+    ms_ += 250;
+  }
+  at(ms_, "move 10 470");
+  ms_ += 100;
+  shot("up");
+  at(ms_, "click 594 245");  // the track below the knob
+  ms_ += 250;
+  at(ms_, "move 10 470");
+  ms_ += 100;
+  shot("paged");
+  at(ms_, "click 554 443");
+  RunChatScreen(false);
+  const std::string newest = fileBytes(dir_ + "/newest.png");
+  ASSERT_FALSE(newest.empty());
+  EXPECT_TRUE(fileBytes(dir_ + "/up.png") != newest);
+  EXPECT_TRUE(fileBytes(dir_ + "/paged.png") == newest);
+  EXPECT_TRUE(golden::CapturedFrameMatches("chat_scrolled", dir_ + "/up.png"));
 }
 
 // Over the link: the other machine paused first (with the chat flag), each

@@ -18,7 +18,7 @@
 #include "league/player.h"
 #include "league/statfile.h"
 #include "league/team.h"
-#include "link/scripted_xfer.h"
+#include "link/in_game_link.h"
 #include "screens.h"
 #include "twoplayer/link_bytes.h"
 #include "twoplayer/multiplayer.h"
@@ -699,16 +699,10 @@ class TwoPlayerInterlude : public Interlude {
   }
   // The link in the game; home: this machine plays the home side.
   void Link(bool master, bool home) {
-    ASSERT_EQ(AMultiPlayer.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead), 1);
-    xfer = static_cast<ScriptedXfer*>(AMultiPlayer.GetNetModule());
-    ASSERT_NE(xfer, nullptr);
-    AMultiPlayer.SetStatus(3);
-    ASSERT_EQ(AMultiPlayer.InitializeAfter(master ? 1 : 0, 0), 1);
     // The link's team numbers are the action game's: 1 the home side.
-    AMultiPlayer.SetRemoteTeamIndex(home ? 0 : 1);
-    AMultiPlayer.SetStatus(4);
+    xfer = linktest::LinkInGame(master, home ? 0 : 1);
+    ASSERT_NE(xfer, nullptr);
     ASSERT_EQ(AMultiPlayer.GetTeamIndex(), home ? 1 : 0);
-    xfer->sent.clear();
   }
   // What the other machine sends of its four entries (in the link's
   // order: offence plan, offence profile, defence plan, defence profile).

@@ -13,7 +13,7 @@
 #include "kit_test_support.h"
 #include "launcher/host.h"
 #include "screen_state.h"
-#include "tests/link/scripted_xfer.h"
+#include "tests/link/in_game_link.h"
 #include "twoplayer/link_bytes.h"
 #include "twoplayer/multiplayer.h"
 
@@ -116,14 +116,8 @@ class ChatScreenTest : public kittest::KitScreen {
   void Link(bool master) {
     std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
     std::filesystem::create_symlink(std::string(LINK_MODULE_DIR) + "/Tether.so", dir_ + "/Tether.so");
-    ASSERT_EQ(AMultiPlayer.InitializeBefore(GenericMultiPlayer::kNetwork, MultiPlayer::kHeadToHead), 1);
-    xfer = static_cast<ScriptedXfer*>(AMultiPlayer.GetNetModule());
+    xfer = linktest::LinkInGame(master, 1);
     ASSERT_NE(xfer, nullptr);
-    AMultiPlayer.SetStatus(3);
-    ASSERT_EQ(AMultiPlayer.InitializeAfter(master ? 1 : 0, 0), 1);
-    AMultiPlayer.SetRemoteTeamIndex(1);
-    AMultiPlayer.SetStatus(4);
-    xfer->sent.clear();
   }
   void key(const std::string& vk) {
     at(ms_, "key " + vk);

@@ -363,6 +363,34 @@ void drawScreen() {
 
 }  // namespace
 
+namespace {
+
+// While the screen runs: its state current, the link's alert its own, and
+// the keys the line's (the game's key commands would take S and J); all as
+// before when it ends, also by leaving the module.
+class ChatScope {
+ public:
+  explicit ChatScope(ChatScreen* s) : alert_(AMultiPlayer.GetChatAlertProc()), hook_(GetKeyHook()) {
+    screen = s;
+    if (s->linked) AMultiPlayer.SetChatAlertProc(onChatLine);
+    SetKeyHook(nullptr);
+  }
+  ~ChatScope() {
+    SetChatInterrupt(nullptr);
+    SetKeyHook(hook_);
+    AMultiPlayer.SetChatAlertProc(alert_);
+    screen = nullptr;
+  }
+  ChatScope(const ChatScope&) = delete;
+  ChatScope& operator=(const ChatScope&) = delete;
+
+ private:
+  void (*alert_)();
+  KeyHookRoutine hook_;
+};
+
+}  // namespace
+
 void RunChatScreen(bool pauseOther) {
   if (screen) return;
   ChatScreen s;
@@ -373,9 +401,7 @@ void RunChatScreen(bool pauseOther) {
     notepad.Clear();
     s.log = &notepad;
   }
-  screen = &s;
-  void (*earlierAlert)() = AMultiPlayer.GetChatAlertProc();
-  if (s.linked) AMultiPlayer.SetChatAlertProc(onChatLine);
+  ChatScope scope(&s);
   uint8_t gamePalette[768];
   std::memcpy(gamePalette, WorkingPalette(), sizeof gamePalette);
 
@@ -407,7 +433,6 @@ void RunChatScreen(bool pauseOther) {
     FlushDirtyRects(0);
     vm_flip(0);
   }
-  SetChatInterrupt(nullptr);
   CloseMenuScreen();
   UsePalette(gamePalette);
   if (s.linked) {
@@ -416,6 +441,4 @@ void RunChatScreen(bool pauseOther) {
     notepad.Clear();
     ScreenGame().pausedByPeer = false;
   }
-  AMultiPlayer.SetChatAlertProc(earlierAlert);
-  screen = nullptr;
 }

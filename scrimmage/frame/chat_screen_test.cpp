@@ -233,6 +233,31 @@ TEST_F(ChatScreenTest, OverTheLinkEachLineIsSentAndTheOtherMachineHeldMeanwhile)
   EXPECT_TRUE(golden::CapturedFrameMatches("chat_linked", dir_ + "/linked.png"));
 }
 
+int hookCalls = 0;
+int takeEverything(int) {
+  ++hookCalls;
+  return 0;
+}
+
+// The game's key commands (which take S and J) do not see the keys typed
+// on the line; they have them again afterwards.
+TEST_F(ChatScreenTest, TheLineHasTheKeysTheGameWouldTake) {
+  Link(true);
+  SetKeyHook(takeEverything);
+  hookCalls = 0;
+  type("js ok");
+  key("RETURN");
+  key("ESCAPE");
+  RunChatScreen(true);
+  EXPECT_EQ(hookCalls, 0);
+  EXPECT_EQ(GetKeyHook(), &takeEverything);
+  SetKeyHook(nullptr);
+  const std::vector<Bytes> chats = sentOf(MultiPlayer::kChat);
+  ASSERT_EQ(chats.size(), 1u);
+  const std::string line = chatText(chats[0]);
+  EXPECT_EQ(line.substr(line.size() - 7), ": JS OK");
+}
+
 // Opened by the other side's chat: nothing is paused from here, and the
 // screen ends by itself when the other side closes its chat.
 TEST_F(ChatScreenTest, TheOtherSidesChatEndsWhenItClosesIt) {

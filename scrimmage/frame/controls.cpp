@@ -107,6 +107,7 @@ int ControllerFromInputDevice(uint8_t device) {
 }
 
 void SetKeyHook(KeyHookRoutine hook) { keyHook = hook; }
+KeyHookRoutine GetKeyHook() { return keyHook; }
 void SetRemoteQuestion(AnswerQuestion ask) { remoteQuestion = ask; }
 void SetControllerListener(ControllerListener listener) { controllerListener = listener; }
 

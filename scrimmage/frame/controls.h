@@ -53,6 +53,7 @@ extern int32_t ControlMouseX, ControlMouseY;
 // The key hook sees the poll's key first and returns it, or 0 to take it.
 using KeyHookRoutine = int (*)(int scan);
 void SetKeyHook(KeyHookRoutine hook);
+KeyHookRoutine GetKeyHook();
 // Asks the two-player link whether it waits for an answer from this side
 // (null, the default: it never does).
 using AnswerQuestion = bool (*)();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chat_screen.h"
 #include "coin_toss.h"
 #include "controls.h"
 #include "kick_meter.h"
@@ -52,6 +53,10 @@ bool GameFrameServices::PausePeer() {
 void GameFrameServices::ResumePeer() {
   if (AMultiPlayer.IsActive()) SendResumeToPeer();
 }
+
+// F8 at the play call: the chat, which holds the other machine meanwhile
+// (a notepad without a link).
+void GameFrameServices::ChatScreen() { RunChatScreen(true); }
 
 int GameFrameServices::LinkedChoice(int team, int (*ask)(void*), void* context) {
   if (!shown_) return ask(context);

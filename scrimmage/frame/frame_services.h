@@ -40,6 +40,7 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   void TeamTimeout(int team) override;
   bool PausePeer() override;
   void ResumePeer() override;
+  void ChatScreen() override;
   int LinkedChoice(int team, int (*ask)(void*), void* context) override;
 
  private:

@@ -236,6 +236,71 @@ TEST_F(PlaybookToolTest, ALeadBackRunsClearOfTheQuarterback) {
   EXPECT_GE(leads, 4);
 }
 
+// Team-mates a yard apart bump and stop each other, and a handoff carries up
+// to three yards: a back whose way to the mesh runs within a yard of where
+// his quarterback stands to hand off (where he took the snap, or the last
+// point he moves to first) stalls against him or swaps places with him
+// while the rushers come on. The shotgun sweep left had its back start
+// right of the quarterback and cross him; the draws and the iso sent the
+// back to the quarterback's own spot.
+TEST_F(PlaybookToolTest, TheBackTakingAHandoffRunsClearOfTheQuarterback) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  SetEditorDataFolder((dir + "/out").c_str());
+  StockMap& map = ReplaceStockMap("STOCK98.MAP");
+  std::ifstream dat(dir + "/out/STOCK98.DAT", std::ios::binary);
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(data.empty());
+  auto spot = [](const Play& play, int i, double* x, double* y) {
+    const LogicBox* b = play.chain[i][0] ? play.chain[i][0] : play.chain[i][1];
+    *x = b ? ViewToFieldX(b->x) : 0;
+    *y = b ? ViewToFieldY(b->y) : 0;
+  };
+  // The slot the quarterback hands the ball to (-1 for none), and where he
+  // stands when he does.
+  auto handoff = [&](const Play& play, int qb, double* x, double* y) {
+    spot(play, qb, x, y);
+    for (const LogicBox* b = play.chain[qb][1]; b; b = b->next)
+      for (int k = 0; k < b->commands.Used(); ++k) {
+        const auto& c = b->commands.entries[k];
+        if (c.command == kCmdMove || c.command == kCmdBlockMove) {
+          *x = ViewToFieldX(c.value1);
+          *y = ViewToFieldY(c.value2);
+        } else if (c.command == kCmdHandoff) {
+          return k + 1 < b->commands.Used() && b->commands.entries[k + 1].command == kCmdPlayer
+                     ? (int)b->commands.entries[k + 1].value1
+                     : -1;
+        }
+      }
+    return -1;
+  };
+  int handoffs = 0;
+  for (int n = 0; n < map.count; ++n) {
+    const StockRef& ref = map.refs[n];
+    if (ref.specialKind || !(ref.typeBits & 1) || (ref.typeBits & 2)) continue;  // offensive runs
+    Play play;
+    DecodePlayPayload(data.data() + ref.offset, ref.length, PlayPayloadKind::kPlay, play);
+    int qb = -1;
+    for (int i = 0; i < kPlayers; ++i)
+      if (play.slot[i].positionCode == kPosQB) qb = i;
+    double qx = 0, qy = 0;
+    const int runner = qb < 0 ? -1 : handoff(play, qb, &qx, &qy);
+    if (runner < 0 || runner >= kPlayers) continue;
+    const LogicBox* b = play.chain[runner][1];
+    if (!b || b->commands.Used() < 1 || b->commands.entries[0].command != kCmdMove) continue;
+    ++handoffs;
+    double ax, ay;
+    spot(play, runner, &ax, &ay);
+    const double bx = ViewToFieldX(b->commands.entries[0].value1), by = ViewToFieldY(b->commands.entries[0].value2);
+    const double dx = bx - ax, dy = by - ay;
+    double t = dx * dx + dy * dy > 0 ? ((qx - ax) * dx + (qy - ay) * dy) / (dx * dx + dy * dy) : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    const double ex = ax + t * dx - qx, ey = ay + t * dy - qy;
+    EXPECT_GE(ex * ex + ey * ey, 90.0 * 90.0) << ref.Name() << ": the runner's way to the mesh passes the quarterback";
+  }
+  EXPECT_GE(handoffs, 8);
+}
+
 // The sneak is for a yard on short yardage and the goal line, and the draw a
 // change-up for passing downs: filed among the middle runs, which the
 // coaches call on every down, they were three of the five and were called

@@ -206,9 +206,11 @@ void BoxWatch::Attach(GameDriver& g) {
     const int delta[2] = {score0 - before[0], score1 - before[1]};
     const bool touchdown = (r.result & kResultTouchdown) != 0;
     const int defence = 1 - g.snapSituation.offence;
-    // A blocked kick returned by the other side scores without a record;
-    // one the kicking side picks up and runs in is a credited run.
-    const bool blocked = (r.result & (kResultKickBlocked | kResultPuntBlocked)) != 0;
+    // A blocked place kick returned by the other side scores without a
+    // record; one the kicking side picks up and runs in is a credited run. A
+    // blocked punt the other side picks up is a fielded punt: its return,
+    // and a touchdown on it, are credited.
+    const bool blocked = (r.result & kResultKickBlocked) != 0;
     int safeties[2];
     CountSafetyRecords(g.stats, safeties);
     for (int t = 0; t < 2; ++t) {

@@ -239,6 +239,21 @@ TEST_F(Events, RushingCredit) {
   EXPECT_EQ(Stat(*qb, statcat::kRushing, statf::kAttempts), -1);
 }
 
+// A blocked punt the receiving side picks up is a fielded punt: the man
+// who picks it up has a punt return, and a touchdown on it is his.
+TEST_F(Events, ABlockedPuntPickedUpByTheReceiversIsAPuntReturn) {
+  g.play.ballState = kBallPuntInAir;
+  g.play.ballPlayer = qb;
+  EvPuntBlocked(g, *defender);
+  EvPossession(g, *defender);
+  ASSERT_EQ(g.play.ballState, kBallPuntFielded);
+  defender->y = -4520;
+  g.play.playOver = true;
+  EvCarryEnds(g, defender, "mark");
+  EXPECT_EQ(Stat(*defender, statcat::kPuntReturns, statf::kAttempts), 1);
+  EXPECT_EQ(Stat(*defender, statcat::kPuntReturns, statf::kTouchdowns), 1);
+}
+
 // However the ball reached the runner (handed, pitched or kept), the run
 // reaches the commentary as a run, never as a pass.
 TEST_F(Events, ACreditedRunIsARunPlay) {

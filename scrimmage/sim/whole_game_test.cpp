@@ -180,7 +180,10 @@ TEST_F(WholeGame, TheCheckFailsOnAnAlteredPayload) {
 
 // A blocked kick scores without a player's record only for the side that
 // returns it: the kicking side that picks its own blocked kick up and runs
-// it in has the carry credited, and the check must not count it twice.
+// it in has the carry credited, and the check must not count it twice. A
+// blocked punt picked up by the other side is a fielded punt, returned with
+// a punt return's record: counted as unrecorded too, its touchdown came to
+// 6 points more than the score (game 159 of the 200).
 TEST_F(WholeGame, ABlockedKickRunInByTheKickersIsRecorded) {
   struct Case {
     const char* what;
@@ -190,7 +193,7 @@ TEST_F(WholeGame, ABlockedKickRunInByTheKickersIsRecorded) {
   } cases[] = {
       {"returned by the other side", kResultTouchdown | kResultKickBlocked | kResultOtherRecovery, 0, 6},
       {"run in by the kickers", kResultTouchdown | kResultKickBlocked | kResultOwnRecovery, 1, 0},
-      {"a blocked punt returned", kResultTouchdown | kResultPuntBlocked | kResultOtherRecovery, 0, 6},
+      {"a blocked punt returned", kResultTouchdown | kResultPuntBlocked | kResultOtherRecovery, 0, 0},
       {"a blocked punt run in by the punting side", kResultTouchdown | kResultPuntBlocked | kResultOwnRecovery, 1, 0},
   };
   for (const Case& k : cases) {

@@ -44,8 +44,50 @@ class PlaybookToolTest : public ::testing::Test {
     r.output = ridgeback::test::runCommand(std::string("'") + PLAYBOOK_TOOL + "' '" + dir + "/src' '" + dir + "/out'", &r.status);
     return r;
   }
+  // Builds the shipped sources and reads the stock library back: its map
+  // (the editor's, replaced) and the data file.
+  void BuildStock() {
+    ToolRun r = RunTool();
+    ASSERT_EQ(r.status, 0) << r.output;
+    SetEditorDataFolder((dir + "/out").c_str());
+    stock = &ReplaceStockMap("STOCK98.MAP");
+    std::ifstream dat(dir + "/out/STOCK98.DAT", std::ios::binary);
+    stockData.assign(std::istreambuf_iterator<char>(dat), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(stockData.empty());
+  }
+  void StockPlay(const StockRef& ref, Play& play) const {
+    DecodePlayPayload(stockData.data() + ref.offset, ref.length, PlayPayloadKind::kPlay, play);
+  }
   std::string dir;
+  const StockMap* stock = nullptr;
+  std::vector<uint8_t> stockData;
 };
+
+// Where a player stands, in field units: his first box.
+void PlayerSpot(const Play& play, int i, double* x, double* y) {
+  const LogicBox* b = play.chain[i][0] ? play.chain[i][0] : play.chain[i][1];
+  *x = b ? ViewToFieldX(b->x) : 0;
+  *y = b ? ViewToFieldY(b->y) : 0;
+}
+
+// The slot of the play's first player at a position, or -1.
+int SlotOf(const Play& play, uint32_t positionCode) {
+  for (int i = 0; i < kPlayers; ++i)
+    if (play.slot[i].positionCode == positionCode) return i;
+  return -1;
+}
+
+// The square of the distance from (px, py) to player i's way from where he
+// stands to the point of a command.
+double SquaredDistanceFromWay(const Play& play, int i, const LogicCommand& to, double px, double py) {
+  double ax, ay;
+  PlayerSpot(play, i, &ax, &ay);
+  const double dx = ViewToFieldX(to.value1) - ax, dy = ViewToFieldY(to.value2) - ay;
+  double t = dx * dx + dy * dy > 0 ? ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy) : 0;
+  t = t < 0 ? 0 : t > 1 ? 1 : t;
+  const double ex = ax + t * dx - px, ey = ay + t * dy - py;
+  return ex * ex + ey * ey;
+}
 
 TEST_F(PlaybookToolTest, TheShippedSourcesBuild) {
   ToolRun r = RunTool();
@@ -139,13 +181,8 @@ TEST_F(PlaybookToolTest, TheDefensiveProfilesCallRunFrontsToBothSidesAlike) {
 // over the pulling guard came through his spot free, onto the quarterback
 // before the handoff.
 TEST_F(PlaybookToolTest, TheCentreBlocksBackForAPullingGuard) {
-  ToolRun r = RunTool();
-  ASSERT_EQ(r.status, 0) << r.output;
-  SetEditorDataFolder((dir + "/out").c_str());
-  StockMap& map = ReplaceStockMap("STOCK98.MAP");
-  std::ifstream dat(dir + "/out/STOCK98.DAT", std::ios::binary);
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(data.empty());
+  ASSERT_NO_FATAL_FAILURE(BuildStock());
+  const StockMap& map = *stock;
   auto firstCommand = [](const Play& play, int i) -> const LogicCommand* {
     const LogicBox* b = play.chain[i][1];
     return b && b->commands.Used() ? &b->commands.entries[0] : nullptr;
@@ -159,9 +196,9 @@ TEST_F(PlaybookToolTest, TheCentreBlocksBackForAPullingGuard) {
   for (int n = 0; n < map.count; ++n) {
     const StockRef& ref = map.refs[n];
     if (ref.specialKind || !(ref.typeBits & 1) || (ref.typeBits & 2)) continue;  // offensive runs
-    ASSERT_LE((size_t)ref.offset + ref.length, data.size());
+    ASSERT_LE((size_t)ref.offset + ref.length, stockData.size());
     Play play;
-    DecodePlayPayload(data.data() + ref.offset, ref.length, PlayPayloadKind::kPlay, play);
+    StockPlay(ref, play);
     int centre = -1;
     for (int i = 0; i < kPlayers; ++i)
       if (play.slot[i].positionCode == kPosC) centre = i;
@@ -185,18 +222,8 @@ TEST_F(PlaybookToolTest, TheCentreBlocksBackForAPullingGuard) {
 // back's way to his first point passes a yard or more clear of the
 // quarterback's spot.
 TEST_F(PlaybookToolTest, ALeadBackRunsClearOfTheQuarterback) {
-  ToolRun r = RunTool();
-  ASSERT_EQ(r.status, 0) << r.output;
-  SetEditorDataFolder((dir + "/out").c_str());
-  StockMap& map = ReplaceStockMap("STOCK98.MAP");
-  std::ifstream dat(dir + "/out/STOCK98.DAT", std::ios::binary);
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(data.empty());
-  auto spot = [](const Play& play, int i, double* x, double* y) {
-    const LogicBox* b = play.chain[i][0] ? play.chain[i][0] : play.chain[i][1];
-    *x = b ? ViewToFieldX(b->x) : 0;
-    *y = b ? ViewToFieldY(b->y) : 0;
-  };
+  ASSERT_NO_FATAL_FAILURE(BuildStock());
+  const StockMap& map = *stock;
   auto has = [](const Play& play, int i, uint16_t command) {
     for (const LogicBox* b = play.chain[i][1]; b; b = b->next)
       for (int k = 0; k < b->commands.Used(); ++k)
@@ -208,13 +235,11 @@ TEST_F(PlaybookToolTest, ALeadBackRunsClearOfTheQuarterback) {
     const StockRef& ref = map.refs[n];
     if (ref.specialKind || !(ref.typeBits & 1) || (ref.typeBits & 2)) continue;  // offensive runs
     Play play;
-    DecodePlayPayload(data.data() + ref.offset, ref.length, PlayPayloadKind::kPlay, play);
-    int qb = -1;
-    for (int i = 0; i < kPlayers; ++i)
-      if (play.slot[i].positionCode == kPosQB) qb = i;
+    StockPlay(ref, play);
+    const int qb = SlotOf(play, kPosQB);
     if (qb < 0 || !has(play, qb, kCmdHandoff)) continue;  // the quarterback keeps it
     double qx, qy;
-    spot(play, qb, &qx, &qy);
+    PlayerSpot(play, qb, &qx, &qy);
     for (int i = 0; i < kPlayers; ++i) {
       if (play.slot[i].positionCode != kPosFB && play.slot[i].positionCode != kPosHB) continue;
       const LogicBox* b = play.chain[i][1];
@@ -222,15 +247,8 @@ TEST_F(PlaybookToolTest, ALeadBackRunsClearOfTheQuarterback) {
           b->commands.entries[0].value1 != kBlockLead || b->commands.entries[1].command != kCmdBlockMove)
         continue;
       ++leads;
-      double ax, ay;
-      spot(play, i, &ax, &ay);
-      const double bx = ViewToFieldX(b->commands.entries[1].value1), by = ViewToFieldY(b->commands.entries[1].value2);
-      // The quarterback's distance from the segment.
-      const double dx = bx - ax, dy = by - ay;
-      double t = ((qx - ax) * dx + (qy - ay) * dy) / (dx * dx + dy * dy);
-      t = t < 0 ? 0 : t > 1 ? 1 : t;
-      const double ex = ax + t * dx - qx, ey = ay + t * dy - qy;
-      EXPECT_GE(ex * ex + ey * ey, 90.0 * 90.0) << ref.Name() << ": the lead back runs through the quarterback";
+      EXPECT_GE(SquaredDistanceFromWay(play, i, b->commands.entries[1], qx, qy), 90.0 * 90.0)
+          << ref.Name() << ": the lead back runs through the quarterback";
     }
   }
   EXPECT_GE(leads, 4);
@@ -244,22 +262,12 @@ TEST_F(PlaybookToolTest, ALeadBackRunsClearOfTheQuarterback) {
 // right of the quarterback and cross him; the draws and the iso sent the
 // back to the quarterback's own spot.
 TEST_F(PlaybookToolTest, TheBackTakingAHandoffRunsClearOfTheQuarterback) {
-  ToolRun r = RunTool();
-  ASSERT_EQ(r.status, 0) << r.output;
-  SetEditorDataFolder((dir + "/out").c_str());
-  StockMap& map = ReplaceStockMap("STOCK98.MAP");
-  std::ifstream dat(dir + "/out/STOCK98.DAT", std::ios::binary);
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(dat)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(data.empty());
-  auto spot = [](const Play& play, int i, double* x, double* y) {
-    const LogicBox* b = play.chain[i][0] ? play.chain[i][0] : play.chain[i][1];
-    *x = b ? ViewToFieldX(b->x) : 0;
-    *y = b ? ViewToFieldY(b->y) : 0;
-  };
+  ASSERT_NO_FATAL_FAILURE(BuildStock());
+  const StockMap& map = *stock;
   // The slot the quarterback hands the ball to (-1 for none), and where he
   // stands when he does.
   auto handoff = [&](const Play& play, int qb, double* x, double* y) {
-    spot(play, qb, x, y);
+    PlayerSpot(play, qb, x, y);
     for (const LogicBox* b = play.chain[qb][1]; b; b = b->next)
       for (int k = 0; k < b->commands.Used(); ++k) {
         const auto& c = b->commands.entries[k];
@@ -279,24 +287,16 @@ TEST_F(PlaybookToolTest, TheBackTakingAHandoffRunsClearOfTheQuarterback) {
     const StockRef& ref = map.refs[n];
     if (ref.specialKind || !(ref.typeBits & 1) || (ref.typeBits & 2)) continue;  // offensive runs
     Play play;
-    DecodePlayPayload(data.data() + ref.offset, ref.length, PlayPayloadKind::kPlay, play);
-    int qb = -1;
-    for (int i = 0; i < kPlayers; ++i)
-      if (play.slot[i].positionCode == kPosQB) qb = i;
+    StockPlay(ref, play);
+    const int qb = SlotOf(play, kPosQB);
     double qx = 0, qy = 0;
     const int runner = qb < 0 ? -1 : handoff(play, qb, &qx, &qy);
     if (runner < 0 || runner >= kPlayers) continue;
     const LogicBox* b = play.chain[runner][1];
     if (!b || b->commands.Used() < 1 || b->commands.entries[0].command != kCmdMove) continue;
     ++handoffs;
-    double ax, ay;
-    spot(play, runner, &ax, &ay);
-    const double bx = ViewToFieldX(b->commands.entries[0].value1), by = ViewToFieldY(b->commands.entries[0].value2);
-    const double dx = bx - ax, dy = by - ay;
-    double t = dx * dx + dy * dy > 0 ? ((qx - ax) * dx + (qy - ay) * dy) / (dx * dx + dy * dy) : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    const double ex = ax + t * dx - qx, ey = ay + t * dy - qy;
-    EXPECT_GE(ex * ex + ey * ey, 90.0 * 90.0) << ref.Name() << ": the runner's way to the mesh passes the quarterback";
+    EXPECT_GE(SquaredDistanceFromWay(play, runner, b->commands.entries[0], qx, qy), 90.0 * 90.0)
+        << ref.Name() << ": the runner's way to the mesh passes the quarterback";
   }
   EXPECT_GE(handoffs, 8);
 }

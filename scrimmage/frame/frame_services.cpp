@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "box.h"
 #include "chat_screen.h"
 #include "coin_toss.h"
 #include "controls.h"
 #include "kick_meter.h"
 #include "overlays.h"
 #include "peer_exchange.h"
+#include "pointer.h"
 #include "referee_clip.h"
 #include "requester_kit.h"
 #include "screen_state.h"
@@ -111,11 +113,32 @@ std::string NameList(const char* const* choices, int count) {
 
 }  // namespace
 
+// The play-calling screen leaves the turn with either team.
+int PromptSide(int active) {
+  const int side = active == 1 ? 1 : 0;
+  auto person = [](int kind) { return kind != kControllerComputer && kind != kControllerRemote; };
+  if (!person(GetSideController(side)) && person(GetSideController(1 - side))) return 1 - side;
+  return side;
+}
+
 int GameFrameServices::AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer,
                                  int16_t timeoutTicks) {
   show();
   if (!ScreenGame().shown || count <= 0 || !choices) return defaultAnswer;
-  return ::AskChoice(title, nullptr, NameList(choices, count).c_str(), -1, nullptr, defaultAnswer, timeoutTicks);
+  // The answering side's pointer may go anywhere on the screen meanwhile
+  // (the play-calling screen keeps it on its team's panel).
+  const int16_t active = ActiveSide;
+  ActiveSide = (int16_t)PromptSide(active);
+  ScreenPointer& pointer = Pointers[ActiveSide];
+  const int16_t left = pointer.left, top = pointer.top, right = pointer.right, bottom = pointer.bottom;
+  const bool confined = pointer.confined;
+  pointer.SetArea(0, 0, vm_width, vm_height);
+  const int answer =
+      ::AskChoice(title, nullptr, NameList(choices, count).c_str(), -1, nullptr, defaultAnswer, timeoutTicks);
+  pointer.SetArea(left, top, right - left + 1, bottom - top + 1);
+  pointer.confined = confined;
+  ActiveSide = active;
+  return answer;
 }
 
 int GameFrameServices::RefereeCall(int signal, const char* title, const char* text, const char* const* choices,

@@ -6,6 +6,11 @@
 
 #include "scrimmage/sim/headless_services.h"
 
+// The side that answers a question put to nobody in particular (the
+// instant replay's, "Continue"): the active one, unless that is the
+// computer's (or the other machine's) and a person sits at the other.
+int PromptSide(int active);
+
 class GameFrameServices : public sim::HeadlessFrameServices {
  public:
   // The screens show the driver's game from now on.

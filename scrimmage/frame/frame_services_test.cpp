@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "kit_test_support.h"
+#include "box.h"
+#include "controls.h"
 #include "overlays.h"
+#include "pointer.h"
 #include "scrimmage/sim/game_driver.h"
 #include "sound.h"
 #include "timers.h"
@@ -101,4 +104,55 @@ TEST_F(Seam, AnUnattendedGameShowsNothingAndTakesTheDefaults) {
   driver_->setup.nextModule = 7;
   EXPECT_FALSE(frame.AskQuitGame());
   EXPECT_LE(GetTickCount() - t0, 4u);
+}
+
+// A question put to nobody in particular goes to the person when the turn
+// was left with the computer's side (or the other machine's).
+TEST(PromptSide, ThePersonAnswersWhenTheTurnIsTheMachines) {
+  struct Case {
+    int active, kind0, kind1, side;
+  } cases[] = {
+      {1, kControllerKeyboard1, kControllerComputer, 0},  {0, kControllerComputer, kControllerKeyboard1, 1},
+      {0, kControllerKeyboard1, kControllerComputer, 0},  {1, kControllerJoystick1, kControllerKeyboard1, 1},
+      {1, kControllerComputer, kControllerComputer, 1},   {1, kControllerMouse, kControllerRemote, 0},
+      {0, kControllerRemote, kControllerJoystick2, 1},    {7, kControllerKeyboard1, kControllerComputer, 0},
+  };
+  for (const Case& c : cases) {
+    InitControls();
+    SetSideController(0, c.kind0);
+    SetSideController(1, c.kind1);
+    EXPECT_EQ(PromptSide(c.active), c.side) << c.active << " " << c.kind0 << " " << c.kind1;
+  }
+  InitControls();
+}
+
+// The instant replay's question after the play-calling screen left the
+// turn with the computer's team, whose pointer it kept on its half of the
+// screen: the person's keys choose "Replay" (Left, then Enter), on either
+// side; the turn and the pointer's bounds come back afterwards.
+TEST_F(Seam, APersonAnswersTheReplayQuestionWhateverTeamHadTheTurn) {
+  sim::FrameServices& frame = driver_->frame;
+  const char* choices[] = {"Replay", "Continue"};
+  for (int person = 0; person < 2; ++person) {
+    const int computer = 1 - person;
+    InitControls();
+    SetSideController(person, kControllerKeyboard1);
+    SetSideController(computer, kControllerComputer);
+    ActiveSide = (int16_t)computer;
+    // Each team's pointer stays on its own panel, away from the box.
+    Pointers[0].SetArea(0, 0, 640, 170);
+    Pointers[1].SetArea(0, 310, 640, 170);
+    std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+    at(100, "keydown LEFT");
+    at(250, "keyup LEFT");
+    at(500, "keydown RETURN");
+    at(650, "keyup RETURN");
+    EXPECT_EQ(frame.AskChoice("Instant Replay", choices, 2, 1, 120), 0) << "person at side " << person;
+    EXPECT_EQ(ActiveSide, computer);
+    EXPECT_EQ(Pointers[0].top, 0);
+    EXPECT_EQ(Pointers[0].bottom, 169);
+    EXPECT_EQ(Pointers[1].top, 310);
+    EXPECT_EQ(Pointers[1].bottom, 479);
+    WaitButtonRelease();
+  }
 }

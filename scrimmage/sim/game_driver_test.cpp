@@ -18,6 +18,7 @@
 #include "game_result.h"
 #include "headless_services.h"
 #include "plan.h"
+#include "play_end.h"
 #include "io/blockfile.h"
 #include "league/handoff_layout.h"
 #include "scrimmage/frame/controls.h"
@@ -392,6 +393,10 @@ TEST_F(Driver, TimeoutsAndTheTwoMinuteWarning) {
   frame.RequestTimeout(1);
   EXPECT_TRUE(g.play.playOver);
   EXPECT_TRUE(g.play.timeoutRequest);
+  // The play ends at once with the time-out's ending (an ending of none
+  // was a broken invariant at the next tick's test).
+  EXPECT_EQ(g.play.playEnding, kEndTimeoutCalled);
+  EXPECT_TRUE(IsPlayOver(g));
   EXPECT_EQ(g.play.timeoutTeam, 1);
   EXPECT_EQ(SummaryLines(g).back(), "Timeout called by 1");
   frame.TeamTimeout(1);

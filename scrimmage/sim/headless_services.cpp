@@ -9,6 +9,7 @@
 #include "summary.h"
 #include "game_result.h"
 #include "plan.h"
+#include "play_end.h"
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "league/handoff_layout.h"
@@ -113,6 +114,7 @@ void HeadlessFrameServices::RequestTimeout(int team) {
   const TeamScore& s = g.situation.Team(team);
   if (s.timeouts == 0 || s.timeoutTaken) return;
   g.play.timeoutTeam = (int16_t)team;
+  g.play.playEnding = kEndTimeoutCalled;
   g.play.playOver = true;
   g.play.timeoutRequest = true;
   BeginSummaryText(g, "Timeout called by %d", team);

@@ -929,18 +929,22 @@ TEST_F(ActionRun, AnExhibitionWithoutItsCommentaryGivesTheSameResultForItsSeed) 
 }
 
 // The keyboard run: the person presses fire once a second until Escape;
-// the frames of a play call on the person's panel and of the question.
-constexpr int kKeyboardQuitMs = 120000;
-constexpr int kKeyboardCallShotMs = 105500;
-constexpr int kKeyboardQuestionShotMs = 121000;
+// the frames of a play call on the person's panel and of the question,
+// from frames kept every second from the first (the shots keep the run's
+// timing).
+constexpr int kKeyboardQuitMs = 126000;
+constexpr int kKeyboardFirstShotMs = 90000;
+constexpr int kKeyboardCallShotMs = 124000;
+constexpr int kKeyboardQuestionShotMs = 127000;
 
 // A person at the keyboard (side 0, the road team here) against the
 // computer in a watched exhibition: fire (Enter) now and then answers the
-// toss and the instant-replay choice and makes the person's panel ready
-// with the play its focus is on, while the computer's panel only tells that
-// it has called; Escape on the field asks "OK to quit the game? (Y/N) ",
-// the first Y takes it and brings the exhibition's "OK to save the game?
-// (Y/N) " (the frame kept), and the second Y leaves the game unfinished.
+// toss and the instant-replay choices and makes the person's panel ready
+// with the play its focus is on, while the computer's panel (its defence
+// facing the person's offence) shows only its cells; Escape on the field
+// asks "OK to quit the game? (Y/N) ", the first Y takes it and brings the
+// exhibition's "OK to save the game? (Y/N) " (the frame kept), and the
+// second Y leaves the game unfinished.
 TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
   handoff::GdiBlock gdi = GoodGdi();
   gdi.gameSim = 1;
@@ -948,14 +952,19 @@ TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
   gdi.side[0].playCalling = 1;
   RunFolder f;
   Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
-  std::string script;
-  for (int ms = 2000; ms < kKeyboardQuitMs; ms += 1000)
-    script += std::to_string(ms) + " keydown 13\n" + std::to_string(ms + 80) + " keyup 13\n";
-  for (int ms : {kKeyboardCallShotMs, kKeyboardQuestionShotMs})
-    script += std::to_string(ms) + " shot at" + std::to_string(ms) + ".png\n";
+  std::vector<std::pair<int, std::string>> lines;
+  for (int ms = 2000; ms < kKeyboardQuitMs; ms += 1000) {
+    lines.emplace_back(ms, "keydown 13");
+    lines.emplace_back(ms + 80, "keyup 13");
+  }
+  for (int ms = kKeyboardFirstShotMs; ms <= kKeyboardQuestionShotMs; ms += 1000)
+    lines.emplace_back(ms, "shot at" + std::to_string(ms) + ".png");
   // Y until the question takes it.
-  script += std::to_string(kKeyboardQuitMs) + " key 27\n";
-  for (int k = 1; k <= 4; ++k) script += std::to_string(kKeyboardQuitMs + 700 * k) + " key 89\n";
+  lines.emplace_back(kKeyboardQuitMs, "key 27");
+  for (int k = 1; k <= 4; ++k) lines.emplace_back(kKeyboardQuitMs + 700 * k, "key 89");
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string script;
+  for (const auto& l : lines) script += std::to_string(l.first) + " " + l.second + "\n";
   VoskResult r = Run(f, {"/S5"}, script);
   ASSERT_EQ(r.status, 0) << r.errors;
   // Left, not finished: no result, the game in progress kept.
@@ -990,16 +999,26 @@ long LoudSamples(const std::string& bytes, int level) {
   return -1;
 }
 
-// A person at the keyboard (side 1, the home team, at the intermediate
-// action level) drives against the computer in a watched exhibition: fire
-// answers the toss and the first prompts and snaps; on the play-calling
-// screen of a second down the person takes a time-out with the second
-// button held and fire, goes left to "SUBSTITUTION", puts a spot's first
-// free candidate in on the substitution screen, goes right to "OK", then
-// down onto a play and calls it with two quick presses; on the field fire
-// snaps and the arrows steer. Frames are kept every second (the same shots
-// keep the run's timing); the recorded mix holds the game's sound.
-TEST_F(ActionRun, APersonAtTheKeyboardTakesATimeOutSubstitutesAndRunsAPlay) {
+// A person at the keyboard (the home team, at the intermediate action
+// level, so that his kicks take the kick meter) drives against the computer
+// in a watched exhibition, the frames kept every second (the shots keep the
+// run's timing) and the mix recorded:
+// - fire answers the toss, the prompts and snaps, up to a first down;
+// - on its play-calling screen a time-out (the second button held and
+//   fire), "SUBSTITUTION" on the left, a spot's first free candidate put in,
+//   "OK" on the right, then down onto a play called by two quick presses;
+// - fire snaps, the arrows steer the carrier;
+// - at the instant replay's question left and fire choose "Replay"; on the
+//   replay's panel the keys play (O), slow it (] on, ] off), pause it (I,
+//   I), run it fast forward (P), fast backward (Y), backward (U), to the
+//   first frame (T) and to the last ([), and Escape leaves (the pointer is
+//   on the panel);
+// - on the next call up and left to "SPECIAL TEAMS", down onto the punt,
+//   called; fire snaps, then stops the meter's power and its aim, and the
+//   punt flies;
+// - Escape on the play-calling screen after the punt, and Y, leave the game.
+// Field keys are held 200 ms: a shorter press can fall between ticks.
+TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAndPunts) {
   handoff::GdiBlock gdi = GoodGdi();
   gdi.gameSim = 1;
   gdi.side[1].inputDevice = 16;
@@ -1013,25 +1032,43 @@ TEST_F(ActionRun, APersonAtTheKeyboardTakesATimeOutSubstitutesAndRunsAPlay) {
     line(ms, "keydown " + std::to_string(vk));
     line(ms + hold, "keyup " + std::to_string(vk));
   };
-  constexpr int kEnter = 13, kCtrl = 17, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
-  for (int ms = 2000; ms < 40000; ms += 1000) key(ms, kEnter);
-  line(49000, "keydown 17");  // the second button held: fire asks for the time-out
-  key(49100, kEnter);
-  line(49400, "keyup " + std::to_string(kCtrl));
-  key(54000, kLeft);  // "SUBSTITUTION"
-  key(54600, kEnter);
-  for (int ms : {56000, 57000, 58000, 59000}) key(ms, kEnter);  // a spot, its candidates, one in
-  key(60500, kRight);  // "OK"
-  key(61200, kEnter);
-  key(62500, kDown);  // onto a play, called by two quick presses
-  key(63500, kEnter, 100);
-  key(63800, kEnter, 100);
-  key(67000, kEnter);  // the snap
-  key(68000, kUp, 3000);
-  key(69000, kRight, 1000);
-  for (int ms = 1000; ms < 95000; ms += 1000) line(ms, "shot s" + std::to_string(ms) + ".png");
-  line(95000, "key 27");
-  for (int k = 1; k <= 4; ++k) line(95000 + 700 * k, "key 89");
+  constexpr int kEnter = 13, kCtrl = 17, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+  constexpr int kKeyI = 73, kKeyO = 79, kKeyP = 80, kKeyT = 84, kKeyU = 85, kKeyY = 89, kOpenBracket = 219,
+                kCloseBracket = 221;
+  for (int ms = 2000; ms < 38000; ms += 1000) key(ms, kEnter);
+  line(41000, "keydown " + std::to_string(kCtrl));  // the second button held: fire asks for the time-out
+  key(41100, kEnter);
+  line(41400, "keyup " + std::to_string(kCtrl));
+  key(46000, kLeft);  // "SUBSTITUTION"
+  key(46600, kEnter);
+  for (int ms : {48000, 49000, 50000, 51000}) key(ms, kEnter);  // a spot, its candidates, one in
+  key(52500, kRight);  // "OK"
+  key(53200, kEnter);
+  key(54500, kDown);  // onto a play, called by two quick presses
+  key(55500, kEnter, 100);
+  key(55800, kEnter, 100);
+  key(59000, kEnter);  // the snap
+  key(60000, kUp, 3000);
+  key(61000, kRight, 1000);
+  key(67000, kLeft);  // "Replay"
+  key(67700, kEnter);
+  const std::pair<int, int> panel[] = {{69500, kKeyO}, {71500, kCloseBracket}, {73500, kCloseBracket},
+                                       {74500, kKeyI}, {76000, kKeyI},          {77000, kKeyP},
+                                       {78500, kKeyY}, {80000, kKeyU},          {81500, kKeyT},
+                                       {83000, kOpenBracket}, {84500, kEscape}};
+  for (const auto& [ms, vk] : panel) key(ms, vk);
+  key(87500, kUp);  // "SPECIAL TEAMS"
+  key(88200, kLeft);
+  key(88900, kEnter);
+  key(90500, kDown);  // onto the punt, called
+  key(92000, kEnter, 100);
+  key(92300, kEnter, 100);
+  key(95500, kEnter);  // the snap
+  key(97500, kEnter);  // the meter's power
+  key(98500, kEnter);  // and its aim
+  for (int ms = 1000; ms < 121000; ms += 1000) line(ms, "shot s" + std::to_string(ms) + ".png");
+  line(120000, "key " + std::to_string(kEscape));
+  for (int k = 1; k <= 4; ++k) line(120000 + 700 * k, "key 89");
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string script;
   for (const auto& l : lines) script += std::to_string(l.first) + " " + l.second + "\n";
@@ -1047,8 +1084,17 @@ TEST_F(ActionRun, APersonAtTheKeyboardTakesATimeOutSubstitutesAndRunsAPlay) {
   EXPECT_TRUE(f.exists("game.sav"));
   // The time-out taken (two left, the clocks stopped), the candidate in on
   // the substitution screen, and the steered carrier on the field.
-  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_timeout", f.file("s50000.png")));
-  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_substitution", f.file("s60000.png")));
-  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_run", f.file("s69000.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_timeout", f.file("s45000.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_substitution", f.file("s52000.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_run", f.file("s61000.png")));
+  // The replay in slow motion, then running fast backward, each button
+  // lit on the panel as it was pressed, with the replay's running time.
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_replay_slow", f.file("s72000.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_replay_backward", f.file("s79000.png")));
+  // The special-teams list with the punt under the pointer, the meter with
+  // its power stopped and the aim sweeping, and the punt in the air.
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_punt_call", f.file("s91000.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_kick_meter", f.file("s98000.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_punt", f.file("s100000.png")));
   EXPECT_GT(LoudSamples(f.read("mix.wav"), 2000), 10000) << "the game's commentary and effects";
 }

@@ -113,11 +113,12 @@ std::string NameList(const char* const* choices, int count) {
 
 }  // namespace
 
-// The play-calling screen leaves the turn with either team.
+// The play-calling screen leaves the turn with either team. The other
+// machine's side keeps it: its answers come through the link.
 int PromptSide(int active) {
   const int side = active == 1 ? 1 : 0;
   auto person = [](int kind) { return kind != kControllerComputer && kind != kControllerRemote; };
-  if (!person(GetSideController(side)) && person(GetSideController(1 - side))) return 1 - side;
+  if (GetSideController(side) == kControllerComputer && person(GetSideController(1 - side))) return 1 - side;
   return side;
 }
 

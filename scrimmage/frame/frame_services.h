@@ -8,7 +8,7 @@
 
 // The side that answers a question put to nobody in particular (the
 // instant replay's, "Continue"): the active one, unless that is the
-// computer's (or the other machine's) and a person sits at the other.
+// computer's and a person sits at the other.
 int PromptSide(int active);
 
 class GameFrameServices : public sim::HeadlessFrameServices {

@@ -107,15 +107,16 @@ TEST_F(Seam, AnUnattendedGameShowsNothingAndTakesTheDefaults) {
 }
 
 // A question put to nobody in particular goes to the person when the turn
-// was left with the computer's side (or the other machine's).
-TEST(PromptSide, ThePersonAnswersWhenTheTurnIsTheMachines) {
+// was left with the computer's side; the other machine's side keeps it.
+TEST(PromptSide, ThePersonAnswersWhenTheTurnIsTheComputers) {
   struct Case {
     int active, kind0, kind1, side;
   } cases[] = {
-      {1, kControllerKeyboard1, kControllerComputer, 0},  {0, kControllerComputer, kControllerKeyboard1, 1},
-      {0, kControllerKeyboard1, kControllerComputer, 0},  {1, kControllerJoystick1, kControllerKeyboard1, 1},
-      {1, kControllerComputer, kControllerComputer, 1},   {1, kControllerMouse, kControllerRemote, 0},
-      {0, kControllerRemote, kControllerJoystick2, 1},    {7, kControllerKeyboard1, kControllerComputer, 0},
+      {1, kControllerKeyboard1, kControllerComputer, 0}, {0, kControllerComputer, kControllerKeyboard1, 1},
+      {0, kControllerKeyboard1, kControllerComputer, 0}, {1, kControllerJoystick1, kControllerKeyboard1, 1},
+      {1, kControllerRemote, kControllerComputer, 1},    {1, kControllerComputer, kControllerComputer, 1},
+      {1, kControllerMouse, kControllerRemote, 1},       {0, kControllerRemote, kControllerJoystick2, 0},
+      {7, kControllerKeyboard1, kControllerComputer, 0},
   };
   for (const Case& c : cases) {
     InitControls();

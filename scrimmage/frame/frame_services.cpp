@@ -126,18 +126,23 @@ int GameFrameServices::AskChoice(const char* title, const char* const* choices, 
                                  int16_t timeoutTicks) {
   show();
   if (!ScreenGame().shown || count <= 0 || !choices) return defaultAnswer;
-  // The answering side's pointer may go anywhere on the screen meanwhile
-  // (the play-calling screen keeps it on its team's panel).
+  // A person's pointer may go anywhere on the screen meanwhile (the
+  // play-calling screen keeps it on its team's panel); the computer's stays
+  // where it is, so its presses land where they did.
   const int16_t active = ActiveSide;
   ActiveSide = (int16_t)PromptSide(active);
+  const int kind = GetSideController(ActiveSide);
+  const bool person = kind != kControllerComputer && kind != kControllerRemote;
   ScreenPointer& pointer = Pointers[ActiveSide];
   const int16_t left = pointer.left, top = pointer.top, right = pointer.right, bottom = pointer.bottom;
   const bool confined = pointer.confined;
-  pointer.SetArea(0, 0, vm_width, vm_height);
+  if (person) pointer.SetArea(0, 0, vm_width, vm_height);
   const int answer =
       ::AskChoice(title, nullptr, NameList(choices, count).c_str(), -1, nullptr, defaultAnswer, timeoutTicks);
-  pointer.SetArea(left, top, right - left + 1, bottom - top + 1);
-  pointer.confined = confined;
+  if (person) {
+    pointer.SetArea(left, top, right - left + 1, bottom - top + 1);
+    pointer.confined = confined;
+  }
   ActiveSide = active;
   return answer;
 }

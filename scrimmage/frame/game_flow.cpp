@@ -112,6 +112,8 @@ void ModuleFrameServices::ExitModule(int32_t next) {
   ::ExitModule(next);
 }
 
+void ModuleFrameServices::QuitGame() { ::QuitGame(driver()); }
+
 void ModuleFrameServices::EndOfQuarter() {
   sim::GameDriver& g = driver();
   if (!Attended(g) || g.setup.Practice() || g.situation.quarter != 1) {

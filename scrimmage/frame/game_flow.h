@@ -59,6 +59,9 @@ class ModuleFrameServices : public GameFrameServices {
   void CoinToss() override;
   void SecondHalfChoice() override;
   [[noreturn]] void ExitModule(int32_t next) override;
+  // The quit confirmed on the play-calling screen: the save question and
+  // game.sav as for Escape on the field.
+  void QuitGame() override;
   // Half time leaves an attended game for the statistics module with
   // game.out and the saved game; an unattended one plays on.
   void EndOfQuarter() override;

@@ -870,7 +870,7 @@ void BetweenPlays(GameDriver& g) {
         g.frame.EndOfGame();
         break;
       case kSelectQuit:
-        if (g.frame.AskQuitGame()) g.frame.ExitModule(0);
+        g.frame.QuitGame();
         break;
       case kSelectStatistics:
         // The view asked for (and game.sav written) on the play-calling

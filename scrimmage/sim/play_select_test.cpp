@@ -285,6 +285,14 @@ class ReplayFrame : public HeadlessFrameServices {
   }
   void ResumePeer() override { log += "resume "; }
   void ChatScreen() override { log += "chat "; }
+  bool AskQuitGame() override {
+    log += "ask ";
+    return true;
+  }
+  void QuitGame() override {
+    log += "quit ";
+    ExitModule(1);
+  }
   std::vector<int32_t> results;
   size_t calls = 0;
   bool agrees = true;
@@ -347,6 +355,14 @@ TEST_F(LinkedBetweenPlays, AReplayHoldsTheOtherMachineAroundTheTape) {
     BetweenPlays(g);
     EXPECT_EQ(frame.log, c.log);
   }
+}
+
+// The play-calling screen has asked already: the quit goes on to the quit
+// flow without a second question.
+TEST_F(LinkedBetweenPlays, AQuitFromThePlayCallGoesStraightToTheQuitFlow) {
+  frame.results = {kSelectQuit, kSelectChosen};
+  EXPECT_THROW(BetweenPlays(g), ModuleExit);
+  EXPECT_EQ(frame.log, "call quit ");
 }
 
 TEST_F(LinkedBetweenPlays, TheChatKeyOpensTheChatScreenAndTheCallGoesOn) {

@@ -66,6 +66,9 @@ class FrameServices {
   virtual void RunGameSettings() = 0;
   virtual void RunDetailOptions() = 0;
   virtual bool AskQuitGame() = 0;
+  // The quit flow once the quit is confirmed (the play-calling screen asks
+  // before it hands the quit on).
+  virtual void QuitGame() { ExitModule(0); }
   virtual bool AskViewStatistics() = 0;
 
   // The game result block (game.out) and the saved game (game.sav).

@@ -309,6 +309,8 @@ INT_PTR QuarterbackPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lPara
 // current player, for a caller driving the page.
 const std::vector<RECT>& ReceiverChoiceRects();
 uint16_t ReceiverPageCurrent();
+// The quarterback page's arrows (hand-off) or lanes (run) as last painted.
+const std::vector<RECT>& QuarterbackChoiceRects();
 
 // A group box is a window of its own over the page: pictures the page shows
 // inside one are drawn after the box paints itself. paint draws in page

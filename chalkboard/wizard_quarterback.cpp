@@ -620,6 +620,8 @@ LRESULT SpinListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcA(former, list, message, wParam, lParam);
 }
 
+const std::vector<RECT>& QuarterbackChoiceRects() { return Qb.hits; }
+
 INT_PTR QuarterbackPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     Qb.saved.reset();

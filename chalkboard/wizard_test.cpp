@@ -20,6 +20,7 @@
 #include "platform/headless.h"
 #include "plays/play.h"
 #include "plays/play_fixture.h"
+#include "plays/play_format.h"
 #include "plays/team_player.h"
 #include "play_files.h"
 #include "plays/wizard_library.h"
@@ -694,8 +695,8 @@ void RunOnTimer(HWND page, UINT, uintptr_t id, DWORD) {
 }
 
 // The receivers page driven through its panel: a route for each receiver,
-// a pass block for each back.
-void GiveReceiversTheirLogic(HWND page) {
+// a pass block (or, with backsRun, the middle lane) for each back.
+void GiveReceiversTheirLogic(HWND page, bool backsRun = false) {
   auto clickChoice = [&](int choice) {
     UpdateWindow(page);
     const std::vector<RECT>& hits = ReceiverChoiceRects();
@@ -709,8 +710,8 @@ void GiveReceiversTheirLogic(HWND page) {
     if (p == kWizardNone || HasAfterSnapLogic(*Wizard.play, p)) break;
     const int32_t code = Wizard.play->slot[p].positionCode;
     const bool back = (code & 0x40) != 0;
-    SendMessageA(page, WM_COMMAND, MAKEWPARAM(back ? 1073 : 1071, BN_CLICKED), 0);
-    clickChoice(back ? 8 : routes++ % 3);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(back ? (backsRun ? 1072 : 1073) : 1071, BN_CLICKED), 0);
+    clickChoice(back ? (backsRun ? 0 : 8) : routes++ % 3);
   }
 }
 
@@ -809,6 +810,115 @@ TEST_F(WizardTest, TheOffensiveWizardBuildsAPlay) {
   }
   for (const char* f : {"receivers_routes", "receivers_runs", "receivers_blocks", "quarterback", "line"})
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("wizard_") + f + "_page").c_str(), shots + f + ".png")) << f;
+}
+
+// The quarterback's hand-off through the page: "&Handoff", "Real", the
+// first ball carrier on the spinner and an arrow clicked in the panel
+// build what BuildQuarterbackLogic builds from the same play.
+TEST_F(WizardTest, TheQuarterbackHandsOffThroughTheSheet) {
+  for (const char* f : {"wr.rte", "te.rte", "rb.rte"}) fs::copy_file(fs::path(RIDGEBACK_RUN_DIR) / f, fs::path(Dir()) / f);
+  const std::string shots = Dir() + "/";
+  WholeSheet::table = kOffenceWizardPages;
+  constexpr int kArrow = 1;
+  std::vector<uint8_t> before;
+  int qb = -1, carrier = -1, arrows = 0;
+  bool nextAfter = false;
+  WholeSheet::after = [&](int n, HWND d, UINT m, WPARAM, LPARAM l) {
+    if ((n == 0 || n == 1) && Activated(m, l)) {
+      ClickCell(d, 0);
+      Line("+50 press sheet next");
+    }
+    if (n == 2 && Activated(m, l)) {
+      OnTimer = [](HWND page) { GiveReceiversTheirLogic(page, true); };
+      SetTimer(d, 83, 50, RunOnTimer);
+      Line("+600 press sheet next");
+    }
+    if (n == 3 && Activated(m, l)) {
+      before = EncodePlayPayload(*Wizard.play, PlayPayloadKind::kPlay);
+      for (int p = 0; p < kPlayers; ++p)
+        if (IsQuarterback(*Wizard.play, p) && qb < 0) qb = p;
+      Line("+50 press 104 1075");
+      Line("+50 press 104 1382");
+      Line("+50 scroll 104 1397 linedown");
+      OnTimer = [&](HWND page) {
+        const std::vector<RECT>& hits = QuarterbackChoiceRects();
+        arrows = (int)hits.size();
+        if (arrows <= kArrow) return;
+        const RECT& r = hits[kArrow];
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(page, &p);
+        Line("+20 click " + std::to_string(p.x) + " " + std::to_string(p.y));
+        Line("+100 shot " + shots + "handoff.png");
+        Line("+50 press sheet next");
+      };
+      SetTimer(d, 84, 600, RunOnTimer);
+    }
+    if (n == 3 && m == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == PSN_WIZNEXT) {
+      nextAfter = true;
+      // The carrier the spinner chose: the first runner in player order.
+      for (int p = 0; p < kPlayers && carrier < 0; ++p)
+        for (const LogicBox* b = Wizard.play->First(p, kAfterSnap); b && carrier < 0 && p != qb; b = b->next)
+          for (int i = 0; i < b->commands.Used(); ++i)
+            if (b->commands.entries[i].command == kCmdRun) carrier = p;
+    }
+    if (n == 4 && Activated(m, l)) Line("+50 press sheet finish");
+  };
+  Line("+0 await 101");
+  static const WizardPage pages[] = {{101, kOffenceWizardPages[0].title, WholeSheet::Page<0>, 81},
+                                     {102, kOffenceWizardPages[1].title, WholeSheet::Page<1>, 249},
+                                     {103, kOffenceWizardPages[2].title, WholeSheet::Page<2>, 146},
+                                     {104, kOffenceWizardPages[3].title, WholeSheet::Page<3>, 226},
+                                     {105, kOffenceWizardPages[4].title, WholeSheet::Page<4>, 55}};
+  const int result = RunWizardSheet(1, pages, 5);
+  WholeSheet::after = nullptr;
+  ASSERT_NE(result, 0);
+  EXPECT_EQ(arrows, 5) << "the five arrows";
+  EXPECT_TRUE(nextAfter);
+  Play* made = OffensePlay;
+  ASSERT_NE(made, offence_);
+  offence_ = made;
+  ASSERT_GE(qb, 0);
+  ASSERT_GE(carrier, 0);
+  // The same hand-off built from the play as the page had it.
+  Play expected;
+  ASSERT_FALSE(before.empty());
+  DecodePlayPayload(before.data(), before.size(), PlayPayloadKind::kPlay, expected);
+  for (int p = 0; p < kPlayers; ++p) expected.slotPlayer[p] = made->slotPlayer[p];
+  ASSERT_GE(BuildQuarterbackLogic(expected, 0, qb, 1, carrier, nullptr, kArrow, 0), 0);
+  for (int p : {qb, carrier}) {
+    const LogicBox* a = made->First(p, kAfterSnap);
+    const LogicBox* b = expected.First(p, kAfterSnap);
+    int boxes = 0;
+    for (; a && b; a = a->next, b = b->next, ++boxes) {
+      EXPECT_EQ(a->x, b->x) << p << " box " << boxes;
+      EXPECT_EQ(a->y, b->y) << p << " box " << boxes;
+      ASSERT_EQ(a->commands.Used(), b->commands.Used()) << p << " box " << boxes;
+      for (int i = 0; i < a->commands.Used(); ++i) {
+        EXPECT_EQ(a->commands.entries[i].command, b->commands.entries[i].command) << p << " box " << boxes << " " << i;
+        EXPECT_EQ(a->commands.entries[i].value1, b->commands.entries[i].value1) << p << " box " << boxes << " " << i;
+        EXPECT_EQ(a->commands.entries[i].value2, b->commands.entries[i].value2) << p << " box " << boxes << " " << i;
+      }
+    }
+    EXPECT_EQ(a, nullptr) << p;
+    EXPECT_EQ(b, nullptr) << p;
+    EXPECT_GE(boxes, 2) << p << ": the hand-off splits the chain";
+  }
+  // The quarterback's last box hands off to the carrier at his spot.
+  const LogicBox* q = made->First(qb, kAfterSnap);
+  while (q && q->next) q = q->next;
+  ASSERT_NE(q, nullptr);
+  const LogicBox* c = made->First(carrier, kAfterSnap);
+  bool handoff = false;
+  for (int i = 0; i + 1 < q->commands.Used(); ++i)
+    if (q->commands.entries[i].command == kCmdHandoff) {
+      handoff = true;
+      EXPECT_EQ(q->commands.entries[i].value1, c->x);
+      EXPECT_EQ(q->commands.entries[i].value2, c->y);
+      EXPECT_EQ(q->commands.entries[i + 1].command, kCmdPlayer);
+      EXPECT_EQ(q->commands.entries[i + 1].value1, carrier);
+    }
+  EXPECT_TRUE(handoff);
+  EXPECT_TRUE(golden::CapturedFrameMatches("wizard_quarterback_handoff_page", shots + "handoff.png"));
 }
 
 // Deleting a player's lines through the logic list: Next (Finish on the
@@ -960,3 +1070,4 @@ TEST_F(WizardTest, DeletedLinesOnTheOffencesPages) {
 }
 
 }  // namespace
+

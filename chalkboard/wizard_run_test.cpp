@@ -1,0 +1,279 @@
+// The play wizard in the real program, the editor run in a window: its
+// menu opens the wizard, the pages build an offence and a defence, each is
+// saved with Save Play, and the practice from the menu plays them in the
+// action game and comes back to the editor.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plays/logic.h"
+#include "plays/play.h"
+#include "plays/play_format.h"
+#include "plays/route_library.h"
+#include "plays/wizard_library.h"
+#include "shipped_copy.h"
+#include "tests/run_vosk.h"
+#include "wizard.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ridgeback::test::RunFolder;
+using ridgeback::test::runVosk;
+using ridgeback::test::Script;
+using ridgeback::test::VoskOptions;
+using ridgeback::test::VoskResult;
+
+constexpr int kMain = 1900, kReturn = 19;
+constexpr const char* kYes = "1111";
+// Where the sheet's pages lie on the 640 x 480 window, and the receivers
+// page's choice panel on its page.
+constexpr POINT kPageOrigin{57, 65};
+constexpr POINT kReceiverPanel{326, 26};
+
+struct WizardRun {
+  RunFolder folder;
+  VoskResult result;
+  WizardRun() {
+    folder.copyShippedLeagues();
+    for (auto& e : fs::directory_iterator(RIDGEBACK_RUN_DIR)) {
+      const std::string n = e.path().filename().string();
+      if (e.is_regular_file() && shipped::IsShippedFile(n) && !folder.exists(n))
+        fs::copy_file(e.path(), folder.file(n));
+    }
+    for (const char* d : {"STOCK", "OffFrm", "DefFrm", "Psl"})
+      fs::copy(std::string(RIDGEBACK_RUN_DIR) + "/" + d, folder.file(d), fs::copy_options::recursive);
+    for (const char* f : {"wr.rte", "te.rte", "rb.rte", "defense.zon"})
+      if (!folder.exists(f)) fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + f, folder.file(f));
+    fs::create_directories(folder.file("Custom"));
+    folder.copyModules(EDITOR_STANDIN_DIR, {"Concourse.so"});
+    folder.copyModules(RIDGEBACK_RUN_DIR, {"Chalkboard.so", "Scrimmage.so"});
+    folder.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+    folder.write("standin.in", "league " + folder.path() + " ROSTA97\nteam 1\nname Test City\n");
+  }
+  void run(const Script& script) {
+    VoskOptions o = ridgeback::test::scriptedRun(folder, script, 300);
+    o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
+    result = runVosk(folder, o);
+  }
+};
+
+void keepFrames(const RunFolder& f) {
+  const char* keep = std::getenv("RIDGEBACK_EDITOR_ARTEFACTS");
+  if (!keep) return;
+  fs::create_directories(keep);
+  for (auto& e : fs::directory_iterator(f.path()))
+    if (e.path().extension() == ".png")
+      fs::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
+                    fs::copy_options::overwrite_existing);
+}
+
+std::string click(POINT onPage) {
+  return "+100 click " + std::to_string(kPageOrigin.x + onPage.x) + " " + std::to_string(kPageOrigin.y + onPage.y);
+}
+
+// The middle of a library cell of the formation and pre-snap pages.
+std::string clickCell(int cell) {
+  const RECT r = WizardCellRect(cell);
+  return click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+// The end of route `choice` of a library as the receivers page draws it.
+POINT routeChoice(const std::vector<PointList>& routes, int choice) {
+  const POINT origin{kReceiverPanel.x + 65, kReceiverPanel.y + 130};
+  int x = origin.x, y = origin.y, px = x, py = y;
+  const PointList& route = routes[(size_t)choice];
+  for (int i = 0; i < route.Used(); ++i) {
+    const LogicCommand& c = route.entries[i];
+    if (c.command != kCmdMove) continue;
+    px = x;
+    py = y;
+    x = origin.x + (int)((int16_t)c.value1 / 6);
+    y = origin.y + (int)((int16_t)c.value2 * 0.4);
+  }
+  const RECT r = RouteEndBox(px, py, x, y);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// The menu bar shown, then the command.
+void menu(Script& s, int command) {
+  s.line("+0 move 30 1").line("+300 menu " + std::to_string(command)).line("+500 move 560 440");
+}
+
+void savePlay(Script& s, const std::string& name, const std::string& shotName) {
+  menu(s, 1029);
+  s.line("+0 await 112").line("+100 edit 112 1141 " + name).line("+300 shot " + shotName).line("+100 press 112 1");
+}
+
+std::vector<int> playersOf(const Play& play, bool (*role)(const Play&, int)) {
+  std::vector<int> out;
+  for (int p = 0; p < kPlayers; ++p)
+    if (role(play, p)) out.push_back(p);
+  return out;
+}
+
+const LogicCommand* findCommand(const Play& play, int player, int command) {
+  for (const LogicBox* b = play.First(player, kAfterSnap); b; b = b->next)
+    for (int i = 0; i < b->commands.Used(); ++i)
+      if (b->commands.entries[i].command == command) return &b->commands.entries[i];
+  return nullptr;
+}
+
+TEST(WizardRunTest, BothWizardsBuildPlaysThatAreSavedAndPractised) {
+  WizardRun r;
+  // The libraries the pages list first: the first offensive and defensive
+  // formations by name and the first motion made for the offence's.
+  Play offence, defence;
+  char name[kLibraryTextSize] = {};
+  ASSERT_NE(ReadFormationFile(r.folder.file("OffFrm/ACE.frm").c_str(), name, &offence), 0);
+  ASSERT_NE(ReadFormationFile(r.folder.file("DefFrm/D34.frm").c_str(), name, &defence), 0);
+  std::vector<PointList> routes[3];
+  const char* files[3] = {"wr.rte", "te.rte", "rb.rte"};
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(ReadRouteLibrary(r.folder.file(files[k]).c_str(), &routes[k])) << files[k];
+  const std::vector<int> receivers = playersOf(offence, IsEligibleReceiver);
+  const std::vector<int> covers = playersOf(defence, IsCoverDefender);
+  const std::vector<int> rushers = playersOf(defence, IsLineDefender);
+  ASSERT_GE(receivers.size(), 3u);
+  ASSERT_GE(covers.size(), 4u);
+  ASSERT_GE(rushers.size(), 2u);
+
+  Script s;
+  // The front end handed the offence to joystick 1 (the stand-in's
+  // options): it is plugged in, centred.
+  s.line("0 joy 0 32768 32768 0");
+  s.await(kMain).line("+1000 move 560 440").shot("wizard_editor_before.png", 500);
+  // "Offense...": the five pages.
+  menu(s, 40054);
+  s.line("+0 await 101").line(clickCell(0)).line("+300 shot wizard_run_formation.png").line("+100 press sheet next");
+  s.line("+0 await 102").line(clickCell(1)).line("+300 shot wizard_run_presnap.png").line("+100 press sheet next");
+  s.line("+0 await 103");
+  // Each receiver in player order a route (the page moves on by itself),
+  // each back a pass block.
+  int route = 0;
+  for (int p : receivers) {
+    const int32_t code = offence.slot[p].positionCode;
+    if (code & 0x40) {
+      s.line("+100 press 103 1073").line(click(POINT{410, 118}));
+    } else {
+      const int kind = code == 129 ? 1 : 0;
+      s.line("+100 press 103 1071").line(click(routeChoice(routes[kind], route++ % 3)));
+    }
+  }
+  s.line("+300 shot wizard_run_receivers.png").line("+100 press sheet next");
+  // A five-step check pass to two receivers.
+  s.line("+0 await 104").line("+100 press 104 1076").line("+100 press 104 1382");
+  for (int i = 0; i < 3; ++i) s.line("+100 scroll 104 1397 linedown");
+  s.line("+100 scroll 104 1392 linedown").line("+100 scroll 104 1393 linedown").line("+100 scroll 104 1393 linedown");
+  s.line("+300 shot wizard_run_quarterback.png").line("+100 press sheet next");
+  s.line("+0 await 105").line("+100 press 105 1081").line("+300 shot wizard_run_line.png").line("+100 press sheet finish");
+  s.line("+0 move 560 440").shot("wizard_run_offence.png", 800);
+  savePlay(s, "WIZOFF", "wizard_run_save_offence.png");
+  // "Defense...": a zone, a man-to-man assignment, a blitz and reads; a
+  // pass rush and a run rush.
+  menu(s, 40053);
+  s.line("+0 await 132").line(clickCell(0)).line("+300 shot wizard_run_front.png").line("+100 press sheet next");
+  s.line("+0 await 133").line("+100 press 133 1298").line("+100 press 133 133");
+  s.line("+500 click 265 301").line("+300 shot wizard_run_zone.png").line("+100 press 136 1");
+  s.line("+100 press 133 1298").line("+100 press 133 132").line("+0 await 122").line("+100 press 122 1156");
+  s.line("+300 shot wizard_run_man.png").line("+100 press 122 1");
+  s.line("+100 press 133 1300").line("+100 press 133 137");
+  for (size_t i = 3; i < covers.size(); ++i) s.line("+100 press 133 1301");
+  s.line("+300 shot wizard_run_cover.png").line("+100 press sheet next");
+  s.line("+0 await 134");
+  for (size_t i = 1; i < rushers.size(); ++i) s.line("+100 press 134 1307");
+  s.line("+100 press 134 1308").line("+100 press 134 1314");
+  s.line("+300 shot wizard_run_rush.png").line("+100 press sheet finish");
+  s.line("+0 move 560 440").shot("wizard_run_defence.png", 800);
+  // "Select play to save": "Defense".
+  s.line("answer dialog 114 = 1112");
+  savePlay(s, "WIZDEF", "wizard_run_save_defence.png");
+  // The practice from the menu: both plays in the action game; the
+  // joystick's button snaps the ball.
+  menu(s, 1034);
+  s.shot("wizard_practice_lineup.png", 2500);
+  s.line("+700 joy 0 32768 32768 1").line("+80 joy 0 32768 32768 0");
+  s.shot("wizard_practice_snap.png", 800).shot("wizard_practice_play.png", 800);
+  // The play over, the instant replay's question: "Continue".
+  s.shot("wizard_practice_replay.png", 1500).line("+100 click 360 248");
+  s.key("ESCAPE", 1500).shot("wizard_practice_quit.png", 600).key("Y", 300);
+  s.line("+0 await requester 1900 30000");
+  s.line("+1000 move 560 440").shot("wizard_practice_back.png", 500);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.press(kMain, kReturn, 300);
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Fatal Error", "Play Editor Error", "message box", "headless: script"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  EXPECT_EQ(r.folder.read("standin.log"), "exit=5 editor.in=1 pe.cfg=1\n") << r.result.errors;
+  for (const char* f : {"wizard_run_formation.png", "wizard_run_presnap.png", "wizard_run_receivers.png",
+                        "wizard_run_quarterback.png", "wizard_run_line.png", "wizard_run_offence.png",
+                        "wizard_run_front.png", "wizard_run_zone.png", "wizard_run_man.png", "wizard_run_cover.png",
+                        "wizard_run_rush.png", "wizard_run_defence.png", "wizard_practice_lineup.png",
+                        "wizard_practice_snap.png", "wizard_practice_play.png", "wizard_practice_replay.png",
+                        "wizard_practice_quit.png", "wizard_practice_back.png"})
+    EXPECT_TRUE(r.folder.exists(f)) << f;
+  // The plays came onto the field, and the snapped play moves.
+  EXPECT_TRUE(r.folder.read("wizard_editor_before.png") != r.folder.read("wizard_run_offence.png")) << "wizard_editor_before.png";
+  EXPECT_TRUE(r.folder.read("wizard_run_offence.png") != r.folder.read("wizard_run_defence.png")) << "wizard_run_offence.png";
+  EXPECT_TRUE(r.folder.read("wizard_practice_lineup.png") != r.folder.read("wizard_practice_snap.png")) << "wizard_practice_lineup.png";
+  EXPECT_TRUE(r.folder.read("wizard_practice_snap.png") != r.folder.read("wizard_practice_play.png")) << "wizard_practice_snap.png";
+  for (const char* gone : {"PRACT.IN", "GAME.IN", "game.sav"}) EXPECT_FALSE(r.folder.exists(gone)) << gone;
+
+  // The saved offence: a route (with Look for pass) for each receiver, a
+  // pass block for the back, the five-step check to two of them, the
+  // line's blocks.
+  Play made;
+  ASSERT_EQ(ReadPlayFile(r.folder.file("Custom/WIZOFF.ply").c_str(), &made), 1) << r.result.errors;
+  EXPECT_STREQ(made.playName, "WIZOFF");
+  int qb = -1;
+  std::vector<int> targets;
+  for (int p = 0; p < kPlayers; ++p) {
+    if (IsQuarterback(made, p)) qb = p;
+    if (!IsEligibleReceiver(made, p)) continue;
+    if (made.slot[p].positionCode & 0x40) {
+      const LogicCommand* block = findCommand(made, p, kCmdBlock);
+      ASSERT_NE(block, nullptr) << p;
+      EXPECT_EQ(block->value1, kBlockPass) << p;
+    } else {
+      EXPECT_NE(findCommand(made, p, kCmdLookForPass), nullptr) << p;
+      EXPECT_NE(findCommand(made, p, kCmdMove), nullptr) << p;
+      targets.push_back(p);
+    }
+  }
+  ASSERT_GE(qb, 0);
+  const LogicBox* q = made.First(qb, kAfterSnap);
+  ASSERT_NE(q, nullptr);
+  ASSERT_EQ(q->commands.Used(), 1);
+  EXPECT_EQ(q->commands.entries[0].value2, q->y + 41) << "five steps";
+  ASSERT_NE(q->next, nullptr);
+  ASSERT_EQ(q->next->commands.Used(), 3);
+  EXPECT_EQ(q->next->commands.entries[0].command, kCmdCheckReceivers);
+  EXPECT_EQ(q->next->commands.entries[0].value1, 2);
+  ASSERT_GE(targets.size(), 2u);
+  EXPECT_EQ(q->next->commands.entries[1].value1, targets[0]);
+  EXPECT_EQ(q->next->commands.entries[2].value1, targets[1]);
+  for (int p : playersOf(made, IsOffensiveLineman)) EXPECT_NE(findCommand(made, p, kCmdBlock), nullptr) << p;
+
+  // The saved defence: a zone, a man-to-man assignment, a blitz, reads; a
+  // pass rush and a run rush.
+  Play d;
+  ASSERT_EQ(ReadPlayFile(r.folder.file("Custom/WIZDEF.ply").c_str(), &d), 1) << r.result.errors;
+  EXPECT_STREQ(d.playName, "WIZDEF");
+  const LogicCommand* zone = findCommand(d, covers[0], kCmdPassDefense);
+  ASSERT_NE(zone, nullptr);
+  EXPECT_EQ(zone->value1, 1) << "zone";
+  EXPECT_NE(findCommand(d, covers[0], kCmdZoneCorner), nullptr);
+  const LogicCommand* man = findCommand(d, covers[1], kCmdPassDefense);
+  ASSERT_NE(man, nullptr);
+  EXPECT_EQ(man->value1, 2) << "man to man";
+  EXPECT_NE(findCommand(d, covers[2], kCmdBlitz), nullptr);
+  for (size_t i = 3; i < covers.size(); ++i) EXPECT_NE(findCommand(d, covers[i], kCmdReadLine), nullptr) << covers[i];
+  for (size_t i = 0; i + 1 < rushers.size(); ++i) EXPECT_NE(findCommand(d, rushers[i], kCmdPassRush), nullptr);
+  EXPECT_NE(findCommand(d, rushers.back(), kCmdRunRush), nullptr);
+}
+
+}  // namespace

@@ -173,13 +173,21 @@ void record(const int16_t* out, int frames) {
   if (gRecording) gRecorded.insert(gRecorded.end(), out, out + 2 * frames);
 }
 
-// Mixes frames into out (interleaved stereo); the device lock is held.
+// Mixes frames into out (interleaved stereo); the device lock is held. The
+// accumulators live on the stack: the last buffers go from destructors at
+// exit, after the thread's own storage is gone.
 void mixLocked(Device& d, int16_t* out, int frames) {
-  thread_local std::vector<int32_t> acc;
-  acc.assign((size_t)frames * 2, 0);
-  for (Voice* v : d.voices) mixVoice(d, *v, acc.data(), frames);
-  for (size_t i = 0; i < acc.size(); ++i) out[i] = (int16_t)std::clamp(acc[i], -32768, 32767);
-  record(out, frames);
+  constexpr int kChunk = 1024;
+  int32_t acc[2 * kChunk];
+  for (int done = 0; done < frames;) {
+    const int n = std::min(kChunk, frames - done);
+    std::fill(acc, acc + 2 * n, 0);
+    for (Voice* v : d.voices) mixVoice(d, *v, acc, n);
+    int16_t* to = out + 2 * done;
+    for (int i = 0; i < 2 * n; ++i) to[i] = (int16_t)std::clamp(acc[i], -32768, 32767);
+    record(to, n);
+    done += n;
+  }
 }
 
 void fireAll(std::vector<Fired>& list) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "headless.h"
 #include "sound.h"
 
 namespace {
@@ -252,3 +256,46 @@ TEST_F(Device, TheCursorMovesAlikeWhetherOrNotTheMixIsKept) {
   EXPECT_GT(positions[0], 0u);
   EXPECT_NEAR((double)positions[0], (double)positions[1], 4.0);
 }
+
+namespace {
+
+// What the program's own sound objects are at exit: globals whose
+// destructors let their buffers go after the thread's own objects are gone.
+struct HeldAtExit {
+  IDirectSound* ds = nullptr;
+  IDirectSoundBuffer* buffer = nullptr;
+  ~HeldAtExit() {
+    if (buffer) buffer->Release();
+    if (ds) ds->Release();
+  }
+};
+
+// A run stopped by exit while a recording runs and a sound plays: the last
+// release mixes up to the clock once more, after the thread's storage went.
+[[noreturn]] void playThenExit(const std::string& wav) {
+  static HeldAtExit held;
+  DirectSoundCreate(nullptr, &held.ds, nullptr);
+  held.ds->SetCooperativeLevel(nullptr, DSSCL_NORMAL);
+  WAVEFORMATEX f = pcm(1, 22050, 16);
+  DSBUFFERDESC d{};
+  d.dwSize = sizeof d;
+  d.dwBufferBytes = 22050 * 2;
+  d.lpwfxFormat = &f;
+  held.ds->CreateSoundBuffer(&d, &held.buffer, nullptr);
+  platform::sound::startRecording(wav.c_str());
+  held.buffer->Play(0, 0, DSBPLAY_LOOPING);
+  DWORD play = 0, write = 0;
+  platform::headless::advance(50);
+  held.buffer->GetCurrentPosition(&play, &write);  // mixed here, on this thread
+  platform::headless::advance(50);
+  std::exit(7);
+}
+
+TEST(DeviceAtExit, TheLastReleaseMixesAfterTheThreadsObjectsAreGone) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  const std::string wav = ::testing::TempDir() + "device-at-exit-" + std::to_string(::getpid()) + ".wav";
+  EXPECT_EXIT(playThenExit(wav), ::testing::ExitedWithCode(7), "");
+  std::remove(wav.c_str());
+}
+
+}  // namespace

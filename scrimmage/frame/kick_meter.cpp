@@ -169,11 +169,16 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
   p.sliderHalf = p.shapes->cell(6)->width / 2;
   p.slider = p.trackRight - p.sliderHalf;
 
+  // Only the kicking team's machine draws the panel and the clip; the other
+  // steps the meter on the words the lockstep brings, unseen.
+  const int side = q.kickingTeam & 1;
+  const bool shown = !AMultiPlayer.IsActive() || GetSideController(side) != kControllerRemote;
+
   // The wind clip.
   TtHelp clip("fldgoal.ttm");
   const bool calm = q.windSpeed <= 2;
   const int index = KickMeterWindIndex(q);
-  clip.PlayScene(clip.FindScene(calm ? kCalmFirst : kFirstScene[index]));
+  if (shown) clip.PlayScene(clip.FindScene(calm ? kCalmFirst : kFirstScene[index]));
   TtSequence wind(clip);
   wind.Start(clip.FindScene(calm ? kCalmStepped : kFirstScene[index] + 1));
   // Moved once per module run, and there it stays.
@@ -186,17 +191,17 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
   wind.originX = originX;
   wind.originY = originY;
 
-  // The kicking team's machine draws the panel.
-  p.drawBar();
-  p.drawDecorations();
-  p.drawWind();
-  wind.Step();
-  p.drawPower();
-  p.drawSlider();
-  p.show();
+  if (shown) {
+    p.drawBar();
+    p.drawDecorations();
+    p.drawWind();
+    wind.Step();
+    p.drawPower();
+    p.drawSlider();
+    p.show();
+  }
 
   const int frameTime = KickMeterFrameTime();
-  const int side = q.kickingTeam & 1;
   TickTimer limit;
   limit.Start(sim::kKickMeterTimeLimit);
   uint32_t last = GetTickCount();
@@ -236,9 +241,11 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
       }
     }
     if (keyed()) break;
-    p.drawPower();
-    wind.Step();
-    p.show();
+    if (shown) {
+      p.drawPower();
+      wind.Step();
+      p.show();
+    }
     if (pressed()) break;
     pace();
   }
@@ -257,12 +264,14 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
         p.sliderStep = -p.sliderStep;
       }
     }
-    wind.Step();
-    p.drawPower();
-    p.drawBar();
-    p.drawWind();
-    p.drawSlider();
-    p.show();
+    if (shown) {
+      wind.Step();
+      p.drawPower();
+      p.drawBar();
+      p.drawWind();
+      p.drawSlider();
+      p.show();
+    }
     pace();
   }
   if (end == sim::kMeterKicked) {
@@ -271,7 +280,7 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
     out->zero = 0;
     out->direction = sim::MeterDirection(q.spotTowardGoal, q.across, p.slider, p.trackCentre, p.half, q.fieldGoal);
   }
-  clip.PlayScene(clip.FindScene(kClosingScene));
+  if (shown) clip.PlayScene(clip.FindScene(kClosingScene));
   FreeShapes(p.shapes);
   return end;
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,7 @@
 #include "timers.h"
 #include "twoplayer/link_bytes.h"
 #include "twoplayer/multiplayer.h"
+#include "vm/vm.h"
 
 namespace {
 
@@ -901,8 +903,15 @@ TEST_F(PeerMeter, TheOtherMachinesKickerPressesThroughTheLockstep) {
     SCOPED_TRACE(k);
     xfer->sent.clear();
     QueuePresses(cases[k].power, cases[k].aim);
+    platform::headless::Frame before, after;
+    const bool framed = platform::headless::lastFrame(&before);
+    const std::vector<uint8_t> back(vm_buffptr, vm_buffptr + (size_t)vm_width * vm_height);
     sim::KickRecord kick;
     EXPECT_EQ(frame_.KickMeter(request(), &kick), sim::kMeterKicked);
+    // The panel is the kicking machine's: nothing of it here.
+    EXPECT_TRUE(std::equal(back.begin(), back.end(), vm_buffptr)) << "the meter drawn on the other machine";
+    EXPECT_EQ(platform::headless::lastFrame(&after), framed);
+    EXPECT_EQ(after.number, before.number) << "the meter shown on the other machine";
     // One frame sent for each taken, and every one taken.
     EXPECT_EQ(sentOf(MultiPlayer::kFrameSync).size(), (size_t)(cases[k].power + cases[k].aim));
     EXPECT_TRUE(xfer->incoming.empty());

@@ -15,7 +15,7 @@ class CRequester;
 
 namespace interlude {
 
-constexpr int kExitActionGame = 3, kExitStatisticsUpdate = 7;
+constexpr int kExitFrontEnd = 1, kExitActionGame = 3, kExitStatisticsUpdate = 7;
 // msg.dat: a hand-off file or block that must be there.
 constexpr int kMissingFileCode = 4;
 constexpr int kNoDisplayCode = 21;
@@ -133,6 +133,11 @@ bool WriteSecondHalfSetup(const GameRecord& game);
 // link and the other side's come from it; false when the exchange failed,
 // the other side then keeping its names of game.in.
 bool ExchangeSecondHalf(GameRecord& game);
+// Leaving the screen: the exchange of a two-player game at half time,
+// game.in2, the exhibition's leagues. A failed exchange ends the game as a
+// lost connection: the two machines could no longer play the second half
+// from the same plans, so both go back to the front end (this one now, the
+// other when it finds the link gone).
 void SecondHalfStep();
 
 // ---- entry (entry.cpp) ----

@@ -13,6 +13,8 @@
 #include "game_stats.h"
 #include "plan_chooser.h"
 #include "handoff_fixture.h"
+#include "headless.h"
+#include "launcher/glue.h"
 #include "league/league.h"
 #include "league/roster.h"
 #include "league/player.h"
@@ -782,11 +784,20 @@ TEST_F(TwoPlayerInterlude, TheSecondHalfExchangeGivesBothMachinesTheSameFile) {
 
 // The other machine never answers: the link reports the failure, and
 // game.in2 carries this machine's choices and the other side's names of
-// game.in.
-TEST_F(TwoPlayerInterlude, AFailedExchangeKeepsTheOtherSidesNamesOfTheGameFile) {
+// game.in. The second half is not played from them: the game ends as a
+// lost connection, for the front end, which keeps it as broken off.
+TEST_F(TwoPlayerInterlude, AFailedExchangeKeepsGameInNamesAndEndsTheGameForTheFrontEnd) {
   Link(true, false);
   xfer->connected = false;
+  const size_t boxes = platform::headless::messageBoxes().size();
+  GlueApp.SetExitFlag(3);
   const std::vector<std::string> s = Strings(halfTime(false));
+  EXPECT_EQ(interlude::ExitCode, interlude::kExitFrontEnd) << "the second half played from other plans";
+  EXPECT_EQ(GlueApp.GetExitFlag(), 0);
+  EXPECT_FALSE(AMultiPlayer.IsActive());
+  const auto& shown = platform::headless::messageBoxes();
+  ASSERT_EQ(shown.size(), boxes + 1);
+  EXPECT_NE(shown.back().find("The connection to the other player has been lost."), std::string::npos) << shown.back();
   ASSERT_EQ(s.size(), 16u);
   for (int e = 0; e < 4; ++e) {
     EXPECT_EQ(s[(size_t)(2 * e)], "HOME");

@@ -9,6 +9,7 @@
 #include "frame/screens.h"
 #include "interlude.h"
 #include "io/files.h"
+#include "launcher/glue.h"
 #include "league/league.h"
 #include "league/team.h"
 #include "paths.h"
@@ -184,12 +185,20 @@ bool ExchangeSecondHalf(GameRecord& game) {
 
 void SecondHalfStep() {
   if (Game.firstByte == 0 && !Game.over) {
+    bool lost = false;
     if (AMultiPlayer.IsActive()) {
       DisableScreen();
-      ExchangeSecondHalf(Game);
+      lost = !ExchangeSecondHalf(Game);
       EnableScreen();
     }
     WriteSecondHalfSetup(Game);
+    if (lost) {
+      // As the action game ends a game whose link is gone: told, the link
+      // closed, and the front end keeps the broken-off game.
+      AMultiPlayer.ConnectionLost();
+      GlueApp.SetExitFlag(0);
+      ExitCode = kExitFrontEnd;
+    }
   }
   if (!Game.leagueGame) FreeGameLeagues(Game);
   SetScreenHandler(nullptr);

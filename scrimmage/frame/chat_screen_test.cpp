@@ -233,6 +233,24 @@ TEST_F(ChatScreenTest, OverTheLinkEachLineIsSentAndTheOtherMachineHeldMeanwhile)
   EXPECT_TRUE(golden::CapturedFrameMatches("chat_linked", dir_ + "/linked.png"));
 }
 
+// A key typed at once after SEND starts the next line: the menu's wait for
+// the buttons at its start leaves it to the line.
+TEST_F(ChatScreenTest, AKeyTypedRightAfterSendStartsTheNextLine) {
+  Link(true);
+  type("one");
+  at(ms_, "key RETURN");
+  at(ms_, "key T");
+  ms_ += 120;
+  key("RETURN");
+  key("ESCAPE");
+  RunChatScreen(true);
+  const std::vector<Bytes> chats = sentOf(MultiPlayer::kChat);
+  ASSERT_EQ(chats.size(), 2u);
+  const std::string first = chatText(chats[0]), second = chatText(chats[1]);
+  EXPECT_EQ(first.substr(first.size() - 5), ": ONE");
+  EXPECT_EQ(second.substr(second.size() - 3), ": T") << "the key after SEND lost";
+}
+
 int hookCalls = 0;
 int takeEverything(int) {
   ++hookCalls;

@@ -13,6 +13,9 @@ int32_t ControlMouseX, ControlMouseY;
 
 namespace {
 
+// A wait's polls leave the typed keys in the queue.
+bool keysHeld = false;
+
 // Keyboard 1: the keypad by scan code (the arrow keys carry the keypad's
 // codes), and its buttons.
 struct KeyBits {
@@ -112,7 +115,7 @@ void SetRemoteQuestion(AnswerQuestion ask) { remoteQuestion = ask; }
 void SetControllerListener(ControllerListener listener) { controllerListener = listener; }
 
 int ReadControls() {
-  int key = (vm_getkey() >> 8) & 0xFF;
+  int key = keysHeld ? 0 : (vm_getkey() >> 8) & 0xFF;
   if (key && keyboard2Key(key) && keyboard2FeedsASide()) key = 0;  // the controls' own
   if (key && keyHook) key = keyHook(key);
   ControlKey = key;
@@ -268,10 +271,12 @@ uint8_t ControlHeading(uint16_t directions, uint8_t cameraHeading) {
   return (uint8_t)(base + add);
 }
 
-void WaitButtonRelease() {
+void WaitButtonRelease(bool keepKeys) {
   for (;;) {
     WaitForMessageQueueToEmpty(0);
+    keysHeld = keepKeys;
     ReadSideInputs();
+    keysHeld = false;
     bool held = false;
     for (int s = 0; s < 2; ++s)
       if (sideKind[s] != kControllerComputer && (SideInput[s] & kCtlButton1)) held = true;

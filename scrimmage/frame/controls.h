@@ -94,8 +94,9 @@ void ArmAutoAnswer(int16_t delay, int side);
 // up-right, 0x60 down-left, 0xA0 down-right (other bits add 0).
 uint8_t ControlHeading(uint16_t directions, uint8_t cameraHeading);
 // Pumps messages and polls every 10 ms while a side holds button 1, then
-// clears the controls and both input words.
-void WaitButtonRelease();
+// clears the controls and both input words. With keepKeys the polls leave
+// the keys typed meanwhile for the next poll.
+void WaitButtonRelease(bool keepKeys = false);
 
 void InitControls();
 void ResetRepeatTimers();

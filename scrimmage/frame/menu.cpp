@@ -197,7 +197,7 @@ int RunMenuWith(bool chatInterrupt, const RegionHandlers& events) {
   pointAtItem(l, l->current);
   showFrame(pointer);
   pointer.Erase();
-  WaitButtonRelease();
+  WaitButtonRelease(true);  // a key typed meanwhile is the first pass's
   int answer = 0;
   for (;;) {
     if (!PumpScreenMessages()) {

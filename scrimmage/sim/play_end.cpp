@@ -818,7 +818,7 @@ void EndOfPlay(GameDriver& g) {
     RunSettingsRequest(g, g.settingsKind);
   } else {
     if (!g.setup.Unattended() && s.replayChosen)
-      g.presentation.PlayTape();
+      PlayReplayHoldingPeer(g);
     else if (g.setup.Unattended() || g.setup.mode == kModeLeague)
       g.presentation.StorePlayClip();
     if (g.setup.Practice()) {
@@ -834,6 +834,16 @@ void EndOfPlay(GameDriver& g) {
   if (g.setup.nextModule != -1) g.frame.ExitModule(g.setup.nextModule);
   SetupPlay(g);
   g.presentation.StartTapeRecording();
+}
+
+bool PlayReplayHoldingPeer(GameDriver& g) {
+  // The other machine waits in its pause dialog while this one watches,
+  // rather than in an exchange that could run out of tries meanwhile.
+  const bool linked = AMultiPlayer.IsActive() != 0;
+  if (linked && !g.frame.PausePeer()) return false;
+  g.presentation.PlayTape();
+  if (linked) g.frame.ResumePeer();
+  return true;
 }
 
 void BetweenPlays(GameDriver& g) {
@@ -881,14 +891,9 @@ void BetweenPlays(GameDriver& g) {
           g.frame.ExitModule(6);
         }
         break;
-      case kSelectReplay: {
-        // The other machine waits in its pause while this one watches.
-        const bool linked = AMultiPlayer.IsActive() != 0;
-        if (linked && !g.frame.PausePeer()) break;
-        g.presentation.PlayTape();
-        if (linked) g.frame.ResumePeer();
+      case kSelectReplay:
+        PlayReplayHoldingPeer(g);
         break;
-      }
       case kSelectChat:
         g.frame.ChatScreen();
         break;

@@ -95,6 +95,9 @@ void SetupPracticeSituation(GameDriver& g);
 void WaitForCommentary(GameDriver& g);
 bool ChoicePrompt(GameDriver& g, const char* title, int kind, int seconds, int team);
 void InstantReplayPrompt(GameDriver& g, int seconds);
+// The replay tape, in a two-player game with the other machine paused
+// around it; false when it would not pause (nothing played).
+bool PlayReplayHoldingPeer(GameDriver& g);
 void ContinuePrompt(GameDriver& g, int seconds);
 
 void InstallPlayEnd(GameDriver& g);

@@ -357,6 +357,27 @@ TEST_F(LinkedBetweenPlays, AReplayHoldsTheOtherMachineAroundTheTape) {
   }
 }
 
+// The replay chosen after the play holds the other machine as F4's does;
+// without its pause nothing is played. The link here has nobody at its
+// other end: the game then ends at the clocks' exchange.
+TEST_F(LinkedBetweenPlays, TheReplayAfterThePlayHoldsTheOtherMachineToo) {
+  struct Case {
+    bool agrees;
+    const char* log;
+  } cases[] = {{true, "pause tape resume "}, {false, "pause "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.agrees);
+    AMultiPlayer.SetStatus(4);
+    frame.agrees = c.agrees;
+    frame.log.clear();
+    g.play.playEnding = kEndQuarterExpired;
+    g.play.replayChosen = true;
+    EXPECT_THROW(EndOfPlay(g), ModuleExit);
+    EXPECT_EQ(frame.log.substr(0, std::string(c.log).size()), c.log) << frame.log;
+    EXPECT_EQ(frame.log.find("call"), std::string::npos) << "no play call without the other machine";
+  }
+}
+
 // The play-calling screen has asked already: the quit goes on to the quit
 // flow without a second question.
 TEST_F(LinkedBetweenPlays, AQuitFromThePlayCallGoesStraightToTheQuitFlow) {

@@ -11,6 +11,7 @@
 #include "logic_menus.h"
 #include "logic_panel.h"
 #include "mouse_modes.h"
+#include "plan_screen.h"
 #include "editor_mouse.h"
 #include "frame/frame.h"
 #include "frame/frame_input.h"
@@ -174,6 +175,14 @@ void EditorPaint(HWND wnd) {
 
 void EditorKeyDown(WPARAM key, LPARAM flags) {
   vm_setkey((int)key, (int)HIWORD(flags));
+  // The plan screen's keys; the screens over it (Quick Plan's numbers) get
+  // theirs from the toolkit below.
+  if (key != VK_ESCAPE && IsPlanEditorOpen()) {
+    PlanScreenKey((int)key);
+    CKeyboardEvent e(kEvKeyDown, (unsigned)key, (int)LOWORD(flags), (unsigned)HIWORD(flags));
+    e.Handle();
+    return;
+  }
   switch (key) {
     case VK_ESCAPE:
       if (!CancelPendingMode()) PostMessageA(hwndApp, WM_CLOSE, 1, 0);

@@ -13,6 +13,7 @@
 #include "editor_menu.h"
 #include "file_chooser.h"
 #include "file_list.h"
+#include "plan_screen.h"
 #include "launcher/host.h"
 #include "play_files.h"
 #include "platform/controls.h"
@@ -542,6 +543,7 @@ void InstallPlanWindows() {
   hooks.refresh = [] {
     RefreshPlanTexts();
     PlanWindowsRedraw();
+    RefreshPlanScreen();
   };
   hooks.isPlayFileEntry = [](const char* name) { return name && FileListAttrib(0, name) == kEntryFile; };
   hooks.playFilePath = [](const char* name, char* out) {

@@ -12,6 +12,7 @@
 #include "editor.h"
 #include "file_chooser.h"
 #include "file_list.h"
+#include "plan_screen.h"
 #include "plan_summary.h"
 #include "plan_windows.h"
 #include "print_command.h"
@@ -283,6 +284,7 @@ void ChalkboardPlayInit() {
   OpenSavePlayScreen = OpenSavePlayScreenFor;
   InstallFileChooser();
   InstallPlanWindows();
+  InstallPlanScreens();
   InstallPlanPrintout();
 }
 

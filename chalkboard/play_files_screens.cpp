@@ -12,6 +12,7 @@
 #include "file_list.h"
 #include "frame/screens.h"
 #include "io/files.h"
+#include "plan_screen.h"
 #include "play_files.h"
 #include "plays/plan_editing.h"
 #include "plays/play.h"
@@ -166,6 +167,8 @@ void closeScreen(Screen& s, int zoomY) {
   r->Hide();
   ZoomCloseRequester(r, kZoomX, zoomY, 2);
   PopRequester();
+  // What was placed while it lay over the plan screens shows there now.
+  RefreshPlanScreen();
   DrawAllRequesters(nullptr, 1);
   InvalidateRect(hwndApp, nullptr, FALSE);
 }

@@ -26,8 +26,8 @@ int16_t lastMainGadget;
 bool oldStockNoted;
 int16_t logicLineWidth;
 
-// The plan and profile screens.
-const int16_t kGadgetsOfLaterParts[] = {3, 4};
+// The profile screens.
+const int16_t kGadgetsOfLaterParts[] = {4};
 const int kGadgetsOfLaterPartsCount = (int)(sizeof kGadgetsOfLaterParts / sizeof kGadgetsOfLaterParts[0]);
 
 namespace {
@@ -139,6 +139,10 @@ void MainScreenHandler(int16_t id) {
       break;
     case 2:
       OpenFileMenu();
+      break;
+    case 3:
+      ShowGadget(MainRequester, 21, 0);
+      OpenGamePlanScreen();
       break;
     case 13:
       FlipCommand();

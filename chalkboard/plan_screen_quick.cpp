@@ -34,12 +34,12 @@ struct QuickScreen {
   QuickPlanRow* rows;
   int count;
   int16_t total, custom, cancel, create;
-  int font;
+  int font;  // the numbers' font; -1 keeps the requester file's
   RequesterHandler handler;
   CRequester* r = nullptr;
 };
 
-QuickScreen offence{kOffenceQuickScreen, OffenceQuickPlanRows, kOffenceQuickRows, 150, 133, 151, 152, 1, nullptr};
+QuickScreen offence{kOffenceQuickScreen, OffenceQuickPlanRows, kOffenceQuickRows, 150, 133, 151, 152, -1, nullptr};
 QuickScreen defence{kDefenceQuickScreen, DefenceQuickPlanRows, kDefenceQuickRows, 37, 22, 23, 24, 0, nullptr};
 // "Use Custom Plays" as the offence screen left it.
 bool offenceCustom = false;
@@ -83,7 +83,7 @@ void open(QuickScreen& q) {
     if (!g || !g->isEdit()) continue;
     auto* e = static_cast<CEditGadget*>(g);
     e->setNumChars(2);
-    e->setFont((int16_t)q.font);
+    if (q.font >= 0) e->setFont((int16_t)q.font);
     SetGadgetText(q.r, q.rows[i].number, "0", -1, 251, 251);
     e->setReleaseFunc(q.handler);
     // Tab goes on to the next row's number.

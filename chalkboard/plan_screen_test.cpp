@@ -14,6 +14,8 @@
 #include "editor.h"
 #include "editor_flow_fixture.h"
 #include "editor_mouse.h"
+#include "file_chooser.h"
+#include "file_list.h"
 #include "headless.h"
 #include "plan_screen.h"
 #include "play_files.h"
@@ -394,6 +396,72 @@ TEST_F(PlanScreenTest, TheSpecialPlaysScreenNamesItsSlotsAndGivesTheSelectionBac
   EXPECT_FALSE(AnyRequesterOpen());
   EXPECT_EQ(DisplayMode, 2);
   EXPECT_EQ(SelectedSlot, 7);
+}
+
+TEST_F(PlanScreenTest, ViewPlayLoadsTheSlotsPlayAndLeavesTheScreen) {
+  quickPlan(1, 2);
+  const std::string name = CurrentPlan().slots[1].Stock().Name();
+  const struct {
+    const char* what;
+    int16_t slot;
+    bool loads;
+  } cases[] = {{"an empty slot", 10, false}, {"a stock play", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPlanScreen();
+    SelectedSlot = c.slot;
+    PlanScreenHandler(352);
+    EXPECT_FALSE(IsPlanEditorOpen());
+    EXPECT_EQ(editorMode, 0);
+    EXPECT_EQ(OffensePlay->playerCount > 0, c.loads);
+    if (c.loads) EXPECT_EQ(std::string(OffensePlay->playName), name);
+  }
+}
+
+TEST_F(PlanScreenTest, SaveAndLoadGoThroughTheChooserForTheSideAsked) {
+  quickPlan(0, 3);
+  OpenPlanScreen();
+  screenSide = 0;
+  script({"+0 await 126", "+100 edit 126 1267 SCREENSV", "+100 press 126 1"});
+  PlanScreenHandler(354);
+  ASSERT_TRUE(fs::exists("SCREENSV.pln"));
+  EXPECT_EQ(fs::file_size("SCREENSV.pln") % 2, 1u) << "a defence plan";
+  CurrentPlan().Clear();
+  RefreshPlanScreen();
+  EXPECT_EQ(textOf(PlanScreen(), kPlanNameStatus), "Not Loaded");
+  answer(2);  // "Defense": the chooser lists the defence's files
+  FileListKind = kLoadPlan;
+  PlanSideFilter = 1;
+  BuildFileList();
+  const int row = FindFileListIndex("SCREENSV");
+  ASSERT_GE(row, 0);
+  script({"+0 await 126", "+100 pick 126 1090 " + std::to_string(row), "+100 press 126 1"});
+  PlanScreenHandler(761);
+  EXPECT_EQ(CurrentPlan().loaded, 1);
+  EXPECT_EQ(CurrentPlan().offense, 0);
+  EXPECT_EQ(CurrentPlan().playCount, 6);
+  EXPECT_EQ(textOf(PlanScreen(), kSideStatus), "Defense");
+  EXPECT_EQ(textOf(PlanScreen(), kCountsStatus), "Custom  0 Stock  6 Special  0");
+}
+
+TEST_F(PlanScreenTest, KeysGoToTheScreenOnTopWhileOneLiesOverTheGrid) {
+  quickPlan(1, 2);
+  OpenPlanScreen();
+  SelectedSlot = 5;
+  answer(1);
+  PlanScreenHandler(350);
+  ASSERT_NE(top(), nullptr);
+  CGadget* g = top()->findAnyGadget(OffenceQuickPlanRows[0].number);
+  ASSERT_NE(g, nullptr);
+  SetGadgetText(top(), OffenceQuickPlanRows[0].number, "12", -1, -1, -1);
+  g->Select(1);
+  static_cast<CEditGadget*>(g)->setCursor(2);
+  EditorKeyDown(VK_BACK, 0);
+  EXPECT_EQ(textOf(top(), OffenceQuickPlanRows[0].number), "1");
+  EditorKeyDown(VK_RIGHT, 0);
+  EXPECT_EQ(SelectedSlot, 0) << "the new plan's selection, not moved by the key";
+  QuickPlanScreenHandler(151);
+  EXPECT_EQ(CurrentPlan().loaded, 0) << "Cancel clears the plan made new";
 }
 
 TEST_F(PlanScreenTest, GoldenFrameOfThePlanScreenWithARowsPictures) {

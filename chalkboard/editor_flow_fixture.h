@@ -113,4 +113,31 @@ class EditorFlow : public ::testing::Test {
   fs::path old_;
 };
 
+// What the choice dialog was asked, and its buttons for scripted answers.
+inline std::vector<std::string> asked;
+inline void watchQuestion(const char* text) { asked.push_back(text); }
+inline const char* const kChoiceButton[3] = {"1111", "1112", "1132"};
+
+// The editor started over the handed-off team, every question it asks
+// recorded in asked.
+class EditorQuestions : public EditorFlow {
+ protected:
+  void SetUp() override {
+    EditorFlow::SetUp();
+    handOff();
+    start();
+    asked.clear();
+    MessageDialogWatcher = watchQuestion;
+  }
+  void TearDown() override {
+    MessageDialogWatcher = nullptr;
+    EditorFlow::TearDown();
+  }
+  static void script(std::initializer_list<std::string> lines) {
+    for (const std::string& l : lines) platform::headless::addScriptLine(l);
+  }
+  // Button 1-3 of the next choice dialog.
+  static void answer(int button) { script({std::string("answer dialog 114 = ") + kChoiceButton[button - 1]}); }
+};
+
 }  // namespace editorflow

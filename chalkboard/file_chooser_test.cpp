@@ -28,29 +28,10 @@ namespace fs = std::filesystem;
 using ridgeback::test::readFile;
 using ridgeback::test::writeFile;
 
-// The choice dialog's buttons, first to third.
-const char* const kButton[3] = {"1111", "1112", "1132"};
+using editorflow::asked;
 
-std::vector<std::string> asked;
-void watch(const char* text) { asked.push_back(text); }
-
-class FileChooser : public editorflow::EditorFlow {
+class FileChooser : public editorflow::EditorQuestions {
  protected:
-  void SetUp() override {
-    EditorFlow::SetUp();
-    handOff();
-    start();
-    asked.clear();
-    MessageDialogWatcher = watch;
-  }
-  void TearDown() override {
-    MessageDialogWatcher = nullptr;
-    EditorFlow::TearDown();
-  }
-  static void script(std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) platform::headless::addScriptLine(l);
-  }
-  static void answer(int button) { script({std::string("answer dialog 114 = ") + kButton[button - 1]}); }
   // Where the list of the mode and side shows the name (the data folder's).
   static int rowOf(int16_t mode, int16_t side, const std::string& name) {
     const uint16_t filter = PlanSideFilter;

@@ -29,9 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kButton[3] = {"1111", "1112", "1132"};
-std::vector<std::string> asked;
-void watch(const char* text) { asked.push_back(text); }
+using editorflow::asked;
 
 std::string textOf(CRequester* r, int id) {
   CGadget* g = r ? r->findAnyGadget((int16_t)id) : nullptr;
@@ -50,27 +48,15 @@ int cellX(int s) { return kGridLeft + (s % 4) * kCellWidth + kCellWidth / 2; }
 int cellY(int s) { return kGridTop + (s / 4) * kCellHeight + kCellHeight / 2; }
 LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
-class PlanScreenTest : public editorflow::EditorFlow {
+class PlanScreenTest : public editorflow::EditorQuestions {
  protected:
-  void SetUp() override {
-    EditorFlow::SetUp();
-    handOff();
-    start();
-    asked.clear();
-    MessageDialogWatcher = watch;
-  }
   void TearDown() override {
-    MessageDialogWatcher = nullptr;
     QueryStockMapSetting = 0;
     ClearRequesterStack();
     planScreenOpen = specialScreenOpen = false;
     editorMode = 0;
-    EditorFlow::TearDown();
+    EditorQuestions::TearDown();
   }
-  static void script(std::initializer_list<std::string> lines) {
-    for (const std::string& l : lines) platform::headless::addScriptLine(l);
-  }
-  static void answer(int button) { script({std::string("answer dialog 114 = ") + kButton[button - 1]}); }
   // A plan of the side with n plays from each of the first two categories,
   // nothing unsaved.
   static void quickPlan(int side, int perCategory) {

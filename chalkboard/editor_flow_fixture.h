@@ -138,6 +138,18 @@ class EditorQuestions : public EditorFlow {
   }
   // Button 1-3 of the next choice dialog.
   static void answer(int button) { script({std::string("answer dialog 114 = ") + kChoiceButton[button - 1]}); }
+  // A Quick Plan of n plays from each of the side's first two categories
+  // (side 1 offence).
+  static void quickPlan(int side, int perCategory) {
+    // Nothing unsaved, so that New asks nothing.
+    CurrentPlan().changed = 0;
+    EditorProfile->modified = 0;
+    ASSERT_EQ(NewPlan(side), 1);
+    std::vector<int16_t> counts(side ? kOffenceQuickCategories : kDefenceQuickCategories, 0);
+    counts[0] = counts[1] = (int16_t)perCategory;
+    CreateQuickPlan(side, counts.data(), false);
+    ASSERT_GT(CurrentPlan().playCount, 0);
+  }
 };
 
 }  // namespace editorflow

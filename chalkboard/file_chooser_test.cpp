@@ -50,17 +50,6 @@ class FileChooser : public editorflow::EditorQuestions {
       script({"+0 await 126", "+100 edit 126 1267 " + name, "+100 press 126 1"});
     return OpenFileChooser(mode, side);
   }
-  // A Quick Plan of n plays per category for the side (1 offence).
-  static void quickPlan(int side, int perCategory) {
-    // Nothing unsaved, so that New asks nothing.
-    CurrentPlan().changed = 0;
-    EditorProfile->modified = 0;
-    ASSERT_EQ(NewPlan(side), 1);
-    std::vector<int16_t> counts(side ? kOffenceQuickCategories : kDefenceQuickCategories, 0);
-    counts[0] = counts[1] = (int16_t)perCategory;
-    CreateQuickPlan(side, counts.data(), false);
-    ASSERT_GT(CurrentPlan().playCount, 0);
-  }
   static void freshProfile(int offense) {
     EditorProfile->Reset();
     EditorProfile->loaded = 1;

@@ -57,15 +57,9 @@ class PlanScreenTest : public editorflow::EditorQuestions {
     editorMode = 0;
     EditorQuestions::TearDown();
   }
-  // A plan of the side with n plays from each of the first two categories,
-  // nothing unsaved.
+  // The fixture's Quick Plan, left unchanged.
   static void quickPlan(int side, int perCategory) {
-    CurrentPlan().changed = 0;
-    EditorProfile->modified = 0;
-    ASSERT_EQ(NewPlan(side), 1);
-    std::vector<int16_t> counts(side ? kOffenceQuickCategories : kDefenceQuickCategories, 0);
-    counts[0] = counts[1] = (int16_t)perCategory;
-    CreateQuickPlan(side, counts.data(), false);
+    EditorQuestions::quickPlan(side, perCategory);
     CurrentPlan().changed = 0;
   }
   static CRequester* top() { return TopOfRequesterStack(); }

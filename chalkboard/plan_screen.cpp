@@ -531,6 +531,13 @@ void SpecialScreenHandler(int16_t id) {
 
 // ---- the editor's steps -----------------------------------------------------------------------
 
+void ForgetPlanScreens() {
+  if (planScreenOpen && editorMode == 2) editorMode = 0;
+  planScreen = specialScreen = nullptr;
+  planScreenOpen = specialScreenOpen = false;
+  ForgetQuickPlanScreens();
+}
+
 void InstallPlanScreens() {
   MouseSteps.planEditorHitTest = [](int x, int y, int doubleClick) { return PlanEditorHitTest(x, y, doubleClick, 0); };
   MouseSteps.planEditorRightUp = [](int x, int y) { PlanEditorHitTest(x, y, 0, 1); };

@@ -77,6 +77,11 @@ int DefenceQuickPlanTotal();
 bool DefenceQuickPlanUseCustom();
 int SetDefenceQuickPlanCount(int row, int value);
 
+// A new main screen deletes the screens over it: the plan screens are
+// closed with them.
+void ForgetPlanScreens();
+void ForgetQuickPlanScreens();
+
 // The mouse handlers' steps and the main screen's way in; set when the
 // editor starts.
 void InstallPlanScreens();

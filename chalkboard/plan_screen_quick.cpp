@@ -153,6 +153,8 @@ void handle(QuickScreen& q, int16_t id) {
 
 }  // namespace
 
+void ForgetQuickPlanScreens() { offence.r = defence.r = nullptr; }
+
 void OpenQuickPlanScreen() {
   offence.handler = QuickPlanScreenHandler;
   open(offence);

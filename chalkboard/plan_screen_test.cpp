@@ -444,6 +444,25 @@ TEST_F(PlanScreenTest, KeysGoToTheScreenOnTopWhileOneLiesOverTheGrid) {
   EXPECT_EQ(CurrentPlan().loaded, 0) << "Cancel clears the plan made new";
 }
 
+TEST_F(PlanScreenTest, ANewMainScreenTakesTheOpenPlanScreensWithIt) {
+  quickPlan(1, 2);
+  OpenPlanScreen();
+  answer(1);
+  PlanScreenHandler(350);
+  ASSERT_TRUE(AnyRequesterOpen());
+  BuildMainScreen();
+  EXPECT_FALSE(IsPlanEditorOpen());
+  EXPECT_EQ(editorMode, 0);
+  EXPECT_EQ(PlanScreen(), nullptr);
+  EXPECT_EQ(PlanEditorHitTest(cellX(3), cellY(3), 0, 1), 0);
+  QuickPlanScreenHandler(152);  // from a screen no longer there: nothing
+  EXPECT_EQ(PlanScreenKey(VK_LEFT), 0);
+  // And it opens again over the new main screen.
+  MainScreenHandler(3);
+  EXPECT_TRUE(IsPlanEditorOpen());
+  EXPECT_NE(PlanScreen(), nullptr);
+}
+
 TEST_F(PlanScreenTest, GoldenFrameOfThePlanScreenWithARowsPictures) {
   quickPlan(1, 4);
   OpenPlanScreen();

@@ -6,6 +6,7 @@
 #include "draw_play.h"
 #include "editor.h"
 #include "logic_panel.h"
+#include "plan_screen.h"
 #include "play_files.h"
 #include "frame/screens.h"
 #include "launcher/host.h"
@@ -84,6 +85,7 @@ void BuildMainScreen() {
   UpdateFieldRect();
   // Loading the screen deletes the chain with the screens of before.
   MainRequester = FieldRequester = nullptr;
+  ForgetPlanScreens();
   MainRequester = LoadRequester(kLoadScreen, kMainScreen, nullptr, nullptr, nullptr);
   SetScreenHandlerOn(MainRequester, MainScreenHandler);
   oldStockNoted = false;

@@ -441,7 +441,7 @@ Choices DefenceCall(const SituationBands& b, bool pass, int style) {
 void BuildProfile(CoachingProfile& p, bool offence, bool pass, int style, int half) {
   p.Reset();
   p.side = offence ? 1 : 0;
-  p.fgRange = offence ? (uint8_t)(style == 1 ? 38 : style == 2 ? 32 : 35) : 35;
+  p.fgRange = offence ? (uint8_t)(style == 1 ? 32 : style == 2 ? 28 : 30) : 30;
   p.audibles = 1;
   for (int n = 0; n < kSituations; ++n) {
     SituationBands b;

@@ -320,6 +320,11 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
         c.Add(kCatRandomLong, b.yardsBand >= 2 ? 4 : 2);
         c.Add(kCatRandomShort, 2);
       }
+    } else if (b.fieldZone == 2 && b.yardsBand == 0) {
+      // Fourth and inches between the 35s: now and then a coach goes for it.
+      c.Add(kCatPunt, style == 1 ? 8 : 6);
+      c.Add(kCatGoalLineRun, 2);
+      if (style != 1) c.Add(kCatRunMiddle, 2);
     } else {
       c.Add(kCatPunt, style == 2 && b.fieldZone == 2 ? 9 : 10);
       if (style == 2 && b.fieldZone == 2) c.Add(kCatFakePuntPass, 1);

@@ -222,25 +222,24 @@ void BuildPlan(GamePlanData& plan, bool offence, bool pass, int style, int numbe
       std::memcpy(name, list.data() + (size_t)k * kFileListEntrySize + 1, kStockNameSize);
       std::string s = name;
       s.erase(s.find_last_not_of(' ') + 1);
-      // A coach's plan holds one draw among its middle runs, not one in
-      // every two: called on first and ten or third and one it loses yards.
+      // The coaches call the middle runs on third and one as on first and
+      // ten, where a draw loses yards: a stock plan holds no draw among
+      // them while it has other middle runs.
       if (offence && table[i].stockKind == kStockRunMiddle && gDraws.count(s))
         draws.push_back(name);
       else
         lists[i].push_back(name);
     }
     if (offence && table[i].stockKind == kStockRunMiddle && lists[i].empty()) std::swap(lists[i], draws);
-    have[i] = (int)lists[i].size() + (draws.empty() || table[i].stockKind != kStockRunMiddle ? 0 : 1);
+    have[i] = (int)lists[i].size();
   }
   std::vector<int> take = SharePlays(counts, have, offence ? kOffenceShapes : kDefenceShapes);
   int16_t next = 0;
   for (size_t i = 0; i < counts.size(); ++i) {
-    const bool drawSlot = offence && table[i].stockKind == kStockRunMiddle && !draws.empty();
     const int regular = (int)lists[i].size();
     // Each plan of a set starts at another play of the category.
     for (int k = 0; k < take[i]; ++k) {
-      std::string name = drawSlot && k == take[i] - 1 ? draws[(size_t)(number + style) % draws.size()]
-                                                      : lists[i][(size_t)((k + number + 2 * style) % regular)];
+      std::string name = lists[i][(size_t)((k + number + 2 * style) % regular)];
       StockRef ref;
       map.FindRef(name.c_str(), &ref);
       PlanSlot slot;
@@ -366,7 +365,7 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
   } else {
     c.Add(kCatRandomMedium, 5);
     c.Add(kCatRandomLong, 4);
-    c.Add(kCatRunMiddle, 1);  // the draw
+    c.Add(kCatRunMiddle, 1);  // a run as a change-up
   }
   // Leaning, style and the score.
   int runFirst = b.fieldZone == 0 ? kCatGoalLineRun : (b.yardsBand == 0 ? kCatRunMiddle : kCatRandomRun);

@@ -304,8 +304,9 @@ TEST_F(PlaybookToolTest, TheBackTakingAHandoffRunsClearOfTheQuarterback) {
 // The sneak is for a yard on short yardage and the goal line, and the draw a
 // change-up for passing downs: filed among the middle runs, which the
 // coaches call on every down, they were three of the five and were called
-// on first and ten as often as the iso and the trap, losing yards there.
-// The plans hold the sneak among the goal-line runs and one draw among
+// on first and ten as often as the iso and the trap, losing yards there;
+// one draw among three middle runs still lost yards on third and one.
+// The plans hold the sneak among the goal-line runs and no draw among
 // their middle runs.
 TEST_F(PlaybookToolTest, ThePlansHoldTheSneakAndTheDrawsApart) {
   ToolRun r = RunTool();
@@ -331,7 +332,7 @@ TEST_F(PlaybookToolTest, ThePlansHoldTheSneakAndTheDrawsApart) {
       if (name == "SNEAK") ADD_FAILURE() << "the sneak among the middle runs";
       if (name == "ACEDRAW" || name == "GUNDRAW") ++draws;
     }
-    EXPECT_LE(draws, 1);
+    EXPECT_EQ(draws, 0);
     EXPECT_GE(middle - draws, 2);
   }
 }

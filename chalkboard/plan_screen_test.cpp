@@ -202,6 +202,19 @@ TEST_F(PlanScreenTest, TheArrowsStopAtTheEdgesOfTheGrid) {
     EXPECT_EQ(SelectedSlot, c.after) << c.what;
     EXPECT_EQ(CurrentRow, c.after / 4) << c.what;
   }
+  // The row buttons move the row and select its first slot, within 0-15.
+  const struct {
+    int16_t row;
+    int gadget;
+    int16_t rowAfter, slotAfter;
+  } rows[] = {{0, 356, 0, 2}, {5, 356, 4, 16}, {15, 357, 15, 62}, {5, 357, 6, 24}};
+  for (const auto& c : rows) {
+    SelectedSlot = (int16_t)(c.row * 4 + 2);
+    CurrentRow = c.row;
+    PlanScreenHandler((int16_t)c.gadget);
+    EXPECT_EQ(CurrentRow, c.rowAfter) << c.gadget << " from row " << c.row;
+    EXPECT_EQ(SelectedSlot, c.slotAfter) << c.gadget << " from row " << c.row;
+  }
   // Delete takes the selected slot's play.
   SelectedSlot = 1;
   EditorKeyDown(VK_DELETE, 0);

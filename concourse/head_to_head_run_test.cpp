@@ -30,39 +30,16 @@
 #include "tests/temp_dir.h"
 #include "tests/link/spawn_peer.h"
 #include "testing/game_in.h"
+#include "testing/head_to_head_pair.h"
 
 extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
-using ridgeback::test::RunFolder;
-using ridgeback::test::Script;
-using ridgeback::test::TempDir;
-using ridgeback::test::VoskOptions;
-using ridgeback::test::VoskResult;
+using namespace h2h;
 
-constexpr int kTitle = 428, kMenu = 504, kHeadToHead = 601, kLinkScreen = 562, kConnection = 564, kNetwork = 566,
-              kSetup = 505, kSetupChat = 531, kQuit = 800;
 constexpr char kVersionMessage[] =
     "Pigskin '98: You have a different version of the game than your opponent!  This game will be shut down.";
-
-// A port no one listens on now.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t n = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-  close(fd);
-  return ntohs(a.sin_port);
-}
-
-std::string SetupIni(int port) {
-  return "[MultiPlayer]\nHost=127.0.0.1\nPort=" + std::to_string(port) + "\n";
-}
 
 // The other machine.
 struct Peer {
@@ -253,8 +230,6 @@ TEST(HeadToHeadRun, AGameThatCannotBeOfferedKeepsThePopup) {
 
 namespace {
 
-constexpr int kPanel = 508, kControllers = 614, kPregame = 506, kFirstDivision = 94;
-
 // One copy's folders, modules and settings, ready to start.
 void PrepareCopy(const RunFolder& f, int port) {
   f.copyShippedLeagues();
@@ -262,38 +237,6 @@ void PrepareCopy(const RunFolder& f, int port) {
   fs::copy_file(TETHER, f.file("Tether.so"), fs::copy_options::overwrite_existing);
   f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
   f.write("Setup.ini", SetupIni(port));
-}
-
-pid_t StartCopy(const RunFolder& f, const Script& s) {
-  VoskOptions o = ridgeback::test::scriptedRun(f, s, 240);
-  return ridgeback::test::startVosk(f, o, f.file("errors.txt"));
-}
-
-VoskResult WaitCopy(const RunFolder& f, pid_t pid) { return ridgeback::test::waitVosk(pid, f.file("errors.txt"), 240); }
-
-bool WaitForFile(const RunFolder& f, const std::string& name, int seconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (f.exists(name)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-// Title to the network popup, the network chosen; the popup's picture kept.
-Script ToNetwork(const std::string& who) {
-  Script s;
-  s.await(kTitle).key("SPACE").await(kMenu);
-  s.press(kMenu, 31, 1000).await(kHeadToHead).press(kHeadToHead, 1);
-  s.await(kConnection).press(kConnection, 7).press(kConnection, 1).await(kNetwork).shot(who + "-network.png", 600);
-  return s;
-}
-
-// The local team picked from the first division's list, back to the team
-// view.
-Script& PickTeam(Script& s, int row) {
-  s.press(kPanel, 10, 600).pick(kPanel, kFirstDivision, row, 600).press(kPanel, 11, 600);
-  return s;
 }
 
 // Controllers and pre-game on, Play, and after the game the main menu and
@@ -306,49 +249,6 @@ Script& ThroughToPlay(Script& s, const std::string& who) {
   s.press(kPregame, 6, 300);
   s.await(kMenu, 120000).shot(who + "-menu.png", 1000).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
   return s;
-}
-
-// The frames and messages of both copies kept for a reviewer beside the
-// build's run folder.
-void KeepForReview(const std::string& test, const RunFolder& f, const std::string& who) {
-  fs::path to = fs::path(RIDGEBACK_RUN_DIR).parent_path() / "head_to_head_frames" / test;
-  std::error_code ec;
-  fs::create_directories(to, ec);
-  for (const auto& e : fs::directory_iterator(f.path(), ec))
-    if (e.path().extension() == ".png" || e.path().filename() == "errors.txt")
-      fs::copy_file(e.path(), to / (e.path().extension() == ".png" ? e.path().filename().string()
-                                                                     : who + "-errors.txt"),
-                    fs::copy_options::overwrite_existing, ec);
-}
-
-// Both copies run: the home copy first, the road copy once the home copy
-// shows the network popup; during is called while they run (it may wait
-// for their frames); their frames and messages are kept under name.
-struct PairResult {
-  bool started = false;
-  bool during = true;
-  VoskResult home, road;
-};
-PairResult RunPair(const std::string& name, const RunFolder& home, const Script& a, const RunFolder& road,
-                   const Script& b, const std::function<bool()>& during = {}) {
-  PairResult r;
-  pid_t hp = StartCopy(home, a);
-  r.started = WaitForFile(home, "home-network.png", 120);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  pid_t rp = StartCopy(road, b);
-  if (during) r.during = during();
-  r.home = WaitCopy(home, hp);
-  r.road = WaitCopy(road, rp);
-  KeepForReview(name, home, "home");
-  KeepForReview(name, road, "road");
-  return r;
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -455,17 +355,6 @@ Script JoinedSetup() {
   return s;
 }
 
-Script& QuitFromMenu(Script& s) {
-  s.await(kMenu).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
-  return s;
-}
-
-size_t Count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 }  // namespace
 
 // The other machine has not sent its team: its side reads "Not Set" with
@@ -546,48 +435,6 @@ TEST(HeadToHeadRun, ALostConnectionIsToldAndTheSetupScreenStays) {
 // ---- two copies through linkrelay ----------------------------------------------------
 
 namespace {
-
-// linkrelay between the two copies: the joiner connects to it, it forwards
-// to the creator.
-struct Relay {
-  TempDir dir;
-  pid_t pid = -1;
-  Relay(int listen, int to, std::vector<std::string> faults = {}) {
-    std::vector<std::string> args = {LINKRELAY, std::to_string(listen), "127.0.0.1:" + std::to_string(to)};
-    args.insert(args.end(), faults.begin(), faults.end());
-    pid = linkpeer::SpawnInFolder(dir.path, args);
-  }
-  void Kill() {
-    if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    pid = -1;
-  }
-  ~Relay() { Kill(); }
-};
-
-// Every league file of a copy's folder, by name.
-std::map<std::string, std::string> LeagueFiles(const RunFolder& f) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::directory_iterator(f.path())) {
-    std::string n = e.path().filename().string();
-    if (n.rfind("_DEFAULT.", 0) == 0 || n.rfind("ROSTA97.", 0) == 0) files[n] = Bytes(e.path());
-  }
-  return files;
-}
-
-// The names of the files that went or changed (the program makes its
-// statistics files where there are none).
-std::string ChangedFiles(const std::map<std::string, std::string>& before,
-                         const std::map<std::string, std::string>& after) {
-  std::string changed;
-  for (const auto& [name, bytes] : before) {
-    auto it = after.find(name);
-    if (it == after.end()) changed += name + " went; ";
-    else if (it->second != bytes) changed += name + " changed; ";
-  }
-  return changed;
-}
 
 // Both copies run with the relay between them, cut once each shows the
 // screen shot as "<who>-<screen>.png": each tells the loss, goes back to the

@@ -141,7 +141,8 @@ void WriteTickHash(const GameDriver& g) {
   const char* name = std::getenv(kTickHashVariable);
   if (!name || !*name) return;
   if (std::FILE* f = std::fopen(name, "a")) {
-    std::fprintf(f, "%u %016llx\n", (unsigned)GameTickCounter, (unsigned long long)TickStateHash(g));
+    std::fprintf(f, "%u %016llx %d\n", (unsigned)GameTickCounter, (unsigned long long)TickStateHash(g),
+                 (int)g.situation.quarter);
     std::fclose(f);
   }
 }

@@ -54,7 +54,8 @@ bool RemoteSideHasCalled(int team);
 // tick counter, both clocks and the score.
 uint64_t TickStateHash(const GameDriver& g);
 // With RIDGEBACK_TICK_HASHES naming a file, one line per tick is appended
-// to it: the tick counter and the hash.
+// to it: the tick counter, the hash and the quarter (so that a watcher
+// knows where the game stands).
 void WriteTickHash(const GameDriver& g);
 constexpr const char* kTickHashVariable = "RIDGEBACK_TICK_HASHES";
 

@@ -1,0 +1,216 @@
+// A head-to-head exhibition between two copies of the real program, each
+// in its own working folder with the real front end, action game,
+// statistics module and statistics update: one offers the game from its
+// title screen, the other joins, both set it up and play it coaching only,
+// each person calling his plays by the play-calling key, through half time
+// to the final screen and back to the main menu; and the same game cut by
+// linkrelay in the second quarter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <thread>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/head_to_head_pair.h"
+#include "tests/shipped/shipped_copy.h"
+
+namespace {
+
+using namespace h2h;
+
+constexpr int kHalftime = 631, kFinal = 635, kLeave = 4, kPlay = 6, kControllersOn = 32;
+// The person's key: on the play-calling screen it calls the play the focus
+// is on and makes the team ready; in a question it takes the focused answer.
+constexpr char kEvery[] = "every 1000 key RETURN until requester ";
+// Waits on the other copy's steps, in the program's time: generous, since
+// a loaded machine may hold the other copy back.
+constexpr int kOtherMs = 600000;
+// Each copy's CPU seconds (a whole game takes about a minute of them).
+constexpr int kCopySeconds = 900;
+
+// The game settings file with the play-summary box off: version 6, the
+// option bytes, both sides' choices, the controllers (game.in gives them),
+// the shipped camera defaults and the link options.
+std::string SettingsFile() {
+  std::string b = {6, 0, (char)0xFB, (char)0xFF, (char)0xFF, 1, 0, 0, 0, 8, 1, 0, 8, 1, 0, 0};
+  const std::string camera = Bytes(std::string(RIDGEBACK_DATA_DIR) + "/CAMS.CFG");
+  EXPECT_EQ(camera.size(), 1472u);
+  return b + camera + std::string(1, 1);
+}
+
+// One copy's folder: the shipped leagues and playbook, the real modules,
+// six-minute quarters, the link's address.
+void PrepareCopy(const RunFolder& f, int port) {
+  f.copyShippedLeagues();
+  for (auto& e : fs::directory_iterator(RIDGEBACK_RUN_DIR)) {
+    const std::string n = e.path().filename().string();
+    if (e.is_regular_file() && shipped::IsShippedFile(n) && !f.exists(n)) fs::copy_file(e.path(), f.file(n));
+  }
+  fs::copy(std::string(RIDGEBACK_RUN_DIR) + "/STOCK", f.file("STOCK"), fs::copy_options::recursive);
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Scrimmage.so", "Interlude.so", "Tallyman.so", "Tether.so"});
+  fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"),
+                fs::copy_options::overwrite_existing);
+  f.write("Setup.ini", "[Overall]\nScreen=Window\n[GroundRules]\nQtrLen=6Min\n" + SetupIni(port));
+  f.write("a.cfg", SettingsFile());
+  for (const char* d : {"printout", "webpages/gif", "TAPES/GAME"}) fs::create_directories(f.file(d));
+}
+
+// From the title to the kick-off: the team picked, the controllers and the
+// pre-game screen passed; the first half minute of the game with the key
+// pressed each second and a frame of a play kept.
+Script ToTheGame(bool offers, const std::string& who) {
+  Script s = ToNetwork(who, true);
+  if (offers)
+    s.press(kNetwork, 19, 300);
+  else
+    s.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  s.await(kSetup, kOtherMs).shot(who + "-setup.png", 1500);
+  PickTeam(s, offers ? 1 : 2).press(kSetup, 8, 300);
+  s.await(kControllers, kOtherMs).press(kControllers, kControllersOn, 300);
+  s.await(kPregame, kOtherMs).shot(who + "-pregame.png", 2500).press(kPregame, kPlay, 300);
+  for (int k = 1; k <= 45; ++k) {
+    s.line("+940 keydown RETURN").line("+60 keyup RETURN");
+    if (k % 15 == 0) s.shot(who + "-game" + std::to_string(k) + ".png", 500);
+  }
+  return s;
+}
+
+// Two folders, the joining copy's linked directly or through a relay on
+// a port of its own.
+struct Pair {
+  RunFolder home, road;
+  int port = FreePort();
+  int joinPort;
+  explicit Pair(bool relayed) : joinPort(relayed ? FreePort() : port) {
+    PrepareCopy(home, port);
+    PrepareCopy(road, joinPort);
+  }
+};
+
+// Whether the last line of a copy's per-tick hashes (tick, hash, quarter
+// from 0) is of the quarter or a later one.
+bool InQuarter(const RunFolder& f, int quarter) {
+  std::ifstream in(f.file("ticks.txt"), std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  in.seekg(std::max<std::streamoff>(0, size - 200));
+  std::string line, last;
+  while (std::getline(in, line))
+    if (!line.empty()) last = line;
+  std::istringstream fields(last);
+  unsigned tick = 0;
+  std::string hash;
+  int q = -1;
+  return (fields >> tick >> hash >> q) && q >= quarter;
+}
+
+PairResult Play(Pair& p, const Script& a, const Script& b, const std::string& name,
+                const std::function<bool()>& during = {}) {
+  PairRun run;
+  run.folder = "peer_road_frames";
+  run.seconds = kCopySeconds;
+  run.env = [](const RunFolder& f) { return std::vector<std::string>{"RIDGEBACK_TICK_HASHES=" + f.file("ticks.txt")}; };
+  return RunPair(name, p.home, a, p.road, b, during, run);
+}
+
+}  // namespace
+
+// The whole game: both copies play it alike tick for tick, hand the same
+// game.out to their front ends, and end from the main menu.
+TEST(PeerRunFrontEnd, TwoCopiesPlayAHeadToHeadExhibitionToTheFinalScreenAndBack) {
+  Pair p(false);
+  auto road = [](bool offers, const std::string& who) {
+    Script s = ToTheGame(offers, who);
+    s.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+    s.await(kHalftime, kOtherMs).shot(who + "-halftime.png", 1500).press(kHalftime, kLeave, 500);
+    s.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
+    s.await(kFinal, kOtherMs).shot(who + "-final.png", 1500).press(kFinal, kLeave, 500);
+    s.await(kMenu, kOtherMs).shot(who + "-menu.png", 1000);
+    return QuitFromMenu(s);
+  };
+  PairResult r = Play(p, road(true, "home"), road(false, "road"), "exhibition");
+  ASSERT_TRUE(r.started) << r.home.errors;
+  const VoskResult* results[2] = {&r.home, &r.road};
+  // The copy that leaves its final screen first ends the link on its
+  // return, and the other, when still on its final screen, is told.
+  const std::string left = "message box: Pigskin '98 Multiplayer: The other player has left the game.\n";
+  size_t told = 0;
+  for (const VoskResult* v : results) {
+    EXPECT_EQ(v->status, 0) << v->errors;
+    std::string boxes = v->errors;
+    for (size_t at; (at = boxes.find(left)) != std::string::npos; ++told) boxes.erase(at, left.size());
+    EXPECT_EQ(boxes.find("message box"), std::string::npos) << v->errors;
+  }
+  EXPECT_LE(told, 1u);
+  for (const char* shot : {"halftime", "final", "menu"}) {
+    EXPECT_TRUE(p.home.exists(std::string("home-") + shot + ".png")) << shot;
+    EXPECT_TRUE(p.road.exists(std::string("road-") + shot + ".png")) << shot;
+  }
+  // Tick for tick alike, to the last quarter.
+  const std::string ticks = p.home.read("ticks.txt");
+  EXPECT_FALSE(ticks.empty());
+  EXPECT_TRUE(ticks == p.road.read("ticks.txt")) << "the ticks differ";
+  EXPECT_TRUE(InQuarter(p.home, 3));
+  // The game.out each front end found on its return, which it keeps as
+  // game.bko once it has taken the game in.
+  EXPECT_FALSE(p.home.exists("game.out"));
+  const std::string out = p.home.read("game.bko");
+  EXPECT_GT(out.size(), 8u);
+  EXPECT_EQ(out.compare(0, 4, "GDO:"), 0);
+  EXPECT_TRUE(out == p.road.read("game.bko")) << "the two game.out differ";
+}
+
+// The connection cut by the relay in the second quarter: both copies tell
+// the loss, leave the action game for the main menu and end from it; no
+// league file has changed.
+TEST(PeerRunFrontEnd, ACutInTheSecondQuarterEndsTheGameOnBothSides) {
+  Pair p(true);
+  Relay relay(p.joinPort, p.port);
+  const auto homeLeagues = LeagueFiles(p.home), roadLeagues = LeagueFiles(p.road);
+  ASSERT_FALSE(homeLeagues.empty());
+  auto road = [](bool offers, const std::string& who) {
+    Script s = ToTheGame(offers, who);
+    s.line(std::string("+0 ") + kEvery + std::to_string(kMenu));
+    s.shot(who + "-menu.png", 1000);
+    return QuitFromMenu(s);
+  };
+  bool cutInTheSecond = false;
+  PairResult r = Play(p, road(true, "home"), road(false, "road"), "cut", [&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kCopySeconds);
+    while (std::chrono::steady_clock::now() < end && !(InQuarter(p.home, 1) && InQuarter(p.road, 1)))
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cutInTheSecond = !InQuarter(p.home, 2) && !InQuarter(p.road, 2);
+    relay.Kill();
+    return InQuarter(p.home, 1) && InQuarter(p.road, 1);
+  });
+  ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
+  EXPECT_TRUE(cutInTheSecond);
+  const char lost[] = "The connection to the other player has been lost.";
+  struct Side {
+    const RunFolder& f;
+    const VoskResult& v;
+    const std::map<std::string, std::string>& leagues;
+    const char* who;
+  };
+  for (const Side& s : {Side{p.home, r.home, homeLeagues, "home"}, Side{p.road, r.road, roadLeagues, "road"}}) {
+    SCOPED_TRACE(s.who);
+    EXPECT_EQ(s.v.status, 0) << s.v.errors;
+    EXPECT_NE(s.v.errors.find(lost), std::string::npos) << s.v.errors;
+    EXPECT_TRUE(s.f.exists(std::string(s.who) + "-menu.png"));
+    // A game with the other player's side cannot go on here: the front end
+    // keeps its files under their backup names, not as a suspended game.
+    EXPECT_FALSE(s.f.exists("GAME0000"));
+    EXPECT_FALSE(s.f.exists("game.in"));
+    EXPECT_FALSE(s.f.exists("game.sav"));
+    EXPECT_TRUE(s.f.exists("game.bki"));
+    EXPECT_TRUE(s.f.exists("game.bks")) << "the broken-off game's last save";
+    EXPECT_EQ(ChangedFiles(s.leagues, LeagueFiles(s.f)), "");
+  }
+}

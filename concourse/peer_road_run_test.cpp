@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -116,7 +117,9 @@ PairResult Play(Pair& p, const Script& a, const Script& b, const std::string& na
   PairRun run;
   run.folder = "peer_road_frames";
   run.seconds = kCopySeconds;
-  run.env = [](const RunFolder& f) { return std::vector<std::string>{"RIDGEBACK_TICK_HASHES=" + f.file("ticks.txt")}; };
+  run.env = [](const RunFolder& f) {
+    return std::vector<std::string>{"RIDGEBACK_TICK_HASHES=" + f.file("ticks.txt")};
+  };
   return RunPair(name, p.home, a, p.road, b, during, run);
 }
 
@@ -140,15 +143,37 @@ TEST(PeerRunFrontEnd, TwoCopiesPlayAHeadToHeadExhibitionToTheFinalScreenAndBack)
   const VoskResult* results[2] = {&r.home, &r.road};
   // The copy that leaves its final screen first ends the link on its
   // return, and the other, when still on its final screen, is told.
-  const std::string left = "message box: Pigskin '98 Multiplayer: The other player has left the game.\n";
+  const std::string left = ": The other player has left the game.";
   size_t told = 0;
   for (const VoskResult* v : results) {
     EXPECT_EQ(v->status, 0) << v->errors;
-    std::string boxes = v->errors;
-    for (size_t at; (at = boxes.find(left)) != std::string::npos; ++told) boxes.erase(at, left.size());
-    EXPECT_EQ(boxes.find("message box"), std::string::npos) << v->errors;
+    std::istringstream lines(v->errors);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("message box: ", 0) != 0) continue;
+      const bool isLeft = line.size() > left.size() && line.compare(line.size() - left.size(), left.size(), left) == 0;
+      EXPECT_TRUE(isLeft) << line;
+      told += isLeft;
+    }
   }
   EXPECT_LE(told, 1u);
+  // Each told its transport the final score once, its own team's first,
+  // with the link's seed.
+  struct Score {
+    int own = -1, other = -1, seed = -1;
+  };
+  auto score = [](const std::string& errors) {
+    Score sc;
+    const size_t at = errors.find("tournament result ");
+    if (at != std::string::npos)
+      std::sscanf(errors.c_str() + at, "tournament result %d %d seed %d", &sc.own, &sc.other, &sc.seed);
+    EXPECT_EQ(Count(errors, "tournament result "), 1u) << errors;
+    return sc;
+  };
+  const Score h = score(r.home.errors), w = score(r.road.errors);
+  EXPECT_GE(h.own, 0);
+  EXPECT_EQ(h.own, w.other);
+  EXPECT_EQ(h.other, w.own);
+  EXPECT_EQ(h.seed, w.seed);
   for (const char* shot : {"halftime", "final", "menu"}) {
     EXPECT_TRUE(p.home.exists(std::string("home-") + shot + ".png")) << shot;
     EXPECT_TRUE(p.road.exists(std::string("road-") + shot + ".png")) << shot;

@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "fatigue.h"
 #include "game_result.h"
 #include "headless_services.h"
+#include "lockstep.h"
 #include "plan.h"
 #include "play_end.h"
 #include "io/blockfile.h"
@@ -538,6 +541,38 @@ TEST_F(Driver, ExitModuleLeavesFromAnyDepth) {
   g.frame.PumpMessages();
   MSG m;
   EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
+}
+
+// With the variable set, each tick appends "tick hash quarter": a watcher
+// of a running game reads from it where the game stands.
+TEST_F(Driver, TheTickLineCarriesTheCounterTheHashAndTheQuarter) {
+  ridgeback::test::TempDir dir;
+  const std::string path = dir.file("ticks.txt");
+  ASSERT_EQ(setenv(kTickHashVariable, path.c_str(), 1), 0);
+  GameDriver g(frame, presentation);
+  GameTickCounter = 41;
+  g.situation.quarter = 1;
+  WriteTickHash(g);
+  g.situation.quarter = 3;
+  WriteTickHash(g);
+  unsetenv(kTickHashVariable);
+  WriteTickHash(g);  // without the variable: nothing
+  std::istringstream lines(dir.read("ticks.txt"));
+  std::string line;
+  std::vector<std::string> hashes;
+  for (int quarter : {1, 3}) {
+    ASSERT_TRUE(std::getline(lines, line));
+    unsigned tick = 0;
+    char hash[17] = {};
+    int q = -1;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%u %16s %d", &tick, hash, &q), 3) << line;
+    EXPECT_EQ(tick, 41u);
+    EXPECT_EQ(q, quarter);
+    EXPECT_EQ(std::strlen(hash), 16u);
+    hashes.push_back(hash);
+  }
+  EXPECT_NE(hashes[0], hashes[1]) << "the quarter is in the hash too";
+  EXPECT_FALSE(std::getline(lines, line));
 }
 
 }  // namespace

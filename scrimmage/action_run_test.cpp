@@ -357,6 +357,26 @@ TEST_F(ActionRun, TheModuleExitMessageEndsAWatchedGameWithItsModule) {
   EXPECT_FALSE(f.exists("statistics.log")) << "no statistics module came between";
 }
 
+// A watched game with its sound recorded, stopped by a script that waits
+// for a screen that never comes: the run ends with the wait's status, and
+// the sound let go at the exit mixes nothing into freed storage.
+TEST_F(ActionRun, AStuckRunWithItsSoundRecordedEndsWithTheWaitsStatus) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[0].jersey = 1;
+  RunFolder f;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  VoskOptions o;
+  o.args = {"/S5"};
+  o.script = "20000 await requester 9999 500\n";
+  o.env = {"ASAN_OPTIONS=detect_leaks=0", "RIDGEBACK_SOUND_RECORD=" + f.file("mix.wav")};
+  o.timeoutSeconds = 600;
+  VoskResult r = runVosk(f, o);
+  EXPECT_EQ(r.status, 125) << r.errors;
+  EXPECT_EQ(r.errors.find("AddressSanitizer"), std::string::npos) << r.errors;
+  EXPECT_NE(r.errors.find("requester 9999 was not shown"), std::string::npos) << r.errors;
+}
+
 TEST_F(ActionRun, ADamagedGameAfterAPlayedOneGoesToTheUpdate) {
   handoff::GdiBlock g = GoodGdi();
   g.side[1].inputDevice = 0;

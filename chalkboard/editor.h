@@ -181,10 +181,6 @@ bool LogicPanelActive();
 void SetLogicPanelActive(bool on);
 bool GdiModeHeld();
 void ClearLogicPanelButtons();
-// The main screen's gadgets that later parts of the editor bring to life,
-// shown disabled until then.
-extern const int16_t kGadgetsOfLaterParts[];
-extern const int kGadgetsOfLaterPartsCount;
 
 void PushRequester(CRequester* requester);
 void PopRequester();

@@ -226,9 +226,8 @@ TEST_F(EditorScreen, GoldenFramesOfTheOpenedScreenAndTheFieldAtItsTop) {
 
 TEST_F(EditorScreen, TheButtonsThatWorkNow) {
   RunFirstIdleStep();
-  // The rest come with the profile screens.
-  const std::vector<int> enabled = {2,  3,  5,  6,  13, 14, 15, 16, 17, 18, 19, 20, 38, 39, 40, 41,
-                                    42, 43, 44, 45, 46, 47, 48, 787, 788, 1490, 1491};
+  const std::vector<int> enabled = {2,  3,  4,  5,  6,  13, 14, 15, 16, 17, 18, 19, 20, 38, 39,
+                                    40, 41, 42, 43, 44, 45, 46, 47, 48, 787, 788, 1490, 1491};
   EXPECT_EQ(frontendtest::enabledButtons(MainRequester), enabled);
 }
 

@@ -12,7 +12,9 @@
 #include "plays/stock_library.h"
 #include "file_chooser.h"
 #include "plan_windows.h"
+#include "editor_mouse.h"
 #include "profile_editor.h"
+#include "profile_screen.h"
 #include "profile_views.h"
 
 namespace {
@@ -163,6 +165,7 @@ void hideProfileWindows() {
 }  // namespace
 
 void RefreshSituationViews() {
+  RefreshSituationScreen();
   HWND d = ProfileDialog;
   if (!d) return;
   setSpin(d, kSituationSpin, 1, kSituations, EditBands.number + 1);
@@ -183,6 +186,7 @@ void RefreshSituationViews() {
 }
 
 void RefreshPatViews() {
+  RefreshPatScreen();
   HWND d = PatDialog;
   if (!d) return;
   setSpin(d, kPatNumberSpin, 1, kPatSituations, PatBandsShown.number + 1);
@@ -334,6 +338,7 @@ void InstallProfileEditors() {
   PlaceInPatSlot = placePatFromPlanWindow;
   HideProfileWindows = hideProfileWindows;
   CloseProfileWindows = DestroyProfileWindows;
+  MouseSteps.profileEditorHitTest = ProfileEditorHitTest;
 }
 
 void DestroyProfileWindows() {

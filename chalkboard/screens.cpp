@@ -8,6 +8,7 @@
 #include "logic_panel.h"
 #include "plan_screen.h"
 #include "play_files.h"
+#include "profile_screen.h"
 #include "frame/screens.h"
 #include "launcher/host.h"
 #include "plays/coaching_profile.h"
@@ -26,10 +27,6 @@ CRequester* FieldRequester;
 int16_t lastMainGadget;
 bool oldStockNoted;
 int16_t logicLineWidth;
-
-// The profile screens.
-const int16_t kGadgetsOfLaterParts[] = {4};
-const int kGadgetsOfLaterPartsCount = (int)(sizeof kGadgetsOfLaterParts / sizeof kGadgetsOfLaterParts[0]);
 
 namespace {
 
@@ -98,8 +95,6 @@ void BuildMainScreen() {
   ClearLogicPanelButtons();
   ShowGadget(MainRequester, 21, 0);
   if (CGadget* g = gadget(MainRequester, 778)) logicLineWidth = g->getWidth();
-  // What the later parts of the editor bring is not there yet.
-  for (int i = 0; i < kGadgetsOfLaterPartsCount; ++i) EnableGadget(MainRequester, kGadgetsOfLaterParts[i], 0);
   ShowCurrentSide();
   redrawMain();
   ClearRequesterStack();
@@ -155,6 +150,10 @@ void MainScreenHandler(int16_t id) {
     case 18:
       ShowGadget(MainRequester, 21, 0);
       OpenSavePlayScreenFor(0);
+      break;
+    case 4:
+      ShowGadget(MainRequester, 21, 0);
+      OpenProfileScreen();
       break;
     case 5:
       OpenViewMenu();

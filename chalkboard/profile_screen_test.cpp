@@ -147,6 +147,44 @@ TEST_F(ProfileScreenTest, WithoutAProfileTheSideIsAskedAndCancelGivesUp) {
   EXPECT_FALSE(IsProfileEditorOpen());
 }
 
+TEST_F(ProfileScreenTest, TheRequestersHoldEveryGadgetOfTheirTables) {
+  auto range = [](int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+  };
+  auto join = [](std::vector<std::vector<int>> parts) {
+    std::vector<int> v;
+    for (auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    return v;
+  };
+  const std::vector<std::pair<int, std::vector<int>>> tables = {
+      {kMain, join({range(598, 622), {679, 592, 593, 571, 574, 577, 1169, 1170, 1171, 573, 576, 579},
+                    range(623, 628), {680, 594, 595, 1285, 1286, 596, 597, 580, 557, 558, 559, 581},
+                    range(583, 591), range(534, 543), range(545, 550), {1055, 1056}, range(923, 954), {500}})},
+      {kOffencePaletteScreen, range(2, 28)},
+      {kCopyScreen, range(29, 58)},
+      {kDefencePaletteScreen, range(59, 74)},
+      {kPat, join({{75, 76}, range(78, 96), range(119, 136)})},
+      {kPatCopyScreen, join({range(97, 115), {135, 136, 137}})},
+  };
+  open();
+  for (const auto& [req, ids] : tables)
+    for (int id : ids) EXPECT_NE(gadget(req, id), nullptr) << req << " " << id;
+  // The palettes' buttons carry the names of their categories.
+  for (int i = 0; i < 27; ++i) EXPECT_EQ(text(kOffencePaletteScreen, 2 + i), kOffenceCategoryNames[kOffencePalette[i]]);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(text(kDefencePaletteScreen, 59 + i), kDefenceCategoryNames[kDefencePalette[i]]);
+  // The 4-play view's cells.
+  for (int i = 0; i < 4; ++i) {
+    CGadget* g = gadget(kMain, kFirstFourPlayCell + i);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->getWindowX(), kCellLeft + i * kCellPitch);
+    EXPECT_EQ(g->getWindowY(), kCellTop);
+    EXPECT_EQ(g->getWidth(), kCellWidth);
+    EXPECT_EQ(g->getHeight(), kCellHeight);
+  }
+}
+
 // ---- bands and numbers -------------------------------------------------------------------------
 
 TEST_F(ProfileScreenTest, LongYardsLeaveTheInsideFiveAndTheNumberPicksBands) {

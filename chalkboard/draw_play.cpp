@@ -513,6 +513,9 @@ void DrawMiniPlayMem(Play* play, const RECT* rect, const char* title, int highli
   }
 }
 
+void SmallFontText(const char* s, int x, int y, int colour) { text(s, x, y, colour); }
+int SmallFontWidth(const char* s) { return textWidth(s); }
+
 void DrawMiniBackground(int kind) {
   if (kind == 0) {
     if (!miniField && !miniFieldTried) {

@@ -81,6 +81,10 @@ void DrawMiniPlayMem(Play* play, const RECT* rect, const char* title, int highli
 // The mini field at the mini origin: 0 the standard picture, else the
 // small one (shape 9).
 void DrawMiniBackground(int kind);
+// Text in the editor's small font in a colour (no background), and its
+// width; nothing without the font.
+void SmallFontText(const char* s, int x, int y, int colour);
+int SmallFontWidth(const char* s);
 // Lets the standard picture go (it is loaded on first use).
 void FreeMiniBackground();
 // A stock play by name, a ".PLY" file, a game plan slot (its 4-byte kind

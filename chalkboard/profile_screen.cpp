@@ -5,6 +5,7 @@
 // the copy requesters 1962 and 1965.
 #include "profile_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,27 +166,10 @@ std::string slotName(const PlanSlot& s) {
   return cut ? cut + 1 : name;
 }
 
-void smallText(const char* s, int x, int y, int colour) {
-  if (!SmallFont || !s) return;
-  vm_fontselect(SmallFont);
-  const int saved = vm_fgcolor, savedMode = vm_mode;
-  vm_fgcolor = colour;
-  vm_mode |= 1;
-  vm_str(s, x, y);
-  vm_fgcolor = saved;
-  vm_mode = savedMode;
-}
-
-int smallWidth(const char* s) {
-  if (!SmallFont || !s) return 0;
-  vm_fontselect(SmallFont);
-  return vm_str_width(s);
-}
-
 void captionText(const char* s, int x, int y, int colour) {
-  const int left = x + (kCellWidth - smallWidth(s)) / 2;
-  smallText(s, left < x ? x : left, y + 1, 0);
-  smallText(s, left < x ? x : left, y, colour);
+  const int left = std::max(x, x + (kCellWidth - SmallFontWidth(s)) / 2);
+  SmallFontText(s, left, y + 1, 0);
+  SmallFontText(s, left, y, colour);
 }
 
 void drawCell(int cell, int x, int y) {
@@ -202,7 +186,7 @@ void drawCell(int cell, int x, int y) {
   const RECT area{x - 2, y, x + 122, y + 124};
   SetMiniArea(&area, 1);
   DrawMiniBackground(0);
-  const int captionY = y + kCellHeight - 11 - 8;
+  const int captionY = y + kCellHeight - 11;
   if (EditorPlan->IsSlotFilled((int16_t)slot)) {
     char folder[kStartFolderChars + 1] = {0};
     int drive = 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "editor_flow_fixture.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using editorflow::EditorFlow;
+namespace fs = std::filesystem;
 
 constexpr int kMain = kProfileScreen, kPat = kPatScreen;
 
@@ -101,6 +103,25 @@ class ProfileScreenTest : public EditorFlow {
     ret.Handle();
   }
   static void answerOk() { platform::headless::addScriptLine("answer dialog 114 = 1111"); }
+  // The team's own stock map, which makes the profile read-only; the notes
+  // it shows are counted.
+  void useTeamMap() {
+    const auto refs = CurrentStockMap().refs;
+    ASSERT_EQ(WriteStockMapFile("TEAM.MAP", refs, 1), 1);
+    ReplaceStockMap("TEAM.MAP");
+    ASSERT_FALSE(UsingStandardStockMap());
+    oldQuery_ = QueryStockMapSetting;
+    QueryStockMapSetting = 0;
+    notes = 0;
+    SetStockNoteBox([](const char*, const char*) { ++notes; });
+  }
+  void standardMapAgain() {
+    SetStockNoteBox(nullptr);
+    QueryStockMapSetting = oldQuery_;
+    ReplaceStockMap("STOCK98.MAP");
+  }
+  static inline int notes = 0;
+  int oldQuery_ = 0;
 };
 
 // ---- opening --------------------------------------------------------------------------------
@@ -294,15 +315,7 @@ TEST_F(ProfileScreenTest, TheRangeMovesTheZoneLabelsAndStopsAtItsEnds) {
 
 TEST_F(ProfileScreenTest, AReadOnlyProfileKeepsItsWeightsRangeAndClock) {
   open();
-  const auto refs = CurrentStockMap().refs;
-  ASSERT_EQ(WriteStockMapFile("TEAM.MAP", refs, 1), 1);
-  ReplaceStockMap("TEAM.MAP");
-  ASSERT_FALSE(UsingStandardStockMap());
-  const int oldQuery = QueryStockMapSetting;
-  QueryStockMapSetting = 0;
-  static int notes;
-  notes = 0;
-  SetStockNoteBox([](const char*, const char*) { ++notes; });
+  useTeamMap();
   EditorProfile->modified = 0;
   for (int id : {kFirstWeightUp, kRangeUp, kStopClockCheck, kAudiblesCheck, kCopyCommand}) click(kMain, id);
   EXPECT_EQ(notes, 5);
@@ -311,9 +324,7 @@ TEST_F(ProfileScreenTest, AReadOnlyProfileKeepsItsWeightsRangeAndClock) {
   EXPECT_EQ(EditorProfile->fgRange, 35);
   EXPECT_FALSE(on(kMain, kStopClockCheck));
   EXPECT_FALSE(shown(kCopyScreen));
-  SetStockNoteBox(nullptr);
-  QueryStockMapSetting = oldQuery;
-  ReplaceStockMap("STOCK98.MAP");
+  standardMapAgain();
 }
 
 // ---- the plan views -----------------------------------------------------------------------------
@@ -542,6 +553,59 @@ TEST_F(ProfileScreenTest, TheSubstitutionButtonRunsTheDialog) {
   EXPECT_EQ(EditorProfile->subPairs[3].outPercent, 90);
   EXPECT_EQ(EditorProfile->subPairs[3].inPercent, 90);
   EXPECT_TRUE(IsProfileEditorOpen());
+}
+
+// ---- the commands ---------------------------------------------------------------------------------------
+
+TEST_F(ProfileScreenTest, LoadAsksTheSideAndRefreshesTheScreen) {
+  CoachingProfile other;
+  other.loaded = 1;
+  other.side = 0;
+  other.fgRange = 42;
+  ASSERT_EQ(WriteProfileFile("DEFPRO.prf", other, nullptr), 1);
+  open();
+  type(kMain, kNumberEntry, "100");
+  // "Select a side": Defense; the chooser lists the defence file.
+  for (const char* l : {"answer dialog 114 = 1112", "+0 await 126", "+10 pick 126 1090 0", "+10 press 126 1"})
+    platform::headless::addScriptLine(l);
+  click(kMain, kLoadCommand);
+  EXPECT_EQ(EditorProfile->fileName, "DEFPRO");
+  EXPECT_FALSE(EditorProfile->IsOffense());
+  EXPECT_EQ(text(kMain, kProfileNameText), "DEFPRO");
+  EXPECT_EQ(text(kMain, kSideText), "Defense");
+  EXPECT_EQ(text(kMain, kRangeEntry), "42");
+  EXPECT_EQ(text(kMain, kZoneOneText), "DEF 5-42");
+  EXPECT_EQ(text(kMain, kNumberEntry), "1") << "situation 1 again";
+  EXPECT_TRUE(shown(kDefencePaletteScreen));
+  EXPECT_FALSE(shown(kOffencePaletteScreen));
+}
+
+TEST_F(ProfileScreenTest, GeneralizeTurnsSlotsIntoCategories) {
+  plan({{0, "ISTICK"}});
+  open();
+  ASSERT_TRUE(SetProfileDisplayMode(2));
+  click(kMain, kFirstGridCell);
+  ASSERT_EQ(EditorProfile->Situation(0)[0], kSlotChoice + 0);
+  EditorProfile->modified = 0;
+  click(kMain, kGeneralizeCommand);
+  EXPECT_LT(EditorProfile->Situation(0)[0], kSlotChoice);
+  EXPECT_EQ(text(kMain, kFirstPlayGadget), CategoryName(EditorProfile->Situation(0)[0]));
+  EXPECT_FALSE(gadget(kMain, kUndoCommand)->isVisible()) << "a new undo copy";
+}
+
+TEST_F(ProfileScreenTest, SaveOnlyWithTheStandardStockMap) {
+  open();
+  useTeamMap();
+  click(kMain, kSaveCommand);
+  EXPECT_EQ(notes, 1);
+  EXPECT_FALSE(fs::exists("TESTPRO.prf"));
+  standardMapAgain();
+  // With it the chooser saves, and the names follow.
+  for (const char* l : {"+0 await 126", "+300 edit 126 1267 SAVEDSCR", "+100 press 126 1"})
+    platform::headless::addScriptLine(l);
+  click(kMain, kSaveCommand);
+  EXPECT_TRUE(fs::exists("SAVEDSCR.prf"));
+  EXPECT_EQ(text(kMain, kProfileNameText), "SAVEDSCR");
 }
 
 // ---- the 4-play view's drawing ------------------------------------------------------------------------

@@ -586,6 +586,15 @@ void CloseProfileScreen() {
   InvalidateRect(hwndApp, nullptr, FALSE);
 }
 
+void ForgetProfileScreen() {
+  if (!ProfileScreenOpen) return;
+  for (CRequester*& r : parts) r = nullptr;
+  ProfileScreenOpen = false;
+  PatEditorActive = false;
+  EditDirty = 0;
+  SetProfileUndoControl(nullptr);
+}
+
 void ProfileScreenHandler(int16_t id) {
   if (!ProfileScreenOpen) return;
   for (int g = 0; g < 5; ++g)

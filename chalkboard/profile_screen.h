@@ -59,6 +59,9 @@ void PatScreenHandler(int16_t id);
 void PatCopyScreenHandler(int16_t id);
 // Close: the PAT editor when it is up, else the screen.
 void CloseProfileScreen();
+// A new main screen deletes the screens over it: the profile screen is
+// closed with them.
+void ForgetProfileScreen();
 // The screen's requester of that number while the screen is open.
 CRequester* ProfileScreenPart(int number);
 // Sets the display mode (a plan is needed for 1-3): false when refused.

@@ -167,7 +167,7 @@ std::string slotName(const PlanSlot& s) {
 }
 
 void captionText(const char* s, int x, int y, int colour) {
-  const int left = std::max(x, x + (kCellWidth - SmallFontWidth(s)) / 2);
+  const int left = std::max(x, x + (kFourPlayWidth - SmallFontWidth(s)) / 2);
   SmallFontText(s, left, y + 1, 0);
   SmallFontText(s, left, y, colour);
 }
@@ -176,7 +176,7 @@ void drawCell(int cell, int x, int y) {
   const int savedFill = vm_fill, savedColour = vm_fcolor, savedLine = vm_lcolor;
   vm_fill = 1;
   vm_fcolor = vm_lcolor = 0;
-  vm_rect(x, y, kCellWidth, kCellHeight);
+  vm_rect(x, y, kFourPlayWidth, kFourPlayHeight);
   vm_fcolor = savedColour;
   vm_lcolor = savedLine;
   vm_fill = savedFill;
@@ -186,7 +186,7 @@ void drawCell(int cell, int x, int y) {
   const RECT area{x - 2, y, x + 122, y + 124};
   SetMiniArea(&area, 1);
   DrawMiniBackground(0);
-  const int captionY = y + kCellHeight - 11;
+  const int captionY = y + kFourPlayHeight - 11;
   if (EditorPlan->IsSlotFilled((int16_t)slot)) {
     char folder[kStartFolderChars + 1] = {0};
     int drive = 0;
@@ -519,9 +519,9 @@ void DrawFourPlayView() {
 
 bool ClickFourPlayView(int x, int y) {
   if (!ProfileScreenOpen || ProfileDisplayMode != 1 || copyUp()) return false;
-  if (y < kCellTop || y >= kCellTop + kCellHeight || x < kCellLeft) return false;
-  const int cell = (x - kCellLeft) / kCellPitch;
-  if (cell > 3 || x - kCellLeft - cell * kCellPitch >= kCellWidth) return false;
+  if (y < kFourPlayTop || y >= kFourPlayTop + kFourPlayHeight || x < kFourPlayLeft) return false;
+  const int cell = (x - kFourPlayLeft) / kFourPlayPitch;
+  if (cell > 3 || x - kFourPlayLeft - cell * kFourPlayPitch >= kFourPlayWidth) return false;
   PlacePlayInProfileSlot(FourPlayPage * 4 + cell, PlaySource::PlanSlot);
   return true;
 }

@@ -28,7 +28,7 @@ constexpr int kLoadCommand = 581, kGeneralizeCommand = 583, kSaveCommand = 584, 
 constexpr int kFirstGridSlots = 1055, kLastGridSlots = 1056, kFirstGridCell = 923, kGridFrame = 500;
 constexpr int kFirstFourPlayCell = 1301;  // 1301-1304, drawn by the view
 // The 4-play view's cells: 120 x 153 from (28, 58), 128 apart.
-constexpr int kCellLeft = 28, kCellTop = 58, kCellWidth = 120, kCellHeight = 153, kCellPitch = 128;
+constexpr int kFourPlayLeft = 28, kFourPlayTop = 58, kFourPlayWidth = 120, kFourPlayHeight = 153, kFourPlayPitch = 128;
 
 // Requester 1964's gadgets.
 constexpr int kPatPrevious = 75, kPatNext = 76, kFirstPatSpreadGadget = 78, kFirstPatMinutesGadget = 93,

@@ -199,11 +199,29 @@ TEST_F(ProfileScreenTest, TheRequestersHoldEveryGadgetOfTheirTables) {
   for (int i = 0; i < 4; ++i) {
     CGadget* g = gadget(kMain, kFirstFourPlayCell + i);
     ASSERT_NE(g, nullptr);
-    EXPECT_EQ(g->getWindowX(), kCellLeft + i * kCellPitch);
-    EXPECT_EQ(g->getWindowY(), kCellTop);
-    EXPECT_EQ(g->getWidth(), kCellWidth);
-    EXPECT_EQ(g->getHeight(), kCellHeight);
+    EXPECT_EQ(g->getWindowX(), kFourPlayLeft + i * kFourPlayPitch);
+    EXPECT_EQ(g->getWindowY(), kFourPlayTop);
+    EXPECT_EQ(g->getWidth(), kFourPlayWidth);
+    EXPECT_EQ(g->getHeight(), kFourPlayHeight);
   }
+}
+
+TEST_F(ProfileScreenTest, ANewMainScreenTakesTheOpenProfileScreenWithIt) {
+  open();
+  click(kMain, kPatCommand);
+  ASSERT_TRUE(AnyRequesterOpen());
+  BuildMainScreen();
+  EXPECT_FALSE(IsProfileEditorOpen());
+  EXPECT_FALSE(PatEditorActive);
+  EXPECT_EQ(ProfileScreenPart(kMain), nullptr);
+  EXPECT_FALSE(ClickFourPlayView(kFourPlayLeft + 5, kFourPlayTop + 5));
+  ProfileScreenHandler(kNextSituation);  // from a screen no longer there: nothing
+  PatScreenHandler(kPatNext);
+  CopyScreenHandler(57);
+  // And it opens again over the new main screen.
+  MainScreenHandler(4);
+  EXPECT_TRUE(IsProfileEditorOpen());
+  EXPECT_NE(ProfileScreenPart(kMain), nullptr);
 }
 
 // ---- bands and numbers -------------------------------------------------------------------------
@@ -342,11 +360,11 @@ TEST_F(ProfileScreenTest, TheFourPlayViewPlacesTheSlotOfItsPageAndCell) {
     bool taken;
     int play;
   } cases[] = {
-      {"cell 2 of page 1", 0, kCellLeft + kCellPitch + 60, kCellTop + 70, true, kSlotChoice + 1},
-      {"between two cells", 0, kCellLeft + kCellWidth + 3, kCellTop + 70, false, kSlotChoice + 1},
-      {"below the cells", 0, kCellLeft + 10, kCellTop + kCellHeight, false, kSlotChoice + 1},
-      {"cell 2 of page 2", 1, kCellLeft + kCellPitch + 1, kCellTop, true, kSlotChoice + 5},
-      {"an empty slot takes nothing", 1, kCellLeft + 5, kCellTop + 5, true, kSlotChoice + 5},
+      {"cell 2 of page 1", 0, kFourPlayLeft + kFourPlayPitch + 60, kFourPlayTop + 70, true, kSlotChoice + 1},
+      {"between two cells", 0, kFourPlayLeft + kFourPlayWidth + 3, kFourPlayTop + 70, false, kSlotChoice + 1},
+      {"below the cells", 0, kFourPlayLeft + 10, kFourPlayTop + kFourPlayHeight, false, kSlotChoice + 1},
+      {"cell 2 of page 2", 1, kFourPlayLeft + kFourPlayPitch + 1, kFourPlayTop, true, kSlotChoice + 5},
+      {"an empty slot takes nothing", 1, kFourPlayLeft + 5, kFourPlayTop + 5, true, kSlotChoice + 5},
   };
   for (const Case& c : cases) {
     click(kMain, c.page == 0 ? 534 : 535);
@@ -359,15 +377,15 @@ TEST_F(ProfileScreenTest, TheFourPlayViewPlacesTheSlotOfItsPageAndCell) {
   click(kMain, 534);
   SelectPlayField(1);
   ASSERT_NE(MouseSteps.profileEditorHitTest, nullptr);
-  EXPECT_EQ(MouseSteps.profileEditorHitTest(kCellLeft + 5, kCellTop + 5, 0), 1);
+  EXPECT_EQ(MouseSteps.profileEditorHitTest(kFourPlayLeft + 5, kFourPlayTop + 5, 0), 1);
   EXPECT_EQ(EditorProfile->Situation(0)[2], kSlotChoice + 0);
   // Another mode, or a copy requester up, leaves the view's clicks alone.
   ASSERT_TRUE(SetProfileDisplayMode(2));
-  EXPECT_FALSE(ClickFourPlayView(kCellLeft + 5, kCellTop + 5));
+  EXPECT_FALSE(ClickFourPlayView(kFourPlayLeft + 5, kFourPlayTop + 5));
   ASSERT_TRUE(SetProfileDisplayMode(1));
   click(kMain, kCopyCommand);
   ASSERT_TRUE(shown(kCopyScreen));
-  EXPECT_FALSE(ClickFourPlayView(kCellLeft + 5, kCellTop + 5));
+  EXPECT_FALSE(ClickFourPlayView(kFourPlayLeft + 5, kFourPlayTop + 5));
 }
 
 TEST_F(ProfileScreenTest, TheGridShowsLabelsAndNamesAndPlacesItsSlot) {
@@ -620,9 +638,9 @@ TEST_F(ProfileScreenTest, TheFourPlayViewDrawsTheDiagramsOfItsPage) {
   // missing play's colour 255.
   auto count = [](int cell, int colour) {
     int n = 0;
-    const int left = kCellLeft + cell * kCellPitch;
-    for (int y = kCellTop; y < kCellTop + kCellHeight; ++y)
-      for (int x = left; x < left + kCellWidth; ++x) n += vm_dstptr[y * 640 + x] == colour;
+    const int left = kFourPlayLeft + cell * kFourPlayPitch;
+    for (int y = kFourPlayTop; y < kFourPlayTop + kFourPlayHeight; ++y)
+      for (int x = left; x < left + kFourPlayWidth; ++x) n += vm_dstptr[y * 640 + x] == colour;
     return n;
   };
   constexpr int kTurf = 131;

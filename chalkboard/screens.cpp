@@ -83,6 +83,7 @@ void BuildMainScreen() {
   // Loading the screen deletes the chain with the screens of before.
   MainRequester = FieldRequester = nullptr;
   ForgetPlanScreens();
+  ForgetProfileScreen();
   MainRequester = LoadRequester(kLoadScreen, kMainScreen, nullptr, nullptr, nullptr);
   SetScreenHandlerOn(MainRequester, MainScreenHandler);
   oldStockNoted = false;

@@ -207,6 +207,10 @@ void takeBackExhibition() {
   CurrentGame->SetQtrLength((int16_t)CurrentSetup->GetQtrLength());
   for (int side = 0; side < 2; ++side)
     if (Team* t = CurrentGame->GetTeam(side)) CurrentGame->SetPlans(side, t->GetPlans());
+  // The game record made for the front end's return has no game type yet:
+  // handed on so, the action game would leave the game at its first key.
+  // The type the set-up gave it before the trip.
+  if (CurrentGame->GetGameSim() < 0) CurrentGame->SetGameSim(SetupKind == kSetupDemonstration ? 3 : 1);
 }
 
 // The game is played at the home team's city.

@@ -2,6 +2,7 @@
 // title screen as a user gets there: the run folder and the way in.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -32,6 +33,18 @@ struct FrontEndRun {
   }
   void run(const Script& script) { result = runVosk(folder, ridgeback::test::scriptedRun(folder, script, 240)); }
 };
+
+// Keeps a run's frames for a person to look at, in the folder that
+// RIDGEBACK_EDITOR_ARTEFACTS names.
+inline void keepFrames(const RunFolder& f) {
+  const char* keep = std::getenv("RIDGEBACK_EDITOR_ARTEFACTS");
+  if (!keep) return;
+  std::filesystem::create_directories(keep);
+  for (auto& e : std::filesystem::directory_iterator(f.path()))
+    if (e.path().extension() == ".png")
+      std::filesystem::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
+                                 std::filesystem::copy_options::overwrite_existing);
+}
 
 // From the title through the exhibition set-up to the pre-game screen's
 // plans popup, whose play editor button leaves with exit code 5.

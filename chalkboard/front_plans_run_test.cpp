@@ -29,16 +29,6 @@ void menu(Script& s, int command) {
   s.line("+0 move 30 1").line("+300 menu " + std::to_string(command)).line("+500 move 560 440");
 }
 
-void keepFrames(const RunFolder& f) {
-  const char* keep = std::getenv("RIDGEBACK_EDITOR_ARTEFACTS");
-  if (!keep) return;
-  fs::create_directories(keep);
-  for (auto& e : fs::directory_iterator(f.path()))
-    if (e.path().extension() == ".png")
-      fs::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
-                    fs::copy_options::overwrite_existing);
-}
-
 // The chooser's "Save..." of the plan or profile now loaded.
 void saveAs(Script& s, int command, const std::string& name, const std::string& shotName) {
   menu(s, command);

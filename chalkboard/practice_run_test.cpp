@@ -13,6 +13,7 @@
 #include "plays/play_format.h"
 #include "plays/stock_library.h"
 #include "shipped_copy.h"
+#include "editor_run_util.h"
 #include "tests/run_vosk.h"
 
 namespace {
@@ -23,6 +24,7 @@ using ridgeback::test::runVosk;
 using ridgeback::test::Script;
 using ridgeback::test::VoskOptions;
 using ridgeback::test::VoskResult;
+using editorrun::keepFrames;
 
 constexpr int kMain = 1900, kReturn = 19;
 constexpr const char* kYes = "1111";
@@ -87,17 +89,6 @@ struct PracticeRun {
   // pe.cfg as the editor left it: the view words and the plays' paths.
   std::string config() const { return folder.read("pe.cfg"); }
 };
-
-// Keeps a run's frames for a person to look at when asked to.
-void keepFrames(const RunFolder& f) {
-  const char* keep = std::getenv("RIDGEBACK_EDITOR_ARTEFACTS");
-  if (!keep) return;
-  fs::create_directories(keep);
-  for (auto& e : fs::directory_iterator(f.path()))
-    if (e.path().extension() == ".png")
-      fs::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
-                    fs::copy_options::overwrite_existing);
-}
 
 uint16_t word(const std::string& b, size_t at) { return (uint16_t)((uint8_t)b[at] | (uint8_t)b[at + 1] << 8); }
 

@@ -15,6 +15,7 @@
 #include "plays/route_library.h"
 #include "plays/wizard_library.h"
 #include "shipped_copy.h"
+#include "editor_run_util.h"
 #include "tests/run_vosk.h"
 #include "wizard.h"
 
@@ -26,6 +27,7 @@ using ridgeback::test::runVosk;
 using ridgeback::test::Script;
 using ridgeback::test::VoskOptions;
 using ridgeback::test::VoskResult;
+using editorrun::keepFrames;
 
 constexpr int kMain = 1900, kReturn = 19;
 constexpr const char* kYes = "1111";
@@ -60,16 +62,6 @@ struct WizardRun {
     result = runVosk(folder, o);
   }
 };
-
-void keepFrames(const RunFolder& f) {
-  const char* keep = std::getenv("RIDGEBACK_EDITOR_ARTEFACTS");
-  if (!keep) return;
-  fs::create_directories(keep);
-  for (auto& e : fs::directory_iterator(f.path()))
-    if (e.path().extension() == ".png")
-      fs::copy_file(e.path(), std::string(keep) + "/" + e.path().filename().string(),
-                    fs::copy_options::overwrite_existing);
-}
 
 std::string click(POINT onPage) {
   return "+100 click " + std::to_string(kPageOrigin.x + onPage.x) + " " + std::to_string(kPageOrigin.y + onPage.y);

@@ -482,11 +482,11 @@ TEST(LeagueGameRun, StatisticsAskedForDuringAWatchedLeagueGame) {
   s.await(kWeekScreen).await(kWeekTable);
   s.press(kWeekTable, kFirstPlayBox, 800).press(kWeekTable, kWeekPlay, 500);
   s.await(kPregame).press(kPregame, kPregamePlay, 1500);
-  // Into the third play call, where the teams huddle for some seconds: keys
-  // that come between the plays are read and dropped there. The seeded run
-  // repeats its times.
-  s.key("F2", 110000).key("Y", 2000);
-  s.await(kHalftime, 120000).shot("view.png", 1500);
+  // A minute into the game, F2 and Y in turn until the statistics come: keys
+  // that come between the plays are read and dropped, so the first F2 that
+  // reaches a play call or a play asks, and the Y after it answers.
+  s.line("+60000 every 1500 key F2,Y until requester " + std::to_string(kHalftime));
+  s.shot("view.png", 1500);
   // It leaves by itself; the game goes on to half time.
   s.shot("resumed.png", 40000);
   s.await(kHalftime, kGameMs).shot("halftime.png", 1500);

@@ -173,6 +173,46 @@ TEST(HeadlessScript, EveryPressesItsKeyUntilTheRequesterIsShown) {
   DestroyWindow(w);
 }
 
+// The keys pressed, in order, for "every" with several keys.
+std::vector<WPARAM> keysDown;
+int keysHeld = 0;
+LRESULT KeepKeyOrder(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN) {
+    keysDown.push_back(wp);
+    ++keysHeld;
+  }
+  if (msg == WM_KEYUP) --keysHeld;
+  return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+TEST(HeadlessScript, EveryWithSeveralKeysPressesThemInTurn) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = KeepKeyOrder;
+  wc.lpszClassName = "EveryInTurn";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "EveryInTurn", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetFocus(w);
+  pump(10);
+  keysDown.clear();
+  keysHeld = 0;
+  show({});
+  uint64_t now = platform::headless::nowMillis();
+  platform::headless::addScriptLine(std::to_string(now + 10) + " every 300 key F2,Y,P until requester 631");
+  pump(2000);
+  ASSERT_GE(keysDown.size(), 6u);
+  const WPARAM turn[3] = {VK_F2, 'Y', 'P'};
+  for (size_t i = 0; i < keysDown.size(); ++i) EXPECT_EQ(keysDown[i], turn[i % 3]) << "press " << i;
+  show({631});
+  pump(300);
+  const size_t presses = keysDown.size();
+  EXPECT_EQ(keysHeld, 0) << "every key let go";
+  pump(1000);
+  EXPECT_EQ(keysDown.size(), presses) << "no press after the requester came";
+  show({});
+  DestroyWindow(w);
+}
+
 TEST(HeadlessScript, PressClicksTheCentreTheLocatorGives) {
   window();
   pump(10);

@@ -27,12 +27,13 @@
 //           type R G TEXT          with R a shown requester (two numbers
 //                                  first): clicks into its edit gadget G,
 //                                  then types TEXT
-//           every MS key VK until requester R
+//           every MS key VK[,VK...] until requester R
 //                                  holds the lines after it (as await
 //                                  does, without a time limit) and
 //                                  meanwhile holds key VK down for 50 ms
 //                                  every MS ms of virtual time, until
-//                                  requester R is shown
+//                                  requester R is shown; with several
+//                                  keys each press takes the next in turn
 //     A wait that lasts longer than MS ms of virtual time (default 60000)
 //     fails the run: exit status 125.
 //   answer CAPTION = BUTTON        answers the next message box of that
@@ -496,29 +497,36 @@ class Headless : public Backend {
     lastTime_ += late;
   }
 
-  // "every MS key VK until requester R" at the front: a press when its time
-  // has come, the release 50 ms after; over once requester R is shown.
+  // "every MS key VK[,VK...] until requester R" at the front: a press when
+  // its time has come (the keys in turn), the release 50 ms after; over
+  // once requester R is shown.
   bool everyOver() {
     const Event& e = events_.front();
     auto word = [&](size_t i, const char* w) { return i < e.args.size() && strcasecmp(e.args[i].c_str(), w) == 0; };
     const bool formed = e.args.size() >= 6 && word(1, "key") && word(3, "until") && word(4, "requester");
     const uint64_t period = formed ? std::strtoull(e.args[0].c_str(), nullptr, 10) * 1000 : 0;
-    const int vk = formed ? vkFromName(e.args[2]) : 0;
+    std::vector<int> keys;
+    if (formed) {
+      std::stringstream names(e.args[2]);
+      std::string name;
+      while (std::getline(names, name, ',')) keys.push_back(vkFromName(name));
+    }
+    const bool keysNamed = !keys.empty() && std::find(keys.begin(), keys.end(), 0) == keys.end();
     const int r = formed ? (int)std::strtol(e.args[5].c_str(), nullptr, 10) : 0;
-    if (!period || !vk || r <= 0) {
-      std::fprintf(stderr, "headless: script: every needs MS key VK until requester R: %s\n", e.rest.c_str());
+    if (!period || !keysNamed || r <= 0) {
+      std::fprintf(stderr, "headless: script: every needs MS key VK[,VK...] until requester R: %s\n", e.rest.c_str());
       std::fflush(stderr);
       std::exit(kWaitFailed);
     }
     HWND top = inputWindow();
     HWND w = top ? rootOf(top) : nullptr;
     if (everyHeld_ && now_ >= everyUp_) {
-      postKey(w, false, vk, 0, false, false);
+      postKey(w, false, everyVk_, 0, false, false);
       everyHeld_ = false;
     }
     const std::vector<int>& shown = shownRequesters();
     if (std::find(shown.begin(), shown.end(), r) != shown.end()) {
-      if (everyHeld_) postKey(w, false, vk, 0, false, false);
+      if (everyHeld_) postKey(w, false, everyVk_, 0, false, false);
       everyHeld_ = everyStarted_ = false;
       releaseHeldLine(e);
       return true;
@@ -526,9 +534,11 @@ class Headless : public Backend {
     if (!everyStarted_) {
       everyStarted_ = waiting_ = true;
       everyNext_ = now_;
+      everyPresses_ = 0;
     }
     if (!everyHeld_ && now_ >= everyNext_) {
-      postKey(w, true, vk, 0, false, false);
+      everyVk_ = keys[everyPresses_++ % keys.size()];
+      postKey(w, true, everyVk_, 0, false, false);
       everyHeld_ = true;
       everyUp_ = now_ + 50000;
       everyNext_ = std::max(everyNext_ + period, now_ + 50000);
@@ -1154,6 +1164,8 @@ class Headless : public Backend {
   // and when the next press is due (virtual us).
   bool everyStarted_ = false, everyHeld_ = false;
   uint64_t everyUp_ = 0, everyNext_ = 0;
+  int everyVk_ = 0;          // the key pressed last
+  size_t everyPresses_ = 0;  // presses so far: the next key in turn
   uint64_t waitStart_ = 0;
   static constexpr int64_t kFreeSpaceReal = -1, kFreeSpaceFails = -2;
   int64_t freeSpace_ = kFreeSpaceReal;

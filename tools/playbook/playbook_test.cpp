@@ -337,6 +337,44 @@ TEST_F(PlaybookToolTest, ThePlansHoldTheSneakAndTheDrawsApart) {
   }
 }
 
+// On a pass a run defender's charge goes on into the backfield, as a rush
+// or a blitz does (only keying, reading and coverage stay home): fronts
+// against the middle and the sides that charged with eight or nine had a
+// quarter of the passes against them end as sacks. None of them comes at
+// the passer with more than five.
+TEST_F(PlaybookToolTest, TheRunFrontsComeAtAPasserWithFiveAtMost) {
+  ASSERT_NO_FATAL_FAILURE(BuildStock());
+  const StockMap& map = *stock;
+  constexpr uint8_t kRunLeft = 22, kRunRight = 24;
+  constexpr uint16_t kConservative = 3;
+  int fronts = 0;
+  for (int n = 0; n < map.count; ++n) {
+    const StockRef& ref = map.refs[n];
+    if (ref.specialKind || ref.kind < kRunLeft || ref.kind > kRunRight) continue;
+    ASSERT_LE((size_t)ref.offset + ref.length, stockData.size());
+    Play play;
+    StockPlay(ref, play);
+    ++fronts;
+    int charging = 0;
+    for (int i = 0; i < kPlayers; ++i) {
+      const LogicCommand* duty = nullptr;
+      for (const LogicBox* b = play.chain[i][1]; b && !duty; b = b->next)
+        for (int k = 0; k < b->commands.Used() && !duty; ++k) {
+          const uint16_t c = b->commands.entries[k].command;
+          if (c == kCmdRunDefense || c == kCmdRunRush || c == kCmdKeyOn || c == kCmdPassDefense || c == kCmdPassRush ||
+              c == kCmdBlitz || c == kCmdReadLine)
+            duty = &b->commands.entries[k];
+        }
+      if (!duty) continue;
+      const bool runCharge = (duty->command == kCmdRunDefense || duty->command == kCmdRunRush) && duty->value1 != kConservative;
+      if (runCharge || duty->command == kCmdPassRush || duty->command == kCmdBlitz || duty->command == kCmdReadLine)
+        ++charging;
+    }
+    EXPECT_LE(charging, 5) << ref.Name();
+  }
+  EXPECT_GE(fronts, 12);
+}
+
 TEST_F(PlaybookToolTest, AMisfiledPlayFailsTheBuild) {
   // A dive up the middle filed as a run to the left.
   AddSource(

@@ -44,6 +44,8 @@ std::string upper(std::string s) {
 
 std::string RecordText(int wins, int losses, int ties) {
   char text[32];
+  if (wins == -1)
+    return "0-0";
   if (ties > 0)
     std::snprintf(text, sizeof text, "%d-%d-%d", wins, losses, ties);
   else
@@ -77,8 +79,9 @@ CRequester* ShowPreGameScreen(const sim::GameIn& in) {
     std::string record = "0-0";
     if (in.haveStd) {
       const handoff::StdBlock& st = in.stadium;
-      record = t == 1 ? RecordText(st.homeWins, st.homeLosses, st.homeTies)
-                      : RecordText(st.roadWins, st.roadLosses, st.roadTies);
+      // The block's words are unsigned: a team without a record carries -1.
+      record = t == 1 ? RecordText((int16_t)st.homeWins, st.homeLosses, st.homeTies)
+                      : RecordText((int16_t)st.roadWins, st.roadLosses, st.roadTies);
     }
     setText(r, kRecords[t], record, -1);
   }

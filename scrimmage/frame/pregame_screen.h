@@ -16,7 +16,7 @@ constexpr int kPreGameScreen = 700;
 constexpr uint32_t kPreGameScreenMs = 5000;
 
 // The record text of a team: "%d-%d-%d" with ties, "%d-%d" without, "0-0"
-// before its first game.
+// when wins is -1 (no record).
 std::string RecordText(int wins, int losses, int ties);
 
 // Loads and fills the screen; null when it is not shown (practice, the

@@ -21,6 +21,7 @@
 #include "team_panels.h"
 #include "tests/golden/golden.h"
 #include "twoplayer/multiplayer.h"
+#include "ui/gadgets.h"
 #include "ui/requester.h"
 
 namespace {
@@ -29,7 +30,8 @@ TEST(PreGameScreen, RecordTexts) {
   struct Case {
     int wins, losses, ties;
     const char* text;
-  } cases[] = {{0, 0, 0, "0-0"}, {7, 2, 0, "7-2"}, {7, 2, 1, "7-2-1"}, {0, 0, 3, "0-0-3"}, {16, 0, 0, "16-0"}};
+  } cases[] = {{0, 0, 0, "0-0"}, {7, 2, 0, "7-2"}, {7, 2, 1, "7-2-1"}, {0, 0, 3, "0-0-3"}, {16, 0, 0, "16-0"},
+               {-1, 0, 0, "0-0"}};
   for (const Case& c : cases) EXPECT_EQ(RecordText(c.wins, c.losses, c.ties), c.text);
 }
 
@@ -78,6 +80,21 @@ TEST_F(PreGame, TheScreenShowsBothClubsOverTheirStadium) {
     EXPECT_FALSE(g->isHidden());
   }
   EXPECT_TRUE(golden::PresentedFrameMatches("pregame_two_clubs"));
+  closeScreen();
+}
+
+// An exhibition club without a record comes with its wins as 0xFFFF.
+TEST_F(PreGame, AClubWithoutARecordShowsNoneAndNot65535) {
+  sim::GameIn in;
+  openWithGame(&in);
+  if (HasFatalFailure()) return;
+  in.stadium.homeWins = 0xFFFF;
+  in.stadium.roadWins = 4;
+  in.stadium.roadLosses = 3;
+  CRequester* r = ShowPreGameScreen(in);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(static_cast<CBoolGadget*>(r->findAnyGadget(14))->text(), std::string("0-0"));
+  EXPECT_EQ(static_cast<CBoolGadget*>(r->findAnyGadget(11))->text(), std::string("4-3"));
   closeScreen();
 }
 

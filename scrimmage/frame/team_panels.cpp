@@ -1,5 +1,7 @@
 #include "team_panels.h"
 
+#include "pregame_screen.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -102,14 +104,7 @@ void ShowTeamName(CGadget* gadget, const char* text, int16_t font) {
 void ShowTeamNickname(CGadget* gadget, const char* text, int16_t font) { ShowTeamName(gadget, text, font); }
 
 void ShowTeamRecord(CGadget* gadget, int wins, int losses, int ties) {
-  char text[40];
-  if (wins == -1)
-    std::snprintf(text, sizeof text, "0-0");
-  else if (ties)
-    std::snprintf(text, sizeof text, "%d-%d-%d", wins, losses, ties);
-  else
-    std::snprintf(text, sizeof text, "%d-%d", wins, losses);
-  setText(gadget, text, 2);
+  setText(gadget, RecordText(wins, losses, ties).c_str(), 2);
 }
 
 void ShowStadiumText(CGadget* gadget, const char* text) { setText(gadget, text, 14); }

@@ -10,6 +10,7 @@
 #include "plays/play_fixture.h"
 #include "plays/route_library.h"
 #include "plays/team_player.h"
+#include "tests/temp_dir.h"
 #include "wizard.h"
 
 namespace {
@@ -244,23 +245,17 @@ TEST(WizardReceivers, TheRouteLibraries) {
   EXPECT_EQ(tables.routes[kKindWideReceiver].size(), 21u);
   EXPECT_EQ(tables.routes[kKindTightEnd].size(), 11u);
   EXPECT_EQ(tables.routes[kKindBack].size(), 10u);
-  char dir[] = "/tmp/issue62b-routes-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  ASSERT_EQ(chdir(dir), 0);
+  const ridgeback::test::TempDir dir;
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);
   std::vector<PointList> many(45, Route({{kCmdMove, 0, U(-30)}, {kCmdLookForPass, 0, 0}}));
   many[38] = Route({{kCmdMove, 10, U(-30)}});
   const std::vector<uint8_t> bytes = EncodeRouteLibrary(many);
-  FILE* f = fopen("te.rte", "wb");
-  ASSERT_NE(f, nullptr);
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
+  ridgeback::test::writeFile(dir.file("te.rte"), std::string(bytes.begin(), bytes.end()));
   LoadRouteLibraries(tables);
   EXPECT_EQ(tables.routes[kKindWideReceiver].size(), 0u);
   ASSERT_EQ(tables.routes[kKindTightEnd].size(), 39u);
   EXPECT_EQ(tables.routes[kKindTightEnd][38].entries[0].value1, 10);
-  remove("te.rte");
   ASSERT_EQ(chdir(here), 0);
-  rmdir(dir);
 }
 
 // ---- the quarterback ----

@@ -54,13 +54,6 @@ void redraw(CRequester* r) {
 
 bool uncovered() { return planScreenOpen && !AnyRequesterOpen(); }
 
-std::string slotPlayName(const PlanSlot& s) {
-  if (s.IsStock()) return s.Stock().Name();
-  const char* name = s.FileName();
-  const char* cut = std::strrchr(name, '\\');
-  return cut ? cut + 1 : name;
-}
-
 int slotGadget(int slot) { return kFirstSlotGadget + (slot % 4) * 16 + slot / 4; }
 
 void writeSlot(int slot) {
@@ -266,7 +259,7 @@ std::string PlanSlotCellText(int slot) {
   char label[9];
   std::snprintf(label, sizeof label, "%2d-%d ", slot / 4 + 1, slot % 4 + 1);
   std::string text = label;
-  if (plan.loaded && plan.IsSlotFilled((int16_t)slot)) text += slotPlayName(plan.slots[slot]);
+  if (plan.loaded && plan.IsSlotFilled((int16_t)slot)) text += plan.slots[slot].ShownName();
   return text;
 }
 

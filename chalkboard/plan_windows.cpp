@@ -115,15 +115,6 @@ void placeBelowMain(HWND w) {
   DockDialogTop(w);
 }
 
-// The slot's name in a slot edit: a stock play's name, a custom play's
-// file name after its folders.
-std::string slotPlayName(const PlanSlot& s) {
-  if (s.IsStock()) return s.Stock().Name();
-  const char* name = s.FileName();
-  const char* cut = std::strrchr(name, '\\');
-  return cut ? cut + 1 : name;
-}
-
 std::string specialPlayName(const PlanSlot& s) {
   if (!s.IsCustom()) return "Stock";
   char name[TagFile::kPathSize] = {0};
@@ -468,7 +459,7 @@ void RefreshPlanTexts() {
     for (int e = 0; e < 4 * rowsShown(mode); ++e) {
       const int slot = SlotOfEdit(e, mode, CurrentRow, TopRow);
       std::string text = slot >= 0 ? slotLabels[slot] : "";
-      if (slot >= 0 && plan.IsSlotFilled((int16_t)slot)) text += slotPlayName(plan.slots[slot]);
+      if (slot >= 0 && plan.IsSlotFilled((int16_t)slot)) text += plan.slots[slot].ShownName();
       SetDlgItemTextA(d, kFirstSlotEdit + e, text.c_str());
     }
   }

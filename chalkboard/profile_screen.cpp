@@ -159,13 +159,6 @@ void undoControl(bool available) {
 
 // ---- the plan views -------------------------------------------------------------------------
 
-std::string slotName(const PlanSlot& s) {
-  if (s.IsStock()) return s.Stock().Name();
-  const char* name = s.FileName();
-  const char* cut = std::strrchr(name, '\\');
-  return cut ? cut + 1 : name;
-}
-
 void captionText(const char* s, int x, int y, int colour) {
   const int left = std::max(x, x + (kFourPlayWidth - SmallFontWidth(s)) / 2);
   SmallFontText(s, left, y + 1, 0);
@@ -222,7 +215,7 @@ void fillGrid() {
       int colour = 251;
       PlanSlot s;
       if (EditorPlan->GetSlot(&s, (int16_t)slot)) {
-        text += " " + slotName(s);
+        text += " " + s.ShownName();
         if (s.IsStock()) colour = EditorPlan->offense ? 9 : 249;
       }
       SetGadgetText(r, kFirstGridCell + i, text.c_str(), -1, colour, colour);

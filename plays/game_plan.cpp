@@ -83,6 +83,13 @@ void PlanSlot::SetCustom(uint8_t type, uint8_t special, uint8_t display, const c
   bytes[kPlanSlotSize - 1] = 0;
 }
 
+std::string PlanSlot::ShownName() const {
+  if (IsStock()) return Stock().Name();
+  const char* name = FileName();
+  const char* cut = std::strrchr(name, '\\');
+  return cut ? cut + 1 : name;
+}
+
 GamePlanData::GamePlanData() { Clear(); }
 
 void GamePlanData::Clear() {

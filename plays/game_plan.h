@@ -41,6 +41,9 @@ struct PlanSlot {
   void SetStock(const StockRef& ref) { EncodeStockRef(ref, bytes); }
   // The custom play's file name (always terminated in memory).
   const char* FileName() const { return reinterpret_cast<const char*>(bytes + 4); }
+  // What the editor's slot cells show: a stock play's name, a custom play's
+  // file name after its folders.
+  std::string ShownName() const;
   void SetCustom(uint8_t typeBits, uint8_t specialKind, uint8_t displayBits, const char* fileName);
 };
 

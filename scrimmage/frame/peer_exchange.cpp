@@ -151,12 +151,6 @@ void SendResumeToPeer() {
 
 bool PeerGone() { return !AMultiPlayer.IsActive() || !AMultiPlayer.IsOtherPlayerStillConnected(); }
 
-void EndForLostConnection(sim::GameDriver& g) {
-  AMultiPlayer.ConnectionLost();
-  GlueApp.SetExitFlag(0);
-  g.frame.ExitModule(1);
-}
-
 bool MeetAtGameEnd(sim::GameDriver& g) {
   if (!AMultiPlayer.IsActive()) return false;
   auto once = [&g](int16_t value) {

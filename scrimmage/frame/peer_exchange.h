@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace sim {
-class GameDriver;
-}
+#include "scrimmage/sim/lockstep.h"
 
 // The 100-byte block of a called play on the link: bytes 0-85 of a play
 // reference's wire form, zeros behind them.
@@ -38,9 +36,8 @@ void SendResumeToPeer();
 // The other machine can no longer be reached: the link is down or says the
 // other player has gone.
 bool PeerGone();
-// Tells the user the connection is lost and leaves for the front end
-// (exit code 0, module 1).
-[[noreturn]] void EndForLostConnection(sim::GameDriver& g);
+// A lost connection ends the game for the front end.
+using sim::EndForLostConnection;
 
 // The end of a two-player game, once this machine's game.out is written:
 // both machines meet once (a question each way, the master first), so

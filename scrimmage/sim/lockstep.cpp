@@ -23,13 +23,13 @@ uint8_t steering[2] = {};
 
 uint8_t Rounded(uint8_t heading) { return (uint8_t)((heading + 16) & 0xE0); }
 
-[[noreturn]] void EndForLostConnection(GameDriver& g) {
+}  // namespace
+
+void EndForLostConnection(GameDriver& g) {
   AMultiPlayer.ConnectionLost();
   GlueApp.SetExitFlag(0);
   g.frame.ExitModule(1);
 }
-
-}  // namespace
 
 void LinkTickStep(GameDriver& g) {
   if (!AMultiPlayer.IsActive()) return;

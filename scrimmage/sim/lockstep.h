@@ -11,6 +11,10 @@ namespace sim {
 
 class GameDriver;
 
+// Tells the user the connection is lost and leaves for the front end
+// (exit code 0, module 1).
+[[noreturn]] void EndForLostConnection(GameDriver& g);
+
 // The tick's link step, after the controls are read: the other side's
 // pause, then the control words through the lockstep or, without frame
 // sync, both words cleared and at least 132 ms since the last such tick.

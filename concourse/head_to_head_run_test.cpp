@@ -44,10 +44,11 @@ constexpr char kVersionMessage[] =
 // The other machine.
 struct Peer {
   TempDir dir;
+  int port;
   pid_t pid = -1;
   int status = -1;
 
-  explicit Peer(int port) {
+  explicit Peer(int port) : port(port) {
     dir.write("Setup.ini", SetupIni(port));
     fs::create_symlink(TETHER, dir.file("Tether.so"));
     fs::create_directory(dir.file("plans"));
@@ -58,9 +59,15 @@ struct Peer {
       waitpid(pid, &status, 0);
     }
   }
+  // A peer that offers the game is started once it listens: the program's
+  // refresh finds the game only then.
   void Start(std::vector<std::string> args) {
+    const bool offers = !args.empty() && args[0] == "create";
     args.insert(args.begin(), LINKPEER);
     pid = linkpeer::SpawnInFolder(dir.path, args);
+    if (offers) {
+      EXPECT_TRUE(WaitForListener(port, 120)) << Out() << dir.read("err.txt");
+    }
   }
   // Waits for its end (killed after the limit).
   int Wait(int seconds = 40) {
@@ -274,7 +281,7 @@ TEST(HeadToHeadPair, BothCopiesHandTheSameGameToTheirActionGames) {
   b.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
   b.await(kSetup, 120000).shot("road-setup.png", 1500);
   // The other player's line opens the chat popup by itself.
-  b.await(kSetupChat, 120000).shot("road-chat.png", 800).press(kSetupChat, 4, 300);
+  b.await(kSetupChat, kOtherSideMs).shot("road-chat.png", 800).press(kSetupChat, 4, 300);
   PickTeam(b, 2).shot("road-picked.png", 1500).press(kSetup, 8, 300);
   ThroughToPlay(b, "road");
 
@@ -346,6 +353,7 @@ namespace {
 constexpr char kCancelQuestion[] =
     "message box: Pigskin '98: MultiPlayer game is currently in progress.\tDo you want to cancel it?";
 constexpr char kLeftMessage[] = "The other player has left the game.";
+constexpr char kLostMessage[] = "The connection to the other player has been lost.";
 
 // Joins linkpeer's offered game and waits on the set-up screen.
 Script JoinedSetup() {
@@ -421,7 +429,7 @@ TEST(HeadToHeadRun, ALostConnectionIsToldAndTheSetupScreenStays) {
   peer.Start({"create", "Pat", "version", "1.08"});
   RunFolder f;
   Script s = JoinedSetup();
-  s.shot("lost.png", 60000).press(kSetup, 7, 300);
+  s.awaitBox(kLostMessage, kOtherSideMs).shot("lost.png", 300).press(kSetup, 7, 300);
   QuitFromMenu(s);
   auto r = RunVosk(f, port, s);
   EXPECT_EQ(r.status, 0) << r.errors;
@@ -479,11 +487,13 @@ TEST(HeadToHeadPair, AConnectionCutOnTheSetupScreenIsToldOnBothSides) {
 
   Script a = ToNetwork("home");
   a.press(kNetwork, 19, 300).await(kSetup, 120000).shot("home-setup.png", 1500);
-  a.shot("home-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("home-menu.png", 1000);
+  a.awaitBox(kLostMessage, kOtherSideMs).shot("home-lost.png", 300).press(kSetup, 7, 300);
+  a.await(kMenu).shot("home-menu.png", 1000);
   QuitFromMenu(a);
   Script b = ToNetwork("road");
   b.press(kNetwork, 20, 300).press(kNetwork, 18, 600).await(kSetup, 120000).shot("road-setup.png", 1500);
-  b.shot("road-lost.png", 60000).press(kSetup, 7, 300).await(kMenu).shot("road-menu.png", 1000);
+  b.awaitBox(kLostMessage, kOtherSideMs).shot("road-lost.png", 300).press(kSetup, 7, 300);
+  b.await(kMenu).shot("road-menu.png", 1000);
   QuitFromMenu(b);
   ExpectACutToldOnBothSides("cut-on-setup", home, a, road, b, relay, "setup");
 }
@@ -512,7 +522,9 @@ TEST(HeadToHeadPair, DifferentLeagueFilesGoOnOnlyWhenBothPlayersAgree) {
   Script b = ToNetwork("road");
   b.press(kNetwork, 20, 300).press(kNetwork, 18, 600).await(kSetup, 120000);
   b.line("answer Ridgeback '98 = Cancel").press(kSetup, 8, 1000).press(kSetup, 8, 3000);
-  b.await(kControllers, 120000).press(kControllers, 31, 8000).await(kSetup).press(kSetup, 7, 1000);
+  // Back once the home player has left, so that it asks nothing.
+  b.await(kControllers, 120000).awaitBox(kLeftMessage, kOtherSideMs).press(kControllers, 31, 300);
+  b.await(kSetup).press(kSetup, 7, 1000);
   QuitFromMenu(b);
 
   PairResult pair = RunPair("different-leagues", home, a, road, b);
@@ -774,7 +786,8 @@ TEST(HeadToHeadPair, ALeagueGameCutOnTheControllersIsToldOnBothSides) {
 
   auto cut = [](Script& s, const std::string& who) {
     s.await(kControllers, 120000).shot(who + "-controllers.png", 1500);
-    s.shot(who + "-lost.png", 60000).press(kControllers, 31, 300).await(kMenu).shot(who + "-menu.png", 1000);
+    s.awaitBox(kLostMessage, kOtherSideMs).shot(who + "-lost.png", 300).press(kControllers, 31, 300);
+    s.await(kMenu).shot(who + "-menu.png", 1000);
     QuitFromMenu(s);
   };
   auto [a, b] = OfferAndJoinTheLeagueGame(cut);

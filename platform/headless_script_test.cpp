@@ -119,6 +119,35 @@ TEST(HeadlessScript, AwaitHoldsTheLinesAfterItUntilTheRequesterIsShown) {
   (void)w;
 }
 
+// A box shown before the line is due counts; each box goes to one line.
+TEST(HeadlessScript, AwaitBoxHoldsTheLinesAfterItUntilSuchABoxIsShown) {
+  window();
+  pump(10);
+  got.clear();
+  MessageBoxA(nullptr, "The first one.", "Caption", MB_OK);
+  uint64_t now = platform::headless::nowMillis();
+  platform::headless::addScriptLine(std::to_string(now + 10) + " await box Caption: The first");
+  platform::headless::addScriptLine("+100 post " + std::to_string(WM_USER + 6));
+  platform::headless::addScriptLine("+0 await box 90000 The first");
+  platform::headless::addScriptLine("+100 post " + std::to_string(WM_USER + 7));
+  pump(300);
+  ASSERT_EQ(got.size(), 1u) << "the box shown before the first wait lets it go";
+  EXPECT_EQ(got[0].message, (UINT)WM_USER + 6);
+  pump(1000);
+  EXPECT_EQ(got.size(), 1u) << "the second wait needs a box of its own";
+  MessageBoxA(nullptr, "Another text.", "Caption", MB_OK);
+  pump(1000);
+  EXPECT_EQ(got.size(), 1u) << "a box of another text does not end it";
+  MessageBoxA(nullptr, "The first again.", "Other", MB_OK);
+  DWORD shownAt = GetTickCount();
+  pump(50);
+  EXPECT_EQ(got.size(), 1u) << "the line after keeps its 100 ms";
+  pump(200);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[1].message, (UINT)WM_USER + 7);
+  EXPECT_GE(GetTickCount() - shownAt, 100u);
+}
+
 // The times (virtual ms) of each key's downs and ups, for "every".
 struct KeyTimes {
   std::vector<DWORD> down, up;
@@ -376,4 +405,13 @@ TEST(HeadlessScriptDeath, AWaitPastItsLimitFailsTheRun) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(125), "requester 504 has no gadget 77");
+  EXPECT_EXIT(
+      {
+        window();
+        uint64_t now = platform::headless::nowMillis();
+        platform::headless::addScriptLine(std::to_string(now) + " await box 2000 Never shown");
+        pump(5000);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(125), "await box 2000 Never shown: no such message box within 2000 ms");
 }

@@ -74,6 +74,11 @@ Script& Script::await(int requester, int limitMs) {
   return *this;
 }
 
+Script& Script::awaitBox(const std::string& text, int limitMs) {
+  text_ += "+0 await box " + (limitMs ? std::to_string(limitMs) + " " : std::string()) + text + "\n";
+  return *this;
+}
+
 Script& Script::press(int requester, int gadget, int after) {
   text_ += "+" + std::to_string(after) + " press " + std::to_string(requester) + " " + std::to_string(gadget) + "\n";
   return *this;

@@ -60,6 +60,9 @@ struct VoskOptions {
 class Script {
  public:
   Script& await(int requester, int limitMs = 0);
+  // Holds the later lines until a message box holding text ("CAPTION: TEXT")
+  // has been shown, after the box the last such wait took.
+  Script& awaitBox(const std::string& text, int limitMs = 0);
   Script& press(int requester, int gadget, int after = 100);
   // Clicks (or double-clicks) row `row` of list gadget `gadget` of a shown
   // requester, where the list shows it now.

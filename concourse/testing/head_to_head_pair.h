@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,6 +75,50 @@ inline bool WaitForFile(const RunFolder& f, const std::string& name, int seconds
   return false;
 }
 
+// Whether a socket of this machine listens on the port now (as the kernel
+// lists them), without connecting to it: a caller would be taken as a
+// player or a query.
+inline bool Listening(int port) {
+  char want[8];
+  std::snprintf(want, sizeof want, ":%04X", port);
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the heading
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string slot, local, remote, state;
+      words >> slot >> local >> remote >> state;
+      if (state == "0A" && local.size() > 5 && local.compare(local.size() - 5, 5, want) == 0) return true;
+    }
+  }
+  return false;
+}
+
+// Waits until the copy (or linkpeer) that offers the game listens on the
+// port: the other side's refresh finds a game only then.
+inline bool WaitForListener(int port, int seconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (Listening(port)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The port a copy's Setup.ini names.
+inline int SetupPort(const RunFolder& f) {
+  const std::string ini = f.read("Setup.ini");
+  size_t at = ini.find("Port=");
+  return at == std::string::npos ? 0 : std::atoi(ini.c_str() + at + 5);
+}
+
+// A script's wait on what the other copy does. The copy's virtual clock
+// runs as fast as its loop, far ahead of the other copy's real time when
+// that one is slow (a loaded machine): such waits are long in virtual time,
+// and the copy's limit in real seconds ends a run that hangs.
+constexpr int kOtherSideMs = 3600000;
+
 // Title to the network popup, the network chosen; the popup's picture kept
 // (and the title's, when asked).
 inline Script ToNetwork(const std::string& who, bool titleShot = false) {
@@ -130,8 +176,8 @@ inline PairResult RunPair(const std::string& name, const RunFolder& home, const 
   PairResult r;
   auto env = [&](const RunFolder& f) { return run.env ? run.env(f) : std::vector<std::string>{}; };
   pid_t hp = StartCopy(home, a, run.seconds, env(home));
-  r.started = WaitForFile(home, "home-network.png", 120);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The road copy's refresh finds the game once the home copy offers it.
+  r.started = WaitForFile(home, "home-network.png", 120) && WaitForListener(SetupPort(home), 120);
   pid_t rp = StartCopy(road, b, run.seconds, env(road));
   if (during) r.during = during();
   r.home = WaitCopy(home, hp, run.seconds);

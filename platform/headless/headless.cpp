@@ -34,6 +34,11 @@
 //                                  every MS ms of virtual time, until
 //                                  requester R is shown; with several
 //                                  keys each press takes the next in turn
+//           await box [MS] TEXT    holds the lines after it until a message
+//                                  box whose "CAPTION: TEXT" holds TEXT has
+//                                  been shown, counting the boxes after the
+//                                  one the last such line took (a box shown
+//                                  before the line is due counts)
 //     A wait that lasts longer than MS ms of virtual time (default 60000)
 //     fails the run: exit status 125.
 //   answer CAPTION = BUTTON        answers the next message box of that
@@ -326,6 +331,7 @@ class Headless : public Backend {
     lastTime_ = 0;
     waiting_ = false;
     everyStarted_ = everyHeld_ = false;
+    boxesTaken_ = boxes_.size();
   }
 
   const std::vector<std::string>& boxes() const { return boxes_; }
@@ -459,10 +465,47 @@ class Headless : public Backend {
     return i < e.args.size() ? (uint32_t)std::strtoul(e.args[i].c_str(), nullptr, 10) : kDefaultWaitMs;
   }
 
+  static bool awaitsBox(const Event& e) {
+    return e.verb == "await" && !e.args.empty() && strcasecmp(e.args[0].c_str(), "box") == 0;
+  }
+
+  // "await box [MS] TEXT" at the front: over once a box holding TEXT has
+  // been shown since the box the last such line took.
+  bool boxWaitOver() {
+    const Event& e = events_.front();
+    std::string text = trim(e.rest.substr(3));
+    uint32_t limit = kDefaultWaitMs;
+    size_t gap = text.find(' ');
+    if (gap != std::string::npos && std::all_of(text.begin(), text.begin() + (long)gap, [](char c) {
+          return std::isdigit((unsigned char)c) != 0;
+        })) {
+      limit = (uint32_t)std::strtoul(text.c_str(), nullptr, 10);
+      text = trim(text.substr(gap + 1));
+    }
+    for (size_t i = boxesTaken_; i < boxes_.size() && !text.empty(); ++i) {
+      if (boxes_[i].find(text) == std::string::npos) continue;
+      boxesTaken_ = i + 1;
+      releaseHeldLine(e);
+      return true;
+    }
+    if (!waiting_) {
+      waiting_ = true;
+      waitStart_ = now_;
+    }
+    if (text.empty() || now_ - waitStart_ > (uint64_t)limit * 1000) {
+      std::fprintf(stderr, "headless: script: await %s: no such message box within %u ms of virtual time\n",
+                   e.rest.c_str(), limit);
+      std::fflush(stderr);
+      std::exit(kWaitFailed);
+    }
+    return false;
+  }
+
   // Whether the wait line at the front is over; the later lines move on by
   // the time it held them. A wait past its limit ends the run.
   bool waitOver() {
     const Event& e = events_.front();
+    if (awaitsBox(e)) return boxWaitOver();
     int r = waitRequester(e);
     const std::vector<int>& shown = shownRequesters();
     size_t ai = waitFirstArg(e);
@@ -1158,6 +1201,7 @@ class Headless : public Backend {
   std::vector<Answer> answers_;
   std::vector<std::pair<std::string, std::string>> dialogAnswers_;
   std::vector<std::string> boxes_;
+  size_t boxesTaken_ = 0;  // the boxes before this one are no await box line's
   std::string frameDir_;
   bool waiting_ = false;
   // The "every" line at the front: started, its key down, when it goes up

@@ -471,7 +471,9 @@ int LoadProfileFile(const char* name) {
       }
     }
   }
-  if (!reader.FindChunk("F95:")) {
+  // Read aside first: a damaged file leaves the plan and the profile as
+  // they were.
+  if (!reader.FindChunk("F95:") || !probe->ReadF95(reader, wantedOffense())) {
     MessageOk("File is unreadable");
     return 0;
   }
@@ -480,27 +482,29 @@ int LoadProfileFile(const char* name) {
     if (UsingStandardStockMap() && plan.changed && ask("Game Plan will be cleared", "OK\0Cancel\0") != 1) return 0;
     clearPlan();
   }
-  if (!probe->ReadF95(reader, wantedOffense())) {
-    MessageOk("File is unreadable");
-    return 0;
-  }
   char full[TagFile::kPathSize] = {0};
   const std::string whole = reader.CopyPath(full);
   const size_t cut = whole.find_last_of("\\/");
   probe->path = cut == std::string::npos ? std::string() : whole.substr(0, cut);
   char base[16] = {0};
   probe->fileName = reader.BaseName(base, 0, 12);
+  // The plan is read with the new profile in place (the references to
+  // plays it drops are generalized); a damaged plan puts the old one back.
+  auto previous = std::make_unique<CoachingProfile>(*EditorProfile);
   *EditorProfile = *probe;
   if (loadIncludedPlan && reader.FindChunk("G95:")) {
     auto read = std::make_unique<GamePlanData>();
-    if (read->ReadSlots(reader, 0)) {
-      char planPath[kNameChars];
-      std::snprintf(planPath, sizeof planPath, "%s", whole.c_str());
-      SetFileExtension(planPath, ".pln");
-      read->path = planPath;
-      read->name = base;
-      plan = *read;
+    if (!read->ReadSlots(reader, 0)) {
+      *EditorProfile = *previous;
+      MessageOk("File is unreadable");
+      return 0;
     }
+    char planPath[kNameChars];
+    std::snprintf(planPath, sizeof planPath, "%s", whole.c_str());
+    SetFileExtension(planPath, ".pln");
+    read->path = planPath;
+    read->name = base;
+    plan = *read;
   }
   return 1;
 }

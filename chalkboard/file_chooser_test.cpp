@@ -263,6 +263,55 @@ TEST_F(FileChooser, ADamagedPlanFileLeavesThePlanBeingEdited) {
   EXPECT_EQ(CurrentPlan().loaded, 1);
 }
 
+// A damaged profile file reads as an error and changes neither the profile
+// nor the plan being edited, nor the stock map in use: one cut inside
+// "F95:" over a changed plan of the other side (the question to clear it
+// answered "Clear"), one whose plan is cut over a changed plan of its own
+// side (the question to replace it answered "Load").
+TEST_F(FileChooser, ADamagedProfileFileLeavesTheProfileAndThePlan) {
+  quickPlan(1, 3);
+  freshProfile(1);
+  EditorProfile->Situation(40)[0] = kSlotChoice + 2;
+  ASSERT_EQ(WriteProfileFile("WITHPLAN.prf", *EditorProfile, &CurrentPlan()), 1);
+  const std::string bytes = readFile("WITHPLAN.prf");
+  // Offence files keep an even size, so that the list shows them.
+  auto even = [](size_t n) { return n + (n & 1); };
+  writeFile("CUTF95.prf", bytes.substr(0, 8000));
+  writeFile("CUTPLAN.prf", bytes.substr(0, even(8 + kF95Size + 8 + 200)));
+  struct Case {
+    const char* file;
+    int planSide;
+    const char* question;
+  };
+  const Case cases[] = {{"CUTF95", 0, "Game Plan will be cleared"}, {"CUTPLAN", 1, "Game Plan changes will be lost"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    quickPlan(c.planSide, 2);
+    ASSERT_EQ(CurrentPlan().changed, 1);
+    const int16_t plays = CurrentPlan().playCount;
+    const std::string map = CurrentStockMap().mapPath;
+    freshProfile(c.planSide);
+    EditorProfile->fileName = "MINE";
+    asked.clear();
+    OldStockNotice = false;
+    answer(1);  // the question
+    answer(1);  // the message
+    EXPECT_EQ(chooseName(kLoadProfile, 0, c.file), 1);
+    EXPECT_TRUE(wasAsked(c.question));
+    EXPECT_TRUE(wasAsked("File is unreadable"));
+    EXPECT_EQ(chooserLoaded, 0);
+    EXPECT_EQ(EditorProfile->fileName, "MINE");
+    EXPECT_EQ(EditorProfile->side, c.planSide);
+    EXPECT_EQ(EditorProfile->Situation(40)[0], 0);
+    EXPECT_EQ(CurrentPlan().loaded, 1);
+    EXPECT_EQ(CurrentPlan().offense, c.planSide);
+    EXPECT_EQ(CurrentPlan().playCount, plays);
+    EXPECT_EQ(CurrentStockMap().mapPath, map);
+    EXPECT_FALSE(OldStockNotice);
+    platform::headless::clearScript();
+  }
+}
+
 TEST_F(FileChooser, TheMenuLoadsAndSavesThroughTheChooser) {
   quickPlan(0, 2);
   ASSERT_EQ(WritePlanFile("STOPPER.pln", CurrentPlan()), 1);

@@ -207,8 +207,11 @@ int CoachingProfile::ReadF95(TagReader& reader, int offense) {
   std::vector<uint8_t> payload(kF95Size);
   int32_t want = (int32_t)std::min<uint32_t>(reader.ChunkLength(), kF95Size);
   int16_t got = want ? reader.Read(payload.data(), want) : 0;
-  DecodeF95(payload.data(), got > 0 ? (size_t)got : 0, offense);
-  return 1;
+  const size_t n = got > 0 ? (size_t)got : 0;
+  DecodeF95(payload.data(), n, offense);
+  // A chunk cut before its end, or one without the situations, the range
+  // and the extra points that every reader needs, is a damaged file.
+  return n == (size_t)want && n >= kF95AudiblesAt ? 1 : 0;
 }
 
 int CoachingProfile::WriteF95(TagWriter& writer) {
@@ -445,6 +448,7 @@ int WriteProfileFile(const char* path, CoachingProfile& profile, GamePlanData* p
   // Choices that name plan slots mean nothing without the plan.
   if (profile.CountSpecificPlays() > 0 && !embed) return 0;
   std::string temp = std::string(path) + ".$$$";
+  const uint8_t wasModified = profile.modified, planChanged = embed ? plan->changed : 0;
   {
     TagWriter writer;
     if (!writer.Create(temp.c_str())) return 0;
@@ -466,7 +470,12 @@ int WriteProfileFile(const char* path, CoachingProfile& profile, GamePlanData* p
     uint32_t kind = (profile.side ? 0u : 1u) + (embed ? 2u : 0u);
     uint8_t zero = 0;
     while ((writer.Tell() & 3) != kind) writer.Write(&zero, 1);
-    if (!CommitTagFile(writer, temp.c_str(), path)) return 0;
+    if (!CommitTagFile(writer, temp.c_str(), path)) {
+      // Nothing was saved: the changes are still unsaved.
+      profile.modified = wasModified;
+      if (embed) plan->changed = planChanged;
+      return 0;
+    }
   }
   profile.embeddedPlan = embed ? 2 : 0;
   profile.path = FolderOf(path);
@@ -480,7 +489,7 @@ int ReadProfileFile(const char* path, CoachingProfile& profile, int offense, Gam
   if (!reader.FindChunk("F95:")) return 0;
   if (reader.FindChunk("I95:")) profile.ReadI95(reader);
   reader.FindChunk("F95:");
-  profile.ReadF95(reader, offense);
+  if (!profile.ReadF95(reader, offense)) return 0;
   if (plan && reader.FindChunk("G95:")) ReadPlanFile(path, *plan, offense, 1);
   profile.path = FolderOf(path);
   profile.fileName = BaseName(path, 12);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -213,6 +214,63 @@ TEST_F(ProfileFileTest, ShortChunksAreNotErrors) {
   f[kF95AudiblesAt] = 7;
   cut.DecodeF95(reinterpret_cast<const uint8_t*>(f.data()), f.size(), 1);
   EXPECT_EQ(cut.audibles, 1u);
+}
+
+// A file cut inside "F95:", or one whose "F95:" lacks the situations, the
+// range or the extra points that every reader needs, reads as an error;
+// one that ends after the extra points reads (audibles stay allowed).
+TEST_F(ProfileFileTest, ACutProfileReadsAsAnError) {
+  CoachingProfile p;
+  p.fgRange = 41;
+  p.audibles = 0;
+  const std::string whole = dir + "/WHOLE.PRF";
+  ASSERT_EQ(WriteProfileFile(whole.c_str(), p, nullptr), 1);
+  const std::vector<uint8_t> bytes = plays_test::ReadBytes(whole);
+  struct Case {
+    const char* what;
+    size_t keep;        // bytes of the file kept
+    uint32_t declared;  // the length "F95:" claims
+    int result;
+  };
+  const Case cases[] = {
+      {"whole", bytes.size(), (uint32_t)kF95Size, 1},
+      {"cut in the situations", 8 + 5000, (uint32_t)kF95Size, 0},
+      {"cut in the audibles word", 8 + kF95AudiblesAt + 2, (uint32_t)kF95Size, 0},
+      {"ends after the extra points", 8 + kF95AudiblesAt, (uint32_t)kF95AudiblesAt, 1},
+      {"ends before the extra points", 8 + kF95PatAt, (uint32_t)kF95PatAt, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file(bytes.begin(), bytes.begin() + (long)c.keep);
+    for (int i = 0; i < 4; ++i) file[4 + i] = (uint8_t)(c.declared >> (8 * i));
+    const std::string path = dir + "/CUT.PRF";
+    plays_test::WriteBytes(path, file);
+    CoachingProfile back;
+    EXPECT_EQ(ReadProfileFile(path.c_str(), back, 1, nullptr), c.result) << c.what;
+    if (c.result) {
+      EXPECT_EQ(back.fgRange, 41) << c.what;
+      EXPECT_EQ(back.audibles, c.keep == bytes.size() ? 0u : 1u) << c.what;
+    }
+  }
+}
+
+// A save that cannot be put in place leaves the profile and its plan
+// unsaved, so that leaving still asks about them.
+TEST_F(ProfileFileTest, AFailedSaveKeepsTheProfileModified) {
+  CoachingProfile p;
+  p.Situation(5)[0] = kSlotChoice + 0;
+  p.CountSpecificPlays();
+  p.modified = 1;
+  GamePlanData plan;
+  plan.New(1);
+  plan.changed = 1;
+  const std::string blocked = dir + "/BLOCKED.PRF";
+  std::system(("mkdir -p '" + blocked + "/inside'").c_str());
+  EXPECT_EQ(WriteProfileFile(blocked.c_str(), p, &plan), 0);
+  EXPECT_EQ(p.modified, 1);
+  EXPECT_EQ(plan.changed, 1);
+  EXPECT_EQ(WriteProfileFile((dir + "/SAVED.PRF").c_str(), p, &plan), 1);
+  EXPECT_EQ(p.modified, 0);
+  EXPECT_EQ(plan.changed, 0);
 }
 
 TEST(Profiles, EditingOperations) {

@@ -259,6 +259,15 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
     payload.resize((size_t)got);
   }
   Clear();
+  offense = PlanSideFilter ? 0 : 1;
+  // A chunk cut before its end, or too short for its table, is a damaged
+  // file: it changes neither the stock map in use nor raises the notice.
+  const size_t n = payload.size();
+  if (length > (uint32_t)kMaxPayload || n < length || n < kTableAt + kTableSize) {
+    FillDefaultSpecials();
+    changed = 0;
+    return 0;
+  }
 
   // The stock map the plan was built with.
   reader.Seek(start);
@@ -267,14 +276,6 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
   } else {
     ReplaceStockMap("STOCK.MAP");
     if (preview != 1) OldStockNotice = true;
-  }
-  offense = PlanSideFilter ? 0 : 1;
-
-  const size_t n = payload.size();
-  if (length > (uint32_t)kMaxPayload || n < kTableAt + kTableSize) {
-    FillDefaultSpecials();
-    changed = 0;
-    return 0;
   }
   std::memcpy(order, payload.data(), 4);
 
@@ -422,6 +423,7 @@ void GetPlayRefName(const PlanSlot& slot, char* out) {
 int WritePlanFile(const char* path, GamePlanData& plan) {
   if (!path || !*path) return 0;
   std::string temp = std::string(path) + ".$$$";
+  const uint8_t wasChanged = plan.changed;
   {
     TagWriter writer;
     if (!writer.Create(temp.c_str())) return 0;
@@ -440,7 +442,10 @@ int WritePlanFile(const char* path, GamePlanData& plan) {
       uint8_t pad = 0;
       writer.Write(&pad, 1);
     }
-    if (!CommitTagFile(writer, temp.c_str(), path)) return 0;
+    if (!CommitTagFile(writer, temp.c_str(), path)) {
+      plan.changed = wasChanged;  // nothing was saved
+      return 0;
+    }
   }
   plan.path = std::string(path).substr(0, kPlanFileNameMax);
   plan.name = BaseNameOf(path, false, 12);

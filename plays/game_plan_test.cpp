@@ -287,6 +287,7 @@ TEST_F(GamePlanTest, DamagedPayloadsLoseNothingElse) {
     const char* what;
     std::string bytes;
     int result;
+    uint32_t declared = 0;  // the length the chunk header claims (0: its bytes')
   };
   std::string pointsOut = payload;
   pointsOut[4] = (char)0xF0;  // slot 0's record offset past the end
@@ -295,9 +296,12 @@ TEST_F(GamePlanTest, DamagedPayloadsLoseNothingElse) {
   unterminated[4] = (char)172;
   unterminated[5] = 0;
   std::vector<Case> cases = {{"short", payload.substr(0, 100), 0}, {"offset out", pointsOut, 1}, {"no terminator", unterminated, 1}};
+  // A file cut inside its records: slot 0's record is whole, the last
+  // clock play is not.
+  cases.push_back({"cut", payload.substr(0, payload.size() - 10), 0, (uint32_t)payload.size()});
   for (const Case& c : cases) {
     std::vector<uint8_t> file = {'G', '9', '5', ':'};
-    uint32_t n = (uint32_t)c.bytes.size();
+    uint32_t n = c.declared ? c.declared : (uint32_t)c.bytes.size();
     for (int i = 0; i < 4; ++i) file.push_back((uint8_t)(n >> (8 * i)));
     file.insert(file.end(), c.bytes.begin(), c.bytes.end());
     plays_test::WriteBytes(dir + "/BAD.PLN", file);
@@ -306,6 +310,24 @@ TEST_F(GamePlanTest, DamagedPayloadsLoseNothingElse) {
     EXPECT_EQ(back.IsSlotFilled(0), 0) << c.what;
     EXPECT_EQ(back.slots[kDefaultSpecialSlot].Stock().Name(), "FGPAT") << c.what;
   }
+}
+
+// A save that cannot be put in place leaves the plan unsaved, so that
+// leaving still asks about it.
+TEST_F(GamePlanTest, AFailedSaveKeepsThePlanChanged) {
+  GamePlanData plan;
+  plan.New(1);
+  PlanSlot s = Stock("DIVE");
+  plan.SetSlot(&s, 0);
+  ASSERT_EQ(plan.changed, 1);
+  // A folder of that name stands where the file would go.
+  const std::string blocked = dir + "/BLOCKED.pln";
+  std::system(("mkdir -p '" + blocked + "/inside'").c_str());
+  EXPECT_EQ(WritePlanFile(blocked.c_str(), plan), 0);
+  EXPECT_EQ(plan.changed, 1);
+  EXPECT_FALSE(plays_test::ReadBytes(blocked + ".$$$").size()) << "no temporary file left";
+  EXPECT_EQ(WritePlanFile((dir + "/SAVED.pln").c_str(), plan), 1);
+  EXPECT_EQ(plan.changed, 0);
 }
 
 // ---- the shipped plans, read the way the action game reads them ----

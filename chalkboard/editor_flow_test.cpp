@@ -209,8 +209,16 @@ void savePlay(int which) {
   ++savePlayCalls;
   savePlayWhich = which;
 }
-void savePlan() { ++savePlanCalls; }
-void saveProfile() { ++saveProfileCalls; }
+// Whether the save dialogs write the file (else they are cancelled).
+bool savesGoThrough = true;
+void savePlan() {
+  ++savePlanCalls;
+  if (savesGoThrough) EditorPlan->changed = 0;
+}
+void saveProfile() {
+  ++saveProfileCalls;
+  if (savesGoThrough) EditorProfile->modified = 0;
+}
 
 TEST_F(EditorFlow, TheSavePromptOverChangedWork) {
   handOff();
@@ -222,6 +230,7 @@ TEST_F(EditorFlow, TheSavePromptOverChangedWork) {
     const char* what;
     std::vector<const char*> answers;  // Save 1111, Don't Save 1112, Cancel 1132
     int result, playSaves, which, planSaves, profileSaves;
+    bool saved = true;  // the save dialogs write the file
   } cases[] = {
       {"save the offence", {"1111"}, 0, 1, 1, 0, 0},
       {"cancel at the offence", {"1132"}, 0, 0, 0, 0, 0},
@@ -230,6 +239,9 @@ TEST_F(EditorFlow, TheSavePromptOverChangedWork) {
       {"cancel at the plan", {"1112", "1112", "1132"}, 0, 0, 0, 0, 0},
       {"profile saved", {"1112", "1112", "1112", "1111"}, 1, 0, 0, 0, 1},
       {"cancel at the profile", {"1112", "1112", "1112", "1132"}, 0, 0, 0, 0, 0},
+      // A save dialog cancelled (or a save refused) keeps the editor open.
+      {"plan's save cancelled", {"1112", "1112", "1111"}, 0, 0, 0, 1, 0, false},
+      {"profile's save cancelled", {"1112", "1112", "1112", "1111"}, 0, 0, 0, 0, 1, false},
   };
   for (const Case& c : cases) {
     OffensePlay->playerCount = DefensePlay->playerCount = 11;
@@ -237,6 +249,7 @@ TEST_F(EditorFlow, TheSavePromptOverChangedWork) {
     EditorPlan->loaded = EditorPlan->changed = 1;
     EditorProfile->loaded = EditorProfile->modified = 1;
     savePlayCalls = savePlayWhich = savePlanCalls = saveProfileCalls = 0;
+    savesGoThrough = c.saved;
     for (const char* a : c.answers) platform::headless::addScriptLine(std::string("answer dialog 114 = ") + a);
     EXPECT_EQ(SaveChangesPrompt(true), c.result) << c.what;
     EXPECT_EQ(savePlayCalls, c.playSaves) << c.what;
@@ -245,6 +258,7 @@ TEST_F(EditorFlow, TheSavePromptOverChangedWork) {
     EXPECT_EQ(saveProfileCalls, c.profileSaves) << c.what;
     platform::headless::clearScript();
   }
+  savesGoThrough = true;
   // Unchanged work asks nothing.
   OffensePlay->changed = DefensePlay->changed = 0;
   EditorPlan->changed = 0;

@@ -28,6 +28,8 @@ int16_t chooserMode;
 int16_t chooserSide;
 bool loadIncludedPlan;
 int chooserLoaded;
+// The saver's result of the chooser's last OK in a save mode (1 written).
+int chooserSaved;
 void (*CloseProfileWindows)();
 void (*ClosePlanWindows)();
 
@@ -183,7 +185,7 @@ void ok(HWND d, Chooser& c) {
   if (isLoadMode(c.mode))
     chooserLoaded = LoadPlanOrProfile(name);
   else
-    SavePlanOrProfile(name);
+    chooserSaved = SavePlanOrProfile(name);
   endDialog(d, c, 1);
 }
 
@@ -320,6 +322,7 @@ INT_PTR RunFileChooser(HWND d, UINT message, WPARAM wParam, LPARAM lParam) {
 
 int OpenFileChooser(int16_t mode, int16_t side) {
   chooserLoaded = 0;
+  chooserSaved = 0;
   chooserMode = mode;
   chooserSide = side;
   Chooser chooser;
@@ -338,14 +341,17 @@ void InstallFileChooser() {
   SaveProfileDialog = [] { SaveEditorProfile(); };
 }
 
+// A question's "Save..." counts as its "Cancel" unless the file was
+// written: a cancelled chooser, a refused replacement or a failed write
+// leave the work unsaved.
 int SaveEditorPlan() {
   const GamePlanData& plan = CurrentPlan();
-  return OpenFileChooser(kSavePlan, (int16_t)(plan.loaded && !plan.offense ? 1 : 0));
+  return OpenFileChooser(kSavePlan, (int16_t)(plan.loaded && !plan.offense ? 1 : 0)) == 1 && chooserSaved == 1;
 }
 
 int SaveEditorProfile() {
   const bool offense = !EditorProfile || EditorProfile->IsOffense();
-  return OpenFileChooser(kSaveProfile, (int16_t)(offense ? 0 : 1));
+  return OpenFileChooser(kSaveProfile, (int16_t)(offense ? 0 : 1)) == 1 && chooserSaved == 1;
 }
 
 // ---- loading ---------------------------------------------------------------------------

@@ -153,6 +153,38 @@ TEST_F(FileChooser, CancelAtAQuestionKeepsEverythingAndTheFilter) {
   EXPECT_EQ(PlanSideFilter, 1);
 }
 
+// A question's "Save..." whose save does not happen counts as "Cancel":
+// the load stops when the replacement of a file is refused, a new plan
+// when the chooser is cancelled; the plan stays as it was.
+TEST_F(FileChooser, ASaveThatDoesNotHappenCountsAsCancelAtAQuestion) {
+  quickPlan(1, 2);
+  ASSERT_EQ(WritePlanFile("ATTACK.pln", CurrentPlan()), 1);
+  const std::string attack = readFile("ATTACK.pln");
+  quickPlan(1, 1);
+  CurrentPlan().changed = 1;
+  const int16_t plays = CurrentPlan().playCount;
+  answer(2);  // "Save..."
+  script({"+0 await 126", "+100 edit 126 1267 ATTACK", "+100 press 126 1"});
+  answer(2);  // not replaced
+  FileListKind = kLoadPlan;
+  chooserMode = kLoadPlan;
+  chooserSide = 0;
+  PlanSideFilter = 0;
+  BuildFileList();
+  EXPECT_EQ(LoadPlanOrProfile("ATTACK"), -1);
+  EXPECT_TRUE(wasAsked("Game Plan changes will be lost"));
+  EXPECT_EQ(CurrentPlan().playCount, plays);
+  EXPECT_EQ(CurrentPlan().changed, 1);
+  EXPECT_EQ(readFile("ATTACK.pln"), attack);
+  platform::headless::clearScript();
+
+  answer(2);  // "Save..."
+  script({"+0 await 126", "+100 press 126 2"});
+  EXPECT_EQ(NewPlan(1), 0);
+  EXPECT_EQ(CurrentPlan().playCount, plays);
+  EXPECT_EQ(CurrentPlan().changed, 1);
+}
+
 TEST_F(FileChooser, AProfileNamingPlanSlotsBringsItsPlanWithoutAsking) {
   quickPlan(1, 3);
   const int16_t plays = CurrentPlan().playCount;
@@ -442,6 +474,38 @@ TEST_F(FileChooser, LeavingWithUnsavedWorkSavesItThroughTheChooser) {
   EXPECT_EQ(sizeOf("LEFTPRF.prf") % 4, 1) << "a defence profile without its plan";
   EXPECT_EQ(CurrentPlan().changed, 0);
   EXPECT_EQ(EditorProfile->modified, 0);
+}
+
+// "Save" on leaving, then the chooser cancelled or the replacement of a
+// file refused: the editor stays, the plan still unsaved and the file as
+// it was.
+TEST_F(FileChooser, LeavingStaysWhenTheSaveDoesNotHappen) {
+  quickPlan(0, 2);
+  EditorProfile->modified = 0;
+  ASSERT_EQ(WritePlanFile("KEPT.pln", CurrentPlan()), 1);
+  const std::string kept = readFile("KEPT.pln");
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    int replaceAnswer;  // the button for "Are you sure ...", 0 when not asked
+  };
+  const Case cases[] = {
+      {"chooser cancelled", {"+0 await 126", "+100 press 126 2"}, 0},
+      {"replacement refused", {"+0 await 126", "+100 edit 126 1267 KEPT", "+100 press 126 1"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CurrentPlan().changed = 1;
+    asked.clear();
+    answer(1);
+    for (const std::string& l : c.lines) script({l});
+    if (c.replaceAnswer) answer(c.replaceAnswer);
+    EXPECT_EQ(SaveChangesPrompt(false), 0);
+    EXPECT_TRUE(wasAsked("Do you want to save your game plan?"));
+    EXPECT_EQ(CurrentPlan().changed, 1);
+    EXPECT_EQ(readFile("KEPT.pln"), kept);
+    platform::headless::clearScript();
+  }
 }
 
 }  // namespace

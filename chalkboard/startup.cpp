@@ -384,13 +384,21 @@ int16_t SaveChangesPrompt(bool askPlays) {
     }
   if (UsingStandardStockMap() && EditorPlan && EditorPlan->loaded && EditorPlan->changed) {
     const int answer = MessageDialog("Do you want to save your game plan?", kButtons, 0, 1);
-    if (answer == kSave && SavePlanDialog) SavePlanDialog();
+    if (answer == kSave && SavePlanDialog) {
+      SavePlanDialog();
+      // A save cancelled or refused in the chooser leaves the plan unsaved:
+      // the editor stays rather than drop it.
+      if (EditorPlan->changed) return 0;
+    }
     if (answer == kCancel) return 0;
   }
   if (!UsingStandardStockMap()) return 1;
   if (EditorProfile && EditorProfile->loaded && EditorProfile->modified) {
     const int answer = MessageDialog("Do you want to save your coaching profile?", kButtons, 0, 1);
-    if (answer == kSave && SaveProfileDialog) SaveProfileDialog();
+    if (answer == kSave && SaveProfileDialog) {
+      SaveProfileDialog();
+      if (EditorProfile->modified) return 0;
+    }
     if (answer == kCancel) return 0;
   }
   return 1;

@@ -14,7 +14,6 @@
 
 #include "golden/golden.h"
 #include "handoff_fixture.h"
-#include "io/blockfile.h"
 #include "io/lists.h"
 #include "league/handoff_layout.h"
 #include "league/league.h"
@@ -24,7 +23,7 @@
 #include "league/team.h"
 #include "league/testutil.h"
 #include "tests/run_vosk.h"
-#include "tests/shipped/shipped_copy.h"
+#include "tests/watched_game.h"
 
 namespace {
 
@@ -183,27 +182,14 @@ struct FieldOutcome {
   std::string errors, keeper, half, final, in2, kept, league;
 };
 
-// The payloads of the blocks of a tag in a file, in order.
-std::vector<std::vector<uint8_t>> blocksOf(const std::string& path, const char* tag) {
-  std::vector<std::vector<uint8_t>> out;
-  ReadBFile file;
-  if (!file.Open(path.c_str())) return out;
-  std::string why;
-  for (int n = 1;; ++n) {
-    std::vector<uint8_t> payload;
-    if (handoff::ReadBlockPayload(file, tag, n, &payload, &why) != 1) break;
-    out.push_back(std::move(payload));
-  }
-  file.Close();
-  return out;
-}
+using watchedgame::BlocksOf;
 
 // What the league kept of the game: its score in the schedule, each
 // team's record, and its figures taken in once.
 void checkTheLeagueKeptIt(const RunFolder& f, const std::string& finalOut = "handoff-2.out") {
-  const auto gdis = blocksOf(f.file("game.bki"), handoff::kGdiTag);
-  const auto ldis = blocksOf(f.file("game.bki"), handoff::kLdiTag);
-  const auto gdos = blocksOf(f.file(finalOut), handoff::kGdoTag);
+  const auto gdis = BlocksOf(f.file("game.bki"), handoff::kGdiTag);
+  const auto ldis = BlocksOf(f.file("game.bki"), handoff::kLdiTag);
+  const auto gdos = BlocksOf(f.file(finalOut), handoff::kGdoTag);
   EXPECT_EQ(gdis.size(), 1u);
   EXPECT_EQ(ldis.size(), 1u);
   EXPECT_EQ(gdos.size(), 1u);
@@ -279,21 +265,8 @@ void checkTheLeagueKeptIt(const RunFolder& f, const std::string& finalOut = "han
 // A run folder for games on the field: the shipped leagues and playbook,
 // the real modules, module 6 inside its keeper.
 void prepareFieldFolder(const RunFolder& f) {
-  namespace fs = std::filesystem;
   leaguetest::useBuildData();
-  f.copyShippedLeagues();
-  for (auto& e : fs::directory_iterator(RIDGEBACK_RUN_DIR)) {
-    const std::string n = e.path().filename().string();
-    if (e.is_regular_file() && shipped::IsShippedFile(n) && !f.exists(n)) fs::copy_file(e.path(), f.file(n));
-  }
-  fs::copy(std::string(RIDGEBACK_RUN_DIR) + "/STOCK", f.file("STOCK"), fs::copy_options::recursive);
-  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Scrimmage.so", "Tallyman.so"});
-  f.copyModules(HANDOFF_KEEPER_DIR, {"Interlude.so"});
-  fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Interlude.so", f.file("InterludeInner.so"));
-  fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"),
-                fs::copy_options::overwrite_existing);
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
-  for (const char* d : {"printout", "webpages/gif", "TAPES/GAME"}) fs::create_directories(f.file(d));
+  watchedgame::PrepareFieldFolder(f, {"Concourse.so", "Scrimmage.so", "Tallyman.so"});
 }
 
 void keepArtefacts(const RunFolder& f, const std::string& keepAs, const std::vector<std::string>& names) {
@@ -353,7 +326,7 @@ TEST(LeagueGameRun, WatchedOnTheFieldThroughHalfTimeAndBack) {
   EXPECT_NE(a.keeper.find("entry 2 game.out kept next 7"), std::string::npos) << a.keeper;
   EXPECT_EQ(a.keeper.find("entry 3"), std::string::npos) << a.keeper;
 
-  const auto half = blocksOf(INTERLUDE_ARTEFACTS "/field-handoff-1.out", handoff::kGdoTag);
+  const auto half = BlocksOf(INTERLUDE_ARTEFACTS "/field-handoff-1.out", handoff::kGdoTag);
   ASSERT_EQ(half.size(), 1u);
   handoff::GdoBlock h, e;
   std::string why;
@@ -362,7 +335,7 @@ TEST(LeagueGameRun, WatchedOnTheFieldThroughHalfTimeAndBack) {
   EXPECT_EQ(h.periods, 3) << "written at half time";
   for (int side = 0; side < 2; ++side)
     for (int p = 2; p < 5; ++p) EXPECT_EQ(h.points[side][p], 0) << "no points after half time, side " << side;
-  const auto end = blocksOf(INTERLUDE_ARTEFACTS "/field-handoff-2.out", handoff::kGdoTag);
+  const auto end = BlocksOf(INTERLUDE_ARTEFACTS "/field-handoff-2.out", handoff::kGdoTag);
   ASSERT_EQ(end.size(), 1u);
   ASSERT_TRUE(handoff::ReadGdo(end[0].data(), end[0].size(), &e, &why)) << why;
   EXPECT_GE(e.periods, 4);
@@ -375,7 +348,7 @@ TEST(LeagueGameRun, WatchedOnTheFieldThroughHalfTimeAndBack) {
 
   // game.in2: the second-half names of game.in, home first, unchanged.
   handoff::GdiBlock gdi;
-  const auto queued = blocksOf(INTERLUDE_ARTEFACTS "/field-game.bki", handoff::kGdiTag);
+  const auto queued = BlocksOf(INTERLUDE_ARTEFACTS "/field-game.bki", handoff::kGdiTag);
   ASSERT_EQ(queued.size(), 1u);
   ASSERT_TRUE(handoff::ReadGdi(queued[0].data(), queued[0].size(), &gdi, &why)) << why;
   std::string expected;
@@ -437,20 +410,11 @@ TEST(LeagueGameRun, AWatchedExhibitionTakesASecondHalfProfileChosenAtHalfTime) {
                  "handoff-2.out", "seen-1.in2"});
   ASSERT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.errors.find("message box"), std::string::npos) << r.errors;
-  const std::string keeper = f.read("keeper.log");
-  EXPECT_NE(keeper.find("entry 1 game.out kept next 3 game.in2 kept"), std::string::npos) << keeper;
-  EXPECT_NE(keeper.find("entry 2 game.out kept next 7"), std::string::npos) << keeper;
-  EXPECT_EQ(keeper.find("entry 3"), std::string::npos) << keeper;
+  handoff::GdiBlock gdi;
+  ASSERT_NO_FATAL_FAILURE(watchedgame::ReadWatchedExhibition(f, &gdi));
   // The sixteen names: the home side's offensive profile is the one chosen,
   // the other fifteen those game.in gave for the second half.
-  const auto queued = blocksOf(f.file("handoff-1.in"), handoff::kGdiTag);
-  ASSERT_EQ(queued.size(), 1u);
-  handoff::GdiBlock gdi;
   std::string why;
-  ASSERT_TRUE(handoff::ReadGdi(queued[0].data(), queued[0].size(), &gdi, &why)) << why;
-  EXPECT_EQ(gdi.gameSim, 1) << "watched";
-  EXPECT_EQ(gdi.qtrLength, 0) << "six-minute quarters";
-  for (int side = 0; side < 2; ++side) EXPECT_EQ(gdi.side[side].inputDevice, 4) << "the computer's";
   EXPECT_NE(gdi.side[0].planName[4], kChosen) << "a change";
   std::string expected;
   for (int side = 0; side < 2; ++side)
@@ -459,7 +423,7 @@ TEST(LeagueGameRun, AWatchedExhibitionTakesASecondHalfProfileChosenAtHalfTime) {
       expected += (side == 0 && entry == 0 ? std::string(kChosen) : gdi.side[side].planName[4 + entry]) + '\0';
     }
   EXPECT_EQ(f.read("seen-1.in2"), expected);
-  const auto ends = blocksOf(f.file("handoff-2.out"), handoff::kGdoTag);
+  const auto ends = BlocksOf(f.file("handoff-2.out"), handoff::kGdoTag);
   ASSERT_EQ(ends.size(), 1u);
   handoff::GdoBlock e;
   ASSERT_TRUE(handoff::ReadGdo(ends[0].data(), ends[0].size(), &e, &why)) << why;
@@ -509,8 +473,8 @@ TEST(LeagueGameRun, StatisticsAskedForDuringAWatchedLeagueGame) {
   EXPECT_EQ(keeper.find("entry 4"), std::string::npos) << keeper;
   handoff::GdoBlock view, half;
   std::string why;
-  const auto first = blocksOf(f.file("handoff-1.out"), handoff::kGdoTag);
-  const auto second = blocksOf(f.file("handoff-2.out"), handoff::kGdoTag);
+  const auto first = BlocksOf(f.file("handoff-1.out"), handoff::kGdoTag);
+  const auto second = BlocksOf(f.file("handoff-2.out"), handoff::kGdoTag);
   ASSERT_EQ(first.size(), 1u);
   ASSERT_EQ(second.size(), 1u);
   ASSERT_TRUE(handoff::ReadGdo(first[0].data(), first[0].size(), &view, &why)) << why;

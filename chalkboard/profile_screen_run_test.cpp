@@ -71,7 +71,12 @@ TEST(ProfileScreenRunTest, AProfileIsEditedOnItsScreensAndSavedWithItsPlan) {
   // Copied to every situation.
   s.press(kScreen, 588).await(kCopy);
   for (int g : {31, 32, 35, 36, 33, 34, 38, 52, 55, 56, 39, 40, 42, 43, 44, 45, 46, 48, 49, 50}) s.press(kCopy, g, 50);
-  s.shot("screens_profile_copy.png", 300).press(kCopy, 57).shot("screens_profile_copied.png", 500);
+  s.shot("screens_profile_copy.png", 300).press(kCopy, 57);
+  // The copy is one loop that reads the pointer once a situation: moved
+  // meanwhile, the busy runner runs right, then back to the left.
+  s.line("+0 poll 600 move 360 195").line("+0 poll 601 shot screens_profile_busy_right.png");
+  s.line("+0 poll 1500 move 280 155").line("+0 poll 1501 shot screens_profile_busy_left.png");
+  s.shot("screens_profile_copied.png", 500);
   // The PAT requester: the first field's weight to 2.
   s.press(kScreen, 585).await(kPat).press(kPat, 133).shot("screens_profile_pat.png", 300);
   s.press(kScreen, 585);
@@ -95,6 +100,13 @@ TEST(ProfileScreenRunTest, AProfileIsEditedOnItsScreensAndSavedWithItsPlan) {
   EXPECT_TRUE(golden::CapturedFrameMatches("editor_profile_screen_four_plays",
                                            r.folder.file("screens_profile_placed.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("editor_profile_pat_requester", r.folder.file("screens_profile_pat.png")));
+  // The runner caught inside the copy, each time where the pointer took it.
+  ASSERT_TRUE(r.folder.exists("screens_profile_busy_right.png")) << r.result.errors;
+  ASSERT_TRUE(r.folder.exists("screens_profile_busy_left.png")) << r.result.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("editor_profile_copy_busy_right",
+                                           r.folder.file("screens_profile_busy_right.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("editor_profile_copy_busy_left",
+                                           r.folder.file("screens_profile_busy_left.png")));
 
   const std::string saved = r.folder.file("SCREENPR.prf");
   ASSERT_TRUE(std::filesystem::exists(saved)) << r.result.errors;

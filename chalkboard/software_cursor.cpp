@@ -147,6 +147,7 @@ void SoftwareCursor::BusyStep() {
     asideHotY = hotY;
     frame = 0;
     facing = 0;
+    runnerShown = false;
     SetShape(EditorCell(editorcells::kPeRunner), 0, 0);
   }
   const int16_t wasX = x, wasY = y;
@@ -156,7 +157,17 @@ void SoftwareCursor::BusyStep() {
   if (x > wasX) facing = 0;
   SetShape(EditorCell(editorcells::kPeRunner + frame), 0, 0);
   Draw(facing);
-  if (saved && hwndApp) grBlitRect(nullptr, savedX, savedY, width, height);
+  if (saved && hwndApp) {
+    // The runner shown before goes from the window as this one comes: the
+    // buffer holds the background there again.
+    if (runnerShown) grBlitRect(nullptr, runnerX, runnerY, runnerW, runnerH);
+    grBlitRect(nullptr, savedX, savedY, width, height);
+    runnerShown = true;
+    runnerX = savedX;
+    runnerY = savedY;
+    runnerW = width;
+    runnerH = height;
+  }
   Restore();
   frame = (frame + 1) % editorcells::kPeRunnerFrames;
 }

@@ -36,6 +36,9 @@ class SoftwareCursor {
   int16_t asideHotX = 0, asideHotY = 0;
   int facing = 0;  // 0 right, 2 mirrored
   int frame = 0;   // 0-7
+  // The block where the runner was last shown on the window.
+  bool runnerShown = false;
+  int16_t runnerX = 0, runnerY = 0, runnerW = 0, runnerH = 0;
 
   SoftwareCursor() = default;
   ~SoftwareCursor();

@@ -10,8 +10,10 @@
 #include "chalkboard/editor_cells.h"
 #include "editor.h"
 #include "frame_testutil.h"
+#include "headless.h"
 #include "launcher/host.h"
 #include "software_cursor.h"
+#include "vm/screen.h"
 #include "vm/vm.h"
 
 namespace {
@@ -267,6 +269,37 @@ TEST_F(CursorTest, BusyStepRunsOnlyWhileTheMouseMovesAndFacesItsWay) {
   EXPECT_EQ(Mouse.asideShape, nullptr);
   Mouse.EndBusy();
   EXPECT_EQ(Mouse.cursorShape, EditorCell(editorcells::kPeCrossHair));
+}
+
+// On the window only the runner of the last step shows: the one before is
+// taken away as the next is shown.
+TEST_F(CursorTest, TheWindowShowsOnlyTheLatestRunner) {
+  ASSERT_NE(hwndApp, nullptr);
+  Mouse.SetShape(EditorCell(editorcells::kPeCrossHair), 7, 7);
+  fillScreen();
+  const std::vector<unsigned char> before = screen();
+  grBlitRect(nullptr, 0, 0, 640, 480);
+  Mouse.BusyStep();
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    SetCursorPos(360, 180);  // 40 to the right each time
+    Mouse.BusyStep();
+    ASSERT_TRUE(Mouse.runnerShown);
+    platform::headless::Frame f;
+    ASSERT_TRUE(platform::headless::lastFrame(&f));
+    ASSERT_EQ(f.pixels.size(), before.size());
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        if (f.pixels[(size_t)(y * 640 + x)] == before[(size_t)(y * 640 + x)]) continue;
+        const bool in = x >= Mouse.runnerX && x < Mouse.runnerX + Mouse.runnerW && y >= Mouse.runnerY &&
+                        y < Mouse.runnerY + Mouse.runnerH;
+        ++(in ? inside : outside);
+      }
+    EXPECT_GT(inside, 0) << "the runner shows";
+    EXPECT_EQ(outside, 0) << "and no runner of an earlier step";
+  }
+  Mouse.EndBusy();
 }
 
 TEST_F(CursorTest, NoShapeDrawsNothing) {

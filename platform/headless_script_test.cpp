@@ -2,6 +2,9 @@
 // steps that wait for a screen.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,39 @@ TEST(HeadlessScript, AwaitBoxHoldsTheLinesAfterItUntilSuchABoxIsShown) {
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[1].message, (UINT)WM_USER + 7);
   EXPECT_GE(GetTickCount() - shownAt, 100u);
+}
+
+// Poll lines act on the program's reads of the pointer, counted from the
+// line's time, with no message taken meanwhile: as a long loop reads them.
+TEST(HeadlessScript, PollLinesActOnTheNthReadOfThePointer) {
+  HWND w = window();
+  pump(10);
+  SetCursorPos(40, 50);
+  const std::string shot = (std::filesystem::temp_directory_path() / ("poll_shot_" + std::to_string(::getpid()) + ".png")).string();
+  std::filesystem::remove(shot);
+  platform::headless::addScriptLine("+0 poll 3 move 100 120");
+  platform::headless::addScriptLine("+0 poll 2 shot " + shot);
+  platform::headless::addScriptLine("+0 poll 5 move 90 120");
+  pump(10);
+  got.clear();
+  // No message is taken from here on: only the reads move the script.
+  std::vector<POINT> reads;
+  bool shotAfterSecond = false;
+  for (int i = 0; i < 6; ++i) {
+    POINT p{};
+    GetCursorPos(&p);
+    reads.push_back(p);
+    if (i == 1) shotAfterSecond = std::filesystem::exists(shot);
+  }
+  const std::vector<std::pair<int, int>> want = {{40, 50}, {40, 50}, {100, 120}, {100, 120}, {90, 120}, {90, 120}};
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(reads[i].x, want[i].first) << i;
+    EXPECT_EQ(reads[i].y, want[i].second) << i;
+  }
+  EXPECT_TRUE(shotAfterSecond) << "the window captured at the second read";
+  MSG m;
+  EXPECT_FALSE(PeekMessageA(&m, w, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE)) << "a poll move posts nothing";
+  std::filesystem::remove(shot);
 }
 
 // The times (virtual ms) of each key's downs and ups, for "every".

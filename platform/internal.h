@@ -235,6 +235,9 @@ class Backend {
   // to part of the window's client area (null: free).
   virtual void cursorShape(int) {}
   virtual void clipMouse(HWND, const RECT*) {}
+  // The program reads the pointer's position (GetCursorPos), also inside a
+  // loop that takes no messages: a backend may move the pointer first.
+  virtual void pointerRead() {}
   // Seconds since 1970; the wall clock unless the backend keeps its own.
   virtual int64_t timeOfDay();
   // Free bytes for the user on the file system of a host path; false when

@@ -475,6 +475,7 @@ int ShowCursor(BOOL show) {
 
 BOOL GetCursorPos(POINT* p) {
   if (!p) return FALSE;
+  backend().pointerRead();
   *p = cursorPos;
   return TRUE;
 }

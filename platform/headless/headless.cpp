@@ -87,6 +87,15 @@
 //     cancel and help; its pages are their own templates.
 //   answer dialog D = C            presses control C of dialog D as soon as
 //                                  it is shown (once)
+//   <time> poll N move X Y | <time> poll N shot FILE.png
+//                                  at the N-th time (from 1) the program
+//                                  reads the pointer's position after the
+//                                  line is due: the pointer is at X Y for
+//                                  that read (no message is posted), or
+//                                  the window is captured. Reads happen in
+//                                  loops that take no messages (a long
+//                                  operation's busy pointer), where no
+//                                  other line can run
 #include <strings.h>
 
 #include <algorithm>
@@ -324,7 +333,34 @@ class Headless : public Backend {
     events_.insert(pos, e);
   }
 
+  // The pointer is read: the poll lines count it and the ones at their
+  // count act (timeMs holds the reads still to come).
+  void pointerRead() override {
+    if (polls_.empty() || inPoll_) return;
+    inPoll_ = true;
+    std::vector<Event> due;
+    for (auto it = polls_.begin(); it != polls_.end();) {
+      if (--it->timeMs == 0) {
+        due.push_back(*it);
+        it = polls_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    HWND top = inputWindow();
+    HWND w = top ? rootOf(top) : nullptr;
+    for (const Event& e : due) {
+      auto num = [&](size_t i) { return i < e.args.size() ? (int)std::strtol(e.args[i].c_str(), nullptr, 0) : 0; };
+      if (e.verb == "move")
+        setCursorPosFromBackend(num(0), num(1));
+      else
+        shot(w, e.rest);
+    }
+    inPoll_ = false;
+  }
+
   void clear() {
+    polls_.clear();
     events_.clear();
     answers_.clear();
     dialogAnswers_.clear();
@@ -1111,6 +1147,18 @@ class Headless : public Backend {
       }
     } else if (v == "shot") {
       shot(w, e.rest);
+    } else if (v == "poll") {
+      Event then;
+      then.timeMs = (uint64_t)std::max(1, num(0));
+      if (e.args.size() > 1) then.verb = e.args[1];
+      then.args.assign(e.args.begin() + std::min<size_t>(2, e.args.size()), e.args.end());
+      const size_t at = e.rest.find(then.verb, e.args.empty() ? 0 : e.args[0].size());
+      if (!then.verb.empty() && at != std::string::npos) then.rest = trim(e.rest.substr(at + then.verb.size()));
+      if (then.verb != "move" && then.verb != "shot") {
+        std::fprintf(stderr, "headless: script: poll takes move or shot: %s\n", e.rest.c_str());
+        return;
+      }
+      polls_.push_back(then);
     } else if (v == "await" || v == "every") {
       // over once it reaches here
     } else if (v == "press") {
@@ -1198,6 +1246,8 @@ class Headless : public Backend {
   uint64_t idleUs_ = 0;
   uint64_t idleLimitUs_ = 3600ull * 1000000;
   std::deque<Event> events_;
+  std::vector<Event> polls_;  // poll lines due, by the reads still to come
+  bool inPoll_ = false;
   std::vector<Answer> answers_;
   std::vector<std::pair<std::string, std::string>> dialogAnswers_;
   std::vector<std::string> boxes_;

@@ -101,8 +101,8 @@ void writeSpecialTexts() {
   const bool offence = offencePlan();
   const GamePlanData& plan = CurrentPlan();
   for (int p = 0; p < 10; ++p) {
-    const int k = kSpecialWindowOrder[p];
-    SetGadgetText(r, kFirstSpecialGadget + 2 * p, offence ? kOffenceSpecialLabels[k] : kDefenceSpecialLabels[k], -1,
+    // The label tables are in screen order, as the slots SpecialSlotOf gives.
+    SetGadgetText(r, kFirstSpecialGadget + 2 * p, offence ? kOffenceSpecialLabels[p] : kDefenceSpecialLabels[p], -1,
                   255, 255);
     SetGadgetText(r, kFirstSpecialGadget + 2 * p + 1, specialName(plan.slots[SpecialSlotOf(p)]).c_str(), -1, -1, -1);
   }

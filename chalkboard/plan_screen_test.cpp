@@ -18,6 +18,7 @@
 #include "file_list.h"
 #include "headless.h"
 #include "plan_screen.h"
+#include "plan_windows.h"
 #include "play_files.h"
 #include "plays/coaching_profile.h"
 #include "plays/game_plan.h"
@@ -373,8 +374,14 @@ TEST_F(PlanScreenTest, TheSpecialPlaysScreenNamesItsSlotsAndGivesTheSelectionBac
   EXPECT_TRUE(specialScreenOpen);
   EXPECT_EQ(DisplayMode, 3);
   CRequester* s = top();
+  // Each position's label names the play of the slot it shows.
+  const char* const labels[10] = {"Kick Return",    "Field Goal/PAT", "Punt Return", "Squib Kick",
+                                  "Fake FG Run",    "Fake Punt Run",  "Onside Kick Return", "Fake FG Pass",
+                                  "Fake Punt Pass", "Free Kick Return"};
+  const int slots[10] = {65, 64, 66, 73, 68, 70, 67, 69, 71, 72};
   for (int p = 0; p < 10; ++p) {
-    EXPECT_EQ(textOf(s, 764 + 2 * p), kDefenceSpecialLabels[kSpecialWindowOrder[p]]) << p;
+    EXPECT_EQ(textOf(s, 764 + 2 * p), labels[p]) << p;
+    EXPECT_EQ(SpecialSlotOf(p), slots[p]) << p;
     EXPECT_EQ(textOf(s, 765 + 2 * p), "Stock") << p;
   }
   // A play's button selects its slot and opens Load Play over the screen.

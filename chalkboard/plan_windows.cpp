@@ -359,10 +359,10 @@ int specialPosition(HWND d, HWND edit, bool* lower) {
 
 void writeSpecialLabels(HWND d) {
   const bool offence = !EditorPlan || !EditorPlan->loaded || EditorPlan->offense;
-  for (int p = 0; p < 10; ++p) {
-    const int k = kSpecialWindowOrder[p];
-    SetDlgItemTextA(d, kFirstSpecialLabel + p, offence ? kOffenceSpecialLabels[k] : kDefenceSpecialLabels[k]);
-  }
+  // The label tables are in window order: position p's label names the
+  // play of the slot the position shows.
+  for (int p = 0; p < 10; ++p)
+    SetDlgItemTextA(d, kFirstSpecialLabel + p, offence ? kOffenceSpecialLabels[p] : kDefenceSpecialLabels[p]);
 }
 
 // ---- dialog 143 ------------------------------------------------------------------------------

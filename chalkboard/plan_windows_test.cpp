@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor.h"
@@ -195,6 +196,20 @@ TEST_F(PlanWindowRun, QuickPlanFromTheMenuFillsTheSlotsAndTheWindowShowsThem) {
   EXPECT_EQ(PlanWindows.plays, nullptr);
   ASSERT_NE(PlanWindows.special, nullptr);
   EXPECT_EQ(text(PlanWindows.special, kFirstSpecialEdit), "Stock");
+  // Each position's label names the play of the slot it shows: a custom
+  // field goal (slot 64) sits under "Field Goal/PAT", a squib (73) under
+  // "Squib Kick".
+  const char* const labels[10] = {"Kickoff",     "Field Goal/PAT", "Punt",         "Squib Kick",     "Fake FG Run",
+                                  "Fake Punt Run", "Onside Kick",  "Fake FG Pass", "Fake Punt Pass", "Free Kick"};
+  for (int p = 0; p < 10; ++p) EXPECT_EQ(text(PlanWindows.special, kFirstSpecialLabel + p), labels[p]) << p;
+  for (const auto& [slot, kind, name] : {std::tuple<int, int, const char*>{64, 1, "MYFG"}, {73, 10, "MYSQUIB"}}) {
+    PlanSlot custom;
+    custom.SetCustom(1, (uint8_t)kind, 1, (std::string("Custom\\") + name + ".ply").c_str());
+    ASSERT_EQ(CurrentPlan().SetSlot(&custom, (int16_t)slot), 1);
+  }
+  RefreshPlanTexts();
+  EXPECT_EQ(text(PlanWindows.special, kFirstSpecialEdit + 1), "MYFG");
+  EXPECT_EQ(text(PlanWindows.special, kFirstSpecialEdit + 3), "MYSQUIB");
 }
 
 TEST_F(PlanWindowRun, AHeldKeyActsOncePerRelease) {

@@ -17,6 +17,7 @@
 #include "plays/play.h"
 #include "practice.h"
 #include "profile_editor.h"
+#include "profile_screen.h"
 #include "ui/requester.h"
 #include "wizard.h"
 
@@ -96,15 +97,11 @@ void RemoveEditorMenu() {
 
 // ---- greying and checks -------------------------------------------------------------------
 
-bool CommandOfLaterPart(UINT id) {
-  // The file menu's "Add to Plan".
-  return id == 40052;
-}
-
 MenuInputs CurrentMenuInputs() {
   MenuInputs in;
   in.offencePlayers = hasPlayers(OffensePlay);
   in.defencePlayers = hasPlayers(DefensePlay);
+  in.currentPlayers = hasPlayers(ActivePlay);
   in.planLoaded = EditorPlan && EditorPlan->loaded;
   in.profileLoaded = EditorProfile && EditorProfile->loaded;
   in.profileNamesSlots = in.profileLoaded && EditorProfile->specificPlays > 0;
@@ -118,8 +115,8 @@ std::vector<MenuGrey> MenuGreying(const MenuInputs& in) {
   std::vector<MenuGrey> out;
   for (UINT id : kMenuIds) {
     bool greyed = false;
-    if (CommandOfLaterPart(id))
-      greyed = true;
+    if (id == 40052)
+      greyed = !in.currentPlayers || !in.planLoaded;
     else if (id == 1028)
       greyed = w.planLoadPlay.exists;
     else if (id == 1029 || id == 1030 || id == 1031)
@@ -213,6 +210,12 @@ void EditorCommand(int id) {
       if (RunSavePlayDialog()) ShowLoadedNames();
       UpdateFieldRect();
       break;
+    case 40052:
+      AddPlayToGamePlan();
+      ShowLoadedNames();
+      UpdateFieldRect();
+      redraw();
+      break;
     case 1030:
       DoErasePlay();
       break;
@@ -281,6 +284,9 @@ void EditorCommand(int id) {
       OpenFileChooser(kLoadProfile, (int16_t)(id - 40047));
       if (chooserLoaded == 1) {
         if (CloseProfileWindows) CloseProfileWindows();
+        // The profile screen, when up, shows the new profile: the old one's
+        // undo copy must not be put back into it.
+        ProfileScreenAfterOtherLoad();
         ShowLoadedNames();
         if (!EditorPlan || !EditorPlan->loaded) EditorWindows.planDisplayMode = DisplayMode = 4;
       }
@@ -341,8 +347,8 @@ void EditorCommand(int id) {
       redraw();
       break;
     default:
-      // The logic popup's commands; 40051 "Play Editor Script" and the
-      // commands of later parts do nothing yet.
+      // The logic popup's commands; 40051 "Play Editor Script" does
+      // nothing.
       if (id == kShownChainCommand)
         SwitchShownChain();
       else if (IsLogicPopupCommand(id))

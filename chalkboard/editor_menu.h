@@ -35,6 +35,7 @@ extern EditorWindowState EditorWindows;
 struct MenuInputs {
   bool offencePlayers = false;
   bool defencePlayers = false;
+  bool currentPlayers = false;  // the play shown has players
   bool planLoaded = false;
   bool profileLoaded = false;
   bool profileNamesSlots = false;  // loaded and naming plan slots
@@ -47,10 +48,7 @@ struct MenuGrey {
   bool byPosition;
   bool greyed;
 };
-// Every item the updater greys or enables, in menu order. The commands
-// whose work is not built yet are greyed whatever the state.
+// Every item the updater greys or enables, in menu order.
 std::vector<MenuGrey> MenuGreying(const MenuInputs& in);
 // The items that carry a check mark, one of each group.
 std::vector<UINT> MenuChecks();
-// The commands greyed until the parts that do their work are there.
-bool CommandOfLaterPart(UINT id);

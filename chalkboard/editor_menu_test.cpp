@@ -24,8 +24,6 @@ std::set<UINT> greyedOf(const MenuInputs& in) {
   return out;
 }
 
-// The commands whose work comes later are greyed in every state.
-const std::set<UINT> kLater = {40052};
 // The coaching profile's rows, greyed while no profile is loaded.
 const std::set<UINT> kProfileRows = {40028, 40030, 40031, 40032, 40050};
 
@@ -43,7 +41,8 @@ TEST(EditorMenuGreying, TheTableOverLoadedStates) {
     const char* what;
     bool offence, defence, plan, profile;
     EditorWindowState windows;
-    std::set<UINT> greyed;  // beside the later ones
+    std::set<UINT> greyed;  // beside the profile's rows and 40052
+    bool shownEmpty = false;  // the shown play has no players
   } cases[] = {
       {"nothing loaded", false, false, false, false, none, {1029, 1030, 1031, 1034, kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
       {"an offence", true, false, false, false, none, {kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
@@ -55,17 +54,20 @@ TEST(EditorMenuGreying, TheTableOverLoadedStates) {
       {"an editor window without a plan or profile", true, false, false, false, planWindow, {kDisplayMode, 40024, 40037, 40038, 40039, 40042, 40029, 40040, 40041, 40049}},
       {"a plan with its plays window hidden", true, true, true, false, hiddenWindow, {40029, 40041}},
       {"the plan's Load Play window open", true, false, true, false, loadWindow, {1028, kDisplayMode, 40029, 40041, 40049}},
+      {"a plan, the shown play empty", true, false, true, false, none, {kDisplayMode, 40029, 40041, 40049}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     MenuInputs in;
     in.offencePlayers = c.offence;
     in.defencePlayers = c.defence;
+    in.currentPlayers = (c.offence || c.defence) && !c.shownEmpty;
     in.planLoaded = c.plan;
     in.profileLoaded = c.profile;
     in.windows = c.windows;
     std::set<UINT> want = c.greyed;
-    want.insert(kLater.begin(), kLater.end());
+    // "Add Play to Game Plan" wants a plan and a shown play with players.
+    if (!c.plan || !in.currentPlayers) want.insert(40052);
     if (!c.profile) want.insert(kProfileRows.begin(), kProfileRows.end());
     EXPECT_EQ(greyedOf(in), want);
   }
@@ -216,9 +218,8 @@ TEST_F(EditorMenuRun, TheViewCommandsChangeTheSettingsAndTheChecks) {
   EXPECT_EQ(TargetPlay, OffensePlay);
 }
 
-// "Play Editor Script" does nothing, and neither do the commands whose
-// work is not built yet.
-TEST_F(EditorMenuRun, ScriptAndLaterCommandsDoNothing) {
+// "Play Editor Script" does nothing, and neither does an id of no command.
+TEST_F(EditorMenuRun, ScriptAndUnknownCommandsDoNothing) {
   plays_test::StandardOffense(*OffensePlay);
   const EditorConfig before = Config;
   const int label = LabelMode, view = ViewMode, phase = CurrentPhase;

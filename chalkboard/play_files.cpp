@@ -189,6 +189,7 @@ int DoPlayLoad(const char* name) {
     if (!ReadStockPlay(map.dataPath.c_str(), (uint32_t)offset, length, TargetPlay)) return 0;
     std::snprintf(TargetPlay->playName, sizeof TargetPlay->playName, "%.8s", name);
     std::snprintf(TargetPlay->playPath, sizeof TargetPlay->playPath, "%s", path);
+    TargetPlay->fromStock = 1;
   } else {
     if (!ReadPlayFile(path, TargetPlay)) return 0;
   }

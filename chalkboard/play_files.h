@@ -115,5 +115,11 @@ void ChalkboardPlayExit();
 void OpenFileMenu();
 void FileMenuHandler(int16_t gadget);
 CRequester* FileMenuScreen();
+// The current play into the game plan, into the selected slot when it is
+// empty, else the next empty one. The menu's command saves the play first
+// (Save Play) and adds the file saved; the file menu's entry takes a play
+// as it is, refusing an unsaved one. 1 when placed.
+int AddPlayToGamePlan();
+int AddPlayToPlanFromFileMenu();
 void FlipCommand();
 void DoErasePlay();

@@ -72,8 +72,6 @@ void OpenFileMenu() {
     for (const char* item : m.items) l->Add(const_cast<char*>(item));
     l->setCurSel(-1);
   }
-  // Adding to a plan comes with the plan editor.
-  EnableGadget(r, 2, 0);
   r->Show(1);
   r->setFlags(kReqFullRedraw, 1);
   DrawAllRequesters(nullptr, 1);
@@ -98,6 +96,9 @@ void FileMenuHandler(int16_t gadget) {
     case 1:
       ShowMainGadget21(false);
       OpenSavePlayScreenFor(0);
+      break;
+    case 2:
+      AddPlayToPlanFromFileMenu();
       break;
     case 3:
       PrintCommand();

@@ -590,7 +590,7 @@ TEST_F(PlayFiles, TheFileMenu) {
   auto list = [](int n) { return static_cast<CListGadget*>(FileMenuScreen()->findAnyGadget((int16_t)n)); };
   EXPECT_EQ(list(1)->getCount(), 2);
   EXPECT_EQ(list(4)->getCount(), 2);
-  EXPECT_FALSE(list(2)->isEnabled());
+  EXPECT_TRUE(list(2)->isEnabled()) << "Add to Plan";
   EXPECT_TRUE(list(3)->isEnabled()) << "Print";
   FileMenuHandler(-1);
   EXPECT_EQ(FileMenuScreen(), nullptr);

@@ -579,6 +579,12 @@ void CloseProfileScreen() {
   InvalidateRect(hwndApp, nullptr, FALSE);
 }
 
+void ProfileScreenAfterOtherLoad() {
+  if (!ProfileScreenOpen) return;
+  afterProfileLoad();
+  redraw();
+}
+
 void ForgetProfileScreen() {
   if (!ProfileScreenOpen) return;
   for (CRequester*& r : parts) r = nullptr;

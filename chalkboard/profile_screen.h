@@ -62,6 +62,9 @@ void CloseProfileScreen();
 // A new main screen deletes the screens over it: the profile screen is
 // closed with them.
 void ForgetProfileScreen();
+// A profile loaded elsewhere (the menu) while the screen is open: the
+// screen shows it as after its own load, on a fresh undo copy.
+void ProfileScreenAfterOtherLoad();
 // The screen's requester of that number while the screen is open.
 CRequester* ProfileScreenPart(int number);
 // Sets the display mode (a plan is needed for 1-3): false when refused.

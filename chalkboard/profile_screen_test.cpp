@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "editor_flow_fixture.h"
+#include "editor_menu.h"
 #include "editor_mouse.h"
 #include "headless.h"
 #include "plays/stock_library.h"
@@ -596,6 +598,39 @@ TEST_F(ProfileScreenTest, LoadAsksTheSideAndRefreshesTheScreen) {
   EXPECT_EQ(text(kMain, kNumberEntry), "1") << "situation 1 again";
   EXPECT_TRUE(shown(kDefencePaletteScreen));
   EXPECT_FALSE(shown(kOffencePaletteScreen));
+}
+
+// A profile loaded from the window's menu while the screen is up: the
+// screen shows it on a fresh undo copy, so Undo is withdrawn and can never
+// put the former profile's situations into the new one.
+TEST_F(ProfileScreenTest, AMenuLoadWithdrawsTheScreensUndo) {
+  CoachingProfile other;
+  other.loaded = 1;
+  other.side = 1;
+  other.fgRange = 40;
+  ASSERT_EQ(WriteProfileFile("MENUPRO.prf", other, nullptr), 1);
+  open();
+  click(kMain, kFirstWeightUp);
+  click(kMain, kFirstWeightUp);
+  ASSERT_TRUE(gadget(kMain, kUndoCommand)->isVisible());
+  type(kMain, kNumberEntry, "100");
+  click(kMain, kFirstWeightUp);
+  EditorProfile->modified = 0;
+  for (const char* l : {"+0 await 126", "+10 pick 126 1090 0", "+10 press 126 1"})
+    platform::headless::addScriptLine(l);
+  EditorCommand(40047);
+  ASSERT_EQ(EditorProfile->fileName, "MENUPRO");
+  EXPECT_TRUE(IsProfileEditorOpen());
+  EXPECT_FALSE(gadget(kMain, kUndoCommand)->isVisible());
+  EXPECT_EQ(text(kMain, kNumberEntry), "1") << "situation 1 of the new profile";
+  EXPECT_EQ(text(kMain, kRangeEntry), "40");
+  EXPECT_EQ(text(kMain, kProfileNameText), "MENUPRO");
+  const std::vector<uint8_t> loaded(EditorProfile->situations, EditorProfile->situations + kSituationBytes);
+  UndoSituationEdits();
+  EXPECT_EQ(std::vector<uint8_t>(EditorProfile->situations, EditorProfile->situations + kSituationBytes), loaded);
+  // The screen stores into the new profile as before.
+  click(kMain, kFirstWeightUp);
+  EXPECT_TRUE(gadget(kMain, kUndoCommand)->isVisible());
 }
 
 TEST_F(ProfileScreenTest, GeneralizeTurnsSlotsIntoCategories) {

@@ -138,6 +138,7 @@ void Play::ClearPlayers() {
     for (LogicBox*& b : pair) FreeBox(b);
   playerCount = 0;
   changed = 0;
+  fromStock = 0;
 }
 
 void Play::EraseLogic(uint16_t player) {
@@ -162,6 +163,7 @@ void SetWizardFolder(Play* play, bool offensive) {
   const char* name = offensive ? "Off_Wiz" : "Def_Wiz";
   std::snprintf(play->playName, sizeof play->playName, "%s", name);
   play->typeBits = play->displayBits = offensive ? 255 : 254;
+  play->fromStock = 0;
   char cwd[Play::kPathSize] = {};
   DWORD n = GetCurrentDirectoryA(sizeof cwd, cwd);
   if (n == 0 || n >= sizeof cwd) cwd[0] = 0;

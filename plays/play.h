@@ -69,6 +69,9 @@ class Play {
   char playPath[kPathSize] = {};
   char playName[kNameSize] = {};
   char libraryPath[kPathSize] = {};
+  // 1 while the play is a stock library play as it was loaded: a play read
+  // from or written to a file, or cleared, is no longer one.
+  uint8_t fromStock = 0;
   TeamPlayer* slotPlayer[kPlayers] = {};
   PlaySlot slot[kPlayers] = {};
   LogicBox* chain[kPlayers][2] = {};

@@ -182,6 +182,7 @@ void SetActiveAfterLoad(Play* play) {
 }
 
 void StorePathAndName(Play* play, const char* full) {
+  play->fromStock = 0;
   std::snprintf(play->playPath, sizeof play->playPath, "%s", full);
   PathBaseName(full, play->playName, 0, Play::kNameSize - 1);
 }

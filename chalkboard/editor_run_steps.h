@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plays/game_plan.h"
 #include "plays/stock_library.h"
 #include "tests/run_vosk.h"
 
@@ -61,6 +62,22 @@ inline int stockRow(const char* name, int* kind) {
   for (size_t i = 0; i < names.size(); ++i)
     if (strcasecmp(names[i].c_str(), name) == 0) return (int)i;
   return -1;
+}
+
+// A new offence plan with the named stock plays in slots 0 onwards, looked
+// up in the build's stock map.
+inline void stockPlan(GamePlanData& plan, const std::vector<const char*>& names) {
+  SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+  StockMap map("STOCK98.MAP");
+  plan.New(1);
+  for (size_t slot = 0; slot < names.size(); ++slot) {
+    StockRef ref;
+    ASSERT_EQ(map.FindRef(names[slot], &ref), 1) << names[slot];
+    PlanSlot record{};
+    record.SetStock(ref);
+    ASSERT_EQ(plan.SetSlot(&record, (int16_t)slot), 1);
+  }
+  SetEditorDataFolder(nullptr);
 }
 
 // The Load Play screen's presses that list a stock category: stock, the

@@ -29,20 +29,11 @@ TEST(PlanAddRunTest, BothAddsPutTheirPlayIntoTheNextEmptySlotOfTheSavedPlan) {
   std::filesystem::create_directory(r.folder.file("Custom"));
   const char* names[4] = {"GUNCHECK", "GUNCHECK", "GUNCHECK", "GUNCHECK"};
   {
-    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
-    StockMap map("STOCK98.MAP");
     GamePlanData plan;
-    plan.New(1);
-    for (int slot = 0; slot < 4; ++slot) {
-      StockRef ref;
-      ASSERT_EQ(map.FindRef(names[slot], &ref), 1) << names[slot];
-      PlanSlot record{};
-      record.SetStock(ref);
-      ASSERT_EQ(plan.SetSlot(&record, (int16_t)slot), 1);
-    }
+    plays_run::stockPlan(plan, {names, names + 4});
+    ASSERT_FALSE(HasFatalFailure());
     plan.name = "AAPLAN";
     ASSERT_EQ(WritePlanFile(r.folder.file("AAPLAN.pln").c_str(), plan), 1);
-    SetEditorDataFolder(nullptr);
   }
   Script s;
   s.await(kMain).shot("add_main.png", 1500);

@@ -29,20 +29,11 @@ TEST(ProfileScreenRunTest, AProfileIsEditedOnItsScreensAndSavedWithItsPlan) {
   EditorRun r("");
   r.folder.write("standin.in", r.leagueLine() + "team 1\nname Test City\n");
   {
-    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
-    StockMap map("STOCK98.MAP");
     GamePlanData plan;
-    plan.New(1);
-    plan.loaded = 1;
-    const char* names[4] = {"ISTICK", "GUNCHECK", "ISTICK", "GUNCHECK"};
-    for (int slot = 0; slot < 4; ++slot) {
-      StockRef ref;
-      ASSERT_EQ(map.FindRef(names[slot], &ref), 1) << names[slot];
-      PlanSlot record{};
-      record.SetStock(ref);
-      ASSERT_EQ(plan.SetSlot(&record, (int16_t)slot), 1);
-    }
+    plays_run::stockPlan(plan, {"ISTICK", "GUNCHECK", "ISTICK", "GUNCHECK"});
+    ASSERT_FALSE(HasFatalFailure());
     plan.name = "RUNPLAN";
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
     // A new profile that carries the plan its views show.
     CoachingProfile fresh;
     fresh.loaded = 1;

@@ -307,8 +307,10 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
         c.Add(b.fieldZone == 0 ? kCatGoalLinePass : kCatRandomMedium, 6);
         c.Add(b.fieldZone == 0 ? kCatGoalLineRun : kCatRandomShort, 4);
       } else {
-        c.Add(kCatFieldGoal, 9);
-        c.Add(kCatFakeFieldGoalPass, style == 2 ? 2 : 1);
+        // A fake is a change-up for the aggressive coach only: it converts
+        // about one time in three where the kick is worth some two points.
+        c.Add(kCatFieldGoal, style == 2 ? 14 : 10);
+        if (style == 2) c.Add(kCatFakeFieldGoalPass, 1);
       }
     } else if (desperate || gamble) {
       if (b.yardsBand == 0) {
@@ -445,7 +447,7 @@ Choices DefenceCall(const SituationBands& b, bool pass, int style) {
 void BuildProfile(CoachingProfile& p, bool offence, bool pass, int style, int half) {
   p.Reset();
   p.side = offence ? 1 : 0;
-  p.fgRange = offence ? (uint8_t)(style == 1 ? 32 : style == 2 ? 28 : 30) : 30;
+  p.fgRange = offence ? (uint8_t)(style == 1 ? 33 : style == 2 ? 30 : 32) : 32;
   p.audibles = 1;
   for (int n = 0; n < kSituations; ++n) {
     SituationBands b;

@@ -375,6 +375,33 @@ TEST_F(PlaybookToolTest, TheRunFrontsComeAtAPasserWithFiveAtMost) {
   EXPECT_GE(fronts, 12);
 }
 
+// The computer aims a field goal from the ball's spot and counts its
+// distance from seven yards behind the line: a holder deeper or aside sends
+// the kick from the hash marks wide of where it was aimed (a 22-yard try
+// from a hash missed two times in five with the holder 8.5 yards deep).
+TEST_F(PlaybookToolTest, TheHolderKneelsSevenYardsStraightBehindTheBall) {
+  ASSERT_NO_FATAL_FAILURE(BuildStock());
+  const StockMap& map = *stock;
+  constexpr int kFieldGoalKinds[] = {1, 5, 6};  // the kick and its two fakes
+  int kicks = 0;
+  for (int n = 0; n < map.count; ++n) {
+    const StockRef& ref = map.refs[n];
+    if (!(ref.typeBits & 1) || std::find(std::begin(kFieldGoalKinds), std::end(kFieldGoalKinds), (int)ref.specialKind) ==
+                                   std::end(kFieldGoalKinds))
+      continue;
+    Play play;
+    StockPlay(ref, play);
+    const int holder = SlotOf(play, kPosQB);
+    ASSERT_GE(holder, 0) << ref.Name();
+    double x, y;
+    PlayerSpot(play, holder, &x, &y);
+    ++kicks;
+    EXPECT_NEAR(x, 0, 10) << ref.Name();
+    EXPECT_NEAR(y, -630, 10) << ref.Name();
+  }
+  EXPECT_EQ(kicks, 3);
+}
+
 TEST_F(PlaybookToolTest, AMisfiledPlayFailsTheBuild) {
   // A dive up the middle filed as a run to the left.
   AddSource(

@@ -74,7 +74,9 @@ void setGroup(CRequester* r, const Pair (&t)[N], int value, bool shown) {
   }
 }
 
-bool planEditorOpen() { return editorMode == 2; }
+// The Add/Close form serves the plan screen only; the plan windows keep their
+// own Load Play window, so with them up this screen still loads plays.
+bool planEditorOpen() { return IsPlanEditorOpen(); }
 
 // The labels of the direction group (relabelled for a defensive pass) and
 // of the distance group.

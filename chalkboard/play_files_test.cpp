@@ -22,6 +22,7 @@
 #include "launcher/host.h"
 #include "launcher/ini.h"
 #include "league/handoff_layout.h"
+#include "plan_screen.h"
 #include "play_files.h"
 #include "platform/controls.h"
 #include "platform/dialogs/resources.h"
@@ -395,6 +396,28 @@ TEST_F(PlayFiles, TheLoadScreenOpensSavePlayAfterSaveFirst) {
   SavePlayScreenHandler(181);
   EXPECT_EQ(SavePlayScreen(), nullptr);
   EXPECT_EQ(RequesterStackSize(), 0);
+}
+
+// A plan loaded from the menu puts the editor in its plan mode, but only the
+// plan screen turns the Load Play screen into its Add/Close form: with the
+// plan windows the screen still loads plays.
+TEST_F(PlayFiles, TheLoadScreenLoadsWhileOnlyThePlanWindowsAreUp) {
+  editorMode = 2;
+  ASSERT_FALSE(IsPlanEditorOpen());
+  OpenLoadPlayScreen();
+  CRequester* r = LoadPlayScreen();
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->findAnyGadget(74)->isVisible());
+  EXPECT_FALSE(r->findAnyGadget(896)->isVisible());
+  EXPECT_TRUE(r->findAnyGadget(41)->isEnabled()) << "formations stay offered";
+  LoadPlayScreenHandler(42);  // stock
+  LoadPlayScreenHandler(44);  // offence
+  LoadPlayScreenHandler(47);  // run
+  LoadPlayScreenHandler(49);  // goal line
+  LoadPlayScreenHandler(74);
+  EXPECT_EQ(LoadPlayScreen(), nullptr);
+  EXPECT_EQ(OffensePlay->playerCount, 11) << "the play was loaded, not placed";
+  editorMode = 0;
 }
 
 TEST_F(PlayFiles, MissingNamesAndLongPaths) {

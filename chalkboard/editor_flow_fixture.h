@@ -80,6 +80,13 @@ class EditorFlow : public ::testing::Test {
     InstallEditorServices();
     CRequester::init();
     fReqFXOn = 0;
+    // The software pointer on and where a fresh program has it (other tests
+    // turn it off or move it).
+    fSWCursorOn = 1;
+    ClipCursor(nullptr);
+    SetCursorPos(320, 240);
+    // No team name from the front end: the hand-off names the team.
+    szEdTeamName[0] = 0;
     noPlayers = false;
     practiceResume = false;
     OpenSavePlayScreen = nullptr;
@@ -100,6 +107,9 @@ class EditorFlow : public ::testing::Test {
     ASSERT_EQ(EditorStartup(), 0);
     ASSERT_FALSE(noPlayers);
     OpenRequesterFiles();
+    // The copy the mini diagrams take their colours from, as the editor's
+    // start takes it.
+    if (hpalApp) GetPaletteEntries(hpalApp, 0, 256, EditorPaletteCopy);
     BuildMainScreen();
   }
   // Runs the loop until it ends (or the limit of passes); the last message.

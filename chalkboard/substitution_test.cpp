@@ -117,6 +117,12 @@ class SubstitutionTest : public ::testing::Test {
     screen_.Open();
     InitCommonControls();
     OpenRequesterFiles();
+    // The after-snap chains, set before the screen is built so that its
+    // toggles show them (as the editor's start does).
+    editorMode = 0;
+    ViewMode = 0;
+    CurrentPhase = kAfterSnap;
+    chainShown = 15;
     BuildMainScreen();
     UpdateFieldRect();
     RunFirstIdleStep();
@@ -124,10 +130,6 @@ class SubstitutionTest : public ::testing::Test {
     ResetMouseEditing();
     InstallLogicEditing();
     ResetLogicPanel(0);
-    editorMode = 0;
-    ViewMode = 0;
-    CurrentPhase = kAfterSnap;
-    chainShown = 15;
     currentBox = nullptr;
     FillRoster(roster_, kRosterPositions);
     CurrentRoster = &roster_;

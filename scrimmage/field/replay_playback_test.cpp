@@ -281,7 +281,9 @@ TEST_F(Replay, ThePanelTakesTheMouse) {
     at(350, "click 407 457");
     at(900, "move 372 457");
     at(950, "click 372 457");
-    at(1000, "shot " + shot("mouse-paused"));
+    // Two frames (7 ticks of 17 ms each) after the click, whatever the tick
+    // clock's phase: the pause has been taken by then.
+    at(1250, "shot " + shot("mouse-paused"));
     at(1600, "shot " + shot("mouse-still"));
     at(1700, "move 127 457");
     at(1750, "click 127 457");

@@ -547,6 +547,8 @@ TEST_F(PlaySelScreenTest, TheBreakFollowsTheOffencesReadyCall) {
   wave(178, 200, 9000);
   soundtest::useRunFolder(dir_, "[Shell]\r\nSound=On\r\n[Arcade]\r\nSoundVol=5\r\n");
   GameSound.Init(22);
+  // On, as the game starts (an earlier test's game may have turned it off).
+  GameSound.Enable(1);
   fAppActive = 1;
   openAndDraw(sim::kListRegular);
   struct Case {
@@ -576,7 +578,9 @@ TEST_F(PlaySelScreenTest, TheBreakFollowsTheOffencesReadyCall) {
     ASSERT_LT(breakAt, mix.size());
     EXPECT_GE(breakAt, (size_t)(300 * kMs));
     EXPECT_LT(breakAt, (size_t)(340 * kMs));
-    for (size_t i = 0; i < (size_t)(290 * kMs); i += 441) EXPECT_NE(mix[i], 0) << i;
+    // From the first millisecond: every reading of the clock moves it, so the
+    // call may begin a sample or two into the recording.
+    for (size_t i = kMs; i < (size_t)(290 * kMs); i += 441) EXPECT_NE(mix[i], 0) << i;
   }
   GameSound.Shutdown();
   fAppActive = 0;

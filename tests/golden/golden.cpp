@@ -187,7 +187,36 @@ bool writeBytes(const std::string& path, const std::string& bytes) {
 
 namespace {
 bool g_fullScreen = false;
+
+// The static colours (0-9, 246-255) as the program's start-up leaves them.
+// The action game's palette takes entries 1-254: an earlier test that set
+// one does not hand its colours to the next.
+struct StaticColours {
+  RGBQUAD frame[256];
+  PALETTEENTRY logical[256];
+};
+StaticColours g_startColours;
+
+bool isStaticEntry(int i) { return i < 10 || i > 245; }
+
+void restoreStaticColours() {
+  bool changed = false;
+  for (int i = 0; i < 256; ++i) {
+    if (!isStaticEntry(i)) continue;
+    RGBQUAD& q = BufferHeader.bmiColors[i];
+    PALETTEENTRY& e = LogicalPalette.palPalEntry[i];
+    const RGBQUAD& q0 = g_startColours.frame[i];
+    const PALETTEENTRY& e0 = g_startColours.logical[i];
+    if (q.rgbRed != q0.rgbRed || q.rgbGreen != q0.rgbGreen || q.rgbBlue != q0.rgbBlue || e.peRed != e0.peRed ||
+        e.peGreen != e0.peGreen || e.peBlue != e0.peBlue || e.peFlags != e0.peFlags) {
+      q = q0;
+      e = e0;
+      changed = true;
+    }
+  }
+  if (changed) osbMain.RealizePalette();
 }
+}  // namespace
 
 void OpenTestScreen() {
   static bool open = false;
@@ -199,8 +228,11 @@ void OpenTestScreen() {
       if (hwndApp) DestroyWindow(hwndApp);
       hwndApp = nullptr;
     });
+    std::memcpy(g_startColours.frame, BufferHeader.bmiColors, sizeof g_startColours.frame);
+    std::memcpy(g_startColours.logical, LogicalPalette.palPalEntry, sizeof g_startColours.logical);
     open = true;
   }
+  restoreStaticColours();
   sModule = 1;
   if (g_fullScreen != (DDActive() != 0)) {
     // The host's own switch, as before a module starts.

@@ -30,7 +30,9 @@ namespace golden {
 
 // Creates the program's main window, palette and 640 x 480 surface once per
 // process, as the program's start-up does, and resets the drawing state
-// onto the surface (module 1 unless the test sets sModule). Inside
+// onto the surface (module 1 unless the test sets sModule) and the static
+// colours to the start-up's (an earlier test's action game palette does not
+// stay). Inside
 // InEachScreenMode it opens the screen in that mode.
 void OpenTestScreen();
 

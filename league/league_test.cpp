@@ -646,6 +646,8 @@ TEST_F(LeagueTest, ALeagueMadeInMemoryIsWrittenWithoutASchedule) {
 TEST_F(LeagueTest, TheFirstSaveRunsTheNewLeagueWork) {
   static int runs = 0;
   runs = 0;
+  // The new league's own work goes back after the test.
+  const LeagueFirstSaveFn installed = LeagueFirstSaveWork;
   LeagueFirstSaveWork = [](League& l) {
     ++runs;
     EXPECT_EQ(l.Data()->firstSave, 0);
@@ -657,7 +659,7 @@ TEST_F(LeagueTest, TheFirstSaveRunsTheNewLeagueWork) {
     l.Save();
     l.Save();
   }
-  LeagueFirstSaveWork = nullptr;
+  LeagueFirstSaveWork = installed;
   EXPECT_EQ(runs, 1);
 }
 

@@ -301,6 +301,10 @@ TEST(ShippedWaves, ARefereesCallIsHisVoice) {
   useRunFolder(dir, "[Shell]\r\nSound=On\r\n[Arcade]\r\nSoundVol=5\r\n");
   fAppActive = 1;
   GameSound.Init(22);
+  // The variable is read when the process first opens the device: after an
+  // earlier test opened it, the recording starts here, to the same file.
+  platform::sound::startRecording((dir + "/run.wav").c_str());
+  GameSound.Enable(1);
   ASSERT_EQ(pWaveInfo[122].dwLoaded, 1u);
   GameSound.Play(122, 1, 4);
   EXPECT_FALSE(GameSound.IsDone(122));

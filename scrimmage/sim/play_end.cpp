@@ -71,9 +71,10 @@ void CrowdFor(GameDriver& g, int team) {
 }
 
 // The opponent nearest the spot in the team's own end zone is credited with
-// the safety.
+// the safety. Under the touchback rule the dead ball there is a touchback
+// (ApplyDeadBallSpot), so nobody is.
 void CreditSafety(GameDriver& g, int team, FieldPoint spot) {
-  if (!InOwnEndZone(spot.y, g.situation.Team(team).direction)) return;
+  if (g.play.touchbackRule || !InOwnEndZone(spot.y, g.situation.Team(team).direction)) return;
   PLAYER* p = TeamNearestPlayer(g, team ^ 1, spot, nullptr);
   if (!p) return;
   if (uint8_t* rec = g.stats.PlayerStat(*p, statcat::kSafeties)) AddStatField(rec, statf::kCount, 1);
@@ -190,7 +191,7 @@ void EndDownBall(GameDriver& g, PLAYER& player) {
   if (Over(g) || g.ball.carrier != &player) return;
   Ending(g, kEndBallDowned, 0);
   g.play.endingPlayer = &player;
-  if (!g.play.touchbackRule) CreditSafety(g, player.team, player.Position());
+  CreditSafety(g, player.team, player.Position());
   BeginSummaryText(g, "%s downs the ball.\x05 ", PlayerTag(&player).c_str());
   DeadBallAt(g, player.Position());
 }

@@ -233,6 +233,57 @@ TEST_F(PlayEnd, AKickoffFieldedAndDownedInTheEndZoneIsATouchback) {
   EXPECT_FALSE(g.play.touchbackRule);
 }
 
+// A dead ball in a man's own end zone is a safety only without the
+// touchback rule, and the safety's record follows the score.
+TEST_F(PlayEnd, OutOfBoundsInTheOwnEndZoneCreditsASafetyOnlyWhenItIsOne) {
+  struct Case {
+    const char* what;
+    bool touchbackRule;
+    bool fumbled;  // the ball, not the man, goes out
+    int kickersPoints;
+  };
+  const Case cases[] = {
+      {"a kickoff fielded in the end zone, run out of it", true, false, 0},
+      {"a kickoff fielded in the end zone, fumbled out of it", true, true, 0},
+      {"a returner who left the end zone, run back out of it", false, false, 2},
+      {"a returner who left the end zone, fumbled back out of it", false, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    SetUp();
+    g.situation.Team(0).total = g.situation.Team(1).total = 0;
+    g.stats.ClearPlayStats();
+    g.lineUp.playKind = kFieldKick;
+    g.play.kickingPlay = true;
+    g.play.touchbackRule = c.touchbackRule;
+    g.play.ballPlayer = kicker;
+    kicker->x = 1800;
+    kicker->y = 4200;
+    returner->x = kSideline;
+    returner->y = 4800;  // in team 1's own end zone
+    if (c.fumbled) {
+      g.play.ballState = kBallFumbled;
+      g.play.ballPlayer = returner;
+      EndBallOutOfBounds(g, kSideline, 4800);
+    } else {
+      g.play.ballState = kBallKickoffFielded;
+      g.ball.carrier = returner;
+      EndCarrierOutOfBounds(g, *returner);
+    }
+    ASSERT_TRUE(g.play.playOver);
+    const int credited = StatField(g.stats.PlayerStat(*kicker, statcat::kSafeties), statf::kCount);
+    ApplyPlayEnding(g);
+    EXPECT_EQ(g.situation.Team(0).total, c.kickersPoints);
+    EXPECT_EQ(2 * credited, c.kickersPoints) << "the kicker's safety record";
+    EXPECT_EQ((g.play.result.result & kResultSafety) != 0, c.kickersPoints == 2);
+    if (c.touchbackRule) {
+      EXPECT_EQ(g.situation.offence, 1);
+      EXPECT_EQ(g.situation.ballSpot, Own(1, 20));
+    }
+  }
+}
+
 TEST_F(PlayEnd, ASafety) {
   ApplyDeadBallSpot(g, 0, 0, -4600);
   EXPECT_EQ(g.situation.Team(1).total, 2);

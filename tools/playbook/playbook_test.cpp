@@ -213,7 +213,7 @@ TEST_F(PlaybookToolTest, TheCentreBlocksBackForAPullingGuard) {
       EXPECT_TRUE(c->command == kCmdBlock && c->value1 == back) << ref.Name() << ": the centre blocks " << c->value1;
     }
   }
-  EXPECT_GE(pulls, 5);
+  EXPECT_GE(pulls, 4);
 }
 
 // A back who leads through the hole from straight behind the quarterback

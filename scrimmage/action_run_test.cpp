@@ -952,10 +952,10 @@ TEST_F(ActionRun, AnExhibitionWithoutItsCommentaryGivesTheSameResultForItsSeed) 
 // the frames of a play call on the person's panel and of the question,
 // from frames kept every second from the first (the shots keep the run's
 // timing).
-constexpr int kKeyboardQuitMs = 126000;
+constexpr int kKeyboardQuitMs = 119000;
 constexpr int kKeyboardFirstShotMs = 90000;
-constexpr int kKeyboardCallShotMs = 124000;
-constexpr int kKeyboardQuestionShotMs = 127000;
+constexpr int kKeyboardCallShotMs = 111000;
+constexpr int kKeyboardQuestionShotMs = 120000;
 
 // A person at the keyboard (side 0, the road team here) against the
 // computer in a watched exhibition: fire (Enter) now and then answers the

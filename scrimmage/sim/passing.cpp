@@ -991,7 +991,9 @@ int ResolveCatch(GameDriver& g, PLAYER* first, PLAYER* second) {
   auto* d = static_cast<DPLAYER*>(best[1]);
   const bool reacting = best[1]->team != offence && d->job == kJobBallInAir;
   if (reacting && d->savedJob == kJobManCoverage) v -= 3;
-  if (v > 11 && offenceAhead) return best[0] == first ? kCatchFirst : kCatchSecond;
+  // The offence's catch is its nearest man's (first): the second is the
+  // defence's, and handing him the ball gave away passes the offence won.
+  if (v > 11 && offenceAhead) return kCatchFirst;
   if (v < 0 && !offenceAhead) {
     if (reacting) v += d->savedJob == kJobZoneCoverage ? -3 : 3;
     const int catcher = best[1] == first ? kCatchFirst : kCatchSecond;

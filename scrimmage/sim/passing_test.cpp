@@ -357,6 +357,32 @@ TEST_F(ContestedCatch, AContestingDefenderHalvesAPositiveMargin) {
   }
 }
 
+TEST_F(ContestedCatch, AContestTheOffenceWinsIsCaughtByTheOffence) {
+  // A bullet to the line: the nearest receiver stands beside the landing
+  // point, a second one short of it on the passer's side, so the offence's
+  // best by the flight is not its nearest man; the defender stands beyond.
+  g.setup.groundRules |= kRuleInterceptions;
+  int catches = 0;
+  for (uint16_t seed = 1; seed <= 200; ++seed) {
+    ClearSquads();
+    passer = &AddO(0, -900, 32);
+    receiver = &AddO(100, 0, 128);
+    OPLAYER& shortMan = AddO(0, -150, 128);
+    defender = &AddD(0, 160, 1024);
+    receiver->ratings[kHands] = shortMan.ratings[kHands] = defender->ratings[kHands] = 0;
+    defender->job = kJobZoneCoverage;
+    PassInAir(*passer, {0, 0}, kFlightBullet);
+    g.lineUp.contestingDefender = nullptr;
+    SimulationRandom.Seed(seed);
+    RandomGenerator probe = SimulationRandom;
+    const int v = 20 - probe.Random(41);
+    const int r = ResolveCatch(g, receiver, defender);
+    EXPECT_EQ(r, v > 11 ? kCatchFirst : kCatchNone) << seed;
+    catches += r == kCatchFirst;
+  }
+  EXPECT_GT(catches, 0);
+}
+
 TEST_F(Passing, PredictedPositionFollowsTheRouteBudget) {
   OPLAYER& wr = AddO(0, 0, 128);
   wr.heading = 0;

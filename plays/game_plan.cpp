@@ -269,9 +269,18 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
     return 0;
   }
 
-  // The stock map the plan was built with.
+  // The stock map the plan was built with. A file cut in that chunk, or in
+  // one before it, no longer tells which map that was: it is damaged too
+  // (the pad bytes that give a plan or profile file its size may follow
+  // the last chunk).
   reader.Seek(start);
-  if (reader.FindChunk("S98:")) {
+  const bool haveMap = reader.FindChunk("S98:") != 0;
+  if (haveMap ? (uint64_t)reader.ChunkStart() + reader.ChunkLength() > reader.FileSize() : !reader.ChunksWhole(3)) {
+    FillDefaultSpecials();
+    changed = 0;
+    return 0;
+  }
+  if (haveMap) {
     ReadStockMapName(reader);
   } else {
     ReplaceStockMap("STOCK.MAP");

@@ -312,6 +312,51 @@ TEST_F(GamePlanTest, DamagedPayloadsLoseNothingElse) {
   }
 }
 
+// A file cut after its slots, in the summary or in the stock map's name, no
+// longer tells which stock map its plays come from: it reads as damaged and
+// the stock map in use stays. Cut where a chunk ends, it is an older plan's
+// file and reads with the old stock map.
+TEST_F(GamePlanTest, ACutAfterTheSlotsIsADamagedPlan) {
+  StockRef r;
+  r.kind = 6;
+  r.SetName("OLDDIVE");
+  ASSERT_EQ(WriteStockMapFile((dir + "/STOCK.MAP").c_str(), &r, 1), 1);
+  GamePlanData plan;
+  plan.New(1);
+  PlanSlot s = Stock("DIVE");
+  plan.SetSlot(&s, 0);
+  const std::string path = dir + "/WHOLE.PLN";
+  ASSERT_EQ(WritePlanFile(path.c_str(), plan), 1);
+  const std::vector<uint8_t> bytes = plays_test::ReadBytes(path);
+  const size_t summary = 8 + Get32(bytes, 4), map = summary + 8 + 7;
+  ASSERT_EQ(std::string(bytes.begin() + (long)map, bytes.begin() + (long)map + 4), "S98:");
+  struct Case {
+    const char* what;
+    size_t keep;
+    int result;
+  } cases[] = {
+      {"in the summary's header", summary + 5, 0},
+      {"in the summary", summary + 8 + 3, 0},
+      {"in the stock map's header", map + 6, 0},
+      {"in the stock map's name", map + 8 + 4, 0},
+      {"after the slots", summary, 1},
+      {"after the summary", map, 1},
+  };
+  for (const Case& c : cases) {
+    plays_test::WriteBytes(dir + "/CUT.PLN", std::vector<uint8_t>(bytes.begin(), bytes.begin() + (long)c.keep));
+    ReplaceStockMap("STOCK98.MAP");
+    OldStockNotice = false;
+    GamePlanData back;
+    EXPECT_EQ(ReadPlanFile((dir + "/CUT.PLN").c_str(), back, 1, 0), c.result) << c.what;
+    EXPECT_EQ(OldStockNotice, c.result == 1) << c.what;
+    EXPECT_EQ(UsingOldStockMap(), c.result == 1) << c.what;
+    if (c.result == 0) {
+      EXPECT_EQ(back.IsSlotFilled(0), 0) << c.what;
+    }
+  }
+  OldStockNotice = false;
+}
+
 // A save that cannot be put in place leaves the plan unsaved, so that
 // leaving still asks about it.
 TEST_F(GamePlanTest, AFailedSaveKeepsThePlanChanged) {

@@ -216,6 +216,25 @@ int TagReader::Search(uint64_t from, const char* wanted) {
   }
 }
 
+bool TagReader::ChunksWhole(uint32_t pad) {
+  if (!stream) return false;
+  const uint32_t back = position;
+  uint64_t at = 0;
+  bool read = true;
+  while (at + 8 <= fileSize) {
+    uint8_t head[8];
+    if (!SeekRaw(at) || !ReadRaw(head, 8)) {
+      read = false;
+      break;
+    }
+    at += 8ull + ((uint32_t)head[4] | (uint32_t)head[5] << 8 | (uint32_t)head[6] << 16 | (uint32_t)head[7] << 24);
+  }
+  std::clearerr(stream);
+  std::fseek(stream, (long)back, SEEK_SET);
+  position = back;
+  return read && at <= fileSize && fileSize - at <= pad;
+}
+
 int TagReader::FindChunk(const char* wanted) { return wanted ? Search(0, wanted) : 0; }
 
 int TagReader::FindNextChunk(const char* wanted) {

@@ -71,6 +71,10 @@ class TagReader : public TagFile {
   // One line up to the delimiter; buffer must hold max + 1 bytes.
   int ReadUntil(char* buffer, int max, char delimiter);
   int SkipPast(int count, char delimiter);
+  // True when every chunk from the start of the file lies inside it, with
+  // at most pad bytes after the last; false for a file cut inside a chunk.
+  // The position stays where it was.
+  bool ChunksWhole(uint32_t pad);
 
  private:
   int Search(uint64_t from, const char* wanted);

@@ -40,6 +40,19 @@ bool ReadChunk(BFILE2& file, const char* tag, std::vector<uint8_t>* out, int32_t
   return length == 0 || file.hugeread(out->data(), length) == length;
 }
 
+// True when every chunk of the file lies inside it: after the last only
+// the pad bytes that give a plan or profile file its size may follow.
+bool ChunksWhole(BFILE2& file) {
+  const int64_t size = file.size();
+  int64_t at = 0;
+  while (at + 8 <= size) {
+    uint8_t head[8];
+    if (file.seek((int32_t)at, 0) != at || file.read(head, 8) != 8) return false;
+    at += 8 + (int64_t)(GetLe32(head + 4) & 0x7FFFFFFFu);
+  }
+  return at <= size && size - at <= 3;
+}
+
 const int8_t* StockWeights(const TeamSetup& ts, int side) {
   return side ? ts.offenceStockWeights : ts.defenceStockWeights;
 }
@@ -137,8 +150,13 @@ void LoadGamePlan(GameDriver& g, int team, int side, const char* path) {
   if (length < kTableAt + kTableBytes || length >= kPlanBufferBytes || file.hugeread(s.plan.get(), length) != length)
     SystemError("bad game plan (%s)", s.planPath.c_str());
   s.planLength = length;
+  // A file cut in its stock map's name, or in a chunk before it, no longer
+  // tells which library its stock plays come from.
   std::vector<uint8_t> map;
-  s.stockFile = ReadChunk(file, "S98:", &map, 4096) ? StockFileFromMap(map) : kDefaultStockFile;
+  const bool haveMap = file.bfind("S98:", 1) >= 0;
+  if (haveMap ? !ReadChunk(file, "S98:", &map, 4096) : !ChunksWhole(file))
+    SystemError("bad game plan (%s)", s.planPath.c_str());
+  s.stockFile = haveMap ? StockFileFromMap(map) : kDefaultStockFile;
   file.close();
 
   uint8_t* table = s.plan.get() + kTableAt;

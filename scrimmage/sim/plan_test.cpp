@@ -68,6 +68,24 @@ void WriteChunks(const std::string& path, const std::vector<std::pair<std::strin
   std::fclose(f);
 }
 
+std::string ReadAll(const std::string& path) {
+  std::string out;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0) out.append(b, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+}
+
 // A profile whose every regular entry is the given one.
 std::string ProfilePayload(const uint8_t entry[6], uint8_t fieldGoalLine, const uint8_t* patEntry = nullptr) {
   CoachingProfile p;
@@ -206,11 +224,21 @@ TEST_F(Plans, APlanOfThePlaysLibraryReadsBackSlotForSlot) {
 TEST_F(Plans, PlansThatCannotBePlayed) {
   WriteChunks(file("NOG95.PLN"), {{"S98:", "x.map"}});
   WriteChunks(file("EMPTY.PLN"), {{"G95:", PlanBytes(1, {{70, StockRecord(1, 4, 0, "ONSIDE")}})}});
+  // Cut in the stock map's name, or in the summary before it: the file no
+  // longer tells which library its stock plays come from.
+  const std::string slots = PlanBytes(1, {{0, StockRecord(1, 0, 0x0B, "IDIG")}});
+  WriteChunks(file("WHOLE.PLN"), {{"G95:", slots}, {"J95:", std::string(7, '\0')}, {"S98:", "STOCK98.MAP" + std::string(1, '\0')}});
+  const std::string whole = ReadAll(file("WHOLE.PLN"));
+  const size_t summary = 8 + slots.size(), map = summary + 8 + 7;
+  WriteAll(file("CUTMAP.PLN"), whole.substr(0, map + 8 + 4));
+  WriteAll(file("CUTSUM.PLN"), whole.substr(0, summary + 8 + 3));
   struct Case {
     const char* path;
     const char* message;
   } cases[] = {{"NONE.PLN", "Cannot open plan (NONE.PLN)"},
                {"NOG95.PLN", "bad game plan (NOG95.PLN)"},
+               {"CUTMAP.PLN", "bad game plan (CUTMAP.PLN)"},
+               {"CUTSUM.PLN", "bad game plan (CUTSUM.PLN)"},
                {"EMPTY.PLN", "no valid plays in game plan (EMPTY.PLN)"}};
   for (const Case& c : cases) {
     try {
@@ -220,6 +248,8 @@ TEST_F(Plans, PlansThatCannotBePlayed) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+  LoadPlanIntoSlot(g, 0, 1, "WHOLE.PLN");
+  EXPECT_EQ(g.plans[1].stockFile, std::string("STOCK98.dat"));
   // A record running past the payload leaves its slot unavailable.
   std::string bytes = PlanBytes(1, {{0, StockRecord(1, 0, 0x0B, "IDIG")}, {1, StockRecord(1, 0, 0x0B, "IDIG")}});
   bytes.resize(bytes.size() - 4);

@@ -13,6 +13,7 @@
 #include "plays/game_plan.h"
 #include "plays/tagfile.h"
 #include "plays/test_util.h"
+#include "tests/kill_writer.h"
 
 namespace {
 
@@ -271,6 +272,24 @@ TEST_F(ProfileFileTest, AFailedSaveKeepsTheProfileModified) {
   EXPECT_EQ(WriteProfileFile((dir + "/SAVED.PRF").c_str(), p, &plan), 1);
   EXPECT_EQ(p.modified, 0);
   EXPECT_EQ(plan.changed, 0);
+}
+
+// A save killed at any moment leaves the profile (and its plan) it found or
+// the one it was writing, whole.
+TEST_F(ProfileFileTest, AKilledSaveLeavesAWholeProfile) {
+  CoachingProfile profiles[2];
+  GamePlanData plans[2];
+  for (int k = 0; k < 2; ++k) {
+    profiles[k].fgRange = (uint8_t)(40 + k);
+    plans[k].New(1);
+  }
+  const std::string path = dir + "/KILLED.PRF";
+  EXPECT_EQ(ridgeback::test::killWhileWriting(
+                path, 100, [&](int k) { return WriteProfileFile(path.c_str(), profiles[k], &plans[k]) == 1; }),
+            "");
+  CoachingProfile back;
+  GamePlanData plan;
+  EXPECT_EQ(ReadProfileFile(path.c_str(), back, 1, &plan), 1);
 }
 
 TEST(Profiles, EditingOperations) {

@@ -11,6 +11,7 @@
 #include "plays/plan_editing.h"
 #include "plays/tagfile.h"
 #include "plays/test_util.h"
+#include "tests/kill_writer.h"
 
 namespace {
 
@@ -373,6 +374,22 @@ TEST_F(GamePlanTest, AFailedSaveKeepsThePlanChanged) {
   EXPECT_FALSE(plays_test::ReadBytes(blocked + ".$$$").size()) << "no temporary file left";
   EXPECT_EQ(WritePlanFile((dir + "/SAVED.pln").c_str(), plan), 1);
   EXPECT_EQ(plan.changed, 0);
+}
+
+// A save killed at any moment leaves the plan it found or the one it was
+// writing, whole.
+TEST_F(GamePlanTest, AKilledSaveLeavesAWholePlan) {
+  GamePlanData plans[2];
+  for (int k = 0; k < 2; ++k) {
+    plans[k].New(1);
+    PlanSlot s = Stock("DIVE");
+    plans[k].SetSlot(&s, k);
+  }
+  const std::string path = dir + "/KILLED.PLN";
+  EXPECT_EQ(ridgeback::test::killWhileWriting(path, 100, [&](int k) { return WritePlanFile(path.c_str(), plans[k]) == 1; }),
+            "");
+  GamePlanData back;
+  EXPECT_EQ(ReadPlanFile(path.c_str(), back, 1, 1), 1);
 }
 
 // ---- the shipped plans, read the way the action game reads them ----

@@ -8,6 +8,7 @@
 #include "plays/play_format.h"
 #include "plays/tagfile.h"
 #include "plays/test_util.h"
+#include "tests/kill_writer.h"
 
 using plays_test::ReadBytes;
 using plays_test::WriteBytes;
@@ -298,6 +299,21 @@ TEST_F(PlayFileTest, PlayFileIsFoundBehindOtherChunksAndStockEntriesRead) {
   EXPECT_STREQ(s.playName, "KEEP");
   EXPECT_EQ(ReadStockPlay(At("NOPE.DAT").c_str(), 0, 10, &s), 0);
   EXPECT_EQ(lastMessage, "Can't find STOCK.DAT");
+}
+
+// A save killed at any moment leaves the play it found or the one it was
+// writing, whole.
+TEST_F(PlayFileTest, AKilledSaveLeavesAWholePlay) {
+  Play plays[2];
+  for (int k = 0; k < 2; ++k) {
+    plays_test::StandardOffense(plays[k]);
+    if (k) plays_test::AddBox(plays[k], 3, kAfterSnap, 200, 700);
+  }
+  const std::string path = At("KILLED.PLY");
+  EXPECT_EQ(ridgeback::test::killWhileWriting(path, 100, [&](int k) { return WritePlayFile(path.c_str(), &plays[k]) == 1; }),
+            "");
+  Play back;
+  EXPECT_EQ(ReadPlayFile(path.c_str(), &back), 1);
 }
 
 TEST_F(PlayFileTest, WriteFailuresKeepTheOldFile) {

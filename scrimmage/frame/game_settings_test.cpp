@@ -12,6 +12,7 @@
 #include "scrimmage/field/field_camera.h"
 #include "scrimmage/field/field_options.h"
 #include "test_support.h"
+#include "tests/kill_writer.h"
 
 namespace {
 
@@ -223,6 +224,22 @@ TEST_F(Settings_, AFailedWriteLeavesTheOldFile) {
   CurrentGameSettings().changed = true;
   EXPECT_FALSE(SaveGameSettings(sim::kModeExhibition, false));
   EXPECT_EQ(readFile(dir_ + "/a.cfg"), std::string(b.begin(), b.end()));
+}
+
+// A save killed at any moment leaves the settings it found or the ones it
+// was writing, whole.
+TEST_F(Settings_, AKilledSaveLeavesAWholeFile) {
+  EXPECT_EQ(ridgeback::test::killWhileWriting(dir_ + "/a.cfg", 100,
+                                              [](int k) {
+                                                GameSettings s = sample();
+                                                s.surface = (uint8_t)k;
+                                                s.changed = true;
+                                                CurrentGameSettings() = s;
+                                                return SaveGameSettings(sim::kModeExhibition, false);
+                                              }),
+            "");
+  LoadGameSettings();
+  EXPECT_EQ(CurrentGameSettings().displayA, sample().displayA) << "a good file";
 }
 
 TEST_F(Settings_, TheControllerRadioAndBack) {

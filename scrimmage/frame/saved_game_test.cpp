@@ -14,6 +14,7 @@
 #include "scrimmage/sim/game_in.h"
 #include "scrimmage/sim/headless_services.h"
 #include "shipped_folder.h"
+#include "tests/kill_writer.h"
 
 namespace {
 
@@ -155,6 +156,24 @@ TEST_F(SavedGame, ADamagedFileIsKeptAsideAndNotResumed) {
     EXPECT_FALSE(std::ifstream("game.sav").good());
     EXPECT_EQ(Bytes("game.sav.bad"), c.bytes) << "kept aside as it was";
   }
+}
+
+// A save killed at any moment leaves the saved game it found or the one it
+// was writing, whole: the game goes on from either.
+TEST_F(SavedGame, AKilledSaveLeavesAWholeSavedGame) {
+  sim::HeadlessFrameServices frame[2];
+  sim::HeadlessPresentationServices presentation[2];
+  sim::GameDriver early(frame[0], presentation[0]), later(frame[1], presentation[1]);
+  Begin(early, 500);
+  Begin(later, 3000);
+  sim::GameDriver* games[2] = {&early, &later};
+  EXPECT_EQ(ridgeback::test::killWhileWriting("game.sav", 100, [&](int k) { return SaveGameFile(*games[k]); }), "");
+  sim::HeadlessFrameServices again;
+  sim::HeadlessPresentationServices shown;
+  sim::GameDriver g(again, shown);
+  Prepare(g);
+  std::string error;
+  EXPECT_EQ(RestoreGameFile(g, &error), RestoreResult::kRestored) << error;
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ bool ParseGameSettings(const uint8_t* bytes, size_t size, GameSettings* out) {
     side.playDisplay = *p++;
   }
   for (uint8_t& c : s.controller) c = *p++;
-  if (s.stadiumType < sim::kStadiumOpen || s.stadiumType > sim::kStadiumDomed || s.detailLevel > 3 ||
+  // Stadium type 0 is the detail options' "NONE": no stadium drawn.
+  if (s.stadiumType > sim::kStadiumDomed || s.detailLevel > 3 ||
       s.surface > sim::kSurfaceTurf || !sideValid(s.side[0]) || !sideValid(s.side[1]))
     return false;
   for (uint8_t c : s.controller)
@@ -159,7 +160,6 @@ void TakeGameSettings(const sim::GameSetup& setup, GameSettings& s) {
   s.gameOptions = setup.gameOptions;
   s.linkOptions = setup.linkOptions;
   s.groundRules = (uint8_t)((s.groundRules & ~sim::kAllGroundRules) | (setup.groundRules & sim::kAllGroundRules));
-  s.stadiumType = setup.stadiumType;
   s.surface = setup.weather.surface;
   for (int t = 0; t < 2; ++t) {
     s.side[t].actionLevel = setup.team[t].arcade;
@@ -172,6 +172,9 @@ void TakeGameSettings(const sim::GameSetup& setup, GameSettings& s) {
   s.displayB = (uint8_t)((field.displayB & ~(kDisplayBSoundEffects | kDisplayBCrowd)) |
                          (setup.soundOptions & (kDisplayBSoundEffects | kDisplayBCrowd)));
   s.detailLevel = field.indicatorMode;
+  // The stadium the user chose to see, not the one game.in played in: an
+  // indoor game's dome would otherwise become the next game's look.
+  s.stadiumType = field.stadium;
 }
 
 int ControllerRadioIndex(int kind) {

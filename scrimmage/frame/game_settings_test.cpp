@@ -128,6 +128,32 @@ TEST_F(Settings_, AGoodFileTakesTheUsersRulesFromSetupIni) {
   EXPECT_EQ(GameSettingsBytes(again), GameSettingsBytes(s));
 }
 
+// The stadium the field shows is the user's choice ("NONE" among them):
+// an indoor game's dome plays in the game but is not stored as the next
+// game's look.
+TEST_F(Settings_, TheStadiumKeptIsTheOneChosenNotTheGames) {
+  for (uint8_t chosen : {0, 1, 2}) {
+    SCOPED_TRACE((int)chosen);
+    GameSettings s = sample();
+    s.stadiumType = chosen;
+    const std::vector<uint8_t> b = GameSettingsBytes(s);
+    scrtest::writeFile(dir_ + "/a.cfg", std::string(b.begin(), b.end()));
+    LoadGameSettings();
+    ASSERT_EQ(CurrentGameSettings().stadiumType, chosen) << "a good file";
+    EXPECT_EQ(CurrentGameSettings().displayA, sample().displayA);
+    for (uint8_t played : {sim::kStadiumOpen, sim::kStadiumDomed}) {
+      sim::GameSetup setup;
+      ApplyGameSettings(CurrentGameSettings(), setup);
+      setup.stadiumType = played;  // as game.in has it
+      EXPECT_EQ(CurrentFieldOptions().stadium, chosen);
+      TakeGameSettings(setup, CurrentGameSettings());
+      ASSERT_TRUE(SaveGameSettings(sim::kModeExhibition, false));
+      LoadGameSettings();
+      EXPECT_EQ(CurrentGameSettings().stadiumType, chosen) << "after a game played in " << (int)played;
+    }
+  }
+}
+
 TEST_F(Settings_, ALeagueGameLeavesGroundRulesAsTheyWere) {
   const std::vector<uint8_t> b = GameSettingsBytes(sample());
   scrtest::writeFile(dir_ + "/a.cfg", std::string(b.begin(), b.end()));
@@ -178,7 +204,6 @@ TEST_F(Settings_, DamagedFilesGiveTheDefaults) {
   } cases[] = {
       {"cut inside the camera block", 100, -1},
       {"only the version", 2, -1},
-      {"stadium type 0", 5, 0},
       {"stadium type 3", 5, 3},
       {"detail level 4", 6, 4},
       {"surface 4", 7, 4},

@@ -505,7 +505,9 @@ void RunDetailOptions(sim::GameDriver& g) {
   } while (answer != 0 && answer != kDetailOk && answer != kDetailCancel);
   if (answer == kDetailOk) {
     o.stadium = (uint8_t)region(kStadiumItem).value;
-    if (o.stadium) g.setup.stadiumType = o.stadium;
+    // Both machines of a two-player game must run one simulation: there the
+    // choice only changes what this one shows (a dome stops the wind).
+    if (o.stadium && !twoPlayer) g.setup.stadiumType = o.stadium;
     if (s.usable[kSurfaceItem]) g.setup.weather.surface = (uint8_t)region(kSurfaceItem).value;
     for (int i = 0; i < features; ++i) {
       const FieldFeatureBit& b = kFieldFeatureBits[i];

@@ -168,4 +168,23 @@ TEST_F(SettingsScreens, TheDetailOptionsShowTheDisplayOptionsTable) {
   EXPECT_EQ(game.setup.weather.surface, sim::kSurfaceMud);
 }
 
+// The stadium chosen in a two-player game changes only what this machine
+// shows: a dome here and not on the other machine would stop this one's
+// wind, and its draws, alone. Alone, the game takes the choice.
+TEST_F(SettingsScreens, ATwoPlayerGamesStadiumChoiceIsOnlyShown) {
+  for (bool twoPlayer : {true, false}) {
+    SCOPED_TRACE(twoPlayer);
+    CurrentFieldOptions() = FieldOptions{};
+    game.setup.stadiumType = sim::kStadiumOpen;
+    ScreenGame().twoPlayer = twoPlayer;
+    ms_ = 200;
+    click(65, 110);   // the stadium: open to domed
+    click(435, 444);  // OK
+    RunDetailOptions(game);
+    EXPECT_EQ(CurrentFieldOptions().stadium, sim::kStadiumDomed);
+    EXPECT_EQ(game.setup.stadiumType, twoPlayer ? sim::kStadiumOpen : sim::kStadiumDomed);
+  }
+  ScreenGame().twoPlayer = false;
+}
+
 }  // namespace

@@ -258,12 +258,38 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
     if (got < 0) got = 0;
     payload.resize((size_t)got);
   }
+  const size_t n = payload.size();
+  // A record: stock 18 bytes, custom 4 bytes and a terminated name. False
+  // when it does not lie inside the payload.
+  auto record = [&](int entry, PlanSlot* out) -> bool {
+    uint16_t off = Get16(payload.data() + kTableAt + 2 * entry);
+    if (off == 0) return false;
+    size_t at = kTableAt + off;
+    if (at + 4 > n) return false;
+    std::memset(out->bytes, 0, sizeof out->bytes);
+    if (payload[at] != kSlotCustom) {
+      if (at + kStockRefSize > n) return false;
+      std::memcpy(out->bytes, payload.data() + at, kStockRefSize);
+      return true;
+    }
+    const uint8_t* name = payload.data() + at + 4;
+    size_t room = std::min(n - at - 4, kPlanFileNameMax + 1);
+    const void* end = std::memchr(name, 0, room);
+    if (!end) return false;
+    std::memcpy(out->bytes, payload.data() + at, 4 + ((const uint8_t*)end - name) + 1);
+    return true;
+  };
+  // A chunk cut before its end, too short for its table, or with a record
+  // that does not lie inside it, is a damaged file: it changes neither the
+  // stock map in use nor the profile, nor raises the notice.
+  bool whole = length <= (uint32_t)kMaxPayload && n >= length && n >= kTableAt + kTableSize;
+  for (int entry = 0; whole && entry < kPlanSlots; ++entry) {
+    PlanSlot rec;
+    whole = Get16(payload.data() + kTableAt + 2 * entry) == 0 || record(entry, &rec);
+  }
   Clear();
   offense = PlanSideFilter ? 0 : 1;
-  // A chunk cut before its end, or too short for its table, is a damaged
-  // file: it changes neither the stock map in use nor raises the notice.
-  const size_t n = payload.size();
-  if (length > (uint32_t)kMaxPayload || n < length || n < kTableAt + kTableSize) {
+  if (!whole) {
     FillDefaultSpecials();
     changed = 0;
     return 0;
@@ -287,27 +313,6 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
     if (preview != 1) OldStockNotice = true;
   }
   std::memcpy(order, payload.data(), 4);
-
-  // A record: stock 18 bytes, custom 4 bytes and a terminated name. Null
-  // when it does not lie inside the payload.
-  auto record = [&](int entry, PlanSlot* out) -> bool {
-    uint16_t off = Get16(payload.data() + kTableAt + 2 * entry);
-    if (off == 0) return false;
-    size_t at = kTableAt + off;
-    if (at + 4 > n) return false;
-    std::memset(out->bytes, 0, sizeof out->bytes);
-    if (payload[at] != kSlotCustom) {
-      if (at + kStockRefSize > n) return false;
-      std::memcpy(out->bytes, payload.data() + at, kStockRefSize);
-      return true;
-    }
-    const uint8_t* name = payload.data() + at + 4;
-    size_t room = std::min(n - at - 4, kPlanFileNameMax + 1);
-    const void* end = std::memchr(name, 0, room);
-    if (!end) return false;
-    std::memcpy(out->bytes, payload.data() + at, 4 + ((const uint8_t*)end - name) + 1);
-    return true;
-  };
 
   for (int entry = 0; entry < kRegularSlots; ++entry) {
     PlanSlot rec;

@@ -296,10 +296,27 @@ TEST_F(GamePlanTest, DamagedPayloadsLoseNothingElse) {
   std::string unterminated = payload.substr(0, 176) + std::string("\0\x85\0\x85", 4) + std::string(300, 'A');
   unterminated[4] = (char)172;
   unterminated[5] = 0;
-  std::vector<Case> cases = {{"short", payload.substr(0, 100), 0}, {"offset out", pointsOut, 1}, {"no terminator", unterminated, 1}};
+  // A record that does not lie inside the chunk is damage, never a slot
+  // quietly left empty: a regular slot's, a custom name without its end, a
+  // clock play's (read by the game only), a stock record cut by the end.
+  std::string clockOut = payload;
+  clockOut[4 + 2 * 85] = (char)0xFF;
+  clockOut[5 + 2 * 85] = 0x01;
+  std::string stockCut = payload;
+  const uint16_t last = (uint16_t)(payload.size() - 4 - 10);
+  stockCut[4 + 2 * 85] = (char)(last & 0xFF);
+  stockCut[5 + 2 * 85] = (char)(last >> 8);
+  std::vector<Case> cases = {{"short", payload.substr(0, 100), 0},
+                             {"offset out", pointsOut, 0},
+                             {"no terminator", unterminated, 0},
+                             {"clock play out", clockOut, 0},
+                             {"stock record past the end", stockCut, 0}};
   // A file cut inside its records: slot 0's record is whole, the last
   // clock play is not.
   cases.push_back({"cut", payload.substr(0, payload.size() - 10), 0, (uint32_t)payload.size()});
+  // Last, as it replaces the stock map (an old plan without a map name).
+  cases.push_back({"whole", payload, 1});
+  const std::string map = CurrentStockMap().mapPath;
   for (const Case& c : cases) {
     std::vector<uint8_t> file = {'G', '9', '5', ':'};
     uint32_t n = c.declared ? c.declared : (uint32_t)c.bytes.size();
@@ -307,10 +324,16 @@ TEST_F(GamePlanTest, DamagedPayloadsLoseNothingElse) {
     file.insert(file.end(), c.bytes.begin(), c.bytes.end());
     plays_test::WriteBytes(dir + "/BAD.PLN", file);
     GamePlanData back;
-    EXPECT_EQ(ReadPlanFile((dir + "/BAD.PLN").c_str(), back, 1, 1), c.result) << c.what;
-    EXPECT_EQ(back.IsSlotFilled(0), 0) << c.what;
+    OldStockNotice = false;
+    EXPECT_EQ(ReadPlanFile((dir + "/BAD.PLN").c_str(), back, 1, 0), c.result) << c.what;
+    EXPECT_EQ(back.IsSlotFilled(0), c.result) << c.what;
     EXPECT_EQ(back.slots[kDefaultSpecialSlot].Stock().Name(), "FGPAT") << c.what;
+    if (c.result) continue;
+    // Nothing else read it: the stock map in use stays, no notice.
+    EXPECT_EQ(CurrentStockMap().mapPath, map) << c.what;
+    EXPECT_FALSE(OldStockNotice) << c.what;
   }
+  OldStockNotice = false;
 }
 
 // A file cut after its slots, in the summary or in the stock map's name, no

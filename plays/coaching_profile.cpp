@@ -203,15 +203,37 @@ void CoachingProfile::DecodeF95(const uint8_t* p, size_t n, int offense) {
   modified = 0;
 }
 
+bool ProfileChoicesSound(const uint8_t* payload, size_t length, int slotLimit) {
+  if (!payload || length < kF95PatAt + kPatSituationBytes) return false;
+  auto sound = [&](const uint8_t* entry) {
+    int sum = 0;
+    for (int c = 0; c < kChoices; ++c) {
+      const uint8_t play = entry[2 * c];
+      const int weight = entry[2 * c + 1] & kWeightMask;
+      // A choice of no weight is never drawn, whatever it names.
+      if (weight && play >= kProfileCategories && (play < kSlotChoice || play - kSlotChoice >= slotLimit))
+        return false;
+      sum += weight;
+    }
+    return sum > 0;
+  };
+  for (int n = 0; n < kSituations; ++n)
+    if (!sound(payload + kF95SituationsAt + 6 * (size_t)n)) return false;
+  for (int p = 0; p < kPatSituations; ++p)
+    if (!sound(payload + kF95PatAt + 6 * (size_t)p)) return false;
+  return true;
+}
+
 int CoachingProfile::ReadF95(TagReader& reader, int offense) {
   std::vector<uint8_t> payload(kF95Size);
   int32_t want = (int32_t)std::min<uint32_t>(reader.ChunkLength(), kF95Size);
   int16_t got = want ? reader.Read(payload.data(), want) : 0;
   const size_t n = got > 0 ? (size_t)got : 0;
   DecodeF95(payload.data(), n, offense);
-  // A chunk cut before its end, or one without the situations, the range
-  // and the extra points that every reader needs, is a damaged file.
-  return n == (size_t)want && n >= kF95AudiblesAt ? 1 : 0;
+  // A chunk cut before its end, one without the situations, the range and
+  // the extra points that every reader needs, or one holding a choice no
+  // reader can play (the game would stop on it), is a damaged file.
+  return n == (size_t)want && n >= kF95AudiblesAt && ProfileChoicesSound(payload.data(), n, kProfileEditorSlots) ? 1 : 0;
 }
 
 int CoachingProfile::WriteF95(TagWriter& writer) {

@@ -108,6 +108,14 @@ struct ProfileEdit {
   uint16_t stopClock;
 };
 
+// Whether every situation and extra-point situation of an "F95:" payload
+// (at least up to the audibles) is one a reader can play: three weights
+// that do not sum to 0, and every weighted choice a category (0-26) or a
+// plan slot below slotLimit (128 + slot).
+// The editor names regular slots only (64); the action game's plans have 86.
+bool ProfileChoicesSound(const uint8_t* payload, size_t length, int slotLimit);
+constexpr int kProfileEditorSlots = 64;
+
 class CoachingProfile {
  public:
   CoachingProfile();

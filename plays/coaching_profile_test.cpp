@@ -254,6 +254,42 @@ TEST_F(ProfileFileTest, ACutProfileReadsAsAnError) {
   }
 }
 
+// A choice the game could not call (a weighted play byte that is neither a
+// category nor one of the plan's regular slots, or a situation whose
+// weights sum to nothing) makes the file damaged: the game would stop on it
+// at the play that first draws it.
+TEST_F(ProfileFileTest, AProfileWithChoicesNoCoachCanCallReadsAsAnError) {
+  struct Case {
+    const char* what;
+    uint8_t entry[6];
+    bool conversion;
+    int result;
+  };
+  const Case cases[] = {
+      {"the last category", {26, 1, 0, 0, 0, 0}, false, 1},
+      {"the last regular slot", {3, 1, 128 + 63, 2, 0, 0}, false, 1},
+      {"an unweighted code, never drawn", {3, 1, 255, 0, 0, 0}, false, 1},
+      {"a code above the categories", {27, 1, 0, 0, 0, 0}, false, 0},
+      {"the last code below the slots", {3, 1, 127, 3, 0, 0}, false, 0},
+      {"a special slot", {3, 1, 0, 0, 128 + 64, 2}, false, 0},
+      {"weights of nothing", {3, 0x80, 4, 0x70, 5, 0}, false, 0},
+      {"a conversion code above the categories", {16, 1, 0, 0, 99, 4}, true, 0},
+      {"conversion weights of nothing", {16, 0, 0, 0, 0, 0}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoachingProfile p;
+    std::memcpy(c.conversion ? p.PatSituation(41) : p.Situation(2000), c.entry, 6);
+    p.CountSpecificPlays();
+    GamePlanData plan;
+    plan.New(1);
+    const std::string path = dir + "/CHOICE.PRF";
+    ASSERT_EQ(WriteProfileFile(path.c_str(), p, &plan), 1);
+    CoachingProfile back;
+    EXPECT_EQ(ReadProfileFile(path.c_str(), back, 1, nullptr), c.result);
+  }
+}
+
 // A save that cannot be put in place leaves the profile and its plan
 // unsaved, so that leaving still asks about them.
 TEST_F(ProfileFileTest, AFailedSaveKeepsTheProfileModified) {

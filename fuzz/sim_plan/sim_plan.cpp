@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
           code = sim::ComputerCallPlay(g, t, (q & 1) != 0);
         } catch (const AssertFailure&) {
-          continue;  // weights of nothing, or no play of any kind
+          continue;  // no play of any kind (a profile of no weights is refused at its load)
         } catch (const SystemFailure&) {
           continue;  // the defence asked to run the clock
         }

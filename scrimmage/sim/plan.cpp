@@ -424,15 +424,17 @@ void LoadCoachProfiles(GameDriver& g) {
       if (s.profilePath.empty()) s.profilePath = StockProfileFile(g, team, side);
       BFILE2 file;
       if (!file.open(s.profilePath.c_str())) SystemError("Cannot open profile (%s)", s.profilePath.c_str());
-      // Everything the coach reads later must be there: the entries, the
-      // field-goal line and the conversion entries.
+      // Everything the coach reads later must be there, and playable: the
+      // entries, the field-goal line and the conversion entries. A choice
+      // the coach cannot call would otherwise stop the game at the play
+      // that first draws it.
       const int32_t at = file.bfind("F95:", 1);
-      if (at < 0 || file.bsize() < (int32_t)kF95AudiblesAt)
+      std::vector<uint8_t> f95(kF95AudiblesAt);
+      const int32_t want = (int32_t)f95.size();
+      if (at < 0 || file.bsize() < want || file.hugeread(f95.data(), want) != want ||
+          !ProfileChoicesSound(f95.data(), f95.size(), kPlanSlotCount))
         SystemError("bad coaching profile (%s)", s.profilePath.c_str());
-      uint8_t f = 0;
-      if (file.seek(at + (int32_t)kF95RangeAt, 0) != at + (int32_t)kF95RangeAt || file.read(&f, 1) != 1)
-        SystemError("bad coaching profile (%s)", s.profilePath.c_str());
-      s.fieldGoalBand = (uint8_t)std::clamp(50 - (int)f, 0, 45);
+      s.fieldGoalBand = (uint8_t)std::clamp(50 - (int)f95[kF95RangeAt], 0, 45);
       if (file.bfind("I95:", 1) >= 0) {
         uint8_t i95[kI95FlagAt + 4];
         const bool whole = file.bsize() >= (int32_t)sizeof i95 && file.read(i95, sizeof i95) == sizeof i95;

@@ -292,6 +292,50 @@ TEST_F(Plans, FieldGoalBandsAndTheProfileFlag) {
   }
 }
 
+// A profile holding a choice the coach cannot call, anywhere in its
+// regular or conversion entries, is refused when the game loads it, not at
+// the play that first draws the choice.
+TEST_F(Plans, AProfileWithChoicesThatCannotBeCalledIsBad) {
+  const uint8_t sound[6] = {3, 5, 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    uint8_t entry[6];
+    bool conversion;
+    bool bad;
+  } cases[] = {
+      {"the last category", {26, 1, 0, 0, 0, 0}, false, false},
+      {"the last plan slot", {3, 1, 0, 0, 128 + 85, 1}, false, false},
+      {"weights in the stop-clock byte", {3, 0x81, 0, 0, 0, 0}, false, false},
+      {"a code above the categories", {27, 1, 0, 0, 0, 0}, false, true},
+      {"the last code below the slots", {3, 1, 127, 3, 0, 0}, false, true},
+      {"a slot past the plan", {3, 1, 0, 0, 128 + 86, 2}, false, true},
+      {"an unweighted code, never drawn", {3, 1, 200, 0, 0, 0}, false, false},
+      {"the highest code", {255, 1, 0, 0, 0, 0}, false, true},
+      {"weights of nothing", {3, 0x80, 4, 0x70, 5, 0}, false, true},
+      {"a conversion code above the categories", {16, 1, 0, 0, 40, 4}, true, true},
+      {"conversion weights of nothing", {16, 0, 0, 0, 0, 0}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CoachingProfile p;
+    for (int n = 0; n < kSituations; ++n) std::memcpy(p.Situation(n), sound, 6);
+    // One entry only, in the middle of its table.
+    std::memcpy(c.conversion ? p.PatSituation(37) : p.Situation(1500), c.entry, 6);
+    WriteChunks(file("ONE.PRF"), {{"F95:", p.EncodeF95()}});
+    g.plans[1].profilePath = "ONE.PRF";
+    if (!c.bad) {
+      EXPECT_NO_THROW(LoadCoachProfiles(g));
+      continue;
+    }
+    try {
+      LoadCoachProfiles(g);
+      ADD_FAILURE();
+    } catch (const SystemFailure& e) {
+      EXPECT_STREQ(e.what(), "bad coaching profile (ONE.PRF)");
+    }
+  }
+}
+
 TEST_F(Plans, StockPlanNames) {
   g.setup.team[0].offenceStockWeights[2] = 5;
   for (int i = 0; i < 20; ++i) EXPECT_EQ(StockPlanName(g, 0, 1), "STOCK\\OFFPC");
@@ -446,9 +490,11 @@ TEST_F(Plans, ComputerCalls) {
   EXPECT_TRUE(ComputerWantsTimeout(g, 1));
   g.situation.gameClock.Stop();
   EXPECT_FALSE(ComputerWantsTimeout(g, 1));
-  // Weights of nothing.
+  // Weights of nothing: a profile holding them is refused when it is
+  // loaded (below); one changed under the game stops it at the call.
   const uint8_t none[6] = {3, 0, 4, 0, 5, 0};
-  UseProfile(1, 1, none);
+  UseProfile(1, 1, punt);
+  WriteChunks(file("TEST.PRF"), {{"F95:", ProfilePayload(none, 35)}});
   EXPECT_THROW(ComputerCallPlay(g, 1, false), AssertFailure);
   // Conversions: the field goal is the conversion list's position 3.
   const uint8_t kick[6] = {16, 1, 0, 0, 0, 0};

@@ -484,22 +484,24 @@ int LoadProfileFile(const char* name) {
     return 0;
   }
   GamePlanData& plan = CurrentPlan();
-  if (plan.loaded && (plan.offense ? 1 : 0) != wantedOffense()) {
-    if (UsingStandardStockMap() && plan.changed && ask("Game Plan will be cleared", "OK\0Cancel\0") != 1) return 0;
-    clearPlan();
-  }
+  const bool clearsPlan = plan.loaded && (plan.offense ? 1 : 0) != wantedOffense();
+  if (clearsPlan && UsingStandardStockMap() && plan.changed && ask("Game Plan will be cleared", "OK\0Cancel\0") != 1)
+    return 0;
   char full[TagFile::kPathSize] = {0};
   const std::string whole = reader.CopyPath(full);
   const size_t cut = whole.find_last_of("\\/");
   probe->path = cut == std::string::npos ? std::string() : whole.substr(0, cut);
   char base[16] = {0};
   probe->fileName = reader.BaseName(base, 0, 12);
-  // The plan is read with the new profile in place (the references to
-  // plays it drops are generalized); a damaged plan puts the old one back.
+  // The embedded plan is read aside before anything is cleared, with the
+  // new profile in place (the references to plays it drops are
+  // generalized): a damaged plan puts the old profile back and leaves the
+  // plan being edited as it was.
   auto previous = std::make_unique<CoachingProfile>(*EditorProfile);
   *EditorProfile = *probe;
+  std::unique_ptr<GamePlanData> read;
   if (loadIncludedPlan && reader.FindChunk("G95:")) {
-    auto read = std::make_unique<GamePlanData>();
+    read = std::make_unique<GamePlanData>();
     if (!read->ReadSlots(reader, 0)) {
       *EditorProfile = *previous;
       MessageOk("File is unreadable");
@@ -510,8 +512,9 @@ int LoadProfileFile(const char* name) {
     SetFileExtension(planPath, ".pln");
     read->path = planPath;
     read->name = base;
-    plan = *read;
   }
+  if (clearsPlan) clearPlan();
+  if (read) plan = *read;
   return 1;
 }
 

@@ -299,7 +299,9 @@ TEST_F(FileChooser, ADamagedPlanFileLeavesThePlanBeingEdited) {
 // nor the plan being edited, nor the stock map in use: one cut inside
 // "F95:" over a changed plan of the other side (the question to clear it
 // answered "Clear"), one whose plan is cut over a changed plan of its own
-// side (the question to replace it answered "Load").
+// side (the question to replace it answered "Load") and over one of the
+// other side (both questions to clear it answered), one holding a choice
+// the game could not call.
 TEST_F(FileChooser, ADamagedProfileFileLeavesTheProfileAndThePlan) {
   quickPlan(1, 3);
   freshProfile(1);
@@ -310,14 +312,23 @@ TEST_F(FileChooser, ADamagedProfileFileLeavesTheProfileAndThePlan) {
   auto even = [](size_t n) { return n + (n & 1); };
   writeFile("CUTF95.prf", bytes.substr(0, 8000));
   writeFile("CUTPLAN.prf", bytes.substr(0, even(8 + kF95Size + 8 + 200)));
+  std::string badChoice = bytes;
+  const size_t situation100 = 8 + kF95SituationsAt + 6 * 100;
+  ASSERT_NE(badChoice[situation100 + 1] & kWeightMask, 0);
+  badChoice[situation100] = (char)kProfileCategories;
+  writeFile("BADCHOICE.prf", badChoice);
   struct Case {
     const char* file;
     int planSide;
     const char* question;
+    int answers;  // the questions and the message
   };
-  const Case cases[] = {{"CUTF95", 0, "Game Plan will be cleared"}, {"CUTPLAN", 1, "Game Plan changes will be lost"}};
+  const Case cases[] = {{"CUTF95", 0, "Game Plan will be cleared", 2},
+                        {"CUTPLAN", 1, "Game Plan changes will be lost", 2},
+                        {"CUTPLAN", 0, "Game Plan will be cleared", 3},
+                        {"BADCHOICE", 0, "Game Plan will be cleared", 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
+    SCOPED_TRACE(std::string(c.file) + " over a plan of side " + std::to_string(c.planSide));
     quickPlan(c.planSide, 2);
     ASSERT_EQ(CurrentPlan().changed, 1);
     const int16_t plays = CurrentPlan().playCount;
@@ -326,8 +337,7 @@ TEST_F(FileChooser, ADamagedProfileFileLeavesTheProfileAndThePlan) {
     EditorProfile->fileName = "MINE";
     asked.clear();
     OldStockNotice = false;
-    answer(1);  // the question
-    answer(1);  // the message
+    for (int i = 0; i < c.answers; ++i) answer(1);
     EXPECT_EQ(chooseName(kLoadProfile, 0, c.file), 1);
     EXPECT_TRUE(wasAsked(c.question));
     EXPECT_TRUE(wasAsked("File is unreadable"));

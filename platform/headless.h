@@ -32,6 +32,10 @@ void clearScript();
 // Virtual milliseconds since the start, the clock script times count on.
 uint64_t nowMillis();
 void advance(uint32_t ms);
+// The time of day back at the fixed moment a run starts at, following the
+// virtual clock from now on: what a program started now would read (for
+// tests that start a module in their own process).
+void restartTimeOfDay();
 
 // The free space every disk reports from now on (a negative value: the
 // query fails), and back to the disks' own.

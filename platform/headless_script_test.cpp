@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +82,19 @@ TEST(HeadlessClock, TimeOfDayStartsFixedAndFollowsTheVirtualClock) {
   EXPECT_EQ(first, 905086800 + (int64_t)(ms / 1000));
   platform::headless::advance(5000);
   EXPECT_EQ(platform::timeOfDay() - first, 5);
+  // Put back at the fixed afternoon, it follows the clock from there (in a
+  // child, so that this process keeps its own day for the lines above).
+  EXPECT_EXIT(
+      {
+        platform::headless::advance(7000);
+        platform::headless::restartTimeOfDay();
+        const bool atStart = platform::timeOfDay() == 905086800;
+        platform::headless::advance(3000);
+        const bool follows = platform::timeOfDay() == 905086803;
+        std::fprintf(stderr, "%s %s\n", atStart ? "start" : "not-start", follows ? "follows" : "stays");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^start follows");
 }
 
 TEST(HeadlessDisk, FreeSpaceAsToldOrFailing) {
@@ -248,6 +263,54 @@ LRESULT KeepKeyOrder(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == WM_KEYUP) --keysHeld;
   return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+// "every ... until box": the presses go on until a box holding the text is
+// shown, a box the program draws itself and tells of included; a box of
+// another text, or one shown before an earlier box line took it, does not
+// end them.
+LRESULT KeepKeysAndPosts(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg >= WM_USER) got.push_back(MSG{wnd, msg, wp, lp, 0, {}});
+  return KeepKeyOrder(wnd, msg, wp, lp);
+}
+
+TEST(HeadlessScript, EveryUntilABoxPressesUntilTheBoxIsShown) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = KeepKeysAndPosts;
+  wc.lpszClassName = "EveryUntilBox";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "EveryUntilBox", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetFocus(w);
+  pump(10);
+  keysDown.clear();
+  keysHeld = 0;
+  got.clear();
+  platform::headless::clearScript();
+  uint64_t now = platform::headless::nowMillis();
+  platform::headless::addScriptLine(std::to_string(now + 10) + " every 300 key ESCAPE,RETURN until box OK to quit");
+  platform::headless::addScriptLine("+100 post " + std::to_string(WM_USER + 9));
+  pump(1000);
+  ASSERT_GE(keysDown.size(), 3u);
+  EXPECT_EQ(keysDown[0], (WPARAM)VK_ESCAPE);
+  EXPECT_EQ(keysDown[1], (WPARAM)VK_RETURN);
+  platform::noteMessage(nullptr, "OK to view game statistics? (Y/N) ");
+  pump(700);
+  EXPECT_TRUE(got.empty()) << "another box's text does not end the presses";
+  platform::noteMessage(nullptr, "OK to quit the game? (Y/N) ");
+  pump(300);
+  const size_t presses = keysDown.size();
+  EXPECT_EQ(keysHeld, 0) << "every key let go";
+  ASSERT_EQ(got.size(), 1u) << "the lines after it go on";
+  EXPECT_EQ(got[0].message, (UINT)WM_USER + 9);
+  pump(1000);
+  EXPECT_EQ(keysDown.size(), presses) << "no press after the box came";
+  // The box was taken: a new line waits for one shown after it.
+  platform::headless::addScriptLine("+10 every 300 key ESCAPE until box OK to quit");
+  pump(1000);
+  EXPECT_GT(keysDown.size(), presses);
+  platform::headless::clearScript();
+  DestroyWindow(w);
 }
 
 TEST(HeadlessScript, EveryWithSeveralKeysPressesThemInTurn) {

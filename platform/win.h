@@ -1207,6 +1207,9 @@ int64_t timeOfDay();
 // What the toolkit shows, for the headless script: the numbers of the
 // visible requesters of the chain, head first.
 void noteRequesters(const int* numbers, int count);
+// A message the program draws itself rather than through MessageBox: the
+// headless script counts it as a message box of that caption.
+void noteMessage(const char* caption, const char* text);
 // Finds the screen centre of gadget `gadget` of requester `requester` as
 // the built requester file places it; false when there is none. The
 // toolkit installs it; the headless script's "press" uses it.

@@ -948,10 +948,10 @@ TEST_F(ActionRun, AnExhibitionWithoutItsCommentaryGivesTheSameResultForItsSeed) 
   EXPECT_EQ(runs[0].read("round1.out"), runs[1].read("round1.out"));
 }
 
-// The keyboard run: the person presses fire once a second until Escape;
-// the frames of a play call on the person's panel and of the question,
-// from frames kept every second from the first (the shots keep the run's
-// timing).
+// The keyboard run: the person presses fire once a second, then Escape
+// until the quit question comes; the frames of a play call on the person's
+// panel and of the question, from frames kept every second from the first
+// (the shots keep the run's timing).
 constexpr int kKeyboardQuitMs = 119000;
 constexpr int kKeyboardFirstShotMs = 90000;
 constexpr int kKeyboardCallShotMs = 111000;
@@ -979,8 +979,10 @@ TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
   }
   for (int ms = kKeyboardFirstShotMs; ms <= kKeyboardQuestionShotMs; ms += 1000)
     lines.emplace_back(ms, "shot at" + std::to_string(ms) + ".png");
-  // Y until the question takes it.
-  lines.emplace_back(kKeyboardQuitMs, "key 27");
+  // Escape (with fire between, as before) until the question comes, wherever
+  // the game then is: Escape in a kick is not taken. Then Y until the
+  // questions take it; the lines after the question keep their distance.
+  lines.emplace_back(kKeyboardQuitMs, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
   for (int k = 1; k <= 4; ++k) lines.emplace_back(kKeyboardQuitMs + 700 * k, "key 89");
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string script;
@@ -1036,7 +1038,8 @@ long LoudSamples(const std::string& bytes, int level) {
 // - on the next call up and left to "SPECIAL TEAMS", down onto the punt,
 //   called; fire snaps, then stops the meter's power and its aim, and the
 //   punt flies;
-// - Escape on the play-calling screen after the punt, and Y, leave the game.
+// - Escape after the punt (again until the question comes), and Y, leave
+//   the game.
 // Field keys are held 200 ms: a shorter press can fall between ticks.
 TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAndPunts) {
   handoff::GdiBlock gdi = GoodGdi();
@@ -1087,7 +1090,9 @@ TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAnd
   key(97500, kEnter);  // the meter's power
   key(98500, kEnter);  // and its aim
   for (int ms = 1000; ms < 121000; ms += 1000) line(ms, "shot s" + std::to_string(ms) + ".png");
-  line(120000, "key " + std::to_string(kEscape));
+  // Escape (fire between) until the quit question comes, wherever the game
+  // is by then, and Y until the questions take it.
+  line(120000, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
   for (int k = 1; k <= 4; ++k) line(120000 + 700 * k, "key 89");
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string script;

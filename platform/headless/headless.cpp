@@ -28,17 +28,22 @@
 //                                  first): clicks into its edit gadget G,
 //                                  then types TEXT
 //           every MS key VK[,VK...] until requester R
+//           every MS key VK[,VK...] until box TEXT
 //                                  holds the lines after it (as await
 //                                  does, without a time limit) and
 //                                  meanwhile holds key VK down for 50 ms
 //                                  every MS ms of virtual time, until
-//                                  requester R is shown; with several
-//                                  keys each press takes the next in turn
+//                                  requester R is shown (or a box holding
+//                                  TEXT, counted as await box counts);
+//                                  with several keys each press takes the
+//                                  next in turn
 //           await box [MS] TEXT    holds the lines after it until a message
 //                                  box whose "CAPTION: TEXT" holds TEXT has
 //                                  been shown, counting the boxes after the
 //                                  one the last such line took (a box shown
-//                                  before the line is due counts)
+//                                  before the line is due counts); a box
+//                                  the program draws itself counts when it
+//                                  tells of it (noteMessage)
 //     A wait that lasts longer than MS ms of virtual time (default 60000)
 //     fails the run: exit status 125.
 //   answer CAPTION = BUTTON        answers the next message box of that
@@ -257,7 +262,8 @@ class Headless : public Backend {
   bool mmTimersOnMainThread() const override { return true; }
 
   // A fixed afternoon of 1998 (UTC) at the start of the run.
-  int64_t timeOfDay() override { return 905086800 + (int64_t)((now_ - start_) / 1000000); }
+  int64_t timeOfDay() override { return 905086800 + (int64_t)((now_ - dayStart_) / 1000000); }
+  void restartTimeOfDay() { dayStart_ = now_; }
 
   bool freeSpace(const std::string& path, uint64_t* bytes) override {
     if (freeSpace_ == kFreeSpaceReal) return Backend::freeSpace(path, bytes);
@@ -371,6 +377,11 @@ class Headless : public Backend {
   }
 
   const std::vector<std::string>& boxes() const { return boxes_; }
+  void noteBox(const char* caption, const char* text) {
+    std::fprintf(stderr, "message box: %s: %s\n", caption, text);
+    std::fflush(stderr);
+    boxes_.push_back(std::string(caption) + ": " + text);
+  }
   void advance(uint32_t ms) { sleepMs(ms); }
   uint64_t millis() const { return (now_ - start_) / 1000; }
   ScriptedJoystick* joystick(int n) { return n >= 0 && n < 2 ? &joysticks_[n] : nullptr; }
@@ -518,9 +529,7 @@ class Headless : public Backend {
       limit = (uint32_t)std::strtoul(text.c_str(), nullptr, 10);
       text = trim(text.substr(gap + 1));
     }
-    for (size_t i = boxesTaken_; i < boxes_.size() && !text.empty(); ++i) {
-      if (boxes_[i].find(text) == std::string::npos) continue;
-      boxesTaken_ = i + 1;
+    if (takeBox(text)) {
       releaseHeldLine(e);
       return true;
     }
@@ -533,6 +542,16 @@ class Headless : public Backend {
                    e.rest.c_str(), limit);
       std::fflush(stderr);
       std::exit(kWaitFailed);
+    }
+    return false;
+  }
+
+  // A box holding text shown since the one the last box line took: taken.
+  bool takeBox(const std::string& text) {
+    for (size_t i = boxesTaken_; i < boxes_.size() && !text.empty(); ++i) {
+      if (boxes_[i].find(text) == std::string::npos) continue;
+      boxesTaken_ = i + 1;
+      return true;
     }
     return false;
   }
@@ -576,13 +595,24 @@ class Headless : public Backend {
     lastTime_ += late;
   }
 
-  // "every MS key VK[,VK...] until requester R" at the front: a press when
-  // its time has come (the keys in turn), the release 50 ms after; over
-  // once requester R is shown.
+  // "every MS key VK[,VK...] until requester R" (or "until box TEXT") at
+  // the front: a press when its time has come (the keys in turn), the
+  // release 50 ms after; over once requester R (or the box) is shown.
   bool everyOver() {
     const Event& e = events_.front();
     auto word = [&](size_t i, const char* w) { return i < e.args.size() && strcasecmp(e.args[i].c_str(), w) == 0; };
-    const bool formed = e.args.size() >= 6 && word(1, "key") && word(3, "until") && word(4, "requester");
+    const bool untilBox = e.args.size() >= 6 && word(4, "box");
+    std::string boxText;
+    if (untilBox) {
+      // The text after the fifth word, as the line gave it.
+      std::istringstream words(e.rest);
+      std::string w;
+      for (int i = 0; i < 5; ++i) words >> w;
+      std::getline(words, boxText);
+      boxText = trim(boxText);
+    }
+    const bool formed =
+        e.args.size() >= 6 && word(1, "key") && word(3, "until") && (word(4, "requester") || untilBox);
     const uint64_t period = formed ? std::strtoull(e.args[0].c_str(), nullptr, 10) * 1000 : 0;
     std::vector<int> keys;
     if (formed) {
@@ -591,9 +621,10 @@ class Headless : public Backend {
       while (std::getline(names, name, ',')) keys.push_back(vkFromName(name));
     }
     const bool keysNamed = !keys.empty() && std::find(keys.begin(), keys.end(), 0) == keys.end();
-    const int r = formed ? (int)std::strtol(e.args[5].c_str(), nullptr, 10) : 0;
-    if (!period || !keysNamed || r <= 0) {
-      std::fprintf(stderr, "headless: script: every needs MS key VK[,VK...] until requester R: %s\n", e.rest.c_str());
+    const int r = formed && !untilBox ? (int)std::strtol(e.args[5].c_str(), nullptr, 10) : 0;
+    if (!period || !keysNamed || (untilBox ? boxText.empty() : r <= 0)) {
+      std::fprintf(stderr, "headless: script: every needs MS key VK[,VK...] until requester R (or box TEXT): %s\n",
+                   e.rest.c_str());
       std::fflush(stderr);
       std::exit(kWaitFailed);
     }
@@ -604,7 +635,7 @@ class Headless : public Backend {
       everyHeld_ = false;
     }
     const std::vector<int>& shown = shownRequesters();
-    if (std::find(shown.begin(), shown.end(), r) != shown.end()) {
+    if (untilBox ? takeBox(boxText) : std::find(shown.begin(), shown.end(), r) != shown.end()) {
       if (everyHeld_) postKey(w, false, everyVk_, 0, false, false);
       everyHeld_ = everyStarted_ = false;
       releaseHeldLine(e);
@@ -1242,6 +1273,7 @@ class Headless : public Backend {
   // the start.
   uint64_t start_ = 10000ull * 1000;
   uint64_t now_ = start_;
+  uint64_t dayStart_ = start_;  // the virtual moment of the fixed afternoon
   uint64_t lastTime_ = 0;
   uint64_t idleUs_ = 0;
   uint64_t idleLimitUs_ = 3600ull * 1000000;
@@ -1280,6 +1312,10 @@ Headless* headlessBackend() {
 ScriptedJoystick* scriptedJoystick(int n) {
   auto* h = headlessBackend();
   return h ? h->joystick(n) : nullptr;
+}
+
+void noteMessage(const char* caption, const char* text) {
+  if (auto* h = headlessBackend()) h->noteBox(caption ? caption : "", text ? text : "");
 }
 
 Backend* makeHeadlessBackend() {
@@ -1330,6 +1366,10 @@ uint64_t nowMillis() {
 
 void advance(uint32_t ms) {
   if (auto* h = platform::headlessBackend()) h->advance(ms);
+}
+
+void restartTimeOfDay() {
+  if (auto* h = platform::headlessBackend()) h->restartTimeOfDay();
 }
 
 void setFreeSpace(int64_t bytes) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "controls.h"
+#include "win.h"
 #include "scrimmage/sim/game_driver.h"
 #include "dirty.h"
 #include "fonts.h"
@@ -45,7 +46,8 @@ bool OpenMessageBox(MessageBoxSave* save, const char* text, const char* title, i
   if (y == -1) y = (vm_height - height) / 2 - 30;
   if (y < 0) y = 0;
   if (y + height > vm_height) y = vm_height - height;
-  if (!save->pixels) {
+  const bool opening = !save->pixels;
+  if (opening) {
     save->pixels = static_cast<uint8_t*>(MemAlloc((size_t)width * height));
     if (!save->pixels) {
       RestoreDrawState(&state);
@@ -74,6 +76,8 @@ bool OpenMessageBox(MessageBoxSave* save, const char* text, const char* title, i
   RestoreDrawState(&state);
   if (show) AddDirtyRect(x, y, width, height, kDirtyCopy, vm_buffptr, vm_scrnptr, 0);
   CurrentRegion = region;
+  // Told once per opening (a redraw over the same save is not another box).
+  if (opening) platform::noteMessage(title, text);
   return true;
 }
 

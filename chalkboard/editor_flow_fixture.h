@@ -95,6 +95,8 @@ class EditorFlow : public ::testing::Test {
   }
   void TearDown() override {
     platform::headless::clearScript();
+    // As the module's end leaves them: the plan and profile windows gone.
+    DestroyEditorWindows();
     if (OffensePlay) EditorShutdown(kReasonReturn);
     CloseRequesterFiles();
     MainRequester = FieldRequester = nullptr;

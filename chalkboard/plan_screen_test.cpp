@@ -418,6 +418,44 @@ TEST_F(PlanScreenTest, ViewPlayLoadsTheSlotsPlayAndLeavesTheScreen) {
   }
 }
 
+// Change play opens Load Play on the file type last chosen: after a stock
+// play was loaded (through Load Play, or by View play from the plan screen)
+// that is the stock plays, not the custom folder.
+TEST_F(PlanScreenTest, ChangePlayAfterAStockPlayWasLoadedOpensOnTheStockPlays) {
+  auto isOn = [](CRequester* r, int id) {
+    CGadget* g = r ? r->findAnyGadget((int16_t)id) : nullptr;
+    return g && static_cast<CBoolGadget*>(g)->isOn();
+  };
+  quickPlan(1, 2);
+  for (const bool fromPlanScreen : {false, true}) {
+    SCOPED_TRACE(fromPlanScreen ? "View play" : "Load Play");
+    if (fromPlanScreen) {
+      OpenPlanScreen();
+      SelectedSlot = 1;
+      PlanScreenHandler(352);
+    } else {
+      OpenLoadPlayScreen();
+      for (int16_t g : {42, 44, 47, 49}) LoadPlayScreenHandler(g);  // stock, offence, run, goal line
+      LoadPlayScreenHandler(74);
+      ASSERT_EQ(LoadPlayScreen(), nullptr);
+    }
+    ASSERT_GT(OffensePlay->playerCount, 0) << "a stock play was loaded";
+    ASSERT_FALSE(IsPlanEditorOpen());
+    OpenPlanScreen();
+    SelectedSlot = 5;
+    PlanScreenHandler(351);
+    CRequester* load = LoadPlayScreen();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(Browse.fileType, kTypeStock);
+    EXPECT_TRUE(isOn(load, 42));
+    EXPECT_FALSE(isOn(load, 43));
+    EXPECT_EQ(textOf(load, 126), "Stock Plays");
+    LoadPlayScreenHandler(897);  // "Close"
+    PlanScreenHandler(355);
+    ASSERT_FALSE(IsPlanEditorOpen());
+  }
+}
+
 TEST_F(PlanScreenTest, SaveAndLoadGoThroughTheChooserForTheSideAsked) {
   quickPlan(0, 3);
   OpenPlanScreen();

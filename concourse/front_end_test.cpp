@@ -94,7 +94,7 @@ TEST_F(Concourse, StartUpAndShutDownInTheirOrder) {
   steps.clear();
   ModuleStepWatcher = watch;
   ModuleStartup();
-  EXPECT_EQ(steps, (std::vector<std::string>{"drawing defaults", "requester files", "random seed", "sound",
+  EXPECT_EQ(steps, (std::vector<std::string>{"menu state", "drawing defaults", "requester files", "random seed", "sound",
                                              "joysticks", "input devices", "pools", "calendar and default league",
                                              "quick start", "game statistics"}));
   EXPECT_EQ(vm_fill, 1);
@@ -407,6 +407,14 @@ TEST_F(Concourse, TheFreeSpaceWarningComesOncePerLoad) {
   EXPECT_EQ(head(), kMainMenu) << "the menu goes on";
   MainMenuScreen();
   EXPECT_EQ(boxes(), before + 1);
+  // The next load of the module warns again, at its menu's first showing.
+  FreeMainMenuEffects();
+  ModuleShutdown(0);
+  ModuleStartup();
+  MainMenuScreen();
+  EXPECT_EQ(boxes(), before + 2);
+  MainMenuScreen();
+  EXPECT_EQ(boxes(), before + 2);
 }
 
 TEST_F(Concourse, EnoughFreeSpaceWarnsOfNothing) {

@@ -132,6 +132,8 @@ void MainMenuScreen() {
   ResetIdleDeadline();
 }
 
+void ResetMainMenuState() { shownOnce = 0; }
+
 void MainMenuHandler(int16_t gadget) {
   ResetIdleDeadline();
   bool settingUp = AMultiPlayer.IsSettingUp() != 0;

@@ -23,6 +23,9 @@ void HeadToHeadMenuHandler(int16_t gadget);
 void QuitPopupHandler(int16_t gadget);
 void CloseQuitPopup();
 void FreeMainMenuEffects();
+// The main menu's state of one load of the module, as a fresh load has it
+// (its first showing still to come): the module's start sets it.
+void ResetMainMenuState();
 // The demonstration game may start three minutes after this.
 constexpr int32_t kIdleMs = 180000;
 constexpr int32_t kTitleMs = 5000;

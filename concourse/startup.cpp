@@ -93,6 +93,7 @@ void run(const ModuleStep* steps) {
 }  // namespace
 
 const ModuleStep kStartupSteps[] = {
+    {"menu state", ResetMainMenuState},
     {"drawing defaults", drawingDefaults},
     {"requester files", OpenRequesterFiles},
     {"random seed", RandomSeedFromClock},

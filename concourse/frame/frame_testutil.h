@@ -56,6 +56,11 @@ class FrontEnd : public leaguetest::WorkDir {
  protected:
   void SetUp() override {
     leaguetest::WorkDir::SetUp();
+    // The day and the C library's generator as a program started now has
+    // them: the module's seed (taken from the day at its start) and the
+    // screens' twinkles are then the same whichever tests ran before.
+    platform::headless::restartTimeOfDay();
+    std::srand(1);
     golden::OpenTestScreen();
     // The toolkit's archives, fonts and pointers come from the data disc.
     std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());

@@ -516,6 +516,11 @@ void AssessPenalty(GameDriver& g, const GameSituation& snap) {
   if (p.type == kFoulDefensiveInterference) {
     p.distance = std::abs(p.foulSpot - snap.ballSpot);
     p.enforcementSpot = snap.ballSpot;
+    // A foul spot behind the line still moves the ball on by its distance:
+    // never past the foul spots' own limit, or the next snap would be in
+    // the end zone.
+    const int room = kSpotLimit - snap.ballSpot * TowardOwnGoal(g, p.team);
+    p.distance = (int16_t)std::clamp<int>(p.distance, 0, std::max(room, 0));
   } else if (p.type == kFoulFairCatchInterference || p.type == kFoulIllegalBlock) {
     p.enforcementSpot = p.foulSpot;
     p.distance = HalfTheDistance(g, p.team, p.foulSpot, row.yards);

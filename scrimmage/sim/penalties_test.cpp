@@ -397,6 +397,17 @@ TEST_F(Penalties, SpotFoulsAndKickingPlays) {
   g.ball.landY = 5000;
   ThrowFlagOnPlayer(g, kFoulDefensiveInterference, *corner);
   EXPECT_EQ(g.penalty.foulSpot, 4470);
+  // A foul behind the line near the goal moves the ball no farther than
+  // that limit: not past the goal line into the end zone.
+  SetUp();
+  Snap(3600, 1);
+  g.ball.landY = 2600;
+  ThrowFlagOnPlayer(g, kFoulDefensiveInterference, *corner);
+  ASSERT_TRUE(EnforcePenalty(g, snap));
+  EXPECT_EQ(g.penalty.distance, 870);
+  EXPECT_EQ(g.situation.ballSpot, 4470);
+  EXPECT_EQ(g.situation.down, 0);
+  EXPECT_EQ(StatField(g.stats.TeamStat(1), statf::kPenaltyYards), 10);
 
   // Fair catch interference: the receiving team gets the ball 15 yards on.
   SetUp();

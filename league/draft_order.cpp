@@ -183,17 +183,33 @@ void DraftOrder::Save(const char* folder, const char* leagueName) {
 
 void DraftOrder::Load(const char* folder, const char* leagueName) {
   Clear();
+  refusal_ = "";
   char path[600];
   makeFileName(path, folder, leagueName, ".dft");
   ReadBFile file;
-  if (!file.Open(path) || file.Find(kDraftTag, 1) < 0) return;
+  if (!file.Open(path)) {
+    if (platform::fileExists(path)) refusal_ = "the file is there but cannot be opened";
+    return;
+  }
+  // A file that is there is always written whole: one without its whole
+  // block is damaged, and the order stays empty.
+  if (file.Find(kDraftTag, 1) < 0) {
+    refusal_ = "the file holds no whole \"DOD:\" block";
+    return;
+  }
   const int32_t size = file.Size();
   uint8_t bytes[3 + 2 * 255];
-  if (size < 3 || size > (int32_t)sizeof bytes || !file.Read(bytes, size)) return;
+  if (size < 3 || size > (int32_t)sizeof bytes || !file.Read(bytes, size)) {
+    refusal_ = "the \"DOD:\" block is not the size of a draft order";
+    return;
+  }
   const int n = bytes[0];
   // A count the block does not hold, or more picks than a round has, is a
   // damaged file: the order stays empty.
-  if (n > kMaxDraftPicks || size < 3 + 2 * n) return;
+  if (n > kMaxDraftPicks || size < 3 + 2 * n) {
+    refusal_ = "the count of picks does not fit the \"DOD:\" block or a round";
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     end();
     linkin(AsItem((uint16_t)(bytes[3 + 2 * i] | bytes[4 + 2 * i] << 8)));

@@ -39,6 +39,9 @@ class DraftOrder : public zDList {
   void SwapPicks(int a, int b);
   int8_t GetRound() const { return round_; }
   uint8_t GetCurrent() const { return current_; }
+  // What was wrong with a file that is there but did not read (the order
+  // stays empty); empty when it read or was not there.
+  const char* Refusal() const { return refusal_; }
 
  private:
   void SetPick(int index, uint16_t value);
@@ -46,6 +49,7 @@ class DraftOrder : public zDList {
 
   uint8_t current_ = 0;
   int8_t round_ = 1;
+  const char* refusal_ = "";
 };
 
 // The champions file: one line per finished season.

@@ -107,10 +107,12 @@ TEST_F(DraftTest, AMissingOrDamagedFileLeavesAnEmptyOrder) {
       block("DOD:", std::string{40, 0, 1} + std::string(80, 1)),  // more than a round holds
       block("DOD:", std::string{1, 0}),
   };
+  EXPECT_STREQ(missing.Refusal(), "");
   for (const std::string& c : cases) {
     writeFile("bad.dft", c);
     DraftOrder d(dir_.c_str(), "bad");
     EXPECT_EQ(d.size(), 0);
+    EXPECT_STRNE(d.Refusal(), "");
   }
 }
 

@@ -200,7 +200,7 @@ TEST_F(ShippedTables, InjuryAndMessageTexts) {
   EXPECT_STREQ(first, "Sprained Ankle");
   delete[] first;
   // Every code the league side stops with has a text.
-  for (int code : {4, 5, 6, 7, 10, 11, 12, 14, 15, 21, 23, 24, 25, 27, 31, 33, 34, 36, 38, 44, 47}) {
+  for (int code : {4, 5, 6, 7, 10, 11, 12, 14, 15, 20, 21, 23, 24, 25, 27, 31, 33, 34, 36, 38, 44, 47, 50, 51}) {
     char* s = StringTableLoad("msg.dat", 0, (int16_t)code);
     ASSERT_NE(s, nullptr) << code;
     EXPECT_GT(std::strlen(s), 20u) << code;

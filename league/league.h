@@ -32,6 +32,9 @@ constexpr int kPoolPositionLists = 9;
 // Message codes of a league file that does not read.
 constexpr int16_t kLeagueDamaged = 13;
 constexpr int16_t kRosterDamaged = 16;
+constexpr int16_t kDraftOrderDamaged = 20;
+constexpr int16_t kFreeAgentPoolDamaged = 50;
+constexpr int16_t kCollegePoolDamaged = 51;
 
 // Whether a name holds '*' or '?': such a name would reach a file search as
 // a pattern, and no league or file of the system is named so.
@@ -290,6 +293,7 @@ class League : public ScheduleTeams {
   int16_t Refuse(int16_t code, const char* file, const char* format, ...) __attribute__((format(printf, 4, 5)));
   void OpenPlayerFile();
   void BuildPositionLists(PlayerPool* pool);
+  [[noreturn]] void StopOnRefusedPool(const PlayerPool& pool, const char* extension, int code);
   void FileName(char* out, const char* extension) const;
   // The season stages, one handler each (season_stages.cpp).
   void StageNewSeason();

@@ -406,18 +406,31 @@ void League::FreeSavedRoster(Roster* roster) {
 
 // ---- pools -----------------------------------------------------------------------------
 
+void League::StopOnRefusedPool(const PlayerPool& pool, const char* extension, int code) {
+  char path[600], detail[800];
+  FileName(path, extension);
+  std::snprintf(detail, sizeof detail, "%s: %s", path, pool.Refusal());
+  FatalErrorDetail(detail);
+  FatalError("League", __LINE__, code);
+}
+
 PlayerPool* League::GetPlayerPool(int kind, int buildLists) {
   PlayerPool* pool = nullptr;
+  // A pool file that is there and does not read stops the work before
+  // anything is changed: the league would go on without those players and
+  // save the pool again without them.
   if (kind == 0) {
     if (!d_->collegePool) {
       OpenPlayerFile();
       d_->collegePool = new CollegePool(path_, fileName_, *d_->playerFile);
+      if (d_->collegePool->WasRefused()) StopOnRefusedPool(*d_->collegePool, ".pyc", kCollegePoolDamaged);
     }
     pool = d_->collegePool;
   } else if (kind == 1 || kind == 2) {
     if (!d_->freeAgents) {
       OpenPlayerFile();
       d_->freeAgents = new FreeAgentPool(path_, fileName_, *d_->playerFile);
+      if (d_->freeAgents->WasRefused()) StopOnRefusedPool(*d_->freeAgents, ".pyf", kFreeAgentPoolDamaged);
     }
     pool = d_->freeAgents;
   } else {
@@ -463,7 +476,20 @@ void League::FreePoolPositionLists() {
 
 // ---- side files ------------------------------------------------------------------------
 
-DraftOrder* League::LoadDraftOrder() { return new DraftOrder(path_, fileName_); }
+DraftOrder* League::LoadDraftOrder() {
+  DraftOrder* order = new DraftOrder(path_, fileName_);
+  // An empty order would end the draft at its first pick as if it were
+  // done: a damaged file stops before anything is changed.
+  if (*order->Refusal()) {
+    char path[600], detail[800];
+    FileName(path, ".dft");
+    std::snprintf(detail, sizeof detail, "%s: %s", path, order->Refusal());
+    delete order;
+    FatalErrorDetail(detail);
+    FatalError("League", __LINE__, kDraftOrderDamaged);
+  }
+  return order;
+}
 
 void League::SaveDraftOrder(DraftOrder* order) {
   if (order) order->Save(path_, fileName_);

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -485,6 +487,74 @@ TEST_F(LeagueTest, DamagedLeagueFilesAreRefusedAndNeverWritten) {
   ASSERT_EQ(l.ReadLeagueChecked(dir().c_str(), "whole", 1), 0) << l.ReadError();
   EXPECT_EQ(l.Save(), 1);
   EXPECT_EQ(readFile(dir() + "/whole.lge"), good);
+}
+
+// The pool files and the draft order are read when the work needs them: a
+// file that is there but does not read whole stops that work with the
+// file's name and what is wrong, and stays as it was. Taken as empty, the
+// pools would be saved again without their players, and the draft would
+// end at its first pick.
+TEST_F(LeagueTest, DamagedPoolAndDraftFilesStopTheWorkAndStayAsTheyWere) {
+  const std::string good = leaguetest::makeLeagueFile(LeagueShape());
+  using leaguetest::u16;
+  struct File {
+    const char* ext;
+    std::string whole;  // a whole file that reads
+    std::function<void(League&)> read;
+    int code;
+  };
+  const File files[] = {
+      {".pyf", block("PPD:", u16(2) + u16(120) + u16(121)), [](League& l) { l.GetPlayerPool(1, 1); }, 50},
+      {".pyc", block("PPD:", u16(2) + u16(120) + u16(121)), [](League& l) { l.GetPlayerPool(0, 0); }, 51},
+      {".dft", block("DOD:", std::string{2, 0, 1} + u16(0x103) + u16(0x104)),
+       [](League& l) { delete l.LoadDraftOrder(); }, 20},
+  };
+  for (const File& f : files) {
+    const std::string& w = f.whole;
+    std::string longer = w;
+    longer[4] = (char)(longer[4] + 2);  // a block length past the end
+    std::string counted = w;
+    counted[8] = 9;  // more entries than the block holds
+    const std::pair<const char*, std::string> damaged[] = {
+        {"empty", ""}, {"head", w.substr(0, 5)}, {"tag", w.substr(0, 4)}, {"data", w.substr(0, 9)},
+        {"last", w.substr(0, w.size() - 1)}, {"length", longer}, {"count", counted},
+    };
+    for (const auto& [what, bytes] : damaged) {
+      const std::string name = std::string(what) + (f.ext + 1);
+      writeFile(dir() + "/" + name + ".lge", good);
+      PlayerRdWr p;
+      p.Create((dir() + "/" + name + ".pyr").c_str());
+      p.Close();
+      writeFile(dir() + "/" + name + f.ext, bytes);
+      EXPECT_EXIT(
+          {
+            ::dup2(2, 1);  // the report, where the test sees it
+            League l(dir().c_str(), name.c_str(), 1);
+            f.read(l);
+            std::fprintf(stderr, "read as whole\n");
+            std::exit(3);
+          },
+          ::testing::ExitedWithCode(0), name + f.ext + ": ")
+          << name;
+      EXPECT_EQ(readFile(dir() + "/" + name + f.ext), bytes) << name;
+    }
+    // The whole file reads, and so does its absence (an empty pool, an
+    // empty order).
+    for (bool present : {true, false}) {
+      const std::string name = std::string(present ? "whole" : "none") + (f.ext + 1);
+      writeFile(dir() + "/" + name + ".lge", good);
+      PlayerRdWr p;
+      p.Create((dir() + "/" + name + ".pyr").c_str());
+      p.Close();
+      if (present) writeFile(dir() + "/" + name + f.ext, w);
+      League l(dir().c_str(), name.c_str(), 1);
+      f.read(l);
+    }
+  }
+  League l(dir().c_str(), "wholedft", 1);
+  std::unique_ptr<DraftOrder> order(l.LoadDraftOrder());
+  EXPECT_EQ(order->size(), 2);
+  EXPECT_EQ(order->GetInfo(1), 3);
 }
 
 // A league name is one file, never a pattern: '*' and '?' find nothing and

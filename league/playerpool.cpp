@@ -54,7 +54,11 @@ void ReadPool(PlayerPool& pool, const char* folder, const char* leagueName, cons
   char path[520];
   makeFileName(path, folder, leagueName, ext);
   ReadBFile f;
-  if (!f.Open(path)) return;
+  // Only a file that is not there is an empty pool.
+  if (!f.Open(path)) {
+    if (platform::fileExists(path)) *refused = pool.RefuseFile("the file is there but cannot be opened");
+    return;
+  }
   if (pool.ReadBlock(f, players) < 0) *refused = true;
   pool.SetChanged(false);
 }
@@ -155,23 +159,35 @@ void PlayerPool::WriteBlock(WriteBFile& file) {
 }
 
 int16_t PlayerPool::ReadBlock(ReadBFile& file, PlayerRdWr& players) {
-  if (file.Find("PPD:", 1) < 0) return 0;
+  // A pool file always holds its block, an empty pool's too: one without a
+  // whole block (cut short, or its length past the end) is damaged, and
+  // taken as empty it would be saved again without its players.
+  if (file.Find("PPD:", 1) < 0) return refuse("the file holds no whole \"PPD:\" block");
   int32_t length = file.Size();
   uint8_t head[2];
-  if (length < 2 || !file.Read(head, 2)) return -1;
+  if (length < 2 || !file.Read(head, 2)) return refuse("the \"PPD:\" block is shorter than its count");
   int count = head[0] | head[1] << 8;
   // A count that runs past the block, or past what the pool can hold, would
   // read ids that are not there: the file is refused.
   if (2 + 2 * count > length || (poolSize_ > 0 && count > poolSize_ - size())) {
     mono.printf("PPD: block refused: %d players, room for %d\n", count, poolSize_ > 0 ? poolSize_ - size() : (length - 2) / 2);
-    return -1;
+    return refuse(2 + 2 * count > length ? "the count of players runs past the \"PPD:\" block"
+                                         : "the file lists more players than the pool holds");
   }
+  const int16_t before = size();
   int16_t read = 0;
   end();
   for (int done = 0; done < count;) {
     int n = count - done < kIdRun ? count - done : kIdRun;
     uint8_t run[kIdRun * 2];
-    if (!file.Read(run, n * 2)) return read;
+    if (!file.Read(run, n * 2)) {
+      // Nothing of a block that does not read whole is kept.
+      while (size() > before) {
+        end();
+        delete linkout();
+      }
+      return refuse("the ids of the \"PPD:\" block are cut short");
+    }
     for (int i = 0; i < n; ++i) {
       uint16_t id = (uint16_t)(run[i * 2] | run[i * 2 + 1] << 8);
       if (id < PlayerRdWr::kFirstId || id >= (uint16_t)players.GetMaxId()) continue;

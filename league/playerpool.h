@@ -24,15 +24,23 @@ class PlayerPool : public GenList<RosPlayer> {
   int16_t WriteBackAll(PlayerRdWr& file);
   void WriteBlock(WriteBFile& file);
   // Reads the first "PPD:" block; returns the players read, or -1 when the
-  // block's count does not fit the block or the pool (nothing is read).
+  // file holds no whole block or the block's count does not fit the block
+  // or the pool (nothing is read; Refusal says what was wrong).
   int16_t ReadBlock(ReadBFile& file, PlayerRdWr& players);
+  const char* Refusal() const { return refusal_; }
+  bool RefuseFile(const char* why) { return refuse(why) < 0; }
 
   bool IsChanged() const { return changed_ != 0; }
   void SetChanged(bool on) { changed_ = on ? 1 : 0; }
   int16_t Capacity() const { return poolSize_; }
 
  protected:
+  int16_t refuse(const char* why) {
+    refusal_ = why;
+    return -1;
+  }
   uint8_t changed_ = 0;
+  const char* refusal_ = "";
 };
 
 int16_t CountPlayersAtPosition(GenList<RosPlayer>* list, int32_t code, GenList<RosPlayer>* out);

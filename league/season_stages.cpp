@@ -172,7 +172,10 @@ void League::StageNewSeason() {
 
   // In memory: the season gone ends, and the rosters are checked.
   if (endOfSeason) {
-    ++d_->seasonsPlayed;
+    // The count is one byte in the file: past 255 it stays there, since a
+    // count gone round to 0 would make the league a new one again (its first
+    // common draft, its settings open to change).
+    if (d_->seasonsPlayed < 255) ++d_->seasonsPlayed;
     if (career) RetireInMemory();
   }
   bool checked = true, rearranged = false;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <thread>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -45,7 +51,7 @@ class Stages : public leaguetest::LeagueFixture {
     leaguetest::writeFile(dir_ + "/_DEFAULT" + (std::string(ext) == ".lge" ? ".LGE" : ext), bytes);
   }
   leaguetest::writeFile(dir_ + "/_DEFAULT.lgc", "1996 A 1, B 0\n");
-  leaguetest::writeFile(dir_ + "/_DEFAULT.pyf", "PPD:");
+  leaguetest::writeFile(dir_ + "/_DEFAULT.pyf", leaguetest::block("PPD:", leaguetest::u16(0)));
   }
   int stageOnFile() {
     League back(dir_.c_str(), "LG", 1);
@@ -198,6 +204,24 @@ TEST_F(Stages, SingleSeasonLeagueStartsANewSeason) {
   EXPECT_EQ(l.DoStage(4), 1);
   EXPECT_EQ(l.DoStage(6), 1);
   EXPECT_EQ(l.DoStage(9), 1);
+}
+
+// The count of seasons played is one byte: a league past 255 seasons stays
+// a league with seasons behind it, never one whose first season is to come.
+TEST_F(Stages, ALeaguePast255SeasonsKeepsItsCountAtTheTop) {
+  for (int played : {254, 255}) {
+    make(13);
+    {
+      League l(dir_.c_str(), "LG", 1);
+      l.Data()->seasonsPlayed = (uint8_t)played;
+      ASSERT_EQ(l.Save(), 1);
+    }
+    League l(dir_.c_str(), "LG", 1);
+    ASSERT_EQ(l.DoStage(0), 1) << played;
+    EXPECT_EQ(l.GetSeasonsPlayed(), 255) << played;
+    League back(dir_.c_str(), "LG", 1);
+    EXPECT_EQ(back.GetSeasonsPlayed(), 255) << played;
+  }
 }
 
 }  // namespace
@@ -719,6 +743,115 @@ TEST_F(Shipped, ANewSeasonWithoutIdsLeavesTheLeagueAsItWas) {
   for (const CEIDiskData& r : news.retirements) EXPECT_TRUE(once.insert(r.id).second) << r.id;
   EXPECT_GE(news.retirements.size(), 18u * 4);
   EXPECT_LT(l.Data()->nextPlayerId, kPlayerIdLimit);
+}
+
+// Runs the new season of the league in folder in a child, with the given
+// seed; returns the child (the caller waits for it or kills it).
+pid_t NewSeasonInAChild(const std::string& folder, unsigned seed) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    SeedRandom(seed);
+    League l(folder.c_str(), "ROSTA97", 1);
+    ::_exit(l.DoStage(0) == 1 ? 0 : 4);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The end of a career season killed at random moments: read again, the
+// league is as before the new season or as after it, and the new season
+// asked for again ends as one clean run does, byte for byte in every file
+// (the league, its players and pools, news, champions and the statistics
+// history). RIDGEBACK_ROLLOVER_KILLS sets how many kills (a long run by
+// hand; the figures are printed).
+TEST_F(Shipped, ANewSeasonKilledAtAnyMomentEndsAsOneCleanRun) {
+  const char* asked = std::getenv("RIDGEBACK_ROLLOVER_KILLS");
+  const int kills = asked ? std::atoi(asked) : 12;
+  copyShipped();
+  std::snprintf(szRunDir, sizeof szRunDir, "%s/", RIDGEBACK_RUN_DIR);
+  av = AwardValue();
+  ASSERT_EQ(av.InitValues(), 1);
+  SeedRandom(23);
+  const std::string before = dir_ + "/before", clean = dir_ + "/clean";
+  std::filesystem::create_directories(before);
+  {
+    League l(dir_.c_str(), "ROSTA97", 1);
+    l.Data()->leagueType = 0;  // a career league
+    PlaySeasonWithStatistics(l, dir_);
+    ASSERT_EQ(l.Save(), 1);
+  }
+  CloseAllStreams();
+  for (const auto& [name, bytes] : FolderFiles(dir_))
+    if (name.rfind("ROSTA97", 0) == 0 && name.find(".gdo") == std::string::npos)
+      leaguetest::writeFile(before + "/" + name, bytes);
+  std::filesystem::copy(before, clean);
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(WaitFor(NewSeasonInAChild(clean, 31)), 0);
+  const double cleanSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const auto want = FolderFiles(clean);
+  ASSERT_EQ(want.count("ROSTA97.ckp"), 0u);
+  {
+    League after;
+    ASSERT_EQ(after.ReadLeagueChecked(clean.c_str(), "ROSTA97", 0), 0);
+    ASSERT_EQ(after.GetStage(), 0);
+    ASSERT_EQ(want.count("ROSTA97.pyc"), 1u) << "no college class";
+    ASSERT_EQ(want.count("ROSTA97.tmn"), 1u) << "no retirements";
+  }
+
+  std::mt19937 random((unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uniform_real_distribution<double> moment(0.0, cleanSeconds);
+  int killed = 0, done = 0, runs = 0, underWay = 0;
+  for (int k = 0; k < kills && !HasFailure(); ++k) {
+    const std::string work = dir_ + "/work";
+    std::filesystem::remove_all(work);
+    std::filesystem::copy(before, work);
+    // One kill, or a kill of the run that puts a killed one right.
+    for (int again = 0; again < 2; ++again) {
+      const pid_t pid = NewSeasonInAChild(work, 31);
+      ++runs;
+      std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+      ::kill(pid, SIGKILL);
+      const int status = WaitFor(pid);
+      ASSERT_TRUE(status == 0 || status == 128 + SIGKILL) << status;
+      killed += status != 0 ? 1 : 0;
+      // A kill inside the work leaves its list of copies (or their
+      // temporaries) beside the league.
+      for (const auto& [name, bytes] : FolderFiles(work))
+        if (name.find(".ckp") != std::string::npos) {
+          ++underWay;
+          break;
+        }
+      League l;
+      ASSERT_EQ(l.ReadLeagueChecked(work.c_str(), "ROSTA97", 1), 0) << "kill " << k << ": " << l.ReadError();
+      ASSERT_TRUE(l.GetStage() == 13 || l.GetStage() == 0) << "kill " << k << ": stage " << (int)l.GetStage();
+      if (l.GetStage() == 0) {
+        ++done;
+        break;
+      }
+    }
+    CloseAllStreams();
+    League onFile;
+    ASSERT_EQ(onFile.ReadLeagueChecked(work.c_str(), "ROSTA97", 0), 0);
+    if (onFile.GetStage() != 0) ASSERT_EQ(WaitFor(NewSeasonInAChild(work, 31)), 0) << "kill " << k;
+    const auto got = FolderFiles(work);
+    for (const auto& [name, bytes] : want) {
+      auto it = got.find(name);
+      if (it == got.end())
+        ADD_FAILURE() << name << " is missing after kill " << k;
+      else
+        EXPECT_TRUE(it->second == bytes) << name << " differs from one clean run after kill " << k;
+    }
+    for (const auto& [name, bytes] : got) EXPECT_EQ(want.count(name), 1u) << name << " is left after kill " << k;
+  }
+  std::printf("new season of the full league (clean %.2f s): %d kills over %d runs (%d inside the work, %d "
+              "ended by themselves); all ended as one clean run: %s\n",
+              cleanSeconds, killed, runs, underWay, done, HasFailure() ? "no" : "yes");
+  EXPECT_GT(underWay, 0) << "no kill came inside the work";
 }
 
 // The id allocation of 200 seasons of the full-size league, without

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -813,14 +815,18 @@ void killInTheDraft(pid_t pid, const std::string& folder, int delayMs) {
   ::kill(pid, SIGKILL);
 }
 
+// RIDGEBACK_DRAFT_KILLS sets how many kills (a long run by hand; the
+// figures are printed).
 TEST(FrontEndRun, ADraftKilledAtAnyMomentLeavesAWholeLeague) {
+  const char* asked = std::getenv("RIDGEBACK_DRAFT_KILLS");
+  const int kills = asked ? std::atoi(asked) : 4;
   RunFolder f;
   newSeason(f);
   const std::string saved = f.path() + "-saved";
   std::filesystem::remove_all(saved);
   std::filesystem::copy(f.path(), saved, std::filesystem::copy_options::recursive);
   int midDraft = 0;
-  for (int attempt = 0; attempt < 4; ++attempt) {
+  for (int attempt = 0; attempt < kills; ++attempt) {
     std::filesystem::remove_all(f.path());
     std::filesystem::copy(saved, f.path(), std::filesystem::copy_options::recursive);
     f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
@@ -836,7 +842,7 @@ TEST(FrontEndRun, ADraftKilledAtAnyMomentLeavesAWholeLeague) {
     pid_t pid = ridgeback::test::startVosk(f, o, errors);
     // However fast the machine runs the draft, the kills land in it: each
     // comes a little later after the league on disk shows the draft under way.
-    killInTheDraft(pid, f.path(), attempt * 40);
+    killInTheDraft(pid, f.path(), attempt * 40 % 4000);
     ridgeback::test::waitVosk(pid, errors, 20);
     League::CreatePools();
     {
@@ -860,6 +866,8 @@ TEST(FrontEndRun, ADraftKilledAtAnyMomentLeavesAWholeLeague) {
     League::DestroyPools();
   }
   EXPECT_GT(midDraft, 0) << "no kill came while the draft was under way";
+  std::printf("%d kills in the draft, %d of them left it under way; every league read whole: %s\n", kills, midDraft,
+              HasFailure() ? "no" : "yes");
   std::filesystem::remove_all(saved);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,33 @@ TEST(FrontOfficeRun, TheNewsAndAFreeAgentSigned) {
   PlayerPool* pool = l.GetPlayerPool(2, 0);
   ASSERT_NE(pool, nullptr);
   EXPECT_EQ(pool->Find(first), nullptr) << "and no longer a free agent";
+}
+
+// A free agent file cut short, met when the office opens the free agents:
+// the program stops with a message box that names the file and says it is
+// damaged, and every league file stays as it was.
+TEST(FrontOfficeRun, ADamagedFreeAgentFileIsToldAndLeftAsItWas) {
+  RunFolder f;
+  layOut(f);
+  ASSERT_NE(prepare(f.path()), 0);
+  const std::string pool = f.read(std::string(kLeague) + ".pyf");
+  ASSERT_GT(pool.size(), 100u);
+  f.write(std::string(kLeague) + ".pyf", pool.substr(0, pool.size() / 2));
+  std::map<std::string, std::string> before;
+  for (const auto& e : std::filesystem::directory_iterator(f.path()))
+    if (e.path().filename().string().rfind(kLeague, 0) == 0) before[e.path().filename().string()] = f.read(e.path().filename().string());
+  Script s;
+  toTeamPopup(s).press(kTeamPopup, 6).await(kOffice).await(kNews);
+  s.press(kOffice, 35).awaitBox("AssertVm", 20000);
+  VoskOptions o = ridgeback::test::scriptedRun(f, s);
+  auto r = runVosk(f, o);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  const size_t box = r.errors.find("AssertVm");
+  ASSERT_NE(box, std::string::npos) << r.errors;
+  const std::string shown = r.errors.substr(box, 600);
+  EXPECT_NE(shown.find("free agent file (.pyf) is damaged"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(std::string(kLeague) + ".pyf: "), std::string::npos) << shown;
+  for (const auto& [name, bytes] : before) EXPECT_TRUE(f.read(name) == bytes) << name << " changed";
 }
 
 // The signing heard: the run's mix holds the "ting" the front end plays

@@ -114,7 +114,14 @@ class Concourse : public FrontEnd {
     League l(dir_.c_str(), name, 1);
     for (int id : complete) {
       Roster* r = l.GetTeam(id)->GetRoster();
-      for (int s = 0; s < kFirstInactiveSlot; ++s) r->Data()->slots[s].id = (uint16_t)(1000 + s + 60 * id);
+      for (int s = 0; s < kFirstInactiveSlot; ++s) {
+        const uint16_t player = (uint16_t)(1000 + s + 60 * id);
+        r->Data()->slots[s].id = player;
+        // The player file holds every player a roster names.
+        RosPlayer p;
+        p.SetId(player);
+        p.WriteBack(*l.GetPlayerFile());
+      }
     }
     if (edited) l.SetBuiltInTeams(0);
     l.Save();

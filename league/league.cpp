@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include <cstdarg>
@@ -413,6 +414,17 @@ int16_t League::ReadLeagueFile(const char* folder, const char* name, int level) 
     char pyr[600];
     FileName(pyr, ".pyr");
     if (!players->Open(pyr)) return Refuse(11, pyr, "the player file cannot be opened");
+    // A player file cut short holds fewer players than the rosters name:
+    // loaded, they would leave their rosters without a word, and the next
+    // save would keep them out.
+    for (Team* t : TeamsOf(teams_)) {
+      const Roster* r = t->GetRoster();
+      if (!r) continue;
+      for (const RosterSlot& slot : r->Data()->slots)
+        if (slot.id >= PlayerRdWr::kFirstId && slot.id >= (uint16_t)players->GetMaxId())
+          return Refuse(kPlayerFileShort, pyr, "the roster of team %d holds player %u, past the %d players of the file",
+                        t->GetId(), (unsigned)slot.id, std::max(0, players->GetMaxId() - PlayerRdWr::kFirstId));
+    }
   }
   return 0;
 }

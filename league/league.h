@@ -32,6 +32,7 @@ constexpr int kPoolPositionLists = 9;
 // Message codes of a league file that does not read.
 constexpr int16_t kLeagueDamaged = 13;
 constexpr int16_t kRosterDamaged = 16;
+constexpr int16_t kPlayerFileShort = 17;
 constexpr int16_t kDraftOrderDamaged = 20;
 constexpr int16_t kFreeAgentPoolDamaged = 50;
 constexpr int16_t kCollegePoolDamaged = 51;
@@ -112,7 +113,8 @@ class League : public ScheduleTeams {
   // ReadLeague without the stop: 0 when read, else the message code the
   // stop would show (12 no file, 44 no league block, 13 a conference,
   // division or team block missing, damaged or cut short, 16 a roster
-  // block missing or cut short, 19 a damaged schedule, 11 no player file).
+  // block missing or cut short, 19 a damaged schedule, 11 no player file,
+  // 17 a player file that does not hold every player the rosters name).
   // A league that does not read holds nothing and is never written;
   // ReadError names the file and what was wrong.
   int16_t ReadLeagueChecked(const char* folder, const char* name, int level);

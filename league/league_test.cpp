@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -555,6 +556,42 @@ TEST_F(LeagueTest, DamagedPoolAndDraftFilesStopTheWorkAndStayAsTheyWere) {
   std::unique_ptr<DraftOrder> order(l.LoadDraftOrder());
   EXPECT_EQ(order->size(), 2);
   EXPECT_EQ(order->GetInfo(1), 3);
+}
+
+// A player file cut short no longer holds every player the rosters name:
+// the league is refused with the player file's name, instead of reading
+// with those players gone from their rosters, and nothing is written.
+TEST_F(LeagueTest, APlayerFileCutShortIsRefused) {
+  useTemplates();
+  for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"})
+    writeFile(dir() + "/ROSTA97" + ext, readFile(std::string(RIDGEBACK_RUN_DIR) + "/ROSTA97" + ext));
+  const std::string players = readFile(dir() + "/ROSTA97.pyr"), league = readFile(dir() + "/ROSTA97.lge");
+  uint16_t last = 0;
+  {
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(dir().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+    for (Team* t : TeamsOf(l.TeamList()))
+      for (const RosterSlot& slot : t->GetRoster()->Data()->slots) last = std::max(last, slot.id);
+  }
+  ASSERT_GT(last, PlayerRdWr::kFirstId);
+  const size_t lastEnd = (size_t)(last - PlayerRdWr::kFirstId + 2) * 60;  // where the last one's record ends
+  ASSERT_LE(lastEnd, players.size());
+  for (size_t size : {lastEnd - 1, lastEnd - 60, players.size() / 2, (size_t)100}) {
+    writeFile(dir() + "/ROSTA97.pyr", players.substr(0, size));
+    League l;
+    EXPECT_EQ(l.ReadLeagueChecked(dir().c_str(), "ROSTA97", 1), kPlayerFileShort) << size;
+    EXPECT_NE(std::string(l.ReadError()).find("ROSTA97.pyr"), std::string::npos) << l.ReadError();
+    EXPECT_EQ(l.TeamList().size(), 0) << size;
+    EXPECT_EQ(l.Save(), 0) << size;
+    EXPECT_EQ(readFile(dir() + "/ROSTA97.lge"), league) << size;
+    EXPECT_EQ(readFile(dir() + "/ROSTA97.pyr"), players.substr(0, size)) << size;
+  }
+  // Whole, and with a record cut after the last player a roster names.
+  for (size_t size : {players.size(), lastEnd}) {
+    writeFile(dir() + "/ROSTA97.pyr", players.substr(0, size));
+    League l;
+    EXPECT_EQ(l.ReadLeagueChecked(dir().c_str(), "ROSTA97", 1), 0) << size << ": " << l.ReadError();
+  }
 }
 
 // A league name is one file, never a pattern: '*' and '?' find nothing and

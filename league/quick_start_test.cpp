@@ -37,7 +37,13 @@ class QuickStartTest : public leaguetest::LeagueFixture {
   void CompleteRoster(const char* name, int id) {
     League l(dir_.c_str(), name, 1);
     Roster* r = l.GetTeam(id)->GetRoster();
-    for (int s = 0; s < kFirstInactiveSlot; ++s) r->Data()->slots[s].id = (uint16_t)(1000 + s);
+    for (int s = 0; s < kFirstInactiveSlot; ++s) {
+      r->Data()->slots[s].id = (uint16_t)(1000 + s);
+      // The player file holds every player a roster names.
+      RosPlayer p;
+      p.SetId((uint16_t)(1000 + s));
+      p.WriteBack(*l.GetPlayerFile());
+    }
     l.Save();
   }
   InputDeviceSet* devices_ = nullptr;

@@ -557,6 +557,56 @@ TEST_F(Interlude, RoadWinListsTheHomePlayersOnThePages) {
   interlude::FinalStatsHandler(interlude::kLeave);
 }
 
+// The team page's columns stand in the header's order, home left, whoever
+// leads, on the half-time panel and on the final screen's pages.
+TEST_F(Interlude, TeamColumnsFollowTheHeaderWhoeverLeads) {
+  struct Case {
+    const char* name;
+    int periods;
+    std::vector<uint8_t> home, road;
+    int pages;
+  } cases[] = {
+      {"half time, home leads", 2, {7, 3}, {0, 3}, 632},
+      {"half time, road leads", 2, {0, 3}, {7, 3}, 632},
+      {"final, home won", 4, {7, 3, 0, 7}, {0, 3, 0, 0}, 636},
+      {"final, road won", 4, {0, 3, 0, 0}, {7, 3, 0, 7}, 636},
+  };
+  auto x = [](int requester, int gadget) {
+    CRequester* r = GetHeadRequester()->findRequester((int16_t)requester);
+    CGadget* g = r ? r->findAnyGadget((int16_t)gadget) : nullptr;
+    return g ? (int)g->getX() : -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(&Game, 0, sizeof Game);
+    queue({exhibition(5, 9)});
+    handoff::GdoBlock b = MakeGdo(0, (uint8_t)c.periods, c.home, c.road);
+    b.team[0].words[0] = 4;
+    b.team[1].words[0] = 6;
+    result(b);
+    interlude::OpenGameStats();
+    const int screen = c.pages == 632 ? 631 : 635;
+    ASSERT_LT(x(screen, 9), x(screen, 16));
+    const std::string homeAbbr = Game.home->GetAbbreviation(), roadAbbr = Game.road->GetAbbreviation();
+    const bool homeFirst = GameStats->firstTeam == Game.home;
+    const int homeColumn = homeFirst ? 0 : 1;
+    // Abbreviations of both halves, then the first figure of each half.
+    const int gadgets[][2] = {{207, 208}, {209, 210}, {146, 158}, {170, 184}};
+    for (const auto& pair : gadgets) {
+      const int home = pair[homeColumn], road = pair[1 - homeColumn];
+      EXPECT_LT(x(c.pages, home), x(c.pages, road)) << home << " " << road;
+    }
+    EXPECT_EQ(gadgetText(c.pages, gadgets[0][homeColumn]), homeAbbr);
+    EXPECT_EQ(gadgetText(c.pages, gadgets[0][1 - homeColumn]), roadAbbr);
+    EXPECT_EQ(gadgetText(c.pages, gadgets[2][homeColumn]), "4");
+    EXPECT_EQ(gadgetText(c.pages, gadgets[2][1 - homeColumn]), "6");
+    if (c.pages == 632)
+      interlude::HalftimeStatsHandler(interlude::kLeave);
+    else
+      interlude::FinalStatsHandler(interlude::kLeave);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -286,6 +286,8 @@ int OpenGameStats() {
   s->firstScore = (uint8_t)Game.winScore;
   s->secondScore = (uint8_t)Game.loseScore;
   s->firstTeamId = homeWon ? kHomeKey : kRoadKey;
+  // The header keeps the home side left whoever leads.
+  GameStatsData.secondTeamLeft = !homeWon;
   gameDatabase = new Statfile(".", "game", 0);
   s->statfile = gameDatabase;
   GameStatsData.league = Game.side[0].league;
@@ -347,6 +349,7 @@ void HalftimePanelHandler(int16_t gadget) {
 
 void CloseGameStats() {
   releaseBoxScore();
+  GameStatsData.secondTeamLeft = false;
   FreeEffectTimer(panelEffect);
   StopStatsEffect();
   FreeStatsEffect();

@@ -1,5 +1,6 @@
 #include "game_stats.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -305,7 +306,24 @@ int16_t figureGadget(int panel, int i) {
   return (int16_t)(i < 12 ? 158 + i : 184 + (i - 12));
 }
 
+// Puts each pair of team columns' gadgets left or right as the header
+// shows the teams; set on every build, so a reopened popup comes out the same.
+void placeTeamColumns() {
+  auto place = [](int16_t first, int16_t second) {
+    CGadget* a = pageGadget(first);
+    CGadget* b = pageGadget(second);
+    if (!a || !b) return;
+    const int16_t left = std::min(a->getX(), b->getX()), right = std::max(a->getX(), b->getX());
+    a->setX(GameStatsData.secondTeamLeft ? right : left);
+    b->setX(GameStatsData.secondTeamLeft ? left : right);
+  };
+  place(207, 208);
+  place(209, 210);
+  for (int i = 0; i < kTeamFigures; ++i) place(figureGadget(0, i), figureGadget(1, i));
+}
+
 void buildTeamPage() {
+  placeTeamColumns();
   GameStatsState* s = GameStats;
   for (int panel = 0; panel < 2; ++panel) {
     Team* team = panel ? s->secondTeam : s->firstTeam;

@@ -112,6 +112,10 @@ struct GameStatsModule {
   // The popup that holds the pages: 636, or the statistics module's
   // half-time panel with the same gadgets (0 means 636).
   int16_t pagesNumber;
+  // Set by a host whose header shows the second team on the left (the
+  // statistics module, when the road side leads): the team page's
+  // columns then follow the header.
+  bool secondTeamLeft;
 };
 
 extern GameStatsState* GameStats;

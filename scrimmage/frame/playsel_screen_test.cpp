@@ -8,14 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "controls.h"
+#include "fonts.h"
 #include "frame_services.h"
 #include "kit_test_support.h"
 #include "playsel_test_support.h"
 #include "random.h"
+#include "requester_kit.h"
 #include "sound.h"
 #include "sound/test_util.h"
 #include "sound/waves.h"
@@ -137,6 +140,28 @@ TEST_F(PlaySelScreenTest, TheScreenInListView) {
   openAndDraw(sim::kListRegular);
   EXPECT_TRUE(g().calls[0].flags & sim::PlayCallRecord::kListView);
   EXPECT_TRUE(golden("playsel_list", 0, 0, 640, 300));
+}
+
+// Every shipped club's nickname fits the quarter table's name cells in the
+// font they are drawn in, and ends before the first quarter's points.
+TEST_F(PlaySelScreenTest, EveryShippedNicknameFitsTheQuarterTable) {
+  openAndDraw(sim::kListRegular);
+  std::ifstream in(std::string(RIDGEBACK_SOURCE_DIR) + "/data/leagues/teams.txt");
+  ASSERT_TRUE(in);
+  std::vector<std::string> nicknames;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t a = line.find('|'), b = line.find('|', a + 1);
+    ASSERT_NE(b, std::string::npos) << line;
+    nicknames.push_back(line.substr(a + 1, b - a - 1));
+  }
+  ASSERT_GE(nicknames.size(), 30u);
+  ASSERT_TRUE(UseFontSlot(MediumFontSlot()));
+  for (int t = 0; t < 2; ++t) {
+    const BoxRegion cell = boardRect(2 + t), points = boardRect(6 + 17 * t);
+    EXPECT_LE(cell.x + cell.width, points.x);
+    for (const std::string& n : nicknames) EXPECT_LE(StringWidth(n.c_str()), cell.width) << n;
+  }
 }
 
 TEST_F(PlaySelScreenTest, FourthDownOpensTheSpecialTeamsList) {

@@ -360,10 +360,18 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
       c.Add(kCatRandomMedium, 4);
       c.Add(kCatRandomShort, 2);
     } else {
-      c.Add(kCatRandomMedium, 6);
-      c.Add(kCatRandomShort, 2);
-      c.Add(kCatRandomLong, 2);
+      // Third and 6-10: the deep middle and the quick throws to the flats
+      // and screens, which convert a third more often than the medium
+      // routes (a third of those catches come down short of the line).
+      c.Add(kCatLongMiddle, style == 2 ? 5 : style == 1 ? 3 : 4);
+      c.Add(kCatShortRight, style == 1 ? 4 : 3);
+      c.Add(kCatShortLeft, 3);
     }
+  } else if (b.downBand == 2) {
+    // Third and 11 or more: routes that reach the line to gain.
+    c.Add(kCatLongMiddle, style == 2 ? 6 : style == 1 ? 4 : 5);
+    c.Add(kCatMediumRight, 3);
+    c.Add(kCatMediumLeft, 2);
   } else {
     c.Add(kCatRandomMedium, 5);
     c.Add(kCatRandomLong, 4);

@@ -322,10 +322,15 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
         c.Add(kCatRandomShort, 2);
       }
     } else if (b.fieldZone == 2 && b.yardsBand == 0) {
-      // Fourth and inches between the 35s: now and then a coach goes for it.
-      c.Add(kCatPunt, style == 1 ? 8 : 6);
-      c.Add(kCatGoalLineRun, 2);
-      if (style != 1) c.Add(kCatRunMiddle, 2);
+      // Fourth and 1 between the own 35 and field-goal range: a coach goes
+      // for it, but with the lead now and then punts.
+      if (leading) c.Add(kCatPunt, style == 1 ? 6 : 4);
+      c.Add(kCatRunMiddle, 6);
+      c.Add(kCatRandomRun, 4);
+    } else if (b.fieldZone == 2 && b.yardsBand == 1) {
+      // Fourth and 2-5 there: behind in the score more often.
+      c.Add(kCatPunt, trailing ? 6 : 8);
+      c.Add(kCatRandomShort, trailing ? 4 : style == 1 ? 1 : 2);
     } else {
       c.Add(kCatPunt, style == 2 && b.fieldZone == 2 ? 9 : 10);
       if (style == 2 && b.fieldZone == 2) c.Add(kCatFakePuntPass, 1);

@@ -337,6 +337,68 @@ TEST_F(PlaybookToolTest, ThePlansHoldTheSneakAndTheDrawsApart) {
   }
 }
 
+// The coach picks a play of the category a situation names among his
+// plan's plays of it; a plan without one makes him fall back to any pass
+// (or any run) instead, so third and long could bring a screen. Every
+// category an offensive profile names, or draws among, is in every plan it
+// is shipped with.
+TEST_F(PlaybookToolTest, TheOffensiveProfilesNameOnlyCategoriesTheirPlansHold) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  SetEditorDataFolder((dir + "/out").c_str());
+  ReplaceStockMap("STOCK98.MAP");
+  struct Set {
+    std::vector<std::string> plans, profiles;
+  };
+  std::vector<Set> sets = {{{dir + "/out/OFF.PLN"}, {dir + "/out/OFF1.PRF", dir + "/out/OFF2.PRF"}}};
+  for (const char* style : {"PA", "PB", "PC", "RA", "RB", "RC"}) {
+    Set set;
+    const std::string base = dir + "/out/STOCK/OFF" + style;
+    for (int n = 1; n <= 6; ++n) set.plans.push_back(base + std::to_string(n) + ".PLN");
+    for (int half = 1; half <= 2; ++half) set.profiles.push_back(base + std::to_string(half) + ".PRF");
+    sets.push_back(set);
+  }
+  int named = 0;
+  for (const Set& set : sets) {
+    for (const std::string& planFile : set.plans) {
+      SCOPED_TRACE(planFile);
+      GamePlanData plan;
+      ASSERT_EQ(ReadPlanFile(planFile.c_str(), plan, 1, 0), 1);
+      bool held[16] = {};
+      for (int s = 0; s < kRegularSlots; ++s) {
+        const PlanSlot& slot = plan.slots[s];
+        if (!slot.IsStock() || slot.specialKind()) continue;
+        uint8_t type = slot.displayBits();
+        if (type == 254 || type == 255) type = slot.typeBits();
+        held[CategoryOfPlayType(type)] = true;
+      }
+      for (const std::string& profileFile : set.profiles) {
+        SCOPED_TRACE(profileFile);
+        CoachingProfile profile;
+        ASSERT_EQ(ReadProfileFile(profileFile.c_str(), profile, 1, nullptr), 1);
+        for (int n = 0; n < kSituations; ++n)
+          for (int k = 0; k < kChoices; ++k) {
+            const uint8_t* e = profile.Situation(n) + 2 * k;
+            if ((e[1] & kWeightMask) == 0) continue;
+            int first = e[0], count = 1;
+            if (e[0] >= kCatRandomRun && e[0] <= kCatRandomShort) {
+              static const int kGroup[] = {kCatRunLeft, kCatLongLeft, kCatMediumLeft, kCatShortLeft};
+              first = kGroup[e[0] - kCatRandomRun];
+              count = 3;
+            } else if (e[0] >= kCatFieldGoal) {
+              continue;
+            }
+            for (int c = first; c < first + count; ++c) {
+              ++named;
+              if (!held[c]) ADD_FAILURE() << "situation " << n << " names category " << c;
+            }
+          }
+      }
+    }
+  }
+  EXPECT_GT(named, 0);
+}
+
 // On a pass a run defender's charge goes on into the backfield, as a rush
 // or a blitz does (only keying, reading and coverage stay home): fronts
 // against the middle and the sides that charged with eight or nine had a

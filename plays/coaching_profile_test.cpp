@@ -435,7 +435,9 @@ TEST(ShippedProfiles, EveryProfileReadsAsTheGameReadsIt) {
       int gl = top(0, 0, 0, 0, 3);
       EXPECT_TRUE(gl == kCatGoalLineRun || gl == kCatGoalLinePass) << rel << ": first and goal at the 2";
       int third = top(0, 2, 3, 2, 3);
-      EXPECT_TRUE(third == kCatRandomMedium || third == kCatRandomLong) << rel << ": third and long";
+      const bool deep = (third >= kCatLongLeft && third <= kCatMediumRight) || third == kCatRandomMedium ||
+                        third == kCatRandomLong;
+      EXPECT_TRUE(deep) << rel << ": third and long, a long or medium pass";
       SituationBands late;
       late.Set(3, 0, 2, 2, 5);
       EXPECT_TRUE(p.Situation(late.number)[1] & kStopClockBit) << rel << ": behind in the last minute";

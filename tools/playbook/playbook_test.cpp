@@ -376,6 +376,7 @@ TEST_F(PlaybookToolTest, TheOffensiveProfilesNameOnlyCategoriesTheirPlansHold) {
         SCOPED_TRACE(profileFile);
         CoachingProfile profile;
         ASSERT_EQ(ReadProfileFile(profileFile.c_str(), profile, 1, nullptr), 1);
+        bool reported[16] = {};
         for (int n = 0; n < kSituations; ++n)
           for (int k = 0; k < kChoices; ++k) {
             const uint8_t* e = profile.Situation(n) + 2 * k;
@@ -390,7 +391,10 @@ TEST_F(PlaybookToolTest, TheOffensiveProfilesNameOnlyCategoriesTheirPlansHold) {
             }
             for (int c = first; c < first + count; ++c) {
               ++named;
-              if (!held[c]) ADD_FAILURE() << "situation " << n << " names category " << c;
+              if (!held[c] && !reported[c]) {
+                reported[c] = true;
+                ADD_FAILURE() << "situation " << n << " (and maybe others) names category " << c;
+              }
             }
           }
       }

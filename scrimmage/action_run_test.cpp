@@ -951,7 +951,10 @@ TEST_F(ActionRun, AnExhibitionWithoutItsCommentaryGivesTheSameResultForItsSeed) 
 // The keyboard run: the person presses fire once a second, then Escape
 // until the quit question comes; the frames of a play call on the person's
 // panel and of the question, from frames kept every second from the first
-// (the shots keep the run's timing).
+// (the shots keep the run's timing). The play call is the first frame from
+// kKeyboardCallShotMs on (else the last before it) that shows the
+// play-calling screen: where the game then is follows the plays and the
+// coaches' calls.
 constexpr int kKeyboardQuitMs = 119000;
 constexpr int kKeyboardFirstShotMs = 90000;
 constexpr int kKeyboardCallShotMs = 111000;
@@ -992,8 +995,32 @@ TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
   // Left, not finished: no result, the game in progress kept.
   EXPECT_FALSE(f.exists("game.out"));
   EXPECT_TRUE(f.exists("game.sav"));
-  EXPECT_TRUE(
-      golden::CapturedFrameMatches("keyboard_play_call", f.file("at" + std::to_string(kKeyboardCallShotMs) + ".png")));
+  // The two teams' panels of the play-calling screen fill the bands above
+  // and below the scoreboard with their dark blue cells; the field view
+  // has grass or stands there.
+  auto showsPlayCalling = [&](int ms) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<RGBQUAD> palette;
+    if (!golden::ReadCapturedFrame(f.file("at" + std::to_string(ms) + ".png"), &w, &h, &pixels, &palette).empty() ||
+        w != 640 || h != 480)
+      return false;
+    int blue = 0, all = 0;
+    for (int y : {70, 100, 130, 350, 380, 410})
+      for (int x = 20; x < 620; x += 10) {
+        const RGBQUAD& c = palette[pixels[(size_t)y * w + x]];
+        ++all;
+        if (c.rgbBlue > c.rgbGreen + 20 && c.rgbBlue > c.rgbRed + 20) ++blue;
+      }
+    return 2 * blue > all;
+  };
+  int callShot = 0;
+  for (int ms = kKeyboardCallShotMs; ms < kKeyboardQuitMs && !callShot; ms += 1000)
+    if (showsPlayCalling(ms)) callShot = ms;
+  for (int ms = kKeyboardCallShotMs - 1000; ms >= kKeyboardFirstShotMs && !callShot; ms -= 1000)
+    if (showsPlayCalling(ms)) callShot = ms;
+  ASSERT_NE(callShot, 0) << "no play call among the frames kept";
+  EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_play_call", f.file("at" + std::to_string(callShot) + ".png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_quit_question",
                                            f.file("at" + std::to_string(kKeyboardQuestionShotMs) + ".png")));
 }

@@ -178,6 +178,18 @@ bool writeBytes(const std::string& path, const std::string& bytes) {
   return MatchesGolden(name, f.width, f.height, f.pixels.data(), f.palette);
 }
 
+std::string ReadCapturedFrame(const std::string& pngPath, int* width, int* height, std::vector<uint8_t>* pixels,
+                              std::vector<RGBQUAD>* palette) {
+  Picture shot;
+  std::string why = readPng(pngPath, &shot);
+  if (!why.empty()) return why;
+  *width = shot.width;
+  *height = shot.height;
+  *pixels = std::move(shot.pixels);
+  *palette = std::move(shot.palette);
+  return why;
+}
+
 ::testing::AssertionResult CapturedFrameMatches(const char* name, const std::string& pngPath) {
   Picture shot;
   std::string why = readPng(pngPath, &shot);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "win.h"
 
@@ -27,6 +28,10 @@ namespace golden {
 ::testing::AssertionResult PresentedFrameMatches(const char* name);
 // A frame the program captured into an 8-bit palette PNG (a script's "shot").
 ::testing::AssertionResult CapturedFrameMatches(const char* name, const std::string& pngPath);
+// Such a frame read back: its size, pixels and 256 colours; empty when it
+// reads, else why not.
+std::string ReadCapturedFrame(const std::string& pngPath, int* width, int* height, std::vector<uint8_t>* pixels,
+                              std::vector<RGBQUAD>* palette);
 
 // Creates the program's main window, palette and 640 x 480 surface once per
 // process, as the program's start-up does, and resets the drawing state

@@ -101,8 +101,7 @@ struct PlayState {
   // The summary line the pass's description goes into (-1 none).
   int passLine = -1;
   int32_t highlight = 0;
-  // The grace of a change of possession, which the tackles read: 3 ticks
-  // from every catch, run out once a player takes the ball otherwise.
+  // Restarted by every catch: the tackles read it.
   GameTimer catchTimer;
   PlayResult result;
 

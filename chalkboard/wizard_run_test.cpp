@@ -51,6 +51,8 @@ struct WizardRun {
     for (const char* f : {"wr.rte", "te.rte", "rb.rte", "defense.zon"})
       if (!folder.exists(f)) fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + f, folder.file(f));
     fs::create_directories(folder.file("Custom"));
+    // The wizard's help book, beside the editor's data.
+    fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Football.htm", folder.file("Football.htm"));
     folder.copyModules(EDITOR_STANDIN_DIR, {"Concourse.so"});
     folder.copyModules(RIDGEBACK_RUN_DIR, {"Chalkboard.so", "Scrimmage.so"});
     folder.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
@@ -139,9 +141,9 @@ TEST(WizardRunTest, BothWizardsBuildPlaysThatAreSavedAndPractised) {
   s.await(kMain).line("+1000 move 560 440").shot("wizard_editor_before.png", 500);
   // "Offense...": the five pages.
   menu(s, 40054);
-  s.line("+0 await 101").line(clickCell(0)).line("+300 shot wizard_run_formation.png").line("+100 press sheet next");
-  s.line("+0 await 102").line(clickCell(1)).line("+300 shot wizard_run_presnap.png").line("+100 press sheet next");
-  s.line("+0 await 103");
+  s.line("+0 await 101").line("+0 press sheet help").line(clickCell(0)).line("+300 shot wizard_run_formation.png").line("+100 press sheet next");
+  s.line("+0 await 102").line("+0 press sheet help").line(clickCell(1)).line("+300 shot wizard_run_presnap.png").line("+100 press sheet next");
+  s.line("+0 await 103").line("+0 press sheet help");
   // Each receiver in player order a route (the page moves on by itself),
   // each back a pass block.
   int route = 0;
@@ -156,25 +158,25 @@ TEST(WizardRunTest, BothWizardsBuildPlaysThatAreSavedAndPractised) {
   }
   s.line("+300 shot wizard_run_receivers.png").line("+100 press sheet next");
   // A five-step check pass to two receivers.
-  s.line("+0 await 104").line("+100 press 104 1076").line("+100 press 104 1382");
+  s.line("+0 await 104").line("+0 press sheet help").line("+100 press 104 1076").line("+100 press 104 1382");
   for (int i = 0; i < 3; ++i) s.line("+100 scroll 104 1397 linedown");
   s.line("+100 scroll 104 1392 linedown").line("+100 scroll 104 1393 linedown").line("+100 scroll 104 1393 linedown");
   s.line("+300 shot wizard_run_quarterback.png").line("+100 press sheet next");
-  s.line("+0 await 105").line("+100 press 105 1081").line("+300 shot wizard_run_line.png").line("+100 press sheet finish");
+  s.line("+0 await 105").line("+0 press sheet help").line("+100 press 105 1081").line("+300 shot wizard_run_line.png").line("+100 press sheet finish");
   s.line("+0 move 560 440").shot("wizard_run_offence.png", 800);
   savePlay(s, "WIZOFF", "wizard_run_save_offence.png");
   // "Defense...": a zone, a man-to-man assignment, a blitz and reads; a
   // pass rush and a run rush.
   menu(s, 40053);
-  s.line("+0 await 132").line(clickCell(0)).line("+300 shot wizard_run_front.png").line("+100 press sheet next");
-  s.line("+0 await 133").line("+100 press 133 1298").line("+100 press 133 133");
+  s.line("+0 await 132").line("+0 press sheet help").line(clickCell(0)).line("+300 shot wizard_run_front.png").line("+100 press sheet next");
+  s.line("+0 await 133").line("+0 press sheet help").line("+100 press 133 1298").line("+100 press 133 133");
   s.line("+500 click 265 301").line("+300 shot wizard_run_zone.png").line("+100 press 136 1");
   s.line("+100 press 133 1298").line("+100 press 133 132").line("+0 await 122").line("+100 press 122 1156");
   s.line("+300 shot wizard_run_man.png").line("+100 press 122 1");
   s.line("+100 press 133 1300").line("+100 press 133 137");
   for (size_t i = 3; i < covers.size(); ++i) s.line("+100 press 133 1301");
   s.line("+300 shot wizard_run_cover.png").line("+100 press sheet next");
-  s.line("+0 await 134");
+  s.line("+0 await 134").line("+0 press sheet help");
   for (size_t i = 1; i < rushers.size(); ++i) s.line("+100 press 134 1307");
   s.line("+100 press 134 1308").line("+100 press 134 1314");
   s.line("+300 shot wizard_run_rush.png").line("+100 press sheet finish");
@@ -201,6 +203,16 @@ TEST(WizardRunTest, BothWizardsBuildPlaysThatAreSavedAndPractised) {
   for (const char* box : {"Fatal Error", "Play Editor Error", "message box", "headless: script"})
     EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
   EXPECT_EQ(r.folder.read("standin.log"), "exit=5 editor.in=1 pe.cfg=1\n") << r.result.errors;
+  // Help on each page, in order, opened the wizard's help book at its topic.
+  {
+    const std::string book = fs::canonical(r.folder.path()).string() + "/Football.htm#";
+    size_t at = 0;
+    for (const char* topic : {"81", "249", "146", "226", "55", "258", "246", "240"}) {
+      const size_t found = r.result.errors.find("help: open " + book + topic + "\n", at);
+      ASSERT_NE(found, std::string::npos) << topic << "\n" << r.result.errors;
+      at = found + 1;
+    }
+  }
   for (const char* f : {"wizard_run_formation.png", "wizard_run_presnap.png", "wizard_run_receivers.png",
                         "wizard_run_quarterback.png", "wizard_run_line.png", "wizard_run_offence.png",
                         "wizard_run_front.png", "wizard_run_zone.png", "wizard_run_man.png", "wizard_run_cover.png",

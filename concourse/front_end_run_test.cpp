@@ -141,6 +141,20 @@ TEST(FrontEndRun, ClosingTheWindowAsksAndQuits) {
   EXPECT_NE(r.errors.find("Are you sure you wish to quit"), std::string::npos) << r.errors;
 }
 
+// F1 on the main menu opens the program's help book at its contents, and the
+// menus still answer afterwards.
+TEST(FrontEndRun, F1OpensTheHelpBookAtItsContents) {
+  RunFolder f;
+  std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Ridgeback98.htm", f.file("Ridgeback98.htm"));
+  Script s = toTheMenu();
+  s.key("F1", 500).press(kMenu, 30).await(kPlay).press(kPlay, 99);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string told = "help: open " + std::filesystem::canonical(f.path()).string() + "/Ridgeback98.htm#contents\n";
+  EXPECT_NE(r.errors.find(told), std::string::npos) << r.errors;
+}
+
 // The module loaded twice in one process starts from zero each time: the
 // free-space warning comes again, the title does not.
 TEST(FrontEndModule, LoadedAgainItStartsFromZero) {

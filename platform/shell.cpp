@@ -3,7 +3,10 @@
 #include "shell.h"
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -258,4 +261,64 @@ INT_PTR ShellExecuteA(HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR directory, 
   if (!platform::DefaultApplication(platform::DocumentType(path), &id) || !platform::DesktopOpenCommand(id, &command))
     return SE_ERR_NOASSOC;
   return platform::RunProgram(platform::OpenCommandArguments(command.c_str(), host.c_str()));
+}
+
+namespace platform {
+
+namespace {
+
+// A local path as a file URL: every byte but the unreserved ones and '/'
+// escaped, so spaces, '#' and Latin-1 names survive the browser.
+std::string FileUrl(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string url = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += (char)c;
+    } else {
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  return url;
+}
+
+}  // namespace
+
+// The help book of a help file name: the page the build wrote beside it,
+// "<name>.htm" for "<name>.hlp", as an absolute path.
+std::string HelpPage(LPCSTR file) {
+  std::string path = hostPath(file ? file : "");
+  if (path.empty()) return "";
+  size_t dot = path.rfind('.');
+  size_t slash = path.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  path += ".htm";
+  if (path[0] != '/') {
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return "";
+    path = std::string(cwd) + "/" + path;
+  }
+  char resolved[4096];
+  if (::realpath(path.c_str(), resolved)) return resolved;
+  return path;
+}
+
+}  // namespace platform
+
+// Help opens the help book in the desktop's browser, at the topic of a
+// context number or at its contents.
+BOOL WinHelpA(HWND, LPCSTR file, UINT command, uintptr_t data) {
+  if (command == HELP_QUIT) return TRUE;
+  std::string page = platform::HelpPage(file);
+  if (page.empty()) return FALSE;
+  std::string anchor = command == HELP_CONTEXT ? std::to_string((unsigned long)data) : "contents";
+  if (platform::TellsOnly()) {
+    std::fprintf(stderr, "help: open %s#%s\n", page.c_str(), anchor.c_str());
+    std::fflush(stderr);
+    return platform::fileExists(page.c_str()) ? TRUE : FALSE;
+  }
+  if (!platform::fileExists(page.c_str())) return FALSE;
+  return platform::RunLauncher({"xdg-open", platform::FileUrl(page) + "#" + anchor}) > 32 ? TRUE : FALSE;
 }

@@ -102,4 +102,50 @@ TEST_F(Shell, HeadlessItOnlyTellsAndFinds) {
   EXPECT_FALSE(ridgeback::test::pathExists(dir_ + "/xdg-open.args")) << "nothing was started";
 }
 
+// Help opens the help book the build wrote beside the help file's name, at
+// the contents or at a context's topic.
+TEST_F(Shell, HelpOpensTheBookAtItsTopicInTheBrowser) {
+  program("xdg-open");
+  std::string real = std::filesystem::canonical(dir_).string();
+  writeFile(dir_ + "/Ridgeback98.htm", "<html></html>");
+  EXPECT_TRUE(WinHelpA(nullptr, (dir_ + "/Ridgeback98.hlp").c_str(), HELP_INDEX, 0));
+  EXPECT_EQ(argsOf("xdg-open"), "file://" + real + "/Ridgeback98.htm#contents|");
+
+  // A name relative to the current folder, with the other separator, and
+  // bytes a URL must escape.
+  std::filesystem::create_directories(dir_ + "/my #1 folder/OffFrm");
+  writeFile(dir_ + "/my #1 folder/Football.htm", "<html></html>");
+  char was[4096];
+  ASSERT_TRUE(::getcwd(was, sizeof was));
+  ASSERT_EQ(::chdir((dir_ + "/my #1 folder/OffFrm").c_str()), 0);
+  BOOL opened = WinHelpA(nullptr, "..\\Football.hlp", HELP_CONTEXT, 81);
+  ASSERT_EQ(::chdir(was), 0);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(argsOf("xdg-open"), "file://" + real + "/my%20%231%20folder/Football.htm#81|");
+}
+
+TEST_F(Shell, HelpWithoutItsBookOpensNothing) {
+  program("xdg-open");
+  EXPECT_FALSE(WinHelpA(nullptr, (dir_ + "/Missing.hlp").c_str(), HELP_CONTEXT, 55));
+  EXPECT_TRUE(WinHelpA(nullptr, (dir_ + "/Missing.hlp").c_str(), HELP_QUIT, 0)) << "closing help always works";
+  EXPECT_FALSE(WinHelpA(nullptr, "", HELP_INDEX, 0));
+  ::usleep(200000);
+  EXPECT_FALSE(ridgeback::test::pathExists(dir_ + "/xdg-open.args")) << "nothing was started";
+}
+
+TEST_F(Shell, HeadlessHelpTellsThePageAndTopic) {
+  platform::headless::useRealShell(false);
+  program("xdg-open");
+  writeFile(dir_ + "/Football.htm", "<html></html>");
+  std::string real = std::filesystem::canonical(dir_).string();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(WinHelpA(nullptr, (dir_ + "/Football.hlp").c_str(), HELP_CONTEXT, 246));
+  EXPECT_TRUE(WinHelpA(nullptr, (dir_ + "/Football.hlp").c_str(), HELP_CONTENTS, 0));
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find("help: open " + real + "/Football.htm#246\n"), std::string::npos) << told;
+  EXPECT_NE(told.find("help: open " + real + "/Football.htm#contents\n"), std::string::npos) << told;
+  ::usleep(200000);
+  EXPECT_FALSE(ridgeback::test::pathExists(dir_ + "/xdg-open.args")) << "nothing was started";
+}
+
 }  // namespace

@@ -538,9 +538,6 @@ BOOL SetCurrentDirectoryA(LPCSTR path) {
   return ::chdir(hostPath(path).c_str()) == 0 ? TRUE : FALSE;
 }
 
-// There is no help viewer: asking for help does nothing and says so.
-BOOL WinHelpA(HWND, LPCSTR, UINT, uintptr_t) { return TRUE; }
-
 BOOL GetVersionExA(OSVERSIONINFOA* info) {
   if (!info) return FALSE;
   info->dwMajorVersion = 4;

@@ -366,8 +366,16 @@ HMODULE LoadLibraryA(LPCSTR name) {
   std::string path = hostPath(n.c_str());
   if (path.find('/') == std::string::npos) path = "./" + path;
   if (!fileExists(n.c_str())) {
-    SetLastError(ERROR_MOD_NOT_FOUND);
-    return nullptr;
+    // An installed program keeps its modules apart from the user's working
+    // folder (RIDGEBACK_MODULE_DIR, set by its launcher): one missing from
+    // the run folder is looked for there.
+    const char* modules = std::getenv("RIDGEBACK_MODULE_DIR");
+    const std::string base = path.substr(path.rfind('/') + 1);
+    if (!modules || !*modules || !fileExists((std::string(modules) + "/" + base).c_str())) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    path = std::string(modules) + "/" + base;
   }
   void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!h) {

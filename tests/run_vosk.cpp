@@ -167,7 +167,7 @@ pid_t startVosk(const RunFolder& folder, const VoskOptions& o, const std::string
     env.push_back(value);
   }
 
-  std::vector<std::string> argv{std::string(RIDGEBACK_RUN_DIR) + "/vosk"};
+  std::vector<std::string> argv{o.program.empty() ? std::string(RIDGEBACK_RUN_DIR) + "/vosk" : o.program};
   for (auto& a : o.args) argv.push_back(a);
 
   pid_t pid = ::fork();

@@ -51,6 +51,7 @@ struct VoskOptions {
   std::string script;  // headless input script; empty for none
   std::vector<std::string> env;  // extra NAME=VALUE entries
   int timeoutSeconds = 60;
+  std::string program;  // what to start; empty for the build's vosk
 };
 
 // A headless script built step by step, naming screens and gadgets rather

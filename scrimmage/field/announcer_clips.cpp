@@ -76,8 +76,9 @@ std::vector<ClipFamily> build() {
   family("14g0%d", kTempBank, kNameTwoDigits, 0, 99);
   family("15g0%d", kTempBank, kNameTwoDigits, 0, 99);
 
-  // Player names by announcer team and player number: none are recorded,
-  // the jersey numbers speak instead.
+  // Player names by announcer team and player number: the build speaks the
+  // stock league's players (tools/phrasebank); any other player is named by
+  // his jersey number instead.
   for (int b = kFirstNameBank; b <= kLastNameBank; ++b) family("%d?%d", b, kNameTwoAndTwo, 1, 99, 0, 99, ClipFamily::kNotMade);
 
   fixed(kInfoNames, sizeof kInfoNames / sizeof *kInfoNames, kInfoBank);

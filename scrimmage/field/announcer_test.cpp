@@ -19,6 +19,9 @@
 #include "scrimmage/sim/roster.h"
 #include "sound/test_util.h"
 #include "tools/datpack/datpack_core.h"
+#include "tools/phrasebank/phrasebank_core.h"
+#include "tests/outside_reader.h"
+#include "io/playerfile.h"
 
 using namespace soundtest;
 
@@ -227,7 +230,9 @@ TEST_F(Commentary, PlayerNamesComeFromTheirTeamsBankOrTheJersey) {
     int team, player, jersey, variant;
     Said asked;
   } cases[] = {
-      {5, 7, 23, 0, {"05f07.wav@2", "99f23.wav@14"}},
+      // The stock league's players are named (teams 1-30, players from 1).
+      {5, 7, 23, 0, {"05f07.wav@2"}},
+      {30, 1, 23, 2, {"30t01.wav@8"}},
       {36, 1, 23, 1, {"36b01.wav@9", "99b23.wav@14"}},
       {40, 12, 23, 2, {"40t12.wav@9", "99t23.wav@14"}},
       {4, 0, 8, 0, {"04f00.wav@1", "99f08.wav@14"}},
@@ -241,9 +246,77 @@ TEST_F(Commentary, PlayerNamesComeFromTheirTeamsBankOrTheJersey) {
     a.QueuePlayerName(c.team, c.player, c.jersey, c.variant);
     EXPECT_EQ(said(a.requests()), c.asked) << c.team;
     a.FlushSpeech();
-    // The jersey clip speaks: no names are recorded.
+    // One clip speaks: the name where it was found, else the jersey's.
     ASSERT_EQ(a.lastSentence(kPlayChannel).size(), 1u) << c.team;
+    EXPECT_EQ(a.lastSentence(kPlayChannel)[0].name, c.asked.back().substr(0, c.asked.back().find('@'))) << c.team;
   }
+}
+
+// Every numbered player of the shipped stock league has his three name
+// clips; one of them spoken in a sentence, recorded as the program mixes
+// it, reads (through sox) as a name's length of speech, not silence.
+TEST_F(Commentary, TheShippedPlayersAreNamedAndHeard) {
+  NEED_TOOL(sox, "sox");
+  NEED_TOOL(soxi, "soxi");
+  PlayerRdWr file;
+  ASSERT_TRUE(file.Open(RIDGEBACK_RUN_DIR "/ROSTA97.pyr"));
+  std::vector<std::vector<uint8_t>> banks(kPhraseBanks);
+  for (int b = kFirstNameBank; b <= kLastNameBank; ++b) {
+    std::string name = kPhraseBankFiles[b];
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    banks[b] = readFile(std::string(RIDGEBACK_DATA_DIR) + "/" + name);
+  }
+  int named = 0, team = -1, number = -1;
+  std::string missing;
+  for (int id = PlayerRdWr::kFirstId; id < file.GetMaxId(); ++id) {
+    if (file.Read(id) != PlayerRdWr::kRecordSize) continue;
+    const int t = (int8_t)file.Record()[55], p = (int8_t)file.Record()[56];
+    if (t <= 0) continue;
+    ++named;
+    if (team < 0) {
+      team = t;
+      number = p;
+    }
+    for (char v : {'f', 'b', 't'}) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%02d%c%02d.wav", t, v, p);
+      std::vector<uint8_t> samples;
+      if (!phrasebank::FindClip(banks[(t + 3) / 4], name, &samples) && missing.size() < 200) missing += " " + std::string(name);
+    }
+  }
+  file.Close();
+  EXPECT_EQ(named, 30 * 46) << "every rostered player of the 30 teams";
+  EXPECT_EQ(missing, "");
+
+  start();
+  ASSERT_TRUE(platform::sound::startRecording((dir_ + "/name.wav").c_str()));
+  a.SelectChannel(kPlayChannel);
+  a.QueuePlayerName(team, number, 23, 1);
+  a.FlushSpeech();
+  ASSERT_EQ(a.lastSentence(kPlayChannel).size(), 1u);
+  char want[16];
+  std::snprintf(want, sizeof want, "%02db%02d.wav", team, number);
+  EXPECT_EQ(a.lastSentence(kPlayChannel)[0].name, want);
+  Sleep(3000);
+  ASSERT_TRUE(platform::sound::stopRecording());
+  std::string length;
+  ASSERT_EQ(platform::RunForOutput({soxi, "-D", dir_ + "/name.wav"}, &length), 0);
+  EXPECT_GT(std::atof(length.c_str()), 2.5) << "the recording runs as long as the wait";
+  // The speech in it, without the silence around it, as 8-bit samples.
+  std::string told;
+  ASSERT_EQ(platform::RunForOutput({sox, dir_ + "/name.wav", "-t", "raw", "-e", "unsigned-integer", "-b", "8", "-c",
+                                    "1", "-r", "22050", dir_ + "/speech.raw", "silence", "1", "0.02", "1%", "reverse",
+                                    "silence", "1", "0.02", "1%", "reverse"},
+                                   &told),
+            0);
+  const std::vector<uint8_t> speech = readFile(dir_ + "/speech.raw");
+  const double seconds = speech.size() / 22050.0;
+  EXPECT_GT(seconds, 0.4) << "a first and a last name";
+  EXPECT_LT(seconds, 2.5);
+  const phrasebank::Level level = phrasebank::Measure(speech);
+  EXPECT_GT(level.rms, 4.0) << "heard, not a whisper";
+  EXPECT_GT(level.peak, 20);
 }
 
 // Sentences of known lengths from a bank of test clips in the working
@@ -851,7 +924,14 @@ TEST_F(Commentary, EveryClipAskedForIsInTheVocabularyAndTheBanks) {
     banks[n.bank]->close();
   }
   EXPECT_EQ(missing, 0);
-  for (int b = kFirstNameBank; b <= kLastNameBank; ++b) EXPECT_FALSE(banks[b]->open("05f07.wav"));
+  // The name clips are the stock league's players: in their team's bank
+  // only, and none for a team number beyond its thirty.
+  for (int b = kFirstNameBank; b <= kLastNameBank; ++b) {
+    const bool found = banks[b]->open("05f07.wav");
+    if (found) banks[b]->close();
+    EXPECT_EQ(found, b == 2) << b;
+    EXPECT_FALSE(banks[b]->open("31f01.wav")) << b;
+  }
 }
 
 // Plays of every kind with every flag, in a seeded stream: every sentence

@@ -31,10 +31,14 @@ struct Shipped {
   const char* name;
   const char* trophy;
   uint32_t seed;
+  // The stock league: its rostered players carry their team's number and
+  // their own (the photo archive and cell the player card draws, and the
+  // announcer's numbers for their name clips).
+  bool stock;
 };
 
-const Shipped kShipped[] = {{3, "_DEFAULT", "Harbor League", "Harbor Cup", 1997},
-                            {5, "ROSTA97", "Ridgeline League", "Ridgeline Trophy", 1998}};
+const Shipped kShipped[] = {{3, "_DEFAULT", "Harbor League", "Harbor Cup", 1997, false},
+                            {5, "ROSTA97", "Ridgeline League", "Ridgeline Trophy", 1998, true}};
 
 // Starters at each position code in an ordinary line-up (4-3, two backs,
 // one tight end, two wide receivers), and the candidates a starter is the
@@ -146,8 +150,13 @@ bool build(const Shipped& s) {
       if (next == 0) return false;
       Roster* r = team->GetRoster();
       GiveNeedRanks(r, s.seed * 64 + (uint32_t)id);
+      int number = 0;
       for (auto& slot : r->Data()->slots)
         if (slot.player && slot.id >= PlayerRdWr::kFirstId) {
+          if (s.stock) {
+            slot.player->Data()->bytes[playerdata::kPhotoArchive] = (uint8_t)id;
+            slot.player->Data()->bytes[playerdata::kPhotoCell] = (uint8_t)++number;
+          }
           players.SetData(slot.player->Data()->bytes);
           if (!players.Write()) return false;
         }

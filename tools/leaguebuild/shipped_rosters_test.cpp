@@ -9,6 +9,7 @@
 #include <map>
 #include <numeric>
 #include <set>
+#include <tuple>
 #include <utility>
 #include <string>
 #include <vector>
@@ -189,6 +190,47 @@ TEST_F(ShippedRosters, EachClubWeighsItsNeedsItsOwnWay) {
     EXPECT_GT(orders.size(), (size_t)teams / 2) << base;
     EXPECT_GE(firstChoices.size(), 4u) << base << ": the first choices spread over the sections";
     for (auto [section, count] : firstChoices) EXPECT_LE(count, teams / 2) << base << " section " << section;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The stock league's rostered players carry their team's number and one of
+// their own (photo archive and cell, the announcer's numbers); the other
+// shipped league's players carry none, as generated players do.
+TEST_F(ShippedRosters, TheStockPlayersCarryTheirTeamsNumberAndTheirOwn) {
+  for (auto [base, teams, stock] : {std::tuple<const char*, int, bool>{"_DEFAULT", 18, false}, {"ROSTA97", 30, true}}) {
+    for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"})
+      leaguetest::writeFile(dir_ + "/" + base + ext,
+                            leaguetest::readFile(std::string(RIDGEBACK_RUN_DIR) + "/" + base + ext));
+    useTemplates();
+    League l(dir_.c_str(), base, 1);
+    for (int id = 1; id <= teams; ++id) {
+      Roster* r = l.LoadRoster(l.GetTeam(id));
+      ASSERT_NE(r, nullptr) << base << " " << id;
+      std::set<int> cells;
+      int players = 0;
+      for (auto& slot : r->Data()->slots) {
+        RosPlayer* p = slot.player;
+        if (!p || p->GetId() < PlayerRdWr::kFirstId) continue;
+        ++players;
+        if (stock) {
+          EXPECT_EQ(p->GetPhotoArchive(), id) << base << " " << p->GetLastName();
+          EXPECT_GE(p->GetPhotoCell(), 1);
+          EXPECT_LE(p->GetPhotoCell(), 99);
+          cells.insert(p->GetPhotoCell());
+        } else {
+          EXPECT_EQ(p->GetPhotoArchive(), 255) << base << " " << p->GetLastName();
+          EXPECT_EQ(p->GetPhotoCell(), 255) << base << " " << p->GetLastName();
+        }
+      }
+      if (stock) {
+        EXPECT_EQ((int)cells.size(), players) << base << " team " << id << ": a number each";
+      }
+    }
+    l.ReleaseAllRosters();
   }
 }
 

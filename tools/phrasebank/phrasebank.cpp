@@ -1,10 +1,12 @@
 // phrasebank: the announcer's phrase banks.
 //
-//   phrasebank build CLIPS.tsv CITIES.txt WORK DATA
+//   phrasebank build CLIPS.tsv CITIES.txt WORK DATA [PLAYERS.pyr...]
 //       speaks every clip of CLIPS.tsv with espeak-ng in the announcer's
-//       voice, makes it 8-bit mono 22,050 Hz with sox without the silence
-//       around it, and packs the fifteen banks into DATA/ann; clips already
-//       spoken with the same text and voice are kept in WORK
+//       voice, and the three name clips of every player of the player files
+//       (by the announcer numbers his record carries), makes them 8-bit
+//       mono 22,050 Hz with sox without the silence around them, and packs
+//       the fifteen banks into DATA/ann; clips already spoken with the same
+//       text and voice are kept in WORK
 //   phrasebank check CLIPS.tsv CITIES.txt
 //       only the check of the source against the announcer's vocabulary
 //   phrasebank say NAME [BANK]
@@ -12,8 +14,9 @@
 //       check, and prints its length and level
 //
 // The build fails on a clip the announcer can ask for that has no text, on
-// a text for a clip it never asks for, and on a clip espeak-ng or sox
-// cannot make.
+// a text for a clip it never asks for, on a player whose announcer numbers
+// are out of range or another's, and on a clip espeak-ng or sox cannot
+// make.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "io/playerfile.h"
 #include "phrasebank_core.h"
 #include "platform/sound.h"
 #include "scrimmage/field/announcer_clips.h"
@@ -95,10 +99,39 @@ std::string voiceStamp(const phrasebank::Clip& c) {
   return s + "\n" + c.text + "\n";
 }
 
-int build(const std::string& clips, const std::string& cities, const std::string& work, const std::string& data) {
+// The players of a player file, with the announcer numbers their records
+// carry (the bytes the player card reads as photo archive and cell).
+bool readPlayers(const std::string& path, std::vector<phrasebank::PlayerName>* out) {
+  PlayerRdWr file;
+  if (!file.Open(path.c_str())) return false;
+  for (int id = PlayerRdWr::kFirstId; id < file.GetMaxId(); ++id) {
+    if (file.Read(id) != PlayerRdWr::kRecordSize) continue;
+    const uint8_t* r = file.Record();
+    if ((r[0] | r[1] << 8) != id || r[2] == 0) continue;
+    phrasebank::PlayerName p;
+    p.first.assign((const char*)r + 2, strnlen((const char*)r + 2, 13));
+    p.last.assign((const char*)r + 15, strnlen((const char*)r + 15, 13));
+    p.team = (int8_t)r[55];
+    p.player = (int8_t)r[56];
+    out->push_back(p);
+  }
+  file.Close();
+  return true;
+}
+
+int build(const std::string& clips, const std::string& cities, const std::string& work, const std::string& data,
+          const std::vector<std::string>& playerFiles) {
   std::vector<phrasebank::Clip> all;
   std::string why = phrasebank::LoadAndCheck(clips, cities, &all);
   if (!why.empty()) return fail(why);
+  size_t names = 0;
+  for (const std::string& f : playerFiles) {
+    std::vector<phrasebank::PlayerName> players;
+    if (!readPlayers(f, &players)) return fail("cannot read the player file " + f);
+    why = phrasebank::NameClips(players, &all);
+    if (!why.empty()) return fail(f + ": " + why);
+    for (const phrasebank::PlayerName& p : players) names += p.team > 0 ? 1 : 0;
+  }
   if (!makeFolder(work) || !makeFolder(data + "/ann/teams")) return fail("cannot make the folders " + work + " and " + data + "/ann/teams");
 
   // Speak what is not already spoken with this text and voice.
@@ -189,8 +222,9 @@ int build(const std::string& clips, const std::string& cities, const std::string
     fileBytes += bytes.size();
     if (!toolfiles::WriteWhole(bankPath(data, b), bytes)) return fail("cannot write " + bankPath(data, b));
   }
-  std::printf("phrasebank: %zu clips (%zu spoken now), %.1f s of speech, %zu bytes in %d banks; longest %s (%.2f s)\n",
-              clipCount, jobs.size(), sampleBytes / 22050.0, fileBytes, kPhraseBanks, longestName.c_str(),
+  std::printf("phrasebank: %zu clips (%zu spoken now, %zu players named), %.1f s of speech, %zu bytes in %d banks; "
+              "longest %s (%.2f s)\n",
+              clipCount, jobs.size(), names, sampleBytes / 22050.0, fileBytes, kPhraseBanks, longestName.c_str(),
               longest / 22050.0);
   return 0;
 }
@@ -260,7 +294,8 @@ int say(const std::string& name, int onlyBank) {
 
 int main(int argc, char** argv) {
   const std::string verb = argc > 1 ? argv[1] : "";
-  if (verb == "build" && argc == 6) return build(argv[2], argv[3], argv[4], argv[5]);
+  if (verb == "build" && argc >= 6)
+    return build(argv[2], argv[3], argv[4], argv[5], std::vector<std::string>(argv + 6, argv + argc));
   if (verb == "check" && argc == 4) return check(argv[2], argv[3]);
   if (verb == "say" && (argc == 3 || argc == 4)) {
     std::string name = argv[2];
@@ -268,7 +303,7 @@ int main(int argc, char** argv) {
     return say(name, argc == 4 ? std::atoi(argv[3]) : -1);
   }
   std::fprintf(stderr,
-               "usage: phrasebank build CLIPS.tsv CITIES.txt WORK DATA\n"
+               "usage: phrasebank build CLIPS.tsv CITIES.txt WORK DATA [PLAYERS.pyr...]\n"
                "       phrasebank check CLIPS.tsv CITIES.txt\n"
                "       phrasebank say NAME [BANK]\n");
   return 2;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -220,6 +221,38 @@ std::string LoadAndCheck(const std::string& clipsPath, const std::string& cities
   why = ParseClips(source, cities, out);
   if (!why.empty()) return clipsPath + ": " + why;
   return CheckVocabulary(*out, (int)cities.size());
+}
+
+int NameBank(int team) {
+  const int bank = (team + 3) / 4;
+  return bank < kFirstNameBank ? kFirstNameBank : bank > kLastNameBank ? kLastNameBank : bank;
+}
+
+std::string NameClips(const std::vector<PlayerName>& players, std::vector<Clip>* out) {
+  std::map<std::pair<int, int>, std::string> seen;
+  for (const PlayerName& p : players) {
+    const std::string who = p.first + " " + p.last;
+    // No numbers (255, 255): a player of no stock team, named by his jersey.
+    if (p.team == -1 && p.player == -1) continue;
+    if (p.team < 1 || p.team > 36 || p.player < 0 || p.player > 99)
+      return who + " has no announcer numbers (team " + std::to_string(p.team) + ", player " +
+             std::to_string(p.player) + ")";
+    auto [it, fresh] = seen.insert({{p.team, p.player}, who});
+    if (!fresh) return who + " and " + it->second + " share the announcer numbers " + std::to_string(p.team) + "/" +
+                       std::to_string(p.player);
+    // The names as a sentence says them: rising at its start, falling at
+    // its end, level inside it.
+    const struct {
+      char letter;
+      const char* after;
+    } variants[] = {{'f', ","}, {'b', "."}, {'t', ""}};
+    for (const auto& v : variants) {
+      char name[16];
+      std::snprintf(name, sizeof name, "%02d%c%02d.wav", p.team, v.letter, p.player);
+      out->push_back({name, NameBank(p.team), who + v.after});
+    }
+  }
+  return "";
 }
 
 std::vector<uint8_t> ClipBytes(const std::vector<uint8_t>& samples) {

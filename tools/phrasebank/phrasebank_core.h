@@ -30,6 +30,23 @@ std::string CheckVocabulary(const std::vector<Clip>& clips, int cityCount);
 // Reads both files, parses and checks.
 std::string LoadAndCheck(const std::string& clipsPath, const std::string& citiesPath, std::vector<Clip>* out);
 
+// A player as his name clips know him: the announcer team number (1-36)
+// and player number (0-99) his record carries, and his names.
+struct PlayerName {
+  int team = 0, player = 0;
+  std::string first, last;
+};
+
+// The bank of a team's name clips: four team numbers a bank, 1 to 9.
+int NameBank(int team);
+
+// Each player's three name clips ("07f12.wav" opening a sentence,
+// "07b12.wav" closing one, "07t12.wav" inside one) in his team's bank,
+// appended to out; a player marked as having none (-1, -1) gets none.
+// Empty on success, else why: numbers out of range, or two players under
+// the same numbers.
+std::string NameClips(const std::vector<PlayerName>& players, std::vector<Clip>* out);
+
 // A member's bytes: the 32-bit little-endian sample count and the samples.
 std::vector<uint8_t> ClipBytes(const std::vector<uint8_t>& samples);
 

@@ -194,3 +194,38 @@ TEST(PhraseBanks, TheBuiltClipsAreSpeech) {
   EXPECT_EQ(quiet, 0);
   std::printf("%zu clips, %.0f s of speech, %.2f s to %.2f s\n", clips.size(), seconds, shortest, longest);
 }
+
+// A player's three name clips go to his team's bank, four teams a bank;
+// one marked as having no numbers gets none; numbers out of range or
+// shared are refused.
+TEST(PhraseSource, PlayersGetThreeNameClipsInTheirTeamsBank) {
+  std::vector<phrasebank::Clip> clips;
+  EXPECT_EQ(phrasebank::NameClips({{7, 12, "Ron", "Barron"}, {30, 1, "Al", "Ng"}, {-1, -1, "No", "Numbers"}}, &clips),
+            "");
+  ASSERT_EQ(clips.size(), 6u);
+  EXPECT_EQ(clips[0].name, "07f12.wav");
+  EXPECT_EQ(clips[0].bank, 2);
+  EXPECT_EQ(clips[0].text, "Ron Barron,");
+  EXPECT_EQ(clips[1].name, "07b12.wav");
+  EXPECT_EQ(clips[1].text, "Ron Barron.");
+  EXPECT_EQ(clips[2].name, "07t12.wav");
+  EXPECT_EQ(clips[2].text, "Ron Barron");
+  EXPECT_EQ(clips[3].name, "30f01.wav");
+  EXPECT_EQ(clips[3].bank, 8);
+  for (auto [team, bank] : {std::pair<int, int>{1, 1}, {4, 1}, {5, 2}, {33, 9}, {36, 9}})
+    EXPECT_EQ(phrasebank::NameBank(team), bank) << team;
+
+  struct Bad {
+    std::vector<phrasebank::PlayerName> players;
+    const char* fault;
+  } bad[] = {
+      {{{0, 3, "A", "B"}}, "no announcer numbers"},
+      {{{37, 3, "A", "B"}}, "no announcer numbers"},
+      {{{5, 100, "A", "B"}}, "no announcer numbers"},
+      {{{5, 3, "A", "B"}, {5, 3, "C", "D"}}, "share the announcer numbers 5/3"},
+  };
+  for (const Bad& b : bad) {
+    std::vector<phrasebank::Clip> out;
+    EXPECT_NE(phrasebank::NameClips(b.players, &out).find(b.fault), std::string::npos) << b.fault;
+  }
+}

@@ -536,8 +536,7 @@ void WriteWeekGameFiles() {
       CurrentGame->WriteGameIn(1);
     }
   }
-  CurrentLeague->SavePlayers();
-  CurrentLeague->Save();
+  CurrentLeague->SaveWhole();
   RemoteSettings.mode = mode;
 
   ZoomCloseRequester(notice, c.x, c.y, 1);

@@ -32,13 +32,22 @@ struct LeagueSize {
   int nextPlayerId = 0, playerFileIds = 0;
 };
 
-// The count a pool file's block gives, or -1 when it has no file.
-inline int PoolFileCount(const std::string& path) {
+// The ids a pool file's block lists as the file has them (the reader
+// mends a pool against the rosters: the check must see what is on disk).
+// False when there is no file.
+inline bool PoolFileIds(const std::string& path, std::vector<uint16_t>* ids, int* listed) {
   ReadBFile f;
-  if (!f.Open(path.c_str())) return -1;
+  if (!f.Open(path.c_str())) return false;
   uint8_t head[2] = {};
-  if (f.Find("PPD:", 1) < 0 || !f.Read(head, 2)) return -2;
-  return head[0] | head[1] << 8;
+  *listed = -2;
+  if (f.Find("PPD:", 1) < 0 || !f.Read(head, 2)) return true;
+  *listed = head[0] | head[1] << 8;
+  for (int i = 0; i < *listed; ++i) {
+    uint8_t b[2];
+    if (!f.Read(b, 2)) break;
+    ids->push_back((uint16_t)(b[0] | b[1] << 8));
+  }
+  return true;
 }
 
 // What is wrong with the league's files, one line each (none when all is
@@ -75,7 +84,8 @@ inline std::vector<std::string> CheckLeagueFiles(const std::string& folder, cons
       own(id, std::string("the roster of ") + t->GetCity());
       ++s.onRosters;
     }
-    if (mustPlay.count(t->GetId()) && !r->IsComplete()) out.push_back(std::string(t->GetCity()) + "'s roster is not complete");
+    if (mustPlay.count(t->GetId()) && !r->IsComplete())
+      out.push_back(std::string(t->GetCity()) + "'s roster is not complete");
     if (r->CountInjuredReserve() > kRosterSlots - kFirstInjuredSlot)
       out.push_back(std::string(t->GetCity()) + " has too many on injured reserve");
   }
@@ -84,20 +94,21 @@ inline std::vector<std::string> CheckLeagueFiles(const std::string& folder, cons
     const std::string where = kind ? "the free agents" : "the college pool";
     char path[600];
     makeFileName(path, folder.c_str(), name.c_str(), ext);
-    const int listed = PoolFileCount(path);
+    std::vector<uint16_t> ids;
+    int listed = -1;
+    const bool present = PoolFileIds(path, &ids, &listed);
     PlayerPool* pool = back.GetPlayerPool(kind, 0);
     const int read = pool ? pool->size() : 0;
-    if (listed >= 0 && listed != read)
+    if (present && listed != read)
       out.push_back(where + ": the file lists " + std::to_string(listed) + " and reads as " + std::to_string(read));
     std::set<uint16_t> seen;
-    if (pool)
-      for (RosPlayer* p : ElementsOf<RosPlayer>(pool)) {
-        if (!seen.insert(p->GetId()).second) {
-          out.push_back(where + " hold player " + std::to_string(p->GetId()) + " twice");
-          continue;
-        }
-        own(p->GetId(), where);
+    for (uint16_t id : ids) {
+      if (!seen.insert(id).second) {
+        out.push_back(where + " hold player " + std::to_string(id) + " twice");
+        continue;
       }
+      own(id, where);
+    }
     (kind ? s.freeAgents : s.college) = (int)seen.size();
     back.FreePlayerPool(kind);
   }

@@ -210,8 +210,8 @@ class SeasonCycle : public drafttest::DraftFixture {
       bool read = true;
       for (int side = 0; side < 2; ++side) {
         std::string error;
-        read = fastsim::loadTeamRatings(side ? sides[k].second : sides[k].first, CurrentLeague->GetPath(), base().c_str(),
-                                        game->team[side], &error) && read;
+        const int id = side ? sides[k].second : sides[k].first;
+        read = fastsim::loadTeamRatings(id, CurrentLeague->GetPath(), base().c_str(), game->team[side], &error) && read;
         EXPECT_TRUE(read) << error;
       }
       if (read) {

@@ -443,7 +443,8 @@ int16_t League::CheckSideFiles(int playerFileMaxId) {
     int capacity;
     int16_t code;
   };
-  for (const Pool& p : {Pool{".pyf", kFreeAgentCapacity, kFreeAgentPoolDamaged}, Pool{".pyc", 0, kCollegePoolDamaged}}) {
+  const Pool pools[] = {{".pyf", kFreeAgentCapacity, kFreeAgentPoolDamaged}, {".pyc", 0, kCollegePoolDamaged}};
+  for (const Pool& p : pools) {
     FileName(path, p.extension);
     const std::string why = PoolFileDamage(path, p.capacity, playerFileMaxId);
     if (!why.empty()) return Refuse(p.code, path, "%s", why.c_str());

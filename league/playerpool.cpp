@@ -200,7 +200,8 @@ std::string ReadPoolIds(ReadBFile& file, int room, int maxId, std::vector<uint16
 
 int16_t PlayerPool::ReadBlock(ReadBFile& file, PlayerRdWr& players) {
   std::vector<uint16_t> ids;
-  const std::string why = ReadPoolIds(file, poolSize_ > 0 ? std::max(0, poolSize_ - size()) : -1, players.GetMaxId(), &ids);
+  const int room = poolSize_ > 0 ? std::max(0, poolSize_ - size()) : -1;
+  const std::string why = ReadPoolIds(file, room, players.GetMaxId(), &ids);
   if (!why.empty()) {
     mono.printf("PPD: block refused: %s\n", why.c_str());
     return refuse(why);

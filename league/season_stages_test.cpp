@@ -495,7 +495,8 @@ TEST_F(Shipped, APlayerOnARosterAndInAPoolStaysOnTheRoster) {
     const bool agents = ext[3] == 'f';
     std::string ids = agents ? leaguetest::readFile(dir_ + "/ROSTA97.pyf").substr(10) : "";
     for (uint16_t id : onRoster) ids += leaguetest::u16(id);
-    leaguetest::writeFile(dir_ + "/ROSTA97" + ext, leaguetest::block("PPD:", leaguetest::u16((uint16_t)(ids.size() / 2)) + ids));
+    leaguetest::writeFile(dir_ + "/ROSTA97" + ext,
+                          leaguetest::block("PPD:", leaguetest::u16((uint16_t)(ids.size() / 2)) + ids));
     size_t before = 0;
     {
       League l(dir_.c_str(), "ROSTA97", 1);

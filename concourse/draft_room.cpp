@@ -10,6 +10,7 @@
 #include "frame/frame.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
+#include "league/checkpoint.h"
 #include "league/draft_order.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
@@ -369,12 +370,16 @@ void PreparePick() {
 bool DraftGoesOn() { return room && room->order && goesOn(room->order->GetInfo(2)); }
 
 bool MakePick() {
-  if (room->selected) {
-    SignPick();
-    LogPick();
+  {
+    // The pick's roster, pools and the order that moves on are one save.
+    LeagueCheckpoint checkpoint(*CurrentLeague);
+    if (room->selected) {
+      SignPick();
+      LogPick();
+    }
+    room->order->NextPick();
+    CurrentLeague->SaveDraftOrder(room->order);
   }
-  room->order->NextPick();
-  CurrentLeague->SaveDraftOrder(room->order);
   if (goesOn(room->order->GetInfo(2))) return true;
   LeaveDraftRoom(true);
   return false;
@@ -632,6 +637,8 @@ void LeaveDraftRoom(bool finished) {
   } else if (room->order->GetInfo(2) > 1 || room->order->GetInfo(0) > 0) {
     CurrentLeague->DoStage(college ? 2 : 5);
   }
+  // The picks wrote their rosters: the pools they came from go with them.
+  CurrentLeague->SaveChangedPools();
   CurrentLeague->FreePlayerPool(0);
   CurrentLeague->FreePlayerPool(1);
   room->selected = nullptr;

@@ -19,6 +19,7 @@
 #include "league/editor_handoff.h"
 #include "league/game_results.h"
 #include "league/game_setup.h"
+#include "league/checkpoint.h"
 #include "league/league.h"
 #include "league/roster.h"
 #include "league/schedule.h"
@@ -475,11 +476,15 @@ void ApplyDefaultTraining() {
   }
   for (int r = 0; r < kTrainingRows; ++r)
     if (split.RowSum(r) != 100) MyMessageBox(hwndApp, kTrainingBadText, kTrainingBadTitle, MB_ICONSTOP);
-  if (teamList && teamList->start() == kListOk) do {
-      Team* team = teamList->get();
-      for (int r = 0; r < kTrainingRows; ++r) team->SetTrainingRow(r, reinterpret_cast<uint8_t*>(split.rows[r]));
-      CurrentLeague->Save();
-    } while (teamList->fwd() == kListOk);
+  {
+    // Every team's split is one save of the league.
+    LeagueCheckpoint checkpoint(*CurrentLeague);
+    if (teamList && teamList->start() == kListOk) do {
+        Team* team = teamList->get();
+        for (int r = 0; r < kTrainingRows; ++r) team->SetTrainingRow(r, reinterpret_cast<uint8_t*>(split.rows[r]));
+        CurrentLeague->Save();
+      } while (teamList->fwd() == kListOk);
+  }
   CloseOfficePanel(1);
   finishTheCamp();
 }
@@ -536,8 +541,7 @@ void WriteWeekGameFiles() {
       CurrentGame->WriteGameIn(1);
     }
   }
-  CurrentLeague->SavePlayers();
-  CurrentLeague->Save();
+  CurrentLeague->SaveWhole();
   RemoteSettings.mode = mode;
 
   ZoomCloseRequester(notice, c.x, c.y, 1);

@@ -274,25 +274,39 @@ ChampionList* ChampionHistory::Load(const char* folder, const char* leagueName, 
   return list;
 }
 
-void ChampionHistory::Append(const char* folder, const char* leagueName, const char* champion,
+std::string ChampionHistory::Damage(const char* folder, const char* leagueName) {
+  char path[600];
+  makeFileName(path, folder, leagueName, ".lgc");
+  long fileSize = 0;
+  const long whole = WholeChampionBlocks(path, &fileSize);
+  if (whole == fileSize) return "";
+  char why[120];
+  std::snprintf(why, sizeof why, "the file is cut within an entry at byte %ld of %ld", whole, fileSize);
+  return why;
+}
+
+bool ChampionHistory::Append(const char* folder, const char* leagueName, const char* champion,
                              uint8_t championPoints, const char* runnerUp, uint8_t runnerUpPoints) {
   char path[600], temp[620];
   makeFileName(path, folder, leagueName, ".lgc");
   std::snprintf(temp, sizeof temp, "%s.tmp", path);
   // The entry is added to a copy that then takes the file's place: a write
-  // cut short never leaves half an entry after the champions before it.
+  // cut short never leaves half an entry after the champions before it, so
+  // a cut entry is damage, and the file is not rewritten without it.
   platform::removeFile(temp);
-  // Only the whole entries are carried over: one added behind a cut entry
-  // would be hidden by it for good.
   long fileSize = 0;
   const long whole = WholeChampionBlocks(path, &fileSize);
-  if (whole < fileSize) mono.printf("%s: a cut entry at byte %ld is dropped\n", path, whole);
+  if (whole < fileSize) {
+    mono.printf("%s: %s; the file is kept as it was and the champion is not added\n", path,
+                Damage(folder, leagueName).c_str());
+    return false;
+  }
   FILE* f = nullptr;
   if (!DOSFILE::exists(path))
     f = my_fopen(temp, "wb");
   else if (copyFile(temp, path))
     f = my_fopen(temp, "r+b");
-  bool ok = f && (whole == fileSize || ftruncate(fileno(f), whole) == 0) && my_fseek(f, whole, SEEK_SET) == 0;
+  bool ok = f && my_fseek(f, whole, SEEK_SET) == 0;
   if (ok) {
     uint8_t bytes[8 + kChampionEntry] = {'L', 'G', 'C', ':', kChampionEntry, 0, 0, 0};
     if (champion) std::strncpy(reinterpret_cast<char*>(bytes + 8), champion, kChampionName - 1);
@@ -305,7 +319,9 @@ void ChampionHistory::Append(const char* folder, const char* leagueName, const c
   if (!ok || !updateFile(temp, path)) {
     platform::removeFile(temp);
     mono.printf("%s: the champion could not be added; the file is kept as it was\n", path);
+    return false;
   }
+  return true;
 }
 
 void ChampionHistory::Copy(char* nameBuffer, const char* sourceFolder, const char* sourceName,

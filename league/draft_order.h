@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "io/lists.h"
 
@@ -61,8 +62,13 @@ class ChampionList : public StringList {
 class ChampionHistory {
  public:
   static ChampionList* Load(const char* folder, const char* leagueName, int32_t firstYear);
-  static void Append(const char* folder, const char* leagueName, const char* champion, uint8_t championPoints,
+  // Adds a season's champion; a damaged file is kept as it is and the
+  // champion not added (false).
+  static bool Append(const char* folder, const char* leagueName, const char* champion, uint8_t championPoints,
                      const char* runnerUp, uint8_t runnerUpPoints);
+  // Why the league's champions file is damaged (cut within an entry), or ""
+  // when it is whole or not there.
+  static std::string Damage(const char* folder, const char* leagueName);
   static void Copy(char* nameBuffer, const char* sourceFolder, const char* sourceName, const char* targetFolder,
                    const char* targetName);
 };

@@ -171,26 +171,21 @@ TEST_F(DraftTest, ChampionLinesFromShortAndFullEntries) {
   delete list;
 }
 
-TEST_F(DraftTest, ChampionsBehindACutEntryAreNotLost) {
+TEST_F(DraftTest, ACutChampionsFileIsKeptAndNotAddedTo) {
   ChampionHistory::Append(dir_.c_str(), "cut", "Alpha", 21, "Beta", 7);
   ChampionHistory::Append(dir_.c_str(), "cut", "Gamma", 14, "Delta", 10);
   ChampionHistory::Append(dir_.c_str(), "cut", "Omega", 3, "Sigma", 0);
   const std::string whole = readFile(dir_ + "/cut.lgc");
   ASSERT_EQ(whole.size(), 3u * 44);
-  // Cut inside the third entry's header and inside its payload.
+  EXPECT_EQ(ChampionHistory::Damage(dir_.c_str(), "cut"), "");
+  // Cut inside the third entry's header and inside its payload: the file
+  // says so, and the next champion does not take the cut one's place.
   for (size_t cut : {88u + 5, 88u + 20}) {
     writeFile("cut.lgc", whole.substr(0, cut));
-    ChampionList* list = ChampionHistory::Load(dir_.c_str(), "cut", 2000);
-    ASSERT_EQ(list->Size(), 2) << cut;
-    EXPECT_STREQ(list->Get(1), "2001 - Gamma 14, Delta 10");
-    delete list;
-    // The next champion follows the whole entries, not the broken tail.
-    ChampionHistory::Append(dir_.c_str(), "cut", "Kappa", 28, "Alpha", 27);
-    list = ChampionHistory::Load(dir_.c_str(), "cut", 2000);
-    ASSERT_EQ(list->Size(), 3) << cut;
-    EXPECT_STREQ(list->Get(2), "2002 - Kappa 28, Alpha 27");
-    delete list;
-    EXPECT_EQ(readFile(dir_ + "/cut.lgc").size(), 3u * 44);
+    EXPECT_EQ(ChampionHistory::Damage(dir_.c_str(), "cut"),
+              "the file is cut within an entry at byte 88 of " + std::to_string(cut));
+    EXPECT_FALSE(ChampionHistory::Append(dir_.c_str(), "cut", "Kappa", 28, "Alpha", 27));
+    EXPECT_EQ(readFile(dir_ + "/cut.lgc"), whole.substr(0, cut)) << cut;
   }
 }
 

@@ -319,10 +319,13 @@ int32_t BackupGameIn(int direction) {
 League* ReadLeagueOrStop(const char* folder, const char* name, int level, const char* source, int code) {
   if (!handoff::IsSafeLeagueLocation(folder, name)) FatalError(source, __LINE__, code);
   League* league = new League();
-  if (league->ReadLeagueChecked(folder, name, level) != 0) {
+  if (const int16_t refused = league->ReadLeagueChecked(folder, name, level)) {
     FatalErrorDetail(league->ReadError());
     delete league;
-    FatalError(source, __LINE__, code);
+    // A damaged side file has a message of its own that says which.
+    const bool sideFile =
+        refused == kDraftOrderDamaged || (refused >= kFreeAgentPoolDamaged && refused <= kChampionsDamaged);
+    FatalError(source, __LINE__, sideFile ? refused : code);
   }
   return league;
 }

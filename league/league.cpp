@@ -23,6 +23,9 @@
 #include "paths.h"
 #include "pools.h"
 #include "team_news.h"
+#include "trades.h"
+#include "playerpool.h"
+#include "draft_order.h"
 
 League* CurrentLeague = nullptr;
 LeagueFirstSaveFn LeagueFirstSaveWork = nullptr;
@@ -425,7 +428,46 @@ int16_t League::ReadLeagueFile(const char* folder, const char* name, int level) 
           return Refuse(kPlayerFileShort, pyr, "the roster of team %d holds player %u, past the %d players of the file",
                         t->GetId(), (unsigned)slot.id, std::max(0, players->GetMaxId() - PlayerRdWr::kFirstId));
     }
+    if (int16_t code = CheckSideFiles(players->GetMaxId())) return code;
   }
+  return 0;
+}
+
+int16_t League::CheckSideFiles(int playerFileMaxId) {
+  // A side file read as far as it goes would be saved again as less (a
+  // pool without the players it lost, a trade list without its trades): a
+  // damaged one refuses the league, and every file stays as it is.
+  char path[600];
+  struct Pool {
+    const char* extension;
+    int capacity;
+    int16_t code;
+  };
+  const Pool pools[] = {{".pyf", kFreeAgentCapacity, kFreeAgentPoolDamaged}, {".pyc", 0, kCollegePoolDamaged}};
+  for (const Pool& p : pools) {
+    FileName(path, p.extension);
+    const std::string why = PoolFileDamage(path, p.capacity, playerFileMaxId);
+    if (!why.empty()) return Refuse(p.code, path, "%s", why.c_str());
+  }
+  {
+    TradeList trades(path_, fileName_);
+    FileName(path, ".trn");
+    if (trades.WasDamaged()) return Refuse(kTradeFileDamaged, path, "%s", trades.Refusal());
+  }
+  {
+    TeamNewsRecords news;
+    FileName(path, ".tmn");
+    if (!ReadTeamNewsFile(path_, fileName_, &news) && *news.refusal)
+      return Refuse(kTeamNewsDamaged, path, "%s", news.refusal);
+  }
+  {
+    DraftOrder order(path_, fileName_);
+    FileName(path, ".dft");
+    if (*order.Refusal()) return Refuse(kDraftOrderDamaged, path, "%s", order.Refusal());
+  }
+  const std::string champions = ChampionHistory::Damage(path_, fileName_);
+  FileName(path, ".lgc");
+  if (!champions.empty()) return Refuse(kChampionsDamaged, path, "%s", champions.c_str());
   return 0;
 }
 
@@ -569,7 +611,18 @@ int16_t League::WriteLeague(const char* name) {
   return 1;
 }
 
-int16_t League::Save() { return WriteLeague(fileName_); }
+int16_t League::Save() {
+  if (!d_->saveEnabled || !whole_) return 0;
+  LeagueCheckpoint checkpoint(*this);
+  return WriteLeague(fileName_);
+}
+
+void League::SaveWhole(bool league, bool players) {
+  LeagueCheckpoint checkpoint(*this);
+  if (players) SavePlayers();
+  SaveChangedPools();
+  if (league) Save();
+}
 
 // ---- files ------------------------------------------------------------------------------
 

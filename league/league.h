@@ -36,6 +36,9 @@ constexpr int16_t kPlayerFileShort = 17;
 constexpr int16_t kDraftOrderDamaged = 20;
 constexpr int16_t kFreeAgentPoolDamaged = 50;
 constexpr int16_t kCollegePoolDamaged = 51;
+constexpr int16_t kTradeFileDamaged = 52;
+constexpr int16_t kTeamNewsDamaged = 53;
+constexpr int16_t kChampionsDamaged = 54;
 
 // Whether a name holds '*' or '?': such a name would reach a file search as
 // a pattern, and no league or file of the system is named so.
@@ -123,7 +126,12 @@ class League : public ScheduleTeams {
   // was written (saving off, a league not read whole) or the new file was
   // not whole, in which case the old file stays as it was.
   int16_t WriteLeague(const char* name);
+  // The league file with its teams' side file, as one save (a stop between
+  // the two puts both back).
   int16_t Save();
+  // The league file, the players and the pools that changed, as one save:
+  // a stop inside it leaves the last whole save.
+  void SaveWhole(bool league = true, bool players = true);
   int16_t DeleteFiles();
   void ClosePlayerFile();
 
@@ -216,6 +224,9 @@ class League : public ScheduleTeams {
 
   // ---- pools ----
   PlayerPool* GetPlayerPool(int kind, int buildLists);
+  // Writes the pools whose players changed since they were read or saved
+  // (nothing while saves are held back).
+  void SaveChangedPools();
   void FreePlayerPool(int kind);
   GenList<RosPlayer>* GetPoolPositionList(int index) const {
     return index >= 0 && index < kPoolPositionLists ? positionLists_[index] : nullptr;
@@ -292,10 +303,12 @@ class League : public ScheduleTeams {
   int16_t CheckTree(const char* path);
   int16_t CountListedTeams(LeagueReadBFile& file, const char* path, int* count);
   int16_t TeamRefused(const char* path, Team* team, int number);
+  int16_t CheckSideFiles(int playerFileMaxId);
   int16_t Refuse(int16_t code, const char* file, const char* format, ...) __attribute__((format(printf, 4, 5)));
   void OpenPlayerFile();
   void BuildPositionLists(PlayerPool* pool);
   [[noreturn]] void StopOnRefusedPool(const PlayerPool& pool, const char* extension, int code);
+  void RepairPoolAgainstRosters(PlayerPool& pool, const char* extension);
   void FileName(char* out, const char* extension) const;
   // The season stages, one handler each (season_stages.cpp).
   void StageNewSeason();

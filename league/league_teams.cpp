@@ -2,11 +2,13 @@
 // small side files.
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 
 #include "checkpoint.h"
 #include "fatal.h"
 #include "io/files.h"
+#include "io/mono.h"
 #include "league.h"
 #include "paths.h"
 #include "player_ids.h"
@@ -414,6 +416,32 @@ void League::StopOnRefusedPool(const PlayerPool& pool, const char* extension, in
   FatalError("League", __LINE__, code);
 }
 
+void League::RepairPoolAgainstRosters(PlayerPool& pool, const char* extension) {
+  // A player is on one roster or in one pool: one the file holds who is on
+  // a roster too stays on the roster and leaves the pool (reported once,
+  // written with the pool's next save).
+  std::map<uint16_t, Team*> onRosters;
+  for (Team* t : TeamsOf(teams_))
+    if (Roster* r = t->GetRoster())
+      for (const RosterSlot& slot : r->Data()->slots)
+        if (slot.id) onRosters.emplace(slot.id, t);
+  if (onRosters.empty()) return;
+  std::vector<RosPlayer*> taken;
+  for (RosPlayer* p : ElementsOf<RosPlayer>(&pool))
+    if (onRosters.count(p->GetId())) taken.push_back(p);
+  if (taken.empty()) return;
+  char path[600];
+  FileName(path, extension);
+  std::string ids;
+  for (RosPlayer* p : taken) {
+    if (ids.size() < 200) ids += (ids.empty() ? "" : ", ") + std::to_string(p->GetId());
+    pool.Remove(p);
+    delete p;
+  }
+  mono.printf("%s: %d players are on a roster too (%s%s); the rosters keep them and the pool gives them up\n", path,
+              (int)taken.size(), ids.c_str(), ids.size() >= 200 ? ", ..." : "");
+}
+
 PlayerPool* League::GetPlayerPool(int kind, int buildLists) {
   PlayerPool* pool = nullptr;
   // A pool file that is there and does not read stops the work before
@@ -424,6 +452,7 @@ PlayerPool* League::GetPlayerPool(int kind, int buildLists) {
       OpenPlayerFile();
       d_->collegePool = new CollegePool(path_, fileName_, *d_->playerFile);
       if (d_->collegePool->WasRefused()) StopOnRefusedPool(*d_->collegePool, ".pyc", kCollegePoolDamaged);
+      RepairPoolAgainstRosters(*d_->collegePool, ".pyc");
     }
     pool = d_->collegePool;
   } else if (kind == 1 || kind == 2) {
@@ -431,6 +460,7 @@ PlayerPool* League::GetPlayerPool(int kind, int buildLists) {
       OpenPlayerFile();
       d_->freeAgents = new FreeAgentPool(path_, fileName_, *d_->playerFile);
       if (d_->freeAgents->WasRefused()) StopOnRefusedPool(*d_->freeAgents, ".pyf", kFreeAgentPoolDamaged);
+      RepairPoolAgainstRosters(*d_->freeAgents, ".pyf");
     }
     pool = d_->freeAgents;
   } else {
@@ -452,6 +482,12 @@ void League::BuildPositionLists(PlayerPool* pool) {
     SortPlayersByRating(list);
     positionLists_[i] = list;
   }
+}
+
+void League::SaveChangedPools() {
+  if (!d_->saveEnabled) return;
+  if (d_->collegePool && d_->collegePool->IsChanged()) d_->collegePool->Save(path_, fileName_);
+  if (d_->freeAgents && d_->freeAgents->IsChanged()) d_->freeAgents->Save(path_, fileName_);
 }
 
 void League::FreePlayerPool(int kind) {

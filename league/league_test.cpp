@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "launcher/host.h"
+#include "playerpool.h"
+#include "team_news.h"
+#include "trades.h"
 #include "league_maker.h"
 #include "random.h"
 
@@ -498,6 +501,17 @@ TEST_F(LeagueTest, DamagedLeagueFilesAreRefusedAndNeverWritten) {
 TEST_F(LeagueTest, DamagedPoolAndDraftFilesStopTheWorkAndStayAsTheyWere) {
   const std::string good = leaguetest::makeLeagueFile(LeagueShape());
   using leaguetest::u16;
+  // The players the pools list.
+  auto makePlayers = [](const std::string& path) {
+    PlayerRdWr p;
+    p.Create(path.c_str());
+    for (uint16_t id : {(uint16_t)120, (uint16_t)121}) {
+      RosPlayer r;
+      r.Generate(kPosQB, id, "Q", "B", -1);
+      r.WriteBack(p);
+    }
+    p.Close();
+  };
   struct File {
     const char* ext;
     std::string whole;  // a whole file that reads
@@ -509,6 +523,8 @@ TEST_F(LeagueTest, DamagedPoolAndDraftFilesStopTheWorkAndStayAsTheyWere) {
       {".pyc", block("PPD:", u16(2) + u16(120) + u16(121)), [](League& l) { l.GetPlayerPool(0, 0); }, 51},
       {".dft", block("DOD:", std::string{2, 0, 1} + u16(0x103) + u16(0x104)),
        [](League& l) { delete l.LoadDraftOrder(); }, 20},
+      {".trn", block("TRN:", u16(1) + std::string(kTradeBytes, '\1')), [](League& l) { delete l.LoadTrades(); },
+       kTradeFileDamaged},
   };
   for (const File& f : files) {
     const std::string& w = f.whole;
@@ -523,9 +539,7 @@ TEST_F(LeagueTest, DamagedPoolAndDraftFilesStopTheWorkAndStayAsTheyWere) {
     for (const auto& [what, bytes] : damaged) {
       const std::string name = std::string(what) + (f.ext + 1);
       writeFile(dir() + "/" + name + ".lge", good);
-      PlayerRdWr p;
-      p.Create((dir() + "/" + name + ".pyr").c_str());
-      p.Close();
+      makePlayers(dir() + "/" + name + ".pyr");
       writeFile(dir() + "/" + name + f.ext, bytes);
       EXPECT_EXIT(
           {
@@ -544,9 +558,7 @@ TEST_F(LeagueTest, DamagedPoolAndDraftFilesStopTheWorkAndStayAsTheyWere) {
     for (bool present : {true, false}) {
       const std::string name = std::string(present ? "whole" : "none") + (f.ext + 1);
       writeFile(dir() + "/" + name + ".lge", good);
-      PlayerRdWr p;
-      p.Create((dir() + "/" + name + ".pyr").c_str());
-      p.Close();
+      makePlayers(dir() + "/" + name + ".pyr");
       if (present) writeFile(dir() + "/" + name + f.ext, w);
       League l(dir().c_str(), name.c_str(), 1);
       f.read(l);
@@ -556,6 +568,50 @@ TEST_F(LeagueTest, DamagedPoolAndDraftFilesStopTheWorkAndStayAsTheyWere) {
   std::unique_ptr<DraftOrder> order(l.LoadDraftOrder());
   EXPECT_EQ(order->size(), 2);
   EXPECT_EQ(order->GetInfo(1), 3);
+}
+
+// The side files that hold no blocks: the team news cut within a record,
+// the champions cut within an entry. The league is refused with the file's
+// name and cause, the file stays as it was, and nothing is written.
+TEST_F(LeagueTest, DamagedNewsAndChampionsAreRefused) {
+  const std::string good = leaguetest::makeLeagueFile(LeagueShape());
+  const std::string news = std::string("\x01\x78\x00\xff\xff\xff\x02\x79\x00", 9);
+  const std::string champion = block("LGC:", std::string(36, 'c'));
+  struct Case {
+    const char* name;
+    const char* ext;
+    std::string bytes;
+    int16_t code;
+    const char* cause;
+  } cases[] = {
+      {"news", ".tmn", news, 0, ""},
+      {"newscut", ".tmn", news.substr(0, 7), kTeamNewsDamaged, "the file ends within a record"},
+      {"newsbig", ".tmn", std::string(3 * 2 * 30000, '\1'), kTeamNewsDamaged, "larger than"},
+      {"champ", ".lgc", champion + champion, 0, ""},
+      {"champcut", ".lgc", champion + champion.substr(0, 20), kChampionsDamaged, "cut within an entry at byte 44"},
+      {"champhead", ".lgc", champion + champion.substr(0, 5), kChampionsDamaged, "cut within an entry"},
+  };
+  for (const Case& c : cases) {
+    writeFile(dir() + "/" + c.name + ".lge", good);
+    PlayerRdWr p;
+    p.Create((dir() + "/" + c.name + ".pyr").c_str());
+    p.Close();
+    writeFile(dir() + "/" + c.name + c.ext, c.bytes);
+    League l;
+    EXPECT_EQ(l.ReadLeagueChecked(dir().c_str(), c.name, 1), c.code) << c.name << ": " << l.ReadError();
+    if (c.code) {
+      EXPECT_NE(std::string(l.ReadError()).find(std::string(c.name) + c.ext + ": "), std::string::npos)
+          << l.ReadError();
+      EXPECT_NE(std::string(l.ReadError()).find(c.cause), std::string::npos) << l.ReadError();
+      EXPECT_EQ(l.Save(), 0);
+    }
+    EXPECT_EQ(readFile(dir() + "/" + c.name + c.ext), c.bytes) << c.name;
+  }
+  // Nor does a save add to one that is damaged.
+  TeamNews adding(dir().c_str(), "newscut", 0, nullptr);
+  adding.AddCareerEndingInjury(3, 140);
+  adding.Save(dir().c_str(), "newscut");
+  EXPECT_EQ(readFile(dir() + "/newscut.tmn"), news.substr(0, 7));
 }
 
 // A player file cut short no longer holds every player the rosters name:
@@ -586,8 +642,28 @@ TEST_F(LeagueTest, APlayerFileCutShortIsRefused) {
     EXPECT_EQ(readFile(dir() + "/ROSTA97.lge"), league) << size;
     EXPECT_EQ(readFile(dir() + "/ROSTA97.pyr"), players.substr(0, size)) << size;
   }
-  // Whole, and with a record cut after the last player a roster names.
-  for (size_t size : {players.size(), lastEnd}) {
+  // Cut among the free agents (after the last player a roster names): the
+  // free-agent file names players the player file lost, and a pool read
+  // without them would be saved again without them.
+  uint16_t lastAgent = 0;
+  {
+    writeFile(dir() + "/ROSTA97.pyr", players);
+    League l(dir().c_str(), "ROSTA97", 1);
+    for (RosPlayer* p : ElementsOf<RosPlayer>(l.GetPlayerPool(1, 0))) lastAgent = std::max(lastAgent, p->GetId());
+  }
+  ASSERT_GT(lastAgent, last) << "the shipped free agents follow the rosters";
+  const size_t agentEnd = (size_t)(lastAgent - PlayerRdWr::kFirstId + 2) * 60;
+  const std::string agents = readFile(dir() + "/ROSTA97.pyf");
+  for (size_t size : {lastEnd, agentEnd - 1}) {
+    writeFile(dir() + "/ROSTA97.pyr", players.substr(0, size));
+    League l;
+    EXPECT_EQ(l.ReadLeagueChecked(dir().c_str(), "ROSTA97", 1), kFreeAgentPoolDamaged) << size;
+    EXPECT_NE(std::string(l.ReadError()).find("ROSTA97.pyf: the pool lists player"), std::string::npos)
+        << l.ReadError();
+    EXPECT_EQ(readFile(dir() + "/ROSTA97.pyf"), agents);
+  }
+  // Whole, and cut after the last player anything names.
+  for (size_t size : {players.size(), std::max(agentEnd, lastEnd)}) {
     writeFile(dir() + "/ROSTA97.pyr", players.substr(0, size));
     League l;
     EXPECT_EQ(l.ReadLeagueChecked(dir().c_str(), "ROSTA97", 1), 0) << size << ": " << l.ReadError();
@@ -655,7 +731,10 @@ TEST_F(LeagueTest, DeletingALeagueRemovesItsThirteenKindsOfFile) {
   ASSERT_EQ(::mkdir("TAPES/GAME", 0755), 0);
   writeFile("TAPES/GAME/gone.001", "tape");
   writeFile("TAPES/GAME/other.001", "tape");
-  League l(dir().c_str(), "gone", 1);
+  // Read as the chooser reads a league to delete (its damaged side files
+  // would refuse it whole).
+  League l;
+  ASSERT_EQ(l.ReadLeagueChecked(dir().c_str(), "gone", 0), 0) << l.ReadError();
   EXPECT_TRUE(l.HasGameTapes());
   EXPECT_EQ(l.DeleteFiles(), 1);
   for (const char* f : doomed) EXPECT_FALSE(exists(dir() + "/" + f)) << f;

@@ -1,5 +1,6 @@
 #include "playerpool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <utility>
@@ -158,49 +159,75 @@ void PlayerPool::WriteBlock(WriteBFile& file) {
   file.CloseBlock();
 }
 
-int16_t PlayerPool::ReadBlock(ReadBFile& file, PlayerRdWr& players) {
+namespace {
+
+// The ids of the first "PPD:" block of an open pool file, checked as the
+// pool reads them: "" when the block is whole, else why it is refused.
+// room is what the pool can take (-1: no bound), maxId the player file's.
+std::string ReadPoolIds(ReadBFile& file, int room, int maxId, std::vector<uint16_t>* ids) {
   // A pool file always holds its block, an empty pool's too: one without a
   // whole block (cut short, or its length past the end) is damaged, and
   // taken as empty it would be saved again without its players.
-  if (file.Find("PPD:", 1) < 0) return refuse("the file holds no whole \"PPD:\" block");
-  int32_t length = file.Size();
+  if (file.Find("PPD:", 1) < 0) return "the file holds no whole \"PPD:\" block";
+  const int32_t length = file.Size();
   uint8_t head[2];
-  if (length < 2 || !file.Read(head, 2)) return refuse("the \"PPD:\" block is shorter than its count");
-  int count = head[0] | head[1] << 8;
+  if (length < 2 || !file.Read(head, 2)) return "the \"PPD:\" block is shorter than its count";
+  const int count = head[0] | head[1] << 8;
   // A count that runs past the block, or past what the pool can hold, would
   // read ids that are not there: the file is refused.
-  if (2 + 2 * count > length || (poolSize_ > 0 && count > poolSize_ - size())) {
-    mono.printf("PPD: block refused: %d players, room for %d\n", count, poolSize_ > 0 ? poolSize_ - size() : (length - 2) / 2);
-    return refuse(2 + 2 * count > length ? "the count of players runs past the \"PPD:\" block"
-                                         : "the file lists more players than the pool holds");
+  if (2 + 2 * count > length) return "the count of players runs past the \"PPD:\" block";
+  if (room >= 0 && count > room) return "the file lists more players than the pool holds";
+  for (int done = 0; done < count;) {
+    const int n = count - done < kIdRun ? count - done : kIdRun;
+    uint8_t run[kIdRun * 2];
+    if (!file.Read(run, n * 2)) return "the ids of the \"PPD:\" block are cut short";
+    for (int i = 0; i < n; ++i) {
+      const uint16_t id = (uint16_t)(run[i * 2] | run[i * 2 + 1] << 8);
+      if (id < PlayerRdWr::kFirstId) continue;
+      // A player file cut short lost these players' records: read without
+      // them, the pool would be saved again without them.
+      if (id >= (uint16_t)maxId)
+        return "the pool lists player " + std::to_string(id) + ", past the " +
+               std::to_string(std::max(0, maxId - (int)PlayerRdWr::kFirstId)) + " players of the player file";
+      ids->push_back(id);
+    }
+    done += n;
+  }
+  return "";
+}
+
+}  // namespace
+
+int16_t PlayerPool::ReadBlock(ReadBFile& file, PlayerRdWr& players) {
+  std::vector<uint16_t> ids;
+  const int room = poolSize_ > 0 ? std::max(0, poolSize_ - size()) : -1;
+  const std::string why = ReadPoolIds(file, room, players.GetMaxId(), &ids);
+  if (!why.empty()) {
+    mono.printf("PPD: block refused: %s\n", why.c_str());
+    return refuse(why);
   }
   const int16_t before = size();
-  int16_t read = 0;
   end();
-  for (int done = 0; done < count;) {
-    int n = count - done < kIdRun ? count - done : kIdRun;
-    uint8_t run[kIdRun * 2];
-    if (!file.Read(run, n * 2)) {
+  for (uint16_t id : ids) {
+    RosPlayer* p = new RosPlayer(players, id);
+    if (linkin(p) != kListOk) {
+      delete p;
       // Nothing of a block that does not read whole is kept.
       while (size() > before) {
         end();
         delete linkout();
       }
-      return refuse("the ids of the \"PPD:\" block are cut short");
+      return refuse("the pool has no room for the players the file lists");
     }
-    for (int i = 0; i < n; ++i) {
-      uint16_t id = (uint16_t)(run[i * 2] | run[i * 2 + 1] << 8);
-      if (id < PlayerRdWr::kFirstId || id >= (uint16_t)players.GetMaxId()) continue;
-      RosPlayer* p = new RosPlayer(players, id);
-      if (linkin(p) != kListOk) {
-        delete p;
-        return read;
-      }
-      ++read;
-    }
-    done += n;
   }
-  return read;
+  return (int16_t)(size() - before);
+}
+
+std::string PoolFileDamage(const char* path, int capacity, int playerFileMaxId) {
+  ReadBFile file;
+  if (!file.Open(path)) return platform::fileExists(path) ? "the file is there but cannot be opened" : "";
+  std::vector<uint16_t> ids;
+  return ReadPoolIds(file, capacity > 0 ? capacity : -1, playerFileMaxId, &ids);
 }
 
 int16_t CountPlayersAtPosition(GenList<RosPlayer>* list, int32_t code, GenList<RosPlayer>* out) {

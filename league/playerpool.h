@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "io/blockfile.h"
 #include "io/lists.h"
@@ -27,7 +29,7 @@ class PlayerPool : public GenList<RosPlayer> {
   // file holds no whole block or the block's count does not fit the block
   // or the pool (nothing is read; Refusal says what was wrong).
   int16_t ReadBlock(ReadBFile& file, PlayerRdWr& players);
-  const char* Refusal() const { return refusal_; }
+  const char* Refusal() const { return refusal_.c_str(); }
   bool RefuseFile(const char* why) { return refuse(why) < 0; }
 
   bool IsChanged() const { return changed_ != 0; }
@@ -35,13 +37,18 @@ class PlayerPool : public GenList<RosPlayer> {
   int16_t Capacity() const { return poolSize_; }
 
  protected:
-  int16_t refuse(const char* why) {
-    refusal_ = why;
+  int16_t refuse(std::string why) {
+    refusal_ = std::move(why);
     return -1;
   }
   uint8_t changed_ = 0;
-  const char* refusal_ = "";
+  std::string refusal_;
 };
+
+// Why the pool file at path would be refused ("" when it would read whole,
+// or is not there): its block as ReadBlock checks it, with room for
+// capacity players (0: no bound) of a player file of playerFileMaxId.
+std::string PoolFileDamage(const char* path, int capacity, int playerFileMaxId);
 
 int16_t CountPlayersAtPosition(GenList<RosPlayer>* list, int32_t code, GenList<RosPlayer>* out);
 void SortPlayersByRating(GenList<RosPlayer>* list);

@@ -1,5 +1,7 @@
 #include "playerpool.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -30,16 +32,32 @@ class Pools : public leaguetest::PlayerWorkDir {
   }
 };
 
-TEST_F(Pools, ReadSkipsIdsOutsideThePlayerFile) {
+TEST_F(Pools, AnIdPastThePlayerFileRefusesThePool) {
   PlayerRdWr file;
   makePlayers(file, 500);
-  leaguetest::writeFile("lg.pyf", block("PPD:", u16(3) + u16(50) + u16(120) + u16(700)));
+  // An id below the first player's is no player and is passed over.
+  leaguetest::writeFile("lg.pyf", block("PPD:", u16(2) + u16(50) + u16(120)));
   FreeAgentPool pool(".", "lg", file);
   ASSERT_EQ(pool.size(), 1);
   EXPECT_NE(pool.Find(120), nullptr);
-  EXPECT_EQ(pool.Find(50), nullptr);
   EXPECT_FALSE(pool.IsChanged());
   EXPECT_FALSE(pool.WasRefused());
+  EXPECT_EQ(PoolFileDamage("lg.pyf", kFreeAgentCapacity, file.GetMaxId()), "");
+  // A player file cut short lost the records of the players past its end:
+  // read without them, the pool would be saved again without them.
+  leaguetest::writeFile("lg.pyf", block("PPD:", u16(3) + u16(120) + u16(700) + u16(499)));
+  for (bool college : {false, true}) {
+    std::unique_ptr<PlayerPool> cut;
+    if (college)
+      cut.reset(new CollegePool(".", "lg", file));
+    else
+      cut.reset(new FreeAgentPool(".", "lg", file));
+    EXPECT_EQ(cut->size(), 0) << college;
+    EXPECT_STREQ(cut->Refusal(), "the pool lists player 700, past the 400 players of the player file") << college;
+    leaguetest::writeFile("lg.pyc", block("PPD:", u16(3) + u16(120) + u16(700) + u16(499)));
+  }
+  EXPECT_EQ(PoolFileDamage("lg.pyf", kFreeAgentCapacity, file.GetMaxId()),
+            "the pool lists player 700, past the 400 players of the player file");
 }
 
 TEST_F(Pools, CountsThatDoNotFitAreRefused) {

@@ -22,6 +22,7 @@
 #include "launcher/host.h"
 #include "league.h"
 #include "player_ids.h"
+#include "playerpool.h"
 #include "statfile.h"
 #include "statistic.h"
 #include "league_maker.h"
@@ -50,7 +51,10 @@ class Stages : public leaguetest::LeagueFixture {
     std::string bytes = leaguetest::readFile(dir_ + "/LG" + ext);
     leaguetest::writeFile(dir_ + "/_DEFAULT" + (std::string(ext) == ".lge" ? ".LGE" : ext), bytes);
   }
-  leaguetest::writeFile(dir_ + "/_DEFAULT.lgc", "1996 A 1, B 0\n");
+  std::string champion(36, '\0');
+  champion.replace(0, 1, "A");
+  champion.replace(18, 1, "B");
+  leaguetest::writeFile(dir_ + "/_DEFAULT.lgc", leaguetest::block("LGC:", champion));
   leaguetest::writeFile(dir_ + "/_DEFAULT.pyf", leaguetest::block("PPD:", leaguetest::u16(0)));
   }
   int stageOnFile() {
@@ -474,6 +478,46 @@ class Shipped : public leaguetest::LeagueFixture {
                               leaguetest::readFile(std::string(RIDGEBACK_RUN_DIR) + "/" + base + ext));
   }
 };
+
+// A league whose free agents or college class hold players a roster holds
+// too (as a draft or a signing left them before the pools were saved with
+// the rosters) is mended when the pool is read: the roster keeps him, the
+// pool gives him up, and its next save is without him.
+TEST_F(Shipped, APlayerOnARosterAndInAPoolStaysOnTheRoster) {
+  copyShipped();
+  std::vector<uint16_t> onRoster;
+  {
+    League l(dir_.c_str(), "ROSTA97", 1);
+    for (int id : {3, 17})
+      for (int slot : {0, 5}) onRoster.push_back(l.GetTeam(id)->GetRoster()->Data()->slots[slot].id);
+  }
+  for (const char* ext : {".pyf", ".pyc"}) {
+    const bool agents = ext[3] == 'f';
+    std::string ids = agents ? leaguetest::readFile(dir_ + "/ROSTA97.pyf").substr(10) : "";
+    for (uint16_t id : onRoster) ids += leaguetest::u16(id);
+    leaguetest::writeFile(dir_ + "/ROSTA97" + ext,
+                          leaguetest::block("PPD:", leaguetest::u16((uint16_t)(ids.size() / 2)) + ids));
+    size_t before = 0;
+    {
+      League l(dir_.c_str(), "ROSTA97", 1);
+      PlayerPool* pool = l.GetPlayerPool(agents ? 1 : 0, 0);
+      ASSERT_NE(pool, nullptr);
+      before = (size_t)pool->size();
+      l.LoadAllRosters();
+      for (uint16_t id : onRoster) {
+        EXPECT_EQ(pool->Find(id), nullptr) << ext << " " << id;
+        EXPECT_NE(l.FindPlayer(id, 0), nullptr) << ext << " " << id;
+      }
+      EXPECT_EQ(before, ids.size() / 2 - onRoster.size()) << ext;
+      EXPECT_TRUE(pool->IsChanged()) << ext;
+      l.SaveChangedPools();
+    }
+    League back(dir_.c_str(), "ROSTA97", 1);
+    PlayerPool* pool = back.GetPlayerPool(agents ? 1 : 0, 0);
+    EXPECT_EQ((size_t)pool->size(), before) << ext;
+    EXPECT_FALSE(pool->IsChanged()) << ext << ": mended twice";
+  }
+}
 
 TEST_F(Shipped, LeaguesLoadAtEveryLevelWithCompleteRosters) {
   copyShipped();

@@ -112,7 +112,10 @@ bool ReadTeamNewsFile(const char* folder, const char* leagueName, TeamNewsRecord
   char path[520];
   TeamNewsFileName(path, folder, leagueName);
   FILE* f = my_fopen(path, "rb");
-  if (!f) return false;
+  if (!f) {
+    if (platform::fileExists(path)) out->refusal = "the file is there but cannot be opened";
+    return false;
+  }
   std::vector<uint8_t> bytes;
   uint8_t buf[512];
   size_t n;
@@ -121,7 +124,15 @@ bool ReadTeamNewsFile(const char* folder, const char* leagueName, TeamNewsRecord
     if ((long)bytes.size() > kMaxNewsBytes) break;
   }
   my_fclose(f);
-  if ((long)bytes.size() > kMaxNewsBytes) bytes.resize((size_t)kMaxNewsBytes);
+  // Read as far as it goes, a damaged file would be saved again as less.
+  if ((long)bytes.size() > kMaxNewsBytes) {
+    out->refusal = "the file is larger than a league's news can be";
+    return false;
+  }
+  if (bytes.size() % kNewsRecordBytes != 0) {
+    out->refusal = "the file ends within a record";
+    return false;
+  }
   *out = ParseTeamNews(bytes.data(), bytes.size());
   return true;
 }
@@ -314,7 +325,12 @@ void TeamNews::Save(const char* folder, const char* leagueName) {
   // every record appended after it. A record the file holds already is
   // not written twice.
   TeamNewsRecords all;
-  ReadTeamNewsFile(folder, leagueName, &all);
+  if (!ReadTeamNewsFile(folder, leagueName, &all) && *all.refusal) {
+    char path[520];
+    TeamNewsFileName(path, folder, leagueName);
+    mono.printf("%s: %s; the file is kept as it was and the new news is not added\n", path, all.refusal);
+    return;
+  }
   std::vector<uint8_t> mine;
   for (const CEIDiskData& r : s->records) {
     uint8_t b[kNewsRecordBytes] = {(uint8_t)r.team, (uint8_t)(r.id & 0xFF), (uint8_t)(r.id >> 8)};

@@ -120,9 +120,12 @@ void DeleteTeamNewsFile(const char* folder, const char* leagueName);
 struct TeamNewsRecords {
   std::vector<CEIDiskData> injuries;
   std::vector<CEIDiskData> retirements;
+  // Why the file was refused as damaged ("" when it was not).
+  const char* refusal = "";
 };
 TeamNewsRecords ParseTeamNews(const uint8_t* data, size_t size);
-// The whole file; false when it cannot be read (then empty).
+// The whole file; false when it cannot be read or is damaged (cut within a
+// record, or larger than a news file is: then empty, and refusal says why).
 bool ReadTeamNewsFile(const char* folder, const char* leagueName, TeamNewsRecords* out);
 // The game line: "%s %d, %s %d%s", winner first (side 1 on equal scores).
 void FormatNewsGame(char* out, size_t size, const char* city0, int points0, const char* city1, int points1,

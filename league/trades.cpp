@@ -142,8 +142,19 @@ TradeList::TradeList(const char* folder, const char* leagueName) : TradeList() {
   char path[520];
   TradeFileName(path, folder, leagueName);
   ReadBFile f;
-  if (!f.Open(path)) return;
-  if (ReadBlock(f) < 0) damaged_ = true;
+  if (!f.Open(path)) {
+    if (platform::fileExists(path)) {
+      damaged_ = true;
+      refusal_ = "the file is there but cannot be opened";
+    }
+    return;
+  }
+  // Every save writes the block, an empty list's too.
+  const int16_t read = ReadBlock(f);
+  if (read <= 0) {
+    damaged_ = true;
+    refusal_ = read == 0 ? "the file holds no whole \"TRN:\" block" : "the count of trades is not the \"TRN:\" block's";
+  }
 }
 
 int16_t TradeList::ReadBlock(ReadBFile& file) {
@@ -152,8 +163,9 @@ int16_t TradeList::ReadBlock(ReadBFile& file) {
   uint8_t head[2];
   if (length < 2 || !file.Read(head, 2)) return -1;
   int32_t count = get16(head);
-  // A count the block cannot hold is a damaged file: nothing of it is kept.
-  if ((int64_t)count * kTradeBytes > (int64_t)length - 2) return -1;
+  // A count the block cannot hold, or one that leaves part of it unread,
+  // is a damaged file: nothing of it is kept.
+  if ((int64_t)count * kTradeBytes != (int64_t)length - 2) return -1;
   for (int32_t i = 0; i < count; ++i) {
     Trade* t = new Trade();
     if (!t->Read(file)) {
@@ -466,7 +478,19 @@ void UnlinkPlayer(GenList<RosPlayer>* list, RosPlayer* p) {
 
 }  // namespace
 
-GenList<Trade>* League::LoadTrades() { return new TradeList(path_, fileName_); }
+GenList<Trade>* League::LoadTrades() {
+  // A damaged list is never worked on: the next save would write it as less.
+  auto* list = new TradeList(path_, fileName_);
+  if (list->WasDamaged()) {
+    char path[600], detail[800];
+    TradeFileName(path, path_, fileName_);
+    std::snprintf(detail, sizeof detail, "%s: %s", path, list->Refusal());
+    delete list;
+    FatalErrorDetail(detail);
+    FatalError("League", __LINE__, kTradeFileDamaged);
+  }
+  return list;
+}
 
 int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, const uint16_t ids1[3], int32_t mode) {
   // Releases the rosters make while players move go to this league.
@@ -481,6 +505,7 @@ int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, co
     Team* team = nullptr;
     RosPlayer* outgoing = nullptr;
     RosPlayer* incoming = nullptr;
+    PlayerPool* source = nullptr;
     uint16_t released = 0;
     bool recorded = false;
     GenList<Trade>* kept = d_->trades;
@@ -491,12 +516,11 @@ int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, co
       released = ids1[0];
       if (r && ids1[0]) outgoing = r->GetPlayer(ids1[0]);
       if (team0 < 0 && ids0[0]) {
-        PlayerPool* college = GetPlayerPool(0, 0);
-        incoming = college ? college->Find(ids0[0]) : nullptr;
-        if (incoming) college->Remove(incoming);
+        source = GetPlayerPool(0, 0);
+        incoming = source ? source->Find(ids0[0]) : nullptr;
       } else if (team0 == 0 && ids0[0] && agents) {
+        source = agents;
         incoming = agents->Find(ids0[0]);
-        if (incoming) agents->Remove(incoming);
       }
     } else {
       team = GetTeam(team0);
@@ -504,22 +528,26 @@ int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, co
       released = ids0[0];
       if (r && ids0[0]) outgoing = r->GetPlayer(ids0[0]);
       if (agents && ids1[0]) {
+        source = agents;
         incoming = agents->Find(ids1[0]);
-        if (incoming) {
-          agents->Remove(incoming);
-          int s = PoolSection(incoming);
-          if (s < kPoolPositionLists) UnlinkPlayer(positionLists_[s], incoming);
-        }
       }
       if (d_->stage > 6) {
         AddTrade(list, (uint8_t)team0, ids0, (uint8_t)team1, ids1, mode);
         recorded = true;
       }
     }
-    if (team && team->GetRoster() && (incoming || outgoing)) {
+    // A player leaves his pool only for a roster that takes him: one
+    // taken out with no roster to go to would be in no file at all.
+    const bool moves = team && team->GetRoster() && (incoming || outgoing);
+    bool agentsChanged = false, collegeChanged = false;
+    if (moves) {
+      if (incoming) {
+        source->Remove(incoming);
+        (source == agents ? agentsChanged : collegeChanged) = true;
+        int s = PoolSection(incoming);
+        if (source == agents && s < kPoolPositionLists) UnlinkPlayer(positionLists_[s], incoming);
+      }
       RosPlayer* gone = team->PlacePlayer(incoming, outgoing);
-      Save();
-      if (team0 < 0 && d_->collegePool) d_->collegePool->Save(path_, fileName_);
       if (gone) {
         if (gone->GetInjuryTime() != 0) {
           gone->ClearInjury(1);
@@ -527,7 +555,7 @@ int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, co
         }
         int16_t before = agents ? agents->size() : 0;
         if (agents && agents->Add(gone) != before) {
-          if (d_->saveEnabled) agents->Save(path_, fileName_);
+          agentsChanged = true;
           int s = PoolSection(gone);
           if (team0 >= 0 && s < kPoolPositionLists && positionLists_[s]) {
             positionLists_[s]->end();
@@ -540,8 +568,18 @@ int32_t League::DoTrade(int16_t team0, const uint16_t ids0[3], int16_t team1, co
           delete gone;
         }
       }
+      // The roster and the pools he came from and went to are written
+      // together, or (saves held back by the work that runs this) none.
+      Save();
+      if (d_->saveEnabled) {
+        if (collegeChanged && d_->collegePool) d_->collegePool->Save(path_, fileName_);
+        if (agentsChanged) agents->Save(path_, fileName_);
+      }
     }
-    if (!wasLoaded) FreePlayerPool(1);
+    // A pool changed while saves are held back stays for the work's own
+    // save: freed, the roster would be written with him and the pool
+    // without the change.
+    if (!wasLoaded && !(agents && agents->IsChanged())) FreePlayerPool(1);
     // The trades of the player who left the roster are the ones to cancel:
     // in a signing by team 1 that is his side's id, not the pool player's.
     bool changed = CancelTradesWithPlayer(list, released) != 0;

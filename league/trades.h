@@ -55,17 +55,20 @@ class Trade {
 class TradeList : public GenList<Trade> {
  public:
   TradeList() : GenList<Trade>(0, 1) {}
-  // Read from the league's ".trn": an absent or unreadable file, one
-  // without "TRN:" or one whose count runs past its block gives an empty
-  // list (WasDamaged tells the last apart).
+  // Read from the league's ".trn": an absent file gives an empty list; one
+  // that is there but cannot be opened, holds no whole "TRN:" block or
+  // whose count is not its block's gives an empty list too, and WasDamaged
+  // (Refusal says why): such a file is never to be written over.
   TradeList(const char* folder, const char* leagueName);
   bool WasDamaged() const { return damaged_; }
+  const char* Refusal() const { return refusal_; }
   // Reads the first "TRN:" block of an open file into the (empty) list; 1
   // read, 0 no block, -1 refused as damaged.
   int16_t ReadBlock(ReadBFile& file);
 
  private:
   bool damaged_ = false;
+  const char* refusal_ = "";
 };
 
 // A list over another list's trades (not owning).

@@ -77,10 +77,15 @@ TEST_F(Trades, FileRoundTripAndDamagedFiles) {
     size_t count;
     bool damaged;
   } cases[] = {
-      {"no block", block("XXX:", u16(0)), 0, false},
+      // Every save writes the block: a file without it is damaged.
+      {"no block", block("XXX:", u16(0)), 0, true},
+      {"no bytes", "", 0, true},
+      {"cut in the trades", bytes.substr(0, bytes.size() - 1), 0, true},
       {"count past block", block("TRN:", u16(2) + std::string(kTradeBytes, '\0')), 0, true},
+      {"count short of block", block("TRN:", u16(1) + std::string(2 * kTradeBytes, '\0')), 0, true},
       {"no count", block("TRN:", ""), 0, true},
       {"empty", block("TRN:", u16(0)), 0, false},
+      {"one", block("TRN:", u16(1) + std::string(kTradeBytes, '\0')), 1, false},
       {"huge count", block("TRN:", u16(0xFFFF)), 0, true},
   };
   for (const Case& c : cases) {
@@ -88,9 +93,11 @@ TEST_F(Trades, FileRoundTripAndDamagedFiles) {
     TradeList l(".", "D");
     EXPECT_EQ((size_t)l.size(), c.count) << c.name;
     EXPECT_EQ(l.WasDamaged(), c.damaged) << c.name;
+    EXPECT_EQ(*l.Refusal() != 0, c.damaged) << c.name;
   }
   TradeList none(".", "MISSING");
   EXPECT_EQ(none.size(), 0);
+  EXPECT_FALSE(none.WasDamaged());
   DeleteTradeFile(".", "LG");
   EXPECT_FALSE(leaguetest::exists("LG.trn"));
 }

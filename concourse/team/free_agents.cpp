@@ -262,12 +262,8 @@ void SignFreeAgent(RosPlayer* player) {
   UnlinkFromList(CurrentLeague->GetPoolPositionList(section), player);
   const uint16_t agent[3] = {player->GetId(), 0, 0};
   const uint16_t slot[3] = {place->GetId(), 0, 0};
+  // The transaction writes the roster and the pool he left together.
   CurrentLeague->DoTrade(0, agent, (int16_t)CurrentTeam->GetId(), slot, 1);
-  // Into an open place no one goes back to the pool, and the transaction
-  // writes no pool then: the pool on disk would still hold him.
-  if (CurrentLeague->Data()->saveEnabled)
-    if (auto* pool = static_cast<FreeAgentPool*>(CurrentLeague->GetPlayerPool(1, 0)))
-      pool->Save(CurrentLeague->GetPath(), CurrentLeague->GetFileName());
   PlayWave(kSignedSound, 0);
   RefillFreeAgentList();
   DrawAllRequesters(nullptr, 1);

@@ -103,9 +103,9 @@ TEST(FrontOfficeRun, TheNewsAndAFreeAgentSigned) {
   EXPECT_EQ(pool->Find(first), nullptr) << "and no longer a free agent";
 }
 
-// A free agent file cut short, met when the office opens the free agents:
-// the program stops with a message box that names the file and says it is
-// damaged, and every league file stays as it was.
+// A free agent file cut short, met when the league is read on the way to
+// the office: the program stops with a message box that names the file and
+// says it is damaged, and every league file stays as it was.
 TEST(FrontOfficeRun, ADamagedFreeAgentFileIsToldAndLeftAsItWas) {
   RunFolder f;
   layOut(f);

@@ -585,8 +585,7 @@ void SaveQuestionAnswered(int answer) {
   state.layout = nullptr;
   if (team) team->SetSavedControl(0);
   if (answer == 1 && CurrentLeague) {
-    if (state.rosterChanged) CurrentLeague->Save();
-    if (state.playersChanged) CurrentLeague->SavePlayers();
+    CurrentLeague->SaveWhole(state.rosterChanged, state.playersChanged);
   }
   DropUnsavedChanges();
   state.sides[0].roster = nullptr;
@@ -602,8 +601,7 @@ void SaveQuestionAnswered(int answer) {
 void SaveAndFinish() {
   Team* team = state.sides[0].team;
   if (CurrentLeague) {
-    if (state.rosterChanged) CurrentLeague->Save();
-    if (state.playersChanged) CurrentLeague->SavePlayers();
+    CurrentLeague->SaveWhole(state.rosterChanged, state.playersChanged);
   }
   if (team) team->SetSavedControl(0);
   state.rosterChanged = state.playersChanged = false;

@@ -432,8 +432,7 @@ bool save() {
   PlayWave(kSndSaved, 0);
   layout().Apply(state.roster);
   if (CurrentLeague) {
-    CurrentLeague->Save();
-    CurrentLeague->SavePlayers();
+    CurrentLeague->SaveWhole();
   }
   state.changed = false;
   // The record now is what the roster holds.

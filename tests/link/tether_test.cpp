@@ -385,6 +385,15 @@ TEST_F(Tether, KeepAlivesTellALivePeerFromASilentOne) {
     if (::write(ready[1], "s", 1) != 1) return 13;
     for (;;) pause();  // stopped by the test
   });
+  // A child that fails early ends the read below; it never outlives the test.
+  close(ready[1]);
+  struct KillAtEnd {
+    pid_t pid;
+    ~KillAtEnd() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } killAtEnd{child};
   ASSERT_EQ(x->WaitForPlayer(20000, 1), 1);
   auto t0 = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(5500)) {
@@ -397,7 +406,7 @@ TEST_F(Tether, KeepAlivesTellALivePeerFromASilentOne) {
   EXPECT_EQ(m.Type(), 6);
   EXPECT_EQ(SendBytes(x, 6, 1, "ok"), 0);
   char b;
-  ASSERT_EQ(::read(ready[0], &b, 1), 1);
+  ASSERT_EQ(::read(ready[0], &b, 1), 1) << "the other side failed";
   // The other machine stops dead: its keep-alives stop with it.
   kill(child, SIGSTOP);
   const long gone = GoneWithin(x, 10000);
@@ -405,10 +414,7 @@ TEST_F(Tether, KeepAlivesTellALivePeerFromASilentOne) {
   EXPECT_LE(gone, 1500 + 1500);
   ASSERT_NE(x->PeerFault(), nullptr);
   EXPECT_NE(std::string(x->PeerFault()).find("nothing came from the other machine"), std::string::npos);
-  kill(child, SIGKILL);
-  Wait(child);
   close(ready[0]);
-  close(ready[1]);
 }
 
 // A peer of the first version (no keep-alives) is answered in its version,

@@ -213,13 +213,14 @@ TEST(HeadToHeadRun, TheInternetServiceWithoutItsModuleOffersTheConnectionAgain) 
 
 // An offered game nobody joins: the wait popup is on the screen while the
 // program listens, and its Cancel withdraws the offer (nobody can join it
-// any more) and says so over the network popup, which stays.
+// any more) and says so over the network popup, which stays. (The wait
+// runs on the real clock: the script's virtual time goes slowly in it.)
 TEST(HeadToHeadRun, TheOfferWaitShowsAndItsCancelWithdrawsTheGame) {
   int port = FreePort();
   RunFolder f;
   Script s = ToTheNetworkPopup();
-  s.press(kNetwork, 19, 300).await(kOfferWait, 10000).shot("offer-wait.png", 2000);
-  s.press(kOfferWait, 1, 300).await(kOfferEnded, 10000).shot("offer-ended.png", 500).press(kOfferEnded, 1, 300);
+  s.press(kNetwork, 19, 300).await(kOfferWait, 10000).shot("offer-wait.png", 100);
+  s.press(kOfferWait, 1, 100).await(kOfferEnded, 10000).shot("offer-ended.png", 500).press(kOfferEnded, 1, 300);
   s.await(kNetwork).press(kNetwork, 21, 300).await(kConnection).press(kConnection, 2, 300);
   s.await(kMenu, 10000).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
   auto r = RunVosk(f, port, s);

@@ -347,7 +347,7 @@ class Tether : public FileXfer {
     while (!joined && !cancelled_ && listen_ >= 0 && MsLeft(deadline) > 0) {
       std::vector<pollfd> fds{{listen_, POLLIN, 0}};
       for (auto& c : callers) fds.push_back({c.fd, POLLIN, 0});
-      ::poll(fds.data(), fds.size(), 0);
+      ::poll(fds.data(), fds.size(), std::min(50, MsLeft(deadline)));
       if (fds[0].revents & POLLIN) {
         int fd = ::accept(listen_, nullptr, nullptr);
         if (fd >= 0) {
@@ -389,11 +389,10 @@ class Tether : public FileXfer {
         callers.erase(callers.begin() + (long)i);
       }
       if (joined) break;
-      // The window stays alive, is presented, and a cancel pressed
-      // meanwhile is seen.
+      // The window stays alive and a cancel pressed meanwhile is seen. The
+      // wait is on the real clock: the other machine joins by it.
       WaitForMessageQueueToEmpty(0);
       if (GetAsyncKeyState(VK_F4) & 0x8000) break;
-      if (!cancelled_ && listen_ >= 0) Sleep((DWORD)std::min(50, MsLeft(deadline)));
     }
     for (auto& c : callers)
       if (c.fd >= 0) ::close(c.fd);

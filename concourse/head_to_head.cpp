@@ -54,6 +54,8 @@ CRequester* networkPopup;
 CRequester* internetNotice;
 CRequester* searchNotice;
 CRequester* waitPopup;
+// The player withdrew the offered game from its wait popup.
+bool offerWithdrawn = false;
 char protocols[kProtocols][kProtocolSize];
 int16_t currentProtocol;
 char gameTexts[kGameTexts][kGameTextSize];
@@ -128,6 +130,7 @@ void offerWaitHandler(int16_t number) {
   CGadget* g = gadget(waitPopup, number);
   if (!g || g->getType() != kKindBool) return;
   AMultiPlayer.CancelAGame();
+  offerWithdrawn = true;
   CloseWaitPopup();
   OpenWaitPopup(1);
 }
@@ -457,8 +460,15 @@ void CreateNetworkGame() {
     return;
   }
   fStartGame = 1;
+  offerWithdrawn = false;
   OpenWaitPopup(0);
   long joined = link.WaitForPlayer(0);
+  if (!joined && offerWithdrawn) {
+    // Its popup says so over the network popup, which stays for another try.
+    link.ResetStatus();
+    if (modem) ReturnFromGDIWindow();
+    return;
+  }
   CloseWaitPopup();
   const char* failure = kNotStarted;
   int ok = 0;
@@ -570,8 +580,8 @@ void OpenWaitPopup(int kind) {
   waitPopup = OpenPopupWithFlag8(kind == 0 ? kOfferWaitPopup : kOfferEndedPopup);
   waitPopup->setHandleFunc(kind == 0 ? offerWaitHandler : offerEndedHandler);
   waitPopup->Show(1);
-  waitPopup->Draw(nullptr);
-  UpdateAllRequesters(nullptr, 1);
+  // Presented now: the wait that follows runs no idle loop to do it.
+  DrawAllRequesters(nullptr, 1);
 }
 
 void CloseWaitPopup() {

@@ -211,6 +211,27 @@ TEST(HeadToHeadRun, TheInternetServiceWithoutItsModuleOffersTheConnectionAgain) 
   EXPECT_NE(r.errors.find("MultiPlayer DLL not found!"), std::string::npos) << r.errors;
 }
 
+// An offered game nobody joins: the wait popup is on the screen while the
+// program listens, and its Cancel withdraws the offer (nobody can join it
+// any more) and says so over the network popup, which stays. (The wait
+// runs on the real clock: the script's virtual time goes slowly in it.)
+TEST(HeadToHeadRun, TheOfferWaitShowsAndItsCancelWithdrawsTheGame) {
+  int port = FreePort();
+  RunFolder f;
+  Script s = ToTheNetworkPopup();
+  s.press(kNetwork, 19, 300).await(kOfferWait, 10000).shot("offer-wait.png", 100);
+  s.press(kOfferWait, 1, 100).await(kOfferEnded, 10000).shot("offer-ended.png", 500).press(kOfferEnded, 1, 300);
+  s.await(kNetwork).press(kNetwork, 21, 300).await(kConnection).press(kConnection, 2, 300);
+  s.await(kMenu, 10000).press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
+  auto r = RunVosk(f, port, s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(f.exists("offer-wait.png"));
+  EXPECT_TRUE(f.exists("offer-ended.png"));
+  EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_offer_wait", f.file("offer-wait.png")));
+  EXPECT_EQ(r.errors.find("message box: Pigskin '98: A MultiPlayer game was not started."), std::string::npos)
+      << r.errors;
+}
+
 // The port is taken: the game cannot be offered and the popup stays, so
 // that its cancel offers the connection popup again.
 TEST(HeadToHeadRun, AGameThatCannotBeOfferedKeepsThePopup) {

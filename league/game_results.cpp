@@ -288,6 +288,13 @@ int32_t RotateGameFiles(int check) {
     platform::renameFile(pair[0], pair[1]);
   }
   GameInProgress = 0;
+  // A two-player game broken off (a lost connection, a player who left) is
+  // not suspended: the user is told where it went.
+  if (remote)
+    MyMessageBox(hwndApp,
+                 "The two-player game that was broken off cannot be resumed: only a game on this machine alone "
+                 "can be suspended.\nIts files were kept as game.bki, game.bko and game.bks.",
+                 "Two-Player Game", MB_OK | MB_ICONINFORMATION);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game_setup.h"
+#include "headless.h"
 #include "game_statistics.h"
 #include "handoff_layout.h"
 #include "io/playerfile.h"
@@ -370,15 +371,26 @@ TEST_F(GameResults, RotationMovesAGameWithARemoteSideAtOnce) {
   WriteGames({{1, 2, kRegularSeasonGame, kInputRemote}});
   writeFile("game.sav", "saved");
   writeFile("game.bki", "older");
+  size_t boxes = platform::headless::messageBoxes().size();
   EXPECT_EQ(RotateGameFiles(0), 0);
   EXPECT_EQ(GameInProgress, 0);
   EXPECT_FALSE(exists("game.org"));
   EXPECT_NE(readFile("game.bki"), "older");
   EXPECT_EQ(readFile("game.bks"), "saved");
-  // Without game.sav nothing is kept either.
+  // The user is told it cannot be resumed and where its files are.
+  ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1);
+  const std::string box = platform::headless::messageBoxes().back();
+  EXPECT_NE(box.find("cannot be resumed"), std::string::npos) << box;
+  EXPECT_NE(box.find("game.bki, game.bko and game.bks"), std::string::npos) << box;
+  // Without game.sav nothing is kept either, and nothing is told.
   WriteGames({{1, 2, kRegularSeasonGame, kInputJoystick1}});
+  boxes = platform::headless::messageBoxes().size();
   EXPECT_EQ(RotateGameFiles(0), 0);
   EXPECT_FALSE(exists("game.org"));
+  // A finished two-player game (no game.sav) goes to its backups silently.
+  WriteGames({{1, 2, kRegularSeasonGame, kInputRemote}});
+  EXPECT_EQ(RotateGameFiles(0), 0);
+  EXPECT_EQ(platform::headless::messageBoxes().size(), boxes);
 }
 
 TEST_F(GameResults, SuspendListAndRestore) {

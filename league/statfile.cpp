@@ -113,24 +113,25 @@ int16_t Statfile::CreateFile() {
 int16_t Statfile::OpenFile() {
   int16_t r = OPNIFIL(&def_);
   if (r == 0 || r == 82) return r;
-  // A pair left open by a crash without its journal is built again from
-  // its data file, which holds every record that reached it.
-  if (r == 14 && RepairPair()) return 0;
-  // A pair that cannot be opened holds a league's whole history: keep it
-  // under another name and start empty only once it is safe.
+  // A pair left open by a crash without its journal (14), or one whose
+  // index is cut or whose data file ends inside a record, is built again
+  // from its data file, which holds every record that reached it.
+  if (RepairPair(r)) return 0;
+  // A pair that cannot be opened nor rebuilt holds a league's whole
+  // history: keep it under another name and start empty only once it is safe.
   KeepDamagedPair();
   if (CREIFIL(&def_) != 0) StatFatal(__LINE__);
   return 0;
 }
 
-bool Statfile::RepairPair() {
+bool Statfile::RepairPair(int16_t refused) {
   int32_t kept = 0, dropped = 0;
   if (REPAIRIFIL(&def_, &kept, &dropped) != 0 || OPNIFIL(&def_) != 0) return false;
   repaired_ = kept;
   char text[400];
-  int n = std::snprintf(text, sizeof text,
-                        "The program stopped last time without closing the statistics of this league.\n"
-                        "They have been repaired: %ld records were kept.",
+  int n = std::snprintf(text, sizeof text, "%s\nThey have been repaired: %ld records were kept.",
+                        refused == 14 ? "The program stopped last time without closing the statistics of this league."
+                                      : "The statistics files of this league were damaged.",
                         (long)kept);
   if (dropped > 0 && n > 0 && n < (int)sizeof text)
     std::snprintf(text + n, sizeof text - (size_t)n, "\n%ld records that repeated another's key were left out.",

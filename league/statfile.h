@@ -131,7 +131,9 @@ class Statfile {
   int16_t CreateFile();
   int16_t OpenFile();
   void KeepDamagedPair();
-  bool RepairPair();
+  // Rebuilds the pair from its data file after the open refused it; false
+  // when the data file cannot give it back.
+  bool RepairPair(int16_t refused);
   // A bonus to a player's award points: types 14, 46 and 78, or 78 alone.
   void AddBonus(uint16_t playerId, int16_t bonus, int careerOnly);
 

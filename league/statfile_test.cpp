@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "headless.h"
+#include "paths.h"
 #include "testutil.h"
 
 namespace {
@@ -163,20 +164,22 @@ TEST(SortStatistics, Codes) {
   }
 }
 
-// A pair that cannot be opened is kept under another name, the user is
-// told, and the league goes on with empty statistics.
+// A pair whose data file is no data file cannot be rebuilt: it is kept
+// under another name, the user is told, and the league goes on with empty
+// statistics.
 TEST_F(StatfileTest, DamagedPairIsKeptNotDeleted) {
   {
     Statfile db(".", "lg");
     auto a = Rush(1, 2, 3, 4);
     db.Add(a, 34, 7);
   }
-  std::string dat = leaguetest::readFile("lg.dat");
-  leaguetest::writeFile("lg.idx", "not an index");
+  std::string idx = leaguetest::readFile("lg.idx");
+  leaguetest::writeFile("lg.dat", "not a data file");
   size_t boxes = platform::headless::messageBoxes().size();
   {
     Statfile db(".", "lg");
     EXPECT_STREQ(db.KeptName(), ".\\lg_kept1");
+    EXPECT_EQ(db.RepairedRecords(), -1);
     uint8_t rec[kStatRecordSize];
     EXPECT_EQ(db.GetRecord(34, 7, rec), 0);
     auto a = Rush(1, 0, 0, 0);
@@ -186,13 +189,81 @@ TEST_F(StatfileTest, DamagedPairIsKeptNotDeleted) {
   const std::string& box = platform::headless::messageBoxes().back();
   EXPECT_NE(box.find("lg_kept1.dat"), std::string::npos) << box;
   EXPECT_NE(box.find("lg_kept1.idx"), std::string::npos) << box;
-  EXPECT_EQ(leaguetest::readFile("lg_kept1.dat"), dat);
-  EXPECT_EQ(leaguetest::readFile("lg_kept1.idx"), "not an index");
+  EXPECT_EQ(leaguetest::readFile("lg_kept1.dat"), "not a data file");
+  EXPECT_EQ(leaguetest::readFile("lg_kept1.idx"), idx);
   // A second failure does not overwrite the first kept pair.
-  leaguetest::writeFile("lg.idx", "again");
+  leaguetest::writeFile("lg.dat", "again");
   { Statfile db(".", "lg"); EXPECT_STREQ(db.KeptName(), ".\\lg_kept2"); }
-  EXPECT_EQ(leaguetest::readFile("lg_kept1.idx"), "not an index");
-  EXPECT_EQ(leaguetest::readFile("lg_kept2.idx"), "again");
+  EXPECT_EQ(leaguetest::readFile("lg_kept1.dat"), "not a data file");
+  EXPECT_EQ(leaguetest::readFile("lg_kept2.dat"), "again");
+}
+
+// One past the last byte a file of the pair uses, by its header (files
+// grow ahead of what they use).
+size_t UsedEnd(const std::string& file) {
+  const auto* p = reinterpret_cast<const unsigned char*>(file.data() + 8);
+  return (size_t)(p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24) + 1;
+}
+
+// An index that is cut, empty or no index, and a data file that ends inside
+// a record, are rebuilt from the data file: every whole record stays, the
+// user is told how many, and nothing is set aside.
+TEST_F(StatfileTest, ADamagedIndexOrCutDataFileIsRebuiltNotSetAside) {
+  struct Case {
+    const char* name;
+    void (*damage)(std::string& dat, std::string& idx);
+    int kept;  // records left
+  };
+  const Case cases[] = {
+      {"index cut inside its nodes", [](std::string&, std::string& idx) { idx.resize(UsedEnd(idx) / 2); }, 40},
+      {"index cut to its header", [](std::string&, std::string& idx) { idx.resize(64); }, 40},
+      {"index empty", [](std::string&, std::string& idx) { idx.clear(); }, 40},
+      {"index not an index", [](std::string&, std::string& idx) { idx = "not an index"; }, 40},
+      {"data file ends inside the last record",
+       [](std::string& dat, std::string&) { dat.resize(UsedEnd(dat) - kStatRecordSize / 2); }, 39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::removeFile("lg.dat");
+    platform::removeFile("lg.idx");
+    {
+      Statfile db(".", "lg");
+      for (int id = 1; id <= 40; ++id) {
+        auto a = Rush(id, 0, 0, 0);
+        db.Add(a, 2, (int16_t)id);
+      }
+    }
+    std::string dat = leaguetest::readFile("lg.dat"), idx = leaguetest::readFile("lg.idx");
+    c.damage(dat, idx);
+    leaguetest::writeFile("lg.dat", dat);
+    leaguetest::writeFile("lg.idx", idx);
+    size_t boxes = platform::headless::messageBoxes().size();
+    {
+      Statfile db(".", "lg");
+      EXPECT_STREQ(db.KeptName(), "");
+      EXPECT_EQ(db.RepairedRecords(), c.kept);
+      ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1);
+      const std::string& box = platform::headless::messageBoxes().back();
+      EXPECT_NE(box.find("damaged"), std::string::npos) << box;
+      EXPECT_NE(box.find(std::to_string(c.kept) + " records were kept"), std::string::npos) << box;
+      uint8_t rec[kStatRecordSize];
+      for (int id = 1; id <= c.kept; ++id) {
+        ASSERT_EQ(db.GetRecord(2, (int16_t)id, rec), 1) << id;
+        EXPECT_EQ(StatRecordValue(rec, 0), id);
+      }
+      // The rebuilt pair takes new records.
+      auto b = Rush(99, 0, 0, 0);
+      EXPECT_EQ(db.Add(b, 2, 99), 0);
+    }
+    EXPECT_FALSE(exists("lg_kept1.dat"));
+    EXPECT_FALSE(exists("lg_kept1.idx"));
+    // And opens again without a word.
+    boxes = platform::headless::messageBoxes().size();
+    Statfile db(".", "lg");
+    EXPECT_EQ(platform::headless::messageBoxes().size(), boxes);
+    uint8_t rec[kStatRecordSize];
+    EXPECT_EQ(db.GetRecord(2, 99, rec), 1);
+  }
 }
 
 // Runs body in a child process, which body ends with SIGKILL.

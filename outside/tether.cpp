@@ -16,8 +16,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "launcher/ini.h"
@@ -37,6 +40,12 @@ constexpr const char* kTempName = "QXXfer~.tmp";
 constexpr size_t kReadCap = 1 << 20;     // inbound bytes held before the socket is left to fill
 constexpr size_t kOutLow = 256 * 1024;   // outbound bytes queued before more of a file is read
 constexpr int kDefaultPort = 29898;
+// Received messages the program has not taken yet: far more than any
+// exchange leaves waiting, and a peer that floods past it is cut off.
+constexpr size_t kQueueMax = 4096;
+// A running program says so at least this often when it has nothing else
+// to send, so that a person deciding is not taken for a silent machine.
+constexpr long long kKeepAliveMs = 1000;
 
 long long MsSince(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
@@ -134,14 +143,23 @@ class Tether : public FileXfer {
     Settings.GetInt("MultiPlayer", "Port", kDefaultPort, &port);
     port_ = port > 0 && port < 65536 ? port : kDefaultPort;
     myName_[0] = otherName_[0] = 0;
+    keeper_ = std::thread([this] { Keep(); });
   }
   ~Tether() override {
+    {
+      std::lock_guard<std::mutex> l(stopMu_);
+      stop_ = true;
+    }
+    stopCv_.notify_all();
+    keeper_.join();
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     CloseListener();
     Close("the transport is released");
     if (sendFile_) std::fclose(sendFile_);
   }
 
   long CreateGame(char* playerName) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     SetName(myName_, playerName);
     creator_ = true;
     cancelled_ = false;
@@ -178,6 +196,7 @@ class Tether : public FileXfer {
   }
 
   long CancelGame() override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     cancelled_ = true;
     CloseListener();
     return 0;
@@ -189,6 +208,7 @@ class Tether : public FileXfer {
   }
 
   void EnumerateGames(XferGameProc proc, long param) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     haveFound_ = false;
     auto deadline = After(timeout_);
     int fd = ConnectTo(host_, port_, deadline);
@@ -226,6 +246,7 @@ class Tether : public FileXfer {
   }
 
   long Receive(NETMSG* record, unsigned long waitMs, long, long) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     auto deadline = After(waitMs);
     for (;;) {
       Pump(0);
@@ -244,12 +265,20 @@ class Tether : public FileXfer {
   long IsModemGame() override { return 0; }
 
   long IsOtherPlayerStillConnected(long) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     if (sock_ >= 0) Pump(0);
-    // Gone once the connection is closed and nothing it brought is left.
-    return sock_ >= 0 || !queue_.empty() ? 1 : 0;
+    if (sock_ >= 0 && silence_ && Heard() && MsSince(lastHeard_) > (long long)silence_) {
+      char why[96];
+      std::snprintf(why, sizeof why, "nothing came from the other machine for %lu seconds", silence_ / 1000);
+      Fault(why);
+    }
+    // Gone once the connection is closed and nothing it brought is left,
+    // or at once when the other side broke it.
+    return sock_ >= 0 || (!queue_.empty() && fault_.empty()) ? 1 : 0;
   }
 
   long JoinGame(long index, char* playerName) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     if (index != 0) return 1;
     SetName(myName_, playerName);
     creator_ = false;
@@ -267,6 +296,7 @@ class Tether : public FileXfer {
       return 1;
     }
     Open(fd, in);
+    peerVersion_ = h.version;
     SetName(otherName_, h.name);
     std::memcpy(&info_, h.info, sizeof info_);
     Trace("joined %s's game", otherName_);
@@ -274,6 +304,7 @@ class Tether : public FileXfer {
   }
 
   long Peek(NETMSG* record) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     Pump(0);
     if (queue_.empty() || queue_.front().file) return 0;
     Fill(record, queue_.front().msg);
@@ -284,6 +315,7 @@ class Tether : public FileXfer {
 
   long Send(long, long type, const void* buffer, long size, uint16_t sync, unsigned long timeoutMs,
             unsigned char) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     if (sock_ < 0) return kXferGone;
     if (size < 0 || (size_t)size > tether::kMessageMax || (size && !buffer)) return kXferRefused;
     size_t frameStart = out_.size();
@@ -302,6 +334,7 @@ class Tether : public FileXfer {
   long SelectProtocol(long index) override { return index == 0 ? 0 : 1; }
 
   long WaitForPlayer(unsigned long timeoutMs, long) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     if (listen_ < 0) return 0;
     auto deadline = After(timeoutMs);
     struct Caller {
@@ -336,10 +369,11 @@ class Tether : public FileXfer {
           WriteAll(c.fd, out, After(timeout_));
         } else if (got && f.kind == tether::kHello && tether::ReadHello(f, &h)) {
           std::vector<unsigned char> out;
-          tether::PutHello(out, tether::kHello, myName_, &info_);
+          tether::PutHello(out, tether::kHello, myName_, &info_, h.version);
           if (WriteAll(c.fd, out, After(timeout_))) {
             SetName(otherName_, h.name);
             Open(c.fd, c.in);
+            peerVersion_ = h.version;
             c.fd = -1;
             joined = 1;
             Trace("%s joined", otherName_);
@@ -355,7 +389,8 @@ class Tether : public FileXfer {
         callers.erase(callers.begin() + (long)i);
       }
       if (joined) break;
-      // The window stays alive and a cancel pressed meanwhile is seen.
+      // The window stays alive and a cancel pressed meanwhile is seen. The
+      // wait is on the real clock: the other machine joins by it.
       WaitForMessageQueueToEmpty(0);
       if (GetAsyncKeyState(VK_F4) & 0x8000) break;
     }
@@ -373,6 +408,7 @@ class Tether : public FileXfer {
   }
 
   long ReceiveFile(long, char* tempName, unsigned long timeoutMs) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     if (tempName) tempName[0] = 0;
     auto deadline = After(timeoutMs);
     for (;;) {
@@ -426,7 +462,10 @@ class Tether : public FileXfer {
         } else if (fr.kind == tether::kMessage) {
           Item it;
           if (!tether::ReadMessage(fr, &it.msg)) failed = true;
-          else queue_.push_back(it);
+          else Take(it);
+          if (sock_ < 0) failed = true;
+        } else if (fr.kind == tether::kKeepAlive) {
+          TakeKeepAlive(fr);
         } else {
           failed = true;
         }
@@ -455,6 +494,7 @@ class Tether : public FileXfer {
   }
 
   long SendFile(long, const char* path, long, unsigned long timeoutMs) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
     if (sock_ < 0 || !path) return 0;
     if (!sendFile_ || sendPath_ != path) {
       if (sendFile_) std::fclose(sendFile_);
@@ -524,6 +564,29 @@ class Tether : public FileXfer {
 
   void SetProgressCallback(XferProgressProc proc) override { progress_ = proc; }
   void SetTimeout(unsigned long ms) override { timeout_ = ms ? ms : 1; }
+  void SetSilenceLimit(unsigned long ms) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    silence_ = ms;
+  }
+  long SilentForMs() override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    if (sock_ >= 0) Pump(0);
+    return sock_ >= 0 && Heard() ? (long)MsSince(lastHeard_) : -1;
+  }
+  void SetWaiting(bool on) override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    // Told with the next keep-alive: while messages flow it does not matter.
+    waiting_ = on;
+  }
+  long PeerWaitingForMs() override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    if (sock_ < 0 || !Heard()) return -1;
+    return peerWaiting_ ? (long)MsSince(peerWaitingSince_) : 0;
+  }
+  const char* PeerFault() override {
+    std::lock_guard<std::recursive_mutex> lock(mu_);
+    return fault_.empty() ? nullptr : fault_.c_str();
+  }
 
  private:
   struct Item {
@@ -534,7 +597,7 @@ class Tether : public FileXfer {
 
   template <typename... A>
   void Trace(const char* format, A... args) {
-    if (!trace_) return;
+    if (!trace_ || quiet_) return;
     char text[160];
     std::snprintf(text, sizeof text, format, args...);
     trace_(text);
@@ -561,6 +624,9 @@ class Tether : public FileXfer {
     outAt_ = 0;
     queue_.clear();
     fileMarker_ = false;
+    fault_.clear();
+    lastHeard_ = lastSent_ = Clock::now();
+    peerWaiting_ = false;
   }
 
   void CloseListener() {
@@ -576,6 +642,64 @@ class Tether : public FileXfer {
     sock_ = -1;
     out_.clear();
     outAt_ = 0;
+  }
+
+  // The other side broke the rules: the connection ends, and the reason
+  // stays for the program to tell.
+  void Fault(const std::string& why) {
+    if (sock_ < 0) return;
+    fault_ = why;
+    Close(why.c_str());
+  }
+
+  // A message taken in for the program, within the bound.
+  void Take(const Item& it) {
+    // The other side's program moved on: whatever wait it was in is over.
+    peerWaiting_ = false;
+    if (queue_.size() >= kQueueMax) {
+      char why[128];
+      std::snprintf(why, sizeof why, "the other machine sent more than %zu messages that were not yet taken", kQueueMax);
+      Fault(why);
+      return;
+    }
+    queue_.push_back(it);
+  }
+
+  // Runs beside the program: a keep-alive whenever nothing else went out
+  // for a while, also while the program waits on a person.
+  void Keep() {
+    std::unique_lock<std::mutex> l(stopMu_);
+    while (!stop_) {
+      stopCv_.wait_for(l, std::chrono::milliseconds(200));
+      if (stop_) break;
+      std::unique_lock<std::recursive_mutex> lock(mu_, std::try_to_lock);
+      // Held: the program is inside the transport, whose pump sends it.
+      if (lock.owns_lock()) {
+        // Nothing of the program's (its trace rows) is touched from here.
+        quiet_ = true;
+        KeepAlive();
+        quiet_ = false;
+      }
+    }
+  }
+
+  // A peer of version 1 sends no keep-alives: its silence tells nothing.
+  bool Heard() const { return peerVersion_ >= 2; }
+
+  void KeepAlive() {
+    if (sock_ < 0 || !Heard() || Pending() != 0 || MsSince(lastSent_) < kKeepAliveMs) return;
+    SendKeepAlive();
+    Flush(Clock::now());
+  }
+  void SendKeepAlive() {
+    const unsigned char flag = waiting_ ? 1 : 0;
+    tether::PutFrame(out_, tether::kKeepAlive, &flag, 1);
+  }
+  // What a keep-alive says of the other side's program.
+  void TakeKeepAlive(const Frame& f) {
+    const bool on = f.body.size() == 1 && f.body[0] == 1;
+    if (on && !peerWaiting_) peerWaitingSince_ = Clock::now();
+    peerWaiting_ = on;
   }
 
   void EndSend() {
@@ -594,6 +718,7 @@ class Tether : public FileXfer {
       ssize_t n = ::send(sock_, out_.data() + outAt_, Pending(), MSG_NOSIGNAL);
       if (n > 0) {
         outAt_ += (size_t)n;
+        lastSent_ = Clock::now();
         continue;
       }
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -629,6 +754,7 @@ class Tether : public FileXfer {
           inAt_ = 0;
         }
         in_.insert(in_.end(), chunk, chunk + n);
+        lastHeard_ = Clock::now();
         continue;
       }
       if (n == 0) {
@@ -655,7 +781,10 @@ class Tether : public FileXfer {
       inAt_ += used;
       Item it;
       if (f.kind == tether::kMessage && tether::ReadMessage(f, &it.msg)) {
-        queue_.push_back(it);
+        Take(it);
+        if (sock_ < 0) break;
+      } else if (f.kind == tether::kKeepAlive) {
+        TakeKeepAlive(f);
       } else if (f.kind == tether::kFileStart && tether::ReadFileStart(f, &it.size)) {
         it.file = true;
         queue_.push_back(it);
@@ -684,6 +813,7 @@ class Tether : public FileXfer {
 
   void Pump(int waitMs) {
     if (sock_ >= 0) {
+      KeepAlive();
       Flush(Clock::now());
       ReadSome();
     }
@@ -725,6 +855,19 @@ class Tether : public FileXfer {
   std::string sendPath_;
   uint64_t sendSize_ = 0, sendDone_ = 0, ackSize_ = 0;
   bool sendEnded_ = false, acked_ = false;
+  Clock::time_point lastHeard_ = Clock::now(), lastSent_ = Clock::now();
+  unsigned long silence_ = 0;
+  uint16_t peerVersion_ = 0;
+  bool waiting_ = false, peerWaiting_ = false;
+  Clock::time_point peerWaitingSince_ = Clock::now();
+  std::string fault_;
+  // Every entry holds mu_; the keeper only takes it when it is free.
+  std::recursive_mutex mu_;
+  std::mutex stopMu_;
+  std::condition_variable stopCv_;
+  bool stop_ = false;
+  bool quiet_ = false;
+  std::thread keeper_;
 };
 
 }  // namespace

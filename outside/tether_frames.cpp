@@ -14,6 +14,7 @@ size_t LimitOf(uint8_t kind) {
   switch (kind) {
     case kHello: case kAnswer: return kHelloBody;
     case kQuery: case kFileEnd: return 0;
+    case kKeepAlive: return 1;
     case kMessage: return 5 + kMessageMax;
     case kFileStart: case kFileAck: return 8;
     case kFileData: return kDataMax;
@@ -45,7 +46,9 @@ Parse ReadFrame(const unsigned char* buf, size_t size, Frame* out, size_t* used)
 bool ReadHello(const Frame& f, Hello* out) {
   if ((f.kind != kHello && f.kind != kAnswer) || f.body.size() != kHelloBody) return false;
   const unsigned char* p = f.body.data();
-  if (std::memcmp(p, kMark, 4) != 0 || (uint16_t)(p[4] | (p[5] << 8)) != kVersion) return false;
+  const uint16_t version = (uint16_t)(p[4] | (p[5] << 8));
+  if (std::memcmp(p, kMark, 4) != 0 || version < kOldestVersion || version > kVersion) return false;
+  out->version = version;
   std::memcpy(out->name, p + 6, kNameField);
   out->name[kNameField - 1] = 0;
   std::memcpy(out->info, p + 6 + kNameField, kInfoField);
@@ -83,11 +86,12 @@ void PutFrame(std::vector<unsigned char>& out, FrameKind kind, const void* body,
   if (size) out.insert(out.end(), b, b + size);
 }
 
-void PutHello(std::vector<unsigned char>& out, FrameKind kind, const char* name, const void* info) {
+void PutHello(std::vector<unsigned char>& out, FrameKind kind, const char* name, const void* info,
+              uint16_t version) {
   unsigned char body[kHelloBody] = {};
   std::memcpy(body, kMark, 4);
-  body[4] = (unsigned char)kVersion;
-  body[5] = (unsigned char)(kVersion >> 8);
+  body[4] = (unsigned char)version;
+  body[5] = (unsigned char)(version >> 8);
   if (name) std::memcpy(body + 6, name, strnlen(name, kNameField - 1));
   if (info) std::memcpy(body + 6 + kNameField, info, kInfoField);
   PutFrame(out, kind, body, sizeof body);

@@ -19,10 +19,14 @@ enum FrameKind : uint8_t {
   kFileData = 6,    // bytes of the file
   kFileEnd = 7,     // none
   kFileAck = 8,     // size received
+  kKeepAlive = 9,   // 1 when the sender's program waits on the link, else 0
 };
 
 constexpr char kMark[4] = {'R', 'B', 'L', 'K'};
-constexpr uint16_t kVersion = 1;
+// 2: keep-alive frames. A version 1 peer is still answered in its own
+// version and sent none.
+constexpr uint16_t kVersion = 2;
+constexpr uint16_t kOldestVersion = 1;
 constexpr size_t kHeader = 5;
 constexpr size_t kNameField = 20;
 constexpr size_t kInfoField = 50;
@@ -38,6 +42,7 @@ struct Frame {
 
 // What one frame means once read.
 struct Hello {
+  uint16_t version = 0;
   char name[kNameField];  // ended inside the field
   unsigned char info[kInfoField];
 };
@@ -61,7 +66,8 @@ bool ReadFileAck(const Frame& f, uint64_t* size);
 
 // Frames to send, appended to out.
 void PutFrame(std::vector<unsigned char>& out, FrameKind kind, const void* body, size_t size);
-void PutHello(std::vector<unsigned char>& out, FrameKind kind, const char* name, const void* info);
+void PutHello(std::vector<unsigned char>& out, FrameKind kind, const char* name, const void* info,
+              uint16_t version = kVersion);
 void PutMessage(std::vector<unsigned char>& out, uint8_t type, uint16_t sync, const void* bytes, size_t size);
 void PutSize(std::vector<unsigned char>& out, FrameKind kind, uint64_t size);
 

@@ -4,10 +4,12 @@
 // like: each run is one session, the engine's opened pair or one SQLite
 // transaction in a database held with locking_mode=EXCLUSIVE, neither side
 // syncing, and the close (engine) or the commit (SQLite) is timed with the
-// work. The engine's records come from an earlier session (its pair closed
+// work; SQLite's table is keyed as the engine's file is (WITHOUT ROWID, its
+// primary key (type, id), no other index). The engine's records come from an earlier session (its pair closed
 // and opened again), SQLite's from an earlier transaction of the same
-// connection. Shown for information: SQLite in autocommit mode, and in one
-// transaction with a 64 MB cache and its file mapped (the engine reads its
+// connection. Shown for information: SQLite with a rowid table and a
+// separate unique index, in autocommit mode, and keyed in one transaction
+// with a 64 MB cache and its file mapped (the engine reads its
 // files through a map of them). Prints ns per record and SQLite's time over
 // the engine's for each operation.
 //
@@ -196,10 +198,10 @@ void runIsam(benchmark::State& state, Op op, int buffers) {
 struct Sql {
   sqlite3* db = nullptr;
   sqlite3_stmt *ins = nullptr, *sel = nullptr, *scan = nullptr, *set = nullptr, *upd = nullptr, *del = nullptr;
-  bool oneTransaction, bigCache;
+  bool oneTransaction, bigCache, keyed;
   std::string name = folder() + "/stats.sqlite";
 
-  Sql(bool tx, bool big) : oneTransaction(tx), bigCache(big) {}
+  Sql(bool tx, bool big, bool key) : oneTransaction(tx), bigCache(big), keyed(key) {}
   ~Sql() { close(); }
   void open() {
     std::remove(name.c_str());
@@ -215,12 +217,18 @@ struct Sql {
     } else {
       exec("PRAGMA journal_mode=MEMORY");
     }
-    exec("CREATE TABLE stats(type INTEGER NOT NULL, id INTEGER NOT NULL, v0 INTEGER, v1 INTEGER, v2 INTEGER, "
-         "v3 INTEGER, v4 INTEGER, v5 INTEGER, v6 INTEGER, v7 INTEGER)");
-    exec("CREATE UNIQUE INDEX stats_key ON stats(type, id)");
+    if (keyed) {
+      exec("CREATE TABLE stats(type INTEGER NOT NULL, id INTEGER NOT NULL, v0 INTEGER, v1 INTEGER, v2 INTEGER, "
+           "v3 INTEGER, v4 INTEGER, v5 INTEGER, v6 INTEGER, v7 INTEGER, PRIMARY KEY(type, id)) WITHOUT ROWID");
+    } else {
+      exec("CREATE TABLE stats(type INTEGER NOT NULL, id INTEGER NOT NULL, v0 INTEGER, v1 INTEGER, v2 INTEGER, "
+           "v3 INTEGER, v4 INTEGER, v5 INTEGER, v6 INTEGER, v7 INTEGER)");
+      exec("CREATE UNIQUE INDEX stats_key ON stats(type, id)");
+    }
     prep("INSERT INTO stats VALUES(?,?,?,?,?,?,?,?,?,?)", &ins);
     prep("SELECT * FROM stats WHERE type=? AND id=?", &sel);
-    prep("SELECT * FROM stats INDEXED BY stats_key ORDER BY type, id", &scan);
+    prep(keyed ? "SELECT * FROM stats ORDER BY type, id" : "SELECT * FROM stats INDEXED BY stats_key ORDER BY type, id",
+         &scan);
     prep("SELECT * FROM stats WHERE type=? ORDER BY id", &set);
     prep("UPDATE stats SET v0=? WHERE type=? AND id=?", &upd);
     prep("DELETE FROM stats WHERE type=? AND id=?", &del);
@@ -256,8 +264,8 @@ struct Sql {
   }
 };
 
-void runSql(benchmark::State& state, Op op, bool oneTransaction, bool bigCache) {
-  Sql db(oneTransaction, bigCache);
+void runSql(benchmark::State& state, Op op, bool oneTransaction, bool bigCache, bool keyed) {
+  Sql db(oneTransaction, bigCache, keyed);
   for (auto _ : state) {
     state.PauseTiming();
     db.close();
@@ -347,9 +355,10 @@ std::vector<Column> columns() {
   return {
       {"isam 6 buffers", [](benchmark::State& s, Op op) { runIsam(s, op, 6); }},
       {"isam 1024 buffers", [](benchmark::State& s, Op op) { runIsam(s, op, 1024); }},
-      {"sqlite 1 transaction", [](benchmark::State& s, Op op) { runSql(s, op, true, false); }},
-      {"sqlite autocommit", [](benchmark::State& s, Op op) { runSql(s, op, false, false); }},
-      {"sqlite 64 MB cache, mmap", [](benchmark::State& s, Op op) { runSql(s, op, true, true); }},
+      {"sqlite keyed", [](benchmark::State& s, Op op) { runSql(s, op, true, false, true); }},
+      {"sqlite rowid and index", [](benchmark::State& s, Op op) { runSql(s, op, true, false, false); }},
+      {"sqlite autocommit", [](benchmark::State& s, Op op) { runSql(s, op, false, false, true); }},
+      {"sqlite keyed, 64 MB, mmap", [](benchmark::State& s, Op op) { runSql(s, op, true, true, true); }},
   };
 }
 
@@ -383,7 +392,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&rep);
   std::printf("\n%-22s", "ns per record");
   for (const Column& c : cols) std::printf("%26s", c.title);
-  std::printf("%16s%16s%16s\n", "sqlite/isam6", "sqlite/isam1024", "big/isam6");
+  std::printf("%16s%16s%16s\n", "keyed/isam6", "keyed/isam1024", "big/isam6");
   for (int op = kAdd; op < kOps; ++op) {
     std::printf("%-22s", kOpNames[op]);
     std::vector<double> v;
@@ -393,7 +402,7 @@ int main(int argc, char** argv) {
       std::printf("%26.0f", v.back());
     }
     std::printf("%15.2fx%15.2fx%15.2fx\n", v[0] > 0 ? v[2] / v[0] : 0, v[1] > 0 ? v[2] / v[1] : 0,
-                v[0] > 0 ? v[4] / v[0] : 0);
+                v[0] > 0 ? v[5] / v[0] : 0);
   }
   std::string cleanup = "rm -rf '" + folder() + "'";
   if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder().c_str());

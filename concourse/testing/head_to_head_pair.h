@@ -35,7 +35,8 @@ using ridgeback::test::VoskOptions;
 using ridgeback::test::VoskResult;
 
 constexpr int kTitle = 428, kMenu = 504, kHeadToHead = 601, kLinkScreen = 562, kConnection = 564, kNetwork = 566,
-              kSetup = 505, kSetupChat = 531, kQuit = 800;
+              kSetup = 505, kSetupChat = 531, kQuit = 800,
+              kOfferWait = 569, kOfferEnded = 517;
 constexpr int kPanel = 508, kControllers = 614, kPregame = 506, kFirstDivision = 94;
 
 // A port no one listens on now.

@@ -541,21 +541,63 @@ TEST_F(Link, AClosedConnectionEndsEveryWaitAtOnce) {
   EXPECT_TRUE(link->WasConnectionLost());
 }
 
-TEST_F(Link, ASilentPeerEndsTheLinkWithinTheBound) {
+TEST_F(Link, ASilentPeerEndsTheLinkWithinTheSilenceLimit) {
   for (bool master : {false, true}) {
     SCOPED_TRACE(master);
     InGame(master);
+    xfer->tellsSilence = true;
+    xfer->heardAt = GetTickCount();
+    EXPECT_EQ(xfer->silenceLimit, 240000u);
     size_t boxes = Boxes();
     DWORD t0 = GetTickCount();
     EXPECT_EQ(link->SyncFrame(0, 0), 0);
     DWORD spent = GetTickCount() - t0;
-    // The transport's own waits are virtual time too here.
-    EXPECT_LE(spent, GenericMultiPlayer::kLoopBound + 3000);
+    EXPECT_GE(spent, 240000u);
+    // The master's tries wait 300 ms longer each: the last one may run on.
+    EXPECT_LE(spent, 240000u + (master ? 1000u + 120 * 300 : 0u) + 3000);
     EXPECT_TRUE(link->IsOver());
-    EXPECT_EQ(BoxesSince(boxes),
-              std::vector<std::string>{"Pigskin '98 MultiPlayer: The connection to the other player has been lost."});
+    const std::vector<std::string> told = BoxesSince(boxes);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind("Pigskin '98 MultiPlayer: The connection to the other player has been lost.", 0), 0u)
+        << told[0];
+    EXPECT_NE(told[0].find("nothing came from the other machine"), std::string::npos) << told[0];
     link->ResetStatus();
   }
+}
+
+// The other machine is heard from (its keep-alives) while its person takes
+// five minutes over a question: the wait goes on past its count of tries
+// and takes the answer; nothing is told and the link stays in the game.
+TEST_F(Link, AWaitOnAPersonWhoseMachineIsHeardNeverTimesOut) {
+  InGame(false);
+  xfer->tellsSilence = true;
+  const DWORD t0 = GetTickCount();
+  xfer->heardAt = t0;
+  bool queued = false;
+  xfer->onReceive = [&] {
+    if (GetTickCount() - t0 < 300000) {
+      xfer->heardAt = GetTickCount();
+    } else if (!queued) {
+      xfer->Queue(6, {1, 0});
+      queued = true;
+    }
+  };
+  size_t boxes = Boxes();
+  EXPECT_EQ(link->Question(-1), 1);
+  EXPECT_GE(GetTickCount() - t0, 300000u);
+  EXPECT_EQ(link->GetQuestion(), 1);
+  EXPECT_TRUE(link->IsActive());
+  EXPECT_TRUE(BoxesSince(boxes).empty());
+  // Past the table's 120 tries.
+  EXPECT_GT(xfer->receives, 120);
+}
+
+// Without the transport's word on silence the table's count holds.
+TEST_F(Link, AWaitOnATransportThatCannotTellSilenceKeepsItsCount) {
+  InGame(false);
+  EXPECT_EQ(link->Question(-1), 0);
+  EXPECT_EQ(xfer->receives, 120);
+  EXPECT_TRUE(link->IsActive());
 }
 
 // ---- status -------------------------------------------------------------------------------
@@ -1459,6 +1501,27 @@ TEST_F(Windows, FilesOffTheLocalNetworkShowTheWaitDialog) {
     link->Finalize();
     link->ResetStatus();
   }
+}
+
+// The waiting popup comes up while the other machine's person decides, and
+// its Cancel ends the game for both as a game left: this side sends the
+// end of the game and its link is over, with no lost connection told.
+TEST_F(Windows, CancelOnTheWaitingPopupLeavesTheGame) {
+  InGame(false);
+  xfer->tellsSilence = true;
+  xfer->heardAt = GetTickCount();
+  xfer->onReceive = [&] { xfer->heardAt = GetTickCount(); };
+  std::vector<long> types;
+  xfer->onSend = [&](const linktest::Sent& sent) { types.push_back(sent.type); };
+  platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis()) + " press WAITFOR 2 20000");
+  size_t boxes = Boxes();
+  const DWORD t0 = GetTickCount();
+  EXPECT_EQ(link->Question(-1), 0);
+  EXPECT_GE(GetTickCount() - t0, MultiPlayer::kPeerWaitShownMs);
+  EXPECT_LT(GetTickCount() - t0, 20000u);
+  EXPECT_TRUE(link->IsOver());
+  EXPECT_EQ(types, std::vector<long>{9});
+  EXPECT_TRUE(BoxesSince(boxes).empty());
 }
 
 TEST_F(Windows, WaitForDialogDisablesTheMainWindowWhileItIsOpen) {

@@ -7,7 +7,10 @@
 //                               window, answered by the headless script
 //   steps: version TEXT | setup | kickoff | home | arcade | plays N | frames N |
 //          clocks | timeout | quarter | twominute | pause | chat TEXT |
-//          chats N | left | stop | idle MS
+//          chats N | left | stop | idle MS |
+//          tries N (the link's count of tries, and with it its silence limit) |
+//          ask N (this side's person answers N) | answer (waits for the
+//          other side's person) | freeze (this side stops dead)
 //   and for the windows: script LINE (a script line, "+MS" from now) |
 //          pump MS | chatwindow N (pumps until the chat list holds N lines) |
 //          shot FILE | progressshot FILE (at the next file's half way) |
@@ -16,6 +19,7 @@
 // "frames" and "plays" on the side that did not call an event take the
 // other side's events as they come. A lost connection ends the run with
 // exit status 3 after the link's message; a step that fails otherwise with 2.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -432,6 +436,21 @@ int main(int argc, char** argv) {
       std::printf("settings: %d entries, hide %d\n", peer.GetMaxChatEntries(), peer.GetChatAutoHide());
     } else if (step == "idle") {
       usleep((useconds_t)count() * 1000);
+    } else if (step == "tries") {
+      peer.SetRetryCount((uint32_t)count());
+    } else if (step == "ask") {
+      long n = count();
+      if (!peer.Question((int16_t)n)) Lost("ask");
+      std::printf("ask: %ld\n", n);
+    } else if (step == "answer") {
+      auto t0 = Clock::now();
+      if (!peer.Question(-1)) Lost("answer");
+      std::printf("answer: %d after %lld s\n", peer.GetQuestion(),
+                  (long long)std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - t0).count());
+    } else if (step == "freeze") {
+      std::printf("freeze\n");
+      std::fflush(stdout);
+      raise(SIGSTOP);
     } else {
       std::fprintf(stderr, "linkpeer: unknown step %s\n", step.c_str());
       return 1;

@@ -269,6 +269,64 @@ TEST_F(Peers, ACutInTheLockstepEndsBothSidesWithinTwoSeconds) {
   EXPECT_LT(joiner.LostAt() - Ms(cutAt), 2000);
 }
 
+// Each side's person takes far longer over a question (coin toss, accept
+// or decline, the replay question) than the link's whole count of tries
+// (5 here, 10 s): the waiting machine hears the other's keep-alives and
+// waits on, both ways round, and the game goes on.
+TEST_F(Peers, APersonDecidingLongerThanTheWholeCountKeepsTheGame) {
+  Prepare();
+  Run({"tries", "5", "kickoff", "idle", "25000", "ask", "1", "answer", "frames", "10", "stop"},
+      {"tries", "5", "kickoff", "answer", "idle", "25000", "ask", "0", "frames", "10", "left"}, 120);
+  EXPECT_EQ(creator.Exit(), 0) << creator.Out() << creator.Err();
+  EXPECT_EQ(joiner.Exit(), 0) << joiner.Out() << joiner.Err();
+  EXPECT_TRUE(joiner.Has("answer: 1 after 2")) << joiner.Out();
+  EXPECT_TRUE(creator.Has("answer: 0 after 2")) << creator.Out();
+  for (Peer* p : {&creator, &joiner}) {
+    EXPECT_TRUE(p->Has("frames: 10 wrong 0")) << p->Out();
+    EXPECT_FALSE(p->Told("Pigskin '98 MultiPlayer: The connection to the other player has been lost.")) << p->Err();
+  }
+  EXPECT_TRUE(joiner.Has("left: the other player left"));
+}
+
+// The machine whose person is asked stops dead (no more keep-alives) or is
+// killed (its connection closes): the waiting side ends with the lost
+// connection, within the silence limit (the whole count, 10 s) for the
+// first and at once for the second.
+TEST_F(Peers, AWaitOnAStoppedOrKilledMachineEndsAsALostConnection) {
+  for (const char* how : {"freeze", "kill"}) {
+    SCOPED_TRACE(how);
+    Peer c, j;
+    const int p = linkrelay::FreePort();
+    c.Prepare(p);
+    j.Prepare(p);
+    const bool freeze = std::string(how) == "freeze";
+    c.Start({"create", "Carla", "tries", "5", "kickoff", freeze ? "freeze" : "idle", "60000"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    j.Start({"join", "Jonas", "tries", "5", "kickoff", "answer"});
+    // Connected and waiting, then the other machine goes.
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!j.Has("kickoff") && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(j.Has("kickoff")) << j.Out() << j.Err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const Clock::time_point gone = Clock::now();
+    if (!freeze) c.Kill();
+    deadline = Clock::now() + std::chrono::seconds(40);
+    while (!j.Done() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    c.Kill();
+    ASSERT_TRUE(j.Done()) << j.Out() << j.Err();
+    EXPECT_EQ(j.Exit(), 3) << j.Out() << j.Err();
+    EXPECT_TRUE(j.Told("Pigskin '98 MultiPlayer: The connection to the other player has been lost.")) << j.Err();
+    const long long after = j.LostAt() - Ms(gone);
+    if (freeze) {
+      EXPECT_TRUE(j.Err().find("nothing came from the other machine for 10 seconds") != std::string::npos) << j.Err();
+      EXPECT_GE(after, 5000);
+      EXPECT_LE(after, 10000 + 3000);
+    } else {
+      EXPECT_LE(after, 3000);
+    }
+  }
+}
+
 // ---- both programs through their windows -------------------------------------------------
 
 // Where the windows' frames are kept to be looked at.

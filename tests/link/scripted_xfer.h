@@ -58,6 +58,12 @@ class ScriptedXfer : public FileXfer {
   uint16_t nextSync = 1;
   std::vector<std::string> games = {"The Game Name"};
   std::vector<std::string> players = {"Them", "Me"};
+  // A transport that tells how long the other side has been silent (by the
+  // virtual clock): heard when a message is taken or heardAt is moved on.
+  bool tellsSilence = false;
+  DWORD heardAt = 0;
+  unsigned long silenceLimit = 0;
+  std::string fault;
 
   // Queues a message of a type with its payload, as the other side sends it.
   void Queue(uint16_t type, const std::vector<unsigned char>& payload, int master = 0, int size = 0) {
@@ -134,6 +140,7 @@ class ScriptedXfer : public FileXfer {
       return kXferNothing;
     }
     Incoming& in = incoming.front();
+    heardAt = GetTickCount();
     if (in.kind == Incoming::kFile) return kXferFile;
     Fill(record, in);
     incoming.pop_front();
@@ -141,7 +148,16 @@ class ScriptedXfer : public FileXfer {
   }
   NETGAMEINFO* GetGameInfo() override { return &info; }
   long IsModemGame() override { return modem; }
-  long IsOtherPlayerStillConnected(long) override { return connected ? 1 : 0; }
+  long IsOtherPlayerStillConnected(long) override {
+    if (tellsSilence && connected && silenceLimit && GetTickCount() - heardAt > silenceLimit) {
+      connected = false;
+      fault = "nothing came from the other machine";
+    }
+    return connected ? 1 : 0;
+  }
+  void SetSilenceLimit(unsigned long ms) override { silenceLimit = ms; }
+  long SilentForMs() override { return tellsSilence && connected ? (long)(GetTickCount() - heardAt) : -1; }
+  const char* PeerFault() override { return fault.empty() ? nullptr : fault.c_str(); }
   long JoinGame(long, char*) override { return joinResult; }
   long Peek(NETMSG* record) override {
     ++peeks;

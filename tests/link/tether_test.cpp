@@ -4,9 +4,11 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,7 @@
 #include "../temp_dir.h"
 #include "ini.h"
 #include "relay.h"
+#include "tether_frames.h"
 #include "twoplayer/filexfer.h"
 #include "win.h"
 
@@ -308,6 +311,156 @@ TEST_F(Tether, WaitingForAPlayerEndsOnACancelFromThePumpedWindow) {
     y->EnumerateGames(AddGame, reinterpret_cast<long>(&f));
     return f.names.empty() ? 0 : 1;
   });
+  EXPECT_EQ(Wait(child), 0);
+}
+
+// Resident memory in kB.
+long Resident() {
+  long kb = -1;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
+    std::fclose(f);
+  }
+  return kb;
+}
+
+// Polls whether the other side is still there for up to ms; the time it
+// took to be gone, or -1 when it stayed.
+long GoneWithin(FileXfer* x, long ms) {
+  auto t0 = std::chrono::steady_clock::now();
+  for (;;) {
+    long spent = (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                     .count();
+    if (!x->IsOtherPlayerStillConnected(0)) return spent;
+    if (spent > ms) return -1;
+    usleep(20000);
+  }
+}
+
+// A peer that floods messages the program does not take is cut off at the
+// queue's bound with a reason, and this side's memory stays small.
+TEST_F(Tether, AFloodingPeerIsCutOffAndMemoryStaysBounded) {
+  Offer();
+  pid_t child = Other([](FileXfer* y) {
+    if (!Join(y)) return 10;
+    const std::string chat(500, 'c');
+    for (int i = 0; i < 40000; ++i)
+      if (SendBytes(y, 12, (uint16_t)(i % 65535 + 1), chat) == kXferGone) return 0;
+    // The sender's own queue drains until the other side closes.
+    return GoneWithin(y, 20000) >= 0 ? 0 : 11;
+  });
+  ASSERT_EQ(x->WaitForPlayer(20000, 1), 1);
+  const long before = Resident();
+  EXPECT_GE(GoneWithin(x, 20000), 0);
+  const long grown = Resident() - before;
+  std::printf("flood: resident memory grew by %ld kB\n", grown);
+  EXPECT_LT(grown, 32 * 1024);
+  ASSERT_NE(x->PeerFault(), nullptr);
+  EXPECT_NE(std::string(x->PeerFault()).find("more than 4096 messages"), std::string::npos) << x->PeerFault();
+  // What came within the bound is still there to take, in order.
+  NETMSG m;
+  ASSERT_EQ(Next(x, &m, 0), 0);
+  EXPECT_EQ(m.Sync(), 1);
+  EXPECT_EQ(Wait(child), 0);
+}
+
+// A program whose person is deciding keeps its connection heard (the
+// transport's keep-alives, with no call from the program); a stopped one
+// falls silent and is taken as gone once the silence limit is past.
+TEST_F(Tether, KeepAlivesTellALivePeerFromASilentOne) {
+  Offer();
+  x->SetSilenceLimit(1500);
+  EXPECT_EQ(x->SilentForMs(), -1);  // no connection yet
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = Other([&](FileXfer* y) {
+    if (!Join(y)) return 10;
+    // Nothing at all from the program for four times the limit.
+    usleep(6000 * 1000);
+    if (SendBytes(y, 6, 1, "late") != 0) return 11;
+    NETMSG m;
+    if (Next(y, &m, 5000) != 0 || m.Type() != 6) return 12;
+    if (::write(ready[1], "s", 1) != 1) return 13;
+    for (;;) pause();  // stopped by the test
+  });
+  // A child that fails early ends the read below; it never outlives the test.
+  close(ready[1]);
+  struct KillAtEnd {
+    pid_t pid;
+    ~KillAtEnd() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } killAtEnd{child};
+  ASSERT_EQ(x->WaitForPlayer(20000, 1), 1);
+  auto t0 = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::milliseconds(5500)) {
+    ASSERT_EQ(x->IsOtherPlayerStillConnected(0), 1);
+    EXPECT_LT(x->SilentForMs(), 1500);
+    usleep(100000);
+  }
+  NETMSG m;
+  ASSERT_EQ(Next(x, &m, 5000), 0);
+  EXPECT_EQ(m.Type(), 6);
+  EXPECT_EQ(SendBytes(x, 6, 1, "ok"), 0);
+  char b;
+  ASSERT_EQ(::read(ready[0], &b, 1), 1) << "the other side failed";
+  // The other machine stops dead: its keep-alives stop with it.
+  kill(child, SIGSTOP);
+  const long gone = GoneWithin(x, 10000);
+  EXPECT_GE(gone, 0);
+  EXPECT_LE(gone, 1500 + 1500);
+  ASSERT_NE(x->PeerFault(), nullptr);
+  EXPECT_NE(std::string(x->PeerFault()).find("nothing came from the other machine"), std::string::npos);
+  close(ready[0]);
+}
+
+// A peer of the first version (no keep-alives) is answered in its version,
+// sent no keep-alive, and its silence tells nothing.
+TEST_F(Tether, APeerOfTheFirstVersionIsAnsweredInItsOwn) {
+  Offer();
+  x->SetSilenceLimit(500);
+  pid_t child = Other([&](FileXfer*) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons((uint16_t)port);
+    a.sin_addr.s_addr = htonl(0x7f000001);
+    for (int i = 0; i < 100 && ::connect(fd, (sockaddr*)&a, sizeof a) != 0; ++i) {
+      ::close(fd);
+      usleep(20000);
+      fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    }
+    std::vector<unsigned char> hello;
+    tether::PutHello(hello, tether::kHello, "Old", nullptr, 1);
+    if (::send(fd, hello.data(), hello.size(), 0) != (ssize_t)hello.size()) return 20;
+    std::vector<unsigned char> got(hello.size());
+    size_t at = 0;
+    while (at < got.size()) {
+      ssize_t n = ::recv(fd, got.data() + at, got.size() - at, 0);
+      if (n <= 0) return 21;
+      at += (size_t)n;
+    }
+    tether::Frame f;
+    size_t used = 0;
+    tether::Hello h;
+    if (tether::ReadFrame(got.data(), got.size(), &f, &used) != tether::Parse::kFrame || !tether::ReadHello(f, &h) ||
+        h.version != 1)
+      return 22;
+    // Nothing more comes while this side is silent.
+    timeval tv{2, 500000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    unsigned char b;
+    ssize_t n = ::recv(fd, &b, 1, 0);
+    ::close(fd);
+    return n < 0 ? 0 : 23;
+  });
+  ASSERT_EQ(x->WaitForPlayer(20000, 1), 1);
+  EXPECT_EQ(x->SilentForMs(), -1);
+  usleep(1000 * 1000);
+  EXPECT_EQ(x->IsOtherPlayerStillConnected(0), 1);
   EXPECT_EQ(Wait(child), 0);
 }
 

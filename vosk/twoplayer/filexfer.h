@@ -85,6 +85,20 @@ class FileXfer {
   virtual long SendFile(long otherId, const char* path, long zero, unsigned long timeoutMs) = 0;  // 22
   virtual void SetProgressCallback(XferProgressProc proc) = 0;                    // 23
   virtual void SetTimeout(unsigned long ms) = 0;                                  // 24
+  // Beyond the table, with defaults for a transport that cannot tell:
+  // how long the other side may stay silent before it is taken as gone (0
+  // none); how long nothing has come from it (-1 unknown, or no
+  // connection); why the transport closed the connection as the other
+  // side's fault (null when it did not).
+  virtual void SetSilenceLimit(unsigned long) {}                                  // 25
+  virtual long SilentForMs() { return -1; }                                       // 26
+  virtual const char* PeerFault() { return nullptr; }                             // 27
+  // Whether this side's program waits on the link (told to the other side
+  // with the keep-alives); how long the other side's has been waiting on
+  // the link without a break (0 when it is not: its person is deciding; -1
+  // unknown).
+  virtual void SetWaiting(bool) {}                                                 // 28
+  virtual long PeerWaitingForMs() { return -1; }                                   // 29
 };
 
 // The module's two entries.

@@ -45,7 +45,24 @@ void GenericMultiPlayer::SetWaitTimes(uint16_t factor) {
   receiveRetryPause_ = 1000u * factor;
   masterWaitBase_ = 300u * factor;
   retryCount_ = 120;
-  if (xfer_) xfer_->SetTimeout(receiveWait_);
+  if (xfer_) {
+    xfer_->SetTimeout(receiveWait_);
+    xfer_->SetSilenceLimit(SilenceLimit());
+  }
+}
+
+void GenericMultiPlayer::SetRetryCount(uint32_t n) {
+  retryCount_ = n ? n : 1;
+  if (xfer_) xfer_->SetSilenceLimit(SilenceLimit());
+}
+
+uint32_t GenericMultiPlayer::SilenceLimit() const { return retryCount_ * (receiveWait_ + receiveRetryPause_); }
+
+bool GenericMultiPlayer::PeerHeard() {
+  // A transport that tells how long the other side has been silent closes
+  // the connection past the limit; until then the other machine is alive
+  // and a wait on its person goes on.
+  return xfer_ && xfer_->SilentForMs() >= 0;
 }
 
 int GenericMultiPlayer::Initialize(PlayType kind, int) {
@@ -71,6 +88,7 @@ int GenericMultiPlayer::Initialize(PlayType kind, int) {
   xfer_ = make(MONO::type != MONO::MONO_OFF ? TransportTraceCallback : nullptr, &status);
   if (status == kXferExitForCodeUpdate) fExitForCodeUpdate = 1;
   gone_ = false;
+  cancelled_ = false;
   boundRanOut_ = false;
   SetWaitTimes(1);
   if (status != 0 || !xfer_) return 0;
@@ -130,27 +148,49 @@ int GenericMultiPlayer::PausePolling(DWORD ms) {
     Sleep(ms - spent < 50 ? ms - spent : 50);
     if (LookForMessages() == 0) return 0;
     if (Gone()) return 0;
+    if (!StillWaiting(GetTickCount() - waitStart_)) {
+      cancelled_ = true;
+      return 0;
+    }
   }
+}
+
+GenericMultiPlayer::WaitScope::WaitScope(GenericMultiPlayer* l) : link(l) {
+  if (link->waitDepth_++ == 0) {
+    link->waitStart_ = GetTickCount();
+    if (link->xfer_) link->xfer_->SetWaiting(true);
+  }
+}
+GenericMultiPlayer::WaitScope::~WaitScope() {
+  if (--link->waitDepth_ == 0) {
+    if (link->xfer_) link->xfer_->SetWaiting(false);
+    link->WaitEnded();
+  }
+}
+
+bool GenericMultiPlayer::BothWaiting() {
+  // Both programs wait on the link, each for the other (a message lost on
+  // the way): nobody is deciding, and the wait ends after the bound.
+  if (!xfer_ || GetTickCount() - waitStart_ <= kLoopBound) return false;
+  long theirs = xfer_->PeerWaitingForMs();
+  if (theirs < (long)kLoopBound / 2) return false;
+  boundRanOut_ = true;
+  return true;
 }
 
 int GenericMultiPlayer::SendMessageA(uint16_t type, int16_t size, int wait) {
   DWORD timeout = wait ? msgTimeout_ + masterWait_ : 0;
   sendSync_ = sendSync_ == 65535 ? 1 : (uint16_t)(sendSync_ + 1);
   long result = -1;
-  DWORD spent = 0;
-  for (uint32_t tries = 0; tries < retryCount_ && xfer_; ++tries) {
+  WaitScope scope(this);
+  for (uint32_t tries = 0; xfer_ && (tries < retryCount_ || PeerHeard()); ++tries) {
     if (Gone()) {
       result = kXferGone;
       break;
     }
     result = xfer_->Send(999, type, send_, size, sendSync_, timeout, (unsigned char)sendFlag_);
     if (result == kXferSent || result == kXferRefused || result == kXferGone) break;
-    if (F4Held()) break;
-    spent += timeout + sendRetryPause_;
-    if (spent > kLoopBound) {
-      boundRanOut_ = true;
-      break;
-    }
+    if (F4Held() || cancelled_ || BothWaiting()) break;
     if (!PausePolling(sendRetryPause_)) break;
     if (!xfer_) break;
   }
@@ -161,10 +201,13 @@ int GenericMultiPlayer::ReceiveMessage(uint16_t type, uint32_t wait, int once, i
   if (type == 0) return 1;
   int got = -1;
   uint32_t tries = wait == 0 ? 1 : retryCount_;
-  DWORD spent = 0;
-  for (uint32_t i = 0; i < tries && xfer_ && got != type; ++i) {
+  WaitScope scope(this);
+  // A wait goes past its count while the other machine is heard from:
+  // its person may be deciding.
+  for (uint32_t i = 0; xfer_ && got != type && (i < tries || (wait && PeerHeard())); ++i) {
     if (Gone()) break;
-    if (wait && i > 0) wait += masterWait_;
+    // Past the count the wait stops growing.
+    if (wait && i > 0 && i < tries) wait += masterWait_;
     long r = xfer_->Receive(&record_, wait, 1, mode);
     if (r == kXferMessage) {
       unsigned char t = record_.Type();
@@ -185,12 +228,7 @@ int GenericMultiPlayer::ReceiveMessage(uint16_t type, uint32_t wait, int once, i
     }
     if (got == type || !xfer_) break;
     if (wait) {
-      if (F4Held()) break;
-      spent += wait + receiveRetryPause_;
-      if (spent > kLoopBound) {
-        boundRanOut_ = true;
-        break;
-      }
+      if (F4Held() || cancelled_ || BothWaiting()) break;
       if (!PausePolling(receiveRetryPause_)) break;
     } else if (F4Held()) {
       break;
@@ -204,14 +242,13 @@ int GenericMultiPlayer::SendFile(char* path) {
   if (MONO::type != MONO::MONO_OFF) timeout *= 3;
   lastResult_ = 0;
   long result = 0;
-  DWORD spent = 0;
-  for (uint32_t i = 0; i < retryCount_ && xfer_; ++i) {
+  WaitScope scope(this);
+  for (uint32_t i = 0; xfer_ && (i < retryCount_ || PeerHeard()); ++i) {
     if (Gone()) break;
     result = xfer_->SendFile(GetOtherPlayerId(0), path, 0, timeout);
-    if (result || F4Held()) break;
-    spent += timeout;
-    if (spent > kLoopBound) {
-      boundRanOut_ = true;
+    if (result || F4Held() || cancelled_ || BothWaiting()) break;
+    if (!StillWaiting(GetTickCount() - waitStart_)) {
+      cancelled_ = true;
       break;
     }
   }

@@ -8,6 +8,7 @@
 #include "../launcher/display.h"
 #include "../launcher/glue.h"
 #include "../launcher/host.h"
+#include "../vm/vm.h"
 #include "link_bytes.h"
 #include "paths.h"
 
@@ -141,11 +142,40 @@ int MultiPlayer::ReceiveMessage(uint16_t type, uint32_t wait, int once, int mode
 }
 
 void MultiPlayer::AfterLoop() {
-  // A retry loop that ran out its total time: the peer is taken as gone.
+  // A wait inside a wait: the outermost one decides.
+  if (waitDepth_ > 0) return;
+  if (cancelled_) {
+    // The player gave up waiting: the game ends for both as a game left.
+    cancelled_ = false;
+    if (status_ >= 3) {
+      StopTheGame();
+      Finalize();
+    }
+    return;
+  }
+  // Both sides waited on each other past the bound, or the transport cut
+  // the other machine off (silent past the limit, or more than this side
+  // can hold): told once, with the reason.
   if (boundRanOut_) {
     boundRanOut_ = false;
     if (status_ >= 3) ConnectionLost();
+    return;
   }
+  if (gone_ && xfer_ && xfer_->PeerFault() && status_ >= 3) ConnectionLost();
+}
+
+bool MultiPlayer::StillWaiting(DWORD ms) {
+  if (status_ < 3 || ms < kPeerWaitShownMs) return true;
+  if (!peerWaitShown_) peerWaitShown_ = OpenPeerWait();
+  // The popup is presented, the pointer moves and its Cancel is seen.
+  WaitForMessageQueueToEmpty(0);
+  return !peerWaitCancelled_;
+}
+
+void MultiPlayer::WaitEnded() {
+  if (peerWaitShown_) ClosePeerWait();
+  peerWaitShown_ = false;
+  peerWaitCancelled_ = 0;
 }
 
 int MultiPlayer::CheckAndTossOldMessages() {
@@ -264,9 +294,15 @@ int MultiPlayer::Finalize() {
 
 int MultiPlayer::ConnectionLost() {
   // Once the link is over the loss has been told (or the other side left).
-  if (status_ >= 3)
-    MyMessageBox(hwndApp, "The connection to the other player has been lost.", "Pigskin '98 MultiPlayer",
-                 MB_ICONEXCLAMATION);
+  if (status_ >= 3) {
+    char text[256] = "The connection to the other player has been lost.";
+    const char* why = xfer_ ? xfer_->PeerFault() : nullptr;
+    if (why && *why) {
+      std::snprintf(text, sizeof text, "The connection to the other player has been lost.\n\nThe link was closed: %s.",
+                    why);
+    }
+    MyMessageBox(hwndApp, text, "Pigskin '98 MultiPlayer", MB_ICONEXCLAMATION);
+  }
   return Finalize();
 }
 

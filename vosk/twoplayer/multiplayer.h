@@ -77,9 +77,17 @@ class GenericMultiPlayer {
 
   static int fExitForCodeUpdate;
 
-  // The total time any one retry loop of the link may take (ms of the link's
-  // clock), so that a silent peer cannot hold a player for minutes.
+  // How long both programs may wait on the link for each other (ms of the
+  // link's clock) before the link is taken as broken.
   static constexpr DWORD kLoopBound = 30000;
+
+  // How long the other machine may send nothing at all before it is taken
+  // as gone: the whole of a wait by the table (retry count times the
+  // receive wait and its pause, 240 s at factor 1).
+  uint32_t SilenceLimit() const;
+  // Fewer tries than the table's for a test on real time; the silence
+  // limit follows.
+  void SetRetryCount(uint32_t n);
 
  protected:
   void SetWaitTimes(uint16_t factor);
@@ -90,8 +98,25 @@ class GenericMultiPlayer {
   void ReleaseTransport();
   // The link is known to be gone: every wait ends at once.
   bool Gone();
-  // Waits ms on the link's clock, polling every 50 ms; 0 when a poll asked to stop.
+  // Waits ms on the link's clock, polling every 50 ms; 0 when a poll asked
+  // to stop or the player gave the wait up.
   int PausePolling(DWORD ms);
+  // Whether the other machine has been heard from within the silence limit
+  // (false when the transport cannot tell).
+  bool PeerHeard();
+  // Whether this wait and the other side's have both gone past the bound
+  // (the bound then ran out).
+  bool BothWaiting();
+  // Called as a wait of the link goes on (ms since the outermost wait
+  // began): false when the player gave it up. WaitEnded when the
+  // outermost wait is over.
+  virtual bool StillWaiting(DWORD) { return true; }
+  virtual void WaitEnded() {}
+  struct WaitScope {
+    GenericMultiPlayer* link;
+    explicit WaitScope(GenericMultiPlayer* l);
+    ~WaitScope();
+  };
   static bool Newer(uint16_t sync, uint16_t last);
   void AddChatLine(const char* line);
 
@@ -118,7 +143,10 @@ class GenericMultiPlayer {
 
   // Beyond the table: what the mends need.
   bool gone_ = false;          // the transport said the other side is gone
-  bool boundRanOut_ = false;   // a retry loop ran out its total time
+  bool cancelled_ = false;     // the player gave a wait up
+  bool boundRanOut_ = false;   // both sides waited on each other past the bound
+  int waitDepth_ = 0;          // nested waits of the link
+  DWORD waitStart_ = 0;        // when the outermost wait began
   uint32_t chatMessage_ = 0;   // private message of "Disconnect"
   bool restoringChat_ = false; // a new line shows the window: no auto-hide
   DeleteFileXferProc deleteXfer_ = nullptr;
@@ -381,6 +409,12 @@ class MultiPlayer : public GenericMultiPlayer {
     }
   }
   void AfterLoop();
+  bool StillWaiting(DWORD ms) override;
+  void WaitEnded() override;
+  // "WAITFOR" with its Cancel, over whatever screen waits on the other
+  // machine's person.
+  bool OpenPeerWait();
+  void ClosePeerWait();
   int EventFlagged() const;
   bool OpenWaitDialog(int kind);
   bool CloseWaitDialog();
@@ -440,6 +474,12 @@ class MultiPlayer : public GenericMultiPlayer {
   unsigned char peekType_ = 0;
   uint16_t peekSync_ = 0;
   bool configRead_ = false;
+  bool peerWaitShown_ = false;
+  int peerWaitCancelled_ = 0;
+
+ public:
+  // A wait on the other machine shows its popup after this long.
+  static constexpr DWORD kPeerWaitShownMs = 1500;
 };
 
 extern MultiPlayer AMultiPlayer;

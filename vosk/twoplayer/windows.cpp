@@ -159,6 +159,28 @@ int MultiPlayer::EndWaitFor() {
   return 1;
 }
 
+bool MultiPlayer::OpenPeerWait() {
+  if (waitForDialog && IsWindow(waitForDialog)) return false;
+  PrepareForGDIWindow();
+  waitForOwner = hwndApp;
+  peerWaitCancelled_ = 0;
+  waitForCancel = &peerWaitCancelled_;
+  waitForDialog = CreateDialogParamA(hInstApp, "WAITFOR", hwndApp, DialogWaitFor, 0);
+  if (!waitForDialog) {
+    waitForCancel = nullptr;
+    ReturnFromGDIWindow();
+    return false;
+  }
+  ShowCursorOverDialog();
+  PaintNow(waitForDialog);
+  return true;
+}
+
+void MultiPlayer::ClosePeerWait() {
+  waitForCancel = nullptr;
+  EndWaitFor();
+}
+
 // ---- "MP_SELECT": the kind of link ------------------------------------------------------
 
 INT_PTR MultiPlayer::DialogSelect(HWND dlg, UINT msg, WPARAM wp, LPARAM) {

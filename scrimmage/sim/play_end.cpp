@@ -497,6 +497,13 @@ void ApplyDeadBallSpot(GameDriver& g, int team, int16_t x, int16_t y) {
   if (InEndZone(y)) {
     sit.UpdatePossessionTime();
     StopClock(g);
+    // A kickoff the kickers take in the receivers' end zone untouched by
+    // the receivers is dead there: their touchback, not a score.
+    if (s.ballState == kBallKickoffRecoveredByKickers) {
+      sit.SetPossession(team ^ 1);
+      Touchback(g);
+      return;
+    }
     sit.SetPossession(team);
     if (InOwnEndZone(y, sit.Team(team).direction)) {
       if (s.touchbackRule) {

@@ -74,6 +74,9 @@ const QuarterWave& quarter() {
 // tangent lies above.
 struct OctantLimits {
   uint64_t t[16384];
+  // For the ratios from b / 2^14 on: the count of limits below b / 2^14,
+  // where the search starts (a bucket holds at most a few limits).
+  uint16_t start[16385];
   OctantLimits() {
     for (uint32_t k = 0; k < 16384; ++k) {
       u128 s, c;
@@ -91,6 +94,11 @@ struct OctantLimits {
       }
       t[k] = q;
     }
+    uint32_t k = 0;
+    for (uint32_t b = 0; b <= 16384; ++b) {
+      while (k < 16384 && t[k] < ((uint64_t)b << 50)) ++k;
+      start[b] = (uint16_t)k;
+    }
   }
 };
 
@@ -102,32 +110,59 @@ const OctantLimits& limits() {
 // The angle of (den, num), 0 <= num <= den, den > 0, in units of pi / 2^16,
 // rounded to nearest (no angle of whole numbers lies on a limit).
 int32_t octantAngle(uint64_t num, uint64_t den) {
-  const uint64_t* t = limits().t;
+  const OctantLimits& l = limits();
   const u128 lhs = (u128)num << 64;
-  int lo = 0, hi = 16384;  // the count of limits below lies in [lo, hi]
-  while (lo < hi) {
-    const int mid = (lo + hi) >> 1;
-    if (lhs > (u128)den * t[mid])
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
+  // num / den x 2^32 truncated (num at most 2^31): its bucket's first count,
+  // then the limits of the bucket one by one.
+  uint32_t k = l.start[((num << 32) / den) >> 18];
+  while (k < 16384 && lhs > (u128)den * l.t[k]) ++k;
+  return (int32_t)k;
 }
 
 int16_t wrap16(int32_t v) { return (int16_t)(uint16_t)(uint32_t)v; }
+
+// The roots of 0-255 rounded up, plus one: a start above the root of any
+// value whose top bits they are.
+struct RootStarts {
+  uint8_t up[256];
+  RootStarts() {
+    for (uint32_t m = 0; m < 256; ++m) {
+      uint32_t r = 0;
+      while (r * r < m) ++r;
+      up[m] = (uint8_t)(r + 1);
+    }
+  }
+};
+
+const RootStarts& roots() {
+  static const RootStarts r;
+  return r;
+}
 
 // Exact rounded square root of a 64-bit value (round half to even cannot
 // tie: no integer lies half-way between two squares).
 uint32_t roundedRoot(uint64_t n) {
   if (n == 0) return 0;
-  // Newton's steps down from a start at or above the root: 2^ceil(bits / 2).
+  // Newton's steps down from a start at or above the root: the root of the
+  // top bits from a table, rounded up, scaled back; in 32 bits while n fits.
   const int bits = 64 - __builtin_clzll(n);
-  uint64_t s = (uint64_t)1 << ((bits + 1) >> 1);
-  for (;;) {
-    const uint64_t next = (s + n / s) >> 1;
-    if (next >= s) break;
-    s = next;
+  const int shift = bits > 8 ? (bits - 7) & ~1 : 0;  // even, leaves 7 or 8 bits
+  uint64_t s = (uint64_t)roots().up[n >> shift] << (shift >> 1);
+  if (n <= 0xFFFFFFFFu) {
+    const uint32_t m = (uint32_t)n;
+    uint32_t r = (uint32_t)s;
+    for (;;) {
+      const uint32_t next = (r + m / r) >> 1;
+      if (next >= r) break;
+      r = next;
+    }
+    s = r;
+  } else {
+    for (;;) {
+      const uint64_t next = (s + n / s) >> 1;
+      if (next >= s) break;
+      s = next;
+    }
   }
   // s is now the floor of the root.
   return (uint32_t)(n - s * s > s ? s + 1 : s);

@@ -76,6 +76,21 @@ bool AppendFile(FILE* destination, const char* source) {
 
 const std::string& ResultsError() { return LastError(); }
 
+namespace {
+
+// The league keeps a score in a signed byte: a higher one is refused, not
+// cut to what fits.
+std::string ScoreBeyondRecords(const handoff::GdoBlock& block) {
+  for (int side = 0; side < 2; ++side) {
+    const int points = handoff::GdoTotalPoints(block, side);
+    if (points > 127)
+      return "a score of " + std::to_string(points) + " points is more than the league's records hold (127)";
+  }
+  return "";
+}
+
+}  // namespace
+
 int32_t CheckGameOut(std::string* refused) {
   if (refused) refused->clear();
   if (!CurrentGame) return 0;
@@ -89,7 +104,10 @@ int32_t CheckGameOut(std::string* refused) {
     int found = handoff::ReadBlockPayload(file, handoff::kGdoTag, n, &bytes, &error);
     if (found == 0) break;
     handoff::GdoBlock block;
-    if (found > 0 && handoff::ReadGdo(bytes.data(), bytes.size(), &block, &error) && block.periods > 0) continue;
+    if (found > 0 && handoff::ReadGdo(bytes.data(), bytes.size(), &block, &error) && block.periods > 0) {
+      error = ScoreBeyondRecords(block);
+      if (error.empty()) continue;
+    }
     if (found > 0 && block.periods == 0 && error.empty()) error = "it played no period";
     // Names the game as the summary of a suspended game does.
     char home[17] = {}, road[17] = {};
@@ -150,6 +168,7 @@ int32_t ReadGameOut(int n, Statfile* statistics, int mode, bool withInjuries) {
     error = "result block of a game that played no period";
     found = -1;
   }
+  if (found > 0 && !(error = ScoreBeyondRecords(block)).empty()) found = -1;
   if (found < 0) {
     LastError() = "game.out: " + error;
     mono.printf("%s\n", LastError().c_str());
@@ -172,9 +191,7 @@ int32_t ReadGameOut(int n, Statfile* statistics, int mode, bool withInjuries) {
       return 0;
     }
   } else {
-    // As the statistics intake counts them, at most 127.
-    for (int side = 0; side < 2; ++side)
-      *game.ScoreField(side) = (int8_t)std::min(127, handoff::GdoTotalPoints(block, side));
+    for (int side = 0; side < 2; ++side) *game.ScoreField(side) = (int8_t)handoff::GdoTotalPoints(block, side);
   }
   if (!withInjuries) return periods;
   // The action game lists both teams' injuries in one list; the fast

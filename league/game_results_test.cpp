@@ -275,7 +275,12 @@ TEST_F(GameResults, ADamagedResultChangesNothing) {
   badKind[handoff::kGdoTeams + 2 * handoff::kGdoTeamWords + 6] = 16;
   std::vector<uint8_t> noPeriods = good;
   noPeriods[handoff::kGdoPeriods] = 0;  // a game that played no period
-  std::vector<std::vector<uint8_t>> cases = {cut, badKind, noPeriods};
+  // 128 points: more than the league's signed byte holds, refused rather
+  // than taken as 127.
+  handoff::GdoBlock rout = SampleResult({{{101, 5}}});
+  for (int p = 0; p < 4; ++p) rout.points[0][p] = 32;
+  std::vector<uint8_t> tooHigh = handoff::WriteGdo(rout);
+  std::vector<std::vector<uint8_t>> cases = {cut, badKind, noPeriods, tooHigh};
   for (size_t i = 0; i < cases.size(); ++i) {
     writeFile("game.out", Block("GDO:", cases[i]));
     CurrentGame->CloseReaders();

@@ -223,6 +223,22 @@ TEST_F(ActionRun, AQueueOfThreeGamesGoesRoundToTheUpdate) {
   EXPECT_EQ(again.read("round1.out"), f.read("round1.out"));
 }
 
+// With "-l" each game of the queue keeps its play-by-play: the first two
+// under numbered names, the last in play.log (each game's log replaced
+// the one before it).
+TEST_F(ActionRun, AQueueOfThreeGamesWithThePlayLogKeepsEveryGamesLog) {
+  RunFolder f;
+  Prepare(f, OneGameIn(kFirst) + OneGameIn(kSecond) + OneGameIn(kThird));
+  VoskResult r = Run(f, {"/S5", "-l"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (const char* log : {"play00.log", "play01.log", "play.log"}) {
+    ASSERT_TRUE(f.exists(log)) << log;
+    EXPECT_NE(f.read(log).find("Weather: "), std::string::npos) << log;
+  }
+  EXPECT_FALSE(f.exists("play02.log"));
+  EXPECT_NE(f.read("play00.log"), f.read("play01.log"));
+}
+
 // A tagged block: tag, length, payload.
 std::string Block(const char* tag, const std::vector<uint8_t>& payload) {
   std::string out(tag, 4);

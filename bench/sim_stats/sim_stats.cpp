@@ -20,6 +20,7 @@
 #include "scrimmage/sim/box_check.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
+#include "scrimmage/sim/play_result.h"
 
 namespace {
 
@@ -49,6 +50,38 @@ struct Totals {
   long teamGames = 0, points = 0, attempts = 0, completions = 0, rushes = 0, rushYards = 0;
   long interceptions = 0, fumblesLost = 0, sacks = 0, fieldGoals = 0, fieldGoalsMade = 0, punts = 0;
   long plays = 0;
+  long thirdTries = 0, thirdMade = 0, penalties = 0, pats = 0, patsMade = 0, longFieldGoals = 0;
+  long puntReturns = 0, fairCatches = 0, puntReturnTouchdowns = 0;
+  // From every play as it ends.
+  long runs = 0, runsForLoss = 0, runsOf10 = 0, flags = 0, offensiveInterference = 0;
+  long kickersKickoffTouchdowns = 0, defenceTimeouts = 0;
+
+  // The plays of a game as they end; the time-outs a side took while the
+  // other had the ball show as its count falling before a snap of theirs.
+  void Watch(GameDriver& g) {
+    auto box = g.playObserver;
+    int16_t timeouts[2] = {g.situation.Team(0).timeouts, g.situation.Team(1).timeouts};
+    g.playObserver = [this, box, &g, timeouts](const PlayResult& r, const int16_t before[2], int16_t s0,
+                                              int16_t s1) mutable {
+      if (box) box(r, before, s0, s1);
+      const int defence = g.snapSituation.defence & 1;
+      for (int t = 0; t < 2; ++t) {
+        const int16_t now = g.snapSituation.Team(t).timeouts;
+        if (now < timeouts[t] && t == defence) defenceTimeouts += timeouts[t] - now;
+        timeouts[t] = g.situation.Team(t).timeouts;
+      }
+      if ((r.playType & kPlayTypeRun) && (r.runFlags & kRunPitch) && !(r.detail & kDetailSack)) {
+        ++runs;
+        runsForLoss += r.yards < 0;
+        runsOf10 += r.yards >= 10;
+      }
+      if (r.penaltyFlags & kPenaltyCalled) {
+        ++flags;
+        offensiveInterference += (r.penaltyFlags & kPenaltyOffensiveInterference) != 0;
+      }
+      if ((r.result & kResultKickersRecovered) && (r.result & kResultTouchdown)) ++kickersKickoffTouchdowns;
+    };
+  }
 
   void Add(const handoff::GdoBlock& b) {
     for (int s = 0; s < 2; ++s) {
@@ -63,12 +96,22 @@ struct Totals {
       fumblesLost += t.words[10];
       sacks += Sum(t, 6, 0);
       punts += Sum(t, 9, 0);
+      thirdTries += t.words[3];
+      thirdMade += t.words[4];
+      penalties += t.words[7];
+      pats += Sum(t, 12, 0);
+      patsMade += Sum(t, 12, 1);
+      puntReturns += Sum(t, 10, 0);
+      puntReturnTouchdowns += Sum(t, 10, 3);
+      fairCatches += Sum(t, 10, 4);
       for (const handoff::GdoLine& l : t.lines)
-        if (l.kind == 13)
+        if (l.kind == 13) {
           for (int band = 1; band <= 5; ++band) {
             fieldGoals += (uint16_t)l.values[band] >> 8;
             fieldGoalsMade += (uint16_t)l.values[band] & 0xFF;
           }
+          longFieldGoals += (uint16_t)l.values[5] >> 8;
+        }
     }
   }
 };
@@ -103,7 +146,7 @@ int main(int argc, char** argv) {
     std::remove("game.out");
     const auto start = std::chrono::steady_clock::now();
     GameDriver g(frame, presentation);
-    CheckedGame c = PlayCheckedGame(g, frame, (uint16_t)(firstSeed + k));
+    CheckedGame c = PlayCheckedGame(g, frame, (uint16_t)(firstSeed + k), [&totals](GameDriver& d) { totals.Watch(d); });
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!c.played) {
       ++unplayed;
@@ -132,13 +175,27 @@ int main(int argc, char** argv) {
   std::printf("| sacks | %.2f | 2.3-2.6 |\n", totals.sacks / tg);
   std::printf("| field-goal percentage | %.1f %% | 75-80 %% |\n", 100.0 * Ratio(totals.fieldGoalsMade, totals.fieldGoals));
   std::printf("| punts | %.2f | about 5 |\n", totals.punts / tg);
-  std::printf("\npass attempts %.1f, rushes %.1f, field goals tried %.2f a team and game\n",
-              totals.attempts / tg, totals.rushes / tg, totals.fieldGoals / tg);
+  std::printf("| third-down conversion | %.1f %% | 34-42 %% |\n", 100.0 * Ratio(totals.thirdMade, totals.thirdTries));
+  std::printf("| runs for a loss | %.1f %% (10 or more %.1f %%) | 10-18 %% |\n", 100.0 * Ratio(totals.runsForLoss, totals.runs),
+              100.0 * Ratio(totals.runsOf10, totals.runs));
+  std::printf("| fair catches | %.1f %% of punts | 15-35 %% |\n", 100.0 * Ratio(totals.fairCatches, totals.punts));
+  std::printf("| punt-return touchdowns | %.3f | at most 0.1 |\n", totals.puntReturnTouchdowns / tg);
+  std::printf("| extra points | %.1f %% | 96-99 %% |\n", 100.0 * Ratio(totals.patsMade, totals.pats));
+  std::printf("| accepted penalties | %.2f | 4.5-7 |\n", totals.penalties / tg);
+  std::printf("| offensive pass interference | %.1f %% of the flags | at most 10 %% |\n",
+              100.0 * Ratio(totals.offensiveInterference, totals.flags));
+  std::printf("\npass attempts %.1f, rushes %.1f, field goals tried %.2f a team and game (%.3f from 50 yards or more)\n",
+              totals.attempts / tg, totals.rushes / tg, totals.fieldGoals / tg, totals.longFieldGoals / tg);
+  std::printf("kickers' touchdowns on kickoffs %ld; time-outs of the defence %.2f a team and game\n",
+              totals.kickersKickoffTouchdowns, totals.defenceTimeouts / tg);
   std::printf("totals: games %d unplayed %d failed %d teamGames %ld points %ld attempts %ld completions %ld rushes %ld "
               "rushYards %ld interceptions %ld fumblesLost %ld sacks %ld fieldGoals %ld fieldGoalsMade %ld punts %ld "
-              "plays %ld seconds %.1f\n",
+              "plays %ld seconds %.1f thirdTries %ld thirdMade %ld runs %ld runsForLoss %ld puntReturnTDs %ld fairCatches %ld "
+              "pats %ld patsMade %ld penalties %ld flags %ld opi %ld\n",
               games, unplayed, failed, totals.teamGames, totals.points, totals.attempts, totals.completions,
               totals.rushes, totals.rushYards, totals.interceptions, totals.fumblesLost, totals.sacks,
-              totals.fieldGoals, totals.fieldGoalsMade, totals.punts, totals.plays, seconds);
+              totals.fieldGoals, totals.fieldGoalsMade, totals.punts, totals.plays, seconds, totals.thirdTries,
+              totals.thirdMade, totals.runs, totals.runsForLoss, totals.puntReturnTouchdowns, totals.fairCatches, totals.pats,
+              totals.patsMade, totals.penalties, totals.flags, totals.offensiveInterference);
   return failed || unplayed ? 2 : 0;
 }

@@ -1,25 +1,65 @@
 #include "geometry.h"
 
-#include <cfenv>
-#include <cmath>
-
 namespace {
 
-constexpr long double kPi = 3.141592653589793238462643383279502884L;
+using u128 = unsigned __int128;
 
 // Products of two 1.14 values, rounded.
 inline int32_t mul14(int32_t a, int32_t b) { return (a * b + 8192) >> 14; }
 
-// One quarter of a turn of rounded sines, computed once in extended
-// precision; the other quarters follow by symmetry, which rounding half to
-// even keeps exact.
+// Fixed point with 96 fraction bits for the tables: sines, cosines and
+// tangents are worked out once from integer series, so every machine builds
+// the same tables bit for bit.
+constexpr u128 kOne96 = (u128)1 << 96;
+
+// a x b for two values below 1.0 (below 2^96), truncated; a few units of
+// 2^-96 at most, far below what the tables keep.
+u128 mul96(u128 a, u128 b) {
+  const u128 mask = ((u128)1 << 64) - 1;
+  const u128 a1 = a >> 64, a0 = a & mask, b1 = b >> 64, b0 = b & mask;
+  return ((a1 * b1) << 32) + ((a1 * b0 + a0 * b1) >> 32) + ((a0 * b0) >> 96);
+}
+
+// The angle n x pi / 2^17 (n at most 2^15, a quarter turn at most) with 96
+// fraction bits. pi x 2^112 from its hexadecimal expansion 3.243F6A88 85A308D3
+// 13198A2E 0370...
+u128 angle96(uint32_t n) {
+  const u128 pi112 = ((u128)0x3243F6A8885A308DULL << 52) | (u128)0x313198A2E0370ULL;
+  // n x pi x 2^96 / 2^17 = n x (pi x 2^111) / 2^32, the product below 2^128
+  return ((u128)n * (pi112 >> 1)) >> 32;
+}
+
+// Sine and cosine of an angle of at most pi / 4 by their Taylor series.
+void sinCos96(u128 x, u128* sinOut, u128* cosOut) {
+  const u128 x2 = mul96(x, x);
+  u128 s = 0, c = 0, term = x;
+  for (int k = 1; term != 0; k += 2) {  // x^k / k!
+    if ((k >> 1) & 1) s -= term; else s += term;
+    term = mul96(term, x2) / (u128)((k + 1) * (k + 2));
+  }
+  term = kOne96;
+  for (int k = 0; term != 0; k += 2) {
+    if ((k >> 1) & 1) c -= term; else c += term;
+    term = mul96(term, x2) / (u128)((k + 1) * (k + 2));
+  }
+  *sinOut = s;
+  *cosOut = c;
+}
+
+// One quarter of a turn of rounded sines; the other quarters follow by
+// symmetry, which rounding half to even keeps exact.
 struct QuarterWave {
   int16_t v[16385];
   QuarterWave() {
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    for (int a = 0; a <= 16384; ++a) v[a] = (int16_t)std::nearbyintl(std::sin(a * kPi / 32768.0L) * 16384.0L);
-    std::fesetround(mode);
+    for (uint32_t a = 0; a <= 16384; ++a) {
+      // a x pi / 32768; past an eighth of a turn the cosine of the rest.
+      u128 s, c;
+      const bool high = a > 8192;
+      sinCos96(angle96(4 * (high ? 16384 - a : a)), &s, &c);
+      const u128 value = high ? c : s;
+      // Times 16384, rounded: no sine of these angles lies half-way.
+      v[a] = (int16_t)((value + ((u128)1 << 81)) >> 82);
+    }
   }
 };
 
@@ -28,15 +68,103 @@ const QuarterWave& quarter() {
   return q;
 }
 
+// The tangents of the rounding limits of the first eighth of a turn:
+// tan((k + 1/2) x pi / 2^16) x 2^64, truncated, for k from 0 to 16383. An
+// angle of an eighth of a turn or less rounds to the number of limits its
+// tangent lies above.
+struct OctantLimits {
+  uint64_t t[16384];
+  // For the ratios from b / 2^14 on: the count of limits below b / 2^14,
+  // where the search starts (a bucket holds at most a few limits).
+  uint16_t start[16385];
+  OctantLimits() {
+    for (uint32_t k = 0; k < 16384; ++k) {
+      u128 s, c;
+      sinCos96(angle96(2 * k + 1), &s, &c);
+      // s / c x 2^64 by long division (s < c).
+      u128 r = s;
+      uint64_t q = 0;
+      for (int i = 0; i < 64; ++i) {
+        r <<= 1;
+        q <<= 1;
+        if (r >= c) {
+          r -= c;
+          q |= 1;
+        }
+      }
+      t[k] = q;
+    }
+    uint32_t k = 0;
+    for (uint32_t b = 0; b <= 16384; ++b) {
+      while (k < 16384 && t[k] < ((uint64_t)b << 50)) ++k;
+      start[b] = (uint16_t)k;
+    }
+  }
+};
+
+const OctantLimits& limits() {
+  static const OctantLimits l;
+  return l;
+}
+
+// The angle of (den, num), 0 <= num <= den, den > 0, in units of pi / 2^16,
+// rounded to nearest (no angle of whole numbers lies on a limit).
+int32_t octantAngle(uint64_t num, uint64_t den) {
+  const OctantLimits& l = limits();
+  const u128 lhs = (u128)num << 64;
+  // num / den x 2^32 truncated (num at most 2^31): its bucket's first count,
+  // then the limits of the bucket one by one.
+  uint32_t k = l.start[((num << 32) / den) >> 18];
+  while (k < 16384 && lhs > (u128)den * l.t[k]) ++k;
+  return (int32_t)k;
+}
+
 int16_t wrap16(int32_t v) { return (int16_t)(uint16_t)(uint32_t)v; }
+
+// The roots of 0-255 rounded up, plus one: a start above the root of any
+// value whose top bits they are.
+struct RootStarts {
+  uint8_t up[256];
+  RootStarts() {
+    for (uint32_t m = 0; m < 256; ++m) {
+      uint32_t r = 0;
+      while (r * r < m) ++r;
+      up[m] = (uint8_t)(r + 1);
+    }
+  }
+};
+
+const RootStarts& roots() {
+  static const RootStarts r;
+  return r;
+}
 
 // Exact rounded square root of a 64-bit value (round half to even cannot
 // tie: no integer lies half-way between two squares).
 uint32_t roundedRoot(uint64_t n) {
-  // A double's root is within one of the answer; the loops make it exact.
-  uint64_t s = (uint64_t)std::sqrt((double)n);
-  while (s * s > n) --s;
-  while ((s + 1) * (s + 1) <= n) ++s;
+  if (n == 0) return 0;
+  // Newton's steps down from a start at or above the root: the root of the
+  // top bits from a table, rounded up, scaled back; in 32 bits while n fits.
+  const int bits = 64 - __builtin_clzll(n);
+  const int shift = bits > 8 ? (bits - 7) & ~1 : 0;  // even, leaves 7 or 8 bits
+  uint64_t s = (uint64_t)roots().up[n >> shift] << (shift >> 1);
+  if (n <= 0xFFFFFFFFu) {
+    const uint32_t m = (uint32_t)n;
+    uint32_t r = (uint32_t)s;
+    for (;;) {
+      const uint32_t next = (r + m / r) >> 1;
+      if (next >= r) break;
+      r = next;
+    }
+    s = r;
+  } else {
+    for (;;) {
+      const uint64_t next = (s + n / s) >> 1;
+      if (next >= s) break;
+      s = next;
+    }
+  }
+  // s is now the floor of the root.
   return (uint32_t)(n - s * s > s ? s + 1 : s);
 }
 
@@ -59,12 +187,13 @@ int32_t TsCos(uint16_t angle) { return TsSin((uint16_t)(angle + 16384)); }
 
 int32_t TsAtan2(int32_t x, int32_t y) {
   if (y == 0) y = 1;
-  const int mode = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  long double turns = std::atan2((long double)y, (long double)x) * (65536.0L / kPi);
-  int64_t r = (int64_t)std::nearbyintl(turns);
-  std::fesetround(mode);
-  return (int32_t)(((uint32_t)(int32_t)r >> 1) & 0xFFFF);
+  const uint64_t ax = (uint64_t)(x < 0 ? -(int64_t)x : x), ay = (uint64_t)(y < 0 ? -(int64_t)y : y);
+  // The angle in units of pi / 2^16 (a half turn is 65536), rounded to the
+  // nearest, by the symmetries of the first eighth of a turn.
+  int32_t r = ay <= ax ? octantAngle(ay, ax) : 32768 - octantAngle(ax, ay);
+  if (x < 0) r = 65536 - r;
+  if (y < 0) r = -r;
+  return (int32_t)(((uint32_t)r >> 1) & 0xFFFF);
 }
 
 int32_t TsSqrt(int32_t n) { return n <= 0 ? 0 : (int32_t)roundedRoot((uint64_t)n); }

@@ -59,6 +59,30 @@ TEST(Trigonometry, Atan2) {
   for (auto& c : cases) EXPECT_EQ(TsAtan2(c.x, c.y), c.angle) << c.x << ", " << c.y;
 }
 
+// The integer arc tangent against the extended-precision one it replaces,
+// over every vector of the near field and long vectors of every direction.
+TEST(Trigonometry, Atan2EqualsTheExtendedPrecisionReference) {
+  ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+  auto reference = [](int32_t x, int32_t y) {
+    if (y == 0) y = 1;
+    const int64_t r = (int64_t)std::nearbyintl(std::atan2((long double)y, (long double)x) * (65536.0L / kPi));
+    return (int32_t)(((uint32_t)(int32_t)r >> 1) & 0xFFFF);
+  };
+  int bad = 0;
+  auto check = [&](int32_t x, int32_t y) {
+    if (TsAtan2(x, y) != reference(x, y) && bad++ < 5)
+      ADD_FAILURE() << x << ", " << y << ": " << TsAtan2(x, y) << " against " << reference(x, y);
+  };
+  for (int32_t x = -200; x <= 200; ++x)
+    for (int32_t y = -200; y <= 200; ++y) check(x, y);
+  for (int32_t a = 0; a < 65536; a += 7) {
+    const int32_t x = TsCos((uint16_t)a), y = TsSin((uint16_t)a);
+    check(x, y);
+    check(x * 1000 + 1, y * 1000 - 3);
+  }
+  EXPECT_EQ(bad, 0);
+}
+
 TEST(Lengths, RoundedRootsFromExactProducts) {
   struct {
     int32_t n, root;

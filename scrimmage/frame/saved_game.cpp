@@ -110,6 +110,8 @@ RestoreResult RestoreGameFile(sim::GameDriver& g, std::string* error, const char
   probe.close();
   if (!there) {
     sim::ClearSummaryLines(g);
+    // The last game's log is kept under a numbered name before this one's starts.
+    sim::ArchivePlayLog(g);
     sim::StartPlayLog(g);
     return RestoreResult::kNone;
   }

@@ -13,6 +13,7 @@
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/game_in.h"
 #include "scrimmage/sim/headless_services.h"
+#include "scrimmage/sim/play_log.h"
 #include "shipped_folder.h"
 #include "tests/kill_writer.h"
 
@@ -156,6 +157,43 @@ TEST_F(SavedGame, ADamagedFileIsKeptAsideAndNotResumed) {
     EXPECT_FALSE(std::ifstream("game.sav").good());
     EXPECT_EQ(Bytes("game.sav.bad"), c.bytes) << "kept aside as it was";
   }
+}
+
+// With the play log on, every game that starts afresh keeps the last one's
+// log under the first free numbered name: a queue of three games leaves the
+// first two as play00.log and play01.log and the third in play.log. A game
+// resumed from game.sav goes on writing its own log.
+TEST_F(SavedGame, AQueueOfGamesKeepsEveryGamesPlayLog) {
+  in.setup.playLog = true;
+  for (int game = 0; game < 3; ++game) {
+    sim::HeadlessFrameServices frame;
+    sim::HeadlessPresentationServices presentation;
+    sim::GameDriver g(frame, presentation);
+    Prepare(g);
+    ASSERT_TRUE(g.playLog.on);
+    std::string error;
+    ASSERT_EQ(RestoreGameFile(g, &error), RestoreResult::kNone) << error;
+    sim::AppendPlayLog(g, ("game " + std::to_string(game)).c_str());
+  }
+  const char* const logs[] = {"play00.log", "play01.log", "play.log"};
+  for (int game = 0; game < 3; ++game)
+    EXPECT_NE(Bytes(logs[game]).find("game " + std::to_string(game)), std::string::npos) << logs[game];
+  EXPECT_FALSE(std::ifstream("play02.log").good());
+  {
+    sim::HeadlessFrameServices frame;
+    sim::HeadlessPresentationServices presentation;
+    sim::GameDriver g(frame, presentation);
+    Begin(g, 0);
+    ASSERT_TRUE(SaveGameFile(g, "game.sav"));
+  }
+  sim::HeadlessFrameServices frame;
+  sim::HeadlessPresentationServices presentation;
+  sim::GameDriver g(frame, presentation);
+  Prepare(g);
+  std::string error;
+  ASSERT_EQ(RestoreGameFile(g, &error), RestoreResult::kRestored) << error;
+  EXPECT_FALSE(std::ifstream("play02.log").good()) << "a resumed game is no new game";
+  EXPECT_NE(Bytes("play.log").find("game 2"), std::string::npos);
 }
 
 // A save killed at any moment leaves the saved game it found or the one it

@@ -24,7 +24,7 @@ namespace {
 
 using namespace sim;
 
-enum Kind { kKickoffPlay, kPuntPlay, kFieldGoalPlay };
+enum Kind { kKickoffPlay, kPuntPlay, kFieldGoalPlay, kKneelPlay };
 
 class KickPlays : public ShippedGame {
  protected:
@@ -62,7 +62,10 @@ class KickPlays : public ShippedGame {
     for (int t = 0; t < 2; ++t) SetPlayList(g, t, g.call.listType);
     ApplyBothCalls([kind](int t, int code) {
       if (t != 1) return code;
-      return kind == kKickoffPlay ? kCallSpecial + 3 : kind == kPuntPlay ? kCallSpecial + 6 : kCallSpecial + 2;
+      return kind == kKickoffPlay  ? kCallSpecial + 3
+             : kind == kPuntPlay   ? kCallSpecial + 6
+             : kind == kKneelPlay  ? kCallSpecial + 10
+                                   : kCallSpecial + 2;
     });
     SetupPlay(g);
   }
@@ -311,6 +314,87 @@ TEST_F(KickPlays, TheKickerWaitsForTheLongSnap) {
     ReleasePlay(g);
   }
   EXPECT_GE(held, 8) << "the holder catches the long snap";
+}
+
+// "Run Clock" through the driver's own cadence and snap: the quarterback
+// takes the snap from the centre's hands and kneels where he took it, short
+// of his own goal line from the 3 on. The victory formation's centre stood
+// so near the spot the quarterback is moved up to that the quarterback was
+// shifted aside; the snap flew back to him as he stepped away, and two
+// kneels in three ended as fumbles.
+TEST_F(KickPlays, TheKneelIsTakenBehindTheLineWithoutAFumble) {
+  for (int yards : {3, 25, 60})
+    for (uint16_t seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE(testing::Message() << "own " << yards << ", seed " << seed);
+      StartFresh();
+      Call(kKneelPlay, seed, yards);
+      ASSERT_NE(g.lineUp.snapTaker, nullptr);
+      PLAYER& qb = *g.lineUp.snapTaker;
+      int ticks = 0;
+      while (ticks < 600 && !g.play.live) {
+        g.SimTick();
+        ++ticks;
+      }
+      ASSERT_TRUE(g.play.live) << "no snap";
+      bool loose = false;
+      for (ticks = 0; ticks < 300 && !g.play.playOver; ++ticks) {
+        g.SimTick();
+        loose = loose || g.play.ballState == kBallFumbled || g.play.ballState == kBallSnapped;
+      }
+      ASSERT_TRUE(g.play.playOver) << "the play never ended";
+      EXPECT_FALSE(loose) << "the snap was in the air or loose";
+      EXPECT_EQ(g.play.playEnding, kEndBallDowned);
+      EXPECT_EQ(g.ball.carrier, &qb);
+      EXPECT_EQ(g.play.result.result & kResultSafety, 0u);
+      // Team 1 attacks -y: the kneel is behind the line, by two yards at most.
+      const int behind = g.play.deadBallY - g.situation.ballSpot;
+      EXPECT_GT(behind, 0);
+      EXPECT_LE(behind, 2 * kUnitsPerYard);
+      ReleasePlay(g);
+    }
+}
+
+// Onside kicks against the kickoff return unit and deep kicks against the
+// hands team, from the kickers' 30: the kickers recover most onside kicks
+// the return unit does not expect, and a deep kick over the hands team is
+// fielded by its deep man, never taken by the kickers (his move up left
+// nobody back, and the kickers fell on the ball deep in the receivers'
+// end).
+TEST_F(KickPlays, OnsideAndDeepKicksAgainstTheLineUpThatDoesNotExpectThem) {
+  constexpr int kOnside = kCallSpecial + 2, kDeep = kCallSpecial + 3;
+  struct Case {
+    int kick, receive;
+    int leastPercent, mostPercent;  // kickers' recoveries
+  } cases[] = {
+      {kOnside, kDeep, 35, 100},
+      {kDeep, kOnside, 0, 0},
+  };
+  constexpr int kSeeds = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kick " << c.kick - kCallSpecial << " against " << c.receive - kCallSpecial);
+    int kickers = 0;
+    for (uint16_t seed = 1; seed <= kSeeds; ++seed) {
+      StartFresh();
+      SimulationRandom.Seed(seed);
+      g.situation.SetPossession(1);
+      g.situation.Team(0).direction = 1;
+      g.situation.Team(1).direction = 0;
+      g.situation.SetupHalfKickoff();
+      g.call.listType = kListKickoff;
+      for (int t = 0; t < 2; ++t) SetPlayList(g, t, g.call.listType);
+      ApplyBothCalls([&c](int t, int) { return t == 1 ? c.kick : c.receive; });
+      SetupPlay(g);
+      InstallSnap();
+      for (int t = 0; t < 600 && !g.play.playOver; ++t) g.SimTick();
+      ASSERT_TRUE(g.play.playOver) << "seed " << seed;
+      kickers += (g.play.result.result & kResultKickersRecovered) != 0;
+      ReleasePlay(g);
+    }
+    std::printf("kick %d against %d: the kickers recovered %d of %d\n", c.kick - kCallSpecial, c.receive - kCallSpecial,
+                kickers, kSeeds);
+    EXPECT_GE(kickers * 100, c.leastPercent * kSeeds);
+    EXPECT_LE(kickers * 100, c.mostPercent * kSeeds);
+  }
 }
 
 // Seeded kickoffs and punts from several lines: every kick that comes down

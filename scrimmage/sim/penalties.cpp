@@ -404,11 +404,15 @@ void CheckIneligibleDownfield(GameDriver& g) {
     return;
   }
   if (p.interferenceCandidate) return;
-  for (int i = 0; i < n; ++i)
-    if (players[i]->ranDownfield) {
+  // Only an eligible receiver can interfere with a pass: a lineman or back
+  // who ran downfield to block is no candidate.
+  for (int i = 0; i < n; ++i) {
+    const OPLAYER* op = dynamic_cast<const OPLAYER*>(players[i]);
+    if (players[i]->ranDownfield && op && (op->offenceFlags2 & kOff2Eligible)) {
       p.interferenceCandidate = players[i];
       return;
     }
+  }
 }
 
 void WatchPassContact(GameDriver& g, PLAYER& a, PLAYER& b) {

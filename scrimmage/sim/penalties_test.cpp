@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game_driver.h"
 #include "play_events.h"
@@ -620,6 +622,53 @@ TEST_F(Penalties, IntentionalGroundingAndTheIneligibleReceiver) {
   Add(0, 200, 1500);  // a team-mate near the landing point
   CheckIntentionalGrounding(g);
   EXPECT_FALSE(g.penalty.flagDown);
+}
+
+TEST_F(Penalties, OnlyAnEligibleReceiverDownfieldCanInterfere) {
+  // A guard who ran downfield to block comes first in the side's order; the
+  // receiver behind him is the only one who can be the candidate.
+  std::vector<std::unique_ptr<OPLAYER>> made;
+  auto receiver = [&](int16_t x, int16_t y, bool eligible) -> OPLAYER& {
+    made.push_back(std::make_unique<OPLAYER>(g));
+    OPLAYER& o = *made.back();
+    o.team = 0;
+    o.offence = true;
+    o.fieldTeam = &g.sides[0];
+    o.x = x;
+    o.y = y;
+    o.positionCode = kCodeWR;
+    o.offenceFlags2 = eligible ? kOff2Eligible : 0;
+    for (PLAYER*& slot : g.sides[0].players)
+      if (!slot) {
+        slot = &o;
+        break;
+      }
+    return o;
+  };
+  struct Case {
+    bool guardDownfield, receiverDownfield, receiverEligible, candidate;
+  } cases[] = {
+      {true, false, true, false},  // only the guard ran downfield
+      {true, true, true, true},    // the receiver, not the guard before him
+      {false, true, true, true},
+      {true, true, false, false},  // a receiver covered up on the line is ineligible
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.guardDownfield << c.receiverDownfield << c.receiverEligible);
+    for (PLAYER*& slot : g.sides[0].players)
+      if (slot && slot != qb && slot != guard) slot = nullptr;
+    made.clear();
+    ResetPenalties(g);
+    guard->y = 200;  // downfield, but short of the ineligible-receiver flag
+    guard->ranDownfield = c.guardDownfield;
+    OPLAYER& wr = receiver(300, 250, c.receiverEligible);
+    wr.ranDownfield = c.receiverDownfield;
+    CheckIneligibleDownfield(g);
+    EXPECT_FALSE(g.penalty.flagDown);
+    EXPECT_EQ(g.penalty.interferenceCandidate, c.candidate ? static_cast<PLAYER*>(&wr) : nullptr);
+  }
+  for (PLAYER*& slot : g.sides[0].players)
+    if (slot && slot != qb && slot != guard) slot = nullptr;
 }
 
 }  // namespace

@@ -497,6 +497,13 @@ void ApplyDeadBallSpot(GameDriver& g, int team, int16_t x, int16_t y) {
   if (InEndZone(y)) {
     sit.UpdatePossessionTime();
     StopClock(g);
+    // A kickoff the kickers take in the receivers' end zone untouched by
+    // the receivers is dead there: their touchback, not a score.
+    if (s.ballState == kBallKickoffRecoveredByKickers) {
+      sit.SetPossession(team ^ 1);
+      Touchback(g);
+      return;
+    }
     sit.SetPossession(team);
     if (InOwnEndZone(y, sit.Team(team).direction)) {
       if (s.touchbackRule) {
@@ -828,13 +835,21 @@ void EndOfPlay(GameDriver& g) {
       EndOfPeriodOrGame(g);
       AgreeAfterPlay(g);
       UpdateWind(g);
-      if (!g.setup.Unattended()) g.frame.SaveGame();
+      if (!g.setup.Unattended()) SaveBetweenPlays(g);
       BetweenPlays(g);
     }
   }
   if (g.setup.nextModule != -1) g.frame.ExitModule(g.setup.nextModule);
   SetupPlay(g);
   g.presentation.StartTapeRecording();
+}
+
+void SaveBetweenPlays(GameDriver& g) {
+  // The next call starts the play clock afresh, but a resumed game keeps
+  // the saved one: the save carries the clock the call would start, not
+  // the one the last snap left (a resumed drive snapped without its huddle).
+  if (!g.selectFlags.timeoutPlayClock) g.situation.playClock.Set(40);
+  g.frame.SaveGame();
 }
 
 bool PlayReplayHoldingPeer(GameDriver& g) {

@@ -74,6 +74,8 @@ void RecordDriveGain(GameDriver& g);
 
 // The score kind of the play being ended.
 int32_t PlayScoreKind(const GameDriver& g);
+// The game saved after a play, before the next call (shown games).
+void SaveBetweenPlays(GameDriver& g);
 
 // The end of the play, inside the tick that found it over: the result,
 // the penalty, the statistics, the play-by-play, the commentary, the ends

@@ -233,6 +233,32 @@ TEST_F(PlayEnd, AKickoffFieldedAndDownedInTheEndZoneIsATouchback) {
   EXPECT_FALSE(g.play.touchbackRule);
 }
 
+// A kickoff the kickers take before any receiver touched it is theirs where
+// they take it, but in the receivers' end zone it is dead for a touchback:
+// a deep kick over a hands team gave the kickers touchdowns.
+TEST_F(PlayEnd, AKickoffTheKickersTakeUntouchedInTheEndZoneIsATouchback) {
+  struct Case {
+    int16_t y;
+    int offence, placedTeam, placedYards;
+  } cases[] = {{4700, 1, 1, 20}, {4050, 0, 1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
+    SetUp();
+    PLAYER& cover = Add(0, 200, c.y);
+    g.lineUp.playKind = kFieldKick;
+    g.play.kickingPlay = true;
+    g.play.ballPlayer = kicker;
+    g.play.ballState = kBallKickoffRecoveredByKickers;
+    g.ball.carrier = &cover;
+    EndKickoffRecovery(g);
+    ASSERT_TRUE(g.play.playOver);
+    ApplyPlayEnding(g);
+    EXPECT_EQ(g.situation.Team(0).total, 0) << "no score";
+    EXPECT_EQ(g.situation.offence, c.offence);
+    EXPECT_EQ(g.situation.ballSpot, Own(c.placedTeam, c.placedYards));
+  }
+}
+
 // A dead ball in a man's own end zone is a safety only without the
 // touchback rule, and the safety's record follows the score.
 TEST_F(PlayEnd, OutOfBoundsInTheOwnEndZoneCreditsASafetyOnlyWhenItIsOne) {

@@ -227,7 +227,7 @@ void EvPuntBlocked(GameDriver& g, PLAYER& blocker) {
   SetResultPlayer(r.playerB, &blocker);
   g.play.kickingPlay = false;
   g.play.ballState = kBallPuntBlocked;
-  ReReact(g);
+  UpdateReactionDelays(g);
 }
 
 void EvKickBlocked(GameDriver& g, PLAYER& blocker) {
@@ -249,7 +249,7 @@ void EvKickBlocked(GameDriver& g, PLAYER& blocker) {
     r.result |= kResultKickBlocked;
   }
   g.play.ballState = kBallKickBlocked;
-  ReReact(g);
+  UpdateReactionDelays(g);
 }
 
 void EvFumble(GameDriver& g, PLAYER& fumbler) {
@@ -284,7 +284,7 @@ void EvFumble(GameDriver& g, PLAYER& fumbler) {
   }
   g.frame.ShowPlayBanner(kBannerFumble);
   Excite();
-  ReReact(g);
+  UpdateReactionDelays(g);
 }
 
 void EvLooseSnapOrPitch(GameDriver& g) {
@@ -351,7 +351,7 @@ void EvPassArrives(GameDriver& g, PLAYER& player) {
     r.playType = kPlayTypePass;
     r.detail = kDetailInterception;
     Excite();
-    ReReact(g);
+    UpdateReactionDelays(g);
     g.play.turnover = true;
     if (OwnEndZone(g, player)) g.play.touchbackRule = true;
     g.play.ballState = kBallIntercepted;
@@ -661,15 +661,6 @@ void EvCarryEnds(GameDriver& g, PLAYER* player, const char* name) {
       std::fprintf(stderr, "%s: ending = %d, state = %d\n", name, g.play.playEnding, g.play.ballState);
       return;
   }
-}
-
-void ReReact(GameDriver& g) {
-  for (int i = 0; i < g.play.playerCount; ++i) {
-    PLAYER* p = g.play.players[i];
-    const int32_t d = TsHypot3(p->x - g.ball.x, p->y - g.ball.y, g.ball.z);
-    p->reactionDelay = (int16_t)(d / 150 + 1);  // d / 30 x 0.2
-  }
-  g.play.keepBallPending = false;
 }
 
 void CheckFairCatchSignal(GameDriver& g, PLAYER& returner) {

@@ -46,9 +46,6 @@ void EvPossession(GameDriver& g, PLAYER& player);
 // "handoff", "mark").
 void EvCarryEnds(GameDriver& g, PLAYER* player, const char* name);
 
-// The ball changed hands unexpectedly: everybody re-plans after a delay
-// by his distance to the ball.
-void ReReact(GameDriver& g);
 // Once a play, by the returner while a punt or kickoff is in the air.
 void CheckFairCatchSignal(GameDriver& g, PLAYER& returner);
 

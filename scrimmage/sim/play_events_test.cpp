@@ -107,6 +107,39 @@ TEST_F(Events, StateTable) {
   }
 }
 
+// When the ball changes hands unexpectedly everybody re-plans after a
+// delay, and from then on nobody can fumble on the play; a catch by the
+// side that threw, kicked or handed the ball keeps fumbles possible.
+TEST_F(Events, AnUnexpectedChangeOfHandsEndsTheFumblesOfThePlay) {
+  struct Case {
+    const char* name;
+    int32_t from;
+    std::function<void()> event;
+    bool reacts;
+  };
+  const Case cases[] = {
+      {"fumble", kBallCarried, [&] { EvFumble(g, *back); }, true},
+      {"interception", kBallPassInAir, [&] { EvCatch(g, *defender); }, true},
+      {"punt blocked", kBallPuntInAir, [&] { EvPuntBlocked(g, *defender); }, true},
+      {"kick blocked", kBallKickInAir, [&] { EvKickBlocked(g, *defender); }, true},
+      {"completion", kBallPassInAir, [&] { EvCatch(g, *mate); }, false},
+      {"handoff", kBallCarried, [&] { EvHandoff(g, *qb, *back); }, false},
+      {"punt fielded", kBallPuntInAir, [&] { EvCatch(g, *defender); }, false},
+  };
+  for (const Case& k : cases) {
+    ResetPlayEvents(g);
+    g.play.ballState = k.from;
+    g.play.ballPlayer = qb;
+    g.play.playOver = false;
+    g.ball.carrier = nullptr;
+    g.lineUp.events.fumblesPossible = true;
+    for (int i = 0; i < g.play.playerCount; ++i) g.play.players[i]->reactionDelay = 0;
+    k.event();
+    EXPECT_EQ(g.lineUp.events.fumblesPossible, !k.reacts) << k.name;
+    EXPECT_EQ(defender->reactionDelay > 0, k.reacts) << k.name;
+  }
+}
+
 TEST_F(Events, Queries) {
   struct Case {
     int32_t state;

@@ -254,6 +254,38 @@ TEST_F(UnattendedCall, NoHuddleTimeBeforeAFourthDownPlay) {
   EXPECT_EQ(g.situation.gameClock.Seconds(), 700);
 }
 
+// A shown game is saved after every play, before the next call, and a
+// resumed game keeps the saved play clock. The save held the clock the last
+// snap left, so the first call after a resume started from it instead of
+// 40 and the huddle ran off other seconds. Saved between plays and resumed,
+// the call runs off what it does in the game that goes on.
+TEST_F(UnattendedCall, AGameSavedBetweenPlaysResumesWithItsHuddle) {
+  struct Result {
+    int16_t game, play;
+  };
+  auto call = [&](const uint8_t* record) {
+    Prepare();
+    g.situation.playClock.Set(9);  // as the last snap left it
+    if (record) {
+      EXPECT_TRUE(g.situation.LoadRecord(record));
+    } else {
+      SaveBetweenPlays(g);
+    }
+    SimulationRandom.Seed(5);
+    SelectPlays(g, kListRegular);
+    return Result{g.situation.gameClock.Seconds(), g.situation.playClock.Seconds()};
+  };
+  Prepare();
+  g.situation.playClock.Set(9);
+  SaveBetweenPlays(g);
+  uint8_t record[kSituationRecordBytes];
+  g.situation.SaveRecord(record);
+  const Result goesOn = call(nullptr), resumed = call(record);
+  EXPECT_LT(goesOn.game, 700) << "the huddle took time";
+  EXPECT_EQ(resumed.game, goesOn.game);
+  EXPECT_EQ(resumed.play, goesOn.play);
+}
+
 TEST_F(UnattendedCall, AfterATimeoutThePlayClockStartsAtNinety) {
   Prepare();
   g.selectFlags.timeoutPlayClock = true;

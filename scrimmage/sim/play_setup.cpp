@@ -358,7 +358,7 @@ void UpdateReactionDelays(GameDriver& g) {
     const int32_t d = TsHypot3(p->x - g.ball.x, p->y - g.ball.y, g.ball.z);
     p->reactionDelay = (int16_t)(1 + d / kReactionUnits);
   }
-  if (g.routines.reactionBookkeeping) g.routines.reactionBookkeeping();
+  g.play.keepBallPending = false;
   g.lineUp.events.fumblesPossible = false;
 }
 

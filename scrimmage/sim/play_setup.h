@@ -106,9 +106,6 @@ struct PlaySetupState {
 
   FieldMarker markers[kMarkers];
   int markerCount = 0;
-  // Started when a player takes the ball: the grace of a change of
-  // possession.
-  GameTimer possessionGrace;
   // The crowd's next sound.
   GameTimer crowdTimer;
 };
@@ -133,6 +130,9 @@ bool AllOffenceSet(GameDriver& g);
 // The one player of the team whose record carries the role bit, or null;
 // two such players are a broken invariant.
 PLAYER* FindRolePlayer(GameDriver& g, int team, uint8_t role);
+// The ball arrived or changed hands unexpectedly: everybody re-plans after
+// a delay by his distance to the ball, and the ball can no longer be
+// fumbled on the play.
 void UpdateReactionDelays(GameDriver& g);
 // Tells both sides about a player.
 void NotifyTeams(GameDriver& g, PLAYER* player);

@@ -101,7 +101,8 @@ struct PlayState {
   // The summary line the pass's description goes into (-1 none).
   int passLine = -1;
   int32_t highlight = 0;
-  // Restarted by every catch: the tackles read it.
+  // The grace of a change of possession, which the tackles read: 3 ticks
+  // from every catch, run out once a player takes the ball otherwise.
   GameTimer catchTimer;
   PlayResult result;
 

@@ -163,7 +163,7 @@ bool PLAYER::TakeBall() {
   g.lineUp.events.throwAwaySlot = false;
   g.lineUp.checkOffReceiver = nullptr;
   g.lineUp.handoffTarget = nullptr;
-  g.lineUp.possessionGrace.Start(0);
+  g.play.catchTimer.Start(0);  // a handoff or a pick-up ends the grace of a catch
   if (fieldTeam->arcade == kLevelAdvanced && g.routines.followBall) g.routines.followBall(*fieldTeam);
   return true;
 }

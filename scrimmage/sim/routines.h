@@ -193,8 +193,6 @@ struct PlayerRoutines {
   // After every player has started at the snap: the run-block assignments.
   std::function<void()> assignRunBlocks;
   std::function<void()> coverageBookkeeping;
-  // After the reaction delays are set: the ball state's bookkeeping.
-  std::function<void()> reactionBookkeeping;
 };
 
 }  // namespace sim

@@ -179,6 +179,43 @@ TEST_F(Tackles, AReturnerCannotBeTackledInHisFirstThreeTicks) {
   EXPECT_EQ(TackleChance(d, c), kTackleMade);
 }
 
+// The grace of a catch ends when another player takes the ball: a back
+// handed the ball a tick after his passer caught the snap can fumble at
+// once, while the passer himself still could not.
+TEST_F(Tackles, AHandoffEndsTheGraceOfTheSnapCatch) {
+  g.setup.groundRules |= kRuleFumbles;
+  int fumbles[2] = {};
+  for (int handedOff = 0; handedOff < 2; ++handedOff) {
+    for (uint16_t seed = 1; seed <= 400; ++seed) {
+      ClearSquads();
+      ResetTackle(g);
+      g.ball.carrier = nullptr;
+      g.play.ballState = kBallCarried;
+      g.lineUp.events.fumblesPossible = true;
+      OPLAYER& giver = Carrier(0, -300);
+      giver.ratings[kHands] = 0;
+      OPLAYER& back = AddO(0, -400, 66);
+      back.ratings[kHands] = 0;
+      g.play.catchTimer.Start(3);  // the snap caught this tick
+      if (handedOff) {
+        g.lineUp.handoffTarget = &back;
+        giver.heading = 128;
+        giver.anim.SetSequence(4);
+        giver.anim.frame = 2;
+        Exchange(giver);
+        ASSERT_EQ(g.ball.carrier, &back);
+      }
+      PLAYER& carrier = *g.ball.carrier;
+      DPLAYER& t = AddD(carrier.x, (int16_t)(carrier.y + 60), 0);
+      t.ratings[kStrength] = 100;
+      SimulationRandom.Seed(seed);
+      fumbles[handedOff] += TackleChance(t, carrier) == kTackleFumble;
+    }
+  }
+  EXPECT_EQ(fumbles[0], 0) << "the passer who just caught the snap";
+  EXPECT_GT(fumbles[1], 0) << "the back he handed the ball to";
+}
+
 TEST_F(Tackles, NoFumbleWithTheGroundRuleOff) {
   int fumbles[2] = {};
   for (int rule = 0; rule < 2; ++rule) {

@@ -295,7 +295,9 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
     return c;
   }
   if (b.minutesBand == 4 && leading && b.downBand < 3) {
-    c.Add(kCatRunClock, 10);  // take a knee
+    // Take a knee; inside the own 5 the kneel two yards back could be a
+    // safety, so a run up the middle instead.
+    c.Add(b.fieldZone == 4 ? kCatRunMiddle : kCatRunClock, 10);
     *stopClock = false;
     return c;
   }
@@ -403,9 +405,12 @@ int SideFront(const SituationBands& b) {
   return (b.minutesBand + b.downBand + b.fieldZone + b.spreadBand) % 2 ? kCatRunLeft : kCatRunRight;
 }
 
-Choices DefenceCall(const SituationBands& b, bool pass, int style) {
+Choices DefenceCall(const SituationBands& b, bool pass, int style, int half, bool* stopClock) {
   Choices c;
   bool opponentTrailing = b.spreadBand <= 2;  // we lead
+  // Behind or tied in the last two minutes of the game, the defence stops
+  // the clock with its time-outs to get the ball back with time left.
+  *stopClock = half == 2 && b.spreadBand >= 3 && b.minutesBand >= 2;
   if (b.downBand == 3) {
     if (b.fieldZone <= 1) {
       c.Add(kCatFieldGoal, 8);
@@ -466,7 +471,7 @@ void BuildProfile(CoachingProfile& p, bool offence, bool pass, int style, int ha
     SituationBands b;
     b.Decode(n);
     bool stop = false;
-    Choices c = offence ? OffenceCall(b, pass, style, half, &stop) : DefenceCall(b, pass, style);
+    Choices c = offence ? OffenceCall(b, pass, style, half, &stop) : DefenceCall(b, pass, style, half, &stop);
     Store(p, n, c, stop, false);
   }
   for (int n = 0; n < kPatSituations; ++n) {

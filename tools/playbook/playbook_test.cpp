@@ -176,6 +176,45 @@ TEST_F(PlaybookToolTest, TheDefensiveProfilesCallRunFrontsToBothSidesAlike) {
   }
 }
 
+// A computer side takes a time-out when its situation entry carries the
+// stop-clock flag. Only the offensive entries did, so no defence behind late
+// in a game ever stopped the clock to get the ball back. In every shipped
+// defensive profile the flag stands exactly where the defence is behind or
+// tied in the last two minutes of the second half; and no offence kneels
+// inside its own 5, where the kneel two yards back is a safety.
+TEST_F(PlaybookToolTest, DefencesBehindLateStopTheClockAndNoKneelIsASafety) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  for (const char* side : {"DEF", "OFF"})
+    for (const char* style : {"", "PA", "PB", "PC", "RA", "RB", "RC"})
+      for (int half = 1; half <= 2; ++half) {
+        const std::string file = dir + "/out/" + (*style ? std::string("STOCK/") + side + style : std::string(side)) +
+                                 std::to_string(half) + ".PRF";
+        SCOPED_TRACE(file);
+        CoachingProfile profile;
+        ASSERT_EQ(ReadProfileFile(file.c_str(), profile, side[0] == 'O', nullptr), 1);
+        int stops = 0, kneels = 0;
+        for (int n = 0; n < kSituations; ++n) {
+          SituationBands b;
+          b.Decode(n);
+          const uint8_t* e = profile.Situation(n);
+          const bool stop = (e[1] & kStopClockBit) != 0;
+          if (side[0] == 'D') {
+            EXPECT_EQ(stop, half == 2 && b.spreadBand >= 3 && b.minutesBand >= 2) << "situation " << n;
+            stops += stop;
+            continue;
+          }
+          for (int k = 0; k < kChoices; ++k)
+            if (e[2 * k] == kCatRunClock && (e[2 * k + 1] & kWeightMask)) {
+              ++kneels;
+              EXPECT_LT(b.fieldZone, 4) << "situation " << n;
+            }
+        }
+        if (side[0] == 'D') EXPECT_EQ(stops > 0, half == 2);
+        else EXPECT_GT(kneels, 0);
+      }
+}
+
 // A guard who pulls leaves his spot, and the centre beside it blocks back
 // toward it. The trap's centre pushed away from its pull, and the tackle
 // over the pulling guard came through his spot free, onto the quarterback

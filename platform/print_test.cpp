@@ -823,7 +823,9 @@ TEST_F(Print, ScreenTextBetweenPrintsChangesNoPage) {
   TextOutA(dc, 100, 100, "AB", 2);
   SelectObject(dc, old);
   ASSERT_GT(Close(dc), 0);
-  // The screen draws the others at its own sizes.
+  // A message box comes up between the two prints, as Print shows one,
+  // and the screen draws the others at its own sizes.
+  EXPECT_EQ(MessageBoxA(nullptr, "Printing to\n\nwebpages/Standings.htm", "Printing", MB_OK), IDOK);
   HDC mem = CreateCompatibleDC(nullptr);
   BITMAPINFOHEADER h{sizeof h, 400, -60, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;

@@ -8,7 +8,9 @@
 #include "league/league.h"
 #include "league/playerpool.h"
 #include "report.h"
+#include "league/schedule.h"
 #include "league/trades.h"
+#include "league/week_names.h"
 #include "ui/winfont.h"
 
 int32_t DraftPoolFilter = 8;
@@ -152,11 +154,16 @@ void Standings(League* league) {
   std::string title = LeagueTitle(league, "Standings");
   r.SetTitle(title.c_str(), 0);
   r.AddHeading1(title.c_str());
-  const int week = league->GetSchedule() ? league->GetSchedule()->GetInfo(2, 0) : -1;
+  Schedule* schedule = league->GetSchedule();
+  const int week = schedule ? schedule->GetInfo(2, 0) : -1;
+  // Over only when it was played: a league before its first game has no
+  // week open either.
   if (week > 0)
     r.AddHeading2((" Week " + std::to_string(week)).c_str());
+  else if (week == 0 || !schedule || !AnyGamePlayed(*schedule))
+    r.AddHeading2(" Season Beginning");
   else
-    r.AddHeading2(week == 0 ? " Season Beginning" : " Season Over");
+    r.AddHeading2(" Season Over");
   r.BeginTable();
   DivisionTables(r, league, 1, [&](GenList<Team>& teams) {
     r.BeginRow();
@@ -361,7 +368,7 @@ void DrawTeamPage(ReportPrinter& printer, Team* team) {
 
 void PrintTeamPage(Team* team, int kind) {
   if (!team) return;
-  ReportPrinter printer(1);
+  ReportPrinter printer(1, (std::string(team->GetCity()) + " Schedule").c_str());
   if (kind == 1) DrawTeamPage(printer, team);
 }
 

@@ -83,7 +83,8 @@ TEST(BoxScoreRun, AWeekPlayedFastThenTheBoxScoreItsPrintAndItsReplay) {
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Hurryup.so", "Tallyman.so"});
   f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
   std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"));
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  // Every output on: a message box is drawn before each of the prints.
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
   for (const char* d : {"printout", "webpages/gif", "TAPES/GAME"}) std::filesystem::create_directories(f.file(d));
   int x = 0, y = 0, wx = 0, wy = 0;
   ASSERT_TRUE(RowPoint(kHomeStatus, -1, &x, &y));
@@ -170,11 +171,17 @@ TEST(BoxScoreRun, AWeekPlayedFastThenTheBoxScoreItsPrintAndItsReplay) {
   std::string first, second, teamTxt;
   for (const std::string& n : txts)
     if (n.find("Offense") == std::string::npos && n.find("Defense") == std::string::npos) teamTxt = n;
-  ASSERT_EQ(teamTxt.rfind("Week One, ", 0), 0u) << teamTxt;
+  // The files are named by the league, the week and the year, as the
+  // printouts: a week's name comes back every season.
+  const std::string lead = "Ridgeline League - Week One, ";
+  ASSERT_EQ(teamTxt.rfind(lead, 0), 0u) << teamTxt;
   size_t vs = teamTxt.find(" vs ");
   ASSERT_NE(vs, std::string::npos) << teamTxt;
-  first = teamTxt.substr(10, vs - 10);
-  second = teamTxt.substr(vs + 4, teamTxt.size() - 4 - (vs + 4));
+  first = teamTxt.substr(lead.size(), vs - lead.size());
+  const std::string year = " 1997.txt";
+  ASSERT_EQ(teamTxt.compare(teamTxt.size() - year.size(), year.size(), year), 0) << teamTxt;
+  second = teamTxt.substr(vs + 4, teamTxt.size() - year.size() - (vs + 4));
+  for (const std::string& p : pdfs) EXPECT_EQ(p.rfind(lead, 0), 0u) << p;
   // The PDF of each page as a reader sees it: the team page with both
   // cities, its heading and the figures the text file holds.
   NEED_TOOL(pdftotext, "pdftotext");

@@ -11,13 +11,13 @@
 
 #include "help.h"
 #include "launcher/display.h"
+#include "launcher/host.h"
+#include "launcher/ini.h"
 #include "league/league.h"
 #include "paths.h"
 #include "platform/printing.h"
-#include "report_pages.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
 #include "report_files.h"
+#include "report_pages.h"
 #include "vm/vm.h"
 
 const char kRowEndMarker[] = "()";

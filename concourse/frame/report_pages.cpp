@@ -7,10 +7,10 @@
 #include "display_routines.h"
 #include "league/league.h"
 #include "league/playerpool.h"
-#include "report.h"
 #include "league/schedule.h"
 #include "league/trades.h"
 #include "league/week_names.h"
+#include "report.h"
 #include "ui/winfont.h"
 
 int32_t DraftPoolFilter = 8;

@@ -321,22 +321,38 @@ std::vector<std::string> pdfsOf(const std::string& folder) {
 
 }  // namespace
 
-// One session prints League Information twice, a message box drawn on the
-// screen between the two, then the leaders and a roster: every PDF reads
-// as the screen shows it, and the second League Information is the first
-// one again to the pixel.
+// One session prints the leaders, then League Information twice with a
+// message box drawn on the screen between the two, then a roster: every
+// PDF reads as the screen shows it, and League Information is, to the
+// pixel, the page the first print of a fresh session makes.
 TEST_F(LeagueScreensRun, EveryPdfOfASessionIsReadable) {
   NEED_TOOL(pdftotext, "pdftotext");
   NEED_TOOL(pdftoppm, "pdftoppm");
   constexpr int kTeamPopup = 652, kFrame = 550, kRosterLists = 511;
+  const std::string kept = std::string(RIDGEBACK_REPORT_ARTEFACTS);
+  std::filesystem::create_directories(kept);
+  // The fresh session: League Information is its only print.
+  {
+    Script s = toLeagueMenu();
+    s.press(kLeagueMenu, 89).await(kInfo).await(kLayout30);
+    s.press(kInfo, 12, 1500).awaitBox("Printing: Printing to");
+    s.press(kInfo, 8, 1500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+    auto r = run(s);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::vector<std::string> fresh = pdfsOf(f_.file("printout"));
+    ASSERT_EQ(fresh.size(), 1u);
+    std::filesystem::rename(f_.file("printout/" + fresh[0]), f_.file("fresh.pdf"));
+    ridgeback::test::RunTool(
+        {pdftoppm, "-r", "50", "-png", "-singlefile", "-f", "1", "-l", "1", f_.file("fresh.pdf"), kept + "/session-fresh"});
+  }
   Script s = toLeagueMenu();
+  s.press(kLeagueMenu, 110).await(kLeaders).await(404);
+  s.press(kLeadersActions, 19, 1500).awaitBox("Printing: Printing to");
+  s.press(kLeaders, 44, 1500).await(kLeagueMenu);
   s.press(kLeagueMenu, 89).await(kInfo).await(kLayout30);
   s.press(kInfo, 12, 1500).awaitBox("Printing: Printing to");
   s.press(kInfo, 12, 1500).awaitBox("Printing: Printing to");
   s.press(kInfo, 42, 1500).await(kLeagueMenu);
-  s.press(kLeagueMenu, 110).await(kLeaders).await(404);
-  s.press(kLeadersActions, 19, 1500).awaitBox("Printing: Printing to");
-  s.press(kLeaders, 44, 1500).await(kLeagueMenu);
   s.press(kLeagueMenu, 95).await(kTeamPopup).press(kTeamPopup, 2).await(kFrame).await(kRosterLists);
   s.press(kRosterLists, 20, 1500).awaitBox("Printing: Printing to");
   s.press(kFrame, 15, 1500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
@@ -356,8 +372,6 @@ TEST_F(LeagueScreensRun, EveryPdfOfASessionIsReadable) {
     EXPECT_NE(std::find(pdfs.begin(), pdfs.end(), want), pdfs.end()) << want;
   for (const std::string& p : pdfs) EXPECT_EQ(p.rfind(lead, 0), 0u) << p;
 
-  const std::string kept = std::string(RIDGEBACK_REPORT_ARTEFACTS);
-  std::filesystem::create_directories(kept);
   std::vector<std::string> texts;
   for (size_t i = 0; i < pdfs.size(); ++i) {
     const std::string pdf = f_.file("printout/" + pdfs[i]);
@@ -381,13 +395,16 @@ TEST_F(LeagueScreensRun, EveryPdfOfASessionIsReadable) {
     for (const std::string& c : cities) EXPECT_NE(texts[i].find(c), std::string::npos) << c << "\n" << texts[i];
   }
   EXPECT_EQ(texts[a], texts[b]);
-  // The same page, drawn after the box, to the pixel.
-  for (const char* page : {"-1.png"}) {
-    ridgeback::test::Rgb first, second;
-    const std::string pa = kept + "/session-" + std::to_string(a + 1), pb = kept + "/session-" + std::to_string(b + 1);
-    ASSERT_TRUE(ridgeback::test::ReadPng(pa + page, &first) || ridgeback::test::ReadPng(pa + "-01.png", &first));
-    ASSERT_TRUE(ridgeback::test::ReadPng(pb + page, &second) || ridgeback::test::ReadPng(pb + "-01.png", &second));
-    EXPECT_TRUE(first.pixels == second.pixels) << "the standings printed after a message box differ";
+  EXPECT_EQ(texts[a], ridgeback::test::RunTool({pdftotext, "-layout", f_.file("fresh.pdf"), "-"}));
+  // The same page as the fresh session's, to the pixel, after the leaders'
+  // print and after the message box.
+  ridgeback::test::Rgb fresh;
+  ASSERT_TRUE(ridgeback::test::ReadPng(kept + "/session-fresh.png", &fresh));
+  for (size_t i : {a, b}) {
+    ridgeback::test::Rgb page;
+    const std::string p = kept + "/session-" + std::to_string(i + 1);
+    ASSERT_TRUE(ridgeback::test::ReadPng(p + "-1.png", &page) || ridgeback::test::ReadPng(p + "-01.png", &page)) << p;
+    EXPECT_TRUE(page.pixels == fresh.pixels) << pdfs[i] << " differs from the fresh session's";
   }
   // The leaders and the roster: their headings and names as the screen has them.
   int leaders = 0, roster = 0;

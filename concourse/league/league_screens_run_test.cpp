@@ -321,10 +321,11 @@ std::vector<std::string> pdfsOf(const std::string& folder) {
 
 }  // namespace
 
-// One session prints the leaders, then League Information twice with a
-// message box drawn on the screen between the two, then a roster: every
-// PDF reads as the screen shows it, and League Information is, to the
-// pixel, the page the first print of a fresh session makes.
+// One session prints the leaders, then League Information twice (its
+// first print dialog drawn on the screen, a message box between the two),
+// then a roster: every PDF reads as the screen shows it, and League
+// Information is, to the pixel, the page the first print of a fresh
+// session makes. A printer drawing with the screen's faces fails here.
 TEST_F(LeagueScreensRun, EveryPdfOfASessionIsReadable) {
   NEED_TOOL(pdftotext, "pdftotext");
   NEED_TOOL(pdftoppm, "pdftoppm");
@@ -348,9 +349,13 @@ TEST_F(LeagueScreensRun, EveryPdfOfASessionIsReadable) {
   Script s = toLeagueMenu();
   s.press(kLeagueMenu, 110).await(kLeaders).await(404);
   s.press(kLeadersActions, 19, 1500).awaitBox("Printing: Printing to");
+  s.line("+0 await PLATFORM_PRINT 20000").line("+300 press PLATFORM_PRINT 1");
   s.press(kLeaders, 44, 1500).await(kLeagueMenu);
   s.press(kLeagueMenu, 89).await(kInfo).await(kLayout30);
+  // The print dialog is drawn on the screen this time, in the printer's
+  // face at the screen's size.
   s.press(kInfo, 12, 1500).awaitBox("Printing: Printing to");
+  s.line("+0 await PLATFORM_PRINT 20000").line("+800 shot info-dialog.png").line("+300 press PLATFORM_PRINT 1");
   s.press(kInfo, 12, 1500).awaitBox("Printing: Printing to");
   s.press(kInfo, 42, 1500).await(kLeagueMenu);
   s.press(kLeagueMenu, 95).await(kTeamPopup).press(kTeamPopup, 2).await(kFrame).await(kRosterLists);

@@ -69,6 +69,7 @@ void LeagueSchedule(League* league, Schedule* s) {
   ReportPrinter& r = SchedulePrinter;
   std::string title = LeagueTitle(league, "Schedule, ") + std::to_string(ReportYear(league));
   r.SetTitle(title.c_str(), 1);
+  r.SetLeague(league);
   r.AddHeading1(title.c_str());
   r.AddHeading2(Format("%s - %d", league->GetLeagueName(), ReportYear(league)).c_str());
   r.BeginTable();
@@ -97,6 +98,7 @@ void TeamSchedule(League* league, Schedule* s, int teamId) {
   const char* city = team ? team->GetCity() : "";
   std::string title = Format("%s Team Schedule, %d", city, ReportYear(league));
   r.SetTitle(title.c_str(), 3);
+  r.SetLeague(league);
   r.AddHeading1(title.c_str());
   r.AddHeading1(Format("%s%d", city, ReportYear(league)).c_str());
   r.BeginTable();
@@ -153,6 +155,7 @@ void Standings(League* league) {
   ReportPrinter& r = StandingsPrinter;
   std::string title = LeagueTitle(league, "Standings");
   r.SetTitle(title.c_str(), 0);
+  r.SetLeague(league);
   r.AddHeading1(title.c_str());
   Schedule* schedule = league->GetSchedule();
   const int week = schedule ? schedule->GetInfo(2, 0) : -1;
@@ -203,6 +206,7 @@ void Information(League* league) {
   ReportPrinter& r = StandingsPrinter;
   std::string title = LeagueTitle(league, "Information");
   r.SetTitle(title.c_str(), 2);
+  r.SetLeague(league);
   r.AddHeading1(title.c_str());
   r.AddDashRow();
   r.AddDashRow();

@@ -130,8 +130,11 @@ TEST_F(ReportReadersTest, TheShippedLeaguesScheduleAsAPdf) {
   ASSERT_FALSE(pdf.empty());
   // The shipped league's name ends in "League": the title does not say it twice.
   ASSERT_STREQ(league.GetLeagueName(), "Ridgeline League");
-  const std::string title =
-      "Ridgeline League Schedule, " + std::to_string(league.GetYearCreated() + league.GetSeasonsPlayed());
+  const std::string year = std::to_string(league.GetYearCreated() + league.GetSeasonsPlayed());
+  const std::string title = "Ridgeline League Schedule, " + year;
+  // Named by the league printed, which is not the current one.
+  ASSERT_EQ(CurrentLeague, nullptr);
+  EXPECT_EQ(pdf, dir_ + "/printout/Ridgeline League - Schedule " + year + ".pdf");
   Keep(pdf, "league_schedule.pdf");
   Keep(dir_ + "/printout/" + title + ".txt", "league_schedule.txt");
   Keep(dir_ + "/webpages/" + title + ".htm", "league_schedule.htm");

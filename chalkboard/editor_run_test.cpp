@@ -200,7 +200,7 @@ TEST(EditorRunTest, PrintingAPlayFullSizeWithAllLogicWritesItsPdf) {
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
   for (const char* box : {"Load DLL", "Fatal Error", "Play Editor Error", "Printer Not Ready"})
     EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
-  const std::string pdf = r.folder.file("printout/Ridgeback '98 0001.pdf");
+  const std::string pdf = r.folder.file("printout/Ridgeback '98.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << r.result.errors;
   NEED_TOOL(pdftotext, "pdftotext");
   NEED_TOOL(pdftoppm, "pdftoppm");

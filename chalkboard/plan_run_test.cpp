@@ -70,7 +70,7 @@ TEST(PlanRunTest, AQuickPlanFromTheMenuIsShownInThreeSizesAndSaved) {
   SetEditorDataFolder(nullptr);
   EXPECT_EQ(plan.playCount, 64);
 
-  const std::string pdf = r.folder.file("printout/Ridgeback '98 0001.pdf");
+  const std::string pdf = r.folder.file("printout/Ridgeback '98.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << r.result.errors;
   NEED_TOOL(pdftotext, "pdftotext");
   NEED_TOOL(pdftoppm, "pdftoppm");

@@ -85,7 +85,7 @@ TEST(ProfileRunTest, AProfileIsEditedInItsWindowsSavedAndPrinted) {
   EXPECT_EQ(p.PatSituation(0)[3] & kWeightMask, 2);
   EXPECT_EQ(p.subPairs[3].outPercent, 90);
   EXPECT_EQ(p.subPairs[3].inPercent, 90);
-  const std::string pdf = r.folder.file("printout/Ridgeback '98 0001.pdf");
+  const std::string pdf = r.folder.file("printout/Ridgeback '98.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << r.result.errors;
   // The printout kept for a reviewer.
   std::filesystem::create_directories(RIDGEBACK_ARTEFACT_DIR);

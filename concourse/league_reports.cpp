@@ -441,7 +441,7 @@ void ReportScreenHandler(int16_t gadget) {
 
 void PrintReportList() {
   if (lineCount <= 0 || shown == kNewsReport) return;
-  ReportPrinter printer(1);
+  ReportPrinter printer(1, shown == kHallOfFameReport ? "Hall of Fame" : "Awards");
   if (!printer.ready) return;
   const Store& s = stores[shown];
   int onPage = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "frame/report.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
 #include "ground_rules.h"
@@ -512,9 +513,10 @@ OptionSettings::OptionSettings() {
   penalties = on("GroundRules", "Penalties", "On");
   clock40 = on("GroundRules", "Clock40", "On");
   reqEffects = on("Overall", "AniFX", "On");
-  toPrinter = on("Printing", "Printer", "On");
-  toFile = on("Printing", "File", "Off");
-  toHtml = on("Printing", "Html", "Off");
+  // The report engine reads these keys with the same defaults.
+  toPrinter = on(kPrintingSection, kPrintToPrinter.key, kPrintToPrinter.fallback);
+  toFile = on(kPrintingSection, kPrintToFile.key, kPrintToFile.fallback);
+  toHtml = on(kPrintingSection, kPrintToHtml.key, kPrintToHtml.fallback);
   reqEffectsAtOpen = reqEffects;
   musicVolumeAtOpen = musicVolume;
   soundVolumeAtOpen = soundVolume;
@@ -624,9 +626,9 @@ void OptionSettings::Save() {
   writeOnOff("GroundRules", "Penalties", penalties);
   writeOnOff("GroundRules", "Clock40", clock40);
   writeOnOff("Overall", "AniFX", reqEffects);
-  writeOnOff("Printing", "Printer", toPrinter);
-  writeOnOff("Printing", "File", toFile);
-  writeOnOff("Printing", "Html", toHtml);
+  writeOnOff(kPrintingSection, kPrintToPrinter.key, toPrinter);
+  writeOnOff(kPrintingSection, kPrintToFile.key, toFile);
+  writeOnOff(kPrintingSection, kPrintToHtml.key, toHtml);
   if (writeFailed) MessageBoxA(hwndApp, kSettingsNotSaved, kSettingsCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -339,7 +339,8 @@ TEST_F(StyleScreen, ThePictureChooserListsTheGifsAndNoPictureMeansNone) {
   list->setCurSel(1);
   press(kPictureChooser, 33);
   press(kStylePagePanel, 2);
-  EXPECT_NE(page().find("BACKGROUND=\"" + dir_ + "/webpages/gif/b.GIF\""), std::string::npos) << page().substr(0, 300);
+  // Named from the test page's folder, the run folder.
+  EXPECT_NE(page().find("BACKGROUND=\"webpages/gif/b.GIF\""), std::string::npos) << page().substr(0, 300);
 }
 
 TEST_F(StyleScreen, TheOptionsOpenItWhileReportsGoToWebPagesAndItReturnsThere) {

@@ -28,3 +28,17 @@ const char* WeekTitle(const Schedule& schedule, int week) {
   const int index = WeekNameIndex(schedule, week);
   return index >= 0 ? WeekNames[index] : "";
 }
+
+bool AnyGamePlayed(const Schedule& schedule) {
+  const ScheduleRecord* r = schedule.Record();
+  if (!r) return false;
+  for (int w = 0; w < schedule.GetInfo(0, 0); ++w) {
+    const ScheduleWeek& week = r->weeks[w];
+    for (int g = 0; g < week.count; ++g) {
+      const ScheduleGame& game = week.games[g];
+      if (!game.open && game.team0 != kNoTeam && !(game.points0 == kNoPoints && game.points1 == kNoPoints))
+        return true;
+    }
+  }
+  return false;
+}

@@ -16,3 +16,7 @@ int WeekNameIndex(int week, int regularWeeks, int playoffCode);
 int WeekNameIndex(const Schedule& schedule, int week);
 // The week's title; "" for none.
 const char* WeekTitle(const Schedule& schedule, int week);
+// Whether a game of the schedule has been played (it is closed with a
+// score): a league before its first game has none, whatever its current
+// week reads.
+bool AnyGamePlayed(const Schedule& schedule);

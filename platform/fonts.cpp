@@ -1,7 +1,7 @@
 // Fonts and text on every kind of DC: one table of the faces the program
 // asks for and the DejaVu faces standing in, metrics derived from the face
 // tables, glyphs drawn in one colour without smoothing on raster DCs
-// (cached per font) and handed to cairo on the printer, TextOutA,
+// (cached per font), the printer's drawn by cairo from the same files, TextOutA,
 // ExtTextOutA and DrawTextA.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -36,8 +36,7 @@ struct Faces {
   std::vector<Face> system;  // the system's files, loaded on demand
 };
 
-// Kept for the whole run: fonts of global objects may be used late, and
-// cairo keeps using the faces it was given.
+// Kept for the whole run: fonts of global objects may be used late.
 Faces& faces() {
   static auto* f = new Faces;
   if (!f->library && FT_Init_FreeType(&f->library) != 0) f->library = nullptr;

@@ -467,7 +467,8 @@ struct FaceMetrics {
 };
 // The font a DC has selected, realised for the DC's kind; false without one.
 bool fontMetrics(HDC dc, FaceMetrics* out);
-// The face file and its FreeType face of the DC's font (for cairo).
+// The face file of the DC's font and the screen's FreeType face of it (the
+// printer opens the file on a face of its own).
 void* fontFace(HDC dc, std::string* file);  // FT_Face
 int textWidth(HDC dc, const char* text, int count);  // device units, the character extra included
 void fontLogfont(const PlatformObject* font, LOGFONTA* out);

@@ -12,6 +12,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include FT_FREETYPE_H
 
@@ -42,6 +43,7 @@ constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
 printing::PaperChoice paperChoice = printing::PaperChoice::Default;
 bool recording = false;
 std::string jobName = "Document";
+std::string printoutName;  // the next document's file name, when one was given
 
 std::vector<printing::Record>& records() {
   static auto* r = new std::vector<printing::Record>;
@@ -81,6 +83,7 @@ struct PrintJob {
   int copies = 1;              // the printer's; the PDF is written once
   bool collate = false;
   std::string folder, base;    // "printout" as the file system has it; the name
+  std::string named;           // the file name the program gave, if any
   std::string temp;            // the PDF while it is written
   FILE* file = nullptr;
   bool writeFailed = false;
@@ -133,8 +136,6 @@ void ReportFailure(HWND owner, const std::string& path) {
   MessageBoxA(owner, text.c_str(), "Print", MB_OK | MB_ICONEXCLAMATION);
 }
 
-// The printout's name for a document: "<name> NNNN.pdf" in the working
-// folder's "printout" with the first number not taken.
 // A document's name as a file name in "printout".
 std::string BaseName(const std::string& document = jobName) {
   std::string name;
@@ -143,10 +144,11 @@ std::string BaseName(const std::string& document = jobName) {
   return name;
 }
 
+// The printout of a document is "<name>.pdf" in the working folder's
+// "printout"; a name already taken goes on as "<name> (2).pdf" and so on.
 std::string Numbered(const std::string& folder, const std::string& name, int n) {
-  char number[8];
-  std::snprintf(number, sizeof number, "%04d", n);
-  return folder + "/" + name + " " + number + ".pdf";
+  if (n <= 1) return folder + "/" + name + ".pdf";
+  return folder + "/" + name + " (" + std::to_string(n) + ").pdf";
 }
 
 std::string NextFree(const std::string& folder, const std::string& name) {
@@ -157,17 +159,26 @@ std::string NextFree(const std::string& folder, const std::string& name) {
   return Numbered(folder, name, 9999);
 }
 
+mode_t CurrentUmask() {
+  mode_t m = ::umask(022);
+  ::umask(m);
+  return m;
+}
+
 // The PDF is written under a temporary name in "printout" and takes its
 // numbered name only when it is whole: a print that fails or is killed
 // never leaves a PDF that looks finished.
 bool OpenTemporary(PrintJob* job) {
   job->folder = Absolute(hostPath("printout"));
-  job->base = BaseName();
+  job->base = BaseName(job->named.empty() ? jobName : job->named);
   std::string temp = job->folder + "/.printing-XXXXXX.pdf";
   std::vector<char> buf(temp.begin(), temp.end());
   buf.push_back(0);
   int fd = ::mkostemps(buf.data(), 4, O_CLOEXEC);
   if (fd < 0) return false;
+  // The printout is the user's to read and hand on, as any file they make:
+  // the temporary name's 0600 becomes what the umask gives.
+  ::fchmod(fd, 0666 & ~CurrentUmask());
   job->temp = buf.data();
   job->file = ::fdopen(fd, "wb");
   if (!job->file) {
@@ -269,6 +280,7 @@ Paper LocalePaper() {
 }
 
 void ChoosePaper(PaperChoice choice) { paperChoice = choice; }
+void NamePrintout(const std::string& name) { printoutName = name; }
 void Recording(bool on) { recording = on; }
 const std::vector<Record>& Records() { return records(); }
 void ClearRecords() { records().clear(); }
@@ -299,6 +311,9 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
   if (!pd || pd->lStructSize < sizeof(PRINTDLGA)) return FALSE;
   pd->hDC = nullptr;
   pd->hDevMode = pd->hDevNames = nullptr;
+  // A name given for this print goes with this dialog, chosen or not.
+  std::string named;
+  named.swap(printoutName);
   if (std::strcmp(backend().name(), "headless") == 0) {
     std::fprintf(stderr, "print dialog: %s\n", jobName.c_str());
     std::fflush(stderr);
@@ -313,13 +328,14 @@ BOOL PrintDlgA(PRINTDLGA* pd) {
 
   auto* job = new PrintJob;
   job->owner = pd->hwndOwner;
+  job->named = named;
   // "Print to file" keeps the PDF only.
   if (choice.destination > 0 && !choice.toFile) job->printer = destinations[(size_t)choice.destination];
   job->copies = choice.copies;
   job->collate = choice.collate;
   PaperUnits(printing::LocalePaper(), &job->width, &job->height);
   if (!OpenTemporary(job)) {
-    ReportFailure(pd->hwndOwner, NextFree(hostPath("printout"), BaseName()));
+    ReportFailure(pd->hwndOwner, NextFree(hostPath("printout"), job->base));
     delete job;
     GlobalFree(pd->hDevMode);
     GlobalFree(pd->hDevNames);
@@ -357,8 +373,11 @@ int StartDocA(HDC dc, const DOCINFOA* doc) {
   cairo_get_matrix(job->cr, &job->paper);
   job->paperLaid = false;
   job->started = true;
-  // The PDF is named by the document.
-  if (*name) job->base = BaseName(name);
+  // The PDF is named as the program asked, else by the document.
+  if (!job->named.empty())
+    job->base = BaseName(job->named);
+  else if (*name)
+    job->base = BaseName(name);
   job->page = 0;
   if (recording) {
     printing::Record r;
@@ -655,21 +674,40 @@ std::string TransformText(HDC dc) {
   return b;
 }
 
-// The face of a DC's font for cairo, made once per FreeType face.
-cairo_font_face_t* CairoFace(void* ft) {
-  static auto* faces = new std::map<void*, cairo_font_face_t*>;
-  auto it = faces->find(ft);
+// The printer's faces are its own: each font file is opened again on a
+// FreeType library of the printer's, so that the sizes the screen's text
+// sets on its faces never reach a page (cairo takes the size of a face it
+// was given as its own). Made once per file and kept, as cairo keeps them.
+cairo_font_face_t* CairoFace(const std::string& file) {
+  static FT_Library library = [] {
+    FT_Library l = nullptr;
+    return FT_Init_FreeType(&l) == 0 ? l : nullptr;
+  }();
+  static auto* faces = new std::map<std::string, cairo_font_face_t*>;
+  if (!library || file.empty()) return nullptr;
+  auto it = faces->find(file);
   if (it != faces->end()) return it->second;
-  cairo_font_face_t* f = cairo_ft_font_face_create_for_ft_face(static_cast<FT_Face>(ft), 0);
-  (*faces)[ft] = f;
+  FT_Face face = nullptr;
+  cairo_font_face_t* f = nullptr;
+  if (FT_New_Face(library, file.c_str(), 0, &face) == 0) {
+    f = cairo_ft_font_face_create_for_ft_face(face, 0);
+    if (cairo_font_face_status(f) != CAIRO_STATUS_SUCCESS) {
+      cairo_font_face_destroy(f);
+      FT_Done_Face(face);
+      f = nullptr;
+    }
+  }
+  (*faces)[file] = f;
   return f;
 }
 
 bool SetFont(cairo_t* cr, HDC dc) {
   FaceMetrics m;
-  void* ft = fontFace(dc, nullptr);
-  if (!ft || !fontMetrics(dc, &m)) return false;
-  cairo_set_font_face(cr, CairoFace(ft));
+  std::string file;
+  if (!fontFace(dc, &file) || !fontMetrics(dc, &m)) return false;
+  cairo_font_face_t* face = CairoFace(file);
+  if (!face) return false;
+  cairo_set_font_face(cr, face);
   cairo_matrix_t fm;
   cairo_matrix_init_scale(&fm, m.em * m.xScale, m.em);
   cairo_set_font_matrix(cr, &fm);

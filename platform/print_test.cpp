@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -76,7 +77,7 @@ class Print : public ::testing::Test {
   }
   // The PDF of a document, "" when there is none.
   std::string Pdf(const char* name) {
-    std::string path = dir_.path + "/printout/" + name + " 0001.pdf";
+    std::string path = dir_.path + "/printout/" + name + ".pdf";
     return std::filesystem::exists(path) ? path : "";
   }
   PRINTDLGA Dialog(DWORD flags) {
@@ -202,7 +203,7 @@ TEST_F(Print, ADocumentBecomesAPdfWithItsTitleAndPages) {
   EXPECT_EQ(r.texts[0].height, 60);
   EXPECT_EQ(r.texts[0].weight, 700);
   // Named by the document, in the working folder's "printout".
-  EXPECT_EQ(r.file, dir_.path + "/printout/Season Book 0001.pdf");
+  EXPECT_EQ(r.file, dir_.path + "/printout/Season Book.pdf");
   std::string pdf = ridgeback::test::readFile(r.file);
   EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
   EXPECT_NE(pdf.find("Season Book"), std::string::npos);
@@ -247,7 +248,7 @@ TEST_F(Print, APrinterChosenIsHandedTheFinishedPdf) {
     ::usleep(10000);
     got = ridgeback::test::readFile(args);
   }
-  const std::string pdf = dir_.path + "/printout/To; the lab 0001.pdf";
+  const std::string pdf = dir_.path + "/printout/To; the lab.pdf";
   EXPECT_EQ(got, "-d|Lab|" + pdf + "|");
   EXPECT_TRUE(std::filesystem::exists(pdf));
 }
@@ -342,7 +343,7 @@ TEST_F(Print, CopiesCollateAndPrintToFile) {
     EndPage(pd.hDC);
     EXPECT_GT(EndDoc(pd.hDC), 0);
     DeleteDC(pd.hDC);
-    const std::string pdf = dir_.path + "/printout/" + name + " 0001.pdf";
+    const std::string pdf = dir_.path + "/printout/" + name + ".pdf";
     EXPECT_TRUE(std::filesystem::exists(pdf)) << c.what;
     EXPECT_EQ(PdfCount(dir_.file("printout")), n) << c.what;
     if (c.lpArgs.empty()) {
@@ -786,6 +787,125 @@ TEST_F(Print, TheCapabilitiesTheMeasuresRestOn) {
     EXPECT_STREQ(face, "Courier New");
     DeleteDC(dc);
   }
+}
+
+// The screen's text sets sizes on the faces it draws with; a page printed
+// after it must look as the same page printed in a process that never drew
+// on the screen.
+TEST_F(Print, ScreenTextBetweenPrintsChangesNoPage) {
+  using namespace ridgeback::test;
+  NEED_TOOL(pdftoppm, "pdftoppm");
+  NEED_TOOL(pdftotext, "pdftotext");
+  const char kLine[] = "AB Quartz vexing jumbly fog";
+  auto printLine = [&](const char* name) {
+    HDC dc = Open(name);
+    if (!dc) return false;
+    SetBkMode(dc, TRANSPARENT);
+    HFONT f = CreateFontA(-50, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = SelectObject(dc, f);
+    bool ok = TextOutA(dc, 100, 100, kLine, (int)std::strlen(kLine));
+    SelectObject(dc, old);
+    DeleteObject(f);
+    return Close(dc) > 0 && ok;
+  };
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(printLine("Fresh") ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // A first print that uses two of the glyphs.
+  HDC dc = Open("Few");
+  ASSERT_NE(dc, nullptr);
+  HFONT f = CreateFontA(-50, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  HGDIOBJ old = SelectObject(dc, f);
+  TextOutA(dc, 100, 100, "AB", 2);
+  SelectObject(dc, old);
+  ASSERT_GT(Close(dc), 0);
+  // A message box comes up between the two prints, as Print shows one,
+  // and the screen draws the others at its own sizes.
+  EXPECT_EQ(MessageBoxA(nullptr, "Printing to\n\nwebpages/Standings.htm", "Printing", MB_OK), IDOK);
+  HDC mem = CreateCompatibleDC(nullptr);
+  BITMAPINFOHEADER h{sizeof h, 400, -60, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP b = CreateDIBSection(mem, (const BITMAPINFO*)&h, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = SelectObject(mem, b);
+  for (int height : {13, 29, 7}) {
+    HFONT sf = CreateFontA(height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ o = SelectObject(mem, sf);
+    EXPECT_TRUE(TextOutA(mem, 0, 0, kLine, (int)std::strlen(kLine)));
+    SelectObject(mem, o);
+    DeleteObject(sf);
+  }
+  SelectObject(mem, oldBitmap);
+  DeleteObject(b);
+  DeleteDC(mem);
+  DeleteObject(f);
+  ASSERT_TRUE(printLine("Second"));
+
+  Rgb fresh, second;
+  RunTool({pdftoppm, "-r", "100", "-png", "-singlefile", Pdf("Fresh"), dir_.path + "/fresh"});
+  RunTool({pdftoppm, "-r", "100", "-png", "-singlefile", Pdf("Second"), dir_.path + "/second"});
+  ASSERT_TRUE(ReadPng(dir_.path + "/fresh.png", &fresh));
+  ASSERT_TRUE(ReadPng(dir_.path + "/second.png", &second));
+  ASSERT_EQ(fresh.width, second.width);
+  ASSERT_EQ(fresh.height, second.height);
+  int differ = 0, ink = 0;
+  for (int y = 0; y < fresh.height; ++y)
+    for (int x = 0; x < fresh.width; ++x) {
+      differ += fresh.At(x, y) != second.At(x, y);
+      ink += fresh.At(x, y) != 0xFFFFFF;
+    }
+  EXPECT_GT(ink, 500);
+  EXPECT_EQ(differ, 0);
+  std::string text = RunTool({pdftotext, Pdf("Second"), "-"});
+  EXPECT_NE(text.find(kLine), std::string::npos) << text;
+}
+
+// A printout is named as the program asked, never over another, and is
+// readable as the umask lets any new file be.
+TEST_F(Print, PrintoutsAreNamedAsAskedAndReadable) {
+  mode_t mask = ::umask(022);
+  for (int i = 0; i < 2; ++i) {
+    platform::printing::NamePrintout("Ridgeline League - Standings 1997");
+    HDC dc = Open("Ridgeback '98");
+    ASSERT_NE(dc, nullptr);
+    ASSERT_GT(Close(dc), 0);
+  }
+  // The name goes with one dialog: the next print is named by its document.
+  HDC dc = Open("Plain");
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(Close(dc), 0);
+  // A cancelled dialog takes its name with it.
+  platform::printing::NamePrintout("Never");
+  platform::headless::addScriptLine("answer Print = Cancel");
+  PRINTDLGA pd = Dialog(PD_RETURNDC);
+  EXPECT_FALSE(PrintDlgA(&pd));
+  dc = Open("After");
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(Close(dc), 0);
+  ::umask(027);
+  dc = Open("Group");
+  ASSERT_NE(dc, nullptr);
+  ASSERT_GT(Close(dc), 0);
+  ::umask(mask);
+  const std::string out = dir_.path + "/printout/";
+  struct Case {
+    std::string file;
+    mode_t mode;
+  } cases[] = {{"Ridgeline League - Standings 1997.pdf", 0644},
+               {"Ridgeline League - Standings 1997 (2).pdf", 0644},
+               {"Plain.pdf", 0644},
+               {"After.pdf", 0644},
+               {"Group.pdf", 0640}};
+  for (const Case& c : cases) {
+    struct stat st {};
+    ASSERT_EQ(::stat((out + c.file).c_str(), &st), 0) << c.file;
+    EXPECT_EQ(st.st_mode & 0777, c.mode) << c.file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(out + "Never.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(out + "After (2).pdf"));
 }
 
 TEST(PrintProgram, TheStarterRunsArgumentsAsTheyAre) {

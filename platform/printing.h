@@ -17,6 +17,11 @@ Paper PaperForSize(int widthMm, int heightMm);
 enum class PaperChoice { Default, A4, Letter };
 void ChoosePaper(PaperChoice choice);
 
+// The file name (without ".pdf") of the printout of the next print dialog;
+// without one a PDF is named by its document. The next dialog takes it,
+// confirmed or cancelled.
+void NamePrintout(const std::string& name);
+
 struct TextCall {
   std::string text;
   int x = 0, y = 0;            // where TextOutA was asked to put it

@@ -631,6 +631,8 @@ void printTeamPage(ReportPrinter& r) {
   std::string title = s->week < 0 ? Format("%s%s%s%s", "Exhibition Game, ", cityOf(0), " vs ", cityOf(1))
                                   : Format("%s%s%s%s%s", weekTitle().c_str(), ", ", cityOf(0), " vs ", cityOf(1));
   r.SetTitle(title.c_str(), 11);
+  // The week's name comes back every season: the files take the league's.
+  r.NameFilesByLeague();
   r.AddHeading1("Game Stats");
   r.AddRule();
   r.AddHeading2(Format("%s%s%s", cityOf(0), " vs ", cityOf(1)).c_str());
@@ -743,6 +745,7 @@ void printPlayerPage(ReportPrinter& r, int16_t page) {
   if (s->week >= 0 && !week.empty()) week += ", ";
   std::string title = Format("%s%s%s%s%s", week.c_str(), cityOf(0), " vs ", cityOf(1), suffix);
   r.SetTitle(title.c_str(), 3);
+  r.NameFilesByLeague();
   r.AddHeading1(Format("%s%s%s", cityOf(0), " vs ", cityOf(1)).c_str());
   r.AddHeading2(offence ? "Offense" : "Defense");
   r.AddRule();

@@ -79,6 +79,33 @@ void PutText(std::string& out, const char (&field)[N]) {
   out.append(N - n, '\0');
 }
 
+// A text of the file that no screen could have put there: a byte that is
+// no character, or in a number or an alignment one that would start or end
+// markup (file names may hold any character; the page escapes them).
+template <size_t N>
+bool Damaged(const char (&field)[N], bool name = false) {
+  for (size_t i = 0; i < N && field[i]; ++i) {
+    unsigned char c = (unsigned char)field[i];
+    if (c < 32 || c == 127) return true;
+    if (!name && (c == '<' || c == '>' || c == '"')) return true;
+  }
+  return false;
+}
+
+bool KnownAlign(const char* a) {
+  return !*a || std::strcmp(a, "center") == 0 || std::strcmp(a, "left") == 0 || std::strcmp(a, "right") == 0;
+}
+
+// What is wrong with a record read from the file; "" when nothing.
+std::string Fault(const PageStyle& s, int index) {
+  if (Damaged(s.border)) return "its border";
+  if (Damaged(s.cellPadding)) return "its cell padding";
+  if (Damaged(s.align) || !KnownAlign(s.align)) return "its alignment";
+  if (Damaged(s.file, true)) return index == kStylePage ? "its picture folder" : "its picture name";
+  if (index == kStylePicture && *s.file && !platform::isPlainName(s.file)) return "its picture name";
+  return "";
+}
+
 }  // namespace
 
 void ResetStyle(int index) {
@@ -108,7 +135,7 @@ void ResetAllStyles() {
   for (int i = 0; i < kPageStyles; ++i) ResetStyle(i);
 }
 
-bool ReadHtmlConfig(const uint8_t* bytes, size_t size, PageStyle out[kPageStyles]) {
+bool ReadHtmlConfig(const uint8_t* bytes, size_t size, PageStyle out[kPageStyles], std::string* fault) {
   if (!bytes || size < kHtmlConfigBytes) return false;
   if (strnlen(reinterpret_cast<const char*>(bytes), kHtmlConfigHeaderBytes) != 4 ||
       std::memcmp(bytes, kVersion, 4) != 0)
@@ -127,6 +154,11 @@ bool ReadHtmlConfig(const uint8_t* bytes, size_t size, PageStyle out[kPageStyles
     std::memcpy(s.textColour, p + 713, 3);
     s.reserved = ReadU32(p + 716);
     s.fullWidth = ReadU32(p + 720);
+    std::string what = Fault(s, i);
+    if (!what.empty()) {
+      if (fault) *fault = "record " + std::to_string(i) + ", " + what;
+      return false;
+    }
   }
   std::memcpy(out, read, sizeof read);
   return true;
@@ -158,8 +190,15 @@ void LoadHtmlConfig() {
     n = std::fread(bytes, 1, sizeof bytes, f);
     std::fclose(f);
   }
-  // A missing, short or other file gives the defaults, without a message.
-  if (!ReadHtmlConfig(bytes, n, PageStyles)) ResetAllStyles();
+  // A missing, short or other file gives the defaults, without a message;
+  // a damaged one is refused with what is wrong in it.
+  std::string fault;
+  if (ReadHtmlConfig(bytes, n, PageStyles, &fault)) return;
+  ResetAllStyles();
+  if (!fault.empty()) {
+    std::string text = "\"html.cfg\" is damaged (" + fault + ") and is not used.\n\nThe default web page styles are used instead.";
+    MyMessageBox(hwndApp, text.c_str(), "*** Web Page Styles ***", MB_OK);
+  }
 }
 
 void SaveHtmlConfig() {

@@ -51,8 +51,12 @@ void ResetStyle(int index);
 void ResetAllStyles();
 
 // The file form: false (and out untouched) for bytes that are not a whole
-// "ver7" file; a text field without its NUL is cut at its width.
-bool ReadHtmlConfig(const uint8_t* bytes, size_t size, PageStyle out[kPageStyles]);
+// "ver7" file, or for a damaged one: a text holding control bytes, a
+// border or padding holding '<', '>' or '"', an alignment other than the
+// three, a picture name that is more than a file name; fault then tells
+// the record and field. A text
+// field without its NUL is cut at its width.
+bool ReadHtmlConfig(const uint8_t* bytes, size_t size, PageStyle out[kPageStyles], std::string* fault = nullptr);
 std::string PackHtmlConfig(const PageStyle styles[kPageStyles]);
 
 // The style screen's access, by record index (0-10; others are ignored and

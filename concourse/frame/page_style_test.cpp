@@ -135,13 +135,13 @@ TEST_F(PageStyleTest, FilesThatAreNotWholeGiveTheDefaults) {
 TEST_F(PageStyleTest, ATextWithoutItsEndIsCutAtItsWidth) {
   ResetAllStyles();
   std::string bytes = PackHtmlConfig(PageStyles);
-  std::memset(&bytes[64 + 2 * 724 + 128], 'r', 64);  // record 2's align
+  std::memset(&bytes[64 + 2 * 724 + 64], 'r', 64);  // record 2's cell padding
   std::memset(&bytes[64 + 0 * 724 + 192], 'p', 512);  // record 0's file
   PageStyle read[kPageStyles];
   ASSERT_TRUE(ReadHtmlConfig(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), read));
-  EXPECT_EQ(std::string(read[2].align), std::string(63, 'r'));
+  EXPECT_EQ(std::string(read[2].cellPadding), std::string(63, 'r'));
   EXPECT_EQ(std::string(read[0].file), std::string(511, 'p'));
-  EXPECT_STREQ(read[2].cellPadding, "4");
+  EXPECT_STREQ(read[2].align, "center");
 }
 
 TEST_F(PageStyleTest, AFileThatCannotBeMadeIsLeftAlone) {

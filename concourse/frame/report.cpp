@@ -3,6 +3,7 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,13 +13,22 @@
 #include "launcher/display.h"
 #include "launcher/host.h"
 #include "launcher/ini.h"
+#include "league/league.h"
+#include "paths.h"
+#include "platform/printing.h"
 #include "report_files.h"
+#include "report_pages.h"
 #include "vm/vm.h"
 
 const char kRowEndMarker[] = "()";
 const char kBlankCellMarker[] = "*$";
 
 ReportBuffer Report;
+
+const char kPrintingSection[] = "Printing";
+const PrintingKey kPrintToPrinter = {"Printer", "On"};
+const PrintingKey kPrintToFile = {"File", "Off"};
+const PrintingKey kPrintToHtml = {"Html", "Off"};
 
 namespace {
 // Help page 1 of topic 1 asks it: the report is too long or a key was
@@ -75,6 +85,46 @@ bool ReportRowClosed(const ReportLine& line) {
   return n < kReportSlots && line.slots[n] != nullptr;
 }
 
+namespace {
+
+bool EndsWithYear(const std::string& t) {
+  if (t.size() < 4) return false;
+  for (size_t i = t.size() - 4; i < t.size(); ++i)
+    if (!std::isdigit((unsigned char)t[i])) return false;
+  return t.size() == 4 || !std::isdigit((unsigned char)t[t.size() - 5]);
+}
+
+void TrimEnd(std::string& t) {
+  while (!t.empty() && (t.back() == ' ' || t.back() == ',' || t.back() == '-')) t.pop_back();
+}
+
+}  // namespace
+
+std::string ReportPrintoutName() {
+  std::string title = Report.name ? Report.name : "";
+  League* league = Report.league ? Report.league : CurrentLeague;
+  if (title.empty() || !league) return title;
+  const std::string name = NameAndWord(league->GetLeagueName(), "League");
+  // The league's name leads the title of most reports: it is said once.
+  for (const std::string& lead : {name, std::string(league->GetLeagueName())}) {
+    const size_t n = lead.size();
+    if (n && title.compare(0, n, lead) == 0 && (title.size() == n || std::strchr(" ,-", title[n]))) {
+      title.erase(0, title.find_first_not_of(" ,-", n) == std::string::npos ? title.size()
+                                                                             : title.find_first_not_of(" ,-", n));
+      break;
+    }
+  }
+  TrimEnd(title);
+  if (EndsWithYear(title)) {
+    title.erase(title.size() - 4);
+    TrimEnd(title);
+  }
+  const int year = league->GetYearCreated() + league->GetSeasonsPlayed();
+  return name + " - " + (title.empty() ? "" : title + " ") + std::to_string(year);
+}
+
+std::string ReportFilesName() { return Report.filesByLeague ? ReportPrintoutName() : (Report.name ? Report.name : ""); }
+
 void ReportFileName(const char* name, char* out, size_t size) {
   if (!out || size == 0) return;
   size_t n = 0;
@@ -94,7 +144,13 @@ ReportPrinter::ReportPrinter() {
   Report.cellIndex = 0;
 }
 
-ReportPrinter::ReportPrinter(int openPrinter) : ReportPrinter() {
+ReportPrinter::ReportPrinter(int openPrinter, const char* title) : ReportPrinter() {
+  // A page drawn directly has no title line; its name still names the
+  // printout, never the report printed before it.
+  std::free(Report.name);
+  Report.name = title && *title ? CopyText(title) : nullptr;
+  Report.league = nullptr;
+  Report.filesByLeague = false;
   if (openPrinter) OpenPrinter();
 }
 
@@ -117,7 +173,12 @@ void ReportPrinter::SetTitle(const char* text, int /*kind*/) {
   Report.cellIndex = 0;
   std::free(Report.name);
   Report.name = CopyText(text);
+  Report.league = nullptr;
+  Report.filesByLeague = false;
 }
+
+void ReportPrinter::SetLeague(League* league) { Report.league = league; }
+void ReportPrinter::NameFilesByLeague() { Report.filesByLeague = true; }
 
 void ReportPrinter::AskStopQuestion() {
   if (!ReportStopQuestion || !ReportStopQuestion()) return;
@@ -207,17 +268,17 @@ void ReportPrinter::ClearCells() { FreeReportSlots(); }
 
 void ReportPrinter::Print() {
   char html[64], file[64], printer[64];
-  Settings.GetString("Printing", "Html", "On", html, sizeof html);
-  Settings.GetString("Printing", "File", "On", file, sizeof file);
-  Settings.GetString("Printing", "Printer", "On", printer, sizeof printer);
+  Settings.GetString(kPrintingSection, kPrintToHtml.key, kPrintToHtml.fallback, html, sizeof html);
+  Settings.GetString(kPrintingSection, kPrintToFile.key, kPrintToFile.fallback, file, sizeof file);
+  Settings.GetString(kPrintingSection, kPrintToPrinter.key, kPrintToPrinter.fallback, printer, sizeof printer);
   // An empty value is taken as "Off": the outputs after it still run.
   const bool htmlOn = IsOn(html), fileOn = IsOn(file), printerOn = IsOn(printer);
   const bool printerOff = !*printer || std::strcmp(printer, "Off") == 0;
 
-  char name[260];
-  ReportFileName(Report.name, name, sizeof name);
-  std::string run = szRunDir;
-  std::string htm = run + "Webpages\\" + name + ".htm", txt = run + "PrintOut\\" + name + ".txt";
+  // The files as this machine names them, where the user finds them.
+  const std::string run = szRunDir;
+  const std::string htm = platform::hostPath((run + "webpages\\" + ReportPageFileName()).c_str());
+  const std::string txt = platform::hostPath((run + "printout\\" + ReportTextFileName()).c_str());
   std::string text;
   const char* title = "Printing";
   if (htmlOn && fileOn)
@@ -255,6 +316,7 @@ int32_t ReportPrinter::OpenPrinter() {
   pd.Flags = PD_RETURNDC | PD_ENABLEPRINTHOOK | PD_NOPAGENUMS | PD_NOSELECTION;
   pd.lpfnPrintHook = CentreDialog;
   platform::setPrintJobName("Ridgeback '98");
+  platform::printing::NamePrintout(ReportPrintoutName());
   BOOL confirmed = PrintDlgA(&pd);
   ReturnFromGDIWindow();
   if (!confirmed || !pd.hDC) {
@@ -330,6 +392,9 @@ void ReportPrinter::CreateFonts() {
 void ReportPrinter::ReleaseFonts() {
   if (dc && firstFont_) SelectObject(dc, firstFont_);
   if (dc) firstFont_ = nullptr;
+  if (tableFont_) DeleteObject(tableFont_);
+  tableFont_ = nullptr;
+  tableAdvance_ = 0;
   for (HFONT& f : fonts_) {
     if (f) DeleteObject(f);
     f = nullptr;
@@ -366,21 +431,43 @@ void ReportPrinter::CentredLine(const char* text, int32_t h) {
 }
 
 void ReportPrinter::MeasureTable(int from) {
-  std::fill(std::begin(widths_), std::end(widths_), 0);
-  int columns = 0;
-  ForEachTableRow(from, [&](const ReportLine& line) {
-    columns = ReportRowCells(line);
-    for (int c = 0; c < columns; ++c) {
-      SIZE size{};
-      GetTextExtentPoint32A(dc, line.slots[c], (int)std::strlen(line.slots[c]), &size);
-      widths_[c] = std::max<int32_t>(widths_[c], size.cx);
-    }
-    return true;
-  });
+  if (tableFont_) DeleteObject(tableFont_);
+  tableFont_ = nullptr;
+  tableAdvance_ = advance_[kFont12];
   int32_t total = 0;
-  for (int c = 0; c < kReportSlots; ++c) widths_[c] += widths_[c] / 2;
-  for (int c = 0; c < columns; ++c) total += widths_[c];
-  tableLeft_ = (pageWidth - total) / 2;
+  auto measure = [&] {
+    std::fill(std::begin(widths_), std::end(widths_), 0);
+    int columns = 0;
+    ForEachTableRow(from, [&](const ReportLine& line) {
+      columns = ReportRowCells(line);
+      for (int c = 0; c < columns; ++c) {
+        SIZE size{};
+        GetTextExtentPoint32A(dc, line.slots[c], (int)std::strlen(line.slots[c]), &size);
+        widths_[c] = std::max<int32_t>(widths_[c], size.cx);
+      }
+      return true;
+    });
+    total = 0;
+    for (int c = 0; c < kReportSlots; ++c) widths_[c] += widths_[c] / 2;
+    for (int c = 0; c < columns; ++c) total += widths_[c];
+  };
+  measure();
+  // A table wider than the page is set in smaller type until it fits,
+  // never cut at the page's edge.
+  int height = scale * 12 / 100;
+  for (int tries = 0; total > pageWidth && pageWidth > 0 && height > 1 && tries < 8; ++tries) {
+    height = std::max<int>(1, (int)((int64_t)height * pageWidth / total));
+    if (tableFont_) DeleteObject(tableFont_);
+    tableFont_ = CreateFontA(height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = SelectObject(dc, tableFont_);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, "HELLO", 5, &size);
+    tableAdvance_ = size.cy;
+    measure();
+    SelectObject(dc, old);
+    if (total > pageWidth) --height;
+  }
+  tableLeft_ = std::max<int32_t>(0, (pageWidth - total) / 2);
 }
 
 void ReportPrinter::DrawRow(const ReportLine& cells) {
@@ -395,6 +482,7 @@ void ReportPrinter::DrawRow(const ReportLine& cells) {
 
 void ReportPrinter::LayOut() {
   y = 20;
+  tableAdvance_ = 0;
   Report.continuation[0] = 0;
   for (int i = 0; i < kReportLines && dc; ++i) {
     const ReportLine& line = Report.lines[i];
@@ -430,9 +518,9 @@ void ReportPrinter::LayOut() {
         MeasureTable(i);
         break;
       case kReportRowStart: {
-        HGDIOBJ old = SelectObject(dc, fonts_[kFont12]);
+        HGDIOBJ old = SelectObject(dc, tableFont_ ? tableFont_ : fonts_[kFont12]);
         if (i + 1 < kReportLines && Report.lines[i + 1].kind == kReportCellsLine) DrawRow(Report.lines[++i]);
-        Advance(advance_[kFont12]);
+        Advance(tableAdvance_ ? tableAdvance_ : advance_[kFont12]);
         SelectObject(dc, old);
         break;
       }

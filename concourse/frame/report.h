@@ -5,7 +5,22 @@
 
 #include <cstdint>
 
+#include <string>
+
 #include "platform/win.h"
+
+class League;
+
+// The [Printing] keys of "Setup.ini" and the value each reads as when it is
+// absent: the options screen's, read alike by that screen and by Print.
+struct PrintingKey {
+  const char* key;
+  const char* fallback;
+};
+extern const char kPrintingSection[];  // "Printing"
+extern const PrintingKey kPrintToPrinter;  // "Printer", "On"
+extern const PrintingKey kPrintToFile;     // "File", "Off"
+extern const PrintingKey kPrintToHtml;     // "Html", "Off"
 
 constexpr int kReportLines = 1000;
 constexpr int kReportSlots = 64;
@@ -47,6 +62,8 @@ struct ReportBuffer {
   int32_t lineCount;  // 0: no report open for adding
   int32_t cellIndex;
   char* name;  // the report name, a copy of the title
+  League* league;       // the league reported on; none: the current one
+  bool filesByLeague;    // the page and text file named as the printout
   char continuation[256];
 };
 
@@ -77,6 +94,15 @@ void ForEachTableRow(int from, Rows rows) {
 // none is open or it is full.
 void AddOpenReportLine(const char* text);
 
+// The printout's name of the report in the buffer: the league's name, " - ",
+// the title without the league's name and without a year at its end, a
+// space and the report's year ("Ridgeline League - Standings 1997"); the
+// title alone without a league, "" without a title.
+std::string ReportPrintoutName();
+// The name the web page and the text file take (without extension): the
+// report name, or the printout's name when the report asked for it.
+std::string ReportFilesName();
+
 // The report name as a file name in its folder: "/", "\", ":", control
 // characters and a leading "." become "_".
 void ReportFileName(const char* name, char* out, size_t size);
@@ -85,13 +111,18 @@ class ReportPrinter {
  public:
   ReportPrinter();
   // Direct mode: the same, then the printer is opened at once for a screen
-  // that draws its own pages.
-  explicit ReportPrinter(int openPrinter);
+  // that draws its own pages; the title names the printout.
+  explicit ReportPrinter(int openPrinter, const char* title = nullptr);
   ~ReportPrinter();
   ReportPrinter(const ReportPrinter&) = delete;
   ReportPrinter& operator=(const ReportPrinter&) = delete;
 
   void SetTitle(const char* text, int kind);
+  // The league the report is about, naming its printout (after SetTitle).
+  void SetLeague(League* league);
+  // The web page and the text file take the printout's name too, for
+  // reports whose titles repeat from season to season (box scores).
+  void NameFilesByLeague();
   void AddHeading1(const char* text);
   void AddHeading2(const char* text);
   void AddTableHeading1(const char* text);
@@ -150,6 +181,8 @@ class ReportPrinter {
   HGDIOBJ firstFont_ = nullptr;  // the device context's own, selected back at the end
   int32_t widths_[kReportSlots] = {};
   int32_t tableLeft_ = 0;
+  HFONT tableFont_ = nullptr;   // the smaller type of a table too wide for the page
+  int32_t tableAdvance_ = 0;    // its rows' advance
   bool continuing_ = false;  // drawing a page's continuation line
 };
 

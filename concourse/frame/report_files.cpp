@@ -2,8 +2,10 @@
 #include "report_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "io/files.h"
 #include "launcher/host.h"
@@ -19,18 +21,21 @@ namespace {
 
 std::string FileName() {
   char name[260];
-  ReportFileName(Report.name, name, sizeof name);
+  ReportFileName(ReportFilesName().c_str(), name, sizeof name);
   return name;
 }
 
-void CouldNotPrint(const std::string& shownPath) {
-  std::string text = "Could not print to\n\n" + shownPath + ".\n\nIf the path does not exist, you will need to create it.";
+// The path is shown as this machine names it.
+void CouldNotPrint(const std::string& path) {
+  std::string text = "Could not print to\n\n" + platform::hostPath(path.c_str()) +
+                     ".\n\nIf the path does not exist, you will need to create it.";
   MyMessageBox(hwndApp, text.c_str(), "*** Printing Problem ***", MB_OK);
 }
 
 bool IsBlankCell(const char* text) { return std::strcmp(text, kBlankCellMarker) == 0; }
 
-// League texts cannot add markup to a page.
+// League texts cannot add markup to a page, in its text or in a quoted
+// attribute; control bytes have no place in either.
 std::string Escaped(const char* text) {
   std::string out;
   for (const char* p = text; *p; ++p) {
@@ -39,10 +44,23 @@ std::string Escaped(const char* text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
-      default: out += *p; break;
+      case '\'': out += "&#39;"; break;
+      default:
+        if ((unsigned char)*p >= 32 && *p != 127) out += *p;
+        break;
     }
   }
   return out;
+}
+
+// A style's number ("5", "12") as it may stand in a tag; anything else is
+// taken as none.
+std::string Number(const char* text) {
+  size_t n = std::strlen(text);
+  if (n == 0 || n > 4) return "";
+  for (size_t i = 0; i < n; ++i)
+    if (text[i] < '0' || text[i] > '9') return "";
+  return text;
 }
 
 std::string Hex(const uint8_t (&c)[3]) {
@@ -51,9 +69,15 @@ std::string Hex(const uint8_t (&c)[3]) {
   return t;
 }
 
-bool Set(const char* text) { return *text && std::strcmp(text, "0") != 0; }
+bool Set(const char* text) { return !Number(text).empty() && std::strcmp(text, "0") != 0; }
 
-std::string Align(int r) { return PageStyles[r].align; }
+// Only the three alignments become an element; another text is centred.
+std::string Align(int r) {
+  const char* a = PageStyles[r].align;
+  for (const char* known : {"center", "left", "right"})
+    if (std::strcmp(a, known) == 0) return a;
+  return "center";
+}
 std::string AlignQuoted(int r) { return "\"" + Align(r) + "\""; }
 std::string Font(int r) { return "<font color=#" + Hex(PageStyles[r].textColour) + ">"; }
 
@@ -62,20 +86,74 @@ std::string TableTag(int r) {
   std::string t = "    <table";
   if (s.fullWidth) t += " width=100%";
   if (Set(s.border)) {
-    t += " border=" + std::string(s.border) + " ";
+    t += " border=" + Number(s.border) + " ";
     t += " bordercolordark=#" + Hex(s.shadedBorderColour) + " ";
     t += " bordercolorlight=#" + Hex(s.litBorderColour) + " ";
   }
-  if (Set(s.cellPadding)) t += " cellpadding=" + std::string(s.cellPadding) + " ";
+  if (Set(s.cellPadding)) t += " cellpadding=" + Number(s.cellPadding) + " ";
   if (s.backColour[0] < 255) t += " bgcolor=#" + Hex(s.backColour);
   return t + ">\n";
 }
 
-// The picture as a browser opens it from this disk: the folder's drive and
-// case resolved, "\" written as "/".
-std::string PicturePath() {
-  std::string path = std::string(PageStyles[kStylePage].file) + "\\" + PageStyles[kStylePicture].file;
-  return platform::hostPath(path.c_str());
+// The page's folder on this machine: "webpages" for a report, the run
+// folder for the test page.
+std::string PageFolder(int mode) {
+  return platform::hostPath((std::string(szRunDir) + (mode == 1 ? "" : "webpages")).c_str());
+}
+
+// The picture on this machine, "" when no picture is chosen or its name is
+// more than a file name.
+std::string PictureSource() {
+  const char* name = PageStyles[kStylePicture].file;
+  if (!*name || std::strcmp(name, kNoPicture) == 0 || !platform::isPlainName(name)) return "";
+  return platform::hostPath((std::string(PageStyles[kStylePage].file) + "\\" + name).c_str());
+}
+
+// The picture as the page names it: its path below the page's folder, or
+// its name alone for one copied beside the page; so the folder can be
+// published as it is. "" for none.
+std::string PictureReference(int mode) {
+  const std::string source = PictureSource();
+  if (source.empty()) return "";
+  const std::string folder = PageFolder(mode) + "/";
+  if (source.compare(0, folder.size(), folder) == 0) return source.substr(folder.size());
+  return PageStyles[kStylePicture].file;
+}
+
+// A relative URL of a path: every byte but letters, digits and "-._~/"
+// goes as %XX, so no name can end the attribute or start a query.
+std::string UrlPath(const std::string& path) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) && c < 128) {
+      out += (char)c;
+    } else if (std::strchr("-._~/", c) && c) {
+      out += (char)c;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// A picture from outside the page's folder is copied beside the page.
+void CopyPicture(int mode) {
+  const std::string source = PictureSource();
+  const std::string reference = PictureReference(mode);
+  if (source.empty() || reference.find('/') != std::string::npos) return;
+  const std::string copy = PageFolder(mode) + "/" + reference;
+  std::error_code e;
+  if (!std::filesystem::is_regular_file(source, e) || std::filesystem::equivalent(source, copy, e)) return;
+  std::string bytes;
+  if (FILE* f = std::fopen(source.c_str(), "rb")) {
+    char buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+    WriteWholeFile(copy, bytes);
+  }
 }
 
 bool IsRowCells(int i) { return i + 1 < kReportLines && Report.lines[i + 1].kind == kReportCellsLine; }
@@ -147,10 +225,12 @@ std::string ReportTextBytes() {
   return out;
 }
 
+std::string ReportTextFileName() { return FileName() + ".txt"; }
+std::string ReportPageFileName() { return FileName() + ".htm"; }
+
 void WriteTextFile() {
-  std::string name = FileName();
-  std::string path = std::string(szRunDir) + "printout\\" + name + ".txt";
-  if (!WriteWholeFile(path, ReportTextBytes())) CouldNotPrint(std::string(szRunDir) + "PrintOut\\" + name + ".txt");
+  std::string path = std::string(szRunDir) + "printout\\" + ReportTextFileName();
+  if (!WriteWholeFile(path, ReportTextBytes())) CouldNotPrint(path);
 }
 
 // ---- web page ----------------------------------------------------------------------
@@ -165,10 +245,12 @@ std::string ReportWebPageBytes(int mode) {
     std::string text = Escaped(ReportText(line, 0));
     switch (line.kind) {
       case kReportTitle:
-        out += "<head>\n<title>" + text + "</title>\n</head>\n\n<body ";
+        // The league's texts are Latin-1: the page says so.
+        out += "<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n<title>" + text +
+               "</title>\n</head>\n\n<body ";
         if (PageStyles[kStylePage].file[0]) {
-          if (std::strcmp(PageStyles[kStylePicture].file, kNoPicture) != 0)
-            out += "BACKGROUND=\"" + PicturePath() + "\" ";
+          const std::string picture = PictureReference(mode);
+          if (!picture.empty()) out += "BACKGROUND=\"" + Escaped(UrlPath(picture).c_str()) + "\" ";
           if (PageStyles[kStylePage].backColour[0] < 255) out += "bgcolor=#" + Hex(PageStyles[kStylePage].backColour);
         }
         out += ">\n\n";
@@ -270,9 +352,11 @@ void WriteWebPage(int mode) {
   } else {
     // A report shows the saved styles, not the style screen's changes.
     LoadHtmlConfig();
+    path = std::string(szRunDir) + "webpages\\" + ReportPageFileName();
   }
-  std::string name = FileName();
-  if (mode != 1) path = std::string(szRunDir) + "webpages\\" + name + ".htm";
-  if (!WriteWholeFile(path, ReportWebPageBytes(mode)))
-    CouldNotPrint(std::string(szRunDir) + "WebPages\\" + name + ".htm");
+  if (!WriteWholeFile(path, ReportWebPageBytes(mode))) {
+    CouldNotPrint(path);
+    return;
+  }
+  CopyPicture(mode);
 }

@@ -11,6 +11,10 @@ void WriteTextFile();
 // styles in memory.
 void WriteWebPage(int mode);
 
+// The file names the report takes in "printout" and "webpages".
+std::string ReportTextFileName();
+std::string ReportPageFileName();
+
 // What the writers put in their files.
 std::string ReportTextBytes();
 std::string ReportWebPageBytes(int mode);

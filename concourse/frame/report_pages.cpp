@@ -7,8 +7,10 @@
 #include "display_routines.h"
 #include "league/league.h"
 #include "league/playerpool.h"
-#include "report.h"
+#include "league/schedule.h"
 #include "league/trades.h"
+#include "league/week_names.h"
+#include "report.h"
 #include "ui/winfont.h"
 
 int32_t DraftPoolFilter = 8;
@@ -67,6 +69,7 @@ void LeagueSchedule(League* league, Schedule* s) {
   ReportPrinter& r = SchedulePrinter;
   std::string title = LeagueTitle(league, "Schedule, ") + std::to_string(ReportYear(league));
   r.SetTitle(title.c_str(), 1);
+  r.SetLeague(league);
   r.AddHeading1(title.c_str());
   r.AddHeading2(Format("%s - %d", league->GetLeagueName(), ReportYear(league)).c_str());
   r.BeginTable();
@@ -95,6 +98,7 @@ void TeamSchedule(League* league, Schedule* s, int teamId) {
   const char* city = team ? team->GetCity() : "";
   std::string title = Format("%s Team Schedule, %d", city, ReportYear(league));
   r.SetTitle(title.c_str(), 3);
+  r.SetLeague(league);
   r.AddHeading1(title.c_str());
   r.AddHeading1(Format("%s%d", city, ReportYear(league)).c_str());
   r.BeginTable();
@@ -151,12 +155,18 @@ void Standings(League* league) {
   ReportPrinter& r = StandingsPrinter;
   std::string title = LeagueTitle(league, "Standings");
   r.SetTitle(title.c_str(), 0);
+  r.SetLeague(league);
   r.AddHeading1(title.c_str());
-  const int week = league->GetSchedule() ? league->GetSchedule()->GetInfo(2, 0) : -1;
+  Schedule* schedule = league->GetSchedule();
+  const int week = schedule ? schedule->GetInfo(2, 0) : -1;
+  // Over only when it was played: a league before its first game has no
+  // week open either.
   if (week > 0)
     r.AddHeading2((" Week " + std::to_string(week)).c_str());
+  else if (week == 0 || !schedule || !AnyGamePlayed(*schedule))
+    r.AddHeading2(" Season Beginning");
   else
-    r.AddHeading2(week == 0 ? " Season Beginning" : " Season Over");
+    r.AddHeading2(" Season Over");
   r.BeginTable();
   DivisionTables(r, league, 1, [&](GenList<Team>& teams) {
     r.BeginRow();
@@ -196,6 +206,7 @@ void Information(League* league) {
   ReportPrinter& r = StandingsPrinter;
   std::string title = LeagueTitle(league, "Information");
   r.SetTitle(title.c_str(), 2);
+  r.SetLeague(league);
   r.AddHeading1(title.c_str());
   r.AddDashRow();
   r.AddDashRow();
@@ -361,7 +372,7 @@ void DrawTeamPage(ReportPrinter& printer, Team* team) {
 
 void PrintTeamPage(Team* team, int kind) {
   if (!team) return;
-  ReportPrinter printer(1);
+  ReportPrinter printer(1, (std::string(team->GetCity()) + " Schedule").c_str());
   if (kind == 1) DrawTeamPage(printer, team);
 }
 

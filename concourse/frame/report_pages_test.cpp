@@ -154,7 +154,7 @@ TEST_F(ReportPagesTest, TheLeagueScheduleWithItsPlayoffBits) {
   EXPECT_EQ(Page(title), want);
   // The titles go into the message.
   ASSERT_EQ(Boxes().size(), 2u);
-  EXPECT_EQ(Boxes()[0], "Printing: Printing to\n" + std::string(szRunDir) + "Webpages\\" + title + ".htm");
+  EXPECT_EQ(Boxes()[0], "Printing: Printing to\n" + dir_ + "/webpages/" + title + ".htm");
 }
 
 TEST_F(ReportPagesTest, ATeamScheduleWithItsByeWeek) {
@@ -199,13 +199,65 @@ TEST_F(ReportPagesTest, TheStandings) {
   EXPECT_TRUE(has(std::string("TH2 ") + league_->GetDivision(0, 1)->GetName()));
   EXPECT_EQ(std::count_if(page.begin(), page.end(), [](const std::string& l) { return l.rfind("TH1 ", 0) == 0; }), 1)
       << "one conference heading";
-  // Season beginning and season over.
+  // Before its first game a league whose weeks are not yet open is at the
+  // season's beginning, not over.
   ScheduleRecord* s = league_->GetSchedule()->Record();
+  for (auto& w : s->weeks)
+    for (auto& g : w.games) g = {g.team0, kNoPoints, g.team1, kNoPoints, 0, 0};
+  league_->GetSchedule()->FindCurrentWeek();
+  ASSERT_LT(league_->GetSchedule()->GetInfo(2, 0), 0);
+  ReportPages(league_, 0);
+  EXPECT_EQ(Page(Name() + " League Standings")[1], "H2  Season Beginning");
+  Playoffs(1);
+  // Season over.
   for (auto& w : s->weeks)
     for (auto& g : w.games) g.open = 0;
   league_->GetSchedule()->FindCurrentWeek();
   ReportPages(league_, 0);
   EXPECT_EQ(Page(Name() + " League Standings")[1], "H2  Season Over");
+}
+
+// A printout is named by its league and its report, the year last; a box
+// score's files too, as its title comes back every season.
+TEST_F(ReportPagesTest, PrintoutsAreNamedByLeagueAndReport) {
+  Printing("Off", "On", "On");
+  platform::printing::Recording(true);
+  const std::string league = Name() + " League - ";
+  ReportPages(league_, 0);
+  ASSERT_EQ(platform::printing::Records().size(), 1u);
+  EXPECT_EQ(platform::printing::Records()[0].file, dir_ + "/printout/" + league + "Standings " + Year() + ".pdf");
+  EXPECT_TRUE(Exists("printout/" + Name() + " League Standings.txt"));
+  PrintScheduleReport(league_, 0);
+  ASSERT_EQ(platform::printing::Records().size(), 2u);
+  EXPECT_EQ(platform::printing::Records()[1].file, dir_ + "/printout/" + league + "Schedule " + Year() + ".pdf");
+
+  const struct {
+    const char* title;
+    bool byLeague;
+    std::string printout, files;
+  } cases[] = {
+      {"Week One, Alpha vs Beta", true, league + "Week One, Alpha vs Beta " + Year(),
+       league + "Week One, Alpha vs Beta " + Year()},
+      {"Individual Rushing Stats", false, league + "Individual Rushing Stats " + Year(), "Individual Rushing Stats"},
+  };
+  for (auto& c : cases) {
+    ReportPrinter r;
+    r.SetTitle(c.title, 0);
+    if (c.byLeague) r.NameFilesByLeague();
+    r.AddHeading1("x");
+    r.EndReport();
+    EXPECT_EQ(ReportPrintoutName(), c.printout);
+    EXPECT_EQ(ReportFilesName(), c.files);
+    r.Print();
+    EXPECT_EQ(platform::printing::Records().back().file, dir_ + "/printout/" + c.printout + ".pdf") << c.title;
+    EXPECT_TRUE(Exists("printout/" + c.files + ".txt")) << c.title;
+  }
+  // Without a league a printout is named by its title alone.
+  CurrentLeague = nullptr;
+  ReportPrinter r;
+  r.SetTitle("Your Stats", 0);
+  EXPECT_EQ(ReportPrintoutName(), "Your Stats");
+  CurrentLeague = league_;
 }
 
 // The titles put " League" after the league's name, but a name that ends in

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,50 @@ TEST_F(PrinterLayoutTest, HeadingsAreCentredWithTheirAdvances) {
   EXPECT_EQ(p.pageEnds, 1);
   EXPECT_TRUE(p.finished);
   EXPECT_EQ(p.document, "Ridgeback '98");
+}
+
+// A table wider than the page is set in smaller type and kept on it; a
+// table that fits keeps the 12 regular font.
+TEST_F(PrinterLayoutTest, ATableWiderThanThePageIsSetToFit) {
+  ReportPrinter r;
+  r.SetTitle("Wide", 0);
+  r.BeginTable();
+  std::vector<std::string> cells;
+  int natural = 0;
+  for (int c = 0; c < 16; ++c) {
+    cells.push_back("Column " + std::to_string(c) + " text");
+    const int w = Width(cells.back(), kH12, 400);
+    natural += w + w / 2;
+  }
+  ASSERT_GT(natural, kWidthA4) << "the table is wider than the page at its own size";
+  for (int row = 0; row < 2; ++row) {
+    r.BeginRow();
+    for (auto& c : cells) r.AddCell(c.c_str());
+    r.EndRow();
+  }
+  r.EndTable();
+  r.BeginTable();
+  Row(r, {"narrow", "table"});
+  r.EndTable();
+  r.EndReport();
+  r.Print();
+  const Record& p = Printed();
+  ASSERT_EQ(p.texts.size(), 34u);
+  int rightmost = 0;
+  for (size_t i = 0; i < 32; ++i) {
+    const TextCall& t = p.texts[i];
+    EXPECT_LT(t.height, kH12) << t.text;
+    EXPECT_GE(t.x, 0) << t.text;
+    rightmost = std::max(rightmost, t.x + Width(t.text, t.height, 400));
+  }
+  EXPECT_LE(rightmost, kWidthA4);
+  EXPECT_GT(rightmost, kWidthA4 * 3 / 4) << "the type is no smaller than it needs to be";
+  // Its second row follows at the smaller type's advance; the next table
+  // is at its own size again.
+  EXPECT_GT(p.texts[16].y, p.texts[0].y);
+  EXPECT_LT(p.texts[16].y - p.texts[0].y, kH12);
+  EXPECT_EQ(p.texts[32].height, kH12);
+  EXPECT_EQ(p.texts[33].height, kH12);
 }
 
 TEST_F(PrinterLayoutTest, EachTableIsCentredOnItsOwnWidths) {
@@ -309,20 +354,27 @@ class PrinterFileTest : public PrinterLayoutTest {
 };
 
 TEST_F(PrinterFileTest, APdfTakesTheNextFreeNumberOnlyWhenWhole) {
-  leaguetest::writeFile(dir_ + "/printout/Ridgeback '98 0001.pdf", "mine");
+  leaguetest::writeFile(dir_ + "/printout/Hall of Fame.pdf", "mine");
   {
-    ReportPrinter r(1);
+    ReportPrinter r(1, "Hall of Fame");
     ASSERT_EQ(r.ready, 1);
     r.DrawTextLine("being printed");
     // While it is drawn, no printout looks finished.
-    EXPECT_EQ(Pdfs(), std::vector<std::string>{"Ridgeback '98 0001.pdf"});
+    EXPECT_EQ(Pdfs(), std::vector<std::string>{"Hall of Fame.pdf"});
   }
-  EXPECT_EQ(Pdfs(), (std::vector<std::string>{"Ridgeback '98 0001.pdf", "Ridgeback '98 0002.pdf"}));
-  EXPECT_EQ(Read("printout/Ridgeback '98 0001.pdf"), "mine");
+  EXPECT_EQ(Pdfs(), (std::vector<std::string>{"Hall of Fame (2).pdf", "Hall of Fame.pdf"}));
+  EXPECT_EQ(Read("printout/Hall of Fame.pdf"), "mine");
   EXPECT_EQ(Files("printout").size(), 2u);  // no temporary file is left
-  EXPECT_EQ(Read("printout/Ridgeback '98 0002.pdf").substr(0, 5), "%PDF-");
+  EXPECT_EQ(Read("printout/Hall of Fame (2).pdf").substr(0, 5), "%PDF-");
   ASSERT_EQ(platform::printing::Records().size(), 1u);
-  EXPECT_EQ(platform::printing::Records()[0].file, dir_ + "/printout/Ridgeback '98 0002.pdf");
+  EXPECT_EQ(platform::printing::Records()[0].file, dir_ + "/printout/Hall of Fame (2).pdf");
+  // A page drawn directly without a name is not named after the report
+  // printed before it.
+  ReportPrinter before;
+  before.SetTitle("Earlier Report", 0);
+  { ReportPrinter r(1); }
+  ASSERT_EQ(platform::printing::Records().size(), 2u);
+  EXPECT_EQ(platform::printing::Records()[1].file, dir_ + "/printout/Ridgeback '98.pdf");
 }
 
 TEST_F(PrinterFileTest, NoPrintoutFolderIsReportedAndCancelsTheDialog) {
@@ -334,7 +386,7 @@ TEST_F(PrinterFileTest, NoPrintoutFolderIsReportedAndCancelsTheDialog) {
   EXPECT_TRUE(platform::printing::Records().empty());
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], "Print: The printout could not be written to\n\n" + dir_ +
-                            "/printout/Ridgeback '98 0001.pdf\n\nIf the folder \"printout\" does not exist in the "
+                            "/printout/Long.pdf\n\nIf the folder \"printout\" does not exist in the "
                             "working folder, you will need to create it.");
 }
 
@@ -370,7 +422,7 @@ TEST_F(PrinterFileTest, AFullDiskLeavesNoPrintout) {
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(box, "Print: The printout could not be written to\n\n" + dir_ +
-                     "/printout/Ridgeback '98 0001.pdf\n\nIf the folder \"printout\" does not exist in the working "
+                     "/printout/Long.pdf\n\nIf the folder \"printout\" does not exist in the working "
                      "folder, you will need to create it.");
   EXPECT_TRUE(Files("printout").empty());
 }

@@ -130,8 +130,11 @@ TEST_F(ReportReadersTest, TheShippedLeaguesScheduleAsAPdf) {
   ASSERT_FALSE(pdf.empty());
   // The shipped league's name ends in "League": the title does not say it twice.
   ASSERT_STREQ(league.GetLeagueName(), "Ridgeline League");
-  const std::string title =
-      "Ridgeline League Schedule, " + std::to_string(league.GetYearCreated() + league.GetSeasonsPlayed());
+  const std::string year = std::to_string(league.GetYearCreated() + league.GetSeasonsPlayed());
+  const std::string title = "Ridgeline League Schedule, " + year;
+  // Named by the league printed, which is not the current one.
+  ASSERT_EQ(CurrentLeague, nullptr);
+  EXPECT_EQ(pdf, dir_ + "/printout/Ridgeline League - Schedule " + year + ".pdf");
   Keep(pdf, "league_schedule.pdf");
   Keep(dir_ + "/printout/" + title + ".txt", "league_schedule.txt");
   Keep(dir_ + "/webpages/" + title + ".htm", "league_schedule.htm");
@@ -209,6 +212,80 @@ TEST_F(ReportReadersTest, TheStandingsAndTheTestPageInABrowser) {
     for (int x = 0; x < shot.width; ++x) page += shot.At(x, y) == 0x7F174B;
   EXPECT_EQ(page, 8 * shot.width);
   EXPECT_GT(Count(shot, 0x00538F), 1000);
+}
+
+// A league whose names would be markup, a style file damaged with a
+// script, a picture whose name holds a quote: every page shows the texts
+// as typed, no script runs, and the folder published elsewhere keeps its
+// backgrounds.
+TEST_F(ReportReadersTest, HostileNamesAndADamagedStyleFileInABrowser) {
+  NEED_TOOL(chromium, "chromium");
+  League league(RIDGEBACK_RUN_DIR, "ROSTA97", 1);
+  const std::string name = "Caf\xE9 & \"Co\" <b>x";
+  league.SetLeagueName(name.c_str());
+  const char* const cities[] = {"<script src=j>", "O'Hare \"Q\"", "M\xFCnchen & <i>", "</table>"};
+  for (int t = 0; t < 4; ++t) league.GetTeam(t + 1)->SetCity(cities[t]);
+  // A script beside the pages: anything that lets a tag through runs it.
+  ASSERT_TRUE(WriteWholeFile(dir_ + "/webpages/j", "document.documentElement.setAttribute('data-ran', 'RAN' + 'SCRIPT');"));
+  // "html.cfg" with a script in the main heading's border.
+  ResetAllStyles();
+  std::string cfg = PackHtmlConfig(PageStyles);
+  const std::string bad = "<script src=j>";
+  cfg.replace(kHtmlConfigHeaderBytes + 2 * kPageStyleBytes, bad.size() + 1, bad + '\0');
+  ASSERT_TRUE(WriteWholeFile(dir_ + "/html.cfg", cfg));
+  Printing("On", "Off", "Off");
+  ReportPages(&league, 0);
+  PrintScheduleReport(&league, 0);
+  std::vector<std::string> pages;
+  for (auto& f : Files("webpages"))
+    if (f.size() > 4 && f.substr(f.size() - 4) == ".htm") pages.push_back(f);
+  ASSERT_EQ(pages.size(), 2u);
+  int refusals = 0;
+  for (auto& b : Boxes()) refusals += b.find("\"html.cfg\" is damaged (record 2, its border)") != std::string::npos;
+  EXPECT_EQ(refusals, 2) << "refused at each page";
+
+  // The published copy: the pages and what they name, elsewhere.
+  fs::copy(dir_ + "/webpages", dir_ + "/published", fs::copy_options::recursive);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::string page = dir_ + "/webpages/" + pages[i];
+    std::vector<std::string> argv = {chromium, "--headless", "--disable-gpu", "--no-first-run",
+                                     "--disable-background-networking", "--user-data-dir=" + dir_ + "/dom" +
+                                     std::to_string(i), "--dump-dom", "file://" + page};
+    if (::geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
+    const std::string dom = RunTool(argv);
+    ASSERT_NE(dom.find("</html>"), std::string::npos) << dom.substr(0, 500);
+    EXPECT_EQ(dom.find("RANSCRIPT"), std::string::npos) << pages[i];
+    EXPECT_EQ(dom.find("<script"), std::string::npos) << pages[i];
+    // The texts as typed: the browser shows them in UTF-8 and escapes them again.
+    for (const std::string& typed : {std::string("Caf\xC3\xA9 &amp; \"Co\" &lt;b&gt;x"), std::string("&lt;script src=j&gt;"),
+                                     std::string("O'Hare \"Q\""), std::string("M\xC3\xBCnchen &amp; &lt;i&gt;"),
+                                     std::string("&lt;/table&gt;")})
+      EXPECT_NE(dom.find(typed), std::string::npos) << typed << " in " << pages[i] << "\n" << dom.substr(0, 3000);
+    Rgb shot;
+    ASSERT_TRUE(Screenshot(dir_ + "/published/" + pages[i], "hostile-" + std::to_string(i + 1) + ".png", &shot));
+    EXPECT_GT(Count(shot, 0x007BA3), 1000) << "the default main heading";
+    ExpectTiled(shot);
+  }
+
+  // A picture of another folder whose name holds a quote: copied beside
+  // the page, named by an attribute it cannot leave.
+  fs::create_directories(dir_ + "/art");
+  const std::string picture = "tg\"sport onload=\"x.gif";
+  fs::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/webpages/gif/tgsport1.gif", dir_ + "/art/" + picture);
+  ResetAllStyles();
+  SetPictureFolder(("C:" + dir_ + "\\art").c_str());
+  SetPictureName(picture.c_str());
+  SaveHtmlConfig();
+  ReportPages(&league, 0);
+  const std::string standings = std::string("Caf\xE9 & \"Co\" <b>x League Standings");
+  char file[260];
+  ReportFileName(standings.c_str(), file, sizeof file);
+  EXPECT_TRUE(Exists("webpages/" + picture));
+  fs::remove_all(dir_ + "/published");
+  fs::copy(dir_ + "/webpages", dir_ + "/published", fs::copy_options::recursive);
+  Rgb shot;
+  ASSERT_TRUE(Screenshot(dir_ + "/published/" + file + ".htm", "hostile-picture.png", &shot));
+  ExpectTiled(shot);
 }
 
 TEST_F(ReportReadersTest, ThePaperOfTheLocale) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -198,8 +200,9 @@ TEST_F(ReportWriterTest, EveryLineKindAsTextAndWebPage) {
   EXPECT_NE(htm.find("colspan=3"), std::string::npos);
   std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "Printing: Printing to\n\n" + std::string(szRunDir) + "Webpages\\Every Line.htm\n\nand\n\n" +
-                          szRunDir + "PrintOut\\Every Line.txt");
+  // The files as this machine names them.
+  EXPECT_EQ(boxes[0], "Printing: Printing to\n\n" + dir_ + "/webpages/Every Line.htm\n\nand\n\n" + dir_ +
+                          "/printout/Every Line.txt");
 }
 
 TEST_F(ReportWriterTest, AColumnOfSevenCharactersIsElevenWide) {
@@ -289,17 +292,111 @@ TEST_F(ReportWriterTest, StyleEdges) {
   EXPECT_NE(ReportWebPageBytes(0).find("<body >\n\n"), std::string::npos);
 }
 
-TEST_F(ReportWriterTest, TheBackgroundIsAPathOnThisDisk) {
+// The pages name their picture relatively, so the folder can be published
+// as it is: below the page's folder by its path there, from elsewhere as a
+// copy beside the page.
+TEST_F(ReportWriterTest, TheBackgroundIsNamedFromThePagesFolder) {
   ReportPrinter r;
   r.SetTitle("T", 0);
   r.EndReport();
   ResetAllStyles();
   std::string page = ReportWebPageBytes(0);
-  EXPECT_NE(page.find("BACKGROUND=\"" + dir_ + "/webpages/gif/tgsport1.gif\" bgcolor=#7F174B>"), std::string::npos)
-      << page;
+  EXPECT_NE(page.find("<body BACKGROUND=\"gif/tgsport1.gif\" bgcolor=#7F174B>"), std::string::npos) << page;
+  EXPECT_EQ(page.find(dir_), std::string::npos) << page;
+  // The test page is in the run folder.
+  EXPECT_NE(ReportWebPageBytes(1).find("BACKGROUND=\"webpages/gif/tgsport1.gif\""), std::string::npos);
   SetPictureFolder(("C:" + dir_ + "\\WEBPAGES\\gif").c_str());
-  page = ReportWebPageBytes(0);
-  EXPECT_NE(page.find("BACKGROUND=\"" + dir_ + "/webpages/gif/tgsport1.gif\""), std::string::npos) << page;
+  EXPECT_NE(ReportWebPageBytes(0).find("BACKGROUND=\"gif/tgsport1.gif\""), std::string::npos);
+
+  // A picture of another folder, its name with a quote, a blank and a '#'.
+  ::mkdir("art", 0755);
+  const std::string name = "a \"b\" #1.gif";
+  ASSERT_TRUE(WriteWholeFile(dir_ + "/art/" + name, "GIF89a picture"));
+  SaveHtmlConfig();
+  SetPictureFolder(("C:" + dir_ + "\\art").c_str());
+  SetPictureName(name.c_str());
+  SaveHtmlConfig();
+  Printing("On", "Off", "Off");
+  r.SetTitle("Elsewhere", 0);
+  r.EndReport();
+  r.Print();
+  page = Read("webpages/Elsewhere.htm");
+  EXPECT_NE(page.find("<body BACKGROUND=\"a%20%22b%22%20%231.gif\" bgcolor=#7F174B>"), std::string::npos) << page;
+  EXPECT_EQ(Read("webpages/" + name), "GIF89a picture");
+}
+
+// A damaged "html.cfg" is refused with what is wrong in it and the default
+// styles take its place: nothing of it reaches a page.
+TEST_F(ReportWriterTest, ADamagedStyleFileIsRefused) {
+  ResetAllStyles();
+  const std::string good = PackHtmlConfig(PageStyles);
+  const size_t kRecord = kHtmlConfigHeaderBytes;
+  struct Case {
+    int record;
+    size_t offset;
+    std::string bytes;
+    const char* fault;
+  } cases[] = {
+      {2, 0, std::string("<script>alert(1)</script>"), "record 2, its border"},
+      {9, 64, std::string("4 onmouseover=\"x\""), "record 9, its cell padding"},
+      {3, 128, std::string("middle"), "record 3, its alignment"},
+      {5, 128, std::string("cen\x01ter"), "record 5, its alignment"},
+      {0, 192, std::string("../../etc/x.gif"), "record 0, its picture name"},
+      {0, 192, std::string("a\x02.gif"), "record 0, its picture name"},
+      {10, 192, std::string("C:\\web\x1b[2J"), "record 10, its picture folder"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = good;
+    const size_t at = kRecord + (size_t)c.record * kPageStyleBytes + c.offset;
+    bytes.replace(at, c.bytes.size() + 1, c.bytes + '\0');
+    PageStyle read[kPageStyles];
+    std::memset(read, 0x41, sizeof read);
+    std::string fault;
+    EXPECT_FALSE(ReadHtmlConfig(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), read, &fault)) << c.fault;
+    EXPECT_EQ(fault, c.fault);
+    EXPECT_EQ(read[0].border[0], 0x41) << "untouched";
+
+    ASSERT_TRUE(WriteWholeFile(dir_ + "/html.cfg", bytes));
+    std::memset(PageStyles, 0, sizeof PageStyles);
+    boxes_ = platform::headless::messageBoxes().size();
+    LoadHtmlConfig();
+    EXPECT_EQ(PackHtmlConfig(PageStyles), good) << c.fault;
+    ASSERT_EQ(Boxes().size(), 1u) << c.fault;
+    EXPECT_EQ(Boxes()[0], std::string("*** Web Page Styles ***: \"html.cfg\" is damaged (") + c.fault +
+                              ") and is not used.\n\nThe default web page styles are used instead.");
+  }
+  // A whole file of its own is taken without a word; one of another
+  // version or a missing one gives the defaults silently, as before.
+  for (const std::string& bytes : {good, std::string("ver6") + good.substr(4), std::string()}) {
+    if (bytes.empty())
+      std::remove((dir_ + "/html.cfg").c_str());
+    else
+      ASSERT_TRUE(WriteWholeFile(dir_ + "/html.cfg", bytes));
+    boxes_ = platform::headless::messageBoxes().size();
+    LoadHtmlConfig();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(PackHtmlConfig(PageStyles), good);
+  }
+}
+
+// Styles in memory that no file would hold still give a page whose markup
+// is the writer's own.
+TEST_F(ReportWriterTest, StylesGoIntoThePageOnlyAsTheyMayStand) {
+  ReportPrinter r;
+  r.SetTitle("T", 0);
+  r.AddHeading1("H");
+  r.EndReport();
+  ResetAllStyles();
+  std::snprintf(PageStyles[kStyleMainHeading].align, 64, "script");
+  std::snprintf(PageStyles[kStyleMainHeading].border, 64, "5 onload=x");
+  std::snprintf(PageStyles[kStyleMainHeading].cellPadding, 64, "12");
+  SetPictureName("x\"onload=\"y.gif");
+  const std::string page = ReportWebPageBytes(0);
+  EXPECT_EQ(page.find("<script"), std::string::npos) << page;
+  EXPECT_EQ(page.find("onload=\""), std::string::npos) << page;
+  EXPECT_EQ(page.find("onload=x"), std::string::npos) << page;
+  EXPECT_NE(page.find("<center>\n    <table cellpadding=12  bgcolor=#007BA3>"), std::string::npos) << page;
+  EXPECT_NE(page.find("BACKGROUND=\"gif/x%22onload%3D%22y.gif\""), std::string::npos) << page;
 }
 
 TEST_F(ReportWriterTest, LeagueTextsAreEscapedAndNamesStayInTheirFolder) {
@@ -307,6 +404,7 @@ TEST_F(ReportWriterTest, LeagueTextsAreEscapedAndNamesStayInTheirFolder) {
   ReportPrinter r;
   r.SetTitle("../x", 0);
   r.AddHeading1("<b>Bold</b> & \"Co\"");
+  r.AddHeading2("Bell\x07 'n' Caf\xE9");
   r.BeginTable();
   Row(r, {"<script>", "a&b"});
   Row(r, {"<i>", "1>0"});
@@ -320,16 +418,20 @@ TEST_F(ReportWriterTest, LeagueTextsAreEscapedAndNamesStayInTheirFolder) {
   EXPECT_FALSE(Exists("x.txt"));
   std::string htm = Read("webpages/_._x.htm");
   EXPECT_NE(htm.find("<title>../x</title>"), std::string::npos);
+  // The texts are Latin-1, as the page says.
+  EXPECT_NE(htm.find("<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">\n"),
+            std::string::npos);
   EXPECT_NE(htm.find("&lt;b&gt;Bold&lt;/b&gt; &amp; &quot;Co&quot;"), std::string::npos);
   EXPECT_NE(htm.find("&lt;script&gt;"), std::string::npos);
   EXPECT_NE(htm.find("a&amp;b"), std::string::npos);
   EXPECT_NE(htm.find("1&gt;0"), std::string::npos);
   EXPECT_NE(htm.find("x&lt;y\n"), std::string::npos);
+  EXPECT_NE(htm.find("Bell &#39;n&#39; Caf\xE9</h2>"), std::string::npos) << htm;
   EXPECT_EQ(htm.find("<script>"), std::string::npos);
   // The text file keeps the texts as they are.
   EXPECT_NE(Read("printout/_._x.txt").find("<b>Bold</b> & \"Co\""), std::string::npos);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find("Webpages\\_._x.htm"), std::string::npos);
+  EXPECT_NE(Boxes()[0].find(dir_ + "/webpages/_._x.htm"), std::string::npos);
 }
 
 TEST_F(ReportWriterTest, AFolderThatIsMissingIsReported) {
@@ -342,11 +444,10 @@ TEST_F(ReportWriterTest, AFolderThatIsMissingIsReported) {
   r.Print();
   std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 3u);
-  const std::string run = szRunDir;
-  EXPECT_EQ(boxes[1], "*** Printing Problem ***: Could not print to\n\n" + run +
-                          "WebPages\\Lost.htm.\n\nIf the path does not exist, you will need to create it.");
-  EXPECT_EQ(boxes[2], "*** Printing Problem ***: Could not print to\n\n" + run +
-                          "PrintOut\\Lost.txt.\n\nIf the path does not exist, you will need to create it.");
+  EXPECT_EQ(boxes[1], "*** Printing Problem ***: Could not print to\n\n" + dir_ +
+                          "/webpages/Lost.htm.\n\nIf the path does not exist, you will need to create it.");
+  EXPECT_EQ(boxes[2], "*** Printing Problem ***: Could not print to\n\n" + dir_ +
+                          "/printout/Lost.txt.\n\nIf the path does not exist, you will need to create it.");
   EXPECT_FALSE(Exists("printout"));
 }
 
@@ -362,7 +463,9 @@ TEST_F(ReportWriterTest, FoldersAreFoundWithoutRegardToCase) {
   r.Print();
   EXPECT_TRUE(Exists("PrintOut/Cased.txt"));
   EXPECT_TRUE(Exists("WebPages/Cased.htm"));
-  EXPECT_EQ(Boxes().size(), 1u);
+  // The message names the folders as they are.
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "Printing: Printing to\n\n" + dir_ + "/WebPages/Cased.htm\n\nand\n\n" + dir_ + "/PrintOut/Cased.txt");
 }
 
 // ---- outputs by settings --------------------------------------------------------------
@@ -370,8 +473,7 @@ TEST_F(ReportWriterTest, FoldersAreFoundWithoutRegardToCase) {
 class PrintSettingsTest : public RunFolder {};
 
 TEST_F(PrintSettingsTest, OutputsAndMessagesBySettings) {
-  const std::string run = szRunDir;
-  const std::string htm = run + "Webpages\\S.htm", txt = run + "PrintOut\\S.txt";
+  const std::string htm = dir_ + "/webpages/S.htm", txt = dir_ + "/printout/S.txt";
   const std::string both = "Printing: Printing to\n\n" + htm + "\n\nand\n\n" + txt;
   const std::string none = "*** NOT Printing ***: Please select one or more \"Print to:\" choices in OPTIONS on the Main Menu";
   struct Case {
@@ -418,17 +520,29 @@ TEST_F(PrintSettingsTest, OutputsAndMessagesBySettings) {
   }
 }
 
-TEST_F(PrintSettingsTest, WithoutSettingsEveryOutputIsOn) {
+// A fresh "Setup.ini" prints as the options screen shows it: to the
+// printer only.
+TEST_F(PrintSettingsTest, WithoutSettingsThePrinterAloneIsOn) {
   ASSERT_FALSE(Exists("Setup.ini"));
+  const struct {
+    const PrintingKey& key;
+    const char* name;
+    const char* fallback;
+  } keys[] = {{kPrintToPrinter, "Printer", "On"}, {kPrintToFile, "File", "Off"}, {kPrintToHtml, "Html", "Off"}};
+  for (auto& k : keys) {
+    EXPECT_STREQ(k.key.key, k.name);
+    EXPECT_STREQ(k.key.fallback, k.fallback) << k.name;
+  }
   platform::printing::Recording(true);
   ReportPrinter r;
   r.SetTitle("Defaults", 0);
   r.AddHeading1("Heading");
   r.EndReport();
   r.Print();
-  EXPECT_TRUE(Exists("webpages/Defaults.htm"));
-  EXPECT_TRUE(Exists("printout/Defaults.txt"));
-  EXPECT_TRUE(Exists("printout/Ridgeback '98 0001.pdf"));
+  EXPECT_FALSE(Exists("webpages/Defaults.htm"));
+  EXPECT_FALSE(Exists("printout/Defaults.txt"));
+  EXPECT_TRUE(Exists("printout/Defaults.pdf"));
+  EXPECT_TRUE(Boxes().empty());
   ASSERT_EQ(platform::printing::Records().size(), 1u);
   EXPECT_EQ(platform::printing::Records()[0].texts.size(), 1u);
   EXPECT_EQ(ReportPrinter::PrintDuringSeasonRuns(), 0);

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -31,6 +32,7 @@ constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWe
 constexpr int kTickFast = 10, kWeekFast = 7, kHomeStatus = 158, kHomeNames = 157;
 constexpr int kScoreboard = 616, kContinue = 2, kWeekTitle = 68, kWeekList = 235, kWeekClose = 63;
 constexpr int kWeekLimitMs = 900000;
+constexpr int kInfo = 607, kInfoLayout = 611, kInfoPrint = 12, kInfoToLeagueMenu = 42;
 
 // Where a row of a list of the week table is on the screen.
 bool RowPoint(int gadget, int row, int* x, int* y) {
@@ -83,7 +85,8 @@ TEST(BoxScoreRun, AWeekPlayedFastThenTheBoxScoreItsPrintAndItsReplay) {
   f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Hurryup.so", "Tallyman.so"});
   f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
   std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"));
-  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  // Every output on: a message box is drawn before each of the prints.
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n[Printing]\r\nHtml=On\r\nFile=On\r\nPrinter=On\r\n");
   for (const char* d : {"printout", "webpages/gif", "TAPES/GAME"}) std::filesystem::create_directories(f.file(d));
   int x = 0, y = 0, wx = 0, wy = 0;
   ASSERT_TRUE(RowPoint(kHomeStatus, -1, &x, &y));
@@ -120,7 +123,14 @@ TEST(BoxScoreRun, AWeekPlayedFastThenTheBoxScoreItsPrintAndItsReplay) {
   // keeps the picture it was handed (seen-1.png).
   s.press(kBoxScore, 105, 1500).await(kBoxScore, 60000).await(kBoxPages).shot("boxscore-again.png", 1500);
   s.press(kBoxScore, 4, 300).await(kWeekScreen).await(kWeekTable).shot("week-after.png", 800);
-  Quit(s);
+  // In the same session League Information is printed twice, the message
+  // box of the second print drawn between them.
+  s.press(kWeekScreen, kWeekClose).await(kMenu).press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2);
+  s.await(kLeagueMenu).press(kLeagueMenu, 89).await(kInfo).await(kInfoLayout);
+  s.press(kInfo, kInfoPrint, 1500).awaitBox("Printing: Printing to");
+  s.press(kInfo, kInfoPrint, 1500).awaitBox("Printing: Printing to");
+  s.press(kInfo, kInfoToLeagueMenu, 1500).await(kLeagueMenu).press(kLeagueMenu, 11).await(kMenu);
+  s.press(kMenu, 34).await(kQuit).press(kQuit, 1);
   r = RunWith(f, s);
   ASSERT_EQ(r.status, 0) << r.errors;
 
@@ -154,27 +164,42 @@ TEST(BoxScoreRun, AWeekPlayedFastThenTheBoxScoreItsPrintAndItsReplay) {
   EXPECT_GE(ldi.gameNumber, 0);
   EXPECT_LT(ldi.gameNumber, 15);
 
-  // Each page printed as a PDF, a text file and a web page.
-  std::vector<std::string> pdfs, txts, htms;
+  // Each page printed as a PDF, a text file and a web page; the standings
+  // of League Information beside them.
+  std::vector<std::string> pdfs, txts, htms, standings;
   for (auto& e : std::filesystem::directory_iterator(f.file("printout"))) {
     std::string n = e.path().filename().string();
+    if (n.find(" Standings") != std::string::npos) {
+      if (e.path().extension() == ".pdf") standings.push_back(n);
+      continue;
+    }
     if (n.size() > 4 && n.substr(n.size() - 4) == ".pdf") pdfs.push_back(n);
     if (n.size() > 4 && n.substr(n.size() - 4) == ".txt") txts.push_back(n);
   }
   for (auto& e : std::filesystem::directory_iterator(f.file("webpages")))
-    if (e.path().extension() == ".htm") htms.push_back(e.path().filename().string());
+    if (e.path().extension() == ".htm" && e.path().filename().string().find(" Standings") == std::string::npos)
+      htms.push_back(e.path().filename().string());
   EXPECT_EQ(pdfs.size(), 3u);
   EXPECT_EQ(txts.size(), 3u);
   EXPECT_EQ(htms.size(), 3u);
+  std::sort(standings.begin(), standings.end());
+  ASSERT_EQ(standings, (std::vector<std::string>{"Ridgeline League - Standings 1997 (2).pdf",
+                                                 "Ridgeline League - Standings 1997.pdf"}));
   // The cities from the team page's title, "Week One, <first> vs <second>".
   std::string first, second, teamTxt;
   for (const std::string& n : txts)
     if (n.find("Offense") == std::string::npos && n.find("Defense") == std::string::npos) teamTxt = n;
-  ASSERT_EQ(teamTxt.rfind("Week One, ", 0), 0u) << teamTxt;
+  // The files are named by the league, the week and the year, as the
+  // printouts: a week's name comes back every season.
+  const std::string lead = "Ridgeline League - Week One, ";
+  ASSERT_EQ(teamTxt.rfind(lead, 0), 0u) << teamTxt;
   size_t vs = teamTxt.find(" vs ");
   ASSERT_NE(vs, std::string::npos) << teamTxt;
-  first = teamTxt.substr(10, vs - 10);
-  second = teamTxt.substr(vs + 4, teamTxt.size() - 4 - (vs + 4));
+  first = teamTxt.substr(lead.size(), vs - lead.size());
+  const std::string year = " 1997.txt";
+  ASSERT_EQ(teamTxt.compare(teamTxt.size() - year.size(), year.size(), year), 0) << teamTxt;
+  second = teamTxt.substr(vs + 4, teamTxt.size() - year.size() - (vs + 4));
+  for (const std::string& p : pdfs) EXPECT_EQ(p.rfind(lead, 0), 0u) << p;
   // The PDF of each page as a reader sees it: the team page with both
   // cities, its heading and the figures the text file holds.
   NEED_TOOL(pdftotext, "pdftotext");
@@ -211,6 +236,22 @@ TEST(BoxScoreRun, AWeekPlayedFastThenTheBoxScoreItsPrintAndItsReplay) {
   EXPECT_NE(offenceText.find("Field Goals"), std::string::npos) << offenceText;
   EXPECT_NE(defenceText.find("Tackles"), std::string::npos) << defenceText;
   EXPECT_NE(defenceText.find("Interceptions"), std::string::npos) << defenceText;
+
+  // The standings printed after the box score's pages and a message box
+  // read as the first printing of them, to the pixel.
+  NEED_TOOL(pdftoppm, "pdftoppm");
+  std::vector<std::string> standingsText;
+  std::vector<Rgb> standingsPage(2);
+  for (size_t i = 0; i < 2; ++i) {
+    const std::string pdf = f.file("printout/" + standings[i]);
+    standingsText.push_back(RunTool({pdftotext, "-layout", pdf, "-"}));
+    RunTool({pdftoppm, "-r", "50", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, kept + "/standings-" + std::to_string(i + 1)});
+    ASSERT_TRUE(ReadPng(kept + "/standings-" + std::to_string(i + 1) + ".png", &standingsPage[i]));
+  }
+  EXPECT_NE(standingsText[0].find("Ridgeline League Standings"), std::string::npos) << standingsText[0];
+  for (const std::string& city : {first, second}) EXPECT_NE(standingsText[0].find(city), std::string::npos) << city;
+  EXPECT_EQ(standingsText[0], standingsText[1]);
+  EXPECT_TRUE(standingsPage[0].pixels == standingsPage[1].pixels) << "the standings differ between their printings";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "frame/display_routines.h"
 #include "frame/game_stats.h"
 #include "frame/help.h"
+#include "frame/report_pages.h"
+#include "launcher/ini.h"
 #include "frame/string_arena.h"
 #include "league/handoff_layout.h"
 #include "league/logo_cells.h"
@@ -394,6 +396,10 @@ namespace {
 TEST_F(GameStatsTest, PrintWritesThePageOnShow) {
   std::filesystem::create_directories(file("printout"));
   std::filesystem::create_directories(file("webpages/gif"));
+  Settings.InitializeFile("Setup.ini");
+  Settings.SetString("Printing", "Html", "On");
+  Settings.SetString("Printing", "File", "On");
+  Settings.SetString("Printing", "Printer", "Off");
   play(0, 0, 21, 10);
   ShowGameStats(schedule(), 0, 0);
   ASSERT_EQ(head(), kGameStatsScreen);
@@ -404,13 +410,17 @@ TEST_F(GameStatsTest, PrintWritesThePageOnShow) {
   } pages[] = {{kGsTeamPage, "Week One, " + match},
                {kGsOffencePage, "Week One, " + match + " Offense"},
                {kGsDefencePage, "Week One, " + match + " Defense"}};
+  // A week's name comes back every season: the files are named by the
+  // league and the year too.
+  const std::string league = NameAndWord(CurrentLeague->GetLeagueName(), "League") + " - ";
+  const std::string year = " " + std::to_string(CurrentLeague->GetYearCreated() + CurrentLeague->GetSeasonsPlayed());
   for (const auto& p : pages) {
     click(kGameStatsPages, p.tab);
     click(kGameStatsPages, kGsPrint);
-    EXPECT_TRUE(std::filesystem::exists(file("printout/" + p.name + ".txt"))) << p.name;
-    EXPECT_TRUE(std::filesystem::exists(file("webpages/" + p.name + ".htm"))) << p.name;
+    EXPECT_TRUE(std::filesystem::exists(file("printout/" + league + p.name + year + ".txt"))) << p.name;
+    EXPECT_TRUE(std::filesystem::exists(file("webpages/" + league + p.name + year + ".htm"))) << p.name;
   }
-  std::string team = leaguetest::readFile(file("printout/" + pages[0].name + ".txt"));
+  std::string team = leaguetest::readFile(file("printout/" + league + pages[0].name + year + ".txt"));
   EXPECT_NE(team.find("Game Stats"), std::string::npos);
   EXPECT_NE(team.find("TIME POSS"), std::string::npos);
   close();

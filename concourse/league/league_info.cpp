@@ -119,6 +119,8 @@ const LeagueLayout* LeagueLayoutOf(int sizeIndex) {
 
 const char* LeagueWeekTitle(const Schedule& schedule) {
   int week = schedule.GetInfo(2, 0);
+  // No week open: the season is over only when it was played.
+  if (week < 0 && !AnyGamePlayed(schedule)) return "Season Beginning";
   if (week < 0) week = schedule.GetInfo(0, 0) - 1;
   if (week < 0) return "";
   const int regular = schedule.GetInfo(3, 0);

@@ -82,6 +82,18 @@ TEST(LeagueWeekTitle, RegularWeeksRoundsAndTheEnds) {
     shapeSchedule(s, c.regular, c.playoffs, c.current);
     EXPECT_STREQ(LeagueWeekTitle(s), c.title) << c.regular << "+" << c.playoffs << " week " << c.current;
   }
+  // No week open and no game played: a league before its first game, with
+  // or without its games laid out.
+  for (int games : {0, 1}) {
+    Schedule s(nullptr);
+    shapeSchedule(s, 17, 3, -1);
+    for (int w = 0; w < 20; ++w) {
+      s.Record()->weeks[w].count = (uint8_t)games;
+      s.Record()->weeks[w].games[0] = ScheduleGame{1, kNoPoints, 2, kNoPoints, 0, 0};
+    }
+    s.FindCurrentWeek();
+    EXPECT_STREQ(LeagueWeekTitle(s), "Season Beginning") << games;
+  }
 }
 
 class LeagueInfo : public Concourse {

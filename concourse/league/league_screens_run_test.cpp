@@ -24,6 +24,7 @@
 #include "league/team.h"
 #include "league/trades.h"
 #include "league/testutil.h"
+#include "outside_reader.h"
 #include "tests/run_vosk.h"
 
 namespace {
@@ -305,4 +306,136 @@ TEST_F(LeagueScreensRun, LeagueLeadersOnTheLeagueInPlayAndOnAnArchivedSeason) {
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("league_leaders_") + shot).c_str(),
                                              f_.file(std::string(shot) + ".png")))
         << shot;
+}
+
+namespace {
+
+// The PDFs of a folder by name.
+std::vector<std::string> pdfsOf(const std::string& folder) {
+  std::vector<std::string> out;
+  for (auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".pdf") out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+// One session prints the leaders, then League Information twice (its
+// first print dialog drawn on the screen, a message box between the two),
+// then a roster: every PDF reads as the screen shows it, and League
+// Information is, to the pixel, the page the first print of a fresh
+// session makes. A printer drawing with the screen's faces fails here.
+TEST_F(LeagueScreensRun, EveryPdfOfASessionIsReadable) {
+  NEED_TOOL(pdftotext, "pdftotext");
+  NEED_TOOL(pdftoppm, "pdftoppm");
+  constexpr int kTeamPopup = 652, kFrame = 550, kRosterLists = 511;
+  const std::string kept = std::string(RIDGEBACK_REPORT_ARTEFACTS);
+  std::filesystem::create_directories(kept);
+  // The fresh session: League Information is its only print.
+  {
+    Script s = toLeagueMenu();
+    s.press(kLeagueMenu, 89).await(kInfo).await(kLayout30);
+    s.press(kInfo, 12, 1500).awaitBox("Printing: Printing to");
+    s.press(kInfo, 8, 1500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+    auto r = run(s);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    std::vector<std::string> fresh = pdfsOf(f_.file("printout"));
+    ASSERT_EQ(fresh.size(), 1u);
+    std::filesystem::rename(f_.file("printout/" + fresh[0]), f_.file("fresh.pdf"));
+    ridgeback::test::RunTool(
+        {pdftoppm, "-r", "50", "-png", "-singlefile", "-f", "1", "-l", "1", f_.file("fresh.pdf"), kept + "/session-fresh"});
+  }
+  Script s = toLeagueMenu();
+  s.press(kLeagueMenu, 110).await(kLeaders).await(404);
+  s.press(kLeadersActions, 19, 1500).awaitBox("Printing: Printing to");
+  s.line("+0 await PLATFORM_PRINT 20000").line("+300 press PLATFORM_PRINT 1");
+  s.press(kLeaders, 44, 1500).await(kLeagueMenu);
+  s.press(kLeagueMenu, 89).await(kInfo).await(kLayout30);
+  // The print dialog is drawn on the screen this time, in the printer's
+  // face at the screen's size.
+  s.press(kInfo, 12, 1500).awaitBox("Printing: Printing to");
+  s.line("+0 await PLATFORM_PRINT 20000").line("+800 shot info-dialog.png").line("+300 press PLATFORM_PRINT 1");
+  s.press(kInfo, 12, 1500).awaitBox("Printing: Printing to");
+  s.press(kInfo, 42, 1500).await(kLeagueMenu);
+  s.press(kLeagueMenu, 95).await(kTeamPopup).press(kTeamPopup, 2).await(kFrame).await(kRosterLists);
+  s.press(kRosterLists, 20, 1500).awaitBox("Printing: Printing to");
+  s.press(kFrame, 15, 1500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  auto r = run(s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("Printing Problem"), std::string::npos) << r.errors;
+
+  // Named by the league and the report, the year last.
+  InFolder in(f_.path());
+  League l(f_.path().c_str(), "ROSTA97", 1);
+  const std::string year = std::to_string(l.GetYearCreated() + l.GetSeasonsPlayed());
+  const std::string lead = std::string(l.GetLeagueName()) + " - ";
+  std::vector<std::string> pdfs = pdfsOf(f_.file("printout"));
+  ASSERT_EQ(pdfs.size(), 4u) << r.errors;
+  const std::string info1 = lead + "Standings " + year + ".pdf", info2 = lead + "Standings " + year + " (2).pdf";
+  for (const std::string& want : {info1, info2})
+    EXPECT_NE(std::find(pdfs.begin(), pdfs.end(), want), pdfs.end()) << want;
+  for (const std::string& p : pdfs) EXPECT_EQ(p.rfind(lead, 0), 0u) << p;
+
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < pdfs.size(); ++i) {
+    const std::string pdf = f_.file("printout/" + pdfs[i]);
+    texts.push_back(ridgeback::test::RunTool({pdftotext, "-layout", pdf, "-"}));
+    ridgeback::test::RunTool({pdftoppm, "-r", "50", "-png", pdf, kept + "/session-" + std::to_string(i + 1)});
+  }
+  // Every team's city of the league, in both printings of the standings.
+  GenList<Team> teams(0, 0);
+  l.GetTeams(&teams);
+  std::vector<std::string> cities;
+  if (teams.start() == kListOk) do
+      cities.push_back(teams.get()->GetCity());
+    while (teams.fwd() == kListOk);
+  ASSERT_EQ(cities.size(), 30u);
+  const size_t a = std::find(pdfs.begin(), pdfs.end(), info1) - pdfs.begin();
+  const size_t b = std::find(pdfs.begin(), pdfs.end(), info2) - pdfs.begin();
+  ASSERT_LT(a, pdfs.size());
+  ASSERT_LT(b, pdfs.size());
+  for (size_t i : {a, b}) {
+    EXPECT_NE(texts[i].find(std::string(l.GetLeagueName()) + " Standings"), std::string::npos) << texts[i];
+    for (const std::string& c : cities) EXPECT_NE(texts[i].find(c), std::string::npos) << c << "\n" << texts[i];
+  }
+  EXPECT_EQ(texts[a], texts[b]);
+  EXPECT_EQ(texts[a], ridgeback::test::RunTool({pdftotext, "-layout", f_.file("fresh.pdf"), "-"}));
+  // The same page as the fresh session's, to the pixel, after the leaders'
+  // print and after the message box.
+  ridgeback::test::Rgb fresh;
+  ASSERT_TRUE(ridgeback::test::ReadPng(kept + "/session-fresh.png", &fresh));
+  for (size_t i : {a, b}) {
+    ridgeback::test::Rgb page;
+    const std::string p = kept + "/session-" + std::to_string(i + 1);
+    ASSERT_TRUE(ridgeback::test::ReadPng(p + "-1.png", &page) || ridgeback::test::ReadPng(p + "-01.png", &page)) << p;
+    EXPECT_TRUE(page.pixels == fresh.pixels) << pdfs[i] << " differs from the fresh session's";
+  }
+  // The leaders and the roster: their headings and names as the screen has them.
+  int leaders = 0, roster = 0;
+  for (size_t i = 0; i < pdfs.size(); ++i) {
+    if (i == a || i == b) continue;
+    if (pdfs[i].find(" Roster ") != std::string::npos) {
+      ++roster;
+      const std::string team = std::string(l.GetTeam(1)->GetCity()) + " " + l.GetTeam(1)->GetNickname();
+      EXPECT_NE(texts[i].find(std::string(l.GetLeagueName()) + ", " + team + " Roster"), std::string::npos) << texts[i];
+      // Every player of the team's roster by his last name.
+      Roster* team1 = l.LoadRoster(l.GetTeam(1));
+      ASSERT_NE(team1, nullptr);
+      int players = 0;
+      for (auto& slot : team1->Data()->slots)
+        if (slot.player && slot.id) {
+          ++players;
+          EXPECT_NE(texts[i].find(slot.player->GetLastName()), std::string::npos) << slot.player->GetLastName();
+        }
+      EXPECT_GT(players, 40);
+    } else {
+      ++leaders;
+      for (const char* t : {"Ridgeline League Statistics", "Team Passing", "RK Team   ATT CMP   CMP%   YDS"})
+        EXPECT_NE(texts[i].find(t), std::string::npos) << t << "\n" << texts[i];
+    }
+    for (const char* glyphs : {"\xEF\xBF\xBD", "\x01"}) EXPECT_EQ(texts[i].find(glyphs), std::string::npos) << pdfs[i];
+  }
+  EXPECT_EQ(leaders, 1);
+  EXPECT_EQ(roster, 1);
 }

@@ -512,6 +512,7 @@ TEST_F(TeamData, APrintedProfileKeepsAnEmptyPositionCell) {
   EXPECT_EQ(textOf(819, kProfilePosition), "") << "any position shows an empty text";
   EXPECT_EQ(textOf(819, kProfileCriterion1), "Agility");
   std::filesystem::create_directories(file("printout"));
+  Settings.InitializeFile("Setup.ini");
   Settings.SetString("Printing", "Printer", "Off");
   Settings.SetString("Printing", "File", "On");
   Settings.SetString("Printing", "Html", "Off");

@@ -427,6 +427,7 @@ TEST_F(PlayerEditorTest, TheRostersDoubleClickOpensTheEditor) {
 // The biography report's rows in order, read back from its text file.
 TEST_F(PlayerEditorTest, TheBiographyReport) {
   std::filesystem::create_directory(file("printout"));
+  Settings.InitializeFile("Setup.ini");
   Settings.SetString("Printing", "Html", "Off");
   Settings.SetString("Printing", "File", "On");
   Settings.SetString("Printing", "Printer", "Off");

@@ -1,6 +1,6 @@
 // Any bytes as "html.cfg": the styles are taken only from a whole "ver7"
-// file, every text ends inside its field, and a page written with them
-// keeps the report's texts escaped.
+// file that is not damaged, every text ends inside its field, and a page
+// written with them holds the writer's tags alone.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -54,12 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r.EndReport();
     std::string page = ReportWebPageBytes(0);
     check(page.find("&lt;t&gt;") != std::string::npos && page.find("&lt;c&gt;") != std::string::npos);
-    // The styles are the user's own and go in as they are; without a '<'
-    // in them, none reaches the page from the report's texts either.
-    bool styleMarkup = false;
-    for (const PageStyle& st : styles)
-      for (const char* t : {st.border, st.cellPadding, st.align, st.file}) styleMarkup |= std::strchr(t, '<') != nullptr;
-    if (!styleMarkup) check(page.find("<t>") == std::string::npos && page.find("<c>") == std::string::npos);
+    // Nothing of a file that was taken adds markup or binary bytes to the
+    // page: the only tags are the writer's own.
+    check(page.find("<t>") == std::string::npos && page.find("<c>") == std::string::npos);
+    for (unsigned char c : page) check(c >= 32 || c == '\n');
+    for (size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+      static const char* const kTags[] = {"head>", "/head>", "meta ", "title>", "/title>", "body ", "/body>",
+                                          "br>", "center>", "/center>", "left>", "/left>", "right>", "/right>",
+                                          "table", "/table>", "tr>", "/tr>", "td", "/td>", "th", "/th>",
+                                          "h1>", "/h1>", "h2>", "/h2>", "font color=#", "p>", "hr>", "pre>",
+                                          "/pre>", "h3>", "/h3>"};
+      bool known = false;
+      for (const char* t : kTags) known |= page.compare(at + 1, std::strlen(t), t) == 0;
+      check(known);
+    }
   }
   return 0;
 }

@@ -59,7 +59,7 @@ void CheckModuleFrames(const RunFolder& folder) {
 // The page module 2 printed: its texts, faces and the diagram inverted on
 // the paper, kept for a reviewer under `name`.
 void CheckPrintedPage(const RunFolder& folder, const std::string& name) {
-  const std::string pdf = folder.file("printout/Slant 32 0001.pdf");
+  const std::string pdf = folder.file("printout/Slant 32.pdf");
   ASSERT_TRUE(std::filesystem::exists(pdf));
   std::filesystem::create_directories(kArtefacts);
   std::filesystem::copy_file(pdf, kArtefacts + "/" + name + ".pdf", std::filesystem::copy_options::overwrite_existing);

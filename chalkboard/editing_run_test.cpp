@@ -14,6 +14,7 @@
 #include "editor_run_util.h"
 #include "golden/golden.h"
 #include "plan_windows.h"
+#include "plays/coaching_profile.h"
 #include "plays/game_plan.h"
 #include "plays/logic.h"
 #include "plays/play.h"
@@ -258,6 +259,93 @@ TEST(EditingRunTest, SavePlayRefusesPathsAndCutsLongNames) {
   for (size_t at = e.find("dialog: 114"); at != std::string::npos; at = e.find("dialog: 114", at + 1)) ++boxes;
   EXPECT_GE(boxes, 4u) << e;
   EXPECT_NE(e.find("dialog end: 112 1"), std::string::npos) << e;
+}
+
+// ---- the profile screen over the plan window -------------------------------------------------
+
+// True when the frames differ anywhere in the rectangle.
+bool differsIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int x0, int y0, int x1,
+               int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t i = (size_t)y * (size_t)width + (size_t)x;
+      if (i < a.size() && i < b.size() && a[i] != b[i]) return true;
+    }
+  return false;
+}
+
+TEST(EditingRunTest, TheProfileScreenComesAboveThePlanWindow) {
+  constexpr int kProfileButton = 4, kProfileScreen = 1960, kBack = 591;
+  FrontEndRun r;
+  {
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+    CoachingProfile fresh;
+    fresh.loaded = 1;
+    fresh.side = 1;
+    ASSERT_EQ(WriteProfileFile(r.folder.file("MYPROF.prf").c_str(), fresh, nullptr), 1);
+    SetEditorDataFolder(nullptr);
+  }
+  Script s = toTheEditor();
+  s.shot("aside_main.png", 1500);
+  menu(s, 40056);
+  s.line("+0 await 145");
+  for (int i = 0; i < 4; ++i) s.line("+50 spin 145 " + std::to_string(kQuickFirstUpDown + i) + " +2");
+  s.line("+100 press 145 1").line("+0 await 139").line("+800 shot aside_plan_window.png");
+  // The profile button: the side (Offense), then the chooser's first file.
+  s.line("answer dialog 114 = 1111");
+  s.press(kMain, kProfileButton, 500).line("+0 await 126").line("+100 pick 126 1090 0").line("+100 press 126 1");
+  s.await(kProfileScreen).shot("aside_profile_screen.png", 800);
+  s.press(kProfileScreen, kBack).shot("aside_back.png", 800);
+  s.line("answer dialog 114 = " + std::string(kYes)).line("answer dialog 114 = 1112");
+  s.line("+500 close");
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  int w = 0, h = 0;
+  std::vector<RGBQUAD> palette;
+  std::vector<uint8_t> main, planShown, profile, back;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("aside_main.png"), &w, &h, &main, &palette), "");
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("aside_plan_window.png"), &w, &h, &planShown, &palette), "");
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("aside_profile_screen.png"), &w, &h, &profile, &palette), "");
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("aside_back.png"), &w, &h, &back, &palette), "");
+  // The plan window's caption strip: there over the main screen, gone while
+  // the profile screen is up, there again after it.
+  ASSERT_TRUE(differsIn(main, planShown, w, 60, 8, 300, 20)) << "the plan window is up";
+  EXPECT_TRUE(differsIn(planShown, profile, w, 60, 8, 300, 20)) << "the profile screen covers its place";
+  EXPECT_FALSE(differsIn(planShown, back, w, 60, 8, 300, 20)) << "the plan window is back";
+}
+
+TEST(EditingRunTest, TheHeaderNamesTheProfileAfterTheProfileScreen) {
+  constexpr int kProfileButton = 4, kProfileScreen = 1960, kBack = 591;
+  FrontEndRun r;
+  {
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+    CoachingProfile fresh;
+    fresh.loaded = 1;
+    fresh.side = 1;
+    ASSERT_EQ(WriteProfileFile(r.folder.file("MYPROF.prf").c_str(), fresh, nullptr), 1);
+    SetEditorDataFolder(nullptr);
+  }
+  Script s = toTheEditor();
+  s.shot("header_main.png", 1500);
+  s.line("answer dialog 114 = 1111");
+  s.press(kMain, kProfileButton, 500).line("+0 await 126").line("+100 pick 126 1090 0").line("+100 press 126 1");
+  s.await(kProfileScreen).press(kProfileScreen, kBack, 500).shot("header_back.png", 800);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("+500 close");
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  int w = 0, h = 0;
+  std::vector<RGBQUAD> palette;
+  std::vector<uint8_t> before, after;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("header_main.png"), &w, &h, &before, &palette), "");
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("header_back.png"), &w, &h, &after, &palette), "");
+  // "Profile" reads the file's name, not "Not Loaded"; "Team" is as it was.
+  EXPECT_TRUE(differsIn(before, after, w, 310, 56, 420, 70)) << "the profile's line";
+  EXPECT_FALSE(differsIn(before, after, w, 310, 8, 420, 22)) << "the team's line";
 }
 
 // ---- desktop keys ---------------------------------------------------------------------------------

@@ -473,7 +473,7 @@ void DrawMiniPlayMem(Play* play, const RECT* rect, const char* title, int highli
     if (mode == 4) y += 15;
     if (mode == 5) y -= 12;
     if (mode == 4 || mode == 5) x = (int)(64 + 2.5 * (x - 64));
-    if (mode == 0 || mode == 1) y += offensive ? -10 : 15;
+    if (mode == 0 || mode == 1) y += offensive ? kThumbnailOffenceShift : 15;
     const COLORREF blue = RGB(0, 0, 255), darkBlue = RGB(0, 0, 128), red = RGB(255, 0, 0), darkRed = RGB(128, 0, 0);
     if (offensive) {
       if (mode == 0 || mode == 1 || mode == 4) fill = blue;

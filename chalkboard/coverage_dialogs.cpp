@@ -472,8 +472,11 @@ int RunManToManWith(int player, Play* play, DLGPROC proc) {
   manDialog = &m;
   const bool held = GdiModeHeld();
   if (!held) EnterGDIMode();
-  const INT_PTR answer =
-      DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kManToManDialog), hwndApp, proc, (LPARAM)player);
+  // From the wizard it is the wizard's own, which then takes the
+  // activation back as it closes.
+  HWND owner = ManToMan.wizard ? GetActiveWindow() : nullptr;
+  if (!owner) owner = hwndApp;
+  const INT_PTR answer = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(kManToManDialog), owner, proc, (LPARAM)player);
   if (!held) LeaveGDIMode();
   manDialog = nullptr;
   return answer == 1 ? 1 : 0;

@@ -1,5 +1,7 @@
 // The bridge to the platform's dialogs and boxes, and the choice dialog
 // (template 114) on which every message and question of the editor runs.
+#include <strings.h>
+
 #include <cstring>
 
 #include "editor.h"
@@ -91,6 +93,22 @@ INT_PTR ChoiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
         EndDialog(dialog, i + 1);
         return TRUE;
       }
+    // Escape (or the close box) gives the answer of the box's Cancel or No
+    // button, or of its only button; a box with neither stays up.
+    if (id == IDCANCEL) {
+      int shown = 0, answer = 0;
+      for (int i = 0; i < 8; ++i) {
+        HWND b = GetDlgItem(dialog, kChoiceButtons[i]);
+        if (!b || !IsWindowVisible(b)) continue;
+        ++shown;
+        char label[32] = {0};
+        GetWindowTextA(b, label, sizeof label);
+        if (!answer && (strcasecmp(label, "Cancel") == 0 || strcasecmp(label, "No") == 0)) answer = i + 1;
+      }
+      if (!answer && shown == 1) answer = 1;
+      if (answer) EndDialog(dialog, answer);
+      return TRUE;
+    }
   }
   return FALSE;
 }

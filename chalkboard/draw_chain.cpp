@@ -169,7 +169,7 @@ void DrawChainInRect(LogicBox* first, const RECT* rect, int mode, int flag) {
   auto place = [&](int& x, int& y) {
     MiniPlacement(mode, w, h, x, y);
     if (mode == 4) y += 15;
-    if (mode == 0 || mode == 1) y += flag ? -10 : 15;
+    if (mode == 0 || mode == 1) y += flag ? kThumbnailOffenceShift : 15;
     if (mode == 4 || mode == 5) x = (int)(64 + 2.5 * (x - 64));
   };
   const shape* right = PeShapes ? reinterpret_cast<const shape*>(PeShapes) + 47 : nullptr;

@@ -473,7 +473,7 @@ void DrawMiniPlayMem(Play* play, const RECT* rect, const char* title, int highli
     if (mode == 4) y += 15;
     if (mode == 5) y -= 12;
     if (mode == 4 || mode == 5) x = (int)(64 + 2.5 * (x - 64));
-    if (mode == 0 || mode == 1) y += offensive ? -10 : 15;
+    if (mode == 0 || mode == 1) y += offensive ? kThumbnailOffenceShift : 15;
     const COLORREF blue = RGB(0, 0, 255), darkBlue = RGB(0, 0, 128), red = RGB(255, 0, 0), darkRed = RGB(128, 0, 0);
     if (offensive) {
       if (mode == 0 || mode == 1 || mode == 4) fill = blue;
@@ -494,15 +494,12 @@ void DrawMiniPlayMem(Play* play, const RECT* rect, const char* title, int highli
                   rect->top + y);
   }
   if (mode == 0 || mode == 1) {
+    // White over a black shadow, so the title reads on the green field,
+    // and at the top for both sides: a defence's linemen stand at the foot.
     const char* t = title ? title : "";
     const int x = centred(t, rect->left, w);
-    if (offensive) {
-      text(t, x, top + 2, 2);
-      text(t, x, top + 1, 3);
-    } else {
-      text(t, x, bottom - 16, 2);
-      text(t, x, bottom - 17, 3);
-    }
+    text(t, x + 1, top + 2, 0);
+    text(t, x, top + 1, 255);
     if (StockEditing) {
       text(play->playName, centred(play->playName, rect->left, w), bottom - 10, 2);
       text(play->playName, centred(play->playName, rect->left, w), bottom - 11, 3);

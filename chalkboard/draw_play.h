@@ -12,6 +12,10 @@
 class Play;
 class CRequester;
 
+// How far a formation's thumbnail lifts an offence in its cell: enough that
+// its deepest backs stay inside the cell's foot.
+constexpr int kThumbnailOffenceShift = -30;
+
 // ---- colours --------------------------------------------------------------------------------
 
 constexpr int kColourOffense = 252;

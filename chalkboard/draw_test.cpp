@@ -639,7 +639,7 @@ TEST_F(DrawTest, PlanDiagramLinesEndWithTheirMarks) {
   // A box's end point, placed as the diagram places it (mode 1, flag set).
   auto endOf = [&](int x, int y, int mode) {
     MiniPlacement(mode, 200, 200, x, y);
-    if (mode == 1) y -= 10;
+    if (mode == 1) y += kThumbnailOffenceShift;
     return POINT{100 + x, 100 + y};
   };
   struct Case {

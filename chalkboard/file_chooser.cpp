@@ -165,6 +165,7 @@ void initDialog(HWND d, Chooser& c) {
     SetCurrentDirectoryA(EditorProfile->path.c_str());
   fillList(d);
   placePreview(d, c);
+  if (!isLoadMode(c.mode)) LimitFileNameEdit(d, kChooserName);
   if (isLoadMode(c.mode)) EnableWindow(GetDlgItem(d, IDOK), FALSE);
   CenterOnMainWindow(d);
   SetWindowPos(d, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -180,6 +181,12 @@ void ok(HWND d, Chooser& c) {
   GetDlgItemTextA(d, kChooserName, name, kNameChars - 1);
   if (!name[0]) {
     endDialog(d, c, 0);
+    return;
+  }
+  // A name refused leaves the chooser open for another.
+  if (!FileNameAccepted(name, !isLoadMode(c.mode))) {
+    SetFocus(GetDlgItem(d, kChooserName));
+    SendDlgItemMessageA(d, kChooserName, EM_SETSEL, 0, -1);
     return;
   }
   if (isLoadMode(c.mode))

@@ -10,6 +10,7 @@
 #include "editor.h"
 #include "io/files.h"
 #include "launcher/glue.h"
+#include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "plays/plan_editing.h"
 #include "plays/play.h"
@@ -293,6 +294,16 @@ void SetFileExtension(char* path, const char* extension) {
   std::memcpy(path + at, extension, n);
   path[at + n] = 0;
 }
+
+bool FileNameAccepted(const char* name, bool saving) {
+  if (const char* fault = FileNameFault(name, saving ? (size_t)kFileNameChars : 0)) {
+    MessageOkDialog(fault);
+    return false;
+  }
+  return true;
+}
+
+void LimitFileNameEdit(HWND dialog, int id) { SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, kFileNameChars, 0); }
 
 bool MakePath(char* destination, const char* folder, const char* name, const char* extension) {
   std::string out = folder ? folder : "";

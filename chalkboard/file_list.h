@@ -50,6 +50,16 @@ int ListDrivesToFileList(bool skipDataDisc);
 int AddDrivesToFileList();
 void FillDriveCombo(bool skipDataDisc, HWND dialog);
 
+// The editor's files (plays, plans, profiles, formations) have names of at
+// most 8 characters, and an edit for such a name takes no more.
+constexpr int kFileNameChars = 8;
+// A name typed for a file is a name only: true when it may be used; false,
+// with the reason shown, for a path, a control character or (when saving)
+// a name longer than kFileNameChars.
+bool FileNameAccepted(const char* name, bool saving);
+// Limits an edit for a file name to kFileNameChars.
+void LimitFileNameEdit(HWND dialog, int id);
+
 // Paths are at most 260 characters and a terminator. MakePath gives false
 // (and an empty destination) when the whole path does not fit.
 void SetFileExtension(char* path, const char* extension);

@@ -15,6 +15,7 @@
 #include "plays/team_player.h"
 #include "software_cursor.h"
 #include "ui/requester.h"
+#include "ui/uihost.h"
 #include "wait_dialog.h"
 
 LogicEditState LogicEdit;
@@ -66,6 +67,16 @@ int offencePlayerAt(int x, int y) {
   if (!OffensePlay || OffensePlay->playerCount <= 0) return -1;
   LogicBox* hit = OffensePlay->FindBoxNear(x, y);
   return hit ? hit->player : -1;
+}
+
+// The corners placed so far are drawn and shown at once, so the user sees
+// the path grow corner by corner.
+void showPathSoFar() {
+  if (FieldRequester) FieldRequester->setFlags(kReqFullRedraw, 1);
+  if (CRequester* head = GetHeadRequester()) DrawAllRequesters(head, 0);
+  RECT field{FieldView.x, FieldView.y, FieldView.x + FieldView.width, FieldView.y + FieldView.height};
+  uiPresent(&field);
+  if (hwndApp) InvalidateRect(hwndApp, &field, FALSE);
 }
 
 void startBand(int x, int y) {
@@ -176,6 +187,7 @@ int PathHandler(int event, int x, int y) {
     LogicEdit.lastX = (int16_t)x;
     LogicEdit.lastY = (int16_t)y;
     startBand(x, y);
+    showPathSoFar();
     if (c == kCmdMove && LogicEdit.pathCornersLeft <= 0) {
       add(c, (uint16_t)x, (uint16_t)y);
       linkNextBox(x, y);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw_play.h"
 #include "editor.h"
@@ -183,10 +184,18 @@ void drawColumn(int column) {
   vm_fill = 1;
   vm_fcolor = vm_lcolor = 0;
   vm_rect(0, 0, kMiniSize, kMiniSize);
+  // The mini field under every slot and the title bar before the play, as
+  // the plan screen draws them: the play's type title lies on the bar.
+  DrawMiniBackground(0);
+  vm_fill = 1;
+  vm_fcolor = vm_lcolor = 9;
+  vm_rect(0, 0, kMiniSize, kBarHeight);
+  vm_rect(kMiniSize - 1, 0, 1, 1);
+  vm_rect(0, kMiniSize - 1, 1, 1);
+  vm_rect(kMiniSize - 1, kMiniSize - 1, 1, 1);
   if (plan.IsSlotFilled((int16_t)slot)) {
     PreviewPlanSlot(plan.slots[slot].bytes);
   } else {
-    DrawMiniBackground(0);
     if (plan.IsSlotMissing((int16_t)slot) && SmallFont) {
       vm_fontselect(SmallFont);
       const char* text = "PLAY NOT FOUND";
@@ -201,12 +210,6 @@ void drawColumn(int column) {
       vm_mode = savedMode;
     }
   }
-  vm_fill = 1;
-  vm_fcolor = vm_lcolor = 9;
-  vm_rect(0, 0, kMiniSize, kBarHeight);
-  vm_rect(kMiniSize - 1, 0, 1, 1);
-  vm_rect(0, kMiniSize - 1, 1, 1);
-  vm_rect(kMiniSize - 1, kMiniSize - 1, 1, 1);
   vm_fcolor = savedColour;
   vm_lcolor = savedLine;
   vm_fill = savedFill;
@@ -511,7 +514,29 @@ void OpenPlanEditor() {
   updateMenu();
 }
 
+namespace {
+std::vector<HWND> setAside;
+}  // namespace
+
+void SetPlanWindowsAside(bool aside) {
+  const HWND mine[] = {PlanWindows.plays, PlanWindows.special, PlanWindows.types, PlanWindows.requester};
+  if (aside) {
+    for (HWND w : mine)
+      if (w && IsWindowVisible(w)) {
+        ShowWindow(w, SW_HIDE);
+        setAside.push_back(w);
+      }
+  } else {
+    // Only those still open come back.
+    for (HWND w : setAside)
+      if (std::find(std::begin(mine), std::end(mine), w) != std::end(mine)) ShowWindow(w, SW_SHOW);
+    setAside.clear();
+  }
+  updateMenu();
+}
+
 void DestroyPlanWindows() {
+  setAside.clear();
   DestroyHeldWindow(&PlanWindows.requester);
   DestroyHeldWindow(&PlanWindows.plays);
   DestroyHeldWindow(&PlanWindows.special);
@@ -822,12 +847,35 @@ INT_PTR QuickPlanDialogProc(HWND d, UINT message, WPARAM wParam, LPARAM lParam) 
           CheckDlgButton(d, kQuickCustom, quick.custom ? BST_CHECKED : BST_UNCHECKED);
           showUserSpecific(d, quick.custom);
           return TRUE;
-        case IDOK:
+        case IDOK: {
+          // What the edits show is what the plan gets, typed or stepped.
+          int16_t counts[kOffenceQuickCategories] = {};
+          int total = 0;
+          for (int i = 0; i < quick.categories; ++i) {
+            BOOL ok = FALSE;
+            const UINT n = GetDlgItemInt(d, kQuickFirstEdit + i, &ok, FALSE);
+            if (!ok || n > (UINT)kRegularSlots) {
+              EditorMessageBox("Each count must be a number from 0 to 64.", "Quick Plan", MB_OK | MB_ICONWARNING);
+              SetFocus(GetDlgItem(d, kQuickFirstEdit + i));
+              SendDlgItemMessageA(d, kQuickFirstEdit + i, EM_SETSEL, 0, -1);
+              return TRUE;
+            }
+            counts[i] = (int16_t)n;
+            total += (int)n;
+          }
+          if (total > kRegularSlots) {
+            const std::string text = "The counts add up to " + std::to_string(total) +
+                                     " plays; a game plan holds 64.";
+            EditorMessageBox(text.c_str(), "Quick Plan", MB_OK | MB_ICONWARNING);
+            return TRUE;
+          }
+          std::copy(counts, counts + quick.categories, quick.counts);
           CreateQuickPlan(quick.side, quick.counts, quick.custom);
           RefreshPlanTexts();
           PlanWindowsRedraw();
           EndDialog(d, 1);
           return TRUE;
+        }
         case IDCANCEL:
           EndDialog(d, 0);
           return TRUE;

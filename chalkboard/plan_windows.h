@@ -38,6 +38,9 @@ void PlanWindowsRedraw();
 // The menu's way in after a new, loaded or Quick plan.
 void OpenPlanEditor();
 void DestroyPlanWindows();
+// The plan windows are topmost: a screen of the main window opened while
+// they are up hides them (true) and shows them again as it closes (false).
+void SetPlanWindowsAside(bool aside);
 // The plan editing's steps in the editor: its choice dialog, the savers,
 // the windows' refresh and the file list's entries; set when the editor
 // starts.

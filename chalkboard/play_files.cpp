@@ -51,7 +51,8 @@ void fileNotFound(const char* name) {
 
 // The current folder's path of name + ".ply"; false (and the message) when
 // it does not fit a path.
-bool currentPlayPath(const char* name, char* out) {
+bool currentPlayPath(const char* name, char* out, bool saving) {
+  if (!FileNameAccepted(name, saving)) return false;
   char folder[kStartFolderChars + 1] = {0};
   GetCurrentDir(folder, nullptr);
   if (!MakePath(out, folder, name, ".ply")) {
@@ -156,7 +157,7 @@ int DoPlayLoad(const char* name) {
       fileNotFound(name);
       return 0;
     }
-    if (!currentPlayPath(name, path)) return 0;
+    if (!currentPlayPath(name, path, false)) return 0;
     TagReader reader;
     if (!reader.Open(path) || !reader.FindChunk("P95:")) {
       MessageOkDialog("No file selected");
@@ -207,7 +208,7 @@ int SavePlayAs(const char* name) {
   }
   if (!TargetPlay) return 0;
   char path[Play::kPathSize] = {0};
-  if (!currentPlayPath(name, path)) return 0;
+  if (!currentPlayPath(name, path, true)) return 0;
   if (platform::fileExists(path)) {
     const std::string file = std::string(name) + ".ply?";
     if (ConfirmDialog("Are you sure you want to replace ", file.c_str(), "OK\0Cancel\0") != 1) return 0;

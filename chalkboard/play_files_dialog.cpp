@@ -289,6 +289,7 @@ void initSave(HWND d) {
   enable(d, kSideIds[offense ? 1 : 0], false);
   refreshSave(d);
   SetDlgItemTextA(d, kPlayName, TargetPlay->playName);
+  LimitFileNameEdit(d, kFileName);
   SetDlgItemTextA(d, kFileName, TargetPlay->playName);
 }
 
@@ -296,6 +297,12 @@ void saveOk(HWND d) {
   char name[kFileListBytes + 1] = {0};
   GetDlgItemTextA(d, kFileName, name, sizeof name);
   if (enterListEntry(d, name)) return;
+  // A name refused leaves the dialog open for another.
+  if (!FileNameAccepted(name, true)) {
+    SetFocus(GetDlgItem(d, kFileName));
+    SendDlgItemMessageA(d, kFileName, EM_SETSEL, 0, -1);
+    return;
+  }
   if (Browse.saveAsType != kSavePly) {
     // Into the wizard's libraries, beside the "Custom" folder.
     char playName[kLibraryTextSize] = {0}, source[kLibraryTextSize] = {0};

@@ -479,6 +479,12 @@ void OpenSavePlayScreenFor(int askWhich) {
   }
   Browse.fileType = kTypeCustom;
   Browse.side = TargetPlay == OffensePlay ? kSideOffense : kSideDefense;
+  // The field takes no more than a play file's name holds, so what it
+  // shows is what is saved and loaded again.
+  if (CGadget* g = r->findAnyGadget(kSaveName); g && g->isEdit()) {
+    auto* edit = static_cast<CEditGadget*>(g);
+    if (edit->getNumChars() != kFileNameChars) edit->setNumChars(kFileNameChars);
+  }
   SetGadgetText(r, kSaveName, TargetPlay->playName, -1, -1, -1);
   refreshSave();
 }

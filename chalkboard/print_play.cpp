@@ -150,8 +150,15 @@ void printMini(Play* play, const RECT& to) {
 }  // namespace
 
 void PrintedColourTable(const RGBQUAD screen[256], RGBQUAD out[256]) {
-  for (int i = 0; i < 256; ++i)
-    out[i] = {(BYTE)(255 - screen[i].rgbBlue), (BYTE)(255 - screen[i].rgbGreen), (BYTE)(255 - screen[i].rgbRed), 0};
+  for (int i = 0; i < 256; ++i) {
+    // A colour too light to read on white paper (yellow chains, white
+    // labels) is darkened to kPrintedLightest, its hue kept.
+    const RGBQUAD& c = screen[i];
+    const int light = (299 * c.rgbRed + 587 * c.rgbGreen + 114 * c.rgbBlue) / 1000;
+    const int keep = light > kPrintedLightest ? kPrintedLightest : light;
+    auto part = [&](BYTE v) { return (BYTE)(255 - (light > 0 ? v * keep / light : v)); };
+    out[i] = {part(c.rgbBlue), part(c.rgbGreen), part(c.rgbRed), 0};
+  }
   // On white paper black stays white and white turns black.
   out[kPrintFieldColour] = {0, 0, 0, 0};
   out[kPrintLineColour] = {255, 255, 255, 0};

@@ -15,6 +15,8 @@ class PrintJob;
 // The diagrams are drawn on a black field with white lines; on paper the
 // field is white and the lines black, every other colour as on the screen.
 constexpr int kPrintFieldColour = 0, kPrintLineColour = 255;
+// The lightest a printed colour is (its luminance, 0-255) on white paper.
+constexpr int kPrintedLightest = 120;
 
 // The colour table of a diagram's copy: exclusive or onto the white page
 // turns it into the printed colours.

@@ -693,8 +693,26 @@ TEST_F(PrintTest, ThePrintedColoursKeepTheScreensOnWhitePaper) {
   };
   EXPECT_EQ(onWhite(kPrintFieldColour), RGB(255, 255, 255)) << "the field is white";
   EXPECT_EQ(onWhite(kPrintLineColour), RGB(0, 0, 0)) << "its lines black";
-  for (int i : {252, 249, 251, 6, 247, 2, 120})
-    EXPECT_EQ(onWhite(i), RGB(screen[i].rgbRed, screen[i].rgbGreen, screen[i].rgbBlue)) << i;
+  // Every colour reads on white: a dark one as it is on the screen, a light
+  // one (yellow, white) darkened with its hue kept.
+  for (int i = 1; i < 255; ++i) {
+    const RGBQUAD& c = screen[i];
+    const COLORREF w = onWhite(i);
+    const int light = (299 * c.rgbRed + 587 * c.rgbGreen + 114 * c.rgbBlue) / 1000;
+    const int printed = (299 * GetRValue(w) + 587 * GetGValue(w) + 114 * GetBValue(w)) / 1000;
+    EXPECT_LE(printed, kPrintedLightest + 1) << i;
+    if (light <= kPrintedLightest) {
+      EXPECT_EQ(w, RGB(c.rgbRed, c.rgbGreen, c.rgbBlue)) << i;
+    } else {
+      // The same proportions of red, green and blue, within rounding.
+      const int top = std::max({c.rgbRed, c.rgbGreen, c.rgbBlue});
+      const int ptop = std::max({GetRValue(w), GetGValue(w), GetBValue(w)});
+      ASSERT_GT(ptop, 0) << i;
+      EXPECT_NEAR(c.rgbRed * ptop / top, GetRValue(w), 2) << i;
+      EXPECT_NEAR(c.rgbGreen * ptop / top, GetGValue(w), 2) << i;
+      EXPECT_NEAR(c.rgbBlue * ptop / top, GetBValue(w), 2) << i;
+    }
+  }
 }
 
 TEST_F(PrintTest, APlanPositionFiveFallsInTheListCellOfColumnOneRowOne) {

@@ -20,6 +20,7 @@
 #include "plays/game_plan.h"
 #include "plays/plan_editing.h"
 #include "plays/play.h"
+#include "plan_windows.h"
 #include "plays/stock_library.h"
 #include "print_command.h"
 #include "profile_editor.h"
@@ -538,6 +539,7 @@ int OpenProfileScreen() {
   parts[0]->Show(1);
   PushRequester(parts[0]);
   ProfileScreenOpen = true;
+  SetPlanWindowsAside(true);
   PatEditorActive = false;
   for (int i = 0; i < 4; ++i)
     if (CGadget* g = parts[0]->findAnyGadget((int16_t)(kFirstFourPlayCell + i))) g->setImageRoutine(0, drawCellGadget);
@@ -572,6 +574,7 @@ void CloseProfileScreen() {
   }
   PopRequester();
   ProfileScreenOpen = false;
+  SetPlanWindowsAside(false);
   SetProfileUndoControl(nullptr);
   SetCurrentDir(startFolder, startDrive);
   ShowLoadedNames();

@@ -102,7 +102,11 @@ void BuildMainScreen() {
 }
 
 void ShowLoadedNames() {
-  if (AnyRequesterOpen() || editorMode == 2 || editorMode == 3) return;
+  if (!MainRequester) return;
+  // The names are kept right whatever is open, so the header tells the
+  // truth whenever it is drawn again; it is drawn now only when no screen
+  // lies over it.
+  const bool covered = AnyRequesterOpen() || editorMode == 2 || editorMode == 3;
   const char* kNot = "Not Loaded";
   SetGadgetText(MainRequester, 287, szEdTeamName[0] ? szEdTeamName : kNot, -1, -1, -1);
   SetGadgetText(MainRequester, 288, ActivePlay && ActivePlay->playerCount > 0 ? ActivePlay->playName : kNot, -1, -1,
@@ -110,6 +114,15 @@ void ShowLoadedNames() {
   SetGadgetText(MainRequester, 289, EditorPlan && EditorPlan->loaded ? EditorPlan->name.c_str() : kNot, -1, -1, -1);
   SetGadgetText(MainRequester, 290, EditorProfile && EditorProfile->loaded ? EditorProfile->fileName.c_str() : kNot,
                 -1, -1, -1);
+  if (covered) {
+    for (int id = 287; id <= 290; ++id)
+      if (CGadget* g = gadget(MainRequester, id)) g->setFlags(kGadRedraw, 0);
+    return;
+  }
+  if (MainRequester->isVisible() && !GdiModeHeld()) {
+    UpdateAllRequesters(MainRequester, 1);
+    InvalidateRect(hwndApp, nullptr, FALSE);
+  }
 }
 
 void ClearPlayerToggles() {

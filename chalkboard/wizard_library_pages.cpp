@@ -385,7 +385,7 @@ INT_PTR PreSnapPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- the editor's save into the libraries ----
 
 int SaveFormationOrPreSnap(const char* name, int kind, const char* playName, const char* source) {
-  if (!name || !*name) return 0;
+  if (!name || !*name || !FileNameAccepted(name, true)) return 0;
   char file[261];
   std::snprintf(file, sizeof file, "%s", name);
   SetFileExtension(file, kind == 0 ? ".frm" : ".psl");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "golden/golden.h"
 #include "plays/logic.h"
 #include "plays/play.h"
 #include "plays/play_format.h"
@@ -172,8 +173,9 @@ TEST(WizardRunTest, BothWizardsBuildPlaysThatAreSavedAndPractised) {
   s.line("+0 await 133").line("+0 press sheet help").line("+100 press 133 1298").line("+100 press 133 133");
   s.line("+500 click 265 301").line("+300 shot wizard_run_zone.png").line("+100 press 136 1");
   s.line("+100 press 133 1298").line("+100 press 133 132").line("+0 await 122").line("+100 press 122 1156");
-  s.line("+300 shot wizard_run_man.png").line("+100 press 122 1");
-  s.line("+100 press 133 1300").line("+100 press 133 137");
+  // Back on the wizard (its caption active again) with the time kept.
+  s.line("+300 shot wizard_run_man.png").line("+100 press 122 1").line("+100 shot wizard_run_after_man.png");
+  s.line("+0 press 133 1300").line("+100 press 133 137");
   for (size_t i = 3; i < covers.size(); ++i) s.line("+100 press 133 1301");
   s.line("+300 shot wizard_run_cover.png").line("+100 press sheet next");
   s.line("+0 await 134").line("+0 press sheet help");
@@ -226,6 +228,18 @@ TEST(WizardRunTest, BothWizardsBuildPlaysThatAreSavedAndPractised) {
   EXPECT_TRUE(r.folder.read("wizard_practice_lineup.png") != r.folder.read("wizard_practice_snap.png")) << "wizard_practice_lineup.png";
   EXPECT_TRUE(r.folder.read("wizard_practice_snap.png") != r.folder.read("wizard_practice_play.png")) << "wizard_practice_snap.png";
   for (const char* gone : {"PRACT.IN", "GAME.IN", "game.sav"}) EXPECT_FALSE(r.folder.exists(gone)) << gone;
+  {
+    // Man to Man closed, the wizard's caption is drawn active again, as it
+    // is on the page before (a grey caption is another colour there).
+    int w = 0, h = 0;
+    std::vector<RGBQUAD> palette;
+    std::vector<uint8_t> before, after;
+    ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("wizard_run_front.png"), &w, &h, &before, &palette), "");
+    ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("wizard_run_after_man.png"), &w, &h, &after, &palette), "");
+    const size_t caption = (size_t)55 * (size_t)w + 450;
+    ASSERT_LT(caption, after.size());
+    EXPECT_EQ(after[caption], before[caption]) << "the caption's colour";
+  }
 
   // The saved offence: a route (with Look for pass) for each receiver, a
   // pass block for the back, the five-step check to two of them, the

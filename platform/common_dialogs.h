@@ -42,6 +42,14 @@ typedef OPENFILENAMEA OPENFILENAME;
 // FALSE after Cancel (or when the dialog cannot be shown).
 BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 
+// A name typed for a file is a name only, never a path: why `name` is
+// refused (a text to show the user), or null when it may be used. No '/',
+// '\', ':' or "..", none of * ? " < > |, no control characters, something
+// before any '.', and no more than `maxChars` characters before the
+// extension (0: no limit). Letters of the code page (bytes 128-255) are
+// letters.
+const char* FileNameFault(const char* name, size_t maxChars);
+
 // The open dialog's controls.
 #define PLATFORM_OPEN_NAME 1152
 #define PLATFORM_OPEN_FILES 1120

@@ -1,7 +1,9 @@
 // One copy of the program per user: a top-level window with a title is
 // reachable from other processes through a socket in the user's runtime
 // folder, so FindWindowA finds a copy that is already running and
-// PostMessageA reaches it.
+// PostMessageA reaches it. The second-instance message is the only one that
+// crosses: any other message meant for this program's own windows must never
+// land in another copy that happens to hold a window of the same name.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "internal.h"
 
@@ -148,6 +151,7 @@ HWND instanceFind(const char* className, const char* title) {
 }
 
 bool instancePost(HWND proxy, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg != kSecondInstanceMessage) return false;
   Reach reach;
   int fd = connectTo(proxy->remotePath, &reach);
   if (fd < 0) return false;
@@ -157,15 +161,11 @@ bool instancePost(HWND proxy, UINT msg, WPARAM wp, LPARAM lp) {
   return ok;
 }
 
-}  // namespace platform
+const std::vector<HWND>& allWindows();
 
-namespace platform {
-HWND firstTopLevel();
-}
+namespace {
 
-void platform::instancePoll() {
-  HWND w = firstTopLevel();
-  if (!w || w->listenFd < 0) return;
+void pollWindow(HWND w) {
   for (;;) {
     int c = ::accept4(w->listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (c < 0) return;
@@ -180,7 +180,19 @@ void platform::instancePoll() {
       got += n;
     }
     ::close(c);
-    // Only the messages a second copy sends are taken from outside.
-    if (got == (ssize_t)sizeof r && r.msg >= WM_USER) PostMessageA(w, r.msg, (WPARAM)r.wp, (LPARAM)r.lp);
+    // Only the message a second copy sends is taken from outside, and it
+    // goes to the window whose name was found.
+    if (got == (ssize_t)sizeof r && r.msg == kSecondInstanceMessage) PostMessageA(w, r.msg, 0, 0);
   }
 }
+
+}  // namespace
+
+void instancePoll() {
+  std::vector<HWND> listening;
+  for (HWND w : allWindows())
+    if (w->listenFd >= 0) listening.push_back(w);
+  for (HWND w : listening) pollWindow(w);
+}
+
+}  // namespace platform

@@ -473,7 +473,9 @@ void* fontFace(HDC dc, std::string* file);  // FT_Face
 int textWidth(HDC dc, const char* text, int count);  // device units, the character extra included
 void fontLogfont(const PlatformObject* font, LOGFONTA* out);
 
-// The single-instance stand-in.
+// The single-instance stand-in. The one message that crosses between copies:
+// a second copy telling the first that it was started.
+constexpr UINT kSecondInstanceMessage = WM_USER + 2001;
 // The socket through which other processes reach a top-level window.
 std::string instanceSocketPath(const std::string& className, const std::string& title);
 void instanceListen(HWND wnd);

@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -392,6 +393,65 @@ TEST(Instance, ACopyThatDoesNotAnswerIsNotWaitedFor) {
   EXPECT_EQ(::connect(probe, (sockaddr*)&a, sizeof a), 0) << "a name left by a copy that died is taken";
   ::close(probe);
   DestroyWindow(mine);
+  if (old) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+// Two copies under one runtime folder: the second finds the first's window,
+// but only the second-instance message reaches it; any other message meant
+// for a window of the program's own stays out of the other copy, and goes
+// to the window whose name was found, not to whichever is first.
+TEST(Instance, OnlyTheSecondInstanceMessageCrossesToAnotherCopy) {
+  TempDir d;
+  const char* old = std::getenv("XDG_RUNTIME_DIR");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_RUNTIME_DIR", d.path.c_str(), 1);
+  const std::string logPath = d.path + "/other.log";
+  const std::string readyPath = d.path + "/other.ready";
+  pid_t other = ::fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    // The other copy: a main window and a second titled top-level window.
+    seen.clear();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Recorder;
+    wc.lpszClassName = "RbOtherMain";
+    RegisterClassA(&wc);
+    CreateWindowExA(0, "RbOtherMain", "Main of another copy", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    wc.lpszClassName = "RbOtherPlan";
+    RegisterClassA(&wc);
+    HWND plan = CreateWindowExA(0, "RbOtherPlan", "Plan of another copy", 0, 0, 0, 100, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+    std::ofstream(readyPath) << (plan ? "1" : "0");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < end) {
+      MSG m;
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        if (m.message >= WM_USER) {
+          std::ofstream(logPath, std::ios::app) << (m.hwnd == plan ? "plan " : "other ") << m.message << "\n";
+        }
+        DispatchMessageA(&m);
+      }
+      ::usleep(5000);
+    }
+    ::_exit(0);
+  }
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!std::filesystem::exists(readyPath) && std::chrono::steady_clock::now() < until) ::usleep(10000);
+  ASSERT_TRUE(std::filesystem::exists(readyPath));
+
+  HWND found = FindWindowA("RbOtherPlan", "Plan of another copy");
+  ASSERT_NE(found, nullptr) << "the name is still found across copies";
+  EXPECT_FALSE(PostMessageA(found, WM_USER + 2002, 0, 0)) << "a practice run's message stays home";
+  EXPECT_FALSE(PostMessageA(found, WM_USER + 2000, 0, 0));
+  EXPECT_EQ(SendMessageA(found, WM_USER + 2002, 0, 0), 0);
+  EXPECT_TRUE(PostMessageA(found, WM_USER + 2001, 7, 9)) << "the second-instance message crosses";
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  std::ifstream in(logPath);
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "plan " + std::to_string(WM_USER + 2001) + "\n");
   if (old) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
   else ::unsetenv("XDG_RUNTIME_DIR");
 }

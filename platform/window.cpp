@@ -386,6 +386,8 @@ bool isWindow(HWND wnd) {
   return std::find(p.begin(), p.end(), wnd) != p.end();
 }
 
+const std::vector<HWND>& allWindows() { return st().windows; }
+
 HWND firstTopLevel() {
   for (HWND w : st().windows)
     if (!w->parent && !w->owner && w->visible) return w;

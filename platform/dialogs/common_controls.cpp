@@ -54,6 +54,7 @@ struct UpDownData : ControlData {
   int pos = 0;
   int pressedPart = 0;   // 1 up (or right), 2 down (or left)
   bool repeating = false;
+  bool taking = false;   // taking the buddy's typed number
 };
 
 constexpr uintptr_t kRepeatTimer = 0x5544;
@@ -79,10 +80,37 @@ void showBuddyNumber(HWND w) {
   SetWindowTextA(u.buddy, s);
 }
 
+// The number the buddy shows, when it shows one.
+bool buddyNumber(const UpDownData& u, int* out) {
+  if (!u.buddy || !isWindow(u.buddy)) return false;
+  char s[32] = {0};
+  GetWindowTextA(u.buddy, s, sizeof s);
+  char* end = nullptr;
+  long v = std::strtol(s, &end, 10);
+  if (end == s || *end) return false;
+  *out = (int)std::clamp<long>(v, -2147483647L, 2147483647L);
+  return true;
+}
+
+// Tells the parent the position changed, as a drag of a scroll bar does.
+void tellPosition(HWND w) {
+  UpDownData& u = dataOf<UpDownData>(w);
+  HWND parent = w->parent ? w->parent : w->owner;
+  UINT msg = horizontal(w) ? WM_HSCROLL : WM_VSCROLL;
+  if (parent) {
+    SendMessageA(parent, msg, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)u.pos), (LPARAM)w);
+    SendMessageA(parent, msg, MAKEWPARAM(SB_ENDSCROLL, (WORD)(short)u.pos), (LPARAM)w);
+  }
+}
+
 // One step of the arrows: part 1 toward the range's upper end.
 void step(HWND w, int part) {
   UpDownData& u = dataOf<UpDownData>(w);
   if (!w->enabled) return;
+  // The buddy and the arrows are one value: a number put in the buddy
+  // (typed, or set by the dialog) is where the step starts.
+  int shown;
+  if ((w->style & UDS_SETBUDDYINT) && buddyNumber(u, &shown)) u.pos = clampPos(u, shown);
   int toward = u.hi >= u.lo ? 1 : -1;
   NMUPDOWN nm{};
   nm.iPos = u.pos;
@@ -96,12 +124,48 @@ void step(HWND w, int part) {
   }
   u.pos = clampPos(u, next);
   showBuddyNumber(w);
-  HWND parent = w->parent ? w->parent : w->owner;
-  UINT msg = horizontal(w) ? WM_HSCROLL : WM_VSCROLL;
-  if (parent) {
-    SendMessageA(parent, msg, MAKEWPARAM(SB_THUMBPOSITION, (WORD)(short)u.pos), (LPARAM)w);
-    SendMessageA(parent, msg, MAKEWPARAM(SB_ENDSCROLL, (WORD)(short)u.pos), (LPARAM)w);
+  tellPosition(w);
+}
+
+// What the user typed in the buddy counts as the arrows do: the parent is
+// asked with UDN_DELTAPOS and told with WM_VSCROLL. While typing, a number
+// out of range or refused is left for the user to mend; once the buddy
+// loses the focus it shows the position again.
+void takeTyped(HWND w, bool leaving) {
+  UpDownData& u = dataOf<UpDownData>(w);
+  if (u.taking || !w->enabled || !(w->style & UDS_SETBUDDYINT)) return;
+  u.taking = true;
+  int typed;
+  const bool number = buddyNumber(u, &typed);
+  const int a = std::min(u.lo, u.hi), b = std::max(u.lo, u.hi);
+  bool accepted = false;
+  // A parent that answers by setting the buddy's text again must not move
+  // the caret of the user typing in it.
+  const std::string before = u.buddy->title;
+  DWORD selA = 0, selB = 0;
+  SendMessageA(u.buddy, EM_GETSEL, (WPARAM)&selA, (LPARAM)&selB);
+  if (number && typed >= a && typed <= b) {
+    if (typed == u.pos) {
+      accepted = true;
+    } else {
+      NMUPDOWN nm{};
+      nm.iPos = u.pos;
+      nm.iDelta = typed - u.pos;
+      if (!notifyResult(w, &nm.hdr, UDN_DELTAPOS)) {
+        u.pos = typed;
+        tellPosition(w);
+        accepted = true;
+      } else {
+        // A parent that keeps its own value may have set the position
+        // itself in answer (and so refused the control's own change).
+        int now;
+        accepted = buddyNumber(u, &now) && now == u.pos && u.pos == typed;
+      }
+    }
   }
+  if (leaving && !accepted) showBuddyNumber(w);
+  if (!leaving && isWindow(u.buddy) && u.buddy->title == before) SendMessageA(u.buddy, EM_SETSEL, selA, selB);
+  u.taking = false;
 }
 
 int partAt(HWND w, LPARAM lp) {
@@ -150,15 +214,22 @@ LRESULT buddyProc(HWND b, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_DESTROY) {
     buddyProcs().erase(it);
     if (isWindow(b)) b->proc = own;
+    return CallWindowProcA(own, b, msg, wp, lp);
   }
-  return CallWindowProcA(own, b, msg, wp, lp);
+  const LRESULT r = CallWindowProcA(own, b, msg, wp, lp);
+  // Edits by the user (not the dialog's own WM_SETTEXT) reach the arrows.
+  if (isWindow(ud) && isWindow(b)) {
+    if (msg == WM_CHAR || (msg == WM_KEYDOWN && wp == VK_DELETE) || msg == EM_REPLACESEL) takeTyped(ud, false);
+    if (msg == WM_KILLFOCUS) takeTyped(ud, true);
+  }
+  return r;
 }
 
 void setBuddy(HWND w, HWND buddy) {
   UpDownData& u = dataOf<UpDownData>(w);
   u.buddy = buddy && isWindow(buddy) ? buddy : nullptr;
   if (!u.buddy) return;
-  if ((w->style & UDS_ARROWKEYS) && !buddyProcs().count(u.buddy)) {
+  if (!buddyProcs().count(u.buddy)) {
     buddyProcs()[u.buddy] = {u.buddy->proc, w};
     u.buddy->proc = buddyProc;
   }

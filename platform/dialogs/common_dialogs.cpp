@@ -145,13 +145,13 @@ bool accept(HWND dlg, OpenState& s) {
   std::string name = textOf(dlg, PLATFORM_OPEN_NAME);
   while (!name.empty() && name.back() == ' ') name.pop_back();
   if (name.empty()) return false;
-  // A name with a drive or a leading "\" is the program's own path; any
-  // other is in the folder shown. Either is matched without case.
-  bool absolute = (name.size() >= 2 && name[1] == ':') || name[0] == '\\' || name[0] == '/';
-  std::string given = name;
-  for (char& c : given)
-    if (c == '/') c = '\\';
-  std::string host = hostPath(absolute ? given.c_str() : (driveForm(s.folder) + "\\" + given).c_str());
+  // A name only: folders are entered through their list.
+  if (const char* fault = ::FileNameFault(name.c_str(), 0)) {
+    openMessage(dlg, name + "\n" + fault);
+    return false;
+  }
+  // The name is in the folder shown, matched without case.
+  std::string host = hostPath((driveForm(s.folder) + "\\" + name).c_str());
   if (isFolder(host)) {
     s.folder = host;
     SetDlgItemTextA(dlg, PLATFORM_OPEN_NAME, "");
@@ -437,4 +437,24 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) {
   s.folder = start;
   INT_PTR r = DialogBoxParamA(nullptr, "PLATFORM_OPEN", ofn->hwndOwner, openProc, (LPARAM)&s);
   return r == TRUE;
+}
+
+const char* FileNameFault(const char* name, size_t maxChars) {
+  if (!name || !*name) return "Enter a file name.";
+  const std::string n = name;
+  if (!platform::isPlainName(name) || n.find("..") != std::string::npos)
+    return "A file name cannot hold '/', '\\', ':' or '..': give a name only.";
+  // Patterns and the characters no file name of the code page holds.
+  if (n.find_first_of("*?\"<>|") != std::string::npos) return "A file name cannot hold * ? \" < > or |.";
+  for (unsigned char c : n)
+    if (c < 32 || c == 127) return "A file name cannot hold control characters.";
+  const size_t dot = n.find('.');
+  if (dot == 0 || n.find_first_not_of(' ') == std::string::npos) return "A file name needs a letter or a digit.";
+  const size_t stem = dot == std::string::npos ? n.size() : dot;
+  if (maxChars && stem > maxChars) {
+    static char text[64];
+    std::snprintf(text, sizeof text, "A file name has at most %zu characters.", maxChars);
+    return text;
+  }
+  return nullptr;
 }

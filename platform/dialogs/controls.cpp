@@ -575,6 +575,11 @@ LRESULT editProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE: c.limit = 30000; return 0;
     case WM_CHAR: {
       int ch = (int)(unsigned char)wp;
+      if (ch == 1) {  // Ctrl+A chooses the whole text, as desktop fields do
+        c.anchor = 0;
+        moveCaret(w, (int)w->title.size(), true);
+        return 0;
+      }
       if (readOnly(w)) {
         if (ch >= 32) MessageBeep(0);
         return 0;

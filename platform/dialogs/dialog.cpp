@@ -224,7 +224,12 @@ HWND create(const resources::Dialog& t, HWND owner, DLGPROC proc, LPARAM init, b
   HWND first = stops.empty() ? nullptr : stops.front();
   LRESULT r = SendMessageA(dlg, WM_INITDIALOG, (WPARAM)first, init);
   if (!isWindow(dlg)) return nullptr;
-  if (r && first && isWindow(first) && !d.ended) focusControl(dlg, first);
+  if (r && !d.ended) {
+    // The dialog may have disabled or hidden controls as it began: the
+    // focus goes to the first that still takes it.
+    std::vector<HWND> now = tabStops(dlg);
+    if (!now.empty()) focusControl(dlg, now.front());
+  }
   return dlg;
 }
 

@@ -490,7 +490,7 @@ TEST_F(Dialogs, EditsTypeChooseAndRefuse) {
   log.clear();
   script({"await 900", "type abc", "key LEFT", "key BACK", "type X", "key HOME", "keydown SHIFT", "key RIGHT",
           "keyup SHIFT", "type Z", "key END", "type 123456", "post 32771", "edit 900 101 new", "post 32771",
-          "key ESCAPE"});
+          "key HOME", "keydown CONTROL", "key A", "keyup CONTROL", "type Q", "post 32771", "key ESCAPE"});
   DialogBoxParamA(nullptr, MAKEINTRESOURCEA(900), nullptr,
                   [](HWND dlg, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
                     if (msg == WM_APP + 3) {
@@ -510,9 +510,10 @@ TEST_F(Dialogs, EditsTypeChooseAndRefuse) {
                   0);
   onInit = nullptr;
   // abc, left, backspace: ac; X: aXc; home, shift+right, Z: ZXc; end, 12
-  // fill the five, 3456 refused.
+  // fill the five, 3456 refused; Ctrl+A chooses the whole text, which Q
+  // replaces.
   std::vector<std::string> want = {"focus 101", "full", "full", "full", "full", "text ZXc12 caret 5",
-                                   "text new caret 3", "command 2 0"};
+                                   "text new caret 3", "text Q caret 1", "command 2 0"};
   EXPECT_EQ(log, want);
 }
 

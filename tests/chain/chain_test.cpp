@@ -238,10 +238,39 @@ TEST(ModuleChain, SecondCopyWakesTheFirstAndEnds) {
   pid_t second = ridgeback::test::startVosk(c.folder, {}, err2);
   auto r2 = ridgeback::test::waitVosk(second, err2, 30);
   auto r1 = ridgeback::test::waitVosk(first, err1, 30);
-  EXPECT_EQ(r2.status, 0) << r2.errors;
+  EXPECT_EQ(r2.status, 1) << r2.errors;
+  EXPECT_NE(r2.errors.find("Ridgeback is already running; its window has been brought forward.\n"),
+            std::string::npos)
+      << r2.errors;
   EXPECT_EQ(r1.status, 0) << r1.errors;
   auto log = c.log();
   ASSERT_EQ(log.size(), 2u) << c.folder.read("chain.log");  // the second copy ran no module
+  EXPECT_NE(log[1].find("got2001=1"), std::string::npos) << log[1];
+}
+
+// Two run folders, one runtime folder: the copy started second tells the
+// first, says so, runs nothing in its own folder and ends with 1.
+TEST(ModuleChain, ASecondCopyInAnotherRunFolderSharingTheRuntimeEndsWithOne) {
+  Chain a("Concourse 0 wait2001\n"), b("Concourse 0\n");
+  std::string errA = a.folder.file("a.err"), errB = b.folder.file("b.err");
+  pid_t first = ridgeback::test::startVosk(a.folder, {}, errA);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (a.folder.read("chain.log").find("waiting") == std::string::npos && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_NE(a.folder.read("chain.log").find("waiting"), std::string::npos);
+  VoskOptions shared;
+  shared.env = {"XDG_RUNTIME_DIR=" + a.folder.runtime()};
+  pid_t second = ridgeback::test::startVosk(b.folder, shared, errB);
+  auto rb = ridgeback::test::waitVosk(second, errB, 30);
+  auto ra = ridgeback::test::waitVosk(first, errA, 30);
+  EXPECT_EQ(rb.status, 1) << rb.errors;
+  EXPECT_NE(rb.errors.find("Ridgeback is already running; its window has been brought forward."), std::string::npos)
+      << rb.errors;
+  EXPECT_EQ(ra.status, 0) << ra.errors;
+  EXPECT_EQ(ra.errors.find("already running"), std::string::npos) << ra.errors;
+  EXPECT_TRUE(b.log().empty()) << b.folder.read("chain.log");
+  auto log = a.log();
+  ASSERT_EQ(log.size(), 2u);
   EXPECT_NE(log[1].find("got2001=1"), std::string::npos) << log[1];
 }
 

@@ -165,9 +165,11 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* cmdLine, int) {
   platform::catchTerminationSignals(DoExit);
   HWND other = FindWindowA(kMainClass, kMainTitle);
   if (other) {
+    // Said on the terminal too: a copy that only vanishes looks like a crash.
     PostMessageA(other, WM_QX_SECOND_COPY, 0, 0);
+    std::fprintf(stderr, "Ridgeback is already running; its window has been brought forward.\n");
     Shutdown();
-    return 0;
+    return 1;
   }
 
   GlueApp.SetCmdLine(cmdLine);

@@ -1,0 +1,373 @@
+// The play editor as a coach works in it, reached from the title screen:
+// counts typed into Quick Plan, a path that shows itself while it is drawn,
+// file names that stay in their folder, and the desktop keys in its boxes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor_run_steps.h"
+#include "editor_run_util.h"
+#include "golden/golden.h"
+#include "plan_windows.h"
+#include "plays/coaching_profile.h"
+#include "plays/game_plan.h"
+#include "plays/logic.h"
+#include "plays/play.h"
+#include "plays/play_format.h"
+#include "plays/stock_library.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace editorrun;
+using namespace plays_run;
+
+constexpr int kMain = 1900, kReturn = 19;
+constexpr const char* kYes = "1111";
+
+void menu(Script& s, int command) {
+  s.line("+0 move 30 1").line("+300 menu " + std::to_string(command)).line("+500 move 560 440");
+}
+
+// Every file below a folder, as paths relative to it.
+std::set<std::string> filesBelow(const fs::path& root) {
+  std::set<std::string> out;
+  for (auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file() && e.path().extension() != ".png")
+      out.insert(fs::relative(e.path(), root).string());
+  return out;
+}
+
+std::set<std::string> entriesOf(const fs::path& folder) {
+  std::set<std::string> out;
+  for (auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
+  return out;
+}
+
+TEST(EditingRunTest, QuickPlanBuildsThePlanTheTypedCountsSay) {
+  FrontEndRun r;
+  Script s = toTheEditor();
+  s.shot("typed_main.png", 1500);
+  menu(s, 40056);
+  s.line("+0 await 145");
+  // Typed into the first five counts, stepped on from a typed number in the
+  // sixth, typed and then mended in the seventh: 3+4+4+2+4+(1+3)+3 = 24
+  // (every category has four stock plays at least).
+  const char* typed[] = {"3", "4", "4", "2", "4"};
+  for (int i = 0; i < 5; ++i) s.line("+100 edit 145 " + std::to_string(kQuickFirstEdit + i) + " " + typed[i]);
+  s.line("+100 edit 145 " + std::to_string(kQuickFirstEdit + 5) + " 1");
+  s.line("+100 spin 145 " + std::to_string(kQuickFirstUpDown + 5) + " +3");
+  s.line("+100 edit 145 " + std::to_string(kQuickFirstEdit + 6) + " 12");
+  s.line("+100 keydown VK_BACK").line("+50 keyup VK_BACK").line("+50 keydown VK_BACK").line("+50 keyup VK_BACK");
+  s.line("+100 char 3");
+  s.line("+300 shot typed_quick_dialog.png").line("+100 press 145 1");
+  s.line("+0 await 139").line("+800 shot typed_plan_window.png");
+  s.line("+0 move 300 300").line("+300 shot typed_plan_window_moved.png");
+  menu(s, 40024);
+  s.line("+0 await 126").line("+100 edit 126 1267 TYPED").line("+100 press 126 1");
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("+500 close");
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  std::string saved;
+  for (auto& e : fs::recursive_directory_iterator(r.folder.path()))
+    if (e.path().filename() == "TYPED.pln") saved = e.path().string();
+  ASSERT_FALSE(saved.empty()) << r.result.errors;
+  GamePlanData plan;
+  SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+  EXPECT_EQ(ReadPlanFile(saved.c_str(), plan, 1, 1), 1);
+  SetEditorDataFolder(nullptr);
+  EXPECT_EQ(plan.playCount, 24);
+}
+
+// ---- a path drawn corner by corner ----------------------------------------------------------
+
+bool readStock(const char* name, Play* play) {
+  SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+  StockMap map("STOCK98.MAP");
+  uint16_t length = 0;
+  const int32_t offset = map.FindOffset(name, &length);
+  const bool ok = offset >= 0 && ReadStockPlay(map.dataPath.c_str(), (uint32_t)offset, length, play) == 1;
+  SetEditorDataFolder(nullptr);
+  return ok;
+}
+
+struct Spot {
+  int x = 0, y = 0;
+};
+constexpr int kFieldRowAtTop = 630 - 81;  // the field row at the view's top
+
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// True when some pixel within `reach` of (x, y) differs between two frames.
+bool differsNear(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int x, int y, int reach) {
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const size_t i = (size_t)(y + dy) * (size_t)width + (size_t)(x + dx);
+      if (i < a.size() && i < b.size() && a[i] != b[i]) return true;
+    }
+  return false;
+}
+
+TEST(EditingRunTest, APathShowsItsCornersAndSegmentsWhileItIsDrawn) {
+  Play istick;
+  ASSERT_TRUE(readStock("ISTICK", &istick));
+  int te = -1, se = -1;
+  for (int p = 0; p < istick.playerCount; ++p)
+    if (istick.slot[p].positionCode == kPosTE) te = p;
+  ASSERT_GE(te, 0);
+  for (int p = 0; p < istick.playerCount; ++p)
+    if (istick.slot[p].positionCode == kPosWR &&
+        (se < 0 || std::abs(istick.First(p, kAfterSnap)->x - istick.First(te, kAfterSnap)->x) >
+                       std::abs(istick.First(se, kAfterSnap)->x - istick.First(te, kAfterSnap)->x)))
+      se = p;
+  ASSERT_GE(se, 0);
+  const LogicBox* b = istick.First(se, kAfterSnap);
+  const Spot from{b->x, b->y - kFieldRowAtTop};
+  const int toward = from.x < 252 ? 1 : -1;
+  const Spot corners[4] = {{from.x, from.y - 40},
+                           {from.x + 40 * toward, from.y - 80},
+                           {from.x + 40 * toward, from.y - 130},
+                           {from.x + 80 * toward, from.y - 150}};
+  // Away from the path, where the band to the pointer crosses none of it.
+  const Spot aside{from.x - 60 * toward, from.y - 10};
+
+  FrontEndRun r;
+  std::filesystem::create_directory(r.folder.file("Custom"));
+  Script s = toTheEditor();
+  s.shot("path_main.png", 1500);
+  loadStock(s, "ISTICK", "path_load.png");
+  s.line("answer dialog 114 = 1112");  // erase the offence's logic
+  s.press(kMain, 14).line("+300 move " + at(aside.x, aside.y)).shot("path_erased.png", 500);
+  // The split end's menu by a right press on him, "Move to...".
+  s.line("+300 down " + at(from.x, from.y) + " right").line("+300 menu 123").line("+100 up " + at(from.x, from.y) + " right");
+  for (int k = 0; k < 3; ++k) {
+    // Moved to the corner with the pointer, a short tap, and the pointer off
+    // the path again before the frame.
+    s.line("+200 move " + at(corners[k].x, corners[k].y)).line("+60 click " + at(corners[k].x, corners[k].y));
+    s.shot("path_corner_" + std::to_string(k + 1) + ".png", 300);
+    s.line("+200 move " + at(aside.x, aside.y)).shot("path_corner_" + std::to_string(k + 1) + "_aside.png", 300);
+  }
+  s.line("+200 move " + at(corners[3].x, corners[3].y)).shot("path_band.png", 300);
+  s.line("+100 click " + at(corners[3].x, corners[3].y) + " right").shot("path_done.png", 300);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("answer dialog 114 = 1112");  // leave without saving
+  s.line("+500 close");
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+
+  int w = 0, h = 0;
+  std::vector<uint8_t> erased;
+  std::vector<RGBQUAD> palette;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("path_erased.png"), &w, &h, &erased, &palette), "");
+  ASSERT_EQ(w, 640);
+  Spot last = from;
+  std::vector<std::vector<uint8_t>> frames;
+  for (int k = 0; k < 3; ++k) {
+    std::vector<uint8_t> f;
+    ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("path_corner_" + std::to_string(k + 1) + ".png"), &w, &h, &f,
+                                        &palette),
+              "");
+    frames.push_back(f);
+  }
+  for (int k = 0; k < 3; ++k) {
+    // The segment to corner k is there from the frame after its click on.
+    const Spot mid{(last.x + corners[k].x) / 2, (last.y + corners[k].y) / 2};
+    for (int later = k; later < 3; ++later)
+      EXPECT_TRUE(differsNear(erased, frames[later], w, mid.x, mid.y, 2))
+          << "segment " << k + 1 << " in the frame after click " << later + 1;
+    EXPECT_TRUE(differsNear(erased, frames[k], w, corners[k].x, corners[k].y, 3)) << "corner " << k + 1;
+    last = corners[k];
+  }
+}
+
+// ---- names that stay in their folder ----------------------------------------------------------
+
+TEST(EditingRunTest, SavePlayRefusesPathsAndCutsLongNames) {
+  FrontEndRun r;
+  std::filesystem::create_directory(r.folder.file("Custom"));
+  const fs::path parent = fs::path(r.folder.path()).parent_path();
+  const std::set<std::string> parentBefore = entriesOf(parent);
+  Script s = toTheEditor();
+  s.shot("names_main.png", 1500);
+  loadStock(s, "ISTICK", "names_load.png");
+  const std::set<std::string> runBefore = filesBelow(r.folder.path());
+  // The menu's Save Play dialog: a path, a folder in the name, then a name
+  // longer than a play file holds.
+  menu(s, 1029);
+  s.line("+0 await 112").line("+300 shot names_save_dialog.png");
+  // Each refusal is a box over the dialog, which stays up for another name.
+  const char* refused[] = {"../x", "../../evil", "a/b"};
+  for (int i = 0; i < 3; ++i) {
+    s.line("answer dialog 114 = 1111");
+    s.line(std::string("+100 edit 112 1089 ") + refused[i]).line("+100 press 112 1");
+    s.line("+300 shot names_refused_" + std::to_string(i + 1) + ".png");
+  }
+  s.line("+100 edit 112 1089 ABCDEFGHIJKL").line("+300 shot names_cut.png").line("+100 press 112 1");
+  s.line("+500 shot names_saved.png");
+  // The Save Play screen takes no longer name either.
+  s.press(kMain, kSaveButton).await(kSaveScreen).shot("names_save_screen.png", 300);
+  // The field is full: a ninth letter is refused. Emptied, it takes the
+  // letters it may hold ('/' is none of them), and ".." is refused on OK.
+  s.type(kSaveScreen, 202, "Z", 300).shot("names_screen_full.png", 300);
+  for (int i = 0; i < 8; ++i) s.line("+50 keydown VK_BACK").line("+50 keyup VK_BACK");
+  s.line("+100 type ../y").shot("names_screen_typed.png", 300);
+  s.line("answer dialog 114 = 1111");
+  s.press(kSaveScreen, kSaveOk, 300).shot("names_screen_refused.png", 300);
+  s.line("+300 press 1940 181");
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("+500 close");
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  EXPECT_TRUE(r.folder.exists("Custom/ABCDEFGH.ply")) << r.result.errors;
+  EXPECT_FALSE(r.folder.exists("Custom/ABCDEFGHIJKL.ply"));
+  // Nothing written outside the plays folder: the run folder holds what it
+  // held but the saved play (and the editor's settings), and its parent
+  // gained nothing.
+  std::set<std::string> gained;
+  for (const std::string& f : filesBelow(r.folder.path()))
+    if (!runBefore.count(f)) gained.insert(f);
+  gained.erase("Custom/ABCDEFGH.ply");
+  for (const std::string& f : std::set<std::string>(gained))
+    if (f.find(".ply") == std::string::npos && f.rfind("Custom/", 0) != 0) gained.erase(f);
+  EXPECT_TRUE(gained.empty()) << *gained.begin();
+  for (const std::string& e : entriesOf(parent))
+    if (!parentBefore.count(e)) {
+      EXPECT_EQ(e.find(".ply"), std::string::npos) << e;
+    }
+  for (const char* stray : {"x.ply", "y.ply", "evil.ply", "b.ply", "..ply"}) {
+    EXPECT_FALSE(fs::exists(parent / stray)) << stray;
+    EXPECT_FALSE(r.folder.exists(stray)) << stray;
+  }
+  // Four refusals, each a box, and the dialog ended once: by the save.
+  const std::string& e = r.result.errors;
+  size_t boxes = 0;
+  for (size_t at = e.find("dialog: 114"); at != std::string::npos; at = e.find("dialog: 114", at + 1)) ++boxes;
+  EXPECT_GE(boxes, 4u) << e;
+  EXPECT_NE(e.find("dialog end: 112 1"), std::string::npos) << e;
+}
+
+// ---- the profile screen over the plan window -------------------------------------------------
+
+// True when the frames differ anywhere in the rectangle.
+bool differsIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int x0, int y0, int x1,
+               int y1) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const size_t i = (size_t)y * (size_t)width + (size_t)x;
+      if (i < a.size() && i < b.size() && a[i] != b[i]) return true;
+    }
+  return false;
+}
+
+TEST(EditingRunTest, TheProfileScreenComesAboveThePlanWindow) {
+  constexpr int kProfileButton = 4, kProfileScreen = 1960, kBack = 591;
+  FrontEndRun r;
+  {
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+    CoachingProfile fresh;
+    fresh.loaded = 1;
+    fresh.side = 1;
+    ASSERT_EQ(WriteProfileFile(r.folder.file("MYPROF.prf").c_str(), fresh, nullptr), 1);
+    SetEditorDataFolder(nullptr);
+  }
+  Script s = toTheEditor();
+  s.shot("aside_main.png", 1500);
+  menu(s, 40056);
+  s.line("+0 await 145");
+  for (int i = 0; i < 4; ++i) s.line("+50 spin 145 " + std::to_string(kQuickFirstUpDown + i) + " +2");
+  s.line("+100 press 145 1").line("+0 await 139").line("+800 shot aside_plan_window.png");
+  // The profile button: the side (Offense), then the chooser's first file.
+  s.line("answer dialog 114 = 1111");
+  s.press(kMain, kProfileButton, 500).line("+0 await 126").line("+100 pick 126 1090 0").line("+100 press 126 1");
+  s.await(kProfileScreen).shot("aside_profile_screen.png", 800);
+  s.press(kProfileScreen, kBack).shot("aside_back.png", 800);
+  s.line("answer dialog 114 = " + std::string(kYes)).line("answer dialog 114 = 1112");
+  s.line("+500 close");
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  int w = 0, h = 0;
+  std::vector<RGBQUAD> palette;
+  std::vector<uint8_t> main, planShown, profile, back;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("aside_main.png"), &w, &h, &main, &palette), "");
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("aside_plan_window.png"), &w, &h, &planShown, &palette), "");
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("aside_profile_screen.png"), &w, &h, &profile, &palette), "");
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("aside_back.png"), &w, &h, &back, &palette), "");
+  // The plan window's caption strip: there over the main screen, gone while
+  // the profile screen is up, there again after it.
+  ASSERT_TRUE(differsIn(main, planShown, w, 60, 8, 300, 20)) << "the plan window is up";
+  EXPECT_TRUE(differsIn(planShown, profile, w, 60, 8, 300, 20)) << "the profile screen covers its place";
+  EXPECT_FALSE(differsIn(planShown, back, w, 60, 8, 300, 20)) << "the plan window is back";
+}
+
+TEST(EditingRunTest, TheHeaderNamesTheProfileAfterTheProfileScreen) {
+  constexpr int kProfileButton = 4, kProfileScreen = 1960, kBack = 591;
+  FrontEndRun r;
+  {
+    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+    CoachingProfile fresh;
+    fresh.loaded = 1;
+    fresh.side = 1;
+    ASSERT_EQ(WriteProfileFile(r.folder.file("MYPROF.prf").c_str(), fresh, nullptr), 1);
+    SetEditorDataFolder(nullptr);
+  }
+  Script s = toTheEditor();
+  s.shot("header_main.png", 1500);
+  s.line("answer dialog 114 = 1111");
+  s.press(kMain, kProfileButton, 500).line("+0 await 126").line("+100 pick 126 1090 0").line("+100 press 126 1");
+  s.await(kProfileScreen).press(kProfileScreen, kBack, 500).shot("header_back.png", 800);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("+500 close");
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  int w = 0, h = 0;
+  std::vector<RGBQUAD> palette;
+  std::vector<uint8_t> before, after;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("header_main.png"), &w, &h, &before, &palette), "");
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("header_back.png"), &w, &h, &after, &palette), "");
+  // "Profile" reads the file's name, not "Not Loaded"; "Team" is as it was.
+  EXPECT_TRUE(differsIn(before, after, w, 310, 56, 420, 70)) << "the profile's line";
+  EXPECT_FALSE(differsIn(before, after, w, 310, 8, 420, 22)) << "the team's line";
+}
+
+// ---- desktop keys ---------------------------------------------------------------------------------
+
+TEST(EditingRunTest, EscapeAnswersTheExitQuestionWithNo) {
+  FrontEndRun r;
+  Script s = toTheEditor();
+  s.shot("escape_main.png", 1500);
+  s.press(kMain, kReturn, 300).line("+0 await 114").shot("escape_question.png", 300);
+  s.key("VK_ESCAPE", 100).shot("escape_after.png", 500);
+  // Still in the editor: the question again, answered Yes this time.
+  s.press(kMain, kReturn, 300).line("+0 await 114").line("+300 press 114 " + std::string(kYes));
+  s.line("+0 await requester 506 20000");
+  s.press(kPregame, 6).line("+0 await requester 504 20000");
+  s.press(kMenu, 34).await(kQuitPopup).press(kQuitPopup, 1);
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  const std::string& e = r.result.errors;
+  const size_t first = e.find("dialog end: 114");
+  ASSERT_NE(first, std::string::npos) << e;
+  EXPECT_EQ(e.compare(first, 17, "dialog end: 114 2"), 0) << e;
+}
+
+}  // namespace

@@ -235,6 +235,10 @@ int findPlayerAt(int code, TeamBlock& team, int n);
 // substitutes and the following rows of the substitute table; kNoPlayer
 // after one whole round without anyone.
 int findPlayerOrSubstitute(int code, TeamBlock& team, int n);
+// Whether the roster can field a team: eleven players at least, and for
+// every position someone the substitute walk finds. When not, why names
+// what is missing.
+bool fieldsATeam(const TeamBlock& team, std::string* why);
 // Team 0's and team 1's ball carriers and receivers.
 void pickBallCarriers(TeamBlock& team);
 // The touchdown chances and the run and pass edges from the players'

@@ -227,6 +227,32 @@ TEST(FastSimRoster, NobodyAfterOneWholeRound) {
   EXPECT_EQ(Script::used(), 0u);
 }
 
+TEST(FastSimRoster, OnlyARosterThatFieldsATeamPlays) {
+  struct Case {
+    const char* what;
+    int players;    // the first n of the standard roster
+    bool kickersOnly;
+    bool fields;
+    const char* why;
+  } cases[] = {
+      {"a full roster", kRosterSize, false, true, ""},
+      {"eleven players", 11, false, true, ""},
+      {"ten players", 10, false, false, "holds 10 players; a team needs eleven"},
+      {"nobody", 0, false, false, "holds 0 players"},
+      {"eleven kickers and punters", 11, true, false, "nobody who can play QB"},
+  };
+  for (const Case& c : cases) {
+    int8_t positions[kRosterSize];
+    for (int i = 0; i < kRosterSize; ++i)
+      positions[i] = i >= c.players ? kNoPosition : c.kickersOnly ? (int8_t)(i % 2 ? K : P) : test::kStandardPositions[i];
+    TeamBlock t;
+    fillTeam(t, 100, 60, positions);
+    std::string why;
+    EXPECT_EQ(fieldsATeam(t, &why), c.fields) << c.what;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+  }
+}
+
 // Uniform rosters: every rating of the offence's team and of the
 // defence's team set to one value.
 void rateAll(TeamBlock& t, int rating) {

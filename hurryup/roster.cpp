@@ -80,6 +80,30 @@ int findPlayerAt(int code, TeamBlock& team, int n) {
   return team.byCode[row][n - 1];
 }
 
+bool fieldsATeam(const TeamBlock& team, std::string* why) {
+  int players = 0;
+  for (const RosterPlayer& p : team.roster) players += p.id != 0 && p.position != kNoPosition;
+  if (players < 11) {
+    if (why) *why = "its roster holds " + std::to_string(players) + " players; a team needs eleven";
+    return false;
+  }
+  // The walk of findPlayerOrSubstitute, without its draws: a position is
+  // filled when a code it reaches has anyone.
+  auto any = [&](int code) { return team.codeCount[codeRow(code)] > 0; };
+  static const char* const kNames[kPositionCount] = {"QB", "FB", "HB", "TE", "WR", "C",  "G", "T",
+                                                     "DE", "DT", "LB", "CB", "S",  "K",  "P"};
+  for (int position = 0; position < kPositionCount; ++position) {
+    bool found = any(position);
+    for (int k = 0; k < kPositionCount && !found; ++k)
+      for (int code : kSubstitutes[(position + k) % kPositionCount]) found = found || any(code);
+    if (!found) {
+      if (why) *why = std::string("its roster holds nobody who can play ") + kNames[position];
+      return false;
+    }
+  }
+  return true;
+}
+
 int findPlayerOrSubstitute(int code, TeamBlock& team, int n) {
   int found = findPlayerAt(code, team, n);
   if (found != kNoPlayer) return found;

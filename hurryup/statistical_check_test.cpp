@@ -242,18 +242,32 @@ TEST(FastSimStatisticalCheck, ThousandsOfGamesAddUp) {
   checkBands(totals);
 
   // The team with the higher mean rating wins most decided games.
+  // By the gap of the mean ratings too, for the eye.
   const Teams& teams = shippedTeams();
-  int decided = 0, higherWon = 0;
+  const double kGaps[] = {0.25, 0.5, 1.0, 100};
+  int decided = 0, higherWon = 0, byGap[4] = {}, wonByGap[4] = {};
   for (const Played& p : all) {
     if (p.score[0] == p.score[1]) continue;
     const double home = meanRating(*teams.league[p.league][p.home]);
     const double road = meanRating(*teams.league[p.league][p.road]);
     if (home == road) continue;
     ++decided;
-    if ((home > road) == (p.score[0] > p.score[1])) ++higherWon;
+    const bool won = (home > road) == (p.score[0] > p.score[1]);
+    higherWon += won;
+    int g = 0;
+    while (std::abs(home - road) >= kGaps[g]) ++g;
+    ++byGap[g];
+    wonByGap[g] += won;
   }
   const double share = 100.0 * higherWon / decided;
-  std::printf("  the higher-rated team won %d of %d decided games (%.1f %%)\n", higherWon, decided, share);
+  std::printf("  the higher-rated team won %d of %d decided games (%.1f %%); by the gap of mean ratings:\n", higherWon,
+              decided, share);
+  for (int g = 0; g < 4; ++g) {
+    char gap[32];
+    if (g < 3) std::snprintf(gap, sizeof gap, "%.2f-%.2f", g ? kGaps[g - 1] : 0.0, kGaps[g]);
+    else std::snprintf(gap, sizeof gap, "%.2f and more", kGaps[g - 1]);
+    std::printf("    %-14s %4d games, %5.1f %%\n", gap, byGap[g], byGap[g] ? 100.0 * wonByGap[g] / byGap[g] : 0.0);
+  }
   EXPECT_GE(share, 65.0);
 
   struct Off {

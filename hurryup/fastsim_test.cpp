@@ -441,10 +441,14 @@ TEST(FastSimModel, ConditionsDrawOnlyWhatTheyNeed) {
     const char* what;
     std::initializer_list<int32_t> draws;
     int sacks;
+    uint16_t sacker;
   } passes[] = {
-      {"short, no rush: thrown, and away (98)", {10, 10, kPassRush, 98}, 0},
-      {"long, rushed, not thrown (62), sacked (0 + score)", {90, 10, kLongPassRush - 1, 62, 0, 0, 0, 1}, 1},
-      {"long, rushed, thrown (63), away", {90, 10, kLongPassRush - 1, 63, 99}, 0},
+      {"short, no rush: thrown, and away (98)", {10, 10, kPassRush, 98}, 0, 0},
+      // sacked: the score, the loss, the sacker's draw (and his pick)
+      {"long, rushed, not thrown (62), sacked by DE1", {90, 10, kLongPassRush - 1, 62, 0, 0, 0}, 1, 216},
+      {"sacked by DE2", {90, 10, kLongPassRush - 1, 62, 0, 0, 20}, 1, 217},
+      {"sacked by the second of the front seven", {90, 10, kLongPassRush - 1, 62, 0, 0, 35, 2}, 1, 217},
+      {"long, rushed, thrown (63), away", {90, 10, kLongPassRush - 1, 63, 99}, 0, 0},
   };
   for (const PassCase& c : passes) {
     auto g = makeGame();
@@ -452,6 +456,7 @@ TEST(FastSimModel, ConditionsDrawOnlyWhatTheyNeed) {
     simulatePassPlay(*g, g->team[0], g->team[1], 0);
     EXPECT_EQ(Script::used(), c.draws.size()) << c.what;
     EXPECT_EQ(g->team[1].sacks, c.sacks) << c.what;
+    if (c.sacker) EXPECT_EQ(countersOf(find(g->team[1], c.sacker, kSacks)), (std::vector<uint16_t>{1})) << c.what;
   }
 }
 

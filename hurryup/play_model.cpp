@@ -274,7 +274,10 @@ void simulatePassPlay(FastGame& game, TeamBlock& team, TeamBlock& opponent, int 
       const int loss = pick(kSackLoss, Random(0, 999));
       driveReaches(team, -loss);
       const int k = Random(0, 99);
-      const int sacker = lookup(opponent, k < 60 ? kFrontSeven : k < 92 ? kBackSeven : kSecondary, 0);
+      // The ends rush the passer most: a defence has its sack leaders.
+      const int sacker = k < 20   ? lookup(opponent, DE, 1)
+                         : k < 35 ? lookup(opponent, DE, 2)
+                                  : lookup(opponent, k < 60 ? kFrontSeven : k < 92 ? kBackSeven : kSecondary, 0);
       credit(game, opponent, sacker, kSacks);
       credit(game, opponent, sacker, kTackles);
       ++opponent.sacks;
@@ -310,11 +313,12 @@ void simulatePass(FastGame& game, int offenceDepth, int defenceDepth, TeamBlock&
   const int e = Random(0, 99);
   if (e >= 98) return;  // thrown away
   int slot;
-  if (e < 23) slot = 0;
-  else if (e < 41) slot = 1;
-  else if (e < 54) slot = 2;
-  else if (e < 62) slot = 3;
-  else if (e < 70) slot = 4;
+  // The first receiver is the quarterback's first look.
+  if (e < 30) slot = 0;
+  else if (e < 46) slot = 1;
+  else if (e < 57) slot = 2;
+  else if (e < 64) slot = 3;
+  else if (e < 71) slot = 4;
   else if (e < 78) slot = 5;
   else slot = Random(0, 5);
   int receiver = team.receivers[slot];

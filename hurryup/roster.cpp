@@ -268,8 +268,8 @@ void computeTeamChances(TeamBlock& team, const TeamBlock& opponent) {
   const int offence = sumOf(team, 0, 15, all), defence = sumOf(opponent, 16, 31, all);
   const int allRound = 1000 * offence / kOffenceAverage - 1000 * defence / kDefenceAverage;
   const int depth = 1000 * (rosterMean(team) - rosterMean(opponent)) / kRosterAverage;
-  const int run = (runOffence - runDefence + 2 * allRound + depth) / 4;
-  const int pass = (passOffence - passDefence + 2 * allRound + depth) / 4;
+  const int run = (runOffence - runDefence + allRound + 2 * depth) / 4;
+  const int pass = (passOffence - passDefence + allRound + 2 * depth) / 4;
   team.runEdge = (int16_t)compressEdge(std::clamp(run, -1000, 1000));
   team.passEdge = (int16_t)compressEdge(std::clamp(pass, -1000, 1000));
 

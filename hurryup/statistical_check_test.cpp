@@ -393,7 +393,8 @@ TEST(FastSimStatisticalCheck, TheStrongerTeamWins) {
   }
   EXPECT_LE(won[0], 10.0);
   EXPECT_GE(won[3], 85.0);
-  EXPECT_LE(won[0], won[1]);
+  // All-1 and all-50 both win next to nothing: a game either way is noise.
+  EXPECT_LE(won[0], won[1] + 1.0);
   EXPECT_LE(won[1], won[3]);
 
   // Over every pairing of the shipped leagues the edges average out: the

@@ -140,8 +140,8 @@ constexpr int kEdgeKnee = 80;
 // their range; the pass score by kCompletionLean and the pass rush by
 // kSackLean points per hundred tenths.
 constexpr int kChanceGain = 50;
-constexpr int kRunYardLean = 6;
-constexpr int kPassYardLean = 6;
+constexpr int kRunYardLean = 3;
+constexpr int kPassYardLean = 3;
 constexpr int kCompletionLean = 20;
 constexpr int kSackLean = 10;
 // The yards a team must have gained since its last score or turnover for
@@ -149,6 +149,9 @@ constexpr int kSackLean = 10;
 // that each field-goal attempt takes.
 constexpr int kTouchdownDrive = 55;
 constexpr int kFieldGoalDrive = 60;
+// The league's yards a play, in tenths: at it a third of the drives that
+// do not score a touchdown end in a kick at goal.
+constexpr int kLeagueYardsPerPlay = 52;
 // In a hundred runs, and in a hundred punt and kickoff returns, how many
 // are fumbled.
 constexpr int kRunFumble = 3;

@@ -446,8 +446,8 @@ TEST(FastSimModel, ConditionsDrawOnlyWhatTheyNeed) {
       {"short, no rush: thrown, and away (98)", {10, 10, kPassRush, 98}, 0, 0},
       // sacked: the score, the loss, the sacker's draw (and his pick)
       {"long, rushed, not thrown (62), sacked by DE1", {90, 10, kLongPassRush - 1, 62, 0, 0, 0}, 1, 216},
-      {"sacked by DE2", {90, 10, kLongPassRush - 1, 62, 0, 0, 20}, 1, 217},
-      {"sacked by the second of the front seven", {90, 10, kLongPassRush - 1, 62, 0, 0, 35, 2}, 1, 217},
+      {"sacked by DE2", {90, 10, kLongPassRush - 1, 62, 0, 0, 12}, 1, 217},
+      {"sacked by the second of the front seven", {90, 10, kLongPassRush - 1, 62, 0, 0, 22, 2}, 1, 217},
       {"long, rushed, thrown (63), away", {90, 10, kLongPassRush - 1, 63, 99}, 0, 0},
   };
   for (const PassCase& c : passes) {

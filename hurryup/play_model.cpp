@@ -275,8 +275,8 @@ void simulatePassPlay(FastGame& game, TeamBlock& team, TeamBlock& opponent, int 
       driveReaches(team, -loss);
       const int k = Random(0, 99);
       // The ends rush the passer most: a defence has its sack leaders.
-      const int sacker = k < 20   ? lookup(opponent, DE, 1)
-                         : k < 35 ? lookup(opponent, DE, 2)
+      const int sacker = k < 12   ? lookup(opponent, DE, 1)
+                         : k < 22 ? lookup(opponent, DE, 2)
                                   : lookup(opponent, k < 60 ? kFrontSeven : k < 92 ? kBackSeven : kSecondary, 0);
       credit(game, opponent, sacker, kSacks);
       credit(game, opponent, sacker, kTackles);
@@ -464,9 +464,13 @@ void simulateSpecialTeams(FastGame& game, TeamBlock& team, TeamBlock& opponent) 
   // drives did not take, kFieldGoalDrive each.
   const int spare = team.rushYards + team.passYards - team.offenceTouchdowns * kTouchdownDrive;
   // A drive that neither scored nor turned the ball over ends in a kick at
-  // goal one time in three.
+  // goal one time in three at the league's yards a play, more often for an
+  // offence that gains more, less for one that gains less.
+  const int gained = team.rushYards + team.passYards;
+  const int perPlay = team.plays > 0 ? 10 * gained / team.plays : 0;
+  const int kickChance = std::clamp(333 * perPlay / kLeagueYardsPerPlay, 0, 900);
   int attempts = 0;
-  for (int i = 0; i < drives; ++i) attempts += Random(0, 2) == 0;
+  for (int i = 0; i < drives; ++i) attempts += Random(0, 999) < kickChance;
   attempts = std::min(attempts, std::max(0, spare) / kFieldGoalDrive);
   simulatePunts(game, drives - attempts, team, opponent);
   simulateFieldGoals(game, attempts, team);

@@ -153,6 +153,11 @@ std::vector<double> ratingsOf(const RunFolder& f, Figures* out) {
     fastsim::TeamBlock t;
     std::string error;
     if (fastsim::loadTeamRatings(id, f.path().c_str(), "ROSTA97", t, &error)) ratings[id] = meanRating(t);
+    if (std::getenv("RIDGEBACK_SEASONS_TEAMS") && id <= 2) {
+      std::fprintf(stderr, "team %d slots:", id);
+      for (int k = 0; k < 34; ++k) std::fprintf(stderr, " %d", t.roster[k].position);
+      std::fprintf(stderr, "\n");
+    }
     for (const fastsim::RosterPlayer& p : t.roster)
       if (p.id != 0 && ++seen[p.id] == 2) ++out->duplicates;
   }
@@ -167,6 +172,9 @@ void readSeason(const RunFolder& f, const std::vector<double>& ratings, Figures*
       if (Team* t = l.GetTeam(id)) {
         out->wins.push_back(t->GetWins());
         out->ratings.push_back(ratings[id]);
+        if (std::getenv("RIDGEBACK_SEASONS_TEAMS"))
+          std::fprintf(stderr, "team %2d %-14s rating %.2f wins %d losses %d\n", id, t->GetCity(), ratings[id],
+                       t->GetWins(), t->GetLosses());
       }
     Statfile* st = l.OpenStatfile(0);
     if (!st) return;
@@ -273,8 +281,24 @@ void printFigures() {
   if (figures.wins.empty()) return;
   std::printf("\n%d seasons of ROSTA97, %zu team seasons\n", seasonsPlayed, figures.wins.size());
   std::printf("standard deviation of wins: %.2f (goal 2.8-3.4 over 17 games)\n", standardDeviation(figures.wins));
-  std::printf("correlation of mean rating and wins: %.2f (goal at least 0.5)\n",
-              correlation(figures.ratings, figures.wins));
+  // Ratings drift from season to season with the draft and the years:
+  // each season's are taken against that season's league.
+  std::vector<double> centred = figures.ratings;
+  for (size_t first = 0; first + kTeams <= centred.size(); first += kTeams) {
+    double mean = 0;
+    for (size_t i = first; i < first + kTeams; ++i) mean += centred[i];
+    mean /= kTeams;
+    for (size_t i = first; i < first + kTeams; ++i) centred[i] -= mean;
+  }
+  std::printf("correlation of mean rating and wins within the seasons: %.2f (goal at least 0.5)\n",
+              correlation(centred, figures.wins));
+  std::printf("by season (standard deviation, correlation, spread of mean ratings):");
+  for (size_t first = 0; first + kTeams <= figures.wins.size(); first += kTeams) {
+    const std::vector<double> w(figures.wins.begin() + first, figures.wins.begin() + first + kTeams);
+    const std::vector<double> r(figures.ratings.begin() + first, figures.ratings.begin() + first + kTeams);
+    std::printf(" %.1f/%.2f/%.2f", standardDeviation(w), correlation(r, w), standardDeviation(r));
+  }
+  std::printf("\n");
   for (const auto& [what, values] : figures.leaders) {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     double mean = 0;

@@ -139,7 +139,7 @@ constexpr int kEdgeKnee = 80;
 // negative one); the yard draws' keys lean by the yard leans per mille of
 // their range; the pass score by kCompletionLean and the pass rush by
 // kSackLean points per hundred tenths.
-constexpr int kChanceGain = 50;
+constexpr int kChanceGain = 60;
 constexpr int kRunYardLean = 3;
 constexpr int kPassYardLean = 3;
 constexpr int kCompletionLean = 20;

@@ -290,14 +290,15 @@ TEST(FastSimRoster, TouchdownChancesFollowTheEdgeOfTheUnits) {
       if (c.sign < 0) EXPECT_LT(t.chances[k], kStartChances[k]) << c.offence << " v " << c.defence << " " << k;
     }
   }
-  // The same gap up and down moves a chance by the same ratio.
+  // The same gap up and down moves a chance by the same ratio (below the
+  // bound of 900).
   auto g = makeGame();
   rateAll(g->team[0], 75);
   rateAll(g->team[1], 55);
   computeTeamChances(g->team[0], g->team[1]);
   computeTeamChances(g->team[1], g->team[0]);
-  const double up = (double)g->team[0].chances[kMediumChance] / kStartChances[kMediumChance];
-  const double down = (double)g->team[1].chances[kMediumChance] / kStartChances[kMediumChance];
+  const double up = (double)g->team[0].chances[kRunChance] / kStartChances[kRunChance];
+  const double down = (double)g->team[1].chances[kRunChance] / kStartChances[kRunChance];
   EXPECT_NEAR(up * down, 1.0, 0.15);
   // A better passer or receiver adds to the passing edge, a better defender
   // takes from it.

@@ -6,6 +6,8 @@
 // end the figures a fan judges a league by: how widely wins spread, how
 // closely they follow the rosters' ratings, the season leaders and the Hall
 // of Fame by position. The run's CPU seconds are the benchmark's time.
+// RIDGEBACK_SEASONS=n plays n seasons; RIDGEBACK_SEASONS_TEAMS=1 prints
+// every team's rating and record after each season.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -153,11 +155,6 @@ std::vector<double> ratingsOf(const RunFolder& f, Figures* out) {
     fastsim::TeamBlock t;
     std::string error;
     if (fastsim::loadTeamRatings(id, f.path().c_str(), "ROSTA97", t, &error)) ratings[id] = meanRating(t);
-    if (std::getenv("RIDGEBACK_SEASONS_TEAMS") && id <= 2) {
-      std::fprintf(stderr, "team %d slots:", id);
-      for (int k = 0; k < 34; ++k) std::fprintf(stderr, " %d", t.roster[k].position);
-      std::fprintf(stderr, "\n");
-    }
     for (const fastsim::RosterPlayer& p : t.roster)
       if (p.id != 0 && ++seen[p.id] == 2) ++out->duplicates;
   }

@@ -126,8 +126,44 @@ struct Injury {
 };
 
 enum Chance { kRunChance, kShortChance, kMediumChance, kLongChance, kChances };
-constexpr int16_t kStartChances[kChances] = {30, 90, 120, 760};
+// Touchdown chances per thousand plays of two league-average units.
+constexpr int16_t kStartChances[kChances] = {65, 190, 250, 760};
 enum Depth { kShort, kMedium, kLong };
+// The edge: how the team's units compare with the opponent's, in tenths
+// of a percent of the league's average, positive when the team is the
+// stronger. Squeezed so that great gaps still tell but cannot leave the
+// tables: e * kEdgeKnee / (kEdgeKnee + |e|).
+constexpr int kEdgeKnee = 80;
+// Per tenth of edge: the touchdown chances move by kChanceGain per mille of
+// themselves (up for a positive edge, down by the same ratio for a
+// negative one); the yard draws' keys lean by the yard leans per mille of
+// their range; the pass score by kCompletionLean and the pass rush by
+// kSackLean points per hundred tenths.
+constexpr int kChanceGain = 60;
+constexpr int kRunYardLean = 3;
+constexpr int kPassYardLean = 3;
+constexpr int kCompletionLean = 20;
+constexpr int kSackLean = 10;
+// The yards a team must have gained since its last score or turnover for
+// a play to end in a touchdown, and the yards beyond its touchdown drives
+// that each field-goal attempt takes.
+constexpr int kTouchdownDrive = 55;
+constexpr int kFieldGoalDrive = 60;
+// The league's yards a play, in tenths: at it a third of the drives that
+// do not score a touchdown end in a kick at goal.
+constexpr int kLeagueYardsPerPlay = 52;
+// In a hundred runs, and in a hundred punt and kickoff returns, how many
+// are fumbled.
+constexpr int kRunFumble = 3;
+constexpr int kReturnFumble = 13;
+// In a hundred pass plays, how many the defence rushes: short and medium
+// passes, and long ones.
+constexpr int kPassRush = 15;
+constexpr int kLongPassRush = 38;
+// The pass score's players' part is this less the sum of the passer's,
+// the receiver's and the defender's values: the better players complete
+// more.
+constexpr int kPassValueSum = 7;
 
 struct TeamBlock {
   uint16_t teamId = 0;
@@ -156,6 +192,14 @@ struct TeamBlock {
   Injury injuries[3];
   int16_t injuryCount = 0;
   int16_t chances[kChances] = {kStartChances[0], kStartChances[1], kStartChances[2], kStartChances[3]};
+  // The comparison of the team's units with the opponent's (tenths of a
+  // percent, positive in the team's favour), set with the chances.
+  int16_t runEdge = 0;
+  int16_t passEdge = 0;
+  // Yards gained since the team's last score or turnover, and the
+  // touchdowns its offence scored.
+  int16_t driveYards = 0;
+  int16_t offenceTouchdowns = 0;
   StatList stats;
 };
 
@@ -194,9 +238,15 @@ int findPlayerAt(int code, TeamBlock& team, int n);
 // substitutes and the following rows of the substitute table; kNoPlayer
 // after one whole round without anyone.
 int findPlayerOrSubstitute(int code, TeamBlock& team, int n);
+// Whether the roster can field a team: eleven players at least, and for
+// every position someone the substitute walk finds. When not, why names
+// what is missing.
+bool fieldsATeam(const TeamBlock& team, std::string* why);
 // Team 0's and team 1's ball carriers and receivers.
 void pickBallCarriers(TeamBlock& team);
-// The touchdown chances from the players' ratings against the opponent's.
+// The touchdown chances and the run and pass edges from the players'
+// ratings against the opponent's: league-average units against each
+// other leave the start chances.
 void computeTeamChances(TeamBlock& team, const TeamBlock& opponent);
 // The injury rule's share of the six physical ratings.
 int injuredPercent(int injury);
@@ -226,6 +276,12 @@ void drawPlayCounts(FastGame& game);
 int rushPercentage(TeamBlock& team);
 int rushModifier(TeamBlock& team, TeamBlock& opponent, int direction);
 int drawRunYards();
+// The same with the key leaned (per mille, positive toward the longer
+// gains).
+int drawRunYards(int lean);
+// A key of 0..top squeezed toward 0 (lean > 0) or toward top (lean < 0),
+// lean per mille of the range, at most 900 either way.
+int leanKey(int key, int top, int lean);
 void simulateRun(FastGame& game, TeamBlock& team, TeamBlock& opponent, int spell, int modifier);
 void simulatePassPlay(FastGame& game, TeamBlock& team, TeamBlock& opponent, int spell);
 int passRushScore(const TeamBlock& team, const TeamBlock& opponent);

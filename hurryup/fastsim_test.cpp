@@ -227,44 +227,97 @@ TEST(FastSimRoster, NobodyAfterOneWholeRound) {
   EXPECT_EQ(Script::used(), 0u);
 }
 
-TEST(FastSimRoster, TouchdownChancesFromTheRatings) {
-  auto g = makeGame(60);
-  TeamBlock& t = g->team[0];
-  TeamBlock& o = g->team[1];
-  // Everybody rated 60. Each group's sum against its band (100 s < l, or
-  // 100 s > h), the m and d the table gives:
-  // QBs 2 x 120 = 240: 24000 < 26928, m = -(2400000 / 26928) = -89, d = -189;
-  // backs 3 x 120 = 360: 36000 < 40392, m = -89, d = -189;
-  // receivers 600: m = -89; line 720: m = -89; defensive line 480,
-  // linebackers 600, backs 840: m = -89, d = -189 each.
-  // run: 30 + (-189 / 10 = -18) + (-189 / 25 = -7) + (189 / 50 = 3) + (189 * 3 / 100 = 5) = 13;
-  // passes: + (-189 * 30 / 100 = -56) + (-189 * 40 / 100 = -75) + (-189 * 10 / 100 = -18)
-  //         + (189 * 8 / 100 = 15) + (189 * 6 / 100 = 11) + (-189 * 20 / 100 = -37) = -160.
-  computeTeamChances(t, o);
-  EXPECT_EQ(t.chances[kRunChance], 13);
-  EXPECT_EQ(t.chances[kLongChance], 760 - 160);
-  // 90 - 160 and 120 - 160, clamped to 5.
-  EXPECT_EQ(t.chances[kShortChance], 5);
-  EXPECT_EQ(t.chances[kMediumChance], 5);
+TEST(FastSimRoster, OnlyARosterThatFieldsATeamPlays) {
+  struct Case {
+    const char* what;
+    int players;    // the first n of the standard roster
+    bool kickersOnly;
+    bool fields;
+    const char* why;
+  } cases[] = {
+      {"a full roster", kRosterSize, false, true, ""},
+      {"eleven players", 11, false, true, ""},
+      {"ten players", 10, false, false, "holds 10 players; a team needs eleven"},
+      {"nobody", 0, false, false, "holds 0 players"},
+      {"eleven kickers and punters", 11, true, false, "nobody who can play QB"},
+  };
+  for (const Case& c : cases) {
+    int8_t positions[kRosterSize];
+    for (int i = 0; i < kRosterSize; ++i)
+      positions[i] = i >= c.players ? kNoPosition : c.kickersOnly ? (int8_t)(i % 2 ? K : P) : test::kStandardPositions[i];
+    TeamBlock t;
+    fillTeam(t, 100, 60, positions);
+    std::string why;
+    EXPECT_EQ(fieldsATeam(t, &why), c.fields) << c.what;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.what << ": " << why;
+  }
 }
 
-TEST(FastSimRoster, TouchdownChancesOfStrongAndMixedUnits) {
-  auto g = makeGame(60);
-  TeamBlock& t = g->team[0];
-  TeamBlock& o = g->team[1];
-  // Quarterbacks 99 in strength and intelligence: 2 x 198 = 396,
-  // 39600 > 31680: m = 3960000 / 31680 = 125, d = 100 - 125 = -25: the
-  // passes lose 25 * 30 / 100 = 7 as well (the band lowers strong units).
-  for (int s : {0, 1}) t.roster[s].ratings[kStrength] = t.roster[s].ratings[kIntelligence] = 99;
-  // The opponent's linebackers in the band: 5 x 148 = 740, 74000 is in
-  // 67320..79200, m = 0, nothing.
-  for (int s = 20; s <= 24; ++s) o.roster[s].ratings[kStrength] = o.roster[s].ratings[kSpeed] = 74;
-  // Everything else as in the test before, except the linebackers' -189:
-  // run 30 - 18 - 7 + 3 = 8; passes: -7 - 75 - 18 + 15 - 37.
-  computeTeamChances(t, o);
-  EXPECT_EQ(t.chances[kRunChance], 8);
-  EXPECT_EQ(t.chances[kMediumChance], 5);
-  EXPECT_EQ(t.chances[kLongChance], 760 - 7 - 75 - 18 + 15 - 37);
+// Uniform rosters: every rating of the offence's team and of the
+// defence's team set to one value.
+void rateAll(TeamBlock& t, int rating) {
+  for (RosterPlayer& p : t.roster)
+    for (uint8_t& r : p.ratings) r = (uint8_t)rating;
+}
+
+TEST(FastSimRoster, TouchdownChancesFollowTheEdgeOfTheUnits) {
+  struct Case {
+    int offence, defence;
+    int sign;  // of both edges
+  } cases[] = {
+      {65, 65, 0}, {70, 60, 1}, {99, 1, 1}, {60, 70, -1}, {1, 99, -1}, {99, 65, 1}, {1, 65, -1},
+  };
+  for (const Case& c : cases) {
+    auto g = makeGame();
+    TeamBlock& t = g->team[0];
+    TeamBlock& o = g->team[1];
+    rateAll(t, c.offence);
+    rateAll(o, c.defence);
+    computeTeamChances(t, o);
+    for (int edge : {(int)t.runEdge, (int)t.passEdge}) {
+      // Equal rosters leave at most the small gap of the league's offence
+      // and defence averages; the edge never passes its bound.
+      if (c.sign == 0) EXPECT_LE(std::abs(edge), 15) << c.offence << " v " << c.defence;
+      else EXPECT_GT(edge * c.sign, 15) << c.offence << " v " << c.defence;
+      EXPECT_LT(std::abs(edge), kEdgeKnee) << c.offence << " v " << c.defence;
+    }
+    // A stronger side scores more than the start chances, a weaker less:
+    // strong units never lose chances for being strong.
+    for (int k = 0; k < kChances; ++k) {
+      EXPECT_GE(t.chances[k], 5);
+      EXPECT_LE(t.chances[k], 900);
+      if (c.sign > 0) EXPECT_GE(t.chances[k], kStartChances[k]) << c.offence << " v " << c.defence << " " << k;
+      if (c.sign < 0) EXPECT_LT(t.chances[k], kStartChances[k]) << c.offence << " v " << c.defence << " " << k;
+    }
+  }
+  // The same gap up and down moves a chance by the same ratio (below the
+  // bound of 900).
+  auto g = makeGame();
+  rateAll(g->team[0], 75);
+  rateAll(g->team[1], 55);
+  computeTeamChances(g->team[0], g->team[1]);
+  computeTeamChances(g->team[1], g->team[0]);
+  const double up = (double)g->team[0].chances[kRunChance] / kStartChances[kRunChance];
+  const double down = (double)g->team[1].chances[kRunChance] / kStartChances[kRunChance];
+  EXPECT_NEAR(up * down, 1.0, 0.15);
+  // A better passer or receiver adds to the passing edge, a better defender
+  // takes from it.
+  struct Change {
+    const char* what;
+    int side, from, to;
+    int sign;
+  } changes[] = {{"quarterbacks", 0, 0, 1, 1}, {"receivers", 0, 5, 9, 1}, {"defensive backs", 1, 25, 31, -1}};
+  for (const Change& c : changes) {
+    auto h = makeGame();
+    rateAll(h->team[0], 65);
+    rateAll(h->team[1], 65);
+    computeTeamChances(h->team[0], h->team[1]);
+    const int before = h->team[0].passEdge;
+    for (int s = c.from; s <= c.to; ++s)
+      for (uint8_t& r : h->team[c.side].roster[s].ratings) r = 90;
+    computeTeamChances(h->team[0], h->team[1]);
+    EXPECT_GT((h->team[0].passEdge - before) * c.sign, 0) << c.what;
+  }
 }
 
 // ---- play counts ----------------------------------------------------------------------------
@@ -384,15 +437,19 @@ TEST(FastSimModel, ConditionsDrawOnlyWhatTheyNeed) {
     EXPECT_EQ(Script::used(), c.draws.size()) << c.what;
   }
   // The pass: the not-thrown draw only when there is a rush; a long pass
-  // is rushed up to 20.
+  // is rushed more often.
   struct PassCase {
     const char* what;
     std::initializer_list<int32_t> draws;
     int sacks;
+    uint16_t sacker;
   } passes[] = {
-      {"short, no rush (8): thrown, and away (98)", {10, 10, 8, 98}, 0},
-      {"long, rushed (20), not thrown (62), sacked (0 + score)", {90, 10, 20, 62, 0, 0, 0, 1}, 1},
-      {"long, rushed (20), thrown (63), away", {90, 10, 20, 63, 99}, 0},
+      {"short, no rush: thrown, and away (98)", {10, 10, kPassRush, 98}, 0, 0},
+      // sacked: the score, the loss, the sacker's draw (and his pick)
+      {"long, rushed, not thrown (62), sacked by DE1", {90, 10, kLongPassRush - 1, 62, 0, 0, 0}, 1, 216},
+      {"sacked by DE2", {90, 10, kLongPassRush - 1, 62, 0, 0, 12}, 1, 217},
+      {"sacked by the second of the front seven", {90, 10, kLongPassRush - 1, 62, 0, 0, 22, 2}, 1, 217},
+      {"long, rushed, thrown (63), away", {90, 10, kLongPassRush - 1, 63, 99}, 0, 0},
   };
   for (const PassCase& c : passes) {
     auto g = makeGame();
@@ -400,6 +457,46 @@ TEST(FastSimModel, ConditionsDrawOnlyWhatTheyNeed) {
     simulatePassPlay(*g, g->team[0], g->team[1], 0);
     EXPECT_EQ(Script::used(), c.draws.size()) << c.what;
     EXPECT_EQ(g->team[1].sacks, c.sacks) << c.what;
+    if (c.sacker) EXPECT_EQ(countersOf(find(g->team[1], c.sacker, kSacks)), (std::vector<uint16_t>{1})) << c.what;
+  }
+}
+
+TEST(FastSimModel, NoScoreTheYardsOfItsDriveDoNotReach) {
+  DrawScope scope(Script::draw);
+  // A 12-yard run with the score draw at 0: a touchdown only when the
+  // drive reaches.
+  struct Case {
+    int driveBefore;
+    bool scores;
+  } cases[] = {{0, false}, {kTouchdownDrive - 13, false}, {kTouchdownDrive - 12, true}, {kTouchdownDrive, true}};
+  for (const Case& c : cases) {
+    auto g = makeGame();
+    g->rules.fumbles = 0;
+    g->team[0].driveYards = (int16_t)c.driveBefore;
+    std::vector<int32_t> draws = {10, keyFor(kRunYards, 11), 0};
+    if (!c.scores) draws.push_back(1);  // the tackler
+    Script::values = draws;
+    Script::next = 0;
+    simulateRun(*g, g->team[0], g->team[1], 0, 0);
+    EXPECT_EQ(Script::used(), draws.size()) << c.driveBefore;
+    EXPECT_EQ(g->team[0].touchdowns, c.scores ? 1 : 0) << c.driveBefore;
+    EXPECT_EQ(g->team[0].driveYards, c.scores ? 0 : c.driveBefore + 12) << c.driveBefore;
+  }
+  // Kicks at goal: no more than the spare yards reach.
+  DrawScope real(RandomRange);
+  SeedRandom(7);
+  for (int spare : {0, kFieldGoalDrive - 1, 2 * kFieldGoalDrive}) {
+    for (int i = 0; i < 50; ++i) {
+      auto g = makeGame();
+      TeamBlock& t = g->team[0];
+      t.plays = 70;
+      t.rushYards = (int16_t)spare;
+      simulateSpecialTeams(*g, t, g->team[1]);
+      const std::vector<uint16_t> kicks = countersOf(find(t, 132, kFieldGoals));
+      int attempts = 0;
+      for (int r = 1; r <= 5; ++r) attempts += kicks[r] >> 8;
+      EXPECT_LE(attempts, spare / kFieldGoalDrive) << spare;
+    }
   }
 }
 
@@ -411,10 +508,12 @@ TEST(FastSimModel, QuarterbackScrambleScoresOnZeroToTwentyThreeEvenWithALoss) {
   } cases[] = {{0, 0, true}, {23, 0, true}, {24, 0, false}, {0, 3, false}};
   for (const Case& c : cases) {
     auto g = makeGame();
-    std::vector<int32_t> draws = {90, 10, 20, 0, 29, 50, 9999, c.draw};
+    std::vector<int32_t> draws = {90, 10, kLongPassRush - 1, 0, 29, 50, 9999, c.draw};
     if (!c.scores) draws.push_back(5);  // the tackler of a long pass: LB1
     Script::values = draws;
     Script::next = 0;
+    // The drive has come far enough for a score, loss and all.
+    g->team[0].driveYards = kTouchdownDrive + 10;
     simulatePassPlay(*g, g->team[0], g->team[1], c.spell);
     EXPECT_EQ(Script::used(), draws.size()) << c.draw;
     EXPECT_EQ(g->team[0].touchdowns, c.scores ? 1 : 0) << c.draw;
@@ -496,8 +595,8 @@ TEST(FastSimModel, EveryKickerHasAFieldGoalRecordAndFieldGoalsCountByRange) {
   Script::set({});
   simulateFieldGoals(*g, 0, t);
   EXPECT_EQ(countersOf(find(t, 132, kFieldGoals)), (std::vector<uint16_t>{0, 0, 0, 0, 0, 0}));
-  // Three from 20-29 (range draws 3-28), two made: 0x0302.
-  Script::set({3, 10, 5, 28, 89, 2, 10, 90});
+  // Three from 20-29 (range draws 5-35), two made: 0x0302.
+  Script::set({5, 10, 5, 35, 89, 2, 10, 90});
   simulateFieldGoals(*g, 3, t);
   EXPECT_EQ(Script::used(), 8u);
   const std::vector<uint16_t> kicks = countersOf(find(t, 132, kFieldGoals));
@@ -536,7 +635,7 @@ TEST(FastSimModel, PointsArePlacedEvenWhereNoQuarterMeetsTheCaps) {
   EXPECT_EQ(Script::used(), 0u);
 }
 
-TEST(FastSimModel, OvertimeAsAPeriodOrInAQuarter) {
+TEST(FastSimModel, OvertimeIsAlwaysItsOwnPeriod) {
   DrawScope scope(Script::draw);
   struct Case {
     const char* what;
@@ -544,15 +643,14 @@ TEST(FastSimModel, OvertimeAsAPeriodOrInAQuarter) {
     std::initializer_list<int32_t> draws;
     int side, points, quarter;
   } cases[] = {
-      // more plays at home; 130 plays normalised is not enough for a period:
-      // no period draw; a field goal (range 30 .. 39), into quarter 2
-      {"130 plays: no period draw", 66, 64, 2, 130, {10, 40, 5, 2}, 0, 3, 2},
-      // 131: the period draw; 49 shows it; a touchdown run by the primary back
-      {"a touchdown run in the overtime period", 60, 71, 2, 131, {49, 50, 10, keyFor(kRunYards, 12)}, 1, 7, 4},
-      // equal plays: the road team; 40 plays of a short game are 120; a
-      // touchdown run of -4 yards drawn still gains 1
-      {"equal plays, a short game", 20, 20, 0, 40, {50, 10, keyFor(kRunYards, -4), 3}, 1, 7, 3},
-      {"a period field goal", 61, 70, 1, 131, {0, 0, 95, 4}, 1, 3, 4},
+      // more plays at home: a field goal (range 30 .. 39)
+      {"a field goal of the side with more plays", 66, 64, 2, 130, {10, 40, 5}, 0, 3, 4},
+      // a touchdown run by the primary back
+      {"a touchdown run", 60, 71, 2, 131, {50, 10, keyFor(kRunYards, 12)}, 1, 7, 4},
+      // equal plays: the road team; a touchdown run of -4 yards drawn
+      // still gains 1
+      {"equal plays, a short game", 20, 20, 0, 40, {50, 10, keyFor(kRunYards, -4)}, 1, 7, 4},
+      {"a field goal from 50", 61, 70, 1, 131, {0, 95, 4}, 1, 3, 4},
   };
   for (const Case& c : cases) {
     auto g = makeGame();

@@ -66,6 +66,19 @@ int averageOf(TeamBlock& team, const RatingPair (&players)[11]) {
 
 int halfOf(const uint8_t* r, Rating a, Rating b) { return (r[a] + r[b]) / 2; }
 
+// A play's gain toward the team's next score; whether it ends a drive long
+// enough to be a touchdown.
+bool driveReaches(TeamBlock& team, int yards) {
+  team.driveYards = (int16_t)std::clamp(team.driveYards + yards, 0, 999);
+  return team.driveYards >= kTouchdownDrive;
+}
+
+void scoreTouchdown(TeamBlock& team) {
+  ++team.touchdowns;
+  ++team.offenceTouchdowns;
+  team.driveYards = 0;
+}
+
 }  // namespace
 
 int pickFromTable(const int16_t* thresholds, const int16_t* values, int n, int key) {
@@ -92,6 +105,17 @@ int teamScore(const TeamBlock& team) {
 }
 
 int drawRunYards() { return pick(kRunYards, Random(0, 9999)); }
+
+int leanKey(int key, int top, int lean) {
+  // The yard tables run from the longest gain down: a lean toward 0 gives
+  // the longer gains, one toward top the losses, each squeezing the range
+  // rather than shifting it, so no end gains a value of its own.
+  lean = std::clamp(lean, -900, 900);
+  if (lean >= 0) return key - key * lean / 1000;
+  return key + (top - key) * -lean / 1000;
+}
+
+int drawRunYards(int lean) { return pick(kRunYards, leanKey(Random(0, 9999), 9999, lean)); }
 
 int depthValue(int offenceDepth, int defenceDepth) {
   const int apart = offenceDepth > defenceDepth ? offenceDepth - defenceDepth : defenceDepth - offenceDepth;
@@ -182,8 +206,9 @@ int rushModifier(TeamBlock& team, TeamBlock& opponent, int direction) {
 }
 
 void simulateRun(FastGame& game, TeamBlock& team, TeamBlock& opponent, int spell, int modifier) {
+  const int lean = team.runEdge * kRunYardLean;
   const int carrier = drawCarrier(team);
-  if (game.rules.fumbles && Random(0, 99) < 2) {
+  if (game.rules.fumbles && Random(0, 99) < kRunFumble) {
     int fumbler, yards;
     if (Random(0, 99) >= 50) {
       fumbler = lookup(team, QB, 1);
@@ -191,8 +216,8 @@ void simulateRun(FastGame& game, TeamBlock& team, TeamBlock& opponent, int spell
     } else {
       fumbler = carrier;
       const int r = Random(0, 99);
-      if (r > 66) yards = modifier + drawRunYards();
-      else if (r >= 34) yards = (modifier + drawRunYards()) / 2;
+      if (r > 66) yards = modifier + drawRunYards(lean);
+      else if (r >= 34) yards = (modifier + drawRunYards(lean)) / 2;
       else yards = -(Random(0, 6) + 1);
     }
     StatNode* rushing = statRecord(game, team, fumbler, kRushing);
@@ -203,12 +228,13 @@ void simulateRun(FastGame& game, TeamBlock& team, TeamBlock& opponent, int spell
     credit(game, team, fumbler, kFumbles);
     return;
   }
-  const int yards = std::min(99, drawRunYards() + modifier + 1);
+  const int yards = std::min(99, drawRunYards(lean) + modifier + 1);
   team.rushYards = (int16_t)(team.rushYards + yards);
   bool touchdown = false;
-  if (yards > 0 && Random(0, 999) < team.chances[kRunChance] && spell == 0) {
+  const bool reaches = driveReaches(team, yards);
+  if (yards > 0 && Random(0, 999) < team.chances[kRunChance] && spell == 0 && reaches) {
     touchdown = true;
-    ++team.touchdowns;
+    scoreTouchdown(team);
   } else {
     const int group = yards <= 7 ? kFrontSeven : yards <= 14 ? kBackSeven : kSecondary;
     credit(game, opponent, lookup(opponent, group, 0), kTackles);
@@ -242,12 +268,16 @@ void simulatePassPlay(FastGame& game, TeamBlock& team, TeamBlock& opponent, int 
   const int offenceDepth = depthOf(Random(0, 99));
   const int defenceDepth = depthOf(Random(0, 99));
   const int rush = Random(0, 99);
-  const bool rushed = offenceDepth == kLong ? rush <= 20 : rush < 8;
+  const bool rushed = offenceDepth == kLong ? rush < kLongPassRush : rush < kPassRush;
   if (rushed && Random(0, 99) < 63) {
-    if (Random(0, 29) + passRushScore(team, opponent) <= 16) {
+    if (Random(0, 29) + passRushScore(team, opponent) + team.passEdge * kSackLean / 100 <= 16) {
       const int loss = pick(kSackLoss, Random(0, 999));
+      driveReaches(team, -loss);
       const int k = Random(0, 99);
-      const int sacker = lookup(opponent, k < 60 ? kFrontSeven : k < 92 ? kBackSeven : kSecondary, 0);
+      // The ends rush the passer most: a defence has its sack leaders.
+      const int sacker = k < 12   ? lookup(opponent, DE, 1)
+                         : k < 22 ? lookup(opponent, DE, 2)
+                                  : lookup(opponent, k < 60 ? kFrontSeven : k < 92 ? kBackSeven : kSecondary, 0);
       credit(game, opponent, sacker, kSacks);
       credit(game, opponent, sacker, kTackles);
       ++opponent.sacks;
@@ -263,8 +293,9 @@ void simulatePassPlay(FastGame& game, TeamBlock& team, TeamBlock& opponent, int 
       add(rushing, kAttempts);
       addYards(rushing, kYards, kLongest, yards);
       team.rushYards = (int16_t)(team.rushYards + yards);
-      if (Random(0, 999) <= 23 && spell == 0) {
-        ++team.touchdowns;
+      const bool reaches = driveReaches(team, yards);
+      if (Random(0, 999) <= 23 && spell == 0 && reaches) {
+        scoreTouchdown(team);
         add(rushing, kTouchdowns);
       } else {
         credit(game, opponent, lookup(opponent, pick(kPassTacklers[offenceDepth], Random(0, 99))), kTackles);
@@ -282,11 +313,12 @@ void simulatePass(FastGame& game, int offenceDepth, int defenceDepth, TeamBlock&
   const int e = Random(0, 99);
   if (e >= 98) return;  // thrown away
   int slot;
-  if (e < 23) slot = 0;
-  else if (e < 41) slot = 1;
-  else if (e < 54) slot = 2;
-  else if (e < 62) slot = 3;
-  else if (e < 70) slot = 4;
+  // The first receiver is the quarterback's first look.
+  if (e < 30) slot = 0;
+  else if (e < 46) slot = 1;
+  else if (e < 57) slot = 2;
+  else if (e < 64) slot = 3;
+  else if (e < 71) slot = 4;
   else if (e < 78) slot = 5;
   else slot = Random(0, 5);
   int receiver = team.receivers[slot];
@@ -308,18 +340,25 @@ void simulatePass(FastGame& game, int offenceDepth, int defenceDepth, TeamBlock&
   const uint8_t* q = ratingsOf(team, qb);
   const uint8_t* rr = ratingsOf(team, receiver);
   const uint8_t* dr = ratingsOf(opponent, defender);
-  const int o = pick(kQuarterbackPassValue, q[kStrength] + q[kIntelligence]) +
-                pick(kReceiverPassValue, rr[kSpeed] + rr[kHands]) +
-                pick(kDefenderPassValue, dr[kHands] + dr[kAgility]) + depthValue(offenceDepth, defenceDepth) + b;
+  // The players' values count for the pass (a higher score is a miss):
+  // the better passer and receiver and the weaker defender complete more,
+  // and the edge of the units leans the same way.
+  const int players = pick(kQuarterbackPassValue, q[kStrength] + q[kIntelligence]) +
+                      pick(kReceiverPassValue, rr[kSpeed] + rr[kHands]) +
+                      pick(kDefenderPassValue, dr[kHands] + dr[kAgility]);
+  const int o = kPassValueSum - players + depthValue(offenceDepth, defenceDepth) + b -
+                team.passEdge * kCompletionLean / 100;
   static const int kCompleteBelow[3] = {66, 50, 28};
-  static const int kInterceptFrom[3] = {98, 95, 92};
+  static const int kInterceptFrom[3] = {97, 95, 92};
   const bool complete = o < kCompleteBelow[offenceDepth];
   const bool intercepted = !complete && b >= kInterceptFrom[offenceDepth] && game.rules.interceptions;
-  const int yards = pick(kPassYards[offenceDepth], Random(0, 9999));
+  const int yards =
+      pick(kPassYards[offenceDepth], leanKey(Random(0, 9999), 9999, team.passEdge * kPassYardLean));
   StatNode* receiving = statRecord(game, team, receiver, kReceiving);
   if (intercepted) {
     add(passing, kPassInterceptions);
     ++team.interceptions;
+    team.driveYards = 0;
     returnInterception(game, yards, team, opponent, receiver, defender);
     return;
   }
@@ -337,8 +376,9 @@ void simulatePass(FastGame& game, int offenceDepth, int defenceDepth, TeamBlock&
   addYards(passing, kYards, kLongest, yards);
   add(receiving, kAttempts);
   addYards(receiving, kYards, kLongest, yards);
-  if (fall < team.chances[kShortChance + offenceDepth] && yards > 0 && spell == 0) {
-    ++team.touchdowns;
+  const bool reaches = driveReaches(team, yards);
+  if (fall < team.chances[kShortChance + offenceDepth] && yards > 0 && spell == 0 && reaches) {
+    scoreTouchdown(team);
     add(passing, kTouchdowns);
     add(receiving, kTouchdowns);
   } else {
@@ -399,6 +439,7 @@ void fumble(FastGame& game, int yards, TeamBlock& fumbling, TeamBlock& other, in
   add(recovery, kAttempts);
   if (defenceRecovered) {
     ++fumbling.fumblesLost;
+    fumbling.driveYards = 0;
     add(teamRecord(game, fumbling), kFumblesLostWord);
   }
   if (Random(0, 99) < 25) {
@@ -419,7 +460,18 @@ void fumble(FastGame& game, int yards, TeamBlock& fumbling, TeamBlock& other, in
 void simulateSpecialTeams(FastGame& game, TeamBlock& team, TeamBlock& opponent) {
   int drives = team.plays * 10 / 55 - (team.fumblesLost + team.interceptions + team.touchdowns);
   if (drives < 0) drives = 0;
-  const int attempts = drives / 3;
+  // A kick needs a drive that reached the range: the yards the touchdown
+  // drives did not take, kFieldGoalDrive each.
+  const int spare = team.rushYards + team.passYards - team.offenceTouchdowns * kTouchdownDrive;
+  // A drive that neither scored nor turned the ball over ends in a kick at
+  // goal one time in three at the league's yards a play, more often for an
+  // offence that gains more, less for one that gains less.
+  const int gained = team.rushYards + team.passYards;
+  const int perPlay = team.plays > 0 ? 10 * gained / team.plays : 0;
+  const int kickChance = std::clamp(333 * perPlay / kLeagueYardsPerPlay, 0, 900);
+  int attempts = 0;
+  for (int i = 0; i < drives; ++i) attempts += Random(0, 999) < kickChance;
+  attempts = std::min(attempts, std::max(0, spare) / kFieldGoalDrive);
   simulatePunts(game, drives - attempts, team, opponent);
   simulateFieldGoals(game, attempts, team);
 }
@@ -484,7 +536,7 @@ void simulatePunts(FastGame& game, int punts, TeamBlock& punting, TeamBlock& ret
     addYards(back, kYards, kLongest, yards);
     add(punt, kPuntReturnsAgainst);
     add(punt, kPuntReturnYardsAgainst, yards);
-    if (game.rules.fumbles && Random(0, 99) < 24) {
+    if (game.rules.fumbles && Random(0, 99) < kReturnFumble) {
       credit(game, returning, returner, kFumbles);
       fumble(game, yards, returning, punting, returner, 0);
     } else if (distance >= yards || Random(0, 99) <= 50) {
@@ -510,7 +562,7 @@ void simulateKickoffReturns(FastGame& game, int count, TeamBlock& kicking, TeamB
     else if (yards < 30) yards *= 2;
     yards = std::min(yards, 99);
     addYards(back, kYards, kLongest, yards);
-    if (game.rules.fumbles && Random(0, 99) < 24) {
+    if (game.rules.fumbles && Random(0, 99) < kReturnFumble) {
       credit(game, returning, returner, kFumbles);
       fumble(game, yards, returning, kicking, returner, 0);
     } else if (yards >= 76 && Random(0, 99) < yards) {
@@ -587,9 +639,6 @@ void simulateConversions(FastGame& game) {
 void simulateOvertime(FastGame& game) {
   game.overtime = true;
   TeamBlock& team = game.team[game.team[0].plays > game.team[1].plays ? 0 : 1];
-  const int total = game.totalPlays;
-  const int normalised = game.qtrLength == 0 ? total * 3 : game.qtrLength == 1 ? total * 3 / 2 : total;
-  const bool period = normalised > 130 && Random(0, 99) < 50;
   int points;
   if (Random(0, 99) >= 50) {
     const int carrier = drawCarrier(team);
@@ -612,8 +661,8 @@ void simulateOvertime(FastGame& game) {
     ++team.fieldGoals;
     points = 3;
   }
-  const int q = period ? 4 : Random(0, 3);
-  team.periods[q] = (uint8_t)(team.periods[q] + points);
+  // Overtime points are always their own period.
+  team.periods[4] = (uint8_t)(team.periods[4] + points);
 }
 
 // ---- the game -------------------------------------------------------------------------------
@@ -628,6 +677,7 @@ void clearGame(FastGame& game) {
     for (Injury& i : t.injuries) i = Injury{};
     t.injuryCount = 0;
     for (int k = 0; k < kChances; ++k) t.chances[k] = kStartChances[k];
+    t.runEdge = t.passEdge = t.driveYards = t.offenceTouchdowns = 0;
   }
   freeStats(game);
 }
@@ -653,6 +703,9 @@ void simulateTeamPlays(FastGame& game, int side) {
 }
 
 void simulateGame(FastGame& game) {
+  // Both sides' chances and edges from their units against the other's.
+  computeTeamChances(game.team[0], game.team[1]);
+  computeTeamChances(game.team[1], game.team[0]);
   drawPlayCounts(game);
   simulateTeamPlays(game, 0);
   simulateTeamPlays(game, 1);

@@ -57,6 +57,9 @@ QueueStep readGameSetup(int n, std::string* error) {
     if (!fastsim::loadTeamRatings(queued.teamId[s], queued.leaguePath[s].c_str(), queued.leagueName[s].c_str(),
                                   game.team[s], &why))
       return QueueBroken(error, n, why);
+    // A team that cannot take the field is not played.
+    if (!fastsim::fieldsATeam(game.team[s], &why))
+      return QueueBroken(error, n, std::string(teams[s]->GetCity()) + " " + teams[s]->GetNickname() + ": " + why);
   }
   return QueueStep::kGame;
 }

@@ -3,6 +3,7 @@
 // receivers; the touchdown chances from the ratings; injured players'
 // ratings.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "fastsim.h"
@@ -79,6 +80,30 @@ int findPlayerAt(int code, TeamBlock& team, int n) {
   return team.byCode[row][n - 1];
 }
 
+bool fieldsATeam(const TeamBlock& team, std::string* why) {
+  int players = 0;
+  for (const RosterPlayer& p : team.roster) players += p.id != 0 && p.position != kNoPosition;
+  if (players < 11) {
+    if (why) *why = "its roster holds " + std::to_string(players) + " players; a team needs eleven";
+    return false;
+  }
+  // The walk of findPlayerOrSubstitute, without its draws: a position is
+  // filled when a code it reaches has anyone.
+  auto any = [&](int code) { return team.codeCount[codeRow(code)] > 0; };
+  static const char* const kNames[kPositionCount] = {"QB", "FB", "HB", "TE", "WR", "C",  "G", "T",
+                                                     "DE", "DT", "LB", "CB", "S",  "K",  "P"};
+  for (int position = 0; position < kPositionCount; ++position) {
+    bool found = any(position);
+    for (int k = 0; k < kPositionCount && !found; ++k)
+      for (int code : kSubstitutes[(position + k) % kPositionCount]) found = found || any(code);
+    if (!found) {
+      if (why) *why = std::string("its roster holds nobody who can play ") + kNames[position];
+      return false;
+    }
+  }
+  return true;
+}
+
 int findPlayerOrSubstitute(int code, TeamBlock& team, int n) {
   int found = findPlayerAt(code, team, n);
   if (found != kNoPlayer) return found;
@@ -137,18 +162,15 @@ void pickBallCarriers(TeamBlock& team) {
 
 namespace {
 
-// A rating sum s against its band l..h: negative below it, positive above,
-// 0 inside.
-int bandValue(int32_t s, int32_t low, int32_t high) {
-  if (100 * s < low) {
-    int32_t m = -(10000 * s / low);
-    return m == 0 ? -1 : m;
-  }
-  if (100 * s > high) return 10000 * s / high;
-  return 0;
-}
+// The shipped leagues' average sum of each group (the slots and ratings
+// below): a group at its average moves nothing, one above it helps its
+// side, one below it hurts.
+constexpr int kQuarterbacksAverage = 315, kBacksAverage = 444, kReceiversAverage = 791, kLineAverage = 822,
+              kDefensiveLineAverage = 534, kLinebackersAverage = 771, kDefensiveBacksAverage = 1138;
 
-int chanceShift(int m) { return m < 0 ? m - 100 : 100 - m; }
+// How far a group's sum s stands from the league's average, in tenths of
+// a percent: positive above, negative below, -1000 for nobody.
+int strengthOf(int32_t s, int32_t average) { return (int)(1000 * s / average) - 1000; }
 
 int sumOf(const TeamBlock& team, int from, int to, int (*rate)(const RosterPlayer&)) {
   int s = 0;
@@ -159,15 +181,50 @@ int sumOf(const TeamBlock& team, int from, int to, int (*rate)(const RosterPlaye
 
 int two(const RosterPlayer& p, Rating a, Rating b) { return p.ratings[a] + p.ratings[b]; }
 
+int all(const RosterPlayer& p) {
+  int s = 0;
+  for (uint8_t r : p.ratings) s += r;
+  return s;
+}
+
+// The shipped leagues' average of all eight ratings summed over the
+// offence's sixteen depth-chart slots and over the defence's.
+constexpr int kOffenceAverage = 8506, kDefenceAverage = 8581;
+// And their average rating over whole rosters, in hundredths.
+constexpr int kRosterAverage = 6515;
+
+// A roster's mean rating, in hundredths: the depth behind the starters
+// plays too.
+int rosterMean(const TeamBlock& team) {
+  int sum = 0, n = 0;
+  for (const RosterPlayer& p : team.roster)
+    if (p.position != kNoPosition) {
+      sum += all(p);
+      n += kRatings;
+    }
+  return n ? 100 * sum / n : 0;
+}
+
+// Small differences between units count nearly in full; large ones keep
+// counting, but less and less, never beyond kEdgeKnee.
+int compressEdge(int edge) {
+  const int size = std::abs(edge);
+  const int kept = size * kEdgeKnee / (kEdgeKnee + size);
+  return edge < 0 ? -kept : kept;
+}
+
+// A chance moved by the edge: the same ratio up for a positive edge as
+// down for a negative one, so strong and weak units stand apart alike and
+// two average ones keep the start chance.
+int movedChance(int start, int edge) {
+  const int factor = 1000 + kChanceGain * std::abs(edge);
+  const int moved = edge >= 0 ? start * factor / 1000 : start * 1000 / factor;
+  return std::clamp(moved, 5, 900);
+}
+
 }  // namespace
 
 void computeTeamChances(TeamBlock& team, const TeamBlock& opponent) {
-  int run = kStartChances[kRunChance];
-  int pass[3] = {kStartChances[kShortChance], kStartChances[kMediumChance], kStartChances[kLongChance]};
-  auto addPass = [&](int v) {
-    for (int& c : pass) c += v;
-  };
-
   const int quarterbacks = sumOf(team, 0, 1, [](const RosterPlayer& p) { return two(p, kStrength, kIntelligence); });
   const int backs = sumOf(team, 2, 4, [](const RosterPlayer& p) {
     return p.position == FB ? two(p, kStrength, kSpeed) : two(p, kHands, kSpeed);
@@ -188,27 +245,37 @@ void computeTeamChances(TeamBlock& team, const TeamBlock& opponent) {
     return p.position == CB ? two(p, kAgility, kSpeed) : two(p, kHands, kSpeed);
   });
 
-  if (int m = bandValue(quarterbacks, 26928, 31680)) addPass(chanceShift(m) * 30 / 100);
-  if (int m = bandValue(backs, 40392, 47520)) run += chanceShift(m) / 10;
-  if (int m = bandValue(receivers, 67320, 79200)) addPass(chanceShift(m) * 40 / 100);
-  if (int m = bandValue(line, 80784, 95040)) {
-    run += chanceShift(m) / 25;
-    addPass(chanceShift(m) * 10 / 100);
-  }
-  if (int m = bandValue(defensiveLine, 53856, 63360)) {
-    const int d = -chanceShift(m);
-    run += d / 50;
-    addPass(d * 8 / 100);
-  }
-  if (int m = bandValue(linebackers, 67320, 79200)) {
-    const int d = -chanceShift(m);
-    run += d * 3 / 100;
-    addPass(d * 6 / 100);
-  }
-  if (int m = bandValue(defensiveBacks, 94248, 110880)) addPass(chanceShift(m) * 20 / 100);
+  // Each group's d: the offence's groups count for the team, the
+  // opponent's against it, with the weights of the touchdown chances.
+  const int dQuarterbacks = strengthOf(quarterbacks, kQuarterbacksAverage);
+  const int dBacks = strengthOf(backs, kBacksAverage);
+  const int dReceivers = strengthOf(receivers, kReceiversAverage);
+  const int dLine = strengthOf(line, kLineAverage);
+  const int dDefensiveLine = strengthOf(defensiveLine, kDefensiveLineAverage);
+  const int dLinebackers = strengthOf(linebackers, kLinebackersAverage);
+  const int dDefensiveBacks = strengthOf(defensiveBacks, kDefensiveBacksAverage);
 
-  team.chances[kRunChance] = (int16_t)std::clamp(run, 5, 900);
-  for (int k = 0; k < 3; ++k) team.chances[kShortChance + k] = (int16_t)std::clamp(pass[k], 5, 900);
+  // The comparison of the units, in tenths of a percent: the run game's
+  // backs and line against the front seven, the passing game's
+  // quarterbacks, receivers and line against the whole defence.
+  const int runOffence = (dBacks * 10 + dLine * 4) / 14;
+  const int runDefence = (dDefensiveLine * 2 + dLinebackers * 3) / 5;
+  const int passOffence = (dQuarterbacks * 30 + dReceivers * 40 + dLine * 10) / 80;
+  const int passDefence = (dDefensiveLine * 8 + dLinebackers * 6 + dDefensiveBacks * 20) / 34;
+  // Beside the ratings each group leans on, the all-round quality of the
+  // sixteen men on each side of the ball, offence against defence, and of
+  // the whole rosters.
+  const int offence = sumOf(team, 0, 15, all), defence = sumOf(opponent, 16, 31, all);
+  const int allRound = 1000 * offence / kOffenceAverage - 1000 * defence / kDefenceAverage;
+  const int depth = 1000 * (rosterMean(team) - rosterMean(opponent)) / kRosterAverage;
+  const int run = (runOffence - runDefence + allRound + 2 * depth) / 4;
+  const int pass = (passOffence - passDefence + allRound + 2 * depth) / 4;
+  team.runEdge = (int16_t)compressEdge(std::clamp(run, -1000, 1000));
+  team.passEdge = (int16_t)compressEdge(std::clamp(pass, -1000, 1000));
+
+  team.chances[kRunChance] = (int16_t)movedChance(kStartChances[kRunChance], team.runEdge);
+  for (int k = kShortChance; k <= kLongChance; ++k)
+    team.chances[k] = (int16_t)movedChance(kStartChances[k], team.passEdge);
 }
 
 int injuredPercent(int injury) {

@@ -1,10 +1,13 @@
 // The statistical check: seeded games between the teams of both shipped
 // leagues, written to a game.out and read back through the hand-off reader
-// and the statistics intake; every block must add up. The season's
-// averages are printed beside the professional game's of the 1990s (the
-// tables fix them; they are not asserted).
+// and the statistics intake; every block must add up, and the averages per
+// team and game must stand inside the professional game's bands of the
+// 1990s. Beside it the strength table: a team as good as its ratings wins
+// as often as they say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -61,11 +64,14 @@ struct Totals {
   long interceptions = 0, fumblesLost = 0, sacks = 0, fieldGoals = 0, fieldGoalAttempts = 0, punts = 0;
   long touchdowns = 0, firstDowns = 0, penalties = 0, penaltyYards = 0, extraPoints = 0, extraPointAttempts = 0;
   long overtimes = 0, games = 0, puntYards = 0, kickoffReturns = 0, kickoffReturnYards = 0;
+  long shutouts = 0, ties = 0, most = 0;
 };
 
 struct Played {
   std::vector<uint8_t> payload;
   BoxCheck check;
+  int league = 0, home = 0, road = 0;
+  int score[2] = {};
 };
 
 // Plays n games of the rules and quarter length: every team home and road
@@ -93,6 +99,11 @@ std::vector<Played> playGames(int n, Rules rules, int qtrLength, const std::stri
     clearGame(*game);
     simulateGame(*game);
     Played p;
+    p.league = l;
+    p.home = home;
+    p.road = road;
+    p.score[0] = teamScore(game->team[0]);
+    p.score[1] = teamScore(game->team[1]);
     p.check.roster[0] = rosterIds(game->team[0]);
     p.check.roster[1] = rosterIds(game->team[1]);
     p.check.rules = rules;
@@ -121,10 +132,15 @@ std::vector<Played> playGames(int n, Rules rules, int qtrLength, const std::stri
       if (!CheckBoxScore(p.payload.data(), p.payload.size(), p.check, &b).empty()) continue;
       ++totals->games;
       totals->overtimes += p.check.overtime;
+      if (p.score[0] == p.score[1]) ++totals->ties;
       for (int s = 0; s < 2; ++s) {
         const handoff::GdoTeam& t = b.team[s];
         ++totals->teamGames;
-        for (uint8_t q : b.points[s]) totals->points += q;
+        int score = 0;
+        for (uint8_t q : b.points[s]) score += q;
+        totals->points += score;
+        if (score == 0) ++totals->shutouts;
+        totals->most = std::max(totals->most, (long)score);
         totals->attempts += SumWord(t, kPassing, kAttempts);
         totals->completions += SumWord(t, kPassing, kPassCompletions);
         totals->passYards += SumWord(t, kPassing, kYards);
@@ -164,19 +180,37 @@ int checkAll(const std::vector<Played>& played, const char* what) {
   return bad;
 }
 
-void printTotals(const Totals& t) {
+struct Band {
+  const char* what;
+  double value, low, high;
+};
+
+// The averages per team and game beside the professional game's bands,
+// printed, and each one asserted.
+void checkBands(const Totals& t) {
   const double g = (double)t.teamGames;
   auto per = [&](long v) { return v / g; };
-  std::printf("\nFast simulation, %ld games (%ld with overtime), per team and game:\n", t.games, t.overtimes);
+  const Band bands[] = {
+      {"points", per(t.points), 17, 21},
+      {"completion percentage", 100.0 * t.completions / t.attempts, 56, 59},
+      {"yards per rush", (double)t.rushYards / t.rushes, 3.8, 4.2},
+      {"interceptions thrown", per(t.interceptions), 0.9, 1.2},
+      {"fumbles lost", per(t.fumblesLost), 0.7, 1.0},
+      {"sacks", per(t.sacks), 2.1, 2.7},
+      {"field-goal percentage", 100.0 * t.fieldGoals / t.fieldGoalAttempts, 74, 82},
+      {"punts", per(t.punts), 4.5, 5.5},
+      {"shutouts, % of team games", 100.0 * t.shutouts / g, 1, 4},
+  };
+  std::printf("\nFast simulation, %ld games (%ld with overtime, %ld tied), per team and game:\n", t.games, t.overtimes,
+              t.ties);
   std::printf("  %-26s %8s   %s\n", "", "here", "1990s professional game");
-  std::printf("  %-26s %8.1f   17-21\n", "points", per(t.points));
-  std::printf("  %-26s %7.1f%%   56-59 %%\n", "completion percentage", 100.0 * t.completions / t.attempts);
-  std::printf("  %-26s %8.2f   3.8-4.0\n", "yards per rush", (double)t.rushYards / t.rushes);
-  std::printf("  %-26s %8.2f   1.0-1.1\n", "interceptions thrown", per(t.interceptions));
-  std::printf("  %-26s %8.2f   0.8-0.9\n", "fumbles lost", per(t.fumblesLost));
-  std::printf("  %-26s %8.2f   2.3-2.6\n", "sacks", per(t.sacks));
-  std::printf("  %-26s %7.1f%%   75-80 %%\n", "field-goal percentage", 100.0 * t.fieldGoals / t.fieldGoalAttempts);
-  std::printf("  %-26s %8.2f   about 5\n", "punts", per(t.punts));
+  for (const Band& b : bands) {
+    std::printf("  %-26s %8.2f   %g-%g\n", b.what, b.value, b.low, b.high);
+    EXPECT_GE(b.value, b.low) << b.what;
+    EXPECT_LE(b.value, b.high) << b.what;
+  }
+  std::printf("  most points in a game: %ld\n", t.most);
+  EXPECT_GE(t.most, 45) << "no game of 45 points or more";
   std::printf("  also: %.1f passes, %.1f completions, %.0f passing yards, %.1f rushes, %.0f rushing yards,\n"
               "  %.2f touchdowns, %.2f field goals of %.2f, %.1f first downs, %.1f penalties for %.0f yards,\n"
               "  %.1f yards a punt, %.1f kickoff returns of %.1f yards, extra points %.1f %%\n",
@@ -186,6 +220,18 @@ void printTotals(const Totals& t) {
               (double)t.kickoffReturnYards / t.kickoffReturns, 100.0 * t.extraPoints / t.extraPointAttempts);
 }
 
+// A team's mean rating: the eight ratings of every player on its roster.
+double meanRating(const TeamBlock& t) {
+  long sum = 0, n = 0;
+  for (const RosterPlayer& p : t.roster)
+    if (p.id != 0)
+      for (uint8_t r : p.ratings) {
+        sum += r;
+        ++n;
+      }
+  return n ? (double)sum / n : 0;
+}
+
 TEST(FastSimStatisticalCheck, ThousandsOfGamesAddUp) {
   ridgeback::test::TempDir dir;
   const std::string gameOut = dir.path + "/game.out";
@@ -193,7 +239,36 @@ TEST(FastSimStatisticalCheck, ThousandsOfGamesAddUp) {
   Totals totals;
   std::vector<Played> all = playGames(1000, Rules{}, 2, gameOut, &totals);
   EXPECT_EQ(checkAll(all, "all rules on"), 0);
-  printTotals(totals);
+  checkBands(totals);
+
+  // The team with the higher mean rating wins most decided games.
+  // By the gap of the mean ratings too, for the eye.
+  const Teams& teams = shippedTeams();
+  const double kGaps[] = {0.25, 0.5, 1.0, 100};
+  int decided = 0, higherWon = 0, byGap[4] = {}, wonByGap[4] = {};
+  for (const Played& p : all) {
+    if (p.score[0] == p.score[1]) continue;
+    const double home = meanRating(*teams.league[p.league][p.home]);
+    const double road = meanRating(*teams.league[p.league][p.road]);
+    if (home == road) continue;
+    ++decided;
+    const bool won = (home > road) == (p.score[0] > p.score[1]);
+    higherWon += won;
+    int g = 0;
+    while (std::abs(home - road) >= kGaps[g]) ++g;
+    ++byGap[g];
+    wonByGap[g] += won;
+  }
+  const double share = 100.0 * higherWon / decided;
+  std::printf("  the higher-rated team won %d of %d decided games (%.1f %%); by the gap of mean ratings:\n", higherWon,
+              decided, share);
+  for (int g = 0; g < 4; ++g) {
+    char gap[32];
+    if (g < 3) std::snprintf(gap, sizeof gap, "%.2f-%.2f", g ? kGaps[g - 1] : 0.0, kGaps[g]);
+    else std::snprintf(gap, sizeof gap, "%.2f and more", kGaps[g - 1]);
+    std::printf("    %-14s %4d games, %5.1f %%\n", gap, byGap[g], byGap[g] ? 100.0 * wonByGap[g] / byGap[g] : 0.0);
+  }
+  EXPECT_GE(share, 65.0);
 
   struct Off {
     const char* what;
@@ -271,6 +346,75 @@ TEST(FastSimStatisticalCheck, FailsOnABlockAlteredByHand) {
   // Cut short anywhere: refused.
   for (size_t cut : {(size_t)3, (size_t)20, good->payload.size() / 2, good->payload.size() - 1})
     EXPECT_FALSE(CheckBoxScore(good->payload.data(), cut, good->check).empty()) << cut;
+}
+
+// The shipped 30-team league's team 1 with every rating of every player
+// set to one value (0: as shipped), 1,000 games against the rest of the
+// league, home and road in turn: the share it wins.
+double winShareRatedAt(int rating) {
+  const Teams& teams = shippedTeams();
+  const auto& league = teams.league[1];
+  TeamBlock rated = *league[0];
+  if (rating > 0)
+    for (RosterPlayer& p : rated.roster)
+      for (uint8_t& r : p.ratings) r = (uint8_t)rating;
+  auto game = std::make_unique<FastGame>();
+  int wins = 0;
+  constexpr int kGames = 1000;
+  for (int i = 0; i < kGames; ++i) {
+    const int side = i % 2;
+    const TeamBlock& other = *league[1 + (i / 2) % (league.size() - 1)];
+    game->team[side] = rated;
+    game->team[1 - side] = other;
+    for (TeamBlock& t : game->team) {
+      t.stats = StatList{};
+      pickBallCarriers(t);
+    }
+    clearGame(*game);
+    simulateGame(*game);
+    if (teamScore(game->team[side]) > teamScore(game->team[1 - side])) ++wins;
+    freeStats(*game);
+  }
+  return 100.0 * wins / kGames;
+}
+
+TEST(FastSimStatisticalCheck, TheStrongerTeamWins) {
+  SeedRandom(2024);
+  // Beside the three ratings the team as shipped, for comparison: 50 is
+  // far below the league, whose players stand well above 50 in the ratings
+  // their positions play with.
+  const int kRatings[] = {1, 50, 0, 99};
+  double won[4];
+  std::printf("\nTeam 1 of the 30-team league against the rest, 1,000 games each, every rating at\n");
+  for (int i = 0; i < 4; ++i) {
+    won[i] = winShareRatedAt(kRatings[i]);
+    if (kRatings[i]) std::printf("  %2d: %5.1f %% won\n", kRatings[i], won[i]);
+    else std::printf("  as shipped: %5.1f %% won\n", won[i]);
+  }
+  EXPECT_LE(won[0], 10.0);
+  EXPECT_GE(won[3], 85.0);
+  // All-1 and all-50 both win next to nothing: a game either way is noise.
+  EXPECT_LE(won[0], won[1] + 1.0);
+  EXPECT_LE(won[1], won[3]);
+
+  // Over every pairing of the shipped leagues the edges average out: the
+  // league's averages are where the chances start.
+  const Teams& teams = shippedTeams();
+  long run = 0, pass = 0, n = 0;
+  for (const auto& league : teams.league)
+    for (const auto& a : league)
+      for (const auto& b : league) {
+        if (a == b) continue;
+        TeamBlock t = *a;
+        computeTeamChances(t, *b);
+        run += t.runEdge;
+        pass += t.passEdge;
+        ++n;
+      }
+  std::printf("  mean edges over %ld pairings: run %.1f, pass %.1f (tenths of a percent)\n", n, (double)run / n,
+              (double)pass / n);
+  EXPECT_LE(std::abs((double)run / n), 5.0);
+  EXPECT_LE(std::abs((double)pass / n), 5.0);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Any bytes as a league file beside a sound player file: a team's players
 // are read or refused with a reason, every slot is a player of the file or
-// empty, and the look-ups of the model find only filled slots.
+// empty, the look-ups of the model find only filled slots, a team that
+// takes the field has somebody for every position, and its touchdown
+// chances stay inside their bounds.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "io/blockfile.h"
 #include "io/playerfile.h"
+#include "fastsim.h"
 #include "team_ratings.h"
 
 namespace {
@@ -62,6 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int slot = fastsim::findPlayerAt(code, team, n);
         fuzz::check(slot == fastsim::kNoPlayer || (slot >= 0 && slot < fastsim::kRosterSize && team.roster[slot].id));
       }
+    // A roster that fields a team finds somebody for every position; one
+    // that does not says why.
+    std::string why;
+    if (fastsim::fieldsATeam(team, &why)) {
+      for (int code = 0; code < fastsim::kPositionCount; ++code)
+        fuzz::check(fastsim::findPlayerOrSubstitute(code, team, 1) != fastsim::kNoPlayer);
+    } else {
+      fuzz::check(!why.empty());
+    }
+    // Whatever the ratings, the chances stay inside their bounds.
+    fastsim::TeamBlock opponent = team;
+    fastsim::computeTeamChances(team, opponent);
+    for (int16_t c : team.chances) fuzz::check(c >= 5 && c <= 900);
+    fuzz::check(std::abs(team.runEdge) < fastsim::kEdgeKnee && std::abs(team.passEdge) < fastsim::kEdgeKnee);
   }
   return 0;
 }

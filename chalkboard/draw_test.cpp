@@ -668,8 +668,8 @@ TEST_F(DrawTest, PlanDiagramLinesEndWithTheirMarks) {
       // Mark 47 stands right of the end point, 46 at it (or, after a
       // reverse, left of it).
       const int rightAt = e.x, leftAt = mark == "both" ? e.x - right->width : e.x;
-      if (wantRight) EXPECT_GT(count(4, rightAt, top, rightAt + right->width - 1, top + right->height - 1), 6) << mark;
-      if (wantLeft) EXPECT_GT(count(4, leftAt, top, leftAt + left->width - 1, top + left->height - 1), 6) << mark;
+      if (wantRight) { EXPECT_GT(count(4, rightAt, top, rightAt + right->width - 1, top + right->height - 1), 6) << mark; }
+      if (wantLeft) { EXPECT_GT(count(4, leftAt, top, leftAt + left->width - 1, top + left->height - 1), 6) << mark; }
     }
   }
   // Mode 2 ends a line with an arrowhead; a box with a zone has no mark.

@@ -585,7 +585,7 @@ TEST_F(EditorDialog, TheControlsUsedAreInTheTemplates) {
   EXPECT_NE(std::find(ids.begin(), ids.end(), kChoiceText), ids.end());
   EXPECT_EQ(t->caption, "Tallgrass Ridgeback '98");
   for (const auto& c : t->controls)
-    if (c.id == kChoiceText) EXPECT_EQ(c.cy, 24) << "three lines of text";
+    if (c.id == kChoiceText) { EXPECT_EQ(c.cy, 24) << "three lines of text"; }
 }
 
 }  // namespace

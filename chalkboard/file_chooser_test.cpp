@@ -408,7 +408,7 @@ TEST_F(FileChooser, GoldenFramesOfThePlanAndProfilePreviews) {
   FileListKind = kLoadPlan;
   BuildFileList();
   const int folder = FindFileListIndex("..");
-  if (folder >= 0) EXPECT_EQ(PreviewPlanEntry(folder), 0);
+  if (folder >= 0) { EXPECT_EQ(PreviewPlanEntry(folder), 0); }
   EXPECT_EQ(PreviewPlanEntry(-1), 0);
 }
 

@@ -193,9 +193,9 @@ TEST_F(LogicTest, TheTablesHoldTheirItemsInOrder) {
   // The special teams' timed passes read alike.
   for (int table : {11, 15})
     for (const LogicMenuEntry* e = LogicMenuTable(table); e->command != 0; ++e)
-      if (e->menuId == 186 || e->menuId == 187) EXPECT_STREQ(e->text, "Timed Pass") << table;
+      if (e->menuId == 186 || e->menuId == 187) { EXPECT_STREQ(e->text, "Timed Pass") << table; }
   for (const LogicMenuEntry* e = LogicMenuTable(3); e->command != 0; ++e)
-    if (e->menuId == 186) EXPECT_STREQ(e->text, "Timed Pass (Bullet)...");
+    if (e->menuId == 186) { EXPECT_STREQ(e->text, "Timed Pass (Bullet)..."); }
 }
 
 // ---- greying ----

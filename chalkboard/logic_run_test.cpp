@@ -157,13 +157,13 @@ TEST(EditorRunTest, TheLogicOfAStockPlayIsEditedWithTheMouse) {
   EXPECT_EQ(countOf(tightEnd, kCmdMove), 4);
   ASSERT_EQ(countOf(quarterback, kCmdWait), 1);
   for (const LogicCommand& c : quarterback) {
-    if (c.command == kCmdWait) EXPECT_EQ(c.value1, 15) << "1.5 seconds";
-    if (c.command == kCmdCheckReceivers) EXPECT_EQ(c.value1, 2) << "two receivers";
+    if (c.command == kCmdWait) { EXPECT_EQ(c.value1, 15) << "1.5 seconds"; }
+    if (c.command == kCmdCheckReceivers) { EXPECT_EQ(c.value1, 2) << "two receivers"; }
   }
   EXPECT_EQ(countOf(quarterback, kCmdCheckReceivers), 1);
   EXPECT_EQ(countOf(quarterback, kCmdPlayer), 2);
   for (int p = 0; p < offence.playerCount; ++p)
-    if (p != se && p != te && p != qb) EXPECT_TRUE(commandsOf(offence, p).empty()) << "erased: player " << p;
+    if (p != se && p != te && p != qb) { EXPECT_TRUE(commandsOf(offence, p).empty()) << "erased: player " << p; }
   ASSERT_EQ(ReadPlayFile(r.folder.file("Custom/D43CVR2.ply").c_str(), &defence), 1) << r.result.errors;
   bool man = false;
   for (const LogicCommand& c : commandsOf(defence, cb)) man = man || (c.command == kCmdPassDefense && c.value1 == 2);

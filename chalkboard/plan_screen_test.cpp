@@ -414,7 +414,7 @@ TEST_F(PlanScreenTest, ViewPlayLoadsTheSlotsPlayAndLeavesTheScreen) {
     EXPECT_FALSE(IsPlanEditorOpen());
     EXPECT_EQ(editorMode, 0);
     EXPECT_EQ(OffensePlay->playerCount > 0, c.loads);
-    if (c.loads) EXPECT_EQ(std::string(OffensePlay->playName), name);
+    if (c.loads) { EXPECT_EQ(std::string(OffensePlay->playName), name); }
   }
 }
 

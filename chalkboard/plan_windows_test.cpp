@@ -72,7 +72,7 @@ TEST(PlanWindowKeys, TheEditsShowTheirSlotsInEachMode) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SlotOfEdit(c.edit, c.mode, c.currentRow, c.topRow), c.slot) << c.what;
-    if (c.slot >= 0) EXPECT_EQ(EditOfSlot(c.slot, c.mode, c.currentRow, c.topRow), c.edit) << c.what;
+    if (c.slot >= 0) { EXPECT_EQ(EditOfSlot(c.slot, c.mode, c.currentRow, c.topRow), c.edit) << c.what; }
   }
 }
 
@@ -186,8 +186,8 @@ TEST_F(PlanWindowRun, QuickPlanFromTheMenuFillsTheSlotsAndTheWindowShowsThem) {
     EXPECT_EQ(PlanWindows.plays, d) << "the open window stays";
     const int rows = mode == 0 ? 1 : mode == 1 ? 8 : 16;
     EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, kFirstSlotEdit + 4 * rows - 1))) << mode;
-    if (rows < 16) EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, kFirstSlotEdit + 4 * rows))) << mode;
-    if (rows == 16) EXPECT_EQ(text(d, 1464).rfind("16-4  ", 0), 0u);
+    if (rows < 16) { EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, kFirstSlotEdit + 4 * rows))) << mode; }
+    if (rows == 16) { EXPECT_EQ(text(d, 1464).rfind("16-4  ", 0), 0u); }
     const RECT last = DialogControlRect(d, kFirstSlotEdit + 4 * rows - 1), type = DialogControlRect(d, 1465);
     EXPECT_EQ(type.top, last.bottom + 10) << "the captions under the last shown row";
   }

@@ -773,9 +773,9 @@ TEST(ProfilePrintLayoutTest, EverySituationWithPatLogic) {
     regular += l.kind == 2;
     pat += l.kind == 3;
     const bool top = i == 0 || lines[i - 1].page != l.page;
-    if (top) EXPECT_TRUE(l.kind == 0 || l.kind == 1) << "page " << l.page << " starts with its heading";
+    if (top) { EXPECT_TRUE(l.kind == 0 || l.kind == 1) << "page " << l.page << " starts with its heading"; }
     if (l.kind == 1 && !top) ++patHeadingsInside;
-    if (top && l.kind == 1) EXPECT_EQ(lines[i + 1].kind, 3);
+    if (top && l.kind == 1) { EXPECT_EQ(lines[i + 1].kind, 3); }
     lastPage = l.page;
   }
   EXPECT_EQ(regular, 2520);

@@ -72,7 +72,6 @@ CRequester* screen() { return part(kProfileScreen); }
 
 bool offenceProfile() { return !EditorProfile || EditorProfile->IsOffense(); }
 bool planLoaded() { return EditorPlan && EditorPlan->loaded; }
-bool offencePlan() { return !planLoaded() || EditorPlan->offense; }
 
 bool shown(CRequester* r) { return r && r->isVisible(); }
 bool copyUp() { return shown(part(kCopyScreen)) || shown(part(kPatCopyScreen)); }

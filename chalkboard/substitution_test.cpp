@@ -526,7 +526,7 @@ INT_PTR substitutionProbe(HWND d, UINT m, WPARAM w, LPARAM l) {
     probe.name = buf;
     probe.okEnabled = IsWindowEnabled(GetDlgItem(d, IDOK));
     probe.rows = labels(SubstitutionRows());
-    if (probe.golden) EXPECT_TRUE(golden::PresentedFrameMatches("editor_substitution"));
+    if (probe.golden) { EXPECT_TRUE(golden::PresentedFrameMatches("editor_substitution")); }
     return TRUE;
   }
   if (m == WM_APP + 2) {
@@ -714,7 +714,7 @@ INT_PTR editProbeProc(HWND d, UINT m, WPARAM w, LPARAM l) {
       editProbe.firstPlaces = editProbe.places;
       editProbe.firstRoster = editProbe.roster;
     }
-    if (m == WM_APP + 6 && editProbe.golden) EXPECT_TRUE(golden::PresentedFrameMatches("editor_set_edit"));
+    if (m == WM_APP + 6 && editProbe.golden) { EXPECT_TRUE(golden::PresentedFrameMatches("editor_set_edit")); }
     return TRUE;
   }
   return SetEditDialogProc(d, m, w, l);

@@ -156,7 +156,7 @@ TEST_F(Pool, TheBoxesSortTheListAndNoBoxSortsByTheTeamsWeights) {
     for (size_t i = 1; i < r.size(); ++i) {
       const int32_t a = r[i - 1]->GetOverall(team->GetRatingWeights()), b = r[i]->GetOverall(team->GetRatingWeights());
       EXPECT_GE(a, b);
-      if (a == b) EXPECT_GE(r[i - 1]->GetOverall(nullptr), r[i]->GetOverall(nullptr));
+      if (a == b) { EXPECT_GE(r[i - 1]->GetOverall(nullptr), r[i]->GetOverall(nullptr)); }
     }
   }
   ::testing::internal::CaptureStderr();
@@ -166,8 +166,8 @@ TEST_F(Pool, TheBoxesSortTheListAndNoBoxSortsByTheTeamsWeights) {
   std::vector<RosPlayer*> r = rows(kPickListsPopup, 62);
   for (size_t i = 1; i < r.size(); ++i) {
     EXPECT_GE(r[i - 1]->GetRating(kSpeed), r[i]->GetRating(kSpeed));
-    if (r[i - 1]->GetRating(kSpeed) == r[i]->GetRating(kSpeed))
-      EXPECT_GE(r[i - 1]->GetOverall(nullptr), r[i]->GetOverall(nullptr));
+    if (r[i - 1]->GetRating(kSpeed) == r[i]->GetRating(kSpeed)) {
+      EXPECT_GE(r[i - 1]->GetOverall(nullptr), r[i]->GetOverall(nullptr)); }
   }
   // A list of one player is refilled, not sorted.
   GenList<RosPlayer>* shown = DraftRoomData()->shown;

@@ -106,7 +106,7 @@ TEST_F(Draft, TheRoundWeightsWeighACriterionTwiceAsFour) {
   DraftRoundWeights(4, kSpeed, kHands, t);
   for (int p = 0; p < 15; ++p)
     for (int b = 0; b < 4; ++b)
-      if (p != 4) ASSERT_EQ(t[p * 4 + b], 0) << p;
+      if (p != 4) { ASSERT_EQ(t[p * 4 + b], 0) << p; }
   // Speed is rating 6 (bits 24-27), hands rating 4 (bits 16-19).
   EXPECT_EQ(t[16 + 3] & 0x0F, 2);
   EXPECT_EQ(t[16 + 2] & 0x0F, 2);
@@ -549,7 +549,7 @@ TEST_F(Draft, ALeagueGoesFromItsChampionThroughTheDraftsIntoItsNextSeason) {
     EXPECT_TRUE(r->IsComplete()) << t->GetCity();
     for (int s = 0; s < kRosterSlots; ++s) {
       const uint16_t id = r->Data()->slots[s].id;
-      if (id) EXPECT_TRUE(onRosters.insert(id).second) << id << " on two rosters";
+      if (id) { EXPECT_TRUE(onRosters.insert(id).second) << id << " on two rosters"; }
     }
   }
   const std::set<uint16_t> agents = poolIds(1);

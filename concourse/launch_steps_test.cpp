@@ -147,7 +147,7 @@ TEST_F(Password, ANewPasswordIsTypedTwice) {
     EXPECT_TRUE(captionShown(51, 11));
     EXPECT_FALSE(captionShown(51, 13));
     for (size_t i = 0; i < c.typed.size(); ++i) {
-      if (i == 1) EXPECT_TRUE(captionShown(51, 13));
+      if (i == 1) { EXPECT_TRUE(captionShown(51, 13)); }
       type(c.typed[i].c_str());
       press(51, 7);
     }

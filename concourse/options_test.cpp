@@ -139,7 +139,7 @@ TEST_F(Options, ItsAnimationStopsWithTheScreenItDrawsFrom) {
     open();
     ASSERT_GT(CFXTimer::registered(), 0) << "the animation runs";
     c.leave();
-    if (c.moduleGone) EXPECT_EQ(CFXTimer::registered(), 0);
+    if (c.moduleGone) { EXPECT_EQ(CFXTimer::registered(), 0); }
     // Well past its next due time, with the loop pumped.
     for (int i = 0; i < 5; ++i) {
       Sleep(150);

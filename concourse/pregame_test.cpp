@@ -113,7 +113,7 @@ class Pregame : public Concourse {
       if (on(requester, n)) ++selected;
     EXPECT_EQ(selected, 1) << requester << " " << group[0];
     for (int n : group)
-      if (!on(requester, n)) EXPECT_TRUE(locked(requester, n)) << requester << " " << n;
+      if (!on(requester, n)) { EXPECT_TRUE(locked(requester, n)) << requester << " " << n; }
   }
   int pos(int requester, int number) {
     CGadget* g = gadget(requester, number);

@@ -177,7 +177,7 @@ TEST_F(TwoPlayerLeague, WithoutALinkThePlayerTakesTheSideHeAnswers) {
     ASSERT_EQ(LoadTwoPlayerLeagueGame("GAME0101.IN", 0), 1);
     const std::vector<std::string> shown = boxesSince(before);
     ASSERT_EQ(shown.size(), c.asked);
-    if (c.asked) EXPECT_EQ(shown[0], "Ridgeback '98: Are you going to play the Home team?");
+    if (c.asked) { EXPECT_EQ(shown[0], "Ridgeback '98: Are you going to play the Home team?"); }
     EXPECT_EQ(CurrentGame->GetGameSim(), c.gameSim);
     EXPECT_EQ(CurrentGame->GetInputDevice(0), c.home);
     EXPECT_EQ(CurrentGame->GetInputDevice(1), c.road);

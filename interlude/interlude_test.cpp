@@ -189,7 +189,7 @@ TEST_F(Interlude, NextModuleFollowsTheQueue) {
       std::string why;
       while (handoff::ReadBlockPayload(f, handoff::kGdiTag, left + 1, nullptr, &why) > 0) ++left;
       // Each game left keeps its stadium, and no other game's.
-      if (left > 0) EXPECT_EQ(handoff::ReadBlockPayload(f, handoff::kStdTag, left, nullptr, &why), 1);
+      if (left > 0) { EXPECT_EQ(handoff::ReadBlockPayload(f, handoff::kStdTag, left, nullptr, &why), 1); }
       EXPECT_EQ(handoff::ReadBlockPayload(f, handoff::kStdTag, left + 1, nullptr, &why), 0);
       f.close();
     }
@@ -303,7 +303,7 @@ TEST_F(Interlude, AutoAdvanceOnlyWithoutPeople) {
     result(MakeGdo(c.first, c.periods, {7}, {3}));
     readBoth();
     EXPECT_EQ(Game.deadline != 0, c.armed);
-    if (c.armed) EXPECT_FALSE(interlude::AutoAdvanceDue(Game));
+    if (c.armed) { EXPECT_FALSE(interlude::AutoAdvanceDue(Game)); }
     interlude::FreeGameLeagues(Game);
   }
 }

@@ -85,7 +85,7 @@ TEST(LogoCells, ScreenRangesLieInTheTeamPartOfThePalette) {
       EXPECT_GE(r[k].first, lo);
       EXPECT_LE(r[k].last, hi);
       EXPECT_LE(r[k].first, r[k].last);
-      if (k) EXPECT_EQ(r[k].first, r[k - 1].last + 1);
+      if (k) { EXPECT_EQ(r[k].first, r[k - 1].last + 1); }
     }
   };
   for (int s = 0; s < 2; ++s) {

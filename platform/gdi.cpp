@@ -184,7 +184,6 @@ COLORREF paletteColour(HDC dc, unsigned index) {
 }
 
 // Whether a DC draws into a picture of its own (memory DCs, windows).
-bool isPrinter(HDC dc) { return dc->print != nullptr; }
 
 PlatformObject* newBitmap(int w, int h, int bits, bool topDown) {
   auto* b = new PlatformObject(PlatformObject::Bitmap);

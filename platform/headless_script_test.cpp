@@ -476,7 +476,7 @@ TEST(HeadlessScript, TypeIntoAGadgetClicksItFirst) {
     }
     EXPECT_EQ(clicks, c.clicked ? 1u : 0u);
     EXPECT_EQ(keys, c.keys);
-    if (*c.reason) EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    if (*c.reason) { EXPECT_NE(err.find(c.reason), std::string::npos) << err; }
   }
   platform::setGadgetLocator(nullptr);
 }

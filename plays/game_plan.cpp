@@ -495,6 +495,9 @@ void GetSlotLabel(int slot, char* text) {
   static const int kSpecialNumbers[11] = {2, 10, 4, 9, 1, 5, 6, 0, 3, 7, 8};
   if (slot >= kRegularSlots && slot < kRegularSlots + 11)
     std::snprintf(text, 8, "S-%d", kSpecialNumbers[slot - kRegularSlots]);
-  else
-    std::snprintf(text, 8, "%d-%d", slot / 4 + 1, slot % 4 + 1);
+  else {
+    // Regular slots: row and column, both from 1.
+    const unsigned u = slot < 0 ? 0u : (unsigned)slot;
+    std::snprintf(text, 8, "%u-%u", (u / 4 + 1) % 1000, u % 4 + 1);
+  }
 }

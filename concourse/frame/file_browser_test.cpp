@@ -351,7 +351,7 @@ TEST_F(Scroller, BothModesMoveTheirWindowAndCursor) {
     EXPECT_EQ(s.CursorRow(), c.wantCursor) << c.mode << " " << c.count << " " << c.top << " " << c.cursor;
     auto* list = static_cast<CListGadget*>(r_->findAnyGadget(kList));
     EXPECT_EQ(list->getCurSel(), c.wantCursor - 1) << "the list's cursor row";
-    if (c.gadget != 0) EXPECT_EQ(slider->getPos(), c.wantTop);
+    if (c.gadget != 0) { EXPECT_EQ(slider->getPos(), c.wantTop); }
     EXPECT_EQ(s.Index(0), c.wantTop);
     EXPECT_EQ(s.Index(6), -1);
   }

@@ -44,9 +44,9 @@ TEST(LeaderCategories, TheTableAndItsLinks) {
     // Pages and counterparts go both ways; a counterpart is of the other kind.
     EXPECT_EQ(kLeaderCategories[c.otherPage].otherPage, i) << c.title;
     EXPECT_EQ(kLeaderCategories[c.counterpart].counterpart, i) << c.title;
-    if (c.counterpart != i) EXPECT_NE(IsIndividualCategory(c.counterpart), individual) << c.title;
+    if (c.counterpart != i) { EXPECT_NE(IsIndividualCategory(c.counterpart), individual) << c.title; }
     EXPECT_EQ(kLeaderCategories[c.otherPage].chooserGadget, c.chooserGadget) << c.title;
-    if (!individual) EXPECT_EQ(c.groups[0], -1) << c.title;
+    if (!individual) { EXPECT_EQ(c.groups[0], -1) << c.title; }
   }
   EXPECT_STREQ(kLeaderCategories[4].title, "Team Passing 1");
   EXPECT_EQ(kLeaderCategories[2].factor, 56);

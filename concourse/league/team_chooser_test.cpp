@@ -77,10 +77,10 @@ TEST_F(TeamChooserTest, TheCurrentTeamStandsInTheMiddle) {
     if (top < 0) top = 0;
     EXPECT_EQ(list()->getCurSel(), row);
     EXPECT_EQ(list()->getTopIndex(), top) << row;
-    if (row == 2) EXPECT_EQ(top, 0);
-    if (row == 25 && shown == 10) EXPECT_EQ(top, 20);
-    if (CSliderGadget* s = list()->getSlider()) EXPECT_EQ(s->getPos(), top) << row;
-    if (row == 15) EXPECT_TRUE(golden::PresentedFrameMatches("team_chooser_813"));
+    if (row == 2) { EXPECT_EQ(top, 0); }
+    if (row == 25 && shown == 10) { EXPECT_EQ(top, 20); }
+    if (CSliderGadget* s = list()->getSlider()) { EXPECT_EQ(s->getPos(), top) << row; }
+    if (row == 15) { EXPECT_TRUE(golden::PresentedFrameMatches("team_chooser_813")); }
     click(kTeamListPopup, 999);
   }
 }

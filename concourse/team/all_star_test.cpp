@@ -244,8 +244,8 @@ TEST_F(AllStar, TheOrderButtons) {
   auto weight = [](RosPlayer* p) { return p->GetRating(0) + p->GetRating(7); };
   for (size_t i = 1; i < got.size(); ++i)
     if (got[i - 1]->GetPositionGroup() == got[i]->GetPositionGroup() &&
-        got[i - 1]->GetPosition() == got[i]->GetPosition())
-      EXPECT_GE(weight(got[i - 1]), weight(got[i]));
+        got[i - 1]->GetPosition() == got[i]->GetPosition()) {
+      EXPECT_GE(weight(got[i - 1]), weight(got[i])); }
   // Gadget 2 is the group label and the by-position button.
   EXPECT_EQ(textOf(kAllStarColumns, 2), "  All");
   press(kAllStarColumns, 2);
@@ -358,7 +358,7 @@ TEST_F(AllStar, AnotherLeagueReplacesTheSquadsAndTheirFiles) {
   EXPECT_EQ(AllStarMode(), 1);
   ASSERT_NE(AllStarLeague(), nullptr);
   std::vector<std::string> left = filesOf(base);
-  if (baseOf(AllStarLeague()) != base) EXPECT_TRUE(left.empty());
+  if (baseOf(AllStarLeague()) != base) { EXPECT_TRUE(left.empty()); }
 }
 
 TEST_F(AllStar, PlayingSetsTheGameUpAndBackShowsTheSameSquads) {

@@ -385,8 +385,8 @@ TEST_F(FreeAgents, SpeedAloneOrdersBySpeedTiesByOverall) {
   ASSERT_GE(qbs.size(), 2u);
   for (size_t i = 1; i < qbs.size(); ++i) {
     EXPECT_GE(qbs[i - 1]->GetRating(6), qbs[i]->GetRating(6)) << i;
-    if (qbs[i - 1]->GetRating(6) == qbs[i]->GetRating(6))
-      EXPECT_GE(qbs[i - 1]->GetOverall(), qbs[i]->GetOverall()) << i;
+    if (qbs[i - 1]->GetRating(6) == qbs[i]->GetRating(6)) {
+      EXPECT_GE(qbs[i - 1]->GetOverall(), qbs[i]->GetOverall()) << i; }
   }
   speed->setFlags(kGadToggledOn, 0);
   requester(kFreeAgents)->getHandleFunc()(8);

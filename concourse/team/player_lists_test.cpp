@@ -214,8 +214,8 @@ TEST_F(PlayerLists, TheInjuredViewTakesTheHurtAndTheInjuredReserve) {
   EXPECT_EQ(std::set<RosPlayer*>(got.begin(), got.end()), want);
   // Sorted by injury time, shortest first.
   for (size_t i = 1; i < got.size(); ++i)
-    if (got[i - 1]->GetInjuryTime() && got[i]->GetInjuryTime())
-      EXPECT_LE(got[i - 1]->GetInjuryTime(), got[i]->GetInjuryTime());
+    if (got[i - 1]->GetInjuryTime() && got[i]->GetInjuryTime()) {
+      EXPECT_LE(got[i - 1]->GetInjuryTime(), got[i]->GetInjuryTime()); }
   // No players without a roster.
   SetPlayerListRoster(nullptr);
   CollectViewPlayers(nullptr, nullptr, buttons_, kViewInjured);

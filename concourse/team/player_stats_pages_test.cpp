@@ -75,7 +75,7 @@ TEST_F(PlayerStatsTest, ThePageAndTheTabsByPositionGroup) {
     for (int tab : {kTabDefense, kTabDefenceReturns}) EXPECT_EQ(tabShown(tab), c.defence) << c.group << " " << tab;
     EXPECT_EQ(page(), c.page) << c.group;
     EXPECT_TRUE(shown(c.page)) << c.group;
-    if (c.firstTitle) EXPECT_EQ(cell(kTwoTablePage, kFirstTableTitle), c.firstTitle) << c.group;
+    if (c.firstTitle) { EXPECT_EQ(cell(kTwoTablePage, kFirstTableTitle), c.firstTitle) << c.group; }
   }
   // A group outside the table: the tabs and the page stay as they were.
   const int before = page();

@@ -175,8 +175,8 @@ TEST_F(RosterEditorTest, TheUnitTable) {
     }
     if (c.unit <= 8)
       EXPECT_GT(open, 0) << "the open reserve place in every position group: " << c.unit;
-    else if (c.unit == 10 || c.unit == 11)
-      EXPECT_EQ(open, 0) << c.unit;
+    else if (c.unit == 10 || c.unit == 11) {
+      EXPECT_EQ(open, 0) << c.unit; }
     // Unit 10 always shows 14 rows; the others as many as they hold, 1 to 14.
     auto* names = static_cast<CListGadget*>(gadgetOf(c.requester, kEdNameColumn));
     const int rows = c.unit == 10 ? 14 : std::max(1, std::min(14, State().rowCount));
@@ -339,7 +339,7 @@ TEST_F(RosterEditorTest, SortingByTheRatingToggles) {
   for (int i = 1; i < State().rowCount; ++i) {
     RosPlayer* a = State().rows[i - 1];
     RosPlayer* b = State().rows[i];
-    if (a->GetId() && b->GetId()) EXPECT_GE(a->GetOverall(GetSortWeights()), b->GetOverall(GetSortWeights())) << i;
+    if (a->GetId() && b->GetId()) { EXPECT_GE(a->GetOverall(GetSortWeights()), b->GetOverall(GetSortWeights())) << i; }
   }
 }
 
@@ -525,11 +525,11 @@ TEST_F(RosterEditorTest, ThePlayerFormsFields) {
       playerform::FormHandler(kFormCancel);
     }
     EXPECT_FALSE(shown(kEditorForm));
-    if (c.field == kFormFirst) EXPECT_STREQ(p->GetFirstName(), "Alfred");
-    if (c.field == kFormYears) EXPECT_EQ(p->GetYears(), 12);
-    if (c.field == kFormRatingFields[0]) EXPECT_EQ(p->GetRating(0), 99);
-    if (std::string(c.name) == "a free number") EXPECT_EQ(roster()->GetNumber(id), freeNumber);
-    if (!c.playerChanged) EXPECT_TRUE(p->IsSame(before)) << "empty fields leave him as he was";
+    if (c.field == kFormFirst) { EXPECT_STREQ(p->GetFirstName(), "Alfred"); }
+    if (c.field == kFormYears) { EXPECT_EQ(p->GetYears(), 12); }
+    if (c.field == kFormRatingFields[0]) { EXPECT_EQ(p->GetRating(0), 99); }
+    if (std::string(c.name) == "a free number") { EXPECT_EQ(roster()->GetNumber(id), freeNumber); }
+    if (!c.playerChanged) { EXPECT_TRUE(p->IsSame(before)) << "empty fields leave him as he was"; }
   }
   // The first name keeps 12 characters.
   pick(rowOf(p));

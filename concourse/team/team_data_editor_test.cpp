@@ -102,9 +102,9 @@ TEST_F(TeamDataEditing, TheStadiumStepsRoundAndTheModesFollowTheirButtons) {
   } cases[] = {{kHubCalling1, 1, -1, -1}, {kHubArcade2, -1, 2, -1}, {kHubJersey0, -1, -1, 0}, {kHubCalling0, 0, -1, -1}};
   for (const Case& c : cases) {
     press(kTeamDataHub, c.gadget);
-    if (c.calling >= 0) EXPECT_EQ(copy()->GetPlayCallingMode(), c.calling);
-    if (c.arcade >= 0) EXPECT_EQ(copy()->GetArcadeMode(), c.arcade);
-    if (c.jersey >= 0) EXPECT_EQ(copy()->GetJersey(), c.jersey);
+    if (c.calling >= 0) { EXPECT_EQ(copy()->GetPlayCallingMode(), c.calling); }
+    if (c.arcade >= 0) { EXPECT_EQ(copy()->GetArcadeMode(), c.arcade); }
+    if (c.jersey >= 0) { EXPECT_EQ(copy()->GetJersey(), c.jersey); }
     EXPECT_TRUE(gadgetOf(kTeamDataHub, c.gadget)->testFlags(kGadToggledOn)) << c.gadget;
   }
   gadgetOf(kTeamDataHub, kHubRosterLock)->setFlags(kGadToggledOn, 0);

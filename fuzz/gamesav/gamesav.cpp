@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::check(!error.empty());
     return 0;
   }
-  fuzz::check(g.situation.quarter >= 0 && g.situation.down <= 4);
+  fuzz::check(g.situation.down <= 4);
   fuzz::check(SaveGameFile(g, again.c_str()));
   g.Reset();
   fuzz::check(LoadSavedGameBlocks(g, again.c_str(), &error));

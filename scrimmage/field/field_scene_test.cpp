@@ -215,7 +215,7 @@ TEST_F(FieldScene, EachSurfaceShipsTurfPicturesOneToThree) {
       int changed = 0;
       for (int i = 0; i < 640 * 480; ++i) changed += vm_dstptr[i] != frame0[i];
       EXPECT_GT(changed, 2000) << name;
-      if (s == 0 && n == 1) EXPECT_TRUE(matches("field_turf_checkerboard"));
+      if (s == 0 && n == 1) { EXPECT_TRUE(matches("field_turf_checkerboard")); }
       CurrentFieldLook().turf = 0;
     }
     FreeFieldTextures();

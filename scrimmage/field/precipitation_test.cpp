@@ -85,7 +85,7 @@ TEST_F(Precipitation, FallingStreaksAndFlakes) {
   EXPECT_GT(fell, 300);
   ASSERT_EQ(drifting.size(), 1u);
   for (size_t i = 0; i < s0.size(); ++i)
-    if (s1[i] >= 640 && (int)(i % 16) == *drifting.begin()) EXPECT_TRUE(drifted[i]) << i;
+    if (s1[i] >= 640 && (int)(i % 16) == *drifting.begin()) { EXPECT_TRUE(drifted[i]) << i; }
   int flakes = 0;
   for (int i = 0; i < 640 * 480; ++i) flakes += vm_dstptr[i] == 34;
   EXPECT_GT(flakes, 700);

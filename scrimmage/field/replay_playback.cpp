@@ -79,7 +79,9 @@ Playback& CurrentPlayback() { return g_playback; }
 void SetReplayTapeDialog(ReplayTapeDialog dialog) { g_tapeDialog = dialog; }
 
 const char* ReplayTimeText(int n, char buffer[16]) {
-  std::snprintf(buffer, 16, "Time:%2d.%d", n / 10, n % 10);
+  // Tenths of a second on the tape.
+  const unsigned t = n < 0 ? 0u : n > 9999 ? 9999u : (unsigned)n;
+  std::snprintf(buffer, 16, "Time:%2u.%u", t / 10, t % 10);
   return buffer;
 }
 

@@ -329,8 +329,8 @@ TEST_F(GameFlow, TheStartingCameraFollowsTheActionLevels) {
     cam.broadcastView = 1;
     ChooseStartCamera(setup);
     EXPECT_EQ(cam.mode, c.mode);
-    if (c.mode == kCameraBroadcast) EXPECT_EQ(cam.broadcastView, 4);
-    if (c.modeBefore == kCameraBroadcast) EXPECT_EQ(cam.trackTarget, 0) << "the ball";
+    if (c.mode == kCameraBroadcast) { EXPECT_EQ(cam.broadcastView, 4); }
+    if (c.modeBefore == kCameraBroadcast) { EXPECT_EQ(cam.trackTarget, 0) << "the ball"; }
   }
 }
 

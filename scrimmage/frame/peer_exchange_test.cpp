@@ -252,9 +252,9 @@ TEST_F(PeerExchange, TheOtherSidesEventsWhileWaitingEndTheCall) {
     int16_t v = 0;
     ASSERT_EQ(exchange(&v), -1);
     EXPECT_EQ(v, c.v);
-    if (c.concerned >= 0) EXPECT_EQ(g().select.teamConcerned, c.concerned);
+    if (c.concerned >= 0) { EXPECT_EQ(g().select.teamConcerned, c.concerned); }
     EXPECT_TRUE(sentOf(MultiPlayer::kPlay).empty());
-    if (c.v != 3) EXPECT_FALSE(g().situation.gameClock.IsRunning());
+    if (c.v != 3) { EXPECT_FALSE(g().situation.gameClock.IsRunning()); }
   }
 }
 

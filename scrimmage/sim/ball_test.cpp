@@ -66,7 +66,7 @@ TEST_F(Flight, SnapsAndPitches) {
     EXPECT_EQ(g.play.ballPlayer, &taker);
     EXPECT_EQ(g.ball.flightKind, kFlightSnap);
     const int off = HeadingDelta(g.ball.flightHeading, 128);
-    if (c.offBack) EXPECT_EQ(off, c.offBack);
+    if (c.offBack) { EXPECT_EQ(off, c.offBack); }
     EXPECT_LE(Distance(snapper.Position(), {g.ball.landX, g.ball.landY}), c.maxLength + 1);
     EXPECT_GE(g.ball.flightTicks, 2);
   }
@@ -326,6 +326,6 @@ TEST_F(Flight, PitchesThatReachTheGround) {
     EXPECT_EQ(g.play.ballState, c.landed);
     EXPECT_EQ(incomplete, c.incomplete ? 1 : 0);
     EXPECT_EQ(g.ball.holdState, c.incomplete ? kHoldDead : kHoldLoose);
-    if (!c.incomplete) EXPECT_EQ(g.play.ballPlayer, &pitcher) << "the pitcher fumbled";
+    if (!c.incomplete) { EXPECT_EQ(g.play.ballPlayer, &pitcher) << "the pitcher fumbled"; }
   }
 }

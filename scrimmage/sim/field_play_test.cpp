@@ -193,7 +193,7 @@ TEST_F(FieldPlays, StockPlaysEndOnTheDriversTick) {
       ++passes;
       EXPECT_TRUE(r.detail & (kDetailCompletion | kDetailIncomplete | kDetailInterception | kDetailSack))
           << "completed, intercepted or incomplete: ending " << ending << " detail " << r.detail;
-      if (ending == kEndIncomplete) EXPECT_EQ(g.situation.offence, offence);
+      if (ending == kEndIncomplete) { EXPECT_EQ(g.situation.offence, offence); }
     } else if (run && carried && ending == kEndingTackled && carrier && carrier->team == offence &&
                !(carrier->sideFlags & kSideSacked)) {
       ++runs;

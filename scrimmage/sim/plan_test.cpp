@@ -685,7 +685,7 @@ TEST_F(ShippedPlans, EveryPlanOffersItsSlots) {
     ASSERT_NO_THROW(LoadPlanIntoSlot(g, 0, side, f.path.c_str()));
     sim::PlanSlot& s = g.plans[side];
     for (int i = 0; i < kRegularPlanSlots; ++i)
-      if (s.refs[i].planSlot == i) EXPECT_LT(s.classes[i], kClassSpecific) << "slot " << i;
+      if (s.refs[i].planSlot == i) { EXPECT_LT(s.classes[i], kClassSpecific) << "slot " << i; }
     std::vector<int> kinds = {kSpecialFgPat, kSpecialKickoff, kSpecialPunt, kSpecialOnside, kSpecialFreeKick,
                               kSpecialSquib};
     if (f.offence)

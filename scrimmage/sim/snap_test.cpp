@@ -191,7 +191,7 @@ TEST_F(Cadence, APersonSnapsWithButtonOne) {
       EXPECT_FALSE(g.play.live) << "level 0 waits for the motion";
     } else {
       EXPECT_TRUE(g.play.live) << "level " << level;
-      if (second) EXPECT_EQ(g.penalty.type, 262) << "the second mover is charged";
+      if (second) { EXPECT_EQ(g.penalty.type, 262) << "the second mover is charged"; }
     }
     SetSideController(1, 0);
   }
@@ -282,7 +282,7 @@ TEST_F(TeamControl, AReceiverLeavingTheZoneIsFollowedOnlyPastTheShortDepth) {
     d.manAssignment = &r;
     ZoneDefenderPickUp(g, 1);
     EXPECT_EQ(d.job, c.job) << c.depth;
-    if (c.job == kJobManCoverage) EXPECT_EQ(d.manAssignment, &r) << "he keeps him";
+    if (c.job == kJobManCoverage) { EXPECT_EQ(d.manAssignment, &r) << "he keeps him"; }
   }
   // Another zone man free with the receiver in his zone takes him over.
   ClearSquads();

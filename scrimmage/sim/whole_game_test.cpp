@@ -117,7 +117,7 @@ TEST_F(WholeGame, ATieAtTheEndOfRegulationPlaysOvertime) {
   EXPECT_GE(g.situation.quarter, 4);
   EXPECT_EQ(c.block.periods, 5);
   EXPECT_LE(scoresInOvertime, 1);
-  if (c.score[0] != c.score[1]) EXPECT_EQ(scoresInOvertime, 1);
+  if (c.score[0] != c.score[1]) { EXPECT_EQ(scoresInOvertime, 1); }
 }
 
 // The check finds a payload altered by hand.
@@ -164,11 +164,11 @@ TEST_F(WholeGame, TheCheckFailsOnAnAlteredPayload) {
   // A rule said to be off that the game played.
   BoxExpectation noFumbles = c.expect;
   noFumbles.groundRules &= (uint8_t)~kRuleFumbles;
-  if (c.block.team[0].words[10] || c.block.team[1].words[10]) EXPECT_FALSE(CheckActionBoxScore(good, noFumbles).empty());
+  if (c.block.team[0].words[10] || c.block.team[1].words[10]) { EXPECT_FALSE(CheckActionBoxScore(good, noFumbles).empty()); }
   BoxExpectation noPenalties = c.expect;
   noPenalties.groundRules &= (uint8_t)~kRulePenalties;
-  if (c.block.team[0].words[7] || c.block.team[1].words[7])
-    EXPECT_FALSE(CheckActionBoxScore(good, noPenalties).empty());
+  if (c.block.team[0].words[7] || c.block.team[1].words[7]) {
+    EXPECT_FALSE(CheckActionBoxScore(good, noPenalties).empty()); }
   // A player of another roster.
   BoxExpectation other = c.expect;
   other.roster[0].erase(other.roster[0].begin(), other.roster[0].begin() + 20);

@@ -175,7 +175,7 @@ TEST(Dlgc, TheTemplatesHoldTheirControls) {
   const res::Dialog* print = find(set, "128");
   ASSERT_TRUE(print);
   for (const res::Control& ctl : print->controls)
-    if (ctl.id == 1025) EXPECT_TRUE(ctl.style & WS_DISABLED);
+    if (ctl.id == 1025) { EXPECT_TRUE(ctl.style & WS_DISABLED); }
   const res::Dialog* chat = find(set, "CHAT");
   ASSERT_TRUE(chat);
   EXPECT_EQ(chat->caption, "Multiplayer Chat");

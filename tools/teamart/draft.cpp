@@ -47,7 +47,7 @@ voz::Cell drawCard(const TeamSource* source, const uint8_t colours[3][3], const 
   ramps[kTrim] = Ramp{kTrimFirst, kNeutralFirst - kTrimFirst};
   ramps[kMask] = Ramp{kNeutralFirst, kCardLast - kNeutralFirst + 1};
   voz::Cell c;
-  char name[12];
+  char name[16];
   std::snprintf(name, sizeof name, "CARD%02d", number);
   c.name = name;
   c.x = 0;
@@ -124,7 +124,7 @@ std::vector<voz::Cell> DrawRoundAnimation(const Fonts& fonts) {
       else if (p >= kGlowFirst && p <= kGlowLast) p = (uint8_t)(kGlowFirst + kGlowLast - p);
     }
     voz::Cell c;
-    char name[12];
+    char name[16];
     std::snprintf(name, sizeof name, "D%02d_%02d", round, frame);
     c.name = name;
     c.x = kAnimationX;

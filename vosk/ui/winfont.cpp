@@ -83,7 +83,8 @@ HDC textDC() {
 // ---- CWinFont -----------------------------------------------------------------------------
 
 CWinFont::CWinFont(const char* face, int height, int width, int characterExtra, int style, int shadow)
-    : m_font(nullptr), m_metrics{-1, 0, 0, 0, 0, 0, 0}, m_charExtra(characterExtra), m_shadow(shadow) {
+    : m_font(nullptr), m_metrics(), m_charExtra(characterExtra), m_shadow(shadow) {
+  m_metrics.tmHeight = -1;  // not asked for yet
   if (iWinFontInst == 0) addFontFiles();
   ++iWinFontInst;
   m_font = static_cast<HFONT>(createFont(face, height, width, style));

@@ -289,7 +289,7 @@ void pumpAll() {
 TEST_F(Screen, AFrameOfManyBlitsAndACursorMoveIsShownOnce) {
   for (int type : {0, 2}) {
     SCOPED_TRACE(type);
-    if (type == 2) ASSERT_EQ(DDInitialize(hwndApp, 1), 1);
+    if (type == 2) { ASSERT_EQ(DDInitialize(hwndApp, 1), 1); }
     iDrawType = type;
     ShowWindow(hwndApp, SW_SHOW);
     vm_cls(0);

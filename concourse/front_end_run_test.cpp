@@ -920,11 +920,13 @@ TEST(FrontEndRun, ADamagedQuickStartLeagueIsToldAndCanBePutBack) {
   ASSERT_TRUE(std::filesystem::exists(shipped)) << "the build ships its own copy";
   struct Case {
     const char* what;
-    bool cut;          // else the league file is gone
-    bool putBack;      // the answer to the offer
-  } cases[] = {{"cut in half, put back", true, true},
-               {"cut in half, kept", true, false},
-               {"missing, put back", false, true}};
+    bool cut;         // else the league file is gone
+    bool putBack;     // the answer to the offer
+    bool quickStart;  // the offer from Quick Start, else from the league menu
+  } cases[] = {{"cut in half, put back", true, true, false},
+               {"cut in half, kept", true, false, false},
+               {"missing, put back", false, true, false},
+               {"cut in half, put back from Quick Start", true, true, true}};
   for (const Case& c : cases) {
     RunFolder f;
     f.copyShippedLeagues();
@@ -937,8 +939,13 @@ TEST(FrontEndRun, ADamagedQuickStartLeagueIsToldAndCanBePutBack) {
     Script s;
     s.line("answer Ridgeback '98 = OK").line(std::string("answer Ridgeback '98 = ") + (c.putBack ? "Yes" : "No"));
     s.awaitBox("A league of the quick start cannot be read").await(kTitle).key("SPACE").await(kMenu);
-    s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).awaitBox("Put back the copy that came with the program");
-    if (c.putBack) s.await(kLeagueMenu).shot("league.png", 1500).press(kLeagueMenu, 11);
+    if (c.quickStart) {
+      s.press(kMenu, 29, 1000).awaitBox("Put back the copy that came with the program");
+      s.await(kControllers).shot("league.png", 1500).press(kControllers, 32);
+    } else {
+      s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).awaitBox("Put back the copy that came with the program");
+      if (c.putBack) s.await(kLeagueMenu).shot("league.png", 1500).press(kLeagueMenu, 11);
+    }
     s.await(kMenu).shot("menu.png", 1000);
     quit(s);
     auto r = runIn(f, s);

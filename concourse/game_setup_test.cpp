@@ -138,7 +138,9 @@ TEST_F(Setup, TheDemonstrationGameIsTheComputerAgainstItselfAndLeavesCodeFour) {
   EXPECT_EQ(g.gdi.side[0].planName[1], home->GetOffensePlan1()->GetName());
 }
 
-TEST_F(Setup, TheDemonstrationMayGiveBothSidesOneTeam) {
+// The seed whose first two draws give one team to both sides: the road
+// team is drawn again (a team does not play itself).
+TEST_F(Setup, TheDemonstrationNeverGivesBothSidesOneTeam) {
   GenList<Team> probe(0, 0);
   QuickStart copy(*QuickStartSetup);
   copy.SetLeague(0, CurrentLeague->GetPath(), CurrentLeague->GetFileName(), 3);
@@ -152,10 +154,10 @@ TEST_F(Setup, TheDemonstrationMayGiveBothSidesOneTeam) {
   ASSERT_LT(seed, 5000);
   SeedRandom(seed);
   ASSERT_EQ(StartDemoGame(), count);
-  EXPECT_EQ(CurrentGame->GetTeam(0)->GetId(), CurrentGame->GetTeam(1)->GetId());
+  EXPECT_NE(CurrentGame->GetTeam(0)->GetId(), CurrentGame->GetTeam(1)->GetId());
   GameIn g;
   ASSERT_TRUE(ReadGame(file("game.in"), 1, &g));
-  EXPECT_EQ(g.gdi.side[0].teamId, g.gdi.side[1].teamId);
+  EXPECT_NE(g.gdi.side[0].teamId, g.gdi.side[1].teamId);
 }
 
 TEST_F(Setup, ADemonstrationWithoutPlayableTeamsStartsNothing) {

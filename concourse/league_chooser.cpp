@@ -13,6 +13,8 @@
 #include "io/files.h"
 #include "launcher/host.h"
 #include "league/league.h"
+#include "league/quick_start.h"
+#include "setup_screens.h"
 #include "sound/waves.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"
@@ -206,8 +208,12 @@ void askDelete() {
   const std::string base = baseName(file);
   char folder[260] = "";
   if (!_getcwd(folder, sizeof folder)) folder[0] = 0;
-  const bool isOpen = CurrentLeague && ::strcasecmp(CurrentLeague->GetFileName(), base.c_str()) == 0 &&
-                    IsSameFolder(CurrentLeague->GetPath(), folder);
+  auto isThis = [&](League* l) {
+    return l && ::strcasecmp(l->GetFileName(), base.c_str()) == 0 && IsSameFolder(l->GetPath(), folder);
+  };
+  // The current league, and those of a game being set up.
+  const bool isOpen = isThis(CurrentLeague) ||
+                      (CurrentSetup && (isThis(CurrentSetup->GetLeague(0)) || isThis(CurrentSetup->GetLeague(1))));
   if (isOpen || IsShippedLeague(".", base.c_str())) {
     PlayWave(kSoundRefused, 0);
     const std::string text = std::string("\"") + e->GetExtra() + "\" " +

@@ -196,7 +196,7 @@ bool ReadGdi(const uint8_t* data, size_t size, GdiBlock* out, std::string* error
     s.passValid = r.s8();
     if (!r.ok()) return Fail(error, "game set-up block too short for a side");
   }
-  if (SameTeam(b.side[0], b.side[1])) return Fail(error, "game set-up block: both sides are the same team of one league");
+  if (b.gameSim != kHighlightsGameSim && SameTeam(b.side[0], b.side[1])) return Fail(error, "game set-up block: both sides are the same team of one league");
   if (out) *out = b;
   return true;
 }

@@ -105,16 +105,20 @@ TEST(HandoffLayout, SetUpBlockRefusesATeamAgainstItself) {
     const char* roadPath;
     const char* roadName;
     int roadTeam;
+    int8_t gameSim;
     bool refused;
   } cases[] = {
-      {"the same team", "C:\\home\\leagues", "ROSTA97", 23, true},
-      {"the same team, other case and separators", "c:/HOME/leagues", "rosta97", 23, true},
-      {"another team of the league", "C:\\home\\leagues", "ROSTA97", 4, false},
-      {"the same id in another league", "C:\\home\\leagues", "OTHER", 23, false},
-      {"the same name in another folder", "C:\\road", "ROSTA97", 23, false},
+      {"the same team", "C:\\home\\leagues", "ROSTA97", 23, 1, true},
+      {"the same team unattended", "C:\\home\\leagues", "ROSTA97", 23, 0, true},
+      {"the same team, other case and separators", "c:/HOME/leagues", "rosta97", 23, 1, true},
+      {"another team of the league", "C:\\home\\leagues", "ROSTA97", 4, 1, false},
+      {"the same id in another league", "C:\\home\\leagues", "OTHER", 23, 1, false},
+      {"the same name in another folder", "C:\\road", "ROSTA97", 23, 1, false},
+      {"the highlight viewer's, which plays no game", "C:\\home\\leagues", "ROSTA97", 23, kHighlightsGameSim, false},
   };
   for (const Case& c : cases) {
     GdiBlock in = SampleGdi();
+    in.gameSim = c.gameSim;
     in.side[1].leaguePath = c.roadPath;
     in.side[1].leagueName = c.roadName;
     in.side[1].teamId = (int8_t)c.roadTeam;

@@ -352,7 +352,7 @@ TEST_F(EditorHandOffDeath, EachFaultEndsWithItsText) {
   for (const Case& c : cases) {
     fs::remove("editor.in");
     if (c.present) put("editor.in", c.bytes);
-    EXPECT_EXIT(EditorStartup(), ::testing::ExitedWithCode(0), std::string("Fatal Error.*") + c.text) << c.what;
+    EXPECT_EXIT(EditorStartup(), ::testing::ExitedWithCode(1), std::string("Fatal Error.*") + c.text) << c.what;
     EXPECT_FALSE(fs::exists("editor.in")) << c.what;
   }
 }

@@ -97,7 +97,7 @@ TEST(EditorRunTest, ATeamWithoutPlayersGoesBackWithTheBox) {
 TEST(EditorRunTest, AMissingHandOffEndsWithTheFatalBox) {
   EditorRun r("nohandoff\n");
   r.run(Script().line("+60000 close"));
-  EXPECT_EQ(r.result.status, 0) << r.result.errors;
+  EXPECT_EQ(r.result.status, 1) << "a stop is no success: " << r.result.errors;
   EXPECT_NE(r.result.errors.find("Fatal Error"), std::string::npos) << r.result.errors;
   EXPECT_NE(r.result.errors.find("EDITOR.IN file missing."), std::string::npos) << r.result.errors;
   EXPECT_FALSE(r.folder.exists("standin.log"));

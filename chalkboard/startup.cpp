@@ -435,7 +435,7 @@ std::string FormatAssertText(const char* file, int line, const char* expression)
 void EditorAssertFailedHook(const char* file, int line, const char* expression) {
   const std::string text = FormatAssertText(file, line, expression);
   EditorMessageBox(text.c_str(), "Fatal Error", MB_OK | MB_ICONSTOP);
-  EditorFatalExit(0);
+  EditorFatalExit(1);
 }
 
 void EditorFatalExit(int code) {

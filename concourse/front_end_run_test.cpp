@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -900,4 +901,117 @@ TEST(FrontEndRun, TheCreditsShowTheirCardsAndAKeyEnds) {
   EXPECT_TRUE(golden::CapturedFrameMatches("front_credits_typing", f.file("credits-typing.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("front_credits_card", f.file("credits-card.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("front_credits_next", f.file("credits-next.png")));
+}
+
+namespace {
+
+// The pixels of a captured frame's rectangle.
+std::vector<uint8_t> frameArea(const std::string& png, int x0, int y0, int x1, int y1) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels, out;
+  std::vector<RGBQUAD> palette;
+  if (!golden::ReadCapturedFrame(png, &w, &h, &pixels, &palette).empty()) return out;
+  for (int y = y0; y < y1 && y < h; ++y)
+    for (int x = x0; x < x1 && x < w; ++x) out.push_back(pixels[(size_t)y * w + x]);
+  return out;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+// A quick-start league cut short or gone is told in a box before the first
+// screen, and the menus open all the same; the league menu then offers the
+// copy the program came with. Refused, nothing is touched and the menu stays;
+// taken, that copy is in place and the league menu opens on it.
+TEST(FrontEndRun, ADamagedQuickStartLeagueIsToldAndCanBePutBack) {
+  const std::string shipped = std::string(RIDGEBACK_DATA_DIR) + "/shipped/ROSTA97.lge";
+  ASSERT_TRUE(std::filesystem::exists(shipped)) << "the build ships its own copy";
+  struct Case {
+    const char* what;
+    bool cut;         // else the league file is gone
+    bool putBack;     // the answer to the offer
+    bool quickStart;  // the offer from Quick Start, else from the league menu
+  } cases[] = {{"cut in half, put back", true, true, false},
+               {"cut in half, kept", true, false, false},
+               {"missing, put back", false, true, false},
+               {"cut in half, put back from Quick Start", true, true, true}};
+  for (const Case& c : cases) {
+    RunFolder f;
+    f.copyShippedLeagues();
+    const std::string whole = f.read("ROSTA97.lge");
+    if (c.cut)
+      f.write("ROSTA97.lge", whole.substr(0, whole.size() / 2));
+    else
+      std::filesystem::remove(f.file("ROSTA97.lge"));
+    const std::string before = c.cut ? f.read("ROSTA97.lge") : "";
+    Script s;
+    s.line("answer Ridgeback '98 = OK").line(std::string("answer Ridgeback '98 = ") + (c.putBack ? "Yes" : "No"));
+    s.awaitBox("A league of the quick start cannot be read").await(kTitle).key("SPACE").await(kMenu);
+    if (c.quickStart) {
+      s.press(kMenu, 29, 1000).awaitBox("Put back the copy that came with the program");
+      s.await(kControllers).shot("league.png", 1500).press(kControllers, 32);
+    } else {
+      s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).awaitBox("Put back the copy that came with the program");
+      if (c.putBack) s.await(kLeagueMenu).shot("league.png", 1500).press(kLeagueMenu, 11);
+    }
+    s.await(kMenu).shot("menu.png", 1000);
+    quit(s);
+    auto r = runIn(f, s);
+    ASSERT_EQ(r.status, 0) << c.what << ": " << r.errors;
+    EXPECT_NE(r.errors.find("ROSTA97.lge"), std::string::npos) << c.what << ": the box names the file: " << r.errors;
+    EXPECT_EQ(r.errors.find("had to stop"), std::string::npos) << c.what << ": " << r.errors;
+    EXPECT_TRUE(f.exists("menu.png")) << c.what;
+    if (c.putBack) {
+      EXPECT_EQ(f.read("ROSTA97.lge"), fileBytes(shipped)) << c.what;
+      EXPECT_TRUE(f.exists("league.png")) << c.what;
+    } else {
+      EXPECT_EQ(f.read("ROSTA97.lge"), before) << c.what << ": a refused offer keeps the file";
+    }
+  }
+}
+
+// A stop of the program is never a success for the one who started it.
+TEST(FrontEndRun, AFatalStopEndsWithAFailingStatus) {
+  RunFolder f;
+  f.copyShippedLeagues();
+  // No working league and nothing to make it from.
+  for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"}) std::filesystem::remove(f.file(std::string("_DEFAULT") + ext));
+  auto r = runIn(f, toTheMenu());
+  EXPECT_EQ(r.status, 1) << "it stopped, and said so: " << r.errors;
+  EXPECT_NE(r.errors.find("message box: AssertVm"), std::string::npos) << r.errors;
+}
+
+// The chooser of the league menu: a chosen league's name is on the menu at
+// once; the league open now and the league the program came with cannot be
+// deleted, and a box says why.
+TEST(FrontEndRun, TheLeagueChooserKeepsTheOpenLeagueAndShowsTheChosenName) {
+  constexpr int kChooser = 226;
+  RunFolder f;
+  Script s = toTheMenu();
+  s.press(kMenu, 30, 1000).await(kPlay).press(kPlay, 2).await(kLeagueMenu).shot("ridgeline.png", 1500);
+  // Row 0 is "Harbor League" (the leagues go by name), row 1 "Ridgeline League".
+  s.press(kLeagueMenu, 14).await(kChooser).pick(kChooser, 14, 0).press(kChooser, 1).shot("harbor.png", 1500);
+  s.press(kLeagueMenu, 14).await(kChooser).pick(kChooser, 14, 0).press(kChooser, 2);
+  s.awaitBox("is the league open now and cannot be deleted");
+  s.pick(kChooser, 14, 1).press(kChooser, 2).awaitBox("came with the program and cannot be deleted");
+  s.press(kChooser, 79).press(kLeagueMenu, 11);
+  quit(s);
+  auto r = run(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  for (const char* ext : {".lge", ".lg2", ".pyr"}) {
+    EXPECT_TRUE(f.exists(std::string("HARBOR") + ext)) << ext;
+    EXPECT_TRUE(f.exists(std::string("ROSTA97") + ext)) << ext;
+  }
+  // The name's line of the menu's popup, left of the football.
+  const auto before = frameArea(f.file("ridgeline.png"), 270, 195, 520, 232);
+  const auto after = frameArea(f.file("harbor.png"), 270, 195, 520, 232);
+  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before.size(), after.size());
+  EXPECT_NE(before, after) << "the menu shows the chosen league's name";
 }

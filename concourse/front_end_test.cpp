@@ -435,7 +435,7 @@ TEST(ConcourseDeath, AFreeSpaceThatCannotBeReadStopsTheModule) {
         platform::headless::setFreeSpace(-1);
         CheckDiskSpace();
       },
-      ::testing::ExitedWithCode(0), "MainMenu:[0-9]+ \\(The free space");
+      ::testing::ExitedWithCode(1), "MainMenu:[0-9]+ \\(The free space");
 }
 
 TEST_F(Concourse, TheIdleRuleRearmsWhileNoDemonstrationStarts) {

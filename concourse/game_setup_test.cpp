@@ -9,6 +9,8 @@
 
 #include "concourse_testutil.h"
 #include "testing/game_in.h"
+#include "setup_screens.h"
+#include "headless.h"
 #include "ground_rules.h"
 #include "launcher/ini.h"
 #include "league/cities.h"
@@ -138,7 +140,31 @@ TEST_F(Setup, TheDemonstrationGameIsTheComputerAgainstItselfAndLeavesCodeFour) {
   EXPECT_EQ(g.gdi.side[0].planName[1], home->GetOffensePlan1()->GetName());
 }
 
-TEST_F(Setup, TheDemonstrationMayGiveBothSidesOneTeam) {
+// Continue on the set-up screen with one team of one league on both sides
+// is refused with a box and hands nothing over; another team for one side
+// goes on.
+TEST_F(Setup, ATeamAgainstItselfIsRefusedAtContinue) {
+  delete CurrentSetup;
+  CurrentSetup = new QuickStart(*QuickStartSetup);
+  for (int slot = 0; slot < 2; ++slot) {
+    ASSERT_NE(CurrentSetup->SetLeague(slot, CurrentLeague->GetPath(), CurrentLeague->GetFileName(), 3), nullptr);
+    CurrentSetup->SetTeamId(slot, 5);
+  }
+  EXPECT_TRUE(SetupSidesAreOneTeam());
+  const size_t boxes = platform::headless::messageBoxes().size();
+  GameSetupHandler(kSetupContinue);
+  ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1);
+  EXPECT_NE(platform::headless::messageBoxes().back().find(kSameTeamText), std::string::npos);
+  EXPECT_FALSE(platform::fileExists(file("game.in").c_str())) << "nothing handed over";
+  EXPECT_EQ(ModuleExitCode, 0);
+  CurrentSetup->SetTeamId(1, 6);
+  EXPECT_FALSE(SetupSidesAreOneTeam());
+  DeleteGameSetup();
+}
+
+// The seed whose first two draws give one team to both sides: the road
+// team is drawn again (a team does not play itself).
+TEST_F(Setup, TheDemonstrationNeverGivesBothSidesOneTeam) {
   GenList<Team> probe(0, 0);
   QuickStart copy(*QuickStartSetup);
   copy.SetLeague(0, CurrentLeague->GetPath(), CurrentLeague->GetFileName(), 3);
@@ -152,10 +178,10 @@ TEST_F(Setup, TheDemonstrationMayGiveBothSidesOneTeam) {
   ASSERT_LT(seed, 5000);
   SeedRandom(seed);
   ASSERT_EQ(StartDemoGame(), count);
-  EXPECT_EQ(CurrentGame->GetTeam(0)->GetId(), CurrentGame->GetTeam(1)->GetId());
+  EXPECT_NE(CurrentGame->GetTeam(0)->GetId(), CurrentGame->GetTeam(1)->GetId());
   GameIn g;
   ASSERT_TRUE(ReadGame(file("game.in"), 1, &g));
-  EXPECT_EQ(g.gdi.side[0].teamId, g.gdi.side[1].teamId);
+  EXPECT_NE(g.gdi.side[0].teamId, g.gdi.side[1].teamId);
 }
 
 TEST_F(Setup, ADemonstrationWithoutPlayableTeamsStartsNothing) {

@@ -11,7 +11,10 @@
 #include "frame/help.h"
 #include "frame/screens.h"
 #include "io/files.h"
+#include "launcher/host.h"
 #include "league/league.h"
+#include "league/quick_start.h"
+#include "setup_screens.h"
 #include "sound/waves.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"
@@ -23,6 +26,9 @@ constexpr int kHelpTopic = 1, kBadNamePage = 9;
 constexpr char kDefaultLeagueFile[] = "_DEFAULT.LGE";
 // The refusal sound of the front end's screens.
 constexpr int kSoundRefused = 28;
+constexpr char kOpenLeagueText[] = "is the league open now and cannot be deleted. Choose another league first.";
+constexpr char kShippedLeagueText[] = "came with the program and cannot be deleted: the quick start plays it.";
+constexpr char kRefusalCaption[] = "Ridgeback '98";
 
 ChooserList rows;
 CRequester* popup;
@@ -156,13 +162,6 @@ POINT nameCentre(CRequester* r) {
 // name, whatever its extension and case: the pattern is the file's name
 // with its extension replaced by '*'.
 void deleteLeagueFiles(const char* file) {
-  // The leagues the build put into the run folder stay: the quick start and
-  // the demonstration game play them.
-  std::string base(file, std::strlen(file) - 4);
-  if (IsShippedLeague(".", base.c_str())) {
-    PlayWave(kSoundRefused, 0);
-    return;
-  }
   std::string pattern(file);
   pattern.replace(pattern.size() - 3, 3, "*");
   std::vector<std::string> names;
@@ -203,6 +202,25 @@ void askDelete() {
   bool present = DOSFILE::findfirst(file, 0) == 0;
   DOSFILE::cleanup();
   if (!present) return;
+  // The league open now is in use, and the leagues the build put into the
+  // run folder are the quick start's and the demonstration game's: they
+  // stay, and the user is told why.
+  const std::string base = baseName(file);
+  char folder[260] = "";
+  if (!_getcwd(folder, sizeof folder)) folder[0] = 0;
+  auto isThis = [&](League* l) {
+    return l && ::strcasecmp(l->GetFileName(), base.c_str()) == 0 && IsSameFolder(l->GetPath(), folder);
+  };
+  // The current league, and those of a game being set up.
+  const bool isOpen = isThis(CurrentLeague) ||
+                      (CurrentSetup && (isThis(CurrentSetup->GetLeague(0)) || isThis(CurrentSetup->GetLeague(1))));
+  if (isOpen || IsShippedLeague(".", base.c_str())) {
+    PlayWave(kSoundRefused, 0);
+    const std::string text = std::string("\"") + e->GetExtra() + "\" " +
+                             (isOpen ? kOpenLeagueText : kShippedLeagueText);
+    MyMessageBox(hwndApp, text.c_str(), kRefusalCaption, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   std::snprintf(confirmFile, sizeof confirmFile, "%s", file);
   CRequester* r = OpenPopupWithFlag8(setup->confirm->requester);
   if (!r) return;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "headless.h"
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -258,12 +260,22 @@ TEST_F(LeagueChooser, TheShippedLeagueOfTheRunFolderIsNotDeleted) {
   std::snprintf(szRunDir, sizeof szRunDir, "%s/", dir_.c_str());
   copyLeague("ROSTA97", "Mine");
   ChooseLeagueFile(kPopup, &record_);
+  // The shipped league is refused before any confirmation, and told; the
+  // user's own is asked about and goes.
+  const size_t boxes = platform::headless::messageBoxes().size();
   for (const char* name : {"ROSTA97.lge", "Mine.lge"}) {
     int row = rowOfFile(name);
     ASSERT_GE(row, 0) << name;
     list()->setCurSel(row);
     press(kDelete);
     CRequester* confirm = GetHeadRequester()->findRequester(kConfirm);
+    if (std::string(name) == "ROSTA97.lge") {
+      EXPECT_EQ(confirm, nullptr) << name;
+      ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1);
+      EXPECT_NE(platform::headless::messageBoxes().back().find("came with the program and cannot be deleted"),
+                std::string::npos);
+      continue;
+    }
     ASSERT_NE(confirm, nullptr) << name;
     confirm->getHandleFunc()(kConfirmDelete);
   }

@@ -172,14 +172,18 @@ void LeagueMenuHandler(int16_t gadget) {
 
 void LeagueMenuChooserDone(int result, const char* folder, const char* file, int) {
   stopTimer(chooserTimer);
+  // The new name is drawn before the effects take their background, which
+  // they draw back over it: taken first, it held the old name.
+  if (result == 1) {
+    // A file that does not read is told and the league stays.
+    if (League* chosen = ReadChosenLeague(folder, file, "League Menu")) {
+      ReplaceCurrentLeague(chosen);
+      ShowLeagueMenuName();
+      DrawAllRequesters(nullptr, 1);
+    }
+  }
   CFX::prepareBkgnd(1, nullptr);
   startTimer(popupTimer);
-  if (result != 1) return;
-  // A file that does not read is told and the league stays.
-  League* chosen = ReadChosenLeague(folder, file, "League Menu");
-  if (!chosen) return;
-  ReplaceCurrentLeague(chosen);
-  ShowLeagueMenuName();
 }
 
 void OpenTeamMenu() {

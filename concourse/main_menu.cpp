@@ -141,7 +141,8 @@ void MainMenuHandler(int16_t gadget) {
     case kQuickStart:
       if (settingUp) break;
       FreeMainMenuEffects();
-      QuickStartGame();
+      // No game: the menu stays, with its effects again.
+      if (QuickStartGame() <= 0) MainMenuScreen();
       break;
     case kOptions:
       if (settingUp) break;
@@ -195,13 +196,19 @@ void PlayMenuHandler(int16_t gadget) {
     case kLeague:
       closePopup(menuPopup);
       FreeMainMenuEffects();
-      EnsureQuickStartLeague();
+      if (!EnsureQuickStartLeague()) {
+        MainMenuScreen();
+        break;
+      }
       LeagueMenuScreen();
       break;
     case kRosters:
       closePopup(menuPopup);
       FreeMainMenuEffects();
-      EnsureQuickStartLeague();
+      if (!EnsureQuickStartLeague()) {
+        MainMenuScreen();
+        break;
+      }
       AllStarGameScreen(nullptr, nullptr);
       break;
     case kSuspended:

@@ -2,10 +2,13 @@
 // exhibition set-up screen, the quick start, the demonstration game, the
 // all-star game), the copy of the finished set-up into the game record, and
 // the hand-off: game.in written, the exit code left, the module ended.
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 
 #include "frame/chat_popup.h"
+#include "frame/display_routines.h"
 #include "frame/frame.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
@@ -35,6 +38,14 @@ QuickStart* CurrentSetup;
 const char kTooFewTeamsText[] = "This league has less than two playable teams.  Please choose a different league.";
 const char kNoPlayableTeamsText[] = "This league has no playable teams.  Please choose a different league.";
 const char kSetupCaption[] = "Ridgeback '98";
+const char kSameTeamText[] = "A team cannot play itself.  Please choose a different team for one side.";
+
+bool SetupSidesAreOneTeam() {
+  if (!CurrentSetup) return false;
+  const int a = CurrentSetup->GetTeamId(0), b = CurrentSetup->GetTeamId(1);
+  return a != 0 && a == b && ::strcasecmp(CurrentSetup->GetLeagueFile(0), CurrentSetup->GetLeagueFile(1)) == 0 &&
+         IsSameFolder(CurrentSetup->GetLeaguePath(0), CurrentSetup->GetLeaguePath(1));
+}
 
 namespace {
 
@@ -82,9 +93,17 @@ void setupAnimationStep(CFX* fx, long) {
 }
 
 // A quick start's slot: the stored league, a random playable team.
+// The slot's league read, or (when it does not read) told, with the offer
+// to put back the league the program came with and a second read after.
+League* readSlotLeague(int slot, int level) {
+  std::string path = CurrentSetup->GetLeaguePath(slot), name = CurrentSetup->GetLeagueFile(slot), why;
+  if (League* l = CurrentSetup->TrySetLeague(slot, path.c_str(), name.c_str(), level, &why)) return l;
+  if (!OfferShippedLeague(path.c_str(), name.c_str(), why)) return nullptr;
+  return CurrentSetup->TrySetLeague(slot, path.c_str(), name.c_str(), level, &why);
+}
+
 bool pickSlotTeam(int slot) {
-  std::string path = CurrentSetup->GetLeaguePath(slot), name = CurrentSetup->GetLeagueFile(slot);
-  CurrentSetup->SetLeague(slot, path.c_str(), name.c_str(), kLevelGame);
+  if (!readSlotLeague(slot, kLevelGame)) return false;
   GenList<Team>* teams = CurrentSetup->GetTeamList(slot);
   if (!teams || teams->size() == 0) return false;
   storeTeam(slot, CurrentSetup->GetLeague(slot)->GetTeam(PickRandomTeam(teams)));
@@ -160,8 +179,12 @@ bool PrepareSetupPopup() {
   }
   for (int slot = 0; slot < 2; ++slot) {
     int kept = CurrentSetup->GetTeamId(slot);
-    std::string path = CurrentSetup->GetLeaguePath(slot), name = CurrentSetup->GetLeagueFile(slot);
-    League* league = CurrentSetup->SetLeague(slot, path.c_str(), name.c_str(), kLevelNoSchedule);
+    League* league = readSlotLeague(slot, kLevelNoSchedule);
+    if (!league) {
+      FreeSetupEffects();
+      MainMenuScreen();
+      return false;
+    }
     GenList<Team>* teams = CurrentSetup->GetTeamList(slot);
     // A kept team that the league no longer has counts as none.
     Team* team = kept ? league->GetTeam(kept) : nullptr;
@@ -217,6 +240,11 @@ void GameSetupHandler(int16_t gadget) {
       MainMenuScreen();
       break;
     case kSetupContinue: {
+      // Refused before the other machine is asked to go on.
+      if (SetupSidesAreOneTeam()) {
+        MyMessageBox(hwndApp, kSameTeamText, kSetupCaption, MB_OK | MB_ICONEXCLAMATION);
+        break;
+      }
       if (!AMultiPlayer.IsInitialized()) {
         CommitGameSetup(SetupKind);
         break;
@@ -247,6 +275,16 @@ int QuickStartGame() {
       cursorPoint(-1, -1);
       return -4;
     }
+  // A second draw for the road team while it is the home team (a team does
+  // not play itself), when its league has another.
+  for (GenList<Team>* road = CurrentSetup->GetTeamList(1); SetupSidesAreOneTeam() && road && road->size() > 1;)
+    storeTeam(1, CurrentSetup->GetLeague(1)->GetTeam(PickRandomTeam(road)));
+  if (SetupSidesAreOneTeam()) {
+    MyMessageBox(hwndApp, kTooFewTeamsText, kSetupCaption, MB_OK | MB_ICONEXCLAMATION);
+    DeleteGameSetup();
+    cursorPoint(-1, -1);
+    return -4;
+  }
   siteFromHomeTeam(slotTeam(0));
   CommitGameSetup(kSetupQuickStart);
   return 1;
@@ -268,9 +306,16 @@ int StartDemoGame() {
     return 0;
   }
   int count = teams->size();
-  // Two draws on the one list: both sides may get the same team.
+  // Two draws on the one list, the second again while it gives the home
+  // team: a team does not play itself.
   int home = PickRandomTeam(teams);
   int road = PickRandomTeam(teams);
+  while (road == home && count > 1) road = PickRandomTeam(teams);
+  if (road == home) {
+    DeleteGameSetup();
+    cursorPoint(-1, -1);
+    return 0;
+  }
   CurrentSetup->SetTeamId(0, (int8_t)home);
   CurrentSetup->SetTeamId(1, (int8_t)road);
   CurrentSetup->SetInputDevice(0, kInputComputer);
@@ -306,6 +351,11 @@ void SetupAllStarGame(League* allStar) {
 
 void CommitGameSetup(int32_t kind) {
   if (!CurrentSetup || !CurrentGame) return;
+  // A team does not play itself: the set-up stays for another choice.
+  if (SetupSidesAreOneTeam()) {
+    MyMessageBox(hwndApp, kSameTeamText, kSetupCaption, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   SetupKind = kind;
   int16_t jersey = GetJerseySetting();
   int16_t action = GetActionSetting();

@@ -88,6 +88,9 @@ int ExchangeHomeSite();
 
 // The message of a set-up whose league cannot give both sides a team.
 extern const char kTooFewTeamsText[];
+extern const char kSameTeamText[];
+// Whether the set-up's two sides are the same team of the same league.
+bool SetupSidesAreOneTeam();
 extern const char kNoPlayableTeamsText[];
 extern const char kSetupCaption[];
 

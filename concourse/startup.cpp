@@ -1,6 +1,11 @@
 // The module's objects: made in this order at every entry, released in
 // this order at every exit.
+#include <string>
+
+#include "frame/display_routines.h"
 #include "frame/frame.h"
+#include "launcher/glue.h"
+#include "launcher/host.h"
 #include "frame/frame_input.h"
 #include "frame/game_stats.h"
 #include "frame/screens.h"
@@ -44,7 +49,13 @@ void loadCalendarAndDefaultLeague() {
   ModuleCalender.Load();
   EnsureDefaultLeague();
 }
-void makeQuickStart() { QuickStartSetup = new QuickStart; }
+void makeQuickStart() {
+  QuickStartSetup = new QuickStart;
+  // Told once a run, before the first screen; the menus open all the same.
+  const std::string problem = QuickStartProblemText();
+  if (!problem.empty() && GlueApp.GetShell() == 0)
+    MyMessageBox(hwndApp, problem.c_str(), "Ridgeback '98", MB_OK | MB_ICONEXCLAMATION);
+}
 
 // The team screens' effects, archives and rows.
 void closeTeamScreens() {

@@ -146,7 +146,7 @@ TEST_F(TeamRatings, TheThirtyFirstBlockIsTheLastLookedAt) {
   EXPECT_EQ(t.roster[0].id, 150);
   // Past 31 blocks without the team the module stops.
   writeLeague(league + rosterBlock(31, idsFrom(100)) + rosterBlock(40, idsFrom(150)));
-  EXPECT_EXIT(load(40, t, &error), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(load(40, t, &error), ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(CalenderFile, DamagedFilesAreRefused) {
           Calender c;
           c.Load();
         },
-        ::testing::ExitedWithCode(0), "Calender:[0-9]+ \\(The calendar")
+        ::testing::ExitedWithCode(1), "Calender:[0-9]+ \\(The calendar")
         << k.what;
   }
 }
@@ -98,7 +98,7 @@ TEST_F(CalenderFile, MissingFileOrBlockEndsTheModule) {
         Calender c;
         c.Load();
       },
-      ::testing::ExitedWithCode(0), "Calender:[0-9]+ \\(");
+      ::testing::ExitedWithCode(1), "Calender:[0-9]+ \\(");
   leaguetest::writeFile("calender.dat", block("XXX:", "abc"));
   EXPECT_EXIT(
       {
@@ -106,7 +106,7 @@ TEST_F(CalenderFile, MissingFileOrBlockEndsTheModule) {
         Calender c;
         c.Load();
       },
-      ::testing::ExitedWithCode(0), "Calender:[0-9]+ \\(\\)");
+      ::testing::ExitedWithCode(1), "Calender:[0-9]+ \\(\\)");
 }
 
 // The shipped calendar: week 0 is the Sunday after Labor Day; the weeks run

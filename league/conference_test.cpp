@@ -146,7 +146,7 @@ TEST_F(Conferences, ExhaustedPoolEndsTheProgram) {
         f.Open("t.lge");
         for (int i = 0; i < 9; ++i) new Conference("t.lg2", f, 9, 0);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

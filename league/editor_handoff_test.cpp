@@ -115,7 +115,7 @@ TEST_F(EditorHandoff, AMissingEditorInEndsTheModule) {
         Playedit back(nullptr, nullptr, 0, 0, 0, 0, 0);
         back.ReadEditorIn();
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(EditorHandoff, RatingsEditorFileRoundTrip) {
@@ -187,13 +187,13 @@ TEST_F(EditorHandoff, ReadingTheRatingsFileNeedsALeagueAndTheFile) {
         Plyredit back;
         back.Read();
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(
       {
         Plyredit p;
         p.Write(nullptr, 1);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(EditorHandoff, RemoteDriveMustExist) {

@@ -95,7 +95,8 @@ void FatalError(const char* sourceFile, int line, int code) {
       MyMessageBox(hwndApp, text, "AssertVm", 16);
     }
     std::fflush(stdout);
-    std::exit(code);
+    // A stop is never a success, whatever its code.
+    std::exit(code != 0 ? code : 1);
   }
   // The message file comes from the working folder or, like the other
   // standard data files, from the data disc.
@@ -125,5 +126,5 @@ void FatalError(const char* sourceFile, int line, int code) {
     if (!detail.empty()) box += "\n" + detail;
     MyMessageBox(hwndApp, box.c_str(), "AssertVm", 16);
   }
-  std::exit(0);
+  std::exit(1);
 }

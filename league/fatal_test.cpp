@@ -99,13 +99,13 @@ TEST_F(FatalErrorDeath, ReportsSourceLineAndMessageText) {
         ::dup2(2, 1);
         FatalError("Game", 77, 4);
       },
-      ::testing::ExitedWithCode(0), "shutdown 1\nRidgeback had to stop.\nGame:77 \\(The game hand-off file");
+      ::testing::ExitedWithCode(1), "shutdown 1\nRidgeback had to stop.\nGame:77 \\(The game hand-off file");
   EXPECT_EXIT(
       {
         ::dup2(2, 1);
         FatalError("Poolaloc", 101, 0);
       },
-      ::testing::ExitedWithCode(0), "Poolaloc:101 \\(\\)\nEND");
+      ::testing::ExitedWithCode(1), "Poolaloc:101 \\(\\)\nEND");
   ModuleShutdownHook = nullptr;
 }
 
@@ -127,7 +127,7 @@ TEST_F(FatalErrorDeath, MessageBoxWhenTheWindowExists) {
         if (!hwndApp) std::abort();
         FatalError("Team", 12, 14);
       },
-      ::testing::ExitedWithCode(0), "message box: AssertVm: Team:12 \\(The league that this team");
+      ::testing::ExitedWithCode(1), "message box: AssertVm: Team:12 \\(The league that this team");
   EXPECT_EXIT(
       {
         hwndApp = MakeMainWindow();
@@ -148,7 +148,7 @@ TEST_F(FatalErrorDeath, StopDuringShutdownStillReports) {
         ::dup2(2, 1);
         FatalError("Outer", 5, 0);
       },
-      ::testing::ExitedWithCode(0), "Shutdown:1 \\(\\)\nEND");
+      ::testing::ExitedWithCode(1), "Shutdown:1 \\(\\)\nEND");
   ModuleShutdownHook = nullptr;
 }
 

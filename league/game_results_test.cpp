@@ -343,7 +343,7 @@ TEST_F(GameResults, ALineOfNoPlayerCountsForTheTeamsOnly) {
 
 TEST_F(GameResults, AMissingResultFileEndsTheModule) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(ReadGameOut(1, nullptr, 0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ReadGameOut(1, nullptr, 0), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(GameResults, RotationKeepsAGameThatCanBeContinued) {
@@ -484,7 +484,7 @@ TEST_F(GameResults, AFailedRestoreKeepsItsFolder) {
   ASSERT_EQ(::mkdir("game.sav.xxx", 0755), 0);  // the copy of game.sav cannot be made
   ASSERT_NE(CurrentGame->GetSuspendedList("Exb", "Lge"), nullptr);
   ASSERT_EQ(CurrentGame->GetSuspendedList("Exb", "Lge")->Size(), 1);
-  EXPECT_EXIT(CurrentGame->RestoreSuspendedGame(0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(CurrentGame->RestoreSuspendedGame(0), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(readFile("GAME0000/game.org"), org);
   EXPECT_EQ(readFile("GAME0000/game.sav"), "saved");
   EXPECT_TRUE(exists("GAME0000/game.in"));

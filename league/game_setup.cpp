@@ -330,6 +330,27 @@ League* ReadLeagueOrStop(const char* folder, const char* name, int level, const 
   return league;
 }
 
+League* ReadLeagueOrNull(const char* folder, const char* name, int level, std::string* why) {
+  std::string text;
+  League* league = nullptr;
+  int16_t code = 12;
+  if (handoff::IsSafeLeagueLocation(folder, name)) {
+    league = new League();
+    code = league->ReadLeagueChecked(folder, name, level);
+    if (code == 0) return league;
+  }
+  if (char* s = StringTableLoad("msg.dat", 0, code)) {
+    StringBreakLines(s);
+    text = s;
+    delete[] s;
+  }
+  if (text.empty()) text = "The league cannot be read.";
+  if (league && league->ReadError()[0]) text += std::string("\n") + league->ReadError();
+  delete league;
+  if (why) *why = text;
+  return nullptr;
+}
+
 void Game::LoadLeagueForGame(int level) {
   delete CurrentLeague;
   CurrentLeague = nullptr;

@@ -230,6 +230,9 @@ int32_t BackupGameIn(int direction);
 // Reads a league named by a hand-off file; a league that is not safely
 // named or cannot be read ends the module with code from source.
 League* ReadLeagueOrStop(const char* folder, const char* name, int level, const char* source, int code);
+// The same read without the stop: null, and *why (when given) holds the
+// message file's text for the refusal and what was wrong with the file.
+League* ReadLeagueOrNull(const char* folder, const char* name, int level, std::string* why);
 
 // Set-up gadget tables.
 uint16_t PairTableFindValue(const uint16_t* table, uint16_t key);

@@ -329,7 +329,7 @@ TEST_F(GameSetup, ModeOneWritesTheWeekFileAndNeedsALeagueGame) {
         g.SetLeagueGameType(kNotLeagueGame);
         g.WriteGameIn(1);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 // A game is queued on a copy of game.in that then takes its place: a queue
@@ -352,7 +352,7 @@ TEST_F(GameSetup, AGameIsQueuedThroughACopyOfTheQueue) {
         FillLeagueGame(g, 1, 1);
         g.WriteGameIn(0);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(readFile("game.in"), one);
   std::filesystem::remove_all("game.in.tmp");
   {

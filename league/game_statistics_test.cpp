@@ -412,7 +412,7 @@ TEST_F(Intake, UnknownLineKindIsFatal) {
         Statfile db(".", "lg");
         Enter(db, g, 1, 2);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(Intake, NobodyWithPointsStillLooksForThePlayerOfTheWeek) {

@@ -1,5 +1,6 @@
 #include "handoff_layout.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "io/blockfile.h"
@@ -126,6 +127,20 @@ void getConditions(ByteReader& r, Block& b) {
 
 }  // namespace
 
+bool SameTeam(const GdiSide& a, const GdiSide& b) {
+  // Names are found without case, and "\\" and "/" both separate.
+  auto same = [](const std::string& x, const std::string& y) {
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); ++i) {
+      const char cx = x[i] == '\\' ? '/' : (char)std::tolower((unsigned char)x[i]);
+      const char cy = y[i] == '\\' ? '/' : (char)std::tolower((unsigned char)y[i]);
+      if (cx != cy) return false;
+    }
+    return true;
+  };
+  return a.teamId == b.teamId && same(a.leagueName, b.leagueName) && same(a.leaguePath, b.leaguePath);
+}
+
 std::vector<uint8_t> WriteGdi(const GdiBlock& b) {
   ByteWriter w;
   w.u8(b.modemFlag);
@@ -181,6 +196,7 @@ bool ReadGdi(const uint8_t* data, size_t size, GdiBlock* out, std::string* error
     s.passValid = r.s8();
     if (!r.ok()) return Fail(error, "game set-up block too short for a side");
   }
+  if (b.gameSim != kHighlightsGameSim && SameTeam(b.side[0], b.side[1])) return Fail(error, "game set-up block: both sides are the same team of one league");
   if (out) *out = b;
   return true;
 }

@@ -81,6 +81,9 @@ struct GdiBlock {
 // the team that plays both sides, its league's folder and base name, and
 // the offensive and the defensive play file (either may be empty).
 constexpr int8_t kPracticeGameSim = 4;
+// The highlight viewer's hand-off: no game is played, and both sides name
+// the league's current team.
+constexpr int8_t kHighlightsGameSim = 2;
 struct PracticeGdiBlock {
   uint16_t qtrLength = 0;
   uint16_t temp = 0;
@@ -273,7 +276,12 @@ std::vector<uint8_t> WriteEdi(const EdiBlock& block);
 
 // Readers: true with every field filled, or false with error set to what
 // was wrong and out left as it was.
+// A block whose two sides are the same team of the same league is refused
+// (a team does not play itself), but for the highlight viewer's.
 bool ReadGdi(const uint8_t* data, size_t size, GdiBlock* out, std::string* error);
+// Whether two sides name one team: the same id in the same league (folder
+// and name compared as the file system finds them).
+bool SameTeam(const GdiSide& a, const GdiSide& b);
 // False unless the block is a practice set-up (game type 4) whose texts
 // fit and hold no file pattern, and whose play files lie in the working
 // folder: each is a plain file name, alone or after the working folder

@@ -96,6 +96,42 @@ TEST(HandoffLayout, SetUpBlockRoundTripsEveryField) {
   }
 }
 
+// A team does not play itself: the same id in the same league (its folder
+// and name found without case, either separator) is refused; the same id
+// in another league, or another team of the same league, plays.
+TEST(HandoffLayout, SetUpBlockRefusesATeamAgainstItself) {
+  struct Case {
+    const char* what;
+    const char* roadPath;
+    const char* roadName;
+    int roadTeam;
+    int8_t gameSim;
+    bool refused;
+  } cases[] = {
+      {"the same team", "C:\\home\\leagues", "ROSTA97", 23, 1, true},
+      {"the same team unattended", "C:\\home\\leagues", "ROSTA97", 23, 0, true},
+      {"the same team, other case and separators", "c:/HOME/leagues", "rosta97", 23, 1, true},
+      {"another team of the league", "C:\\home\\leagues", "ROSTA97", 4, 1, false},
+      {"the same id in another league", "C:\\home\\leagues", "OTHER", 23, 1, false},
+      {"the same name in another folder", "C:\\road", "ROSTA97", 23, 1, false},
+      {"the highlight viewer's, which plays no game", "C:\\home\\leagues", "ROSTA97", 23, kHighlightsGameSim, false},
+  };
+  for (const Case& c : cases) {
+    GdiBlock in = SampleGdi();
+    in.gameSim = c.gameSim;
+    in.side[1].leaguePath = c.roadPath;
+    in.side[1].leagueName = c.roadName;
+    in.side[1].teamId = (int8_t)c.roadTeam;
+    const std::vector<uint8_t> bytes = WriteGdi(in);
+    GdiBlock out;
+    std::string error;
+    EXPECT_EQ(ReadGdi(bytes.data(), bytes.size(), &out, &error), !c.refused) << c.what;
+    if (c.refused) {
+      EXPECT_NE(error.find("same team"), std::string::npos) << c.what << ": " << error;
+    }
+  }
+}
+
 TEST(HandoffLayout, SetUpBlockRefusesOverlongAndCutTexts) {
   GdiBlock in = SampleGdi();
   in.side[1].leagueName = std::string(kMaxLeagueNameChars, 'N');

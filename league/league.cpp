@@ -108,6 +108,8 @@ void RemoveStaleFile(const char* path) {
 
 }  // namespace
 
+bool IsSameFolder(const char* a, const char* b) { return SameFolder(a, b); }
+
 bool HasWildcard(const char* name) { return name && std::strpbrk(name, "*?") != nullptr; }
 
 bool IsShippedLeague(const char* folder, const char* base) {
@@ -638,6 +640,14 @@ int16_t League::DeleteFiles() {
   if (char* dot = std::strchr(base, '.')) *dot = 0;
   // What the build shipped into the run folder is never deleted.
   if (IsShippedLeague(path_, base)) return 0;
+  RemoveFiles();
+  return 1;
+}
+
+void League::RemoveFiles() {
+  char base[256];
+  CopyText(base, fileName_, sizeof base);
+  if (char* dot = std::strchr(base, '.')) *dot = 0;
   for (const std::string& f : FilesOfBase(path_, base)) {
     const char* ext = std::strrchr(f.c_str(), '.');
     for (const char* known : kLeagueExtensions)
@@ -660,7 +670,6 @@ int16_t League::DeleteFiles() {
   for (const std::string& f : FilesOfBase(books, base)) ::unlink(f.c_str());
   DeleteGameTapes();
   DeleteTeamNewsFile(path_, fileName_);
-  return 1;
 }
 
 std::vector<std::string> League::GameTapeFiles() const {

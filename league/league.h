@@ -46,6 +46,8 @@ bool HasWildcard(const char* name);
 // Whether deleting the league of that base name in that folder would take
 // files the build shipped into the run folder (the quick start needs them).
 bool IsShippedLeague(const char* folder, const char* base);
+// Whether two folder names (host or drive-letter form) are one folder.
+bool IsSameFolder(const char* a, const char* b);
 
 // Ground-rule bits of the header.
 enum : uint8_t {
@@ -133,6 +135,9 @@ class League : public ScheduleTeams {
   // a stop inside it leaves the last whole save.
   void SaveWhole(bool league = true, bool players = true);
   int16_t DeleteFiles();
+  // Every file of the league's name in its folder, whatever wrote it
+  // (DeleteFiles without its refusals).
+  void RemoveFiles();
   void ClosePlayerFile();
 
   // ---- header ----
@@ -400,6 +405,14 @@ void ReadLeagueTemplate(League& league);
 // Makes the working league "HARBOR" from the default league when the run
 // folder has none; 1 when it exists or was made.
 int16_t EnsureDefaultLeague();
+
+// The quick-start league as the build shipped it: the program's own copy of
+// it in the data folder ("shipped") replaces every file of that name in the
+// working folder. 1 when it was put back; 0 when the name is not the
+// quick-start league's or the copy is missing or cannot be made (*why says
+// which), and then nothing was removed.
+int16_t RestoreShippedLeague(const char* folder, const char* base, std::string* why);
+extern const char kQuickStartLeague[];
 
 // The module's current league.
 extern League* CurrentLeague;

@@ -353,7 +353,7 @@ TEST_F(LeagueTest, DamagedOrMissingFilesAreReportedByCode) {
   League* l = new League;
   EXPECT_EQ(l->ReadLeagueChecked(dir().c_str(), "absent", 0), 12);
   delete l;
-  EXPECT_EXIT(League(dir().c_str(), "absent", 0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(League(dir().c_str(), "absent", 0), ::testing::ExitedWithCode(1), "");
   // A damaged schedule block is refused with its own code.
   std::string damaged = good;
   const size_t at = damaged.find("S03:");
@@ -481,7 +481,7 @@ TEST_F(LeagueTest, DamagedLeagueFilesAreRefusedAndNeverWritten) {
         writeFile(dir() + "/stop.lge", cut);
         League l(dir().c_str(), "stop", 1);
       },
-      ::testing::ExitedWithCode(0), "stop.lge");
+      ::testing::ExitedWithCode(1), "stop.lge");
   // The good file itself reads, and reads back as it was written.
   writeFile(dir() + "/whole.lge", good);
   PlayerRdWr p;
@@ -549,7 +549,7 @@ TEST_F(LeagueTest, DamagedPoolAndDraftFilesStopTheWorkAndStayAsTheyWere) {
             std::fprintf(stderr, "read as whole\n");
             std::exit(3);
           },
-          ::testing::ExitedWithCode(0), name + f.ext + ": ")
+          ::testing::ExitedWithCode(1), name + f.ext + ": ")
           << name;
       EXPECT_EQ(readFile(dir() + "/" + name + f.ext), bytes) << name;
     }
@@ -852,7 +852,7 @@ TEST_F(LeagueTest, TheFirstSaveRunsTheNewLeagueWork) {
 TEST_F(LeagueTest, AFifthLeagueIsTooMany) {
   League* held[4];
   for (auto& h : held) h = new League;
-  EXPECT_EXIT(new League, ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(new League, ::testing::ExitedWithCode(1), "");
   for (auto& h : held) delete h;
 }
 

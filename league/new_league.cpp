@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
+
 #include "fatal.h"
+#include "launcher/glue.h"
 #include "io/files.h"
 #include "cities.h"
 #include "league.h"
@@ -152,6 +155,43 @@ int16_t EnsureDefaultLeague() {
     platform::removeFile("HARBOR.lg2");
   }
   if (!copyFileThroughTemp("HARBOR.lge", "_DEFAULT.LGE")) FatalError("NewLeague", __LINE__, 34);
+  return 1;
+}
+
+const char kQuickStartLeague[] = "ROSTA97";
+
+int16_t RestoreShippedLeague(const char* folder, const char* base, std::string* why) {
+  auto fail = [&](const std::string& text) {
+    if (why) *why = text;
+    return (int16_t)0;
+  };
+  if (!base || ::strcasecmp(base, kQuickStartLeague) != 0 || !IsShippedLeague(folder, base))
+    return fail(std::string(base ? base : "") + ": not the league the program came with");
+  const int drive = GlueApp.GetCD();
+  if (drive < 0 || drive > 25) return fail("the data folder is not there");
+  static const char* const kExtensions[] = {".lgc", ".pyr", ".pyf", ".lg2", ".lge"};
+  std::string from[5];
+  for (int i = 0; i < 5; ++i) {
+    char path[128];
+    std::snprintf(path, sizeof path, "%c:\\ridgeback98\\shipped\\%s%s", 'A' + drive, kQuickStartLeague, kExtensions[i]);
+    from[i] = path;
+    if (!platform::fileExists(path)) return fail(from[i] + ": the program's own copy of the league is missing");
+  }
+  if (!League::PoolHasRoom()) return fail("no room for another league");
+  // Nothing of the old league stays to be read with the new: its
+  // statistics, trades and news, and a checkpoint that would put the
+  // damaged files back.
+  League* old = new League();
+  old->SetPath(folder);
+  old->SetFileName(base);
+  old->RemoveFiles();
+  delete old;
+  // The league file goes in last: while it is missing no league is there.
+  for (int i = 0; i < 5; ++i) {
+    char to[600];
+    makeFileName(to, folder, kQuickStartLeague, kExtensions[i]);
+    if (!copyFileThroughTemp(to, from[i].c_str())) return fail(std::string(to) + ": cannot be written");
+  }
   return 1;
 }
 

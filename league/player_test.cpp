@@ -107,7 +107,7 @@ TEST_F(Players, GroupCodesInBothFieldsEndTheProgram) {
     std::memcpy(s + playerdata::kPosition, &position, 4);
     file.SetData(s);
     ASSERT_EQ(file.Write(), 60);
-    EXPECT_EXIT(RosPlayer p(file, id), ::testing::ExitedWithCode(0), "") << group;
+    EXPECT_EXIT(RosPlayer p(file, id), ::testing::ExitedWithCode(1), "") << group;
     ++id;
   }
 }
@@ -443,7 +443,7 @@ TEST_F(Players, ExhaustedPoolEndsTheProgram) {
         std::vector<RosPlayer*> v;
         for (int i = 0; i <= kPlayerPoolSize; ++i) v.push_back(new RosPlayer());
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST(PoolAllocDeath, DoubleFreeAndSmallElementsEndTheProgram) {
         pool.Free(a);
         pool.Free(a);
       },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT({ PoolAlloc pool(3, 3); }, ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT({ PoolAlloc pool(3, 3); }, ::testing::ExitedWithCode(1), "");
   // Freed long before, with many frees since.
   EXPECT_EXIT(
       {
@@ -73,7 +73,7 @@ TEST(PoolAllocDeath, DoubleFreeAndSmallElementsEndTheProgram) {
         for (void* e : all) pool.Free(e);
         pool.Free(all[50]);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST(PoolAlloc, FreedElementsComeBackLastFreedFirstAndMayBeFreedAgainOnceTaken) {

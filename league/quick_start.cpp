@@ -78,11 +78,29 @@ int32_t Exhibition::SetTeamNickname(int slot, const char* text) {
 }
 
 League* Exhibition::SetLeague(int slot, const char* path, const char* name, int level) {
+  // The arguments may be the slot's own fields.
+  std::string p = path ? path : "", n = name ? name : "";
   ExhibitionSlot& s = at(slot);
   delete s.league;
   s.league = nullptr;
   UnlinkAll(s.teams);
-  s.league = ReadLeagueOrStop(path, name, level, "Exb", 10);
+  s.league = ReadLeagueOrStop(p.c_str(), n.c_str(), level, "Exb", 10);
+  return FillSlot(slot, p.c_str(), n.c_str());
+}
+
+League* Exhibition::TrySetLeague(int slot, const char* path, const char* name, int level, std::string* why) {
+  std::string p = path ? path : "", n = name ? name : "";
+  ExhibitionSlot& s = at(slot);
+  delete s.league;
+  s.league = nullptr;
+  UnlinkAll(s.teams);
+  s.league = ReadLeagueOrNull(p.c_str(), n.c_str(), level, why);
+  if (!s.league) return nullptr;
+  return FillSlot(slot, p.c_str(), n.c_str());
+}
+
+League* Exhibition::FillSlot(int slot, const char* path, const char* name) {
+  ExhibitionSlot& s = at(slot);
   GenList<Team> all(0, 0);
   s.league->GetTeams(&all);
   for (int16_t r = all.start(); r == kListOk; r = all.fwd()) {
@@ -94,8 +112,8 @@ League* Exhibition::SetLeague(int slot, const char* path, const char* name, int 
   }
   UnlinkAll(&all);
   s.league->SortTeams(s.teams, 0);
-  if (path != s.path) CopyIn(s.path, sizeof s.path, Fits(path, sizeof s.path) ? path : "");
-  if (name != s.name) CopyIn(s.name, sizeof s.name, Fits(name, sizeof s.name) ? name : "");
+  CopyIn(s.path, sizeof s.path, Fits(path, sizeof s.path) ? path : "");
+  CopyIn(s.name, sizeof s.name, Fits(name, sizeof s.name) ? name : "");
   s.city[0] = 0;
   s.teamId = 0;
   return s.league;
@@ -106,10 +124,13 @@ League* Exhibition::SetLeague(int slot, const char* path, const char* name, int 
 QuickStart::QuickStart() : current_(&CurrentLeague) {
   if (Read("qs.cfg")) {
     if (LeagueExists(path_, name_)) {
-      LoadLeague(2);
-      return;
+      if (TryLoadLeague(2)) return;
+      // A league that does not read is no stop: the front end tells it and
+      // the defaults stand in (the file stays until the next save).
+      startProblem_ = std::string(name_) + ": " + leagueError_;
+    } else {
+      platform::removeFile("qs.cfg");
     }
-    platform::removeFile("qs.cfg");
   }
   // The defaults: both teams from the full-size default league of the
   // working folder.
@@ -118,7 +139,7 @@ QuickStart::QuickStart() : current_(&CurrentLeague) {
   char folder[260] = {};
   if (GetCurrentDirectoryA(sizeof folder, folder) >= sizeof folder) folder[0] = 0;
   std::memcpy(zero + qsrecord::kPath, folder, std::strlen(folder));
-  std::memcpy(zero + qsrecord::kName, "ROSTA97", 7);
+  std::memcpy(zero + qsrecord::kName, kQuickStartLeague, std::strlen(kQuickStartLeague));
   FromBytes(zero, sizeof zero, &ignored);
   for (int slot = 0; slot < 2; ++slot) {
     CopyIn(at(slot).path, sizeof at(slot).path, path_);
@@ -134,7 +155,11 @@ QuickStart::QuickStart() : current_(&CurrentLeague) {
   qtrLength_ = 0;
   reserved_[0] = reserved_[1] = reserved_[2] = 1;
   leagueGame_ = 0;
-  LoadLeague(2);
+  if (!TryLoadLeague(2)) {
+    if (!startProblem_.empty()) startProblem_ += "\n\n";
+    startProblem_ += std::string(name_) + ": " + leagueError_;
+    return;
+  }
   League* league = *current_;
   for (int slot = 0; slot < 2; ++slot) {
     Team* t = league->GetTeam(at(slot).teamId);
@@ -284,6 +309,14 @@ void QuickStart::LoadLeague(int level) {
   CopyIn(leagueName_, sizeof leagueName_, (*current_)->GetLeagueName());
 }
 
+int32_t QuickStart::TryLoadLeague(int level) {
+  leagueError_.clear();
+  *current_ = ReadLeagueOrNull(path_, name_, level, &leagueError_);
+  if (!*current_) return 0;
+  CopyIn(leagueName_, sizeof leagueName_, (*current_)->GetLeagueName());
+  return 1;
+}
+
 void QuickStart::ChangeLeague(const char* path, const char* name) {
   if (!name || !*name || !Fits(path, sizeof path_) || !Fits(name, sizeof name_)) return;
   // The arguments may be this set-up's own fields.
@@ -299,8 +332,16 @@ void QuickStart::ChangeLeague(const char* path, const char* name) {
   }
 }
 
-void QuickStart::EnsureLeague() {
-  if (!*current_ || !(*current_)->GetSchedule()) ChangeLeague(path_, name_);
+int32_t QuickStart::EnsureLeague() {
+  if (*current_ && (*current_)->GetSchedule()) return 1;
+  delete *current_;
+  *current_ = nullptr;
+  if (!TryLoadLeague(1)) return 0;
+  for (int slot = 1; slot >= 0; --slot) {
+    CopyIn(at(slot).path, sizeof at(slot).path, path_);
+    CopyIn(at(slot).name, sizeof at(slot).name, name_);
+  }
+  return 1;
 }
 
 League* QuickStart::GetLeague() const { return *current_; }

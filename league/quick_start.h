@@ -60,6 +60,9 @@ class Exhibition {
   Exhibition& operator=(const Exhibition&) = delete;
 
   League* SetLeague(int slot, const char* path, const char* name, int level);
+  // As SetLeague, but a league that does not read leaves the slot without
+  // one: null, and *why (when given) says what is wrong with it.
+  League* TrySetLeague(int slot, const char* path, const char* name, int level, std::string* why);
   League* GetLeague(int slot) const { return at(slot).league; }
   GenList<Team>* GetTeamList(int slot) const { return at(slot).teams; }
   int32_t GetTeamId(int slot) const { return at(slot).teamId; }
@@ -81,6 +84,8 @@ class Exhibition {
   int32_t SetTeamNickname(int slot, const char* text);
 
  protected:
+  // The slot's playable teams from its league just read, sorted.
+  League* FillSlot(int slot, const char* path, const char* name);
   ExhibitionSlot& at(int slot) { return slots_[slot ? 1 : 0]; }
   const ExhibitionSlot& at(int slot) const { return slots_[slot ? 1 : 0]; }
   ExhibitionSlot slots_[2];
@@ -88,8 +93,9 @@ class Exhibition {
 
 class QuickStart : public Exhibition {
  public:
-  // The persisted set-up: "qs.cfg" when it names a league that exists,
-  // else the defaults.
+  // The persisted set-up: "qs.cfg" when it names a league that exists and
+  // reads, else the defaults. A league that does not read leaves none
+  // current (StartProblem says why).
   QuickStart();
   // A copy of every stored field; its slots start without leagues.
   explicit QuickStart(const QuickStart& other);
@@ -104,8 +110,16 @@ class QuickStart : public Exhibition {
   int32_t LoadExbFile();
 
   void LoadLeague(int level);
+  // As LoadLeague, but a league that does not read is no stop: 0, no
+  // league current, and LeagueError says why.
+  int32_t TryLoadLeague(int level);
   void ChangeLeague(const char* path, const char* name);
-  void EnsureLeague();
+  // The set-up's league read when it is not current: 0 when it cannot be.
+  int32_t EnsureLeague();
+  const std::string& LeagueError() const { return leagueError_; }
+  // What the first set-up found unreadable: each league's name and why;
+  // empty when everything read.
+  const std::string& StartProblem() const { return startProblem_; }
   using Exhibition::GetLeague;
   League* GetLeague() const;
   int32_t GetLeagueGame() const { return leagueGame_; }
@@ -142,6 +156,8 @@ class QuickStart : public Exhibition {
   int32_t leagueGame_ = 0;
   uint8_t reserved_[3] = {};
   std::string error_;
+  std::string leagueError_;
+  std::string startProblem_;
 };
 
 void DeleteExbFile();

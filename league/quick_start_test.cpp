@@ -1,10 +1,14 @@
 #include "quick_start.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "game_setup.h"
 #include "league.h"
+#include "launcher/host.h"
 #include "league_maker.h"
 
 namespace {
@@ -253,9 +257,86 @@ TEST_F(QuickStartTest, ChangingTheLeague) {
   EXPECT_EQ(CurrentLeague, now);
 }
 
-TEST_F(QuickStartTest, AMissingLeagueEndsTheModule) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT({ QuickStart qs; }, ::testing::ExitedWithCode(0), "");
+// A quick-start league that does not read is no stop: the set-up holds no
+// league and says which and why, and the file stays as it was.
+TEST_F(QuickStartTest, ALeagueThatDoesNotReadLeavesNoneAndSaysWhy) {
+  struct Case {
+    const char* what;
+    bool written, cut;
+  } cases[] = {{"missing", false, false}, {"cut in half", true, true}};
+  for (const Case& c : cases) {
+    for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"}) ::unlink((dir_ + "/ROSTA97" + ext).c_str());
+    if (c.written) WriteDefault(5);
+    std::string cut;
+    if (c.cut) {
+      const std::string whole = readFile(dir_ + "/ROSTA97.lge");
+      cut = whole.substr(0, whole.size() / 2);
+      writeFile(dir_ + "/ROSTA97.lge", cut);
+    }
+    QuickStart qs;
+    EXPECT_EQ(qs.GetLeague(), nullptr) << c.what;
+    EXPECT_EQ(CurrentLeague, nullptr) << c.what;
+    EXPECT_EQ(qs.StartProblem().rfind("ROSTA97: ", 0), 0u) << c.what << ": " << qs.StartProblem();
+    EXPECT_EQ(qs.EnsureLeague(), 0) << c.what;
+    EXPECT_FALSE(qs.LeagueError().empty()) << c.what;
+    EXPECT_EQ(CurrentLeague, nullptr) << c.what;
+    if (c.cut) {
+      EXPECT_EQ(readFile(dir_ + "/ROSTA97.lge"), cut) << c.what;
+    }
+  }
+}
+
+// A saved set-up whose league no longer reads gives way to the defaults,
+// and says so.
+TEST_F(QuickStartTest, ASavedLeagueThatDoesNotReadGivesWayToTheDefaults) {
+  WriteDefault(5);
+  leaguetest::writeLeague(dir_, "OTHER", LeagueShape{});
+  {
+    QuickStart a;
+    a.ChangeLeague(dir_.c_str(), "OTHER");
+    ASSERT_EQ(a.Save(), 1);
+  }
+  delete CurrentLeague;
+  CurrentLeague = nullptr;
+  const std::string whole = readFile(dir_ + "/OTHER.lge");
+  writeFile(dir_ + "/OTHER.lge", whole.substr(0, whole.size() / 2));
+  QuickStart b;
+  ASSERT_NE(b.GetLeague(), nullptr);
+  EXPECT_STREQ(b.GetName(), "ROSTA97");
+  EXPECT_EQ(b.StartProblem().rfind("OTHER: ", 0), 0u) << b.StartProblem();
+  EXPECT_TRUE(leaguetest::exists(dir_ + "/qs.cfg")) << "the saved set-up stays until the next save";
+}
+
+// The league the program came with is put back from the data folder's
+// copy, with nothing of the damaged one left to be read with it; any other
+// league, or a folder that is not the run folder, is refused and touched not.
+TEST_F(QuickStartTest, TheShippedCopyIsPutBackInTheRunFolderOnly) {
+  const std::string shipped = std::string(RIDGEBACK_DATA_DIR) + "/shipped/";
+  ASSERT_TRUE(leaguetest::exists(shipped + "ROSTA97.lge")) << "the build ships its own copy";
+  std::snprintf(szRunDir, sizeof szRunDir, "%s\\", dir_.c_str());
+  WriteDefault(5);
+  leaguetest::writeLeague(dir_, "OTHER", LeagueShape{});
+  writeFile(dir_ + "/ROSTA97.lge", "cut");
+  writeFile(dir_ + "/ROSTA97.trn", "old trades");
+  writeFile(dir_ + "/ROSTA97.ckp", "a checkpoint that would put the damage back");
+  std::string why;
+  EXPECT_EQ(RestoreShippedLeague(dir_.c_str(), "OTHER", &why), 0);
+  EXPECT_NE(why, "");
+  EXPECT_TRUE(leaguetest::exists(dir_ + "/OTHER.lge"));
+  const std::string elsewhere = dir_ + "/elsewhere";
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  EXPECT_EQ(RestoreShippedLeague(elsewhere.c_str(), "ROSTA97", &why), 0) << "not the run folder";
+  EXPECT_EQ(readFile(dir_ + "/ROSTA97.lge"), "cut");
+
+  ASSERT_EQ(RestoreShippedLeague(dir_.c_str(), "rosta97", &why), 1) << why;
+  for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"})
+    EXPECT_EQ(readFile(dir_ + "/ROSTA97" + ext), readFile(shipped + "ROSTA97" + ext)) << ext;
+  EXPECT_FALSE(leaguetest::exists(dir_ + "/ROSTA97.trn"));
+  EXPECT_FALSE(leaguetest::exists(dir_ + "/ROSTA97.ckp"));
+  EXPECT_TRUE(leaguetest::exists(dir_ + "/OTHER.lge"));
+  League back;
+  EXPECT_EQ(back.ReadLeagueChecked(dir_.c_str(), "ROSTA97", 1), 0) << back.ReadError();
+  szRunDir[0] = 0;
 }
 
 TEST(InputDevices, AvailabilityOfTheSixDevices) {

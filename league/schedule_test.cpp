@@ -607,7 +607,7 @@ TEST_F(ScheduleTest, AMissingTemplateFileIsFatal) {
         GlueApp.SetCD(-1);
         s.Generate(0, 0);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 // The templates are standard data: without a copy in the working folder

@@ -268,7 +268,7 @@ TEST_F(Stages, AnInterruptedDefaultCopyIsRedone) {
   // A side file that cannot be copied stops the copy before the league.
   for (const char* ext : {".lge", ".lgc", ".pyr", ".pyf"}) ::unlink((dir_ + "/HARBOR" + ext).c_str());
   ::unlink((dir_ + "/_DEFAULT.pyf").c_str());
-  EXPECT_EXIT(EnsureDefaultLeague(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(EnsureDefaultLeague(), ::testing::ExitedWithCode(1), "");
   EXPECT_FALSE(leaguetest::exists(dir_ + "/HARBOR.lge"));
 }
 

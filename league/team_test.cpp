@@ -351,7 +351,7 @@ TEST_F(Teams, ExhaustedPoolEndsTheProgram) {
         f.Open("e.lge");
         for (int i = 0; i < 122; ++i) new Team("e.lg2", f, 1);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

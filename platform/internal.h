@@ -502,6 +502,11 @@ ListTopLocator listTopLocator();
 
 // The buttons of a message box style, in order.
 std::vector<int> messageBoxButtons(UINT style);
+// A box's text with every line longer than `columns` broken at its last
+// blank (or '\\' or '/', which stay on the line) before the limit, or at
+// the limit when it has none: the desktop's boxes do not wrap, and a long
+// path would take the box past the screen.
+std::string wrapBoxText(const std::string& text, size_t columns);
 
 // PNG of an 8-bit picture with its palette.
 bool writePalettedPng(const char* path, int width, int height, const uint8_t* pixels, const RGBQUAD* palette);

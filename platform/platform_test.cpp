@@ -212,6 +212,27 @@ int mmCalls;
 void MmTick(UINT, UINT, uintptr_t, uintptr_t, uintptr_t) { ++mmCalls; }
 }  // namespace
 
+TEST(MessageBox, LongLinesAreBrokenToFitTheScreen) {
+  struct Case {
+    const char* text;
+    size_t columns;
+    const char* wrapped;
+  } cases[] = {
+      {"short\nlines stay", 20, "short\nlines stay"},
+      {"one two three four", 9, "one two\nthree\nfour"},
+      {"/tmp/run\\ROSTA97.lge: the block", 12, "/tmp/run\\\nROSTA97.lge:\nthe block"},
+      {"abcdefghij", 4, "abcd\nefgh\nij"},
+      {"", 10, ""},
+      {"a\n\nb", 1, "a\n\nb"},
+  };
+  for (const Case& c : cases) {
+    const std::string out = platform::wrapBoxText(c.text, c.columns);
+    EXPECT_EQ(out, c.wrapped) << c.text;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), c.columns) << c.text;
+  }
+}
+
 TEST(MessageBox, TheDefaultBeepIsHeardAndSeen) {
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(MessageBeep((UINT)-1));

@@ -288,6 +288,38 @@ std::vector<int> messageBoxButtons(UINT style) {
   }
 }
 
+std::string wrapBoxText(const std::string& text, size_t columns) {
+  if (columns == 0) return text;
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    while (line.size() > columns) {
+      size_t cut = std::string::npos;
+      for (size_t i = columns; i > 0; --i) {
+        const char c = line[i - 1];
+        if (c == ' ' || c == '\\' || c == '/') {
+          cut = i;
+          break;
+        }
+      }
+      if (cut == std::string::npos) cut = columns;
+      std::string head = line.substr(0, cut);
+      while (!head.empty() && head.back() == ' ') head.pop_back();
+      out += head + "\n";
+      line.erase(0, cut);
+      while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    }
+    out += line;
+    if (end == text.size()) break;
+    out += "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace platform
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {

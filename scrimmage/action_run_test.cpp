@@ -739,6 +739,25 @@ TEST_F(ActionRun, TheBoxScoresReplayPlaysTheGamesClipsAndComesBack) {
 // week screen's 104): the first week's games play unattended, the update
 // takes them in, the week screen comes back and goes on by itself with the
 // second week. The run is ended there by the module-exit message.
+// With the leak check on, the chain through the action game and back (the
+// idle menu's demonstration: the front end twice, the action game once) ends
+// with status 0: no module load leaves anything behind.
+TEST_F(ActionRun, ADemonstrationAndBackLeakNothingUnderTheSanitizers) {
+  constexpr int kTitle = 428, kMenu = 504, kQuit = 800;
+  RunFolder f;
+  PrepareLeagueRun(f);
+  ridgeback::test::Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.line("+185000 await requester 504 1800000").press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
+  VoskOptions o;
+  o.script = s.text();
+  o.env = {"ASAN_OPTIONS=detect_leaks=1"};
+  o.timeoutSeconds = 600;
+  VoskResult r = runVosk(f, o);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("LeakSanitizer"), std::string::npos) << r.errors;
+}
+
 TEST_F(ActionRun, ASeasonRunInTheActionGameGoesOnWeekAfterWeek) {
   constexpr int kWeekScreen = 604, kRestUnattended = 104, kDisplay = 600;
   RunFolder f;

@@ -5,6 +5,7 @@
 
 #include "frame.h"
 #include "frame_input.h"
+#include "launcher/host.h"
 #include "league/editor_handoff.h"
 #include "league/fatal.h"
 #include "league/league.h"
@@ -102,9 +103,44 @@ void SettleTradesAndRosters() {
   CurrentLeague->FillAllRosters();
 }
 
-void EnsureQuickStartLeague() {
+namespace {
+const char kLeagueBoxCaption[] = "Ridgeback '98";
+}  // namespace
+
+bool OfferShippedLeague(const char* folder, const char* name, const std::string& why) {
+  if (!IsShippedLeague(folder, name)) {
+    const std::string text = std::string("This league cannot be read.\n\n") + name + ": " + why;
+    MyMessageBox(hwndApp, text.c_str(), kLeagueBoxCaption, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  const std::string text = std::string("The quick-start league cannot be read.\n\n") + name + ": " + why +
+                           "\n\nPut back the copy that came with the program? What was played in this league is lost.";
+  if (MyMessageBox(hwndApp, text.c_str(), kLeagueBoxCaption, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+    return false;
+  std::string error;
+  if (RestoreShippedLeague(folder, name, &error)) return true;
+  const std::string failed = "The league could not be put back.\n\n" + error;
+  MyMessageBox(hwndApp, failed.c_str(), kLeagueBoxCaption, MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+bool EnsureQuickStartLeague() {
   cursorWait(-1, -1);
-  if (QuickStartSetup) QuickStartSetup->EnsureLeague();
+  if (!QuickStartSetup) return false;
+  if (QuickStartSetup->EnsureLeague()) return true;
+  const std::string path = QuickStartSetup->GetPath(), name = QuickStartSetup->GetName();
+  return OfferShippedLeague(path.c_str(), name.c_str(), QuickStartSetup->LeagueError()) &&
+         QuickStartSetup->EnsureLeague();
+}
+
+std::string QuickStartProblemText() {
+  if (!QuickStartSetup || QuickStartSetup->StartProblem().empty()) return "";
+  std::string text = "A league of the quick start cannot be read.\n\n" + QuickStartSetup->StartProblem();
+  if (QuickStartSetup->GetLeague())
+    text += "\n\nThe quick start plays the league the program came with.";
+  else if (IsShippedLeague(QuickStartSetup->GetPath(), QuickStartSetup->GetName()))
+    text += "\n\nLeague and Quick Start offer to put back the copy that came with the program.";
+  return text;
 }
 
 void ShowBusyScreen(int mode, int number) {

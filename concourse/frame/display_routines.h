@@ -2,6 +2,8 @@
 // gadgets' texts and numbers, and a few chores several of them start.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "io/lists.h"
@@ -30,8 +32,16 @@ void AddUniqueId(uint16_t* list, uint16_t id);
 // Proposed trades become rejected, every roster is filled from the pools,
 // the league is saved.
 void SettleTradesAndRosters();
-// The quick-start set-up's league open with its schedule.
-void EnsureQuickStartLeague();
+// The quick-start set-up's league open with its schedule; a league that
+// does not read is told, with the offer to put back the copy the program
+// came with (false: no league, the caller goes back to the main menu).
+bool EnsureQuickStartLeague();
+// Tells that the league does not read and why; for the league the program
+// came with, asks to put that copy back in its place. True when it was.
+bool OfferShippedLeague(const char* folder, const char* name, const std::string& why);
+// The text of the box the first start shows when the quick start found a
+// league it cannot read; empty when there is none.
+std::string QuickStartProblemText();
 // A screen drawn before long work: loaded, the busy pointer, one frame.
 void ShowBusyScreen(int mode, int number);
 

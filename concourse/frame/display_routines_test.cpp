@@ -133,7 +133,7 @@ TEST(ListArrays, ElementsInListOrder) {
 
 TEST(ListArraysDeath, AMissingListOrAFullArenaStopsTheModule) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-  EXPECT_EXIT(ListToArray(nullptr), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ListToArray(nullptr), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(
       {
         static int item;
@@ -141,7 +141,7 @@ TEST(ListArraysDeath, AMissingListOrAFullArenaStopsTheModule) {
         for (int i = 0; i < 5000; ++i) big.linkin(&item);
         ListToArray(&big);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(LeagueScreen, ATeamsRecordIntoItsGadget) {

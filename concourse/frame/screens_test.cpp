@@ -126,7 +126,7 @@ TEST(FrameworkDeath, ARequesterInNeitherPlaceStopsTheModuleNamingIt) {
         OpenRequesterFiles();
         LoadRequester(kLoadPopup, 699, nullptr, nullptr, nullptr);
       },
-      ::testing::ExitedWithCode(0), "Screens \\(requester 699\\):[0-9]+ \\(A screen");
+      ::testing::ExitedWithCode(1), "Screens \\(requester 699\\):[0-9]+ \\(A screen");
 }
 
 TEST_F(Framework, GadgetRoutines) {

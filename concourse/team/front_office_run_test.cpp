@@ -121,7 +121,7 @@ TEST(FrontOfficeRun, ADamagedFreeAgentFileIsToldAndLeftAsItWas) {
   s.press(kOffice, 35).awaitBox("AssertVm", 20000);
   VoskOptions o = ridgeback::test::scriptedRun(f, s);
   auto r = runVosk(f, o);
-  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.status, 1) << "a stop is no success: " << r.errors;
   const size_t box = r.errors.find("AssertVm");
   ASSERT_NE(box, std::string::npos) << r.errors;
   const std::string shown = r.errors.substr(box, 600);

@@ -193,7 +193,9 @@ class Sdl : public Backend {
     Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
     if ((style & 0xF0) == MB_ICONHAND) kind = SDL_MESSAGEBOX_ERROR;
     if ((style & 0xF0) == MB_ICONEXCLAMATION) kind = SDL_MESSAGEBOX_WARNING;
-    SDL_MessageBoxData data{kind, fullScreen_ ? nullptr : window_, caption, text, n, buttons, nullptr};
+    // Lines of about 70 characters keep the box inside a 640-pixel screen.
+    const std::string wrapped = wrapBoxText(text, 70);
+    SDL_MessageBoxData data{kind, fullScreen_ ? nullptr : window_, caption, wrapped.c_str(), n, buttons, nullptr};
     int hit = -1;
     if (SDL_ShowMessageBox(&data, &hit) != 0) {
       std::fprintf(stderr, "platform: SDL message box: %s\n", SDL_GetError());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls.h"
+#include "dirty.h"
 #include "fatal.h"
 #include "game_flow.h"
 #include "game_settings.h"
@@ -123,6 +124,9 @@ void releaseModule() {
   UnloadRequesterArt();
   delete game;
   game = nullptr;
+  // The rectangles' blocks go before the module does: nothing holds a queue
+  // past this, and what the module's storage points to would be lost.
+  FreeDirtyRects();
   ReleaseSceneObjects();
   League::DestroyPools();
   SetAssertHandler(nullptr);
@@ -218,6 +222,7 @@ void FatalExit(const char* message) {
   stopServices();
   vm_restore();
   if (message) std::printf("%s\n", message);
+  fFatalStop = 1;
   if (game) game->driver.setup.nextModule = 0;
   NextModule = 0;
   throw sim::ModuleExit{0};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "files.h"
@@ -30,8 +31,12 @@ Node* queues[kDirtyQueues];
 Node* freeList = nullptr;
 // Never destroyed: screens held in statics (the play-calling screen's clip
 // player) free their rectangles from their destructors at exit, after this
-// file's statics could already be gone.
-std::vector<std::unique_ptr<Node[]>>& blocks = *new std::vector<std::unique_ptr<Node[]>>();
+// file's statics could already be gone. It lives in the module's own
+// storage, not on the heap, so that a module unloaded without it loses
+// nothing; FreeDirtyRects gives its buffer back.
+using Blocks = std::vector<std::unique_ptr<Node[]>>;
+alignas(Blocks) unsigned char blockStorage[sizeof(Blocks)];
+Blocks& blocks = *::new (blockStorage) Blocks();
 
 void allocate(int n) {
   n = (n + 4) / 5 * 5;
@@ -184,7 +189,7 @@ void AllocDirtyRects(int n) { allocate(n); }
 void FreeDirtyRects() {
   ResetDirtyRects();
   freeList = nullptr;
-  blocks.clear();
+  Blocks().swap(blocks);
 }
 
 int QueuedDirtyRects() {

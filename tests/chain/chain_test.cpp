@@ -110,11 +110,11 @@ TEST(ModuleChain, NumberOutOfRangeShowsTheFatalBoxNamingTheLastModule) {
   };
   for (auto& k : cases) {
     Chain c(k.plan);
-    // Whatever the answer, the chain ends.
+    // Whatever the answer, the chain ends, and the program says it failed.
     VoskOptions o;
     o.script = "answer Football: Fatal Error = OK\n";
     auto r = runVosk(c.folder, o);
-    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.status, 1) << r.errors;
     EXPECT_NE(r.errors.find(std::string("message box: Football: Fatal Error: ") + k.text), std::string::npos)
         << r.errors;
   }

@@ -683,5 +683,5 @@ int _chdir(const char* path) {
 
 [[noreturn]] void FatalFileError(const char* sourceFile, int line, int code) {
   std::fprintf(stderr, "%s, %d, %d\n", sourceFile ? sourceFile : "", line, code);
-  std::exit(0);
+  std::exit(1);
 }

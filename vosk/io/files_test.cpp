@@ -215,7 +215,7 @@ TEST_F(Files, SixthPooledStreamEndsTheProgram) {
     ASSERT_NE(open.back(), nullptr);
   }
   EXPECT_EQ(hostio::pooledBuffersInUse(), 5);
-  EXPECT_EXIT(my_fopen("f", "rb"), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(my_fopen("f", "rb"), ::testing::ExitedWithCode(1), "");
   // Without the pool any number may be open.
   setUseIOBuffFlag(0);
   FILE* extra = my_fopen("f", "rb");
@@ -238,8 +238,8 @@ TEST_F(Files, ShortWriteEndsTheProgram) {
   my_fclose(fp);
   writeFile("r", "abc");
   fp = my_fopen("r", "rb");  // a stream that cannot be written
-  EXPECT_EXIT(my_fwrite("abc", 1, 3, fp), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(my_fputc('a', fp), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(my_fwrite("abc", 1, 3, fp), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(my_fputc('a', fp), ::testing::ExitedWithCode(1), "");
 }
 
 TEST_F(Files, DataDiscFallback) {

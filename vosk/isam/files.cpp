@@ -766,7 +766,7 @@ void statusLog(const char* message) {
     f = std::fopen("ctstatus.$$$", "a");
     if (!f) closeLeastRecent();
   }
-  if (!f) std::exit(0);
+  if (!f) std::exit(1);
   std::time_t now = std::time(nullptr);
   const char* when = std::ctime(&now);
   std::fprintf(f, "%s - User# %02d\t%s", when ? when : "\n", 1, message);
@@ -779,7 +779,7 @@ void internalError(int number) {
   char text[64];
   std::snprintf(text, sizeof text, "Unexpected internal c-tree(R) error #%d", number);
   statusLog(text);
-  std::exit(0);
+  std::exit(1);
 }
 
 // ---------------------------------------------------------------- set-up

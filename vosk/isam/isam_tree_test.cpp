@@ -398,7 +398,7 @@ TEST_F(Tree, StatusLogEntries) {
   std::string text = ss.str();
   EXPECT_NE(text.find(" - User# 01\tfirst entry\n"), std::string::npos) << text;
   EXPECT_NE(text.find(" - User# 01\tsecond entry: 37\n"), std::string::npos) << text;
-  EXPECT_EXIT(isam::internalError(219), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(isam::internalError(219), ::testing::ExitedWithCode(1), "");
   std::ifstream again("ctstatus.$$$");
   std::stringstream s2;
   s2 << again.rdbuf();

@@ -52,6 +52,7 @@ char szLastLeaguePath[260];
 char szLastLeagueFile[260];
 int iLastTeamId;
 int fChangeModes;
+int fFatalStop;
 int fStartGame;
 int32_t lState;
 int32_t lStateTimer;

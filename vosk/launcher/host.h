@@ -77,6 +77,9 @@ extern WAVEINFO* pWaveInfo;
 extern unsigned long ulXOffset;
 extern unsigned long ulYOffset;
 extern char szHelpPath[260];
+// Set by every fatal stop that ends the program through the chain: the
+// program then ends with a failing status.
+extern int fFatalStop;
 
 // Chain state, readable by the display code.
 extern int16_t sModule;

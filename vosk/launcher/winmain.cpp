@@ -50,6 +50,7 @@ void RunModuleChain() {
       const char* last = sLastModule >= 1 && sLastModule <= 10 ? kModuleFiles[sLastModule] : "";
       std::snprintf(text, sizeof text, "%s --%s (%d)\n", "unable to chain executable, file not found\n", last, n);
       MyMessageBox(hwndApp, text, "Football: Fatal Error", MB_OKCANCEL | MB_ICONEXCLAMATION);
+      fFatalStop = 1;
       return;
     }
     if (n == 0) return;
@@ -220,7 +221,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* cmdLine, int) {
 
   RunModuleChain();
   Shutdown();
-  return 0;
+  return fFatalStop ? 1 : 0;
 }
 
 int CreateMainWindow(HINSTANCE instance, HINSTANCE previous) {

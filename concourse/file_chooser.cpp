@@ -35,7 +35,17 @@ CListGadget* fileList() {
   return g && g->isList() ? static_cast<CListGadget*>(g) : nullptr;
 }
 
-void refuse() { PlayWave(kChooserRefusedSound, 0); }
+// Heard, and told on the screen: without sound the reason still shows.
+void refuse(const std::string& reason) {
+  PlayWave(kChooserRefusedSound, 0);
+  MessageBoxA(hwndApp, reason.c_str(), "Files", MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::string nameRefusal(const char* name) {
+  std::string why = std::string("\"") + name + "\" cannot be used: a name ";
+  if (Setup.maxLength > 0) why += "of at most " + std::to_string(Setup.maxLength) + " characters, ";
+  return why + "without \"/\" or \"\\\", in the folder shown.";
+}
 
 std::string currentFolder() {
   char buf[260] = "";
@@ -201,7 +211,7 @@ void chooseFromNameBox() {
   if (box) box->getString(text);
   if (!text[0]) return;
   if (tooLong(std::strlen(text)) || !plainName(text)) {
-    refuse();
+    refuse(nameRefusal(text));
     return;
   }
   std::snprintf(FullName, sizeof FullName, "%s.%s", text, Setup.extensions[0]);
@@ -219,7 +229,7 @@ void chooseFromList() {
     // A drive that cannot be made current is heard; a folder that cannot
     // be entered lists the folder it stays in again.
     if (!EnterRow(e) && e->GetKind() == FileInfo::kDrive) {
-      refuse();
+      refuse(std::string("The drive ") + e->GetName() + " cannot be opened.");
       return;
     }
     refill();
@@ -228,7 +238,7 @@ void chooseFromList() {
   const char* name = e->GetName();
   if (!name[0] || name[0] == '.') return;
   if (tooLong(withoutExtension(name).size())) {
-    refuse();
+    refuse(nameRefusal(withoutExtension(name).c_str()));
     return;
   }
   if (Setup.overwriteRequester != -1 && existsHere(name)) {
@@ -250,7 +260,7 @@ void askDelete() {
   const char* name = e->GetName();
   if (!name[0] || name[0] == '.' || !existsHere(name)) return;
   if (Setup.mayDelete && !Setup.mayDelete(name, currentFolder().c_str())) {
-    refuse();
+    refuse(std::string("\"") + name + "\" cannot be deleted here.");
     return;
   }
   openConfirm(true, name);

@@ -142,13 +142,18 @@ class Chooser : public FrontEnd {
     return buf;
   }
   void type(const char* name) { popup(kChooser)->findAnyGadget(kNameBox)->setString(name); }
-  // Whether the refusal sound started since the last look.
+  // Whether a refusal was heard and told since the last look: the refusal
+  // sound started and a box of the chooser's was shown.
   bool refused() {
     bool on = IsWavePlaying(kChooserRefusedSound) != 0;
     StopWave(kChooserRefusedSound);
     platform::headless::advance(500);
-    return on;
+    const size_t boxes = platform::headless::messageBoxes().size();
+    const bool told = boxes > boxesSeen_ && platform::headless::messageBoxes().back().rfind("Files: ", 0) == 0;
+    boxesSeen_ = boxes;
+    return on && told;
   }
+  size_t boxesSeen_ = 0;
   std::string cwd() {
     char buf[4096];
     return ::getcwd(buf, sizeof buf) ? buf : "";

@@ -38,6 +38,8 @@ std::string HonoursPrintTitle(const char* leagueName, int tab);
 constexpr int kLeagueSheetScreen = 6;
 void LeagueSheet();
 void FillLeagueSheet();
+// The sheet left without going anywhere: its team list freed, the sheet hidden.
+void FreeLeagueSheet();
 void LeagueSheetHandler(int16_t gadget);
 // The teams of the open sheet, each tagged with its city gadget; null once left.
 GenList<Team>* LeagueSheetTeams();

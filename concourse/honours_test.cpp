@@ -43,7 +43,7 @@ class History : public Concourse {
     EnsureQuickStartLeague();
   }
   void TearDown() override {
-    LeagueSheetHandler(3);
+    FreeLeagueSheet();
     LeaveSeasonOffice();
     OfficePanelState = -1;
     FreeHonoursLines();

@@ -129,9 +129,9 @@ void LeagueSheetHandler(int16_t gadget) {
     case 0:
       return;
     case kBack:
-      // Where the sheet leads back to is the team editing menu's, once the
-      // program has it.
-      deleteTeams();
+      // Back to the league information screen, where the sheet is opened.
+      FreeLeagueSheet();
+      LeagueInfoScreen();
       return;
     case kPrintPages:
       ReportPages(CurrentLeague, 0);
@@ -153,6 +153,14 @@ void LeagueSheetHandler(int16_t gadget) {
     deleteTeams();
     EnterTeamEditing();
   }
+}
+
+void FreeLeagueSheet() {
+  deleteTeams();
+  // Hidden only while still loaded: another screen may have replaced it.
+  CRequester* head = GetHeadRequester();
+  if (sheet && head && head->findRequester(kLeagueSheetScreen) == sheet) sheet->Hide();
+  sheet = nullptr;
 }
 
 void StandingsScreen() { LeagueSheet(); }

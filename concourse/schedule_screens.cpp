@@ -300,7 +300,14 @@ void queueColumn(int gadget) {
     openRostersPopup();
     return;
   }
-  CurrentGame->SetFastSim(gadget == kWeekFast ? 1 : 0);
+  const int fast = gadget == kWeekFast ? 1 : 0;
+  CurrentGame->SetFastSim(fast);
+  // The column chosen is the one ticked next week: the league keeps it
+  // (the module is left before the next week is shown).
+  if (CurrentLeague && CurrentLeague->GetFastSim() != fast) {
+    CurrentLeague->SetFastSim(fast);
+    CurrentLeague->Save();
+  }
   RotateGameFiles(1);
   QueueTickedGames(gadget);
 }

@@ -501,6 +501,36 @@ TEST_F(Week, ThreeTickedFastRowsAreQueuedInRowOrder) {
   EXPECT_EQ(CurrentGame->GetLeagueGameType(), kRegularSeasonGame);
 }
 
+// The column the week was run with is ticked again the next week, after
+// the module was left and the league read again; Sim brings the Sim column
+// back the same way.
+TEST_F(Week, TheColumnChosenIsTickedAgainTheNextWeek) {
+  CurrentLeague->SetFastSim(0);
+  CurrentLeague->Save();
+  for (int column : {kWeekFast, kWeekSim}) {
+    ScheduleWeekScreen();
+    WeekScreenHandler(column == kWeekFast ? kTickFast : kTickSim);
+    WeekScreenHandler((int16_t)column);
+    EXPECT_EQ(CurrentGame->GetFastSim(), column == kWeekFast ? 1 : 0);
+    FreeScheduleScreenState();
+    FreeLeagueGameObjects();
+    // The league as the next entry of the module reads it from its file.
+    delete CurrentLeague;
+    CurrentLeague = nullptr;
+    EnsureQuickStartLeague();
+    ASSERT_NE(CurrentLeague, nullptr);
+    schedule = CurrentLeague->GetSchedule();
+    ScheduleWeekScreen();
+    const int games = schedule->GetInfo(1, 0);
+    ASSERT_GT(games, 0);
+    for (int i = 0; i < games; ++i) {
+      EXPECT_EQ(ticked(kFastBoxes[i]), column == kWeekFast) << column << " row " << i;
+      EXPECT_EQ(ticked(kSimBoxes[i]), column == kWeekSim) << column << " row " << i;
+    }
+    FreeScheduleScreenState();
+  }
+}
+
 TEST_F(Week, TheSeasonRunsLeaveWithTheirCodes) {
   struct Case {
     int gadget, code;

@@ -2,6 +2,8 @@
 // listed by its folder, to resume (played or simulated) or to delete.
 #include "suspended_games.h"
 
+#include <string>
+
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
 #include "head_to_head.h"
@@ -51,8 +53,19 @@ void leaveForMainMenu() {
   MainMenuScreen();
 }
 
+// A damaged copy cannot be played on: the reason is shown and the screen stays.
+bool refuseDamaged(int row) {
+  SuspendedList* list = games();
+  if (!list || !list->IsDamaged(row)) return false;
+  const std::string text = std::string("The suspended game in ") + list->FolderName(row) +
+                           " cannot be read, so it cannot be resumed. It can be deleted.";
+  MessageBoxA(hwndApp, text.c_str(), "Suspended Games", MB_OK | MB_ICONEXCLAMATION);
+  return true;
+}
+
 void resume() {
   int row = selectedRow();
+  if (row >= 0 && refuseDamaged(row)) return;
   std::string description = row >= 0 && games() ? games()->Get(row) : "";
   if (row < 0 || !CurrentGame || !CurrentGame->RestoreSuspendedGame(row)) {
     leaveForMainMenu();
@@ -157,9 +170,17 @@ void SuspendedGamesHandler(int16_t gadget) {
 void DeleteSuspendedHandler(int16_t gadget) {
   if (gadget == kDeleteYes) {
     int row = selectedRow();
-    if (row >= 0 && CurrentGame) CurrentGame->RestoreSuspendedGame(row);
-    dropList();
-    RotateGameFiles(1);
+    SuspendedList* list = games();
+    if (row >= 0 && list && list->IsDamaged(row)) {
+      // Nothing of it to bring back: its folder goes.
+      const std::string folder = list->FolderName(row);
+      dropList();
+      DeleteSuspendedFolder(folder.c_str());
+    } else {
+      if (row >= 0 && CurrentGame) CurrentGame->RestoreSuspendedGame(row);
+      dropList();
+      RotateGameFiles(1);
+    }
     FreeSuspendedEffects();
     popup = confirm = nullptr;
     MainMenuScreen();

@@ -124,3 +124,33 @@ TEST(SuspendedGamesRun, ADoubleClickResumesWithoutTheQuestion) {
   EXPECT_EQ(played.gdi.gameSim, 1);
   EXPECT_TRUE(Folders(f).empty());
 }
+
+// A suspended game whose copy was cut short is listed, marked; Resume tells
+// why it cannot be played and keeps the screen; Delete takes its folder.
+TEST(SuspendedGamesRun, ADamagedGameIsListedMarkedAndCanBeDeleted) {
+  RunFolder f;
+  f.write("standin.plan", "suspend\n");
+  Script first;
+  first.await(kTitle).key("SPACE").await(kMenu);
+  Exhibition(first);
+  first.press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
+  auto r = RunFront(f, first);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(Folders(f), std::vector<std::string>{"GAME0000"});
+  std::string org = f.read("GAME0000/game.org");
+  ASSERT_GT(org.size(), 7u);
+  org.resize(org.size() - 7);
+  f.write("GAME0000/game.org", org);
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  ToSuspended(s).shot("damaged.png", 1500).pick(kPopup, kList, 0, 300).press(kPopup, kResume, 300);
+  s.awaitBox("cannot be resumed").await(kPopup);
+  s.press(kPopup, kDelete, 500).await(kConfirm).press(kConfirm, 2, 300).await(kMenu);
+  s.press(kMenu, 34, 1000).await(kQuit).press(kQuit, 1);
+  r = RunFront(f, s);
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.errors.find("Suspended Games: The suspended game in GAME0000 cannot be read"), std::string::npos)
+      << r.errors;
+  EXPECT_TRUE(Folders(f).empty()) << "deleted";
+  EXPECT_EQ(f.read("standin.log"), "entry 1 exit 4\n") << "never resumed";
+}

@@ -34,7 +34,7 @@ class TeamOffice : public Concourse {
   }
   void TearDown() override {
     FreeTeamOffice();
-    LeagueSheetHandler(3);
+    FreeLeagueSheet();
     Concourse::TearDown();
   }
   // The team's players in roster order.

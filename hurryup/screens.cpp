@@ -98,6 +98,12 @@ void BuildScreens() {
   zoomOpen(matchup, POINT{320, 240});
   zoomOpen(scoreboard, POINT{320, 240});
   fSWCursorOn = 0;
+  // A press made before the screen was up was aimed at the screen before
+  // (the second click of a double click on the week screen's Fast lands
+  // where Cancel is): it is dropped, not taken as Cancel.
+  MSG pending;
+  while (PeekMessageA(&pending, nullptr, WM_LBUTTONDOWN, WM_RBUTTONDBLCLK, PM_REMOVE)) {
+  }
 }
 
 void ShowLeagueName(const char* name) { setText(gadget(frameScreen, kLeagueName), name, kLeagueNameFont); }

@@ -132,6 +132,19 @@ void SuspendedList::AddEntry(const char* label, const char* roadCity, const char
   entry[cut] = 0;
 }
 
+constexpr char kDamagedLabel[] = "Damaged: ";
+
+void SuspendedList::AddDamaged(const char* folder) {
+  std::string text = std::string(kDamagedLabel) + folder + " cannot be read " + folder;
+  char* entry = Add(text.c_str());
+  if (entry) entry[std::strlen(entry) - std::strlen(folder) - 1] = 0;
+}
+
+bool SuspendedList::IsDamaged(int index) const {
+  const char* entry = index >= 0 && index < Size() ? Get(index) : nullptr;
+  return entry && std::strncmp(entry, kDamagedLabel, sizeof kDamagedLabel - 1) == 0;
+}
+
 const char* SuspendedList::FolderName(int index) const {
   if (index < 0 || index >= Size()) return nullptr;
   const char* entry = Get(index);
@@ -354,6 +367,7 @@ SuspendedList* ListSuspendedGamesFor(Game& game, const char* exhibitionLabel, co
   game.OrgReader().Close();
   SuspendedList* list = new SuspendedList;
   std::string back = CurrentFolder();
+  std::vector<std::string> damagedFolders;
   for (const std::string& folder : FindNames("GAME0???", true)) {
     char home[17] = {}, road[17] = {};
     int32_t type = -1;
@@ -367,12 +381,16 @@ SuspendedList* ListSuspendedGamesFor(Game& game, const char* exhibitionLabel, co
     if (type >= 0) {
       list->AddEntry(type == 0 ? exhibitionLabel : leagueLabel, road, home, folder.c_str());
     } else if (damaged) {
-      // A damaged game copy may still be mended by hand: the folder stays, unlisted.
-      mono.printf("%s: %s; the suspended game is kept and not listed\n", folder.c_str(), game.GetReadError().c_str());
+      // A damaged game copy may still be mended by hand: the folder stays,
+      // listed as damaged so that it can also be deleted.
+      mono.printf("%s: %s; the suspended game is kept, marked damaged\n", folder.c_str(), game.GetReadError().c_str());
+      damagedFolders.push_back(folder);
     } else {
       DeleteSuspendedFolder(folder.c_str());
     }
   }
+  // After the games that can be resumed.
+  for (const std::string& folder : damagedFolders) list->AddDamaged(folder.c_str());
   return list;
 }
 
@@ -394,7 +412,7 @@ const char* Game::GetSuspendedFolderName(SuspendedList* list, int index) {
 
 int32_t Game::RestoreSuspendedGame(int index) {
   const char* kept = GetSuspendedFolderName(suspended_, index);
-  if (!kept) return 0;
+  if (!kept || suspended_->IsDamaged(index)) return 0;
   std::string folder = kept;
   CloseReaders();
   // Every file is copied to a temporary name first; only when all are

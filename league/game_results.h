@@ -24,6 +24,10 @@ constexpr int kSuspendedFolderLimit = 128;
 class SuspendedList : public StringList {
  public:
   void AddEntry(const char* label, const char* roadCity, const char* homeCity, const char* folder);
+  // A suspended game whose copy cannot be read: listed, marked, so that it
+  // can be deleted; it cannot be resumed.
+  void AddDamaged(const char* folder);
+  bool IsDamaged(int index) const;
   const char* FolderName(int index) const;
 };
 

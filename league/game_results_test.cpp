@@ -423,7 +423,8 @@ TEST_F(GameResults, SuspendListAndRestore) {
   ::mkdir("GAME0002", 0777);
   writeFile("GAME0002/game.org", readFile("GAME0000/game.org"));
   writeFile("GAME0002/game.out", Block("GDO:", handoff::WriteGdo(SampleResult({}))));
-  // A folder whose game copy is cut inside a block is neither listed nor deleted.
+  // A folder whose game copy is cut inside a block is kept and listed as
+  // damaged; it is not restored.
   ::mkdir("GAME0003", 0777);
   std::string cut = readFile("GAME0000/game.org");
   cut.resize(cut.size() - 7);
@@ -433,11 +434,19 @@ TEST_F(GameResults, SuspendListAndRestore) {
   SuspendedList* list = CurrentGame->GetSuspendedList("Exb", "Lge");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(CurrentGame->GetSuspendedList("x", "y"), list) << "built once";
-  ASSERT_EQ(list->Size(), 2);
+  ASSERT_EQ(list->Size(), 3);
   EXPECT_FALSE(exists("GAME0002"));
   EXPECT_TRUE(exists("GAME0003/game.org"));
+  // Listed after the games that can be resumed.
+  const int damaged = 2;
+  EXPECT_TRUE(list->IsDamaged(damaged));
+  EXPECT_STREQ(Game::GetSuspendedFolderName(list, damaged), "GAME0003");
+  EXPECT_STREQ(list->Get(damaged), "Damaged: GAME0003 cannot be read");
+  EXPECT_EQ(CurrentGame->RestoreSuspendedGame(damaged), 0) << "a damaged copy is not restored";
+  EXPECT_TRUE(exists("GAME0003/game.org"));
   std::vector<std::string> texts, folders;
-  for (int i = 0; i < list->Size(); ++i) {
+  for (int i = 0; i < damaged; ++i) {
+    EXPECT_FALSE(list->IsDamaged(i));
     texts.push_back(list->Get(i));
     folders.push_back(Game::GetSuspendedFolderName(list, i));
   }
@@ -446,7 +455,7 @@ TEST_F(GameResults, SuspendListAndRestore) {
   EXPECT_EQ(folders[1 - exb], "GAME0001");
   EXPECT_EQ(texts[exb], std::string("Exb: ") + league.GetTeam(4)->GetCity() + " at " + league.GetTeam(3)->GetCity());
   EXPECT_EQ(texts[1 - exb], std::string("Lge: ") + league.GetTeam(6)->GetCity() + " at " + league.GetTeam(5)->GetCity());
-  EXPECT_EQ(Game::GetSuspendedFolderName(list, 2), nullptr);
+  EXPECT_EQ(Game::GetSuspendedFolderName(list, 3), nullptr);
   EXPECT_EQ(Game::GetSuspendedFolderName(list, -1), nullptr);
 
   // The league's suspended games by game number, for the week read last.

@@ -1,6 +1,7 @@
 // The player population a league works with: counting roster players per
 // position, filling the free-agent pool up to its targets, and the college
 // class of each new season.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -344,8 +345,19 @@ void League::NameAllStarLeague(League& source) {
   }
   // The city field holds 16 characters: "Atlantic Conference" must not
   // come out as "Atlantic Confere".
-  if (Team* t = GetTeam(1)) t->SetCity(FitNameToWords(first, 16).c_str());
-  if (Team* t = GetTeam(2)) t->SetCity(FitNameToWords(second, 16).c_str());
+  // The nickname carries the rest of the name ("Atlantic" "Conference"):
+  // the template's club nicknames would name the squads after two clubs.
+  auto nameTeam = [](Team* t, const char* whole) {
+    if (!t) return;
+    const std::string city = FitNameToWords(whole, 16);
+    std::string rest = whole ? std::string(whole).substr(std::min(city.size(), std::strlen(whole))) : "";
+    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+    rest = FitNameToWords(rest.c_str(), 16);
+    t->SetCity(city.c_str());
+    t->SetNickname(rest.empty() ? "All-Stars" : rest.c_str());
+  };
+  nameTeam(GetTeam(1), first);
+  nameTeam(GetTeam(2), second);
 }
 
 std::string FitNameToWords(const char* name, size_t room) {

@@ -1033,6 +1033,12 @@ TEST_F(Shipped, AllStarLeaguesFromTheDefaultLeague) {
       EXPECT_LE(city.size(), 16u);
       EXPECT_EQ(conference.compare(0, city.size(), city), 0);
       EXPECT_TRUE(city.size() == conference.size() || conference[city.size()] == ' ') << conference;
+      // Named after the conference, not after a club of the template.
+      const std::string nickname = star->GetTeam(c + 1)->GetNickname();
+      if (city.size() < conference.size())
+        EXPECT_EQ(city + " " + nickname, conference.substr(0, city.size() + 1 + nickname.size()));
+      else
+        EXPECT_EQ(nickname, "All-Stars");
     }
     EXPECT_EQ(star->GetTeam(1)->GetCityNumber(), 55);
     delete star;

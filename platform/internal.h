@@ -212,6 +212,9 @@ class Backend {
   // Waits at most ms for native input (headless: moves the clock on).
   virtual void waitEvents(uint32_t ms) = 0;
   virtual uint64_t nowMicros() = 0;
+  // The clock as it stands, for a time stamp: without the step a polling
+  // loop needs to see a virtual clock move.
+  virtual uint64_t peekMicros() { return nowMicros(); }
   virtual void sleepMs(uint32_t ms) = 0;
   virtual void windowChanged(HWND wnd) = 0;  // shown, hidden, moved, retitled
   virtual void windowDestroyed(HWND wnd) = 0;

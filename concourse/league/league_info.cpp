@@ -10,6 +10,7 @@
 #include "frame/report_pages.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
+#include "honours.h"
 #include "io/files.h"
 #include "league/conference.h"
 #include "league/editor_handoff.h"
@@ -31,7 +32,7 @@ namespace {
 // Gadgets of requester 607.
 constexpr int kTitle = 1, kTitleLinked = 41, kToMainMenu = 8, kOtherLeague = 10, kNewLeague = 11, kPrint = 12,
               kToLeagueMenu = 42, kOwnTab = 43, kToWeek = 44, kToBeginSeason = 45, kToReports = 46, kToOffice = 47,
-              kTeams = 48, kToLeaders = 64;
+              kTeams = 48, kToLeaders = 64, kStandings = 49;
 const int16_t kTabBar[] = {kToLeagueMenu, kOwnTab, kToWeek, kToBeginSeason, kToReports, kToOffice, kToLeaders,
                            kToMainMenu, -1};
 constexpr int kNameFont = 3, kListFont = 1;
@@ -215,6 +216,15 @@ void LeagueInfoHandler(int16_t gadget) {
       break;
     case kTeams:
       OpenTeamTabPopup(kLeagueInfoTeamPopup, 64, leaveFor);
+      break;
+    case kStandings:
+      // The league sheet: its teams lead to the team office, its buttons
+      // to the league's text reports. It is laid over the chain, so this
+      // screen goes first: nothing of it is drawn or pressed under the sheet.
+      leaveFor([] {
+        if (CRequester* head = GetHeadRequester()) head->hideAll();
+        LeagueSheet();
+      });
       break;
     default:
       break;

@@ -173,7 +173,7 @@ TEST_F(LeagueInfo, TheShippedLeagueInSixDivisionsInStandingsOrder) {
   for (Team* t : teams()) after.push_back(t->GetSavedControl());
   EXPECT_EQ(after, saved) << "the tags leave the saved control alone";
   // What can be pressed: the rest comes with its screens.
-  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{8, 10, 11, 12, 42, 43, 44, 45, 46, 47, 48, 64}));
+  EXPECT_EQ(enabledButtons(GetHeadRequester()), (std::vector<int>{8, 10, 11, 12, 42, 43, 44, 45, 46, 47, 48, 49, 64}));
   EXPECT_TRUE(golden::PresentedFrameMatches("league_info_611"));
 }
 

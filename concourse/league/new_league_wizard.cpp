@@ -562,7 +562,12 @@ void tryCreate() {
   if (CGadget* g = gadget(filePopup, kNameBox)) g->getString(typed);
   typed[kNameChars] = 0;
   if (!PlainLeagueName(typed)) {
+    // Heard, and told: a machine without sound shows why nothing happens.
     PlayWave(kBadNameSound, 0);
+    const std::string message = std::string("\"") + typed +
+                                "\" cannot name a league: the name must not be empty, start with \".\" or hold \"/\", "
+                                "\"\\\" or \":\".";
+    MessageBoxA(hwndApp, message.c_str(), "New League", MB_OK | MB_ICONEXCLAMATION);
     return;
   }
   chosenFolder = currentFolder();

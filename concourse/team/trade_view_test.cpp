@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,6 +247,26 @@ TEST_F(Trades, AcceptingWithAnyOrNoneWantsNoSection) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(OfficeSideA().values[k], -1) << any << " " << k;
     click(kFrontOffice, kOfficeTrades);
   }
+}
+
+// "Any" wants every section: one player on the block draws offers of
+// players from more sections than three named ones could reach.
+TEST_F(Trades, AnyFindsOffersFromEverySection) {
+  open();
+  blockAndFind(1);
+  for (int g : kSectionGadgets)
+    if (toggled(g)) press(g);
+  if (!toggled(3)) press(3);
+  requester(kWantedSections)->getHandleFunc()(1);
+  ASSERT_NE(OfficeOffers(), nullptr);
+  ASSERT_GT(OfficeOffers()->GetCount(), 0) << "Any found no offer";
+  std::set<int> groups;
+  for (int i = 0; i < OfficeOffers()->GetCount(); ++i) {
+    TradeOffer o;
+    ASSERT_TRUE(OfficeOffers()->GetOffer(i, &o));
+    if (o.players[0]) groups.insert(SectionForPosition(o.players[0]->GetPosition()));
+  }
+  EXPECT_GT(groups.size(), 3u) << "the offers of every section";
 }
 
 TEST_F(Trades, SectionsAreStoredInTheGadgetOrder) {

@@ -36,13 +36,22 @@ int16_t FindOffersFromOtherTeams(Team* own, TradeOfferList* offers, GenList<Team
   GenList<Team> teams(0, 0);
   CurrentLeague->GetTeams(&teams);
   CurrentLeague->SortTeams(&teams, 0);
-  const int32_t sections[4] = {wanted[0], wanted[1], wanted[2], -1};
+  // "Any" (no section wanted) asks for every section: the nine in three
+  // rounds of three, since a roster takes at most three at a time. Taken
+  // literally, an empty list of sections would find no offer at all.
+  const bool any = wanted[0] < 0;
+  const int32_t named[1][4] = {{wanted[0], wanted[1], wanted[2], -1}};
+  const int32_t every[3][4] = {{0, 1, 2, -1}, {3, 4, 5, -1}, {6, 7, 8, -1}};
+  const int32_t(*rounds)[4] = any ? every : named;
+  const int roundCount = any ? 3 : 1;
   int16_t count = 0;
   if (teams.start() == kListOk) do {
       Team* t = teams.get();
       if (!t || t == own || (own && t->GetId() == own->GetId())) continue;
       Roster* roster = CurrentLeague->LoadRoster(t);
-      const int16_t made = roster ? roster->ProposeTrades(offers, sections, players, t->GetRosterLocked() ? 0 : 1) : 0;
+      int16_t made = 0;
+      for (int k = 0; roster && k < roundCount; ++k)
+        made = (int16_t)(made + roster->ProposeTrades(offers, rounds[k], players, t->GetRosterLocked() ? 0 : 1));
       if (made > 0) {
         offering->linkin(t);
         ++count;

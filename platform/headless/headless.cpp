@@ -210,6 +210,7 @@ class Headless : public Backend {
     now_ += 1;
     return now_;
   }
+  uint64_t peekMicros() override { return now_; }
 
   void sleepMs(uint32_t ms) override {
     uint64_t end = now_ + (uint64_t)ms * 1000;

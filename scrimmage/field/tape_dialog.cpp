@@ -79,13 +79,10 @@ void drawList(Dialog& d) {
     char title[kTapeTitleBytes + 1] = {};
     const int16_t n = d.list[(size_t)i];
     const int folder = g_state.folder;
-    if (!g_store.readTitle || !g_store.readTitle(n, folder, title)) {
-      // An unreadable tape leaves the list.
-      d.list.erase(d.list.begin() + i);
-      if (g_state.selected >= (int)d.list.size()) g_state.selected = (int)d.list.size() - 1;
-      --row;
-      continue;
-    }
+    // An unreadable tape stays listed, marked: its number stays taken and
+    // it can still be deleted.
+    if (!g_store.readTitle || !g_store.readTitle(n, folder, title))
+      std::snprintf(title, sizeof title, "%s", kUnreadableTapeTitle);
     title[kTapeTitleBytes] = 0;
     const int ry = y + 5 + row * kTapeRowHeight;
     if (i == g_state.selected) {
@@ -213,7 +210,18 @@ int editTitle(Dialog& d, char* out) {
   return ended;
 }
 
+bool readable(int16_t n) {
+  char title[kTapeTitleBytes + 1] = {};
+  return g_store.readTitle && g_store.readTitle(n, g_state.folder, title);
+}
+
 void overwrite(Dialog& d) {
+  // A file the dialog cannot read may not be a tape of ours: never written over.
+  if (!readable(d.list[(size_t)g_state.selected])) {
+    AskTape(" Tape Cannot Be Read ", kDiskFirstButton, "OK", nullptr);
+    drawList(d);
+    return;
+  }
   if (AskTape("  Overwrite Tape?  ", kDiskFirstButton, "OK", "Cancel") != kDiskFirstButton) {
     drawList(d);
     return;

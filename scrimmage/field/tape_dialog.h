@@ -16,6 +16,8 @@ constexpr int kVcrdiskRegions = 24;
 constexpr int kTapeTableEntries = 10400;
 constexpr int kTapeRowsShown = 30;
 constexpr int kTapeRowHeight = 14;
+// The title shown for a listed tape file whose title cannot be read.
+constexpr const char* kUnreadableTapeTitle = "(cannot be read)";
 
 // Regions of "vcrdisk.box".
 constexpr int kDiskLoad = 9, kDiskSave = 10, kDiskSaveAs = 11, kDiskDelete = 12, kDiskFolder = 13, kDiskExit = 14;

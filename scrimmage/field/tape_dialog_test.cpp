@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ struct Shelf {
   int saves = 0, loads = 0;
   int16_t loaded = 0;
   int failNext = -1;  // a save's result code once
+  std::set<int16_t> unreadable;  // listed, their titles not readable
 };
 Shelf shelf;
 
@@ -57,6 +59,7 @@ int load(int16_t n, int folder) {
   return shelf.tapes[folder].count(n) ? 120 : 0;
 }
 bool readTitle(int16_t n, int folder, char title[kTapeTitleBytes]) {
+  if (shelf.unreadable.count(n)) return false;
   auto it = shelf.tapes[folder].find(n);
   if (it == shelf.tapes[folder].end()) return false;
   std::snprintf(title, kTapeTitleBytes, "%s", it->second.c_str());
@@ -251,6 +254,36 @@ TEST_F(TapeDialogScreen, SaveAsFillsTheGapAndACancelledTitleDeletesTheTape) {
   EXPECT_EQ(shelf.tapes[kTapeFolderUser][3], "THIRD");
   EXPECT_EQ(shelf.tapes[kTapeFolderUser].count(5), 0u);
   EXPECT_EQ(shelf.tapes[kTapeFolderUser].size(), 4u);
+}
+
+// A tape file whose title cannot be read keeps its number: "Save As"
+// takes the next free one, "Save" on it is refused with a message, and it
+// stays listed until deleted.
+TEST_F(TapeDialogScreen, AnUnreadableTapeIsListedNeverOverwrittenAndCanBeDeleted) {
+  shelf.tapes[kTapeFolderUser][1] = "ONE";
+  shelf.tapes[kTapeFolderUser][2] = "DAMAGED";
+  shelf.unreadable = {2};
+  press(kDiskSaveAs);
+  type("THREE");
+  key("RETURN");
+  enter();  // "Tape Saved"
+  TheTapeDialogState().selected = 1;
+  press(kDiskExit);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(shelf.tapes[kTapeFolderUser][3], "THREE");
+  EXPECT_EQ(shelf.tapes[kTapeFolderUser][2], "DAMAGED") << "the unreadable tape's number was not reused";
+  const int saves = shelf.saves;
+  // The damaged tape in the second row: Save is refused, Delete takes it.
+  TheTapeDialogState().selected = 1;
+  press(kDiskSave);
+  enter();  // "Tape Cannot Be Read"
+  press(kDiskDelete);
+  enter();  // "OK"
+  press(kDiskExit);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(shelf.saves, saves) << "nothing written over the unreadable tape";
+  EXPECT_EQ(shelf.tapes[kTapeFolderUser].count(2), 0u) << "deleted";
+  EXPECT_EQ(shelf.tapes[kTapeFolderUser].size(), 2u);
 }
 
 TEST_F(TapeDialogScreen, AFailedSaveShowsItsTextAndKeepsNoTitleEditing) {

@@ -1465,7 +1465,8 @@ int CInputEvent::Handle() {
     }
   }
 
-  if (!handled && !popupClosed && CRequester::m_pActiveG) {
+  bool walk = !handled && !popupClosed;
+  if (walk && CRequester::m_pActiveG) {
     CGadget* a = CRequester::m_pActiveG;
     CRequester* owner = a->getParent();
     if (!owner || owner->isHidden() || owner->isDisabled()) {
@@ -1473,9 +1474,17 @@ int CInputEvent::Handle() {
       UpdateAllRequesters(nullptr, 1);
       return 0;
     }
+    const bool press = mouse && m_event == kEvMouseDown;
+    if (press) fLoadedRequester = 0;
     handled = a->handleEvent(this);
     target = owner;
-  } else if (!handled && !popupClosed) {
+    // An edit box that gives up the focus on a press elsewhere leaves that
+    // press to what lies under the pointer: the button is pressed by the
+    // same click, as a person expects.
+    walk = press && !handled && !CRequester::m_pActiveG && g_head == head && !fLoadedRequester;
+    if (walk) target = nullptr;
+  }
+  if (walk) {
     fLoadedRequester = 0;
     bool live = false;
     CRequester* r = head->getPrevious();

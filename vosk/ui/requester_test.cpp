@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -237,6 +238,33 @@ TEST_F(Gadgets, FileNameAndPasswordFields) {
   auto* p = static_cast<CEditGadget*>(r->findAnyGadget(3));
   typeInto(p, "abc");
   EXPECT_EQ(p->textWidth(0, 3), CWinFont::getStrWidth(0, "***"));
+}
+
+// The click that takes the focus from an edit box also does what it was
+// aimed at: it presses the button, or puts the focus in the next box.
+TEST_F(Gadgets, TheClickThatLeavesAnEditBoxPressesWhatIsUnderIt) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 2, "kind": "edit", "max": 30, "x": 10, "y": 10, "width": 200, "height": 20},
+      {"number": 3, "kind": "edit", "max": 30, "x": 10, "y": 40, "width": 200, "height": 20},
+      {"number": 4, "x": 10, "y": 80, "width": 80, "height": 24, "text": "Next"}]})");
+  auto* first = static_cast<CEditGadget*>(r->findAnyGadget(2));
+  auto* second = static_cast<CEditGadget*>(r->findAnyGadget(3));
+  click(20, 20);
+  ASSERT_TRUE(first->isSelected());
+  for (char c : std::string("ab")) {
+    CKeyboardEvent k(kEvChar, c, 1);
+    k.Handle();
+  }
+  EXPECT_STREQ(first->getString(nullptr), "ab");
+  g_got.clear();
+  click(20, 50);
+  EXPECT_FALSE(first->isSelected());
+  EXPECT_TRUE(second->isSelected()) << "the next box takes the focus on the same click";
+  g_got.clear();
+  click(40, 90);
+  EXPECT_FALSE(second->isSelected());
+  ASSERT_FALSE(g_got.empty());
+  EXPECT_EQ(g_got.back(), 4) << "the button pressed by the click that left the box";
 }
 
 TEST_F(Gadgets, VisibleWidthLimitsWhatFits) {

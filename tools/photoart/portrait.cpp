@@ -210,7 +210,8 @@ voz::Cell DrawPortrait(int archive, int photo, const uint8_t jersey[3][3], const
       cv.fill(cap(2.2, hairline, 1), hairInk);
       break;
     case kFlatTop: {
-      cv.fill(Contour{{hx - rw, hy - 8}, {hx - rw + 2.5, hy - rh - 4}, {hx + rw - 2.5, hy - rh - 4}, {hx + rw, hy - 8}},
+      // Squared off above the crown, lower than the crown is wide.
+      cv.fill(Contour{{hx - rw, hy - 8}, {hx - rw + 3.5, hy - rh - 2.5}, {hx + rw - 3.5, hy - rh - 2.5}, {hx + rw, hy - 8}},
               hairInk);
       cv.fill(cap(1.0, hairline, 0), hairInk);
       break;

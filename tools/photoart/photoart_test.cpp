@@ -1,11 +1,13 @@
 // The player photos: the drawing (the same player always alike, players
 // unlike each other, the cell's size and colours), and the shipped
 // archives as the toolkit reads them, one photo for every rostered player
-// of the stock league in his team's jersey colours.
+// of the stock league in his team's jersey colours; and the tool refusing
+// a league it cannot draw from.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "league/roster.h"
 #include "league/team.h"
 #include "portrait.h"
+#include "tests/temp_dir.h"
 #include "ui/voz.h"
 
 namespace {
@@ -174,6 +177,30 @@ TEST_F(ShippedPhotos, EveryRosteredPlayerOfTheStockLeagueHasHisPhotoInHisTeamsCo
     f.close();
   }
   EXPECT_GT(players, kArchives * 40);
+}
+
+// The tool on leagues it cannot draw from: an error naming the fault, and
+// nothing written.
+TEST(PhotoartTool, RefusesALeagueWithoutThirtyClubs) {
+  const std::string data = RIDGEBACK_DATA_DIR;
+  const struct {
+    std::string clubs, says;
+  } cases[] = {{data + "/ltpl18.lgt", "holds 18 clubs, not 30"}, {"/nonexistent/ltpl30.lgt", "ltpl30.lgt"}};
+  for (const auto& c : cases) {
+    ridgeback::test::TempDir out;
+    const std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 ") + PHOTOART_TOOL + " --clubs " + c.clubs +
+                            " --style " + RIDGEBACK_SOURCE_DIR + "/data/requesters/voz/UI.json --fonts " +
+                            "/usr/share/fonts/truetype/dejavu --out " + out.path + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string said;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p)) said += buf;
+    EXPECT_NE(::pclose(p), 0) << c.clubs;
+    EXPECT_NE(said.find("photoart: "), std::string::npos) << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(out.path + "/VOZ")) << c.clubs;
+  }
 }
 
 }  // namespace

@@ -15,8 +15,10 @@ inline constexpr int kArchives = 30, kPhotosPerArchive = 46;
 // Narrower than the card (112 x 150) and standing on its lower edge, the
 // head clear of the club emblem's upper half.
 inline constexpr int kWidth = 112, kHeight = 104;
-// The photo's own palette range: entries no screen that shows a card
-// draws with (the card takes 182-229, the screens 10-181 and 254).
+// The photo's own palette range: entries no art of a screen that shows a
+// card draws with (the card takes 182-229, the screens 10-181 and 254; the
+// editor's frame puts its unused ramp back there after it is drawn, and a
+// whole redraw then lays the photo's range over it last).
 inline constexpr int kFirst = 230, kLast = 245;
 inline constexpr int kSkinFirst = 230, kSkinCount = 7;
 inline constexpr int kHairFirst = 237, kHairCount = 3;

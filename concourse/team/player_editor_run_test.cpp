@@ -2,7 +2,8 @@
 // script from the title screen through the roster screen, a double click on
 // the quarterback's row, an edited rating, the biography with his passing
 // lines of a week the league took in, the print, the way back and the save;
-// then a computer-run team's player, who opens on his biography.
+// then a computer-run team's player, who opens on his biography, and one
+// of his team mates; each card shows the player's photo.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -135,10 +136,14 @@ TEST(PlayerEditorRun, AComputerRunTeamsPlayerOpensOnHisBiography) {
   toRoster(s).press(kHeader, 4, 800).await(kTeamChooser).line("+800 row 813 1 0");
   s.line("+1500 double 511 31 0").await(kBiography).await(kTabs).shot("computer.png", 2500);
   s.press(kEditor, 7, 800).await(kLists);
+  // Another of his team mates, another face on the card.
+  s.line("+1500 double 511 31 4").await(kBiography).await(kTabs).shot("team_mate.png", 2500);
+  s.press(kEditor, 7, 800).await(kLists);
   s.press(kRoster, 15, 800).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
   teamrun::run(f, s);
   if (::testing::Test::HasFatalFailure()) return;
   EXPECT_TRUE(golden::CapturedFrameMatches("player_editor_run_computer", f.file("computer.png")));
+  EXPECT_TRUE(golden::CapturedFrameMatches("player_editor_run_team_mate", f.file("team_mate.png")));
 }
 
 }  // namespace

@@ -152,7 +152,9 @@ TEST_F(PlayerEditorTest, AHumanRunTeamsPlayerOpensOnTheEditingView) {
 }
 
 // Whatever the card or another picture left in 230-245, the frame puts its
-// own background's colours back there each time it is drawn.
+// own background's colours back there each time it is drawn; a whole
+// redraw then lays the shown photo's own range over them last, so that the
+// card shows the player's face in his colours.
 TEST_F(PlayerEditorTest, TheFramesHookRestoresTheCardsEntries) {
   open(at(kPosWR));
   CRequester* frame = requester(kEditorFrame);
@@ -163,13 +165,20 @@ TEST_F(PlayerEditorTest, TheFramesHookRestoresTheCardsEntries) {
   ASSERT_NE(own, nullptr);
   VOZ_RGB* palette = CRequester::getPalette();
   for (int i = 230; i <= 245; ++i) palette[i] = VOZ_RGB{1, 2, 3};
-  DrawAllRequesters(nullptr, 1);
+  frame->Draw(nullptr);
   for (int i = 230; i <= 245; ++i) {
     EXPECT_EQ(palette[i].r, own[i].r) << i;
     EXPECT_EQ(palette[i].g, own[i].g) << i;
     EXPECT_EQ(palette[i].b, own[i].b) << i;
   }
   EXPECT_FALSE(own[230].r == 1 && own[230].g == 2 && own[230].b == 3);
+  CGadget* photo = gadgetOf(kEditorPersonal, kEditCardPhoto);
+  ASSERT_TRUE(photo->isVisible()) << "a player of the stock league has his photo";
+  const VOZ_RGB* face = VozCellPalette(photo->getBitmap(0)->GetCellPtr());
+  ASSERT_NE(face, nullptr);
+  DrawAllRequesters(nullptr, 1);
+  for (int i = 230; i <= 245; ++i) EXPECT_EQ(palette[i].r, face[i].r) << i;
+  EXPECT_FALSE(face[230].r == own[230].r && face[230].g == own[230].g && face[230].b == own[230].b);
 }
 
 TEST_F(PlayerEditorTest, AComputerRunTeamsPlayerOpensOnTheBiographyAndTabThreeActsAsFour) {

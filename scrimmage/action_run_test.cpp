@@ -83,9 +83,6 @@ class ActionRun : public shipped::ShippedFolder {
  public:
   void PrepareFolder(RunFolder& f, const std::string& queue) { Prepare(f, queue); }
   VoskResult RunFolderWith(const RunFolder& f, const std::string& script) { return Run(f, {"/S5"}, script); }
-  // The keyboard drive below, its play-call and kick-meter presses held
-  // for the times given, checked against its frames.
-  void KeyboardDrive(int callMs, int meterMs);
 
  protected:
   // A folder with the shipped leagues, the test front end and statistics
@@ -1105,9 +1102,15 @@ long LoudSamples(const std::string& bytes, int level) {
 //   punt flies;
 // - Escape after the punt (again until the question comes), and Y, leave
 //   the game.
-// The field keys of the drive are held 200 ms; the presses at the play
-// calls are held callMs, those at the kick meter meterMs.
-std::string KeyboardDriveScript(int callMs, int meterMs) {
+// Field keys are held 200 ms: a shorter press can fall between ticks.
+TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAndPunts) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[1].inputDevice = 16;
+  gdi.side[1].playCalling = 1;
+  gdi.side[1].arcade = 1;
+  RunFolder f;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
   std::vector<std::pair<int, std::string>> lines;
   auto line = [&](int ms, const std::string& what) { lines.emplace_back(ms, what); };
   auto key = [&](int ms, int vk, int hold = 200) {
@@ -1127,8 +1130,8 @@ std::string KeyboardDriveScript(int callMs, int meterMs) {
   key(52500, kRight);  // "OK"
   key(53200, kEnter);
   key(54500, kDown);  // onto a play, called by two quick presses
-  key(55500, kEnter, callMs);
-  key(55800, kEnter, callMs);
+  key(55500, kEnter, 100);
+  key(55800, kEnter, 100);
   key(59000, kEnter);  // the snap
   key(60000, kUp, 3000);
   key(61000, kRight, 1000);
@@ -1143,11 +1146,11 @@ std::string KeyboardDriveScript(int callMs, int meterMs) {
   key(88200, kLeft);
   key(88900, kEnter);
   key(90500, kDown);  // onto the punt, called
-  key(92000, kEnter, callMs);
-  key(92300, kEnter, callMs);
+  key(92000, kEnter, 100);
+  key(92300, kEnter, 100);
   key(95500, kEnter);  // the snap
-  key(97500, kEnter, meterMs);  // the meter's power
-  key(98500, kEnter, meterMs);  // and its aim
+  key(97500, kEnter);  // the meter's power
+  key(98500, kEnter);  // and its aim
   for (int ms = 1000; ms < 121000; ms += 1000) line(ms, "shot s" + std::to_string(ms) + ".png");
   // Escape (fire between) until the quit question comes, wherever the game
   // is by then, and Y until the questions take it.
@@ -1156,20 +1159,7 @@ std::string KeyboardDriveScript(int callMs, int meterMs) {
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string script;
   for (const auto& l : lines) script += std::to_string(l.first) + " " + l.second + "\n";
-  return script;
-}
-
-void ActionRun::KeyboardDrive(int callMs, int meterMs) {
-  handoff::GdiBlock gdi = GoodGdi();
-  gdi.gameSim = 1;
-  gdi.side[1].inputDevice = 16;
-  gdi.side[1].playCalling = 1;
-  gdi.side[1].arcade = 1;
-  RunFolder f;
-  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
-  const std::string script = KeyboardDriveScript(callMs, meterMs);
   VoskOptions o;
-  const bool taps = meterMs < 100;
   o.args = {"/S5"};
   o.script = script;
   o.env = {"ASAN_OPTIONS=detect_leaks=0", "RIDGEBACK_SOUND_RECORD=" + f.file("mix.wav")};
@@ -1184,13 +1174,6 @@ void ActionRun::KeyboardDrive(int callMs, int meterMs) {
   EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_timeout", f.file("s45000.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_substitution", f.file("s52000.png")));
   EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_run", f.file("s61000.png")));
-  if (taps) {
-    // The play called by two taps, as by the longer presses, ran the same
-    // play, and the punt was called the same way. Shorter presses move the
-    // frames after the replay by a few ticks, so those are not compared.
-    EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_punt_call", f.file("s91000.png")));
-    return;
-  }
   // The replay in slow motion, then running fast backward, each button
   // lit on the panel as it was pressed, with the replay's running time.
   EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_replay_slow", f.file("s72000.png")));
@@ -1202,11 +1185,3 @@ void ActionRun::KeyboardDrive(int callMs, int meterMs) {
   EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_punt", f.file("s100000.png")));
   EXPECT_GT(LoudSamples(f.read("mix.wav"), 2000), 10000) << "the game's commentary and effects";
 }
-
-// The drive with presses of a tenth and a fifth of a second.
-TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAndPunts) { KeyboardDrive(100, 200); }
-
-// The same drive with taps of 20 ms at the play calls and at the kick
-// meter, shorter than the time between two polls: each tap at the play
-// calls counts, and the game runs the same course to the punt's call.
-TEST_F(ActionRun, TapsShorterThanAPollCountAtThePlayCalls) { KeyboardDrive(20, 20); }

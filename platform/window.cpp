@@ -50,10 +50,6 @@ struct State {
   BYTE keys[256] = {};
   // The keys as the keyboard has them now, before their messages are read.
   BYTE asyncKeys[256] = {};
-  // A press not yet seen by GetAsyncKeyState, and when it came: a key
-  // pressed and released between two reads still counts at the next one.
-  bool pressLatched[256] = {};
-  uint64_t pressLatchedAt[256] = {};
 };
 
 // Never destroyed: global objects of the program may still ask about
@@ -418,13 +414,7 @@ uint64_t nextDueMicros() {
 void postKey(HWND wnd, bool down, int vk, int scan, bool extended, bool repeat) {
   // Bit 30 of a key message: the key was down before it.
   const bool wasDown = vk >= 0 && vk < 256 && (st().asyncKeys[vk] & 0x80);
-  if (vk >= 0 && vk < 256) {
-    st().asyncKeys[vk] = down ? 0x80 : 0;
-    if (down && !wasDown && !repeat) {
-      st().pressLatched[vk] = true;
-      st().pressLatchedAt[vk] = backend().peekMicros();
-    }
-  }
+  if (vk >= 0 && vk < 256) st().asyncKeys[vk] = down ? 0x80 : 0;
   if (!wnd) return;
   HWND target = st().focus && isWindow(st().focus) ? st().focus : wnd;
   // Key messages carry the keyboard's own scan code, whatever the backend saw.
@@ -1412,17 +1402,8 @@ short GetKeyState(int vk) {
 short GetAsyncKeyState(int vk) {
   // Input that is due now counts, even when no message loop reads it.
   backend().pollEvents();
-  if (vk < 0 || vk > 255) return 0;
-  State& s = st();
-  // Bit 0: pressed since the last read. A tap shorter than the time between
-  // two reads also reads as down once, so a program that samples the key
-  // state sees it; a press nobody read for long is forgotten rather than
-  // acted on by a screen that comes much later.
-  constexpr uint64_t kLatchMicros = 100000;
-  const bool latched = s.pressLatched[vk] && backend().peekMicros() - s.pressLatchedAt[vk] <= kLatchMicros;
-  s.pressLatched[vk] = false;
-  const bool down = (s.asyncKeys[vk] & 0x80) || (GetKeyState(vk) & 0x8000);
-  return (short)((down || latched ? 0x8000 : 0) | (latched ? 1 : 0));
+  if (vk >= 0 && vk < 256 && (st().asyncKeys[vk] & 0x80)) return (short)0x8000;
+  return (short)(GetKeyState(vk) & 0x8000);
 }
 
 BOOL GetKeyboardState(BYTE* keys) {

@@ -136,11 +136,6 @@ int ReadControls() {
 void ClearControls() {
   for (uint16_t& w : ControlWords) w = 0;
   ControlKey = 0;
-  // A tap made before this point is forgotten too: the keyboard keeps a
-  // short press for the next read, and this read takes it. A key still
-  // held is seen again at the next poll.
-  readKeyboard1();
-  readKeyboard2();
 }
 
 void PushMouseEvent(int32_t x, int32_t y, uint8_t left, uint8_t right, uint8_t dbl) {

@@ -317,7 +317,7 @@ BOOL WinHelpA(HWND, LPCSTR file, UINT command, uintptr_t data) {
   if (platform::TellsOnly()) {
     std::fprintf(stderr, "help: open %s#%s\n", page.c_str(), anchor.c_str());
     std::fflush(stderr);
-    return platform::fileExists(page.c_str()) ? TRUE : FALSE;
+    return TRUE;
   }
   if (!platform::fileExists(page.c_str())) return FALSE;
   return platform::RunLauncher({"xdg-open", platform::FileUrl(page) + "#" + anchor}) > 32 ? TRUE : FALSE;

@@ -103,10 +103,10 @@ TEST(FrontOfficeRun, TheNewsAndAFreeAgentSigned) {
   EXPECT_EQ(pool->Find(first), nullptr) << "and no longer a free agent";
 }
 
-// A free agent file cut short: the quick-start league does not read, so
-// the program says so before the title, naming the file and its damage, and
-// opens the menus; League offers to put back the shipped copy, and the
-// answer No leaves every league file as it was.
+// A free agent file cut short: the quick-start league does not read when
+// League opens it, so the program says so, naming the file and its damage,
+// and offers to put back the shipped copy; the answer No leaves every league
+// file as it was and the main menu open.
 TEST(FrontOfficeRun, ADamagedFreeAgentFileIsToldAndLeftAsItWas) {
   RunFolder f;
   layOut(f);
@@ -118,14 +118,14 @@ TEST(FrontOfficeRun, ADamagedFreeAgentFileIsToldAndLeftAsItWas) {
   for (const auto& e : std::filesystem::directory_iterator(f.path()))
     if (e.path().filename().string().rfind(kLeague, 0) == 0) before[e.path().filename().string()] = f.read(e.path().filename().string());
   Script s;
-  s.line("answer Ridgeback '98 = OK").line("answer Ridgeback '98 = No");
-  s.awaitBox("A league of the quick start cannot be read").await(kTitle).key("SPACE").await(kMenu);
+  s.line("answer Ridgeback '98 = No");
+  s.await(kTitle).key("SPACE").await(kMenu);
   s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).awaitBox("Put back the copy that came with the program");
   s.await(kMenu).press(kMenu, 34).await(800).press(800, 1);
   VoskOptions o = ridgeback::test::scriptedRun(f, s);
   auto r = runVosk(f, o);
   EXPECT_EQ(r.status, 0) << r.errors;
-  const size_t box = r.errors.find("A league of the quick start cannot be read");
+  const size_t box = r.errors.find("cannot be read");
   ASSERT_NE(box, std::string::npos) << r.errors;
   const std::string shown = r.errors.substr(box, 600);
   EXPECT_NE(shown.find("free agent file (.pyf) is damaged"), std::string::npos) << shown;

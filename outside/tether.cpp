@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -144,8 +145,14 @@ class Tether : public FileXfer {
     port_ = port > 0 && port < 65536 ? port : kDefaultPort;
     myName_[0] = otherName_[0] = 0;
     keeper_ = std::thread([this] { Keep(); });
+    {
+      std::unique_lock<std::mutex> l(stopMu_);
+      stopCv_.wait(l, [this] { return started_; });
+    }
+    Register(this, true);
   }
   ~Tether() override {
+    Register(this, false);
     {
       std::lock_guard<std::mutex> l(stopMu_);
       stop_ = true;
@@ -669,6 +676,8 @@ class Tether : public FileXfer {
   // for a while, also while the program waits on a person.
   void Keep() {
     std::unique_lock<std::mutex> l(stopMu_);
+    started_ = true;
+    stopCv_.notify_all();
     while (!stop_) {
       stopCv_.wait_for(l, std::chrono::milliseconds(200));
       if (stop_) break;
@@ -866,8 +875,52 @@ class Tether : public FileXfer {
   std::mutex stopMu_;
   std::condition_variable stopCv_;
   bool stop_ = false;
+  bool started_ = false;
   bool quiet_ = false;
   std::thread keeper_;
+
+  // A fork (a test's other side) must not copy a keeper caught inside the
+  // allocator: its lock would stay held in the child. Once started, the
+  // keeper runs only while it holds stopMu_, so each transport's stopMu_ is
+  // held across the fork and the keeper is then asleep in its wait.
+  // A list through the transports themselves: nothing to allocate or to
+  // destroy at exit, when a transport can outlive the module's statics.
+  static std::mutex& RegistryMu() {
+    static std::mutex m;
+    return m;
+  }
+  static Tether*& RegistryHead() {
+    static Tether* head = nullptr;
+    return head;
+  }
+  Tether* nextRegistered_ = nullptr;
+  Tether* prevRegistered_ = nullptr;
+  static void Register(Tether* t, bool on) {
+    static std::once_flag once;
+    std::call_once(once, [] { pthread_atfork(BeforeFork, AfterFork, AfterFork); });
+    std::lock_guard<std::mutex> l(RegistryMu());
+    Tether*& head = RegistryHead();
+    if (on) {
+      t->nextRegistered_ = head;
+      if (head) head->prevRegistered_ = t;
+      head = t;
+      return;
+    }
+    if (t->prevRegistered_)
+      t->prevRegistered_->nextRegistered_ = t->nextRegistered_;
+    else if (head == t)
+      head = t->nextRegistered_;
+    if (t->nextRegistered_) t->nextRegistered_->prevRegistered_ = t->prevRegistered_;
+    t->nextRegistered_ = t->prevRegistered_ = nullptr;
+  }
+  static void BeforeFork() {
+    RegistryMu().lock();
+    for (Tether* t = RegistryHead(); t; t = t->nextRegistered_) t->stopMu_.lock();
+  }
+  static void AfterFork() {
+    for (Tether* t = RegistryHead(); t; t = t->nextRegistered_) t->stopMu_.unlock();
+    RegistryMu().unlock();
+  }
 };
 
 }  // namespace

@@ -1185,3 +1185,78 @@ TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAnd
   EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_punt", f.file("s100000.png")));
   EXPECT_GT(LoudSamples(f.read("mix.wav"), 2000), 10000) << "the game's commentary and effects";
 }
+
+// The camera screen (F9, then Escape) during a person's game leaves the
+// keys as it found them: Enter snaps after it as before it. The person calls
+// the first play from scrimmage, looks at the camera screen at the line,
+// leaves it and snaps with Enter before the play clock runs out; without
+// the snap the log keeps only the kickoff.
+TEST_F(ActionRun, EnterSnapsAfterTheCameraScreen) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[1].inputDevice = 16;
+  gdi.side[1].playCalling = 1;
+  gdi.side[1].arcade = 1;
+  RunFolder f;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  std::vector<std::pair<int, std::string>> lines;
+  auto line = [&](int ms, const std::string& what) { lines.emplace_back(ms, what); };
+  auto key = [&](int ms, int vk, int hold = 200) {
+    line(ms, "keydown " + std::to_string(vk));
+    line(ms + hold, "keyup " + std::to_string(vk));
+  };
+  constexpr int kEnter = 13, kEscape = 27, kF9 = 120;
+  for (int ms = 2000; ms < 26000; ms += 1000) key(ms, kEnter);  // the toss, the kickoff, the return
+  key(27000, kEnter, 100);  // the play called by two quick presses
+  key(27300, kEnter, 100);
+  key(30000, kF9);  // at the line, the play clock running
+  key(33000, kEscape);
+  for (int ms = 35000; ms < 55000; ms += 1000) key(ms, kEnter);  // the snap, then on
+  for (int ms : {29500, 30500, 33500, 35500}) line(ms, "shot s" + std::to_string(ms) + ".png");
+  line(58000, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
+  for (int k = 1; k <= 4; ++k) line(58000 + 700 * k, "key 89");
+  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string script;
+  for (const auto& l : lines) script += std::to_string(l.first) + " " + l.second + "\n";
+  VoskOptions o;
+  o.args = {"/S5", "/L"};
+  o.script = script;
+  o.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  o.timeoutSeconds = 600;
+  VoskResult r = runVosk(f, o);
+  KeepFrames(f, "camera-enter-");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  // The log's lines are wrapped, its sentences marked: read as one text.
+  std::string log;
+  for (char c : f.read("play.log"))
+    if (c == '\n') log += ' ';
+    else if (c != '\r' && c != '\x05') log += c;
+  const size_t atLine = log.find("Foundrymen's ball on their 25 yard line. First and 10 to go. 5:52");
+  ASSERT_NE(atLine, std::string::npos) << log;
+  const size_t played = log.find("That was", atLine);
+  EXPECT_NE(played, std::string::npos) << "no play after the camera screen:\n" << log;
+  EXPECT_EQ(log.find("Delay of game"), std::string::npos) << log;
+}
+
+// The program told to end (a termination signal) while a person is on the
+// play-calling screen: the game leaves as it does from the field, without
+// the fatal report of a call nobody made.
+TEST_F(ActionRun, AnEndAskedOnThePlayCallingScreenLeavesWithoutAFault) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[1].inputDevice = 16;
+  gdi.side[1].playCalling = 1;
+  gdi.side[1].arcade = 1;
+  RunFolder f;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  std::string script;
+  for (int ms = 2000; ms < 26000; ms += 1000)
+    script += std::to_string(ms) + " keydown 13\n" + std::to_string(ms + 200) + " keyup 13\n";
+  script += "26500 shot call.png\n";
+  script += "27000 post 3024 0 0\n";  // what the termination signal posts
+  VoskResult r = Run(f, {"/S5"}, script);
+  KeepFrames(f, "end-on-call-");
+  EXPECT_EQ(r.errors.find("assert failed"), std::string::npos) << r.errors;
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(f.exists("call.png"));
+}

@@ -89,6 +89,9 @@ void ModuleFrameServices::PlayCallingScreen(int32_t listType) {
   if (playCallingHook) {
     g.select.screenResult = playCallingHook(g, listType);
     LoadFieldPalette();
+    // Left because the program is to end (a termination signal): the game
+    // leaves as the module's loop makes it leave, with no call made.
+    if (g.select.screenResult < 0 && NextModule != -1 && g.setup.nextModule == -1) ExitModule(0);
     return;
   }
   // No screen: the computer calls for both sides, and each side keeps its

@@ -868,7 +868,8 @@ int32_t PlaySelectLoop(int32_t listType) {
 int32_t RunPlayCallingScreen(sim::GameDriver& g, int32_t listType) {
   screen.game = &g;
   screen.pickedSlot = -1;
-  int32_t r = sim::kSelectEndOfGame;
+  // No call until the loop makes one: a module already leaving ends no game.
+  int32_t r = -1;
   bool full = true;
   for (;;) {
     if (!PumpScreenMessages() || g.setup.nextModule != -1) break;

@@ -202,10 +202,24 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
 
 LeagueCheckpoint::~LeagueCheckpoint() {
   if (fd_ < 0) return;
+  bool written = true;
   if (PlayerRdWr* players = league_.GetPlayerFile())
-    if (players->Flush() != 0) mono.printf("%s: the player file cannot be written\n", list_.c_str());
-  if (withStatistics_ && league_.Data()->statfile && league_.Data()->statfile->Flush() != 0)
+    if (players->Flush() != 0) {
+      mono.printf("%s: the player file cannot be written\n", list_.c_str());
+      written = false;
+    }
+  if (withStatistics_ && league_.Data()->statfile && league_.Data()->statfile->Flush() != 0) {
     mono.printf("%s: the statistics cannot be written\n", list_.c_str());
+    written = false;
+  }
+  if (!written) {
+    // Not done: the list and its copies stay, and stay locked (the file is
+    // left open) while this program runs, so that nothing here puts them
+    // back under the league in use; the next start puts the files back as
+    // they were before the work.
+    mono.printf("%s: the work is not counted as done; the league is put back when next read\n", list_.c_str());
+    return;
+  }
   // Removing the list is the moment the work counts as done.
   platform::removeFile(list_.c_str());
   ::close(fd_);

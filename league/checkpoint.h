@@ -29,7 +29,8 @@ class LeagueCheckpoint {
  public:
   explicit LeagueCheckpoint(League& league, bool withStatistics = false);
   // The work is done: what the league's player file holds is written out,
-  // then the list and the copies go.
+  // then the list and the copies go. When that write fails they stay, and
+  // the league is put back as it was before the work when next read.
   ~LeagueCheckpoint();
   LeagueCheckpoint(const LeagueCheckpoint&) = delete;
   LeagueCheckpoint& operator=(const LeagueCheckpoint&) = delete;

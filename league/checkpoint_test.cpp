@@ -3,15 +3,19 @@
 // run that finished it keeps what it did.
 #include "checkpoint.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "league.h"
 #include "league_maker.h"
+#include "io/playerfile.h"
 
 namespace {
 
@@ -132,6 +136,47 @@ TEST_F(Checkpoint, AListHeldByARunningProgramIsNotPutBack) {
   EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 1);
   EXPECT_EQ(readFile(dir_ + "/lt.lge"), league_);
   for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+}
+
+// The player file's last write fails (here a file-size limit) as the work
+// ends: the work does not count as done. Its list and copies stay, and the
+// program that did it does not put them back under the league it holds;
+// the next read of the league does.
+TEST_F(Checkpoint, WorkWhoseLastWriteFailsIsUndoneWhenTheLeagueIsNextRead) {
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    League l(dir_.c_str(), "lt", 1);
+    l.LoadAllRosters();
+    PlayerRdWr* p = l.GetPlayerFile();
+    if (!p || !p->IsOpen()) ::_exit(5);
+    {
+      LeagueCheckpoint c(l);
+      if (!c.Active()) ::_exit(3);
+      writeFile(dir_ + "/pyr.before", readFile(dir_ + "/lt.pyr"));
+      writeFile(dir_ + "/lt.lge", "half done");
+      std::memset(p->Record(), 0, PlayerRdWr::kRecordSize);
+      p->Record()[0] = PlayerRdWr::kFirstId;  // a player signed in the work
+      if (p->Write() != PlayerRdWr::kRecordSize) ::_exit(6);
+      ::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {16, 16};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (!exists(dir_ + "/lt.ckp")) ::_exit(7);
+    if (RestoreLeagueCheckpoint(dir_.c_str(), "lt") != 0) ::_exit(8);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "5-6: no player file to write; 3: no checkpoint; 7: the list went; 8: put back "
+                                       "under the league in use";
+  EXPECT_TRUE(exists(dir_ + "/lt.ckp"));
+  League l;
+  EXPECT_EQ(l.ReadLeagueChecked(dir_.c_str(), "lt", 1), 0) << l.ReadError();
+  EXPECT_EQ(readFile(dir_ + "/lt.lge"), league_);
+  EXPECT_EQ(readFile(dir_ + "/lt.pyr"), readFile(dir_ + "/pyr.before"));
+  EXPECT_FALSE(AnyCopyLeft());
 }
 
 }  // namespace

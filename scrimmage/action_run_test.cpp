@@ -79,6 +79,28 @@ std::string OneGameIn(const Game& g) {
   return ridgeback::test::readFile(path);
 }
 
+// A script of timed lines, written out in the order of their times (lines
+// of one time keep the order they were added in).
+class TimedScript {
+ public:
+  void line(int ms, const std::string& what) { lines_.emplace_back(ms, what); }
+  // A key held for a while.
+  void key(int ms, int vk, int hold = 200) {
+    line(ms, "keydown " + std::to_string(vk));
+    line(ms + hold, "keyup " + std::to_string(vk));
+  }
+  std::string text() const {
+    std::vector<std::pair<int, std::string>> sorted = lines_;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string script;
+    for (const auto& l : sorted) script += std::to_string(l.first) + " " + l.second + "\n";
+    return script;
+  }
+
+ private:
+  std::vector<std::pair<int, std::string>> lines_;
+};
+
 class ActionRun : public shipped::ShippedFolder {
  public:
   void PrepareFolder(RunFolder& f, const std::string& queue) { Prepare(f, queue); }
@@ -101,6 +123,10 @@ class ActionRun : public shipped::ShippedFolder {
     f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
     f.write("queue.in", queue);
   }
+  // A watched exhibition one side of which a person plays at keyboard 1,
+  // calling its own plays (at the intermediate action level, when arcade,
+  // so that its kicks take the kick meter).
+  void PrepareKeyboardGame(RunFolder& f, int side, bool arcade);
   VoskResult Run(const RunFolder& f, const std::vector<std::string>& args = {"/S5"}, const std::string& script = "") {
     VoskOptions o;
     o.args = args;
@@ -258,6 +284,15 @@ handoff::GdiBlock GoodGdi() {
     gdi.side[s].inputDevice = 4;
   }
   return gdi;
+}
+
+void ActionRun::PrepareKeyboardGame(RunFolder& f, int side, bool arcade) {
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  gdi.side[side].inputDevice = 16;
+  gdi.side[side].playCalling = 1;
+  if (arcade) gdi.side[side].arcade = 1;
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
 }
 
 TEST_F(ActionRun, ADamagedGameInIsRefusedAndLeftAsItWas) {
@@ -1004,27 +1039,18 @@ constexpr int kKeyboardQuestionShotMs = 120000;
 // exhibition's "OK to save the game? (Y/N) " (the frame kept), and the
 // second Y leaves the game unfinished.
 TEST_F(ActionRun, APersonAtTheKeyboardCallsPlaysAndLeaves) {
-  handoff::GdiBlock gdi = GoodGdi();
-  gdi.gameSim = 1;
-  gdi.side[0].inputDevice = 16;
-  gdi.side[0].playCalling = 1;
   RunFolder f;
-  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
-  std::vector<std::pair<int, std::string>> lines;
-  for (int ms = 2000; ms < kKeyboardQuitMs; ms += 1000) {
-    lines.emplace_back(ms, "keydown 13");
-    lines.emplace_back(ms + 80, "keyup 13");
-  }
+  PrepareKeyboardGame(f, 0, false);
+  TimedScript s;
+  for (int ms = 2000; ms < kKeyboardQuitMs; ms += 1000) s.key(ms, 13, 80);
   for (int ms = kKeyboardFirstShotMs; ms <= kKeyboardQuestionShotMs; ms += 1000)
-    lines.emplace_back(ms, "shot at" + std::to_string(ms) + ".png");
+    s.line(ms, "shot at" + std::to_string(ms) + ".png");
   // Escape (with fire between, as before) until the question comes, wherever
   // the game then is: Escape in a kick is not taken. Then Y until the
   // questions take it; the lines after the question keep their distance.
-  lines.emplace_back(kKeyboardQuitMs, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
-  for (int k = 1; k <= 4; ++k) lines.emplace_back(kKeyboardQuitMs + 700 * k, "key 89");
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string script;
-  for (const auto& l : lines) script += std::to_string(l.first) + " " + l.second + "\n";
+  s.line(kKeyboardQuitMs, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
+  for (int k = 1; k <= 4; ++k) s.line(kKeyboardQuitMs + 700 * k, "key 89");
+  const std::string script = s.text();
   VoskResult r = Run(f, {"/S5"}, script);
   ASSERT_EQ(r.status, 0) << r.errors;
   // Left, not finished: no result, the game in progress kept.
@@ -1104,61 +1130,49 @@ long LoudSamples(const std::string& bytes, int level) {
 //   the game.
 // Field keys are held 200 ms: a shorter press can fall between ticks.
 TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAndPunts) {
-  handoff::GdiBlock gdi = GoodGdi();
-  gdi.gameSim = 1;
-  gdi.side[1].inputDevice = 16;
-  gdi.side[1].playCalling = 1;
-  gdi.side[1].arcade = 1;
   RunFolder f;
-  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
-  std::vector<std::pair<int, std::string>> lines;
-  auto line = [&](int ms, const std::string& what) { lines.emplace_back(ms, what); };
-  auto key = [&](int ms, int vk, int hold = 200) {
-    line(ms, "keydown " + std::to_string(vk));
-    line(ms + hold, "keyup " + std::to_string(vk));
-  };
+  PrepareKeyboardGame(f, 1, true);
+  TimedScript s;
   constexpr int kEnter = 13, kCtrl = 17, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
   constexpr int kKeyI = 73, kKeyO = 79, kKeyP = 80, kKeyT = 84, kKeyU = 85, kKeyY = 89, kOpenBracket = 219,
                 kCloseBracket = 221;
-  for (int ms = 2000; ms < 38000; ms += 1000) key(ms, kEnter);
-  line(41000, "keydown " + std::to_string(kCtrl));  // the second button held: fire asks for the time-out
-  key(41100, kEnter);
-  line(41400, "keyup " + std::to_string(kCtrl));
-  key(46000, kLeft);  // "SUBSTITUTION"
-  key(46600, kEnter);
-  for (int ms : {48000, 49000, 50000, 51000}) key(ms, kEnter);  // a spot, its candidates, one in
-  key(52500, kRight);  // "OK"
-  key(53200, kEnter);
-  key(54500, kDown);  // onto a play, called by two quick presses
-  key(55500, kEnter, 100);
-  key(55800, kEnter, 100);
-  key(59000, kEnter);  // the snap
-  key(60000, kUp, 3000);
-  key(61000, kRight, 1000);
-  key(67000, kLeft);  // "Replay"
-  key(67700, kEnter);
+  for (int ms = 2000; ms < 38000; ms += 1000) s.key(ms, kEnter);
+  s.line(41000, "keydown " + std::to_string(kCtrl));  // the second button held: fire asks for the time-out
+  s.key(41100, kEnter);
+  s.line(41400, "keyup " + std::to_string(kCtrl));
+  s.key(46000, kLeft);  // "SUBSTITUTION"
+  s.key(46600, kEnter);
+  for (int ms : {48000, 49000, 50000, 51000}) s.key(ms, kEnter);  // a spot, its candidates, one in
+  s.key(52500, kRight);  // "OK"
+  s.key(53200, kEnter);
+  s.key(54500, kDown);  // onto a play, called by two quick presses
+  s.key(55500, kEnter, 100);
+  s.key(55800, kEnter, 100);
+  s.key(59000, kEnter);  // the snap
+  s.key(60000, kUp, 3000);
+  s.key(61000, kRight, 1000);
+  s.key(67000, kLeft);  // "Replay"
+  s.key(67700, kEnter);
   const std::pair<int, int> panel[] = {{69500, kKeyO}, {71500, kCloseBracket}, {73500, kCloseBracket},
                                        {74500, kKeyI}, {76000, kKeyI},          {77000, kKeyP},
                                        {78500, kKeyY}, {80000, kKeyU},          {81500, kKeyT},
                                        {83000, kOpenBracket}, {84500, kEscape}};
-  for (const auto& [ms, vk] : panel) key(ms, vk);
-  key(87500, kUp);  // "SPECIAL TEAMS"
-  key(88200, kLeft);
-  key(88900, kEnter);
-  key(90500, kDown);  // onto the punt, called
-  key(92000, kEnter, 100);
-  key(92300, kEnter, 100);
-  key(95500, kEnter);  // the snap
-  key(97500, kEnter);  // the meter's power
-  key(98500, kEnter);  // and its aim
-  for (int ms = 1000; ms < 121000; ms += 1000) line(ms, "shot s" + std::to_string(ms) + ".png");
+  for (const auto& [ms, vk] : panel) s.key(ms, vk);
+  s.key(87500, kUp);  // "SPECIAL TEAMS"
+  s.key(88200, kLeft);
+  s.key(88900, kEnter);
+  s.key(90500, kDown);  // onto the punt, called
+  s.key(92000, kEnter, 100);
+  s.key(92300, kEnter, 100);
+  s.key(95500, kEnter);  // the snap
+  s.key(97500, kEnter);  // the meter's power
+  s.key(98500, kEnter);  // and its aim
+  for (int ms = 1000; ms < 121000; ms += 1000) s.line(ms, "shot s" + std::to_string(ms) + ".png");
   // Escape (fire between) until the quit question comes, wherever the game
   // is by then, and Y until the questions take it.
-  line(120000, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
-  for (int k = 1; k <= 4; ++k) line(120000 + 700 * k, "key 89");
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string script;
-  for (const auto& l : lines) script += std::to_string(l.first) + " " + l.second + "\n";
+  s.line(120000, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
+  for (int k = 1; k <= 4; ++k) s.line(120000 + 700 * k, "key 89");
+  const std::string script = s.text();
   VoskOptions o;
   o.args = {"/S5"};
   o.script = script;
@@ -1192,32 +1206,20 @@ TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAnd
 // leaves it and snaps with Enter before the play clock runs out; without
 // the snap the log keeps only the kickoff.
 TEST_F(ActionRun, EnterSnapsAfterTheCameraScreen) {
-  handoff::GdiBlock gdi = GoodGdi();
-  gdi.gameSim = 1;
-  gdi.side[1].inputDevice = 16;
-  gdi.side[1].playCalling = 1;
-  gdi.side[1].arcade = 1;
   RunFolder f;
-  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
-  std::vector<std::pair<int, std::string>> lines;
-  auto line = [&](int ms, const std::string& what) { lines.emplace_back(ms, what); };
-  auto key = [&](int ms, int vk, int hold = 200) {
-    line(ms, "keydown " + std::to_string(vk));
-    line(ms + hold, "keyup " + std::to_string(vk));
-  };
+  PrepareKeyboardGame(f, 1, true);
+  TimedScript s;
   constexpr int kEnter = 13, kEscape = 27, kF9 = 120;
-  for (int ms = 2000; ms < 26000; ms += 1000) key(ms, kEnter);  // the toss, the kickoff, the return
-  key(27000, kEnter, 100);  // the play called by two quick presses
-  key(27300, kEnter, 100);
-  key(30000, kF9);  // at the line, the play clock running
-  key(33000, kEscape);
-  for (int ms = 35000; ms < 55000; ms += 1000) key(ms, kEnter);  // the snap, then on
-  for (int ms : {29500, 30500, 33500, 35500}) line(ms, "shot s" + std::to_string(ms) + ".png");
-  line(58000, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
-  for (int k = 1; k <= 4; ++k) line(58000 + 700 * k, "key 89");
-  std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::string script;
-  for (const auto& l : lines) script += std::to_string(l.first) + " " + l.second + "\n";
+  for (int ms = 2000; ms < 26000; ms += 1000) s.key(ms, kEnter);  // the toss, the kickoff, the return
+  s.key(27000, kEnter, 100);  // the play called by two quick presses
+  s.key(27300, kEnter, 100);
+  s.key(30000, kF9);  // at the line, the play clock running
+  s.key(33000, kEscape);
+  for (int ms = 35000; ms < 55000; ms += 1000) s.key(ms, kEnter);  // the snap, then on
+  for (int ms : {29500, 30500, 33500, 35500}) s.line(ms, "shot s" + std::to_string(ms) + ".png");
+  s.line(58000, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
+  for (int k = 1; k <= 4; ++k) s.line(58000 + 700 * k, "key 89");
+  const std::string script = s.text();
   VoskOptions o;
   o.args = {"/S5", "/L"};
   o.script = script;
@@ -1242,19 +1244,13 @@ TEST_F(ActionRun, EnterSnapsAfterTheCameraScreen) {
 // play-calling screen: the game leaves as it does from the field, without
 // the fatal report of a call nobody made.
 TEST_F(ActionRun, AnEndAskedOnThePlayCallingScreenLeavesWithoutAFault) {
-  handoff::GdiBlock gdi = GoodGdi();
-  gdi.gameSim = 1;
-  gdi.side[1].inputDevice = 16;
-  gdi.side[1].playCalling = 1;
-  gdi.side[1].arcade = 1;
   RunFolder f;
-  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
-  std::string script;
-  for (int ms = 2000; ms < 26000; ms += 1000)
-    script += std::to_string(ms) + " keydown 13\n" + std::to_string(ms + 200) + " keyup 13\n";
-  script += "26500 shot call.png\n";
-  script += "27000 post 3024 0 0\n";  // what the termination signal posts
-  VoskResult r = Run(f, {"/S5"}, script);
+  PrepareKeyboardGame(f, 1, true);
+  TimedScript s;
+  for (int ms = 2000; ms < 26000; ms += 1000) s.key(ms, 13);
+  s.line(26500, "shot call.png");
+  s.line(27000, "post 3024 0 0");  // what the termination signal posts
+  VoskResult r = Run(f, {"/S5"}, s.text());
   KeepFrames(f, "end-on-call-");
   EXPECT_EQ(r.errors.find("assert failed"), std::string::npos) << r.errors;
   EXPECT_EQ(r.status, 0) << r.errors;

@@ -42,15 +42,6 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-voz::Palette stylePalette(const std::string& uiJson) {
-  std::ifstream in(uiJson);
-  if (!in) throw std::runtime_error("cannot read " + uiJson);
-  nlohmann::json d = nlohmann::json::parse(in);
-  voz::Palette p = voz::StaticPalette();
-  voz::ApplyPaletteDescription(d.value("palette", nlohmann::json::array()), p);
-  return p;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +56,7 @@ int main(int argc, char** argv) {
         throw std::runtime_error(o.clubs + ": club number " + std::to_string(c.id) + " is not one of 1-30 once");
       byTeam[(size_t)c.id] = &c;
     }
-    const voz::Palette screens = stylePalette(o.style);
+    const voz::Palette screens = voz::StylePalette(o.style);
     const int n = photoplan::kArchives * photoplan::kPhotosPerArchive;
     std::vector<voz::Cell> cells((size_t)n);
     ParallelFor(n, [&](int i) {

@@ -70,15 +70,6 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
-voz::Palette stylePalette(const std::string& uiJson) {
-  std::ifstream in(uiJson);
-  if (!in) throw std::runtime_error("cannot read " + uiJson);
-  nlohmann::json d = nlohmann::json::parse(in);
-  voz::Palette p = voz::StaticPalette();
-  voz::ApplyPaletteDescription(d.value("palette", nlohmann::json::array()), p);
-  return p;
-}
-
 // Writes a small text file through a temporary name.
 void writeText(const std::string& path, const std::string& text) {
   std::string tmp = path + ".tmp";
@@ -124,7 +115,7 @@ int main(int argc, char** argv) {
     }
 
     Fonts fonts{o.fonts + "/DejaVuSans-Bold.ttf", o.fonts + "/DejaVuSerif-Bold.ttf"};
-    voz::Palette global = stylePalette(o.style);
+    voz::Palette global = voz::StylePalette(o.style);
     TeamArchives team = DrawTeamArchives(teams, fonts);
     std::vector<voz::Cell> controls = DrawControllers(fonts);
     std::vector<voz::Cell> pictures(stadiums.size()), loading(stadiums.size());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <stdexcept>
 
@@ -75,6 +76,15 @@ void ApplyPaletteDescription(const nlohmann::json& description, Palette& palette
       }
     }
   }
+}
+
+Palette StylePalette(const std::string& uiJson) {
+  std::ifstream in(uiJson);
+  if (!in) throw std::runtime_error("cannot read " + uiJson);
+  nlohmann::json d = nlohmann::json::parse(in);
+  Palette p = StaticPalette();
+  ApplyPaletteDescription(d.value("palette", nlohmann::json::array()), p);
+  return p;
 }
 
 void WriteArchive(const std::string& path, const Palette& global, const std::vector<Cell>& cells) {

@@ -40,6 +40,11 @@ Palette StaticPalette();
 // Throws std::runtime_error on a bad description.
 void ApplyPaletteDescription(const nlohmann::json& description, Palette& palette);
 
+// The static palette with the description under "palette" of a screens'
+// style file (UI.json) applied. Throws std::runtime_error when it cannot be
+// read or is not one.
+Palette StylePalette(const std::string& uiJson);
+
 // Checks the cells (names, sizes, ranges, no name twice) and writes the
 // archive through a temporary name that then replaces the file. Throws
 // std::runtime_error with the reason on failure; the old file then stays.

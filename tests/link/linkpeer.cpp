@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "controls.h"
+#include "resident.h"
 #include "glue.h"
 #include "headless.h"
 #include "host.h"
@@ -199,18 +200,6 @@ void WriteFile(const std::string& name, const std::string& bytes) {
   if (!f) return;
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
-}
-
-// Resident memory in kB.
-long Resident() {
-  long kb = -1;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[128];
-    while (std::fgets(line, sizeof line, f))
-      if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
-    std::fclose(f);
-  }
-  return kb;
 }
 
 std::string ReadFile(const char* name) {

@@ -18,6 +18,7 @@
 #include "../temp_dir.h"
 #include "ini.h"
 #include "relay.h"
+#include "resident.h"
 #include "tether_frames.h"
 #include "twoplayer/filexfer.h"
 #include "win.h"
@@ -312,18 +313,6 @@ TEST_F(Tether, WaitingForAPlayerEndsOnACancelFromThePumpedWindow) {
     return f.names.empty() ? 0 : 1;
   });
   EXPECT_EQ(Wait(child), 0);
-}
-
-// Resident memory in kB.
-long Resident() {
-  long kb = -1;
-  if (FILE* f = std::fopen("/proc/self/status", "r")) {
-    char line[128];
-    while (std::fgets(line, sizeof line, f))
-      if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
-    std::fclose(f);
-  }
-  return kb;
 }
 
 // Polls whether the other side is still there for up to ms; the time it

@@ -34,6 +34,29 @@ void menu(Script& s, int command) {
   s.line("+0 move 30 1").line("+300 menu " + std::to_string(command)).line("+500 move 560 440");
 }
 
+// No box of a fault and no script step the run could not take.
+void expectNoErrorBox(const FrontEndRun& r) {
+  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+}
+
+// A fresh offensive profile in the run's folder, for the chooser to find.
+void writeFreshProfile(FrontEndRun& r) {
+  SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+  CoachingProfile fresh;
+  fresh.loaded = 1;
+  fresh.side = 1;
+  ASSERT_EQ(WriteProfileFile(r.folder.file("MYPROF.prf").c_str(), fresh, nullptr), 1);
+  SetEditorDataFolder(nullptr);
+}
+
+// The profile button: the side (Offense), then the chooser's first file.
+void openTheFirstOffenceProfile(Script& s) {
+  constexpr int kProfileButton = 4;
+  s.line("answer dialog 114 = 1111");
+  s.press(kMain, kProfileButton, 500).line("+0 await 126").line("+100 pick 126 1090 0").line("+100 press 126 1");
+}
+
 // Every file below a folder, as paths relative to it.
 std::set<std::string> filesBelow(const fs::path& root) {
   std::set<std::string> out;
@@ -75,8 +98,7 @@ TEST(EditingRunTest, QuickPlanBuildsThePlanTheTypedCountsSay) {
   r.run(s);
   keepFrames(r.folder);
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
-  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
-    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  expectNoErrorBox(r);
   std::string saved;
   for (auto& e : fs::recursive_directory_iterator(r.folder.path()))
     if (e.path().filename() == "TYPED.pln") saved = e.path().string();
@@ -164,8 +186,7 @@ TEST(EditingRunTest, APathShowsItsCornersAndSegmentsWhileItIsDrawn) {
   r.run(s);
   keepFrames(r.folder);
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
-  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
-    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  expectNoErrorBox(r);
 
   int w = 0, h = 0;
   std::vector<uint8_t> erased;
@@ -231,8 +252,7 @@ TEST(EditingRunTest, SavePlayRefusesPathsAndCutsLongNames) {
   r.run(s);
   keepFrames(r.folder);
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
-  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
-    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  expectNoErrorBox(r);
   EXPECT_TRUE(r.folder.exists("Custom/ABCDEFGH.ply")) << r.result.errors;
   EXPECT_FALSE(r.folder.exists("Custom/ABCDEFGHIJKL.ply"));
   // Nothing written outside the plays folder: the run folder holds what it
@@ -275,25 +295,16 @@ bool differsIn(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int
 }
 
 TEST(EditingRunTest, TheProfileScreenComesAboveThePlanWindow) {
-  constexpr int kProfileButton = 4, kProfileScreen = 1960, kBack = 591;
+  constexpr int kProfileScreen = 1960, kBack = 591;
   FrontEndRun r;
-  {
-    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
-    CoachingProfile fresh;
-    fresh.loaded = 1;
-    fresh.side = 1;
-    ASSERT_EQ(WriteProfileFile(r.folder.file("MYPROF.prf").c_str(), fresh, nullptr), 1);
-    SetEditorDataFolder(nullptr);
-  }
+  ASSERT_NO_FATAL_FAILURE(writeFreshProfile(r));
   Script s = toTheEditor();
   s.shot("aside_main.png", 1500);
   menu(s, 40056);
   s.line("+0 await 145");
   for (int i = 0; i < 4; ++i) s.line("+50 spin 145 " + std::to_string(kQuickFirstUpDown + i) + " +2");
   s.line("+100 press 145 1").line("+0 await 139").line("+800 shot aside_plan_window.png");
-  // The profile button: the side (Offense), then the chooser's first file.
-  s.line("answer dialog 114 = 1111");
-  s.press(kMain, kProfileButton, 500).line("+0 await 126").line("+100 pick 126 1090 0").line("+100 press 126 1");
+  openTheFirstOffenceProfile(s);
   s.await(kProfileScreen).shot("aside_profile_screen.png", 800);
   s.press(kProfileScreen, kBack).shot("aside_back.png", 800);
   s.line("answer dialog 114 = " + std::string(kYes)).line("answer dialog 114 = 1112");
@@ -301,8 +312,7 @@ TEST(EditingRunTest, TheProfileScreenComesAboveThePlanWindow) {
   r.run(s);
   keepFrames(r.folder);
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
-  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
-    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  expectNoErrorBox(r);
   int w = 0, h = 0;
   std::vector<RGBQUAD> palette;
   std::vector<uint8_t> main, planShown, profile, back;
@@ -318,20 +328,12 @@ TEST(EditingRunTest, TheProfileScreenComesAboveThePlanWindow) {
 }
 
 TEST(EditingRunTest, TheHeaderNamesTheProfileAfterTheProfileScreen) {
-  constexpr int kProfileButton = 4, kProfileScreen = 1960, kBack = 591;
+  constexpr int kProfileScreen = 1960, kBack = 591;
   FrontEndRun r;
-  {
-    SetEditorDataFolder(RIDGEBACK_RUN_DIR);
-    CoachingProfile fresh;
-    fresh.loaded = 1;
-    fresh.side = 1;
-    ASSERT_EQ(WriteProfileFile(r.folder.file("MYPROF.prf").c_str(), fresh, nullptr), 1);
-    SetEditorDataFolder(nullptr);
-  }
+  ASSERT_NO_FATAL_FAILURE(writeFreshProfile(r));
   Script s = toTheEditor();
   s.shot("header_main.png", 1500);
-  s.line("answer dialog 114 = 1111");
-  s.press(kMain, kProfileButton, 500).line("+0 await 126").line("+100 pick 126 1090 0").line("+100 press 126 1");
+  openTheFirstOffenceProfile(s);
   s.await(kProfileScreen).press(kProfileScreen, kBack, 500).shot("header_back.png", 800);
   s.line("answer dialog 114 = " + std::string(kYes));
   s.line("+500 close");

@@ -5,13 +5,14 @@
 // transaction in a database held with locking_mode=EXCLUSIVE, neither side
 // syncing, and the close (engine) or the commit (SQLite) is timed with the
 // work; SQLite's table is keyed as the engine's file is (WITHOUT ROWID, its
-// primary key (type, id), no other index). The engine's records come from an earlier session (its pair closed
-// and opened again), SQLite's from an earlier transaction of the same
-// connection. Shown for information: SQLite with a rowid table and a
-// separate unique index, in autocommit mode, and keyed in one transaction
-// with a 64 MB cache and its file mapped (the engine reads its
-// files through a map of them). Prints ns per record and SQLite's time over
-// the engine's for each operation.
+// primary key (type, id), no other index). The engine's records come from
+// an earlier session (its pair closed and opened again), SQLite's from an
+// earlier transaction of the same connection. Shown for information: SQLite
+// with a rowid table and a separate unique index, in autocommit mode, and
+// keyed in one transaction with a 64 MB cache and its file mapped (the
+// engine reads its files through a map of them). Prints ns per record (the
+// median of the repetitions) and SQLite's time over the engine's for each
+// operation.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGEBACK_BENCH=ON
 //   cmake --build build/bench --target isam_bench && build/bench/run/isam_bench
@@ -36,6 +37,9 @@ namespace {
 
 constexpr int kRecords = 100000;
 constexpr int kTypes = 216;
+// Each figure is the median of this many runs of three sessions: on a
+// shared machine a run now and then loses the processor.
+constexpr int kRepetitions = 5;
 
 struct Rec {
   uint16_t type, id;
@@ -369,7 +373,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
         ns[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e6 / kRecords;  // ms per run -> ns per record
   }
 };
@@ -385,6 +389,8 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(name.c_str(), [fn, op](benchmark::State& s) { fn(s, (Op)op); })
           ->Unit(benchmark::kMillisecond)
           ->Iterations(3)
+          ->Repetitions(kRepetitions)
+          ->ReportAggregatesOnly(true)
           ->UseRealTime();
     }
   benchmark::Initialize(&argc, argv);

@@ -76,6 +76,7 @@ struct Slot {
   // Index state.
   uint32_t curNode = 0;
   int curEntry = -1;
+  uint32_t aheadAt = 0, aheadNode = 0;  // walks: the leaf last reached, the one asked for ahead
   std::vector<uint8_t> curKey;   // empty: no current key
   std::vector<uint8_t> savedKey;
 
@@ -155,6 +156,12 @@ struct Call {
 // the file reads as 0xFF; a write keeps the old image in the journal first.
 int16_t fileRead(int host, uint64_t off, void* buf, uint32_t len);
 int16_t fileWrite(int host, uint64_t off, const void* buf, uint32_t len);
+// Asks the processor for bytes of a mapped file soon to be read; nothing
+// when the file is not mapped there.
+inline void readAhead(const Slot& host, uint64_t off, uint32_t len) {
+  if (!host.map || off + len > host.extent || off + len > host.mapLen) return;
+  for (uint64_t a = off & ~(uint64_t)63; a < off + len; a += 64) __builtin_prefetch(host.map + a);
+}
 void unmapFile(Slot& s);
 
 // Journal (journal.cpp). A file alone has its journal beside it under its
@@ -179,6 +186,9 @@ int16_t flushCachedFile(int host);  // node buffers and data pages of one file
 
 // Data transfers through the data pages.
 int16_t readData(int host, uint32_t off, void* buf, uint32_t len);
+// The record at a position of an open data file (REDREC without the slot
+// checks): 0, or 29, 30 or the error of reading it.
+int16_t readRecord(int datno, uint32_t position, void* buffer);
 int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool immediate);
 int16_t growFile(int host, uint32_t bytes, uint32_t* pos);
 // Where the first record or node lies: the headers rounded up to whole

@@ -563,7 +563,18 @@ int16_t readData(int host, uint32_t off, void* buf, uint32_t len) {
     uint32_t page = off / ps * ps, in = off - page, n = ps - in;
     if (n > len) n = len;
     int i = pages.find(host, page, ps);
-    if (i < 0 && in == 0 && n == ps) {
+    const Slot& h = eng.files[host];
+    if (i < 0 && h.map && (uint64_t)off + n <= h.extent && (uint64_t)off + n <= h.mapLen) {
+      // Not cached: the map holds the file's bytes, read in place rather
+      // than through a page copied in first. The page that loading would
+      // have put out still goes to the file, as it would have then, and
+      // the next read takes the next one.
+      if (int v = pages.lru; v >= 0) {
+        if (int16_t e = writeBackPage(v)) return e;
+        pages.touch(v);
+      }
+      std::memcpy(p, h.map + off, n);
+    } else if (i < 0 && in == 0 && n == ps) {
       if (int16_t e = fileRead(host, off, p, n)) return e;
     } else {
       if (i < 0)
@@ -1208,8 +1219,9 @@ int16_t DELFIL(int16_t fileno) {
 static int16_t checkPosition(const Slot& s, int32_t position) {
   if (position == 0) return fail(29);
   uint32_t pos = (uint32_t)position;
-  uint32_t area = headerArea(s);
-  if (position < 0 || pos < area || (pos - area) % s.hdr.recLen != 0 ||
+  // The first slot (headerArea) is the first multiple of the record length
+  // past the header: a multiple of it at or past the header is a slot.
+  if (position < 0 || pos < (uint32_t)kHeaderSize || pos % s.hdr.recLen != 0 ||
       (uint64_t)pos + s.hdr.recLen - 1 > s.hdr.logEnd)
     return fail(30);
   return 0;
@@ -1275,6 +1287,17 @@ int16_t RETREC(int16_t datno, int32_t position) {
   Call c;
   return c.done(returnRecord(datno, position));
 }
+
+}  // extern "C"
+
+int16_t isam::readRecord(int datno, uint32_t position, void* buffer) {
+  Slot& s = eng.files[datno];
+  if (position > (uint32_t)INT32_MAX) return fail(30);
+  if (int16_t e = checkPosition(s, (int32_t)position)) return e;
+  return readData(datno, position, buffer, s.hdr.recLen);
+}
+
+extern "C" {
 
 int16_t REDREC(int16_t datno, int32_t position, void* buffer) {
   if (int16_t e = checkData(datno)) return e;

@@ -112,13 +112,19 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
   int at = 0;
   for (const SegmentDef& g : ix.segs) {
     if (g.offset < 0 || g.length < 0 || (uint32_t)g.offset + g.length > reclen) return fail(445);
-    std::memcpy(out + at, rec + g.offset, g.length);
+    for (int i = 0; i < g.length; ++i) out[at + i] = rec[g.offset + i];
     at += g.length;
   }
   *none = ix.def.nullKey == 1 && keyallc(out, at, (uint8_t)ix.def.emptyChar) == 0;
   at = 0;
   for (const SegmentDef& g : ix.segs) {
-    if (int16_t e = cttseg(g.mode, out + at, g.length, ix.alt.empty() ? nullptr : ix.alt.data())) return fail(e);
+    // Plain bytes and unsigned integers, the common segments, without the call.
+    if (g.mode == 0) {
+    } else if (g.mode == 1) {
+      for (int i = at, j = at + g.length - 1; i < j; ++i, --j) std::swap(out[i], out[j]);
+    } else if (int16_t e = cttseg(g.mode, out + at, g.length, ix.alt.empty() ? nullptr : ix.alt.data())) {
+      return fail(e);
+    }
     at += g.length;
   }
   if (s.dups()) fullKey(s, out, pos, out);
@@ -130,7 +136,7 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
 static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* found, void* record) {
   Slot& d = eng.files[datno];
   uint8_t* rec = d.recBuf.data();
-  if (int16_t e = REDREC((int16_t)datno, (int32_t)pos, rec)) return isamFail(e, datno);
+  if (int16_t e = readRecord(datno, pos, rec)) return isamFail(e, datno);
   if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
   uint8_t key[256];
   if (keyno >= 0) {
@@ -141,17 +147,22 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];
     bool none = false;
-    if (k == keyno) {
-      x.isamKey.assign(found, found + x.keyLen());
-    } else {
+    const uint8_t* from = found;
+    if (k != keyno) {
       if (frmkey(k, rec, pos, key, &none)) none = true;
       ok();
-      if (!none) x.isamKey.assign(key, key + x.keyLen());
+      from = key;
+    }
+    if (!none) {
+      size_t kl = (size_t)x.keyLen();
+      if (x.isamKey.size() == kl) std::memcpy(x.isamKey.data(), from, kl);
+      else x.isamKey.assign(from, from + kl);
     }
     x.isamKeyValid = !none;
   }
   d.curPos = pos;
-  d.curRec.assign(rec, rec + d.hdr.recLen);
+  if (d.curRec.size() == d.hdr.recLen) std::memcpy(d.curRec.data(), rec, d.hdr.recLen);
+  else d.curRec.assign(rec, rec + d.hdr.recLen);
   if (record) std::memcpy(record, rec, d.hdr.recLen);
   noteLock(datno, pos, false);
   ISAM_FILE = (int16_t)datno;

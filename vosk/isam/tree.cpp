@@ -319,20 +319,56 @@ int16_t backward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex
   }
 }
 
-// Copies the entry's key out and makes it the member's current position.
-uint32_t pick(int keyno, uint32_t pos, int i, uint8_t* found) {
+// Makes entry i of the leaf at pos (its image p) the member's current
+// position and copies its key out.
+uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found) {
   Slot& s = eng.files[keyno];
-  const uint8_t* p;
-  if (getNode(keyno, pos, &p)) return 0;
   Ref r = refOf(keyno, p);
   const uint8_t* k = r.key(i);
   uint32_t rec = r.ptr(i);
+  size_t kl = (size_t)s.keyLen();
   s.curNode = pos;
   s.curEntry = i;
-  s.curKey.assign(k, k + s.keyLen());
-  if (found) std::memcpy(found, k, s.keyLen());
+  if (s.curKey.size() == kl) std::memcpy(s.curKey.data(), k, kl);
+  else s.curKey.assign(k, k + kl);
+  if (found) std::memcpy(found, k, kl);
   ok();
   return rec;
+}
+
+uint32_t pick(int keyno, uint32_t pos, int i, uint8_t* found) {
+  const uint8_t* p;
+  if (getNode(keyno, pos, &p)) return 0;
+  return pickIn(keyno, pos, p, i, found);
+}
+
+// A walk along the leaves that reaches a leaf asks ahead for the records its
+// entries from..to point to (of an ISAM index), and for those of the next
+// leaf, read from the map of the file, so that the reads do not each wait on
+// memory in turn; and for the leaf after that one.
+void walkAhead(int keyno, uint32_t pos, const uint8_t* p, int from, int to, bool forward) {
+  Slot& s = eng.files[keyno];
+  if (s.aheadAt == pos) return;
+  s.aheadAt = pos;
+  const Slot& h = eng.files[s.host];
+  const Slot* d = s.isamData >= 0 ? &eng.files[s.isamData] : nullptr;
+  if (d && s.aheadNode != pos) {
+    Ref r = refOf(keyno, p);
+    for (int i = from; i < to; ++i) readAhead(*d, r.ptr(i), d->hdr.recLen);
+  }
+  uint32_t next = forward ? rd32(p) : rd32(p + 4);
+  s.aheadNode = next;
+  uint32_t ns = h.hdr.nodeSize;
+  if (next == 0 || !h.map || (uint64_t)next + ns > h.extent || (uint64_t)next + ns > h.mapLen) return;
+  const uint8_t* q = h.map + next;
+  if (q[17] != 1 || rd32(q + 4) == kFreeMark) return;
+  if (d) {
+    Ref r = refOf(keyno, q);
+    int n = r.count() < leafCapacity(s) ? r.count() : leafCapacity(s);
+    for (int i = 0; i < n; ++i) readAhead(*d, r.ptr(i), d->hdr.recLen);
+  }
+  uint32_t after = forward ? rd32(q) : rd32(q + 4);
+  if (after) readAhead(h, after, ns);
 }
 
 }  // namespace
@@ -435,19 +471,20 @@ uint32_t lastKey(int keyno, uint8_t* found) {
   return pick(keyno, pos, at, found);
 }
 
-// Whether the member's current node still holds its current key at its entry.
-static bool currentHolds(int keyno) {
+// The member's current leaf when it still holds its current key at its
+// entry (null when not).
+static const uint8_t* currentLeaf(int keyno) {
   Slot& s = eng.files[keyno];
-  if (s.curNode == 0 || s.curEntry < 0) return false;
+  if (s.curNode == 0 || s.curEntry < 0) return nullptr;
   const uint8_t* p;
   if (getNode(keyno, s.curNode, &p)) {
     ok();
-    return false;
+    return nullptr;
   }
-  if (rd32(p + 4) == kFreeMark || p[17] != 1) return false;
+  if (rd32(p + 4) == kFreeMark || p[17] != 1) return nullptr;
   Ref r = refOf(keyno, p);
-  if (s.curEntry >= r.count()) return false;
-  return order(r.key(s.curEntry), s.curKey.data(), s.keyLen()) == 0;
+  if (s.curEntry >= r.count()) return nullptr;
+  return order(r.key(s.curEntry), s.curKey.data(), s.keyLen()) == 0 ? p : nullptr;
 }
 
 uint32_t nextKey(int keyno, uint8_t* found) {
@@ -456,17 +493,25 @@ uint32_t nextKey(int keyno, uint8_t* found) {
     fail(100);
     return 0;
   }
-  if (!currentHolds(keyno)) {
+  const uint8_t* p = currentLeaf(keyno);
+  if (!p) {
     uint8_t k[256];
     std::memcpy(k, s.curKey.data(), s.curKey.size());
     return search(keyno, k, kGT, found);
+  }
+  int n = rd16(p + 8);
+  if (s.curEntry + 1 < n) {  // the next entry in the same leaf: no other node
+    walkAhead(keyno, s.curNode, p, s.curEntry + 1, n, true);
+    return pickIn(keyno, s.curNode, p, s.curEntry + 1, found);
   }
   uint32_t pos;
   int at;
   if (forward(keyno, s.curNode, s.curEntry + 1, &pos, &at)) return 0;
   ok();
   if (pos == 0) return 0;
-  return pick(keyno, pos, at, found);
+  if (getNode(keyno, pos, &p)) return 0;
+  walkAhead(keyno, pos, p, at, rd16(p + 8), true);
+  return pickIn(keyno, pos, p, at, found);
 }
 
 uint32_t prevKey(int keyno, uint8_t* found) {
@@ -475,17 +520,24 @@ uint32_t prevKey(int keyno, uint8_t* found) {
     fail(100);
     return 0;
   }
-  if (!currentHolds(keyno)) {
+  const uint8_t* p = currentLeaf(keyno);
+  if (!p) {
     uint8_t k[256];
     std::memcpy(k, s.curKey.data(), s.curKey.size());
     return search(keyno, k, kLT, found);
+  }
+  if (s.curEntry > 0) {
+    walkAhead(keyno, s.curNode, p, 0, s.curEntry, false);
+    return pickIn(keyno, s.curNode, p, s.curEntry - 1, found);
   }
   uint32_t pos;
   int at;
   if (backward(keyno, s.curNode, s.curEntry, &pos, &at)) return 0;
   ok();
   if (pos == 0) return 0;
-  return pick(keyno, pos, at, found);
+  if (getNode(keyno, pos, &p)) return 0;
+  walkAhead(keyno, pos, p, 0, at + 1, false);
+  return pickIn(keyno, pos, p, at, found);
 }
 
 // ---------------------------------------------------------------- node space

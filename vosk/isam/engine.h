@@ -159,8 +159,37 @@ int16_t fileWrite(int host, uint64_t off, const void* buf, uint32_t len);
 // Asks the processor for bytes of a mapped file soon to be read; nothing
 // when the file is not mapped there.
 inline void readAhead(const Slot& host, uint64_t off, uint32_t len) {
-  if (!host.map || off + len > host.extent || off + len > host.mapLen) return;
-  for (uint64_t a = off & ~(uint64_t)63; a < off + len; a += 64) __builtin_prefetch(host.map + a);
+  if (!host.map || len == 0 || off + len > host.extent || off + len > host.mapLen) return;
+  const uint8_t* p = host.map + off;
+  for (uint32_t a = 0; a < len; a += 64) __builtin_prefetch(p + a);
+  __builtin_prefetch(p + len - 1);
+}
+
+// Copies of keys and records, most of them a few bytes: without the call.
+inline void copyBytes(void* to, const void* from, size_t n) {
+  uint8_t* d = static_cast<uint8_t*>(to);
+  const uint8_t* s = static_cast<const uint8_t*>(from);
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    __builtin_memcpy(&a, s, 8);
+    __builtin_memcpy(&b, s + n - 8, 8);
+    __builtin_memcpy(d, &a, 8);
+    __builtin_memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    __builtin_memcpy(&a, s, 4);
+    __builtin_memcpy(&b, s + n - 4, 4);
+    __builtin_memcpy(d, &a, 4);
+    __builtin_memcpy(d + n - 4, &b, 4);
+  } else if (n > 16 && n <= 32) {
+    uint64_t a[2], b[2];
+    __builtin_memcpy(a, s, 16);
+    __builtin_memcpy(b, s + n - 16, 16);
+    __builtin_memcpy(d, a, 16);
+    __builtin_memcpy(d + n - 16, b, 16);
+  } else {
+    __builtin_memcpy(d, s, n);
+  }
 }
 void unmapFile(Slot& s);
 

@@ -359,6 +359,7 @@ struct Cache {
     int host = -1;
     uint32_t off = 0;
     bool modified = false;
+    int checkedFor = -1;               // nodes: the slot whose checks the image passed
     uint32_t dirtyLo = 0, dirtyHi = 0;  // data pages: the modified range
     int prev = -1, next = -1;          // recency list, head = most recent
     int hnext = -1;
@@ -431,11 +432,13 @@ struct Cache {
     b.hnext = -1;
     b.host = -1;
     b.modified = false;
+    b.checkedFor = -1;
   }
   void hash(int i, int host, uint32_t off, int unit) {
     Buf& b = bufs[i];
     b.host = host;
     b.off = off;
+    b.checkedFor = -1;
     int c = chainOf(off, unit);
     b.hnext = heads[c];
     heads[c] = i;
@@ -518,9 +521,13 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
     nodes.hash(i, host, pos, ns);
   }
   nodes.touch(i);
-  // Checked on every use: a node read for one member may be asked for by another.
+  // Checked for every member that uses it: a node read for one member may be
+  // asked for by another. Checked once for each until it changes.
   const uint8_t* n = nodes.data(i);
-  if (viewNode(n).left != kFreeMark && (n[16] != s.hdr.memberNo || !nodeSane(s, n))) return fail(69);
+  if (nodes.bufs[i].checkedFor != keyno) {
+    if (viewNode(n).left != kFreeMark && (n[16] != s.hdr.memberNo || !nodeSane(s, n))) return fail(69);
+    nodes.bufs[i].checkedFor = keyno;
+  }
   *out = n;
   return 0;
 }
@@ -539,6 +546,7 @@ int16_t putNode(int keyno, uint32_t pos, const uint8_t* node) {
   nodes.touch(i);
   std::memcpy(nodes.data(i), node, ns);
   nodes.bufs[i].modified = true;
+  nodes.bufs[i].checkedFor = -1;
   return 0;
 }
 
@@ -573,7 +581,7 @@ int16_t readData(int host, uint32_t off, void* buf, uint32_t len) {
         if (int16_t e = writeBackPage(v)) return e;
         pages.touch(v);
       }
-      std::memcpy(p, h.map + off, n);
+      copyBytes(p, h.map + off, n);
     } else if (i < 0 && in == 0 && n == ps) {
       if (int16_t e = fileRead(host, off, p, n)) return e;
     } else {

@@ -109,23 +109,42 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
   const Slot& s = eng.files[keyno];
   int datno = s.isamData;
   uint32_t reclen = eng.files[datno].hdr.recLen;
+  const SegmentDef* segs = ix.segs.data();
+  const size_t count = ix.segs.size();
+  const unsigned char* alt = ix.alt.empty() ? nullptr : ix.alt.data();
   int at = 0;
-  for (const SegmentDef& g : ix.segs) {
-    if (g.offset < 0 || g.length < 0 || (uint32_t)g.offset + g.length > reclen) return fail(445);
-    for (int i = 0; i < g.length; ++i) out[at + i] = rec[g.offset + i];
-    at += g.length;
-  }
-  *none = ix.def.nullKey == 1 && keyallc(out, at, (uint8_t)ix.def.emptyChar) == 0;
-  at = 0;
-  for (const SegmentDef& g : ix.segs) {
-    // Plain bytes and unsigned integers, the common segments, without the call.
-    if (g.mode == 0) {
-    } else if (g.mode == 1) {
-      for (int i = at, j = at + g.length - 1; i < j; ++i, --j) std::swap(out[i], out[j]);
-    } else if (int16_t e = cttseg(g.mode, out + at, g.length, ix.alt.empty() ? nullptr : ix.alt.data())) {
-      return fail(e);
+  if (ix.def.nullKey != 1) {
+    // No null key to look for: each segment made in one pass, plain bytes
+    // and unsigned integers (the common segments) without the call.
+    for (size_t n = 0; n < count; ++n) {
+      const int off = segs[n].offset, len = segs[n].length, mode = segs[n].mode;
+      if (off < 0 || len < 0 || (uint32_t)(off + len) > reclen) return fail(445);
+      uint8_t* o = out + at;
+      const uint8_t* r = rec + off;
+      if (mode == 1) {
+        for (int i = 0; i < len; ++i) o[i] = r[len - 1 - i];
+      } else {
+        for (int i = 0; i < len; ++i) o[i] = r[i];
+        if (mode != 0)
+          if (int16_t e = cttseg((int16_t)mode, o, (int16_t)len, alt)) return fail(e);
+      }
+      at += len;
     }
-    at += g.length;
+    *none = false;
+  } else {
+    for (size_t n = 0; n < count; ++n) {
+      const SegmentDef& g = segs[n];
+      if (g.offset < 0 || g.length < 0 || (uint32_t)g.offset + g.length > reclen) return fail(445);
+      std::memcpy(out + at, rec + g.offset, g.length);
+      at += g.length;
+    }
+    *none = keyallc(out, at, (uint8_t)ix.def.emptyChar) == 0;
+    at = 0;
+    for (size_t n = 0; n < count; ++n) {
+      const SegmentDef& g = segs[n];
+      if (int16_t e = cttseg(g.mode, out + at, g.length, alt)) return fail(e);
+      at += g.length;
+    }
   }
   if (s.dups()) fullKey(s, out, pos, out);
   return 0;
@@ -155,15 +174,15 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
     }
     if (!none) {
       size_t kl = (size_t)x.keyLen();
-      if (x.isamKey.size() == kl) std::memcpy(x.isamKey.data(), from, kl);
+      if (x.isamKey.size() == kl) copyBytes(x.isamKey.data(), from, kl);
       else x.isamKey.assign(from, from + kl);
     }
     x.isamKeyValid = !none;
   }
   d.curPos = pos;
-  if (d.curRec.size() == d.hdr.recLen) std::memcpy(d.curRec.data(), rec, d.hdr.recLen);
+  if (d.curRec.size() == d.hdr.recLen) copyBytes(d.curRec.data(), rec, d.hdr.recLen);
   else d.curRec.assign(rec, rec + d.hdr.recLen);
-  if (record) std::memcpy(record, rec, d.hdr.recLen);
+  if (record) copyBytes(record, rec, d.hdr.recLen);
   noteLock(datno, pos, false);
   ISAM_FILE = (int16_t)datno;
   return ok();
@@ -1054,7 +1073,7 @@ static int16_t stepSet(int16_t keyno, void* record, bool forward) {
   uint32_t pos = forward ? nextKey(keyno, found) : prevKey(keyno, found);
   if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, keyno);
   if (order(found, cur.prefix, cur.sig) != 0) return isamFail(101, keyno);
-  std::memcpy(cur.last, found, kl);
+  copyBytes(cur.last, found, (size_t)kl);
   return takeRecord(s.isamData, keyno, pos, found, record);
 }
 

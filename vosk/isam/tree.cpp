@@ -329,9 +329,9 @@ uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found
   size_t kl = (size_t)s.keyLen();
   s.curNode = pos;
   s.curEntry = i;
-  if (s.curKey.size() == kl) std::memcpy(s.curKey.data(), k, kl);
+  if (s.curKey.size() == kl) copyBytes(s.curKey.data(), k, kl);
   else s.curKey.assign(k, k + kl);
-  if (found) std::memcpy(found, k, kl);
+  if (found) copyBytes(found, k, kl);
   ok();
   return rec;
 }

@@ -76,7 +76,6 @@ struct Slot {
   // Index state.
   uint32_t curNode = 0;
   int curEntry = -1;
-  uint32_t aheadAt = 0, aheadNode = 0;  // walks: the leaf last reached, the one asked for ahead
   std::vector<uint8_t> curKey;   // empty: no current key
   std::vector<uint8_t> savedKey;
 
@@ -156,15 +155,6 @@ struct Call {
 // the file reads as 0xFF; a write keeps the old image in the journal first.
 int16_t fileRead(int host, uint64_t off, void* buf, uint32_t len);
 int16_t fileWrite(int host, uint64_t off, const void* buf, uint32_t len);
-// Asks the processor for bytes of a mapped file soon to be read; nothing
-// when the file is not mapped there.
-inline void readAhead(const Slot& host, uint64_t off, uint32_t len) {
-  if (!host.map || len == 0 || off + len > host.extent || off + len > host.mapLen) return;
-  const uint8_t* p = host.map + off;
-  for (uint32_t a = 0; a < len; a += 64) __builtin_prefetch(p + a);
-  __builtin_prefetch(p + len - 1);
-}
-
 // Copies of keys and records, most of them a few bytes: without the call.
 inline void copyBytes(void* to, const void* from, size_t n) {
   uint8_t* d = static_cast<uint8_t*>(to);

@@ -342,35 +342,6 @@ uint32_t pick(int keyno, uint32_t pos, int i, uint8_t* found) {
   return pickIn(keyno, pos, p, i, found);
 }
 
-// A walk along the leaves that reaches a leaf asks ahead for the records its
-// entries from..to point to (of an ISAM index), and for those of the next
-// leaf, read from the map of the file, so that the reads do not each wait on
-// memory in turn; and for the leaf after that one.
-void walkAhead(int keyno, uint32_t pos, const uint8_t* p, int from, int to, bool forward) {
-  Slot& s = eng.files[keyno];
-  if (s.aheadAt == pos) return;
-  s.aheadAt = pos;
-  const Slot& h = eng.files[s.host];
-  const Slot* d = s.isamData >= 0 ? &eng.files[s.isamData] : nullptr;
-  if (d && s.aheadNode != pos) {
-    Ref r = refOf(keyno, p);
-    for (int i = from; i < to; ++i) readAhead(*d, r.ptr(i), d->hdr.recLen);
-  }
-  uint32_t next = forward ? rd32(p) : rd32(p + 4);
-  s.aheadNode = next;
-  uint32_t ns = h.hdr.nodeSize;
-  if (next == 0 || !h.map || (uint64_t)next + ns > h.extent || (uint64_t)next + ns > h.mapLen) return;
-  const uint8_t* q = h.map + next;
-  if (q[17] != 1 || rd32(q + 4) == kFreeMark) return;
-  if (d) {
-    Ref r = refOf(keyno, q);
-    int n = r.count() < leafCapacity(s) ? r.count() : leafCapacity(s);
-    for (int i = 0; i < n; ++i) readAhead(*d, r.ptr(i), d->hdr.recLen);
-  }
-  uint32_t after = forward ? rd32(q) : rd32(q + 4);
-  if (after) readAhead(h, after, ns);
-}
-
 }  // namespace
 
 uint32_t search(int keyno, const uint8_t* key, SearchMode mode, uint8_t* found) {
@@ -501,7 +472,6 @@ uint32_t nextKey(int keyno, uint8_t* found) {
   }
   int n = rd16(p + 8);
   if (s.curEntry + 1 < n) {  // the next entry in the same leaf: no other node
-    walkAhead(keyno, s.curNode, p, s.curEntry + 1, n, true);
     return pickIn(keyno, s.curNode, p, s.curEntry + 1, found);
   }
   uint32_t pos;
@@ -510,7 +480,6 @@ uint32_t nextKey(int keyno, uint8_t* found) {
   ok();
   if (pos == 0) return 0;
   if (getNode(keyno, pos, &p)) return 0;
-  walkAhead(keyno, pos, p, at, rd16(p + 8), true);
   return pickIn(keyno, pos, p, at, found);
 }
 
@@ -527,7 +496,6 @@ uint32_t prevKey(int keyno, uint8_t* found) {
     return search(keyno, k, kLT, found);
   }
   if (s.curEntry > 0) {
-    walkAhead(keyno, s.curNode, p, 0, s.curEntry, false);
     return pickIn(keyno, s.curNode, p, s.curEntry - 1, found);
   }
   uint32_t pos;
@@ -536,7 +504,6 @@ uint32_t prevKey(int keyno, uint8_t* found) {
   ok();
   if (pos == 0) return 0;
   if (getNode(keyno, pos, &p)) return 0;
-  walkAhead(keyno, pos, p, 0, at + 1, false);
   return pickIn(keyno, pos, p, at, found);
 }
 

@@ -375,7 +375,7 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> ns;  // name -> ns per record
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    // ms per run -> ns per record; a benchmark run once has no median.
+    // ms per session -> ns per record; a benchmark run once has no median.
     for (const Run& r : runs)
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
         ns[r.run_name.function_name] = r.GetAdjustedCPUTime() * 1e6 / kRecords;

@@ -338,6 +338,78 @@ TEST_F(StatfileTest, APairLeftOpenIsRepairedNotSetAside) {
   EXPECT_FALSE(exists("lg_kept1.dat"));
 }
 
+// A data file cut short keeps every whole record before the cut, at its
+// last flush point, and is never set aside: also when the cut came after a
+// crash whose journal still holds blocks on both sides of it (put back
+// whole, they would grow the file over a hole of zeros read as records).
+TEST_F(StatfileTest, ACutDataFileKeepsEveryRecordBeforeTheCut) {
+  constexpr int kRecords = 1000;  // 20 KB: a journal block past the cut and one not journaled between
+  auto at = [](int records) { return (size_t)(140 + records * kStatRecordSize); };  // after the header's slots
+  struct Case {
+    const char* name;
+    bool crashed;  // changes after the last flush point, their journal left
+    size_t cut;
+    int kept;
+  };
+  const Case cases[] = {
+      {"cut inside a record halfway", false, at(500) + 7, 500},
+      {"cut inside a record halfway after a crash", true, at(500) + 7, 500},
+      {"cut at a record's end after a crash", true, at(700), 700},
+      {"cut inside the header's padding", false, 130, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* f : {"lg.dat", "lg.idx", "lg.jnl", "lg_kept1.dat", "lg_kept1.idx"}) platform::removeFile(f);
+    {
+      Statfile db(".", "lg");
+      for (int id = 1; id <= kRecords; ++id) {
+        auto a = Rush(id, 0, 0, 0);
+        ASSERT_EQ(db.Add(a, 2, (int16_t)id), 0);
+      }
+    }
+    if (c.crashed)
+      killedAfter([] {
+        Statfile db(".", "lg");
+        auto b = Rush(5000, 0, 0, 0);
+        for (int id = kRecords - 20; id <= kRecords; ++id) db.Add(b, 2, (int16_t)id);  // the file's last block
+        for (int id = 1; id <= 50; ++id) db.Add(b, 3, (int16_t)id);                     // and past its end
+        raise(SIGKILL);
+      });
+    EXPECT_EQ(exists("lg.jnl"), c.crashed);
+    std::string dat = leaguetest::readFile("lg.dat");
+    ASSERT_GT(dat.size(), c.cut);
+    dat.resize(c.cut);
+    leaguetest::writeFile("lg.dat", dat);
+    size_t boxes = platform::headless::messageBoxes().size();
+    {
+      Statfile db(".", "lg");
+      EXPECT_STREQ(db.KeptName(), "");
+      EXPECT_EQ(db.RepairedRecords(), c.kept);
+      ASSERT_EQ(platform::headless::messageBoxes().size(), boxes + 1);
+      const std::string& box = platform::headless::messageBoxes().back();
+      EXPECT_NE(box.find(std::to_string(c.kept) + " records were kept"), std::string::npos) << box;
+      EXPECT_EQ(DATENT(db.FileNumber()), c.kept);
+      uint8_t rec[kStatRecordSize];
+      for (int id = 1; id <= c.kept; ++id) {
+        ASSERT_EQ(db.GetRecord(2, (int16_t)id, rec), 1) << id;
+        EXPECT_EQ(StatRecordValue(rec, 0), id) << id;
+      }
+      EXPECT_EQ(db.GetRecord(2, (int16_t)(c.kept + 1), rec), 0);
+      EXPECT_EQ(db.GetRecord(3, 1, rec), 0);
+      auto d = Rush(77, 0, 0, 0);
+      EXPECT_EQ(db.Add(d, 2, (int16_t)(kRecords + 1)), 0);
+    }
+    EXPECT_FALSE(exists("lg.jnl"));
+    EXPECT_FALSE(exists("lg_kept1.dat"));
+    boxes = platform::headless::messageBoxes().size();
+    Statfile db(".", "lg");
+    EXPECT_EQ(platform::headless::messageBoxes().size(), boxes);
+    uint8_t rec[kStatRecordSize];
+    ASSERT_EQ(db.GetRecord(2, (int16_t)(kRecords + 1), rec), 1);
+    EXPECT_EQ(StatRecordValue(rec, 0), 77);
+  }
+}
+
 // Two league objects of one league open one database: they share it (the
 // engine never opens one file twice), and it closes with the last of them.
 TEST_F(StatfileTest, OneDatabaseOpenTwiceIsShared) {
@@ -405,3 +477,4 @@ TEST_F(StatfileTest, AnExistingPairOpensBesideAnother) {
 }
 
 }  // namespace
+

@@ -5,13 +5,14 @@
 // transaction in a database held with locking_mode=EXCLUSIVE, neither side
 // syncing, and the close (engine) or the commit (SQLite) is timed with the
 // work; SQLite's table is keyed as the engine's file is (WITHOUT ROWID, its
-// primary key (type, id), no other index). The engine's records come from an earlier session (its pair closed
-// and opened again), SQLite's from an earlier transaction of the same
-// connection. Shown for information: SQLite with a rowid table and a
-// separate unique index, in autocommit mode, and keyed in one transaction
-// with a 64 MB cache and its file mapped (the engine reads its
-// files through a map of them). Prints ns per record and SQLite's time over
-// the engine's for each operation.
+// primary key (type, id), no other index). The engine's records come from
+// an earlier session (its pair closed and opened again), SQLite's from an
+// earlier transaction of the same connection. Shown for information: SQLite
+// with a rowid table and a separate unique index, in autocommit mode, and
+// keyed in one transaction with a 64 MB cache and its file mapped (the
+// engine reads its files through a map of them). Prints ns per record (the
+// median of the repetitions, in processor time) and SQLite's time over the
+// engine's for each operation.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDGEBACK_BENCH=ON
 //   cmake --build build/bench --target isam_bench && build/bench/run/isam_bench
@@ -36,6 +37,10 @@ namespace {
 
 constexpr int kRecords = 100000;
 constexpr int kTypes = 216;
+// Each figure is the processor time of the thread (user and system), the
+// median of this many runs of three sessions: on a shared machine the time
+// on the clock counts the time other programs hold the processor.
+constexpr int kRepetitions = 5;
 
 struct Rec {
   uint16_t type, id;
@@ -349,6 +354,7 @@ void runSql(benchmark::State& state, Op op, bool oneTransaction, bool bigCache, 
 struct Column {
   const char* title;
   std::function<void(benchmark::State&, Op)> run;
+  int repetitions = kRepetitions;
 };
 
 std::vector<Column> columns() {
@@ -357,7 +363,8 @@ std::vector<Column> columns() {
       {"isam 1024 buffers", [](benchmark::State& s, Op op) { runIsam(s, op, 1024); }},
       {"sqlite keyed", [](benchmark::State& s, Op op) { runSql(s, op, true, false, true); }},
       {"sqlite rowid and index", [](benchmark::State& s, Op op) { runSql(s, op, true, false, false); }},
-      {"sqlite autocommit", [](benchmark::State& s, Op op) { runSql(s, op, false, false, true); }},
+      // Shown for scale, and one run of it takes minutes: run once.
+      {"sqlite autocommit", [](benchmark::State& s, Op op) { runSql(s, op, false, false, true); }, 1},
       {"sqlite keyed, 64 MB, mmap", [](benchmark::State& s, Op op) { runSql(s, op, true, true, true); }},
   };
 }
@@ -368,9 +375,12 @@ class TableReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> ns;  // name -> ns per record
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // ms per session -> ns per record; a benchmark run once has no median.
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration)
-        ns[r.run_name.function_name] = r.GetAdjustedRealTime() * 1e6 / kRecords;  // ms per run -> ns per record
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        ns[r.run_name.function_name] = r.GetAdjustedCPUTime() * 1e6 / kRecords;
+      else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+        ns[r.run_name.function_name] = r.GetAdjustedCPUTime() * 1e6 / kRecords;
   }
 };
 
@@ -385,7 +395,8 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark(name.c_str(), [fn, op](benchmark::State& s) { fn(s, (Op)op); })
           ->Unit(benchmark::kMillisecond)
           ->Iterations(3)
-          ->UseRealTime();
+          ->Repetitions(c.repetitions)
+          ->ReportAggregatesOnly(c.repetitions > 1);
     }
   benchmark::Initialize(&argc, argv);
   TableReporter rep;

@@ -155,6 +155,32 @@ struct Call {
 // the file reads as 0xFF; a write keeps the old image in the journal first.
 int16_t fileRead(int host, uint64_t off, void* buf, uint32_t len);
 int16_t fileWrite(int host, uint64_t off, const void* buf, uint32_t len);
+// Copies of keys and records, most of them a few bytes: without the call.
+inline void copyBytes(void* to, const void* from, size_t n) {
+  uint8_t* d = static_cast<uint8_t*>(to);
+  const uint8_t* s = static_cast<const uint8_t*>(from);
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    __builtin_memcpy(&a, s, 8);
+    __builtin_memcpy(&b, s + n - 8, 8);
+    __builtin_memcpy(d, &a, 8);
+    __builtin_memcpy(d + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    __builtin_memcpy(&a, s, 4);
+    __builtin_memcpy(&b, s + n - 4, 4);
+    __builtin_memcpy(d, &a, 4);
+    __builtin_memcpy(d + n - 4, &b, 4);
+  } else if (n > 16 && n <= 32) {
+    uint64_t a[2], b[2];
+    __builtin_memcpy(a, s, 16);
+    __builtin_memcpy(b, s + n - 16, 16);
+    __builtin_memcpy(d, a, 16);
+    __builtin_memcpy(d + n - 16, b, 16);
+  } else {
+    __builtin_memcpy(d, s, n);
+  }
+}
 void unmapFile(Slot& s);
 
 // Journal (journal.cpp). A file alone has its journal beside it under its
@@ -179,6 +205,9 @@ int16_t flushCachedFile(int host);  // node buffers and data pages of one file
 
 // Data transfers through the data pages.
 int16_t readData(int host, uint32_t off, void* buf, uint32_t len);
+// The record at a position of an open data file (REDREC without the slot
+// checks): 0, or 29, 30 or the error of reading it.
+int16_t readRecord(int datno, uint32_t position, void* buffer);
 int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool immediate);
 int16_t growFile(int host, uint32_t bytes, uint32_t* pos);
 // Where the first record or node lies: the headers rounded up to whole

@@ -359,6 +359,7 @@ struct Cache {
     int host = -1;
     uint32_t off = 0;
     bool modified = false;
+    int checkedFor = -1;               // nodes: the slot whose checks the image passed
     uint32_t dirtyLo = 0, dirtyHi = 0;  // data pages: the modified range
     int prev = -1, next = -1;          // recency list, head = most recent
     int hnext = -1;
@@ -431,11 +432,13 @@ struct Cache {
     b.hnext = -1;
     b.host = -1;
     b.modified = false;
+    b.checkedFor = -1;
   }
   void hash(int i, int host, uint32_t off, int unit) {
     Buf& b = bufs[i];
     b.host = host;
     b.off = off;
+    b.checkedFor = -1;
     int c = chainOf(off, unit);
     b.hnext = heads[c];
     heads[c] = i;
@@ -518,9 +521,13 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
     nodes.hash(i, host, pos, ns);
   }
   nodes.touch(i);
-  // Checked on every use: a node read for one member may be asked for by another.
+  // Checked for every member that uses it: a node read for one member may be
+  // asked for by another. Checked once for each until it changes.
   const uint8_t* n = nodes.data(i);
-  if (viewNode(n).left != kFreeMark && (n[16] != s.hdr.memberNo || !nodeSane(s, n))) return fail(69);
+  if (nodes.bufs[i].checkedFor != keyno) {
+    if (viewNode(n).left != kFreeMark && (n[16] != s.hdr.memberNo || !nodeSane(s, n))) return fail(69);
+    nodes.bufs[i].checkedFor = keyno;
+  }
   *out = n;
   return 0;
 }
@@ -539,6 +546,7 @@ int16_t putNode(int keyno, uint32_t pos, const uint8_t* node) {
   nodes.touch(i);
   std::memcpy(nodes.data(i), node, ns);
   nodes.bufs[i].modified = true;
+  nodes.bufs[i].checkedFor = -1;
   return 0;
 }
 
@@ -563,7 +571,18 @@ int16_t readData(int host, uint32_t off, void* buf, uint32_t len) {
     uint32_t page = off / ps * ps, in = off - page, n = ps - in;
     if (n > len) n = len;
     int i = pages.find(host, page, ps);
-    if (i < 0 && in == 0 && n == ps) {
+    const Slot& h = eng.files[host];
+    if (i < 0 && h.map && (uint64_t)off + n <= h.extent && (uint64_t)off + n <= h.mapLen) {
+      // Not cached: the map holds the file's bytes, read in place rather
+      // than through a page copied in first. The page that loading would
+      // have put out still goes to the file, as it would have then, and
+      // the next read takes the next one.
+      if (int v = pages.lru; v >= 0) {
+        if (int16_t e = writeBackPage(v)) return e;
+        pages.touch(v);
+      }
+      copyBytes(p, h.map + off, n);
+    } else if (i < 0 && in == 0 && n == ps) {
       if (int16_t e = fileRead(host, off, p, n)) return e;
     } else {
       if (i < 0)
@@ -1208,8 +1227,9 @@ int16_t DELFIL(int16_t fileno) {
 static int16_t checkPosition(const Slot& s, int32_t position) {
   if (position == 0) return fail(29);
   uint32_t pos = (uint32_t)position;
-  uint32_t area = headerArea(s);
-  if (position < 0 || pos < area || (pos - area) % s.hdr.recLen != 0 ||
+  // The first slot (headerArea) is the first multiple of the record length
+  // past the header: a multiple of it at or past the header is a slot.
+  if (position < 0 || pos < (uint32_t)kHeaderSize || pos % s.hdr.recLen != 0 ||
       (uint64_t)pos + s.hdr.recLen - 1 > s.hdr.logEnd)
     return fail(30);
   return 0;
@@ -1275,6 +1295,17 @@ int16_t RETREC(int16_t datno, int32_t position) {
   Call c;
   return c.done(returnRecord(datno, position));
 }
+
+}  // extern "C"
+
+int16_t isam::readRecord(int datno, uint32_t position, void* buffer) {
+  Slot& s = eng.files[datno];
+  if (position > (uint32_t)INT32_MAX) return fail(30);
+  if (int16_t e = checkPosition(s, (int32_t)position)) return e;
+  return readData(datno, position, buffer, s.hdr.recLen);
+}
+
+extern "C" {
 
 int16_t REDREC(int16_t datno, int32_t position, void* buffer) {
   if (int16_t e = checkData(datno)) return e;

@@ -10,10 +10,11 @@
 // old bytes are written to the journal. A flush point (FLUSHFIL, or closing
 // the files) writes every change, clears the update flags and removes the
 // journal; opening files whose journal is there puts the old bytes back
-// first. So when the program ends at any moment without closing (killed, an
-// abort, a fault), its files come back exactly as they were at their last
-// flush point: the changes since then are lost, nothing before it, and the
-// files open without error 14. Write-through files (mode 0x40) make a flush
+// first (into a file cut short since, only the bytes it still has: it is
+// then refused as cut, 13, for REPAIRIFIL). So when the program ends at any
+// moment without closing (killed, an abort, a fault), its files come back
+// exactly as they were at their last flush point: the changes since then
+// are lost, nothing before it, and the files open without error 14. Write-through files (mode 0x40) make a flush
 // point at the end of every call that changes them. The engine does not wait
 // for the disk: a system crash or power cut before the system has written
 // its cache can lose more and leave files refused with 14; REPAIRIFIL builds

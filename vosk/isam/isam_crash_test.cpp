@@ -104,6 +104,49 @@ TEST_F(Crash, AKilledSessionComesBackAtItsLastFlushPoint) {
   EXPECT_TRUE(isam::checkTree(1).ok);
 }
 
+// A data file cut short after a crash: its journal holds blocks on both
+// sides of the cut, and puts back only what the file still has. Grown
+// again, the file would open over a hole of zeros that reads as records.
+TEST_F(Crash, AJournalPutsBackOnlyWhatACutDataFileStillHas) {
+  ASSERT_TRUE(killedChild([] {
+    StatDb db;
+    if (INTISAM(6, 8, 4) || CREIFIL(&db.def)) return false;
+    if (addRecords(0, 3, 1, 1000, 0) || FLUSHFIL(0)) return false;
+    // The first and the last records changed, and more added past the end.
+    std::vector<uint8_t> rec(20);
+    for (uint16_t id : {1, 2, 990, 1000}) {
+      auto k = statKey(3, id);
+      if (EQLREC(1, k.data(), rec.data())) return false;
+      rec[4] ^= 0x40;
+      if (RWTREC(0, rec.data())) return false;
+    }
+    return addRecords(0, 4, 1, 200, 0) == 0;  // the six buffers write the changes out
+  }));
+  ASSERT_TRUE(exists("stats.jnl"));
+  std::vector<uint8_t> dat = readFile("stats.dat");
+  const size_t cut = 140 + 500 * 20 + 7;  // inside record 501
+  ASSERT_GT(dat.size(), cut);
+  dat.resize(cut);
+  writeFile("stats.dat", dat);
+  ASSERT_EQ(INTISAM(6, 8, 4), 0);
+  StatDb db;
+  EXPECT_EQ(OPNIFIL(&db.def), 13);
+  EXPECT_FALSE(exists("stats.jnl"));
+  EXPECT_EQ(readFile("stats.dat").size(), cut);
+  int32_t kept = -1, dropped = -1;
+  ASSERT_EQ(REPAIRIFIL(&db.def, &kept, &dropped), 0);
+  EXPECT_EQ(kept, 500);
+  EXPECT_EQ(dropped, 0);
+  ASSERT_EQ(OPNIFIL(&db.def), 0);
+  isam::TreeReport r = isam::checkTree(1);
+  EXPECT_TRUE(r.ok) << r.problem;
+  EXPECT_EQ(r.keys, 500u);
+  // As at the flush point, the change to records 1 and 2 undone.
+  for (uint16_t id = 1; id <= 1000; ++id) ASSERT_EQ(valueOf(1, 3, id), id <= 500 ? id : -1) << id;
+  EXPECT_EQ(valueOf(1, 4, 1), -1);
+  EXPECT_EQ(liveRecordsByPosition(0), 500);
+}
+
 // Kills at random moments of a worker that adds a batch and makes a flush
 // point, again and again: each time the pair opens at one of the two flush
 // points around the kill, never anything between them.

@@ -109,17 +109,42 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
   const Slot& s = eng.files[keyno];
   int datno = s.isamData;
   uint32_t reclen = eng.files[datno].hdr.recLen;
+  const SegmentDef* segs = ix.segs.data();
+  const size_t count = ix.segs.size();
+  const unsigned char* alt = ix.alt.empty() ? nullptr : ix.alt.data();
   int at = 0;
-  for (const SegmentDef& g : ix.segs) {
-    if (g.offset < 0 || g.length < 0 || (uint32_t)g.offset + g.length > reclen) return fail(445);
-    std::memcpy(out + at, rec + g.offset, g.length);
-    at += g.length;
-  }
-  *none = ix.def.nullKey == 1 && keyallc(out, at, (uint8_t)ix.def.emptyChar) == 0;
-  at = 0;
-  for (const SegmentDef& g : ix.segs) {
-    if (int16_t e = cttseg(g.mode, out + at, g.length, ix.alt.empty() ? nullptr : ix.alt.data())) return fail(e);
-    at += g.length;
+  if (ix.def.nullKey != 1) {
+    // No null key to look for: each segment made in one pass, plain bytes
+    // and unsigned integers (the common segments) without the call.
+    for (size_t n = 0; n < count; ++n) {
+      const int off = segs[n].offset, len = segs[n].length, mode = segs[n].mode;
+      if (off < 0 || len < 0 || (uint32_t)(off + len) > reclen) return fail(445);
+      uint8_t* o = out + at;
+      const uint8_t* r = rec + off;
+      if (mode == 1) {
+        for (int i = 0; i < len; ++i) o[i] = r[len - 1 - i];
+      } else {
+        for (int i = 0; i < len; ++i) o[i] = r[i];
+        if (mode != 0)
+          if (int16_t e = cttseg((int16_t)mode, o, (int16_t)len, alt)) return fail(e);
+      }
+      at += len;
+    }
+    *none = false;
+  } else {
+    for (size_t n = 0; n < count; ++n) {
+      const SegmentDef& g = segs[n];
+      if (g.offset < 0 || g.length < 0 || (uint32_t)g.offset + g.length > reclen) return fail(445);
+      std::memcpy(out + at, rec + g.offset, g.length);
+      at += g.length;
+    }
+    *none = keyallc(out, at, (uint8_t)ix.def.emptyChar) == 0;
+    at = 0;
+    for (size_t n = 0; n < count; ++n) {
+      const SegmentDef& g = segs[n];
+      if (int16_t e = cttseg(g.mode, out + at, g.length, alt)) return fail(e);
+      at += g.length;
+    }
   }
   if (s.dups()) fullKey(s, out, pos, out);
   return 0;
@@ -130,7 +155,7 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
 static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* found, void* record) {
   Slot& d = eng.files[datno];
   uint8_t* rec = d.recBuf.data();
-  if (int16_t e = REDREC((int16_t)datno, (int32_t)pos, rec)) return isamFail(e, datno);
+  if (int16_t e = readRecord(datno, pos, rec)) return isamFail(e, datno);
   if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
   uint8_t key[256];
   if (keyno >= 0) {
@@ -141,18 +166,23 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];
     bool none = false;
-    if (k == keyno) {
-      x.isamKey.assign(found, found + x.keyLen());
-    } else {
+    const uint8_t* from = found;
+    if (k != keyno) {
       if (frmkey(k, rec, pos, key, &none)) none = true;
       ok();
-      if (!none) x.isamKey.assign(key, key + x.keyLen());
+      from = key;
+    }
+    if (!none) {
+      size_t kl = (size_t)x.keyLen();
+      if (x.isamKey.size() == kl) copyBytes(x.isamKey.data(), from, kl);
+      else x.isamKey.assign(from, from + kl);
     }
     x.isamKeyValid = !none;
   }
   d.curPos = pos;
-  d.curRec.assign(rec, rec + d.hdr.recLen);
-  if (record) std::memcpy(record, rec, d.hdr.recLen);
+  if (d.curRec.size() == d.hdr.recLen) copyBytes(d.curRec.data(), rec, d.hdr.recLen);
+  else d.curRec.assign(rec, rec + d.hdr.recLen);
+  if (record) copyBytes(record, rec, d.hdr.recLen);
   noteLock(datno, pos, false);
   ISAM_FILE = (int16_t)datno;
   return ok();
@@ -1043,7 +1073,7 @@ static int16_t stepSet(int16_t keyno, void* record, bool forward) {
   uint32_t pos = forward ? nextKey(keyno, found) : prevKey(keyno, found);
   if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, keyno);
   if (order(found, cur.prefix, cur.sig) != 0) return isamFail(101, keyno);
-  std::memcpy(cur.last, found, kl);
+  copyBytes(cur.last, found, (size_t)kl);
   return takeRecord(s.isamData, keyno, pos, found, record);
 }
 

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "isam/engine.h"
@@ -328,6 +329,20 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
       return fail(f < 0 ? 12 : open ? 46 : 14);
     }
   }
+  // A file cut short since its flush point (outside the engine: it never
+  // shrinks one) gets back only the bytes it still has. Growing it again
+  // would leave holes of zeros between the blocks put back, which read as
+  // records; cut, its open refuses it and it is rebuilt from what is left.
+  std::vector<uint64_t> now(fds.size(), 0);
+  for (size_t i = 0; i < fds.size(); ++i) {
+    struct stat fs;
+    if (::fstat(fds[i], &fs) != 0) {
+      closeFiles();
+      ::close(fd);
+      return fail(12);
+    }
+    now[i] = fs.st_size > 0 ? (uint64_t)fs.st_size : 0;
+  }
   while (at + kRecordHead <= j.size()) {
     const uint8_t* r = &j[at];
     if (std::memcmp(r, kRecordMagic, 4) != 0) break;
@@ -337,7 +352,8 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
     if (index >= fds.size() || n > kJournalBlock || at + kRecordHead + n + 4 > j.size()) break;
     if (off > sizes[index] || sizes[index] - off < n) break;  // old bytes lie below the flush point
     if (rd32(r + kRecordHead + n) != checksum(r, kRecordHead + n)) break;
-    if (::pwrite(fds[index], r + kRecordHead, n, (off_t)off) != (ssize_t)n) {
+    uint32_t put = off >= now[index] ? 0 : (uint32_t)std::min<uint64_t>(n, now[index] - off);
+    if (put && ::pwrite(fds[index], r + kRecordHead, put, (off_t)off) != (ssize_t)put) {
       closeFiles();
       ::close(fd);
       return fail(37);

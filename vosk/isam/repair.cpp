@@ -72,13 +72,15 @@ int16_t makeImage(const std::vector<uint8_t>& old, uint16_t recordLength, DataIm
   Slot probe;
   probe.hdr = h;
   uint32_t area = headerArea(probe), rl = h.recLen;
-  if (old.size() < area) return fail(13);
   uint64_t end = (uint64_t)h.logEnd + 1;
   if (end > old.size()) end = old.size();
   uint32_t slots = end > area ? (uint32_t)((end - area) / rl) : 0;
   uint32_t last = area + slots * rl;  // one past the last whole slot
   img->recLen = rl;
-  img->bytes.assign(old.begin(), old.begin() + last);
+  // A file cut inside the padding after its header holds no record: the
+  // padding is made again as a new file has it.
+  img->bytes.assign(old.begin(), old.begin() + std::min<size_t>(last, old.size()));
+  img->bytes.resize(last, 0xFF);
   std::vector<uint32_t> freeSlots;
   bool anchorKept = false;
   for (uint32_t pos = area; pos < last;) {

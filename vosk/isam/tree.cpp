@@ -319,20 +319,27 @@ int16_t backward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex
   }
 }
 
-// Copies the entry's key out and makes it the member's current position.
-uint32_t pick(int keyno, uint32_t pos, int i, uint8_t* found) {
+// Makes entry i of the leaf at pos (its image p) the member's current
+// position and copies its key out.
+uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found) {
   Slot& s = eng.files[keyno];
-  const uint8_t* p;
-  if (getNode(keyno, pos, &p)) return 0;
   Ref r = refOf(keyno, p);
   const uint8_t* k = r.key(i);
   uint32_t rec = r.ptr(i);
+  size_t kl = (size_t)s.keyLen();
   s.curNode = pos;
   s.curEntry = i;
-  s.curKey.assign(k, k + s.keyLen());
-  if (found) std::memcpy(found, k, s.keyLen());
+  if (s.curKey.size() == kl) copyBytes(s.curKey.data(), k, kl);
+  else s.curKey.assign(k, k + kl);
+  if (found) copyBytes(found, k, kl);
   ok();
   return rec;
+}
+
+uint32_t pick(int keyno, uint32_t pos, int i, uint8_t* found) {
+  const uint8_t* p;
+  if (getNode(keyno, pos, &p)) return 0;
+  return pickIn(keyno, pos, p, i, found);
 }
 
 }  // namespace
@@ -435,19 +442,20 @@ uint32_t lastKey(int keyno, uint8_t* found) {
   return pick(keyno, pos, at, found);
 }
 
-// Whether the member's current node still holds its current key at its entry.
-static bool currentHolds(int keyno) {
+// The member's current leaf when it still holds its current key at its
+// entry (null when not).
+static const uint8_t* currentLeaf(int keyno) {
   Slot& s = eng.files[keyno];
-  if (s.curNode == 0 || s.curEntry < 0) return false;
+  if (s.curNode == 0 || s.curEntry < 0) return nullptr;
   const uint8_t* p;
   if (getNode(keyno, s.curNode, &p)) {
     ok();
-    return false;
+    return nullptr;
   }
-  if (rd32(p + 4) == kFreeMark || p[17] != 1) return false;
+  if (rd32(p + 4) == kFreeMark || p[17] != 1) return nullptr;
   Ref r = refOf(keyno, p);
-  if (s.curEntry >= r.count()) return false;
-  return order(r.key(s.curEntry), s.curKey.data(), s.keyLen()) == 0;
+  if (s.curEntry >= r.count()) return nullptr;
+  return order(r.key(s.curEntry), s.curKey.data(), s.keyLen()) == 0 ? p : nullptr;
 }
 
 uint32_t nextKey(int keyno, uint8_t* found) {
@@ -456,17 +464,23 @@ uint32_t nextKey(int keyno, uint8_t* found) {
     fail(100);
     return 0;
   }
-  if (!currentHolds(keyno)) {
+  const uint8_t* p = currentLeaf(keyno);
+  if (!p) {
     uint8_t k[256];
     std::memcpy(k, s.curKey.data(), s.curKey.size());
     return search(keyno, k, kGT, found);
+  }
+  int n = rd16(p + 8);
+  if (s.curEntry + 1 < n) {  // the next entry in the same leaf: no other node
+    return pickIn(keyno, s.curNode, p, s.curEntry + 1, found);
   }
   uint32_t pos;
   int at;
   if (forward(keyno, s.curNode, s.curEntry + 1, &pos, &at)) return 0;
   ok();
   if (pos == 0) return 0;
-  return pick(keyno, pos, at, found);
+  if (getNode(keyno, pos, &p)) return 0;
+  return pickIn(keyno, pos, p, at, found);
 }
 
 uint32_t prevKey(int keyno, uint8_t* found) {
@@ -475,17 +489,22 @@ uint32_t prevKey(int keyno, uint8_t* found) {
     fail(100);
     return 0;
   }
-  if (!currentHolds(keyno)) {
+  const uint8_t* p = currentLeaf(keyno);
+  if (!p) {
     uint8_t k[256];
     std::memcpy(k, s.curKey.data(), s.curKey.size());
     return search(keyno, k, kLT, found);
+  }
+  if (s.curEntry > 0) {
+    return pickIn(keyno, s.curNode, p, s.curEntry - 1, found);
   }
   uint32_t pos;
   int at;
   if (backward(keyno, s.curNode, s.curEntry, &pos, &at)) return 0;
   ok();
   if (pos == 0) return 0;
-  return pick(keyno, pos, at, found);
+  if (getNode(keyno, pos, &p)) return 0;
+  return pickIn(keyno, pos, p, at, found);
 }
 
 // ---------------------------------------------------------------- node space

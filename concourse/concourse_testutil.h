@@ -167,7 +167,10 @@ class Concourse : public FrontEnd {
     s.value[3] = (int16_t)opponent;
     stats()->Add(s, 15, (int16_t)key);
   }
+  // The module as its first entry leaves it without "-ch": no season run.
   void startModule() {
+    GlueApp.SetNumSeasons(0);
+    GlueApp.SetSimSeason(false);
     ModuleStartup();
     CurrentGame = new Game;
     SetWindowLongPtrA(hwndApp, GWL_WNDPROC, (intptr_t)LeagueWndProc);
@@ -185,8 +188,6 @@ class Concourse : public FrontEnd {
   // The module as its first entry leaves it (no season count), on the
   // quick-start league with every team run by the computer.
   void startOnQuickStartLeague() {
-    GlueApp.SetNumSeasons(0);
-    GlueApp.SetSimSeason(false);
     startModule();
     EnsureQuickStartLeague();
     ASSERT_NE(CurrentLeague, nullptr);

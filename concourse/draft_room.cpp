@@ -19,6 +19,7 @@
 #include "league/team.h"
 #include "league/trades.h"
 #include "screens.h"
+#include "season_office.h"
 #include "team/player_card.h"
 #include "ui/fx.h"
 #include "ui/winfont.h"
@@ -31,6 +32,8 @@ const int16_t kRevealed[] = {kBack, kScoutPool, -1};
 // The pick card (256) and the pick log (254).
 constexpr int kChoose = 1, kDraft = 2, kCardCity = 11, kCardPosition = 12, kCardName = 13, kAnimationArt = 26,
               kCardPhoto = 107, kCardBack = 97;
+// The order board's "draft on the clock".
+constexpr int kBoardAutoDraft = 1;
 constexpr int kStopAuto = 16, kAutoDraft = 17, kSkip = 23, kPass = 24, kLogList1 = 9, kLogList2 = 10;
 constexpr int kLogFont = 1;
 // The clock (255) and the roster-full notice (272).
@@ -245,6 +248,8 @@ void DraftRoom() {
   redraw();
   RefreshDraftTurn();
   OpenDraftOrderBoard();
+  // A run of seasons drafts on the clock from the first pick.
+  if (SeasonRunOn() && !room->clockTimer) DraftOrderBoardHandler(kBoardAutoDraft);
 }
 
 void RefreshDraftTurn() {
@@ -529,7 +534,9 @@ void DraftClockTick(HWND, UINT, uintptr_t, DWORD) {
   if (!room || room->clockBusy) return;
   room->clockBusy = true;
   RefreshDraftTurn();
-  if (humanRun(room->team) && up(room->clock)) {
+  // In a run of seasons nobody is there to pick: the computer picks for
+  // every team.
+  if (humanRun(room->team) && !SeasonRunOn() && up(room->clock)) {
     stopClockTimer();
     spinShut(room->clock);
     room->clock = nullptr;

@@ -14,6 +14,7 @@
 #include "draft_room_testutil.h"
 #include "frame/display_routines.h"
 #include "draft_room.h"
+#include "schedule_screens.h"
 #include "launcher/ini.h"
 #include "league/draft_order.h"
 #include "league/league.h"
@@ -563,6 +564,39 @@ TEST_F(Draft, ALeagueGoesFromItsChampionThroughTheDraftsIntoItsNextSeason) {
   ASSERT_NE(champions, nullptr);
   EXPECT_EQ(champions->Size(), championsBefore + 1);
   delete champions;
+}
+
+// A run of seasons from the champion: the office begins the new season,
+// both drafts run on the clock (the computer picks for the human-run team
+// too), the camp closes, and the week screen sends the first week away by
+// itself. Nobody clicks.
+TEST_F(Draft, ARunOfSeasonsTakesTheOfficeToTheFirstWeekByItself) {
+  CurrentLeague->Data()->leagueType = 0;
+  playSeason();
+  Team* human = teams()[4];
+  human->SetRosterLocked(1);
+  CurrentLeague->SetFastSim(1);
+  CurrentLeague->Save();
+  const std::set<uint16_t> before = rosterIds(human);
+  GlueApp.SetNumSeasons(1);
+  GlueApp.SetSimSeason(true);
+  ModuleExitCode = 0;
+  SeasonOffice();
+  bool left = false;
+  for (DWORD t = 0; t < 100 * 20000 && !left; t += 100) {
+    frontendtest::pump(100);
+    left = endAsked();
+  }
+  ASSERT_TRUE(left) << "stage " << CurrentLeague->GetStage();
+  EXPECT_EQ(head(), kWeekScreen);
+  EXPECT_EQ(CurrentLeague->GetStage(), 10) << "the first week set up";
+  EXPECT_EQ(ModuleExitCode, 15) << "the first week to the fast simulation";
+  int drafted = 0;
+  for (uint16_t id : rosterIds(human)) drafted += before.count(id) ? 0 : 1;
+  EXPECT_GE(drafted, 3) << "its college picks were made for it";
+  GlueApp.SetNumSeasons(0);
+  GlueApp.SetSimSeason(false);
+  ModuleExitCode = 0;
 }
 
 }  // namespace

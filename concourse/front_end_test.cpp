@@ -69,6 +69,7 @@ TEST_F(Concourse, CommandLine) {
       {"/S12", 0, 0, 0, 0, 0, 0},            {"-ch12", 0, 0, 0, -1, 12, 1},
       {"-CH12", 0, 0, 0, -1, 0, 0},          {"-ch", 0, 0, 0, -1, 0, 1},
       {"-ch300", 0, 0, 0, -1, 44, 1},        {"x -ch3 /S7", 0, 0, 0, 7, 3, 1},
+      {"-ch 2", 0, 0, 0, -1, 2, 1},          {"-ch200", 0, 0, 0, -1, -56, 1},
   };
   for (auto& c : cases) {
     RemoteSettings = RemoteSettingsRecord{};

@@ -318,6 +318,29 @@ void printForSeasonRun() {
   PrintScheduleReports();
 }
 
+bool pressable(CRequester* r, int number) {
+  CGadget* g = find(r, number);
+  return g && !g->isHidden() && !g->isDisabled();
+}
+
+// A run of seasons turns every press into the rest of the season, so that
+// the run goes on by itself after each week (a plain Sim stopped after
+// one): in the action game when Sim can be pressed; in the fast simulation
+// when only Fast can (the league plays its games fast: closing there ended
+// the run with nothing played). A season that is over goes on in the
+// season office.
+int16_t seasonRunPress(int16_t gadget) {
+  if (UnattendedPress(weekTable, gadget, kWeekSim, kWeekClose) == kWeekSim) {
+    printForSeasonRun();
+    return kRestUnattended;
+  }
+  if (pressable(weekTable, kWeekFast)) {
+    printForSeasonRun();
+    return kRestFast;
+  }
+  return GetScheduleState()->currentWeek < 0 ? kWeekToOffice : kWeekClose;
+}
+
 }  // namespace
 
 // The screens that go back to the week screen.
@@ -821,7 +844,10 @@ void ScheduleWeekScreen() {
   ScheduleState* s = GetScheduleState();
   const int code = enteredCode();
   if (s->currentWeek < 0) {
-    if (code == 14 || code == 15) clearEnteredCode();
+    if (code == 14 || code == 15) {
+      clearEnteredCode();
+      if (SeasonRunOn()) CountOffRunSeason();
+    }
   } else if (code == 14) {
     WeekScreenHandler(kRestUnattended);
   } else if (code == 15) {
@@ -831,16 +857,7 @@ void ScheduleWeekScreen() {
 
 void WeekScreenHandler(int16_t gadget) {
   if (gadget == 0) return;
-  // A run of seasons simulates every week in the action game; a press for
-  // the rest of the season keeps its mark so that the run goes on by itself
-  // after the first week (turned into a plain Sim it stopped there).
-  if (GlueApp.GetNumSeasons() != 0 && (gadget == kRestFast || gadget == kRestUnattended) &&
-      UnattendedPress(weekTable, gadget, kWeekSim, kWeekClose) == kWeekSim) {
-    printForSeasonRun();
-    gadget = kRestUnattended;
-  } else {
-    gadget = UnattendedPress(weekTable, gadget, kWeekSim, kWeekClose);
-  }
+  if (SeasonRunOn()) gadget = seasonRunPress(gadget);
   ScheduleState* s = GetScheduleState();
   CRequester* r = weekTable;
   switch (gadget) {
@@ -865,7 +882,6 @@ void WeekScreenHandler(int16_t gadget) {
       break;
     }
     case kWeekSim:
-      if (GlueApp.GetNumSeasons() != 0) printForSeasonRun();
       queueColumn(kWeekSim);
       break;
     case kWeekFast:
@@ -904,7 +920,7 @@ void WeekScreenHandler(int16_t gadget) {
     case 117:
       LeagueLeadersScreen();
       break;
-    case 80:
+    case kWeekToOffice:
       SeasonOffice();
       break;
     case kWeekTeams:

@@ -88,7 +88,7 @@ extern const int16_t kSimBoxes[kTableRows];
 extern const int16_t kFastBoxes[kTableRows];
 // Gadgets of the week screen and its table.
 constexpr int kWeekPrint = 4, kWeekPlay = 5, kWeekSim = 6, kWeekFast = 7, kTickPlay = 8, kTickSim = 9, kTickFast = 10,
-              kWeekClose = 63, kWeekTitle = 68, kWeekToMenu = 75, kWeekTeams = 81, kRestFast = 92,
+              kWeekClose = 63, kWeekTitle = 68, kWeekToMenu = 75, kWeekTeams = 81, kWeekToOffice = 80, kRestFast = 92,
               kRestUnattended = 104, kWeekList = 235, kWeekDate = 466, kWeekLeagueName = 637, kHomeNames = 157,
               kRoadNames = 154, kHomeStatus = 158, kRoadStatus = 155, kPausedLegend = 306, kPausedLegend2 = 307,
               kFirstRowFrame = 376;

@@ -27,6 +27,7 @@
 #include <cstring>
 #include "platform/paths.h"
 #include "schedule_screens.h"
+#include "season_office.h"
 
 using frontendtest::Concourse;
 using frontendtest::enabledButtons;
@@ -686,6 +687,63 @@ TEST_F(Week, ASeasonRunGoesOnByItself) {
   EXPECT_FALSE(endAsked());
   EXPECT_EQ(GlueApp.GetExitFlag(), 0);
   EXPECT_EQ(head(), kWeekScreen);
+}
+
+// A run of seasons on a league that plays its games fast: Sim cannot be
+// pressed, and any press goes on with the rest of the season in the fast
+// simulation (closing there ended the run with nothing played).
+TEST_F(Week, ARunOnAFastLeagueGoesOnInTheFastSimulation) {
+  CurrentLeague->SetFastSim(1);
+  ScheduleWeekScreen();
+  GlueApp.SetNumSeasons(2);
+  RestOfSeasonUnattended = RestOfSeasonFast = 0;
+  WeekScreenHandler(kWeekPrint);
+  EXPECT_TRUE(endAsked());
+  EXPECT_EQ(ModuleExitCode, 15);
+  EXPECT_EQ(RestOfSeasonFast, 1);
+  EXPECT_EQ(CurrentGame->GetFastSim(), 1);
+  std::vector<int> all;
+  for (int g = 0; g < schedule->GetInfo(1, 0); ++g) all.push_back(g);
+  EXPECT_EQ(queuedGames(), all);
+  GlueApp.SetNumSeasons(0);
+  RestOfSeasonUnattended = RestOfSeasonFast = 0;
+  ModuleExitCode = 0;
+}
+
+// The week screen back from a run's last week with the season over: the
+// season is counted off and the office opens for the next one; a count
+// read as negative (past 127) ends the run there.
+TEST_F(Week, TheEndOfARunsSeasonIsCountedOffInTheOffice) {
+  struct Case {
+    int count, left;
+  };
+  playUntil(schedule->GetInfo(0, 0));
+  CurrentLeague->Data()->stage = 13;
+  for (Case c : {Case{3, 2}, Case{1, 0}, Case{-56, 0}}) {
+    SCOPED_TRACE(c.count);
+    FreeScheduleScreenState();
+    GlueApp.SetNumSeasons((int16_t)c.count);
+    GlueApp.SetExitFlag(15);
+    ScheduleWeekScreen();
+    EXPECT_FALSE(endAsked());
+    EXPECT_EQ(GlueApp.GetExitFlag(), 0);
+    EXPECT_EQ(GlueApp.GetNumSeasons(), c.left);
+    EXPECT_EQ(head(), kSeasonOfficeScreen);
+    EXPECT_EQ(OfficePanelState, 0) << "the new season's panel";
+    LeaveSeasonOffice();
+  }
+  // A press on a finished season in a run goes to the office too, and
+  // counts nothing: no season of the run was played.
+  FreeScheduleScreenState();
+  GlueApp.SetNumSeasons(0);
+  ScheduleWeekScreen();
+  GlueApp.SetNumSeasons(2);
+  WeekScreenHandler(kWeekPrint);
+  EXPECT_EQ(head(), kSeasonOfficeScreen);
+  EXPECT_EQ(GlueApp.GetNumSeasons(), 2);
+  LeaveSeasonOffice();
+  GlueApp.SetNumSeasons(0);
+  OfficePanelState = -1;
 }
 
 

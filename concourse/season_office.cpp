@@ -25,6 +25,7 @@
 #include "league/schedule.h"
 #include "league/team.h"
 #include "paths.h"
+#include "schedule_screens.h"
 #include "screens.h"
 #include "team/team_screens.h"
 #include "ui/fx.h"
@@ -53,6 +54,10 @@ CRequester* panel;
 CRequester* tabPopup;
 GenList<Team>* teamList;
 CFXTimer* effectsTimer;
+// The step a run of seasons takes next waits for the message loop, so that
+// each panel is drawn and no step runs inside the one before it.
+uintptr_t runStepTimer;
+constexpr UINT kRunStepMs = 100;
 
 CGadget* find(CRequester* r, int number) { return r ? r->findAnyGadget((int16_t)number) : nullptr; }
 
@@ -251,7 +256,62 @@ void openDraftPanel(int number, int start, int resume, int resumeStage, int stat
   openPanel(number, draftHandler, state);
 }
 
+// The open panel's action, as a run of seasons presses it.
+void takeRunStep(HWND, UINT, uintptr_t, DWORD) {
+  KillTimer(nullptr, runStepTimer);
+  runStepTimer = 0;
+  CRequester* head = GetHeadRequester();
+  if (!SeasonRunOn() || !CurrentLeague || !panel || !head || head->getId() != kSeasonOfficeScreen) return;
+  auto shown = [](int n) {
+    CGadget* g = find(panel, n);
+    return g && !g->isHidden();
+  };
+  switch (OfficePanelState) {
+    case 0:
+      newSeasonHandler(kBeginSeason);
+      break;
+    case 1:
+      replacementHandler(kBringBack);
+      break;
+    case 2:
+      draftHandler(shown(kCollegeContinue) ? kCollegeContinue : kCollegeStart);
+      break;
+    case 3:
+      draftHandler(shown(kSecondContinue) ? kSecondContinue : kSecondStart);
+      break;
+    case 4:
+      campHandler(kFinishCamp);
+      break;
+    case 5:
+      trainingHandler(kGiveSplit);
+      break;
+    case 7:
+      // A league that is not a career league has no next season: the run
+      // ends on its honours.
+      if (CurrentLeague->GetStage() >= 13) {
+        GlueApp.SetNumSeasons(0);
+        break;
+      }
+      LeaveSeasonOffice();
+      ScheduleWeekScreen();
+      WeekScreenHandler(kRestUnattended);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace
+
+bool SeasonRunOn() { return GlueApp.GetNumSeasons() != 0; }
+
+void CountOffRunSeason() {
+  const int left = GlueApp.GetNumSeasons();
+  // A count past 127 reads as negative: such a run ends with this season.
+  GlueApp.SetNumSeasons((int16_t)(left > 0 ? left - 1 : 0));
+  FreeScheduleScreenState();
+  SeasonOffice();
+}
 
 // ---- the screen -----------------------------------------------------------------------
 
@@ -318,6 +378,7 @@ void RefreshStageButtons() {
   setOn(find(r, kHonours), press == kHonours);
   DrawAllRequesters(nullptr, 1);
   SeasonOfficeHandler((int16_t)press);
+  if (SeasonRunOn() && !runStepTimer) runStepTimer = SetTimer(nullptr, 0, kRunStepMs, takeRunStep);
 }
 
 void SeasonOfficeHandler(int16_t gadget) {

@@ -26,6 +26,13 @@ CRequester* OfficePanel();
 void SpinOpenOfficePanel(CRequester* p);
 GenList<Team>* OfficeTeamList();
 
+// A run of seasons ("-ch" with a number): the office takes every step by
+// itself and the week screen plays every week. A season of the run that
+// has ended is counted off; the office opens for the next one, and when
+// the run is over it stays there.
+bool SeasonRunOn();
+void CountOffRunSeason();
+
 void SeasonOfficeHandler(int16_t gadget);
 void RefreshStageButtons();
 void CloseOfficePanel(int withEffect);

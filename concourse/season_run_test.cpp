@@ -34,7 +34,7 @@ using ridgeback::test::VoskOptions;
 using ridgeback::test::scriptedRun;
 
 constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kWeekTable = 605,
-              kFastSim = 602,
+              kFastSim = 602, kWeekPrintButton = 4,
               kQuit = 800;
 // A season's week takes minutes of virtual time at most.
 constexpr int kWeekLimitMs = 900000;
@@ -224,4 +224,76 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   League::DestroyPools();
 }
 
+
+// "-ch 2": two whole seasons with nobody at the keys once the week screen
+// has had one press. The league plays its games fast, so every week goes
+// to the fast simulation; at the end of each season the office takes the
+// new season, both drafts on the clock and the camp by itself and the week
+// screen goes on. After the second season the run stops on the office's
+// new-season panel. To keep the run short the first season's regular weeks
+// but the last are entered as results beforehand; the second season is
+// played whole.
+TEST(SeasonRun, ARunOfTwoSeasonsEndsOnTheOfficeWithTwoMoreChampions) {
+  constexpr int kOffice = 833, kNewSeasonPanel = 834, kToMainMenu = 11, kRunLimitMs = 2000000000;
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  League::CreatePools();
+  RunFolder f;
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Hurryup.so", "Tallyman.so"});
+  for (const char* name : {"Awards.ini", "training.dat"})
+    std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/" + name, f.file(name));
+  int championsBefore = 0, seasonsBefore = 0;
+  {
+    InFolder in(f.path());
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+    ASSERT_EQ(l.GetStage(), 9) << "it ships at the start of its regular season";
+    ASSERT_EQ(l.GetLeagueType(), 0) << "a career league: a new season follows its champion";
+    ChampionList* before = ChampionHistory::Load(f.path().c_str(), "ROSTA97", l.GetYearCreated());
+    championsBefore = before->Size();
+    delete before;
+    seasonsBefore = l.GetSeasonsPlayed();
+    Schedule* schedule = l.GetSchedule();
+    const int regular = schedule->GetInfo(3, 0);
+    l.Data()->stage = 10;
+    for (int w = 0; w + 1 < regular; ++w)
+      for (int g = 0; g < schedule->GetInfo(1, w); ++g)
+        l.RecordGameResult(w, g, (uint8_t)(10 + (w * 7 + g * 3) % 25), (uint8_t)(7 + (w * 5 + g * 11) % 24), 0);
+    ASSERT_EQ(schedule->FindCurrentWeek(), regular - 1);
+    l.SetFastSim(1);
+    ASSERT_EQ(l.Save(), 1);
+  }
+  CloseAllStreams();
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 90);
+  // One press of any button starts the run.
+  s.await(kWeekScreen).await(kWeekTable).press(kWeekTable, kWeekPrintButton, 500);
+  // The office after the first season, the week screen of the second, the
+  // office after it: there the run stays.
+  s.await(kNewSeasonPanel, kRunLimitMs).await(kWeekScreen, kRunLimitMs).await(kNewSeasonPanel, kRunLimitMs);
+  s.shot("stopped.png", 5000).await(kNewSeasonPanel).press(kOffice, kToMainMenu, 500);
+  s.await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  VoskOptions o = scriptedRun(f, s, 3000);
+  o.args = {"-ch", "2"};
+  auto r = runVosk(f, o);
+  ASSERT_EQ(r.status, 0) << r.errors;
+
+  CloseAllStreams();
+  SeasonCheck c = checkLeague(f.path());
+  EXPECT_EQ(c.champions, championsBefore + 2) << "each season's final winner appended";
+  EXPECT_EQ(c.stage, 13) << "no third season begun";
+  EXPECT_EQ(c.open, 0) << "every game of the second season played";
+  EXPECT_EQ(c.mismatch, "");
+  {
+    InFolder in(f.path());
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), "ROSTA97", 0), 0) << l.ReadError();
+    // One new season between the two champions, none after the second.
+    EXPECT_EQ(l.GetSeasonsPlayed(), seasonsBefore + 1);
+  }
+  EXPECT_TRUE(f.exists("stopped.png"));
+  League::DestroyPools();
+}
 }  // namespace

@@ -2,7 +2,8 @@
 // action game: the real program started as a run of one season ("-ch1"),
 // every week's games sent from the week screen to the action game's
 // unattended games, the statistics update, the week-end moves and the
-// return, through the play-offs to the champion and back to the main menu.
+// return, through the play-offs to the champion, the office where the run
+// ends, and back to the main menu.
 // Beside it, in the same run, the same season through the fast simulation.
 // Both are CPU seconds of the program (as its parent sees them). The run
 // checks what a season must leave (every game played, the league complete,
@@ -37,7 +38,8 @@ using ridgeback::test::Script;
 using ridgeback::test::VoskOptions;
 
 constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kFastSim = 602,
-              kDisplay = 600, kQuit = 800, kRestFast = 92, kRestUnattended = 104;
+              kDisplay = 600, kQuit = 800, kRestFast = 92, kRestUnattended = 104, kOffice = 833, kOfficeToMenu = 11,
+              kNewSeasonPanel = 834;
 // A week of fifteen unattended games takes well under an hour of virtual
 // time.
 constexpr int kWeekLimitMs = 3600000;
@@ -127,10 +129,17 @@ Road runSeason(bool inTheActionGame) {
       s.await(kFastSim, kWeekLimitMs);
     }
     std::snprintf(name, sizeof name, "week-%02d.png", w);
-    s.await(kWeekScreen, kWeekLimitMs).shot(name, 0);
+    // The run of one season ends on the office's new season.
+    if (inTheActionGame && w == road.before.weeks)
+      s.await(kNewSeasonPanel, kWeekLimitMs).shot(name, 0);
+    else
+      s.await(kWeekScreen, kWeekLimitMs).shot(name, 0);
   }
-  // The champion's week stays on the screen until it is closed.
-  s.shot("champion.png", 1500).press(kWeekScreen, 63, 300);
+  // The champion's week (the office after the run) stays until it is closed.
+  if (inTheActionGame)
+    s.shot("champion.png", 1500).press(kOffice, kOfficeToMenu, 300);
+  else
+    s.shot("champion.png", 1500).press(kWeekScreen, 63, 300);
   s.await(kMenu, kWeekLimitMs).shot("menu.png", 1500).press(kMenu, 34).await(kQuit).press(kQuit, 1);
   VoskOptions o;
   // "-ch" without a number runs no seasons: the week screen's "rest of the

@@ -35,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         LeagueReadBFile back;
         check(back.Open(copy.c_str()) == 1);
+        // The copy holds this conference alone, as its first: the head's
+        // first byte is the number the reader gives it, the rest as read.
         auto* again = new Conference(nullptr, back, 1, tmpl);
-        check(std::memcmp(again->Data()->head, c->Data()->head, kGroupHeadBytes) == 0);
+        check(again->Found() && again->GetNumber() == 1);
+        check(std::memcmp(again->Data()->head + 1, c->Data()->head + 1, kGroupHeadBytes - 1) == 0);
         delete again;
         std::remove(copy.c_str());
       }

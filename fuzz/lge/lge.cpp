@@ -95,9 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every refusal the reader has: no player file (11), no league file or a
     // name with a pattern (12), a damaged block, team or roster, a player file
     // short of the rosters' players, a damaged schedule (19), a damaged draft
-    // order (20), no league block (44), a damaged champions file.
+    // order, no league block (44), and a damaged side file (the pools, the
+    // trades, the team news, the champions).
     check(code == 0 || code == 11 || code == 12 || code == kLeagueDamaged || code == kRosterDamaged ||
-          code == kPlayerFileShort || code == 19 || code == 20 || code == 44 || code == kChampionsDamaged);
+          code == kPlayerFileShort || code == 19 || code == kDraftOrderDamaged || code == 44 ||
+          code == kFreeAgentPoolDamaged || code == kCollegePoolDamaged || code == kTradeFileDamaged ||
+          code == kTeamNewsDamaged || code == kChampionsDamaged);
     if (code != 0) {
       // Nothing of it is kept, and nothing is written.
       check(teamCount(*l) == 0 && l->Conferences().size() == 0 && !l->GetSchedule());

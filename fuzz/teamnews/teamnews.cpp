@@ -42,7 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TeamNews news("", base.c_str(), team, &league);
     char buf[128];
     int n = news.GetItemCount();
-    check(n <= 20 * 2);
+    // Without trades or a game every line is one record of the team (a
+    // damaged file may name a player again and again).
+    int records = 0;
+    for (const auto* list : {&r.injuries, &r.retirements})
+      for (const CEIDiskData& d : *list) records += (uint8_t)d.team == team;
+    check(n <= records);
     for (int i = 0; i <= n; ++i) check((news.GetItemText(buf, sizeof buf, i) != nullptr) == (i < n));
   }
   return 0;

@@ -180,6 +180,19 @@ std::string hostPath(const char* path) {
   };
   std::string plain = build(false);
   if (exists(plain)) return plain;
+  // Most missing names are new files in a folder spelt as on disk: only the
+  // last component is then looked for without case.
+  const size_t slash = plain.rfind('/');
+  const std::string leaf = slash == std::string::npos ? plain : plain.substr(slash + 1);
+  if (!leaf.empty() && leaf != "." && leaf != "..") {
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : plain.substr(0, slash);
+    if (const FolderNames* f = folderNames(dir)) {
+      for (const std::string& n : f->names)
+        if (::strcasecmp(n.c_str(), leaf.c_str()) == 0)
+          return slash == std::string::npos ? n : plain.substr(0, slash + 1) + n;
+      return plain;
+    }
+  }
   return build(true);
 }
 

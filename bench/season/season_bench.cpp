@@ -76,16 +76,15 @@ Season seasonOf(const std::string& folder) {
   return s;
 }
 
-double cpuSeconds(const rusage& u) {
-  return (double)u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + (double)u.ru_stime.tv_sec +
-         u.ru_stime.tv_usec / 1e6;
-}
+double userSeconds(const rusage& u) { return (double)u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6; }
+double systemSeconds(const rusage& u) { return (double)u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6; }
+double cpuSeconds(const rusage& u) { return userSeconds(u) + systemSeconds(u); }
 
 double aloneSeconds = 0;
 int seasonGames = 0;
 
 struct Figures {
-  double roadSeconds = -1;
+  double roadSeconds = -1, roadKernelSeconds = -1;
   std::vector<double> roundTrips;
 };
 std::vector<Figures> figures(4);
@@ -139,6 +138,7 @@ void BM_SeasonThroughTheRoad(benchmark::State& state, int build) {
       break;
     }
     figures[build].roadSeconds = cpuSeconds(after) - cpuSeconds(before);
+    figures[build].roadKernelSeconds = systemSeconds(after) - systemSeconds(before);
     seasonGames = seasonOf(f.path()).games;
     state.SetIterationTime(figures[build].roadSeconds);
   }
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("\nseason of ROSTA97: %d games; the game code alone %.3f s of CPU\n", seasonGames, aloneSeconds);
-  std::printf("| build | season through the road, CPU s | ratio to the game code | week's round trip, wall s |\n");
+  std::printf("| build | season through the road, CPU s (the kernel's) | ratio to the game code | week's round trip, wall s |\n");
   std::printf("|---|---|---|---|\n");
   for (int i = 0; i < (int)all.size(); ++i) {
     const Figures& f = figures[i];
@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
       std::snprintf(t, sizeof t, "%.3f-%.3f", *lo, *hi);
       trips = t;
     }
-    std::printf("| %s | %.2f | %.0f | %s |\n", all[i].name.c_str(), f.roadSeconds,
+    std::printf("| %s | %.2f (%.2f) | %.0f | %s |\n", all[i].name.c_str(), f.roadSeconds, f.roadKernelSeconds,
                 aloneSeconds > 0 && f.roadSeconds >= 0 ? f.roadSeconds / aloneSeconds : 0.0, trips.c_str());
   }
   return 0;

@@ -590,9 +590,14 @@ int16_t League::WriteLeague(const char* name) {
   RemoveStaleFile(teamTemp);
   // The teams' side file is written whole under its temporary name too,
   // from the old one's bytes (the records of teams not written stay), in
-  // one write rather than a copy and a write for each team.
-  std::vector<uint8_t> teams;
-  bool whole = !platform::fileExists(teamFile) || ReadWholeFile(teamFile, &teams);
+  // one write rather than a copy and a write for each team; a side file
+  // the save leaves as it was (a game's result changes no team's record) is
+  // not written again.
+  std::vector<uint8_t> teams, before;
+  const bool hadTeams = platform::fileExists(teamFile);
+  bool whole = !hadTeams || ReadWholeFile(teamFile, &teams);
+  before = teams;
+  bool teamsChanged = !hadTeams;
   if (whole) {
     WriteBFile out;
     if (!out.Open(temp)) {
@@ -616,11 +621,12 @@ int16_t League::WriteLeague(const char* name) {
       whole = static_cast<Conference*>(c.get())->Write(teams, out) && whole;
     if (d_->leagueType != 2 && d_->schedule) d_->schedule->WriteBlock(out);
     whole = out.Close() != 0 && whole;
-    whole = WriteNewFile(teamTemp, teams) && whole;
+    teamsChanged = teamsChanged || teams != before;
+    if (teamsChanged) whole = WriteNewFile(teamTemp, teams) && whole;
   }
   // A file that is not whole never takes the good league's place; the side
   // file goes first, so that a league file in place always has its own.
-  if (!whole || !updateFile(teamTemp, teamFile) || !updateFile(temp, target)) {
+  if (!whole || (teamsChanged && !updateFile(teamTemp, teamFile)) || !updateFile(temp, target)) {
     mono.printf("%s: the league could not be written; the old file is kept\n", target);
     platform::removeFile(temp);
     platform::removeFile(teamTemp);

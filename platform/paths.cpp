@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "win.h"
@@ -36,6 +37,13 @@ struct FolderNames {
 std::vector<FolderNames>& folderCache() {
   static auto* cache = new std::vector<FolderNames>();
   return *cache;
+}
+
+// Held while the kept names are used: a sound or link thread may look up a
+// path too.
+std::mutex& folderLock() {
+  static auto* lock = new std::mutex();
+  return *lock;
 }
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -72,6 +80,7 @@ const FolderNames* folderNames(const std::string& dir) {
 
 // The entry of dir whose name equals name without case, if any.
 bool findNoCase(const std::string& dir, const std::string& name, std::string* found) {
+  std::lock_guard<std::mutex> hold(folderLock());
   const FolderNames* f = folderNames(dir.empty() ? "." : dir);
   if (!f) return false;
   for (const std::string& n : f->names)
@@ -95,12 +104,15 @@ class NameChange {
     leaf_ = slash == std::string::npos ? hostFile : hostFile.substr(slash + 1);
     struct stat st;
     if (::stat(dir_.c_str(), &st) != 0) return;
+    std::lock_guard<std::mutex> hold(folderLock());
     folder_ = cachedFolder(st);
     if (folder_ && !(sameTime(folder_->mtime, st.st_mtim) && sameTime(folder_->ctime, st.st_ctim))) folder_ = nullptr;
   }
   void done(bool added) {
     struct stat st;
-    if (!folder_ || ::stat(dir_.c_str(), &st) != 0 || cachedFolder(st) != folder_) return;
+    if (!folder_ || ::stat(dir_.c_str(), &st) != 0) return;
+    std::lock_guard<std::mutex> hold(folderLock());
+    if (cachedFolder(st) != folder_) return;
     auto at = std::find(folder_->names.begin(), folder_->names.end(), leaf_);
     if (added && at == folder_->names.end()) folder_->names.push_back(leaf_);
     if (!added && at != folder_->names.end()) folder_->names.erase(at);
@@ -186,6 +198,7 @@ std::string hostPath(const char* path) {
   const std::string leaf = slash == std::string::npos ? plain : plain.substr(slash + 1);
   if (!leaf.empty() && leaf != "." && leaf != "..") {
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : plain.substr(0, slash);
+    std::lock_guard<std::mutex> hold(folderLock());
     if (const FolderNames* f = folderNames(dir)) {
       for (const std::string& n : f->names)
         if (::strcasecmp(n.c_str(), leaf.c_str()) == 0)

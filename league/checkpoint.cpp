@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +81,46 @@ class FolderNames {
   std::vector<std::string> names_;
   bool read_ = false;
 };
+
+// A file copied whole through the kernel rather than through this program's
+// buffers: a checkpoint copies the league's files before each game's result.
+bool CopyAside(const std::string& copy, const std::string& file) {
+  const int in = ::open(Host(file).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  FILE* out = platform::openFile(copy.c_str(), "wb");
+  if (!out) {
+    ::close(in);
+    return false;
+  }
+  const int fd = fileno(out);
+  bool ok = true, kernel = true;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = -1;
+    if (kernel) {
+      n = ::copy_file_range(in, nullptr, fd, nullptr, 1 << 30, 0);
+      // Where the file system cannot, the bytes come through here.
+      if (n < 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) kernel = false;
+    }
+    if (!kernel) {
+      n = ::read(in, buf, sizeof buf);
+      for (ssize_t put = 0; n > 0 && put < n;) {
+        const ssize_t w = ::write(fd, buf + put, (size_t)(n - put));
+        if (w > 0)
+          put += w;
+        else if (!(w < 0 && errno == EINTR))
+          n = -2;
+      }
+    }
+    if (n == 0) break;
+    if (n == -2 || (n < 0 && errno != EINTR)) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  return std::fclose(out) == 0 && ok;
+}
 
 bool WriteAll(int fd, const std::string& text) {
   size_t done = 0;
@@ -178,7 +219,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     if (names.MayHave(copy)) platform::removeFile(copy.c_str());
     const bool present = names.MayHave(file) && Exists(file);
     if (present) {
-      whole = copyFile(copy.c_str(), file.c_str()) != 0;
+      whole = CopyAside(copy, file);
       copies.push_back(copy);
     }
     text += std::string(kCheckpointExtensions[i]) + (present ? " 1\n" : " 0\n");

@@ -129,7 +129,7 @@ Division::~Division() {
   if (divisionRecords) divisionRecords->Free(d_);
 }
 
-bool Division::Write(const char* teamFile, WriteBFile& file) {
+bool Division::Write(std::vector<uint8_t>& teamFile, WriteBFile& file) {
   file.OpenBlock("D03:");
   file.Write(d_->head, kGroupHeadBytes);
   zDLCursor c;
@@ -207,7 +207,7 @@ bool Conference::IsDamaged() const {
   return false;
 }
 
-bool Conference::Write(const char* teamFile, WriteBFile& file) {
+bool Conference::Write(std::vector<uint8_t>& teamFile, WriteBFile& file) {
   file.OpenBlock("C03:");
   file.Write(d_->head, kGroupHeadBytes);
   zDLCursor c;

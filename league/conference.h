@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "io/blockfile.h"
 #include "io/lists.h"
@@ -35,7 +36,7 @@ class Division {
   static void CreatePools();
   static void DestroyPools();
 
-  bool Write(const char* teamFile, WriteBFile& file);
+  bool Write(std::vector<uint8_t>& teamFile, WriteBFile& file);
   Team* GetTeam(int n);
   int8_t GetTeamCount() const { return (int8_t)d_->head[3]; }
   const char* GetName();
@@ -67,7 +68,7 @@ class Conference {
   static void CreatePools();
   static void DestroyPools();
 
-  bool Write(const char* teamFile, WriteBFile& file);
+  bool Write(std::vector<uint8_t>& teamFile, WriteBFile& file);
   Division* GetDivision(int n);
   int8_t GetDivisionCount() const { return (int8_t)d_->head[2]; }
   const char* GetName();

@@ -75,8 +75,10 @@ TEST_F(Conferences, RewrittenBlocksAreByteForByteTheSame) {
     auto* c = new Conference("t.lg2", f, 1, 0);
     WriteBFile out;
     ASSERT_EQ(out.Open("u.lge"), 1);
-    c->Write("u.lg2", out);
+    std::vector<uint8_t> side;
+    c->Write(side, out);
     out.Close();
+    EXPECT_EQ(side.size(), 3u * kTeamFileRecordBytes) << "each team's record of the side file";
     delete c;
   }
   std::string rewritten = leaguetest::readFile("u.lge");
@@ -85,7 +87,6 @@ TEST_F(Conferences, RewrittenBlocksAreByteForByteTheSame) {
   auto a = blocks(rewritten, "R03:"), b = blocks(original, "R03:");
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].substr(0, 265), b[i].substr(0, 265)) << i;
-  EXPECT_TRUE(leaguetest::exists("u.lg2"));  // team 1 created the team file
 }
 
 TEST_F(Conferences, MissingBlocksLeaveEmptyGroups) {

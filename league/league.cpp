@@ -93,10 +93,23 @@ bool SameFolder(const char* a, const char* b) {
   return ::realpath(ha.c_str(), ra) && ::realpath(hb.c_str(), rb) && std::strcmp(ra, rb) == 0;
 }
 
-// Makes an empty file (an existing one is cut to nothing).
-bool CreateEmptyFile(const char* path) {
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+  FILE* f = platform::openFile(path, "rb");
+  if (!f) return false;
+  bytes->clear();
+  uint8_t buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->insert(bytes->end(), buf, buf + n);
+  const bool ok = !std::ferror(f);
+  return std::fclose(f) == 0 && ok;
+}
+
+bool WriteNewFile(const char* path, const std::vector<uint8_t>& bytes) {
   FILE* f = platform::openFile(path, "wb");
-  return f && std::fclose(f) == 0;
+  if (!f) return false;
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
 }
 
 // Removes a file left by an interrupted write; folders stay.
@@ -576,8 +589,15 @@ int16_t League::WriteLeague(const char* name) {
   RemoveStaleFile(temp);
   RemoveStaleFile(teamTemp);
   // The teams' side file is written whole under its temporary name too,
-  // from a copy of the old one (the records of teams not written stay).
-  bool whole = platform::fileExists(teamFile) ? copyFile(teamTemp, teamFile) != 0 : CreateEmptyFile(teamTemp);
+  // from the old one's bytes (the records of teams not written stay), in
+  // one write rather than a copy and a write for each team; a side file
+  // the save leaves as it was (a game's result changes no team's record) is
+  // not written again.
+  std::vector<uint8_t> teams, before;
+  const bool hadTeams = platform::fileExists(teamFile);
+  bool whole = !hadTeams || ReadWholeFile(teamFile, &teams);
+  before = teams;
+  bool teamsChanged = !hadTeams;
   if (whole) {
     WriteBFile out;
     if (!out.Open(temp)) {
@@ -598,13 +618,15 @@ int16_t League::WriteLeague(const char* name) {
     out.Write(block, kLeagueHeaderBytes + n + kLeagueTrailerBytes);
     out.CloseBlock();
     for (int16_t r = c.start(); r == kListOk; r = c.fwd())
-      whole = static_cast<Conference*>(c.get())->Write(teamTemp, out) && whole;
+      whole = static_cast<Conference*>(c.get())->Write(teams, out) && whole;
     if (d_->leagueType != 2 && d_->schedule) d_->schedule->WriteBlock(out);
     whole = out.Close() != 0 && whole;
+    teamsChanged = teamsChanged || teams != before;
+    if (teamsChanged) whole = WriteNewFile(teamTemp, teams) && whole;
   }
   // A file that is not whole never takes the good league's place; the side
   // file goes first, so that a league file in place always has its own.
-  if (!whole || !updateFile(teamTemp, teamFile) || !updateFile(temp, target)) {
+  if (!whole || (teamsChanged && !updateFile(teamTemp, teamFile)) || !updateFile(temp, target)) {
     mono.printf("%s: the league could not be written; the old file is kept\n", target);
     platform::removeFile(temp);
     platform::removeFile(teamTemp);

@@ -614,6 +614,51 @@ TEST_F(LeagueTest, DamagedNewsAndChampionsAreRefused) {
   EXPECT_EQ(readFile(dir() + "/newscut.tmn"), news.substr(0, 7));
 }
 
+// The teams' side file is rewritten by a save only when a team's record in
+// it changed; otherwise the file stays as it is (the same file, not only
+// the same bytes). A league without one gets it whole.
+TEST_F(LeagueTest, TheTeamsSideFileIsWrittenWhenARecordChanges) {
+  useTemplates();
+  for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"})
+    writeFile(dir() + "/ROSTA97" + ext, readFile(std::string(RIDGEBACK_RUN_DIR) + "/ROSTA97" + ext));
+  const std::string side = dir() + "/ROSTA97.lg2", original = readFile(side);
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(side.c_str(), &st) == 0 ? st.st_ino : (ino_t)0;
+  };
+  const ino_t first = inode();
+  {
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(dir().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+    l.GetSchedule()->SetResult(0, 0, 21, 7, 0);
+    ASSERT_EQ(l.Save(), 1);
+    EXPECT_EQ(inode(), first) << "a result changes no team's record";
+    EXPECT_EQ(readFile(side), original);
+    Team* t = l.GetTeam(5);
+    ASSERT_NE(t, nullptr);
+    const uint8_t jersey = (uint8_t)(t->GetJersey() ^ 1);
+    t->SetJersey(jersey);
+    ASSERT_EQ(l.Save(), 1);
+    EXPECT_NE(inode(), first);
+    const std::string changed = readFile(side);
+    ASSERT_EQ(changed.size(), original.size());
+    const size_t at = 4 * (size_t)kTeamFileRecordBytes + 4184;
+    EXPECT_EQ((uint8_t)changed[at], jersey);
+    EXPECT_EQ(changed.substr(0, at), original.substr(0, at));
+    EXPECT_EQ(changed.substr(at + 1), original.substr(at + 1));
+  }
+  // Without a side file the save makes one with every team's record.
+  const std::string before = readFile(side);
+  ASSERT_EQ(std::remove(side.c_str()), 0);
+  {
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(dir().c_str(), "ROSTA97", 1), 0) << l.ReadError();
+    ASSERT_EQ(l.Save(), 1);
+  }
+  EXPECT_EQ(readFile(side).size(), before.size());
+  EXPECT_FALSE(exists(side + ".tmp"));
+}
+
 // A player file cut short no longer holds every player the rosters name:
 // the league is refused with the player file's name, instead of reading
 // with those players gone from their rosters, and nothing is written.

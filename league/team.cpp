@@ -187,7 +187,7 @@ int16_t Team::ReadBlock(const char* teamFile, ReadBFile& league, int16_t n) {
   return 0;
 }
 
-bool Team::Write(const char* teamFile, WriteBFile& file) {
+bool Team::Write(std::vector<uint8_t>& teamFile, WriteBFile& file) {
   uint8_t b[kTeamBlockBytes];
   b[0] = d_->id;
   std::memcpy(b + 1, d_->block, kSize);
@@ -196,7 +196,8 @@ bool Team::Write(const char* teamFile, WriteBFile& file) {
   file.Write(b, kTeamBlockBytes);
   file.CloseBlock();
   WriteRosterBlock(file);
-  return WriteTeamFileRecord(teamFile);
+  WriteTeamFileRecord(teamFile);
+  return true;
 }
 
 void Team::WriteRosterBlock(WriteBFile& file) {
@@ -224,6 +225,17 @@ void Team::ReadTeamFileRecord(const char* path) {
   d_->numberColor0 = Get32(b + 4189);
 }
 
+namespace {
+
+void PackTeamFileRecord(TeamData& d, uint8_t* b) {
+  for (int i = 0; i < 8; ++i) std::memcpy(b + i * kGamePlanBytes, d.plans[i].Block(), kGamePlanBytes);
+  b[4184] = d.jersey;
+  Put32(b + 4185, d.numberColor1);
+  Put32(b + 4189, d.numberColor0);
+}
+
+}  // namespace
+
 bool Team::WriteTeamFileRecord(const char* path) {
   if (!path || d_->id == 0) return true;
   FILE* f = platform::openFile(path, "r+b");
@@ -232,13 +244,18 @@ bool Team::WriteTeamFileRecord(const char* path) {
   bool ok = std::fseek(f, (long)(d_->id - 1) * kTeamFileRecordBytes, SEEK_SET) == 0;
   if (ok) {
     uint8_t b[kTeamFileRecordBytes];
-    for (int i = 0; i < 8; ++i) std::memcpy(b + i * kGamePlanBytes, d_->plans[i].Block(), kGamePlanBytes);
-    b[4184] = d_->jersey;
-    Put32(b + 4185, d_->numberColor1);
-    Put32(b + 4189, d_->numberColor0);
+    PackTeamFileRecord(*d_, b);
     ok = std::fwrite(b, 1, sizeof b, f) == sizeof b;
   }
   return std::fclose(f) == 0 && ok;
+}
+
+void Team::WriteTeamFileRecord(std::vector<uint8_t>& teamFile) {
+  if (d_->id == 0) return;
+  // A record past the end leaves zeros before it, as a write there does.
+  const size_t at = (size_t)(d_->id - 1) * kTeamFileRecordBytes;
+  if (teamFile.size() < at + kTeamFileRecordBytes) teamFile.resize(at + kTeamFileRecordBytes, 0);
+  PackTeamFileRecord(*d_, teamFile.data() + at);
 }
 
 void Team::SetDefaultPlans() {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "gameplan.h"
 #include "io/blockfile.h"
@@ -86,10 +87,13 @@ class Team {
   // 0 when read; -1 when there is no such block or it is too short.
   int16_t ReadBlock(const char* teamFile, ReadBFile& league, int16_t n);
   // False when the side file's record could not be written.
-  bool Write(const char* teamFile, WriteBFile& file);
+  // The team's record of the side file goes into teamFile, the side file's
+  // bytes, which grows to hold it.
+  bool Write(std::vector<uint8_t>& teamFile, WriteBFile& file);
   void WriteRosterBlock(WriteBFile& file);
   void ReadTeamFileRecord(const char* path);
   bool WriteTeamFileRecord(const char* path);
+  void WriteTeamFileRecord(std::vector<uint8_t>& teamFile);
   void SetDefaultPlans();
   void ReadRosterBlock(ReadBFile& league);
 

@@ -59,8 +59,10 @@ TEST_F(Teams, BlockRoundTripKeepsEveryStoredByte) {
   std::memcpy(before, t->Data()->block, sizeof before);
   WriteBFile out;
   ASSERT_EQ(out.Open("b.lge"), 1);
-  t->Write("b.lg2", out);
+  std::vector<uint8_t> side;
+  t->Write(side, out);
   out.Close();
+  EXPECT_EQ(side.size(), 3u * kTeamFileRecordBytes);  // zeros before team 3's record
   // On disk: byte 0 the id in plain, 1-170 scrambled, then the roster block.
   std::string disk = leaguetest::readFile("b.lge");
   EXPECT_EQ(disk.substr(0, 8 + 171), teamBlock(3, "Alpha"));
@@ -160,6 +162,19 @@ TEST_F(Teams, TeamFileRecordsKeepTheirBytes) {
   Team* third = readTeam("d.lge", 3, "new.lg2");
   EXPECT_EQ(third->GetJersey(), 1);
   EXPECT_STREQ(third->GetOffenseProfile2()->GetName(), "OFF2.PRF");
+  // Into the side file's bytes held in memory, as a league's save writes
+  // them: the same record, zeros before one past the end, the others kept.
+  std::vector<uint8_t> bytes;
+  t2->WriteTeamFileRecord(bytes);
+  ASSERT_EQ(bytes.size(), 2u * 4193);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4193), std::string(4193, '\0'));
+  EXPECT_EQ(std::string(bytes.begin() + 4193, bytes.end()), f.substr(4193));
+  std::vector<uint8_t> held(f.begin(), f.end());
+  held[5] ^= 0xFF;
+  t2->WriteTeamFileRecord(held);
+  EXPECT_EQ((uint8_t)held[5], (uint8_t)(f[5] ^ 0xFF));
+  held[5] ^= 0xFF;
+  EXPECT_EQ(std::string(held.begin(), held.end()), f);
   for (Team* t : {t1, t2, back, third}) delete t;
 }
 

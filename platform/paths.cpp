@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "win.h"
 
@@ -19,21 +22,110 @@ bool exists(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
+// The names of the folders looked in without case, each read once and kept
+// while the folder is unchanged (the same inode and times), and kept up to
+// date with what this program itself creates, renames and removes there: a
+// league's work looks for dozens of missing files in one folder, and each
+// look read the whole folder.
+struct FolderNames {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{}, ctime{};
+  std::vector<std::string> names;
+};
+
+std::vector<FolderNames>& folderCache() {
+  static auto* cache = new std::vector<FolderNames>();
+  return *cache;
+}
+
+// Held while the kept names are used: a sound or link thread may look up a
+// path too.
+std::mutex& folderLock() {
+  static auto* lock = new std::mutex();
+  return *lock;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+FolderNames* cachedFolder(const struct stat& st) {
+  for (FolderNames& f : folderCache())
+    if (f.dev == st.st_dev && f.ino == st.st_ino) return &f;
+  return nullptr;
+}
+
+// The folder's names, read again when it changed behind this program.
+const FolderNames* folderNames(const std::string& dir) {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  FolderNames* f = cachedFolder(st);
+  if (f && sameTime(f->mtime, st.st_mtim) && sameTime(f->ctime, st.st_ctim)) return f;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return nullptr;
+  if (!f) {
+    std::vector<FolderNames>& cache = folderCache();
+    if (cache.size() >= 32) cache.erase(cache.begin());
+    cache.emplace_back();
+    f = &cache.back();
+    f->dev = st.st_dev;
+    f->ino = st.st_ino;
+  }
+  f->names.clear();
+  while (dirent* e = ::readdir(d)) f->names.emplace_back(e->d_name);
+  ::closedir(d);
+  f->mtime = st.st_mtim;
+  f->ctime = st.st_ctim;
+  return f;
+}
+
 // The entry of dir whose name equals name without case, if any.
 bool findNoCase(const std::string& dir, const std::string& name, std::string* found) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return false;
-  bool ok = false;
-  while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
-      *found = e->d_name;
-      ok = true;
-      break;
+  std::lock_guard<std::mutex> hold(folderLock());
+  const FolderNames* f = folderNames(dir.empty() ? "." : dir);
+  if (!f) return false;
+  for (const std::string& n : f->names)
+    if (::strcasecmp(n.c_str(), name.c_str()) == 0) {
+      *found = n;
+      return true;
     }
-  }
-  ::closedir(d);
-  return ok;
+  return false;
 }
+
+// A name this program adds to (or takes from) a folder whose names are
+// held: looked at before the change, the list is kept only when it was
+// current then; after it, the list takes the change and the folder's new
+// times, so that the program's own work does not make it read the folder
+// again.
+class NameChange {
+ public:
+  explicit NameChange(const std::string& hostFile) {
+    const size_t slash = hostFile.rfind('/');
+    dir_ = slash == std::string::npos ? "." : slash == 0 ? "/" : hostFile.substr(0, slash);
+    leaf_ = slash == std::string::npos ? hostFile : hostFile.substr(slash + 1);
+    struct stat st;
+    if (::stat(dir_.c_str(), &st) != 0) return;
+    std::lock_guard<std::mutex> hold(folderLock());
+    folder_ = cachedFolder(st);
+    if (folder_ && !(sameTime(folder_->mtime, st.st_mtim) && sameTime(folder_->ctime, st.st_ctim))) folder_ = nullptr;
+  }
+  void done(bool added) {
+    struct stat st;
+    if (!folder_ || ::stat(dir_.c_str(), &st) != 0) return;
+    std::lock_guard<std::mutex> hold(folderLock());
+    if (cachedFolder(st) != folder_) return;
+    auto at = std::find(folder_->names.begin(), folder_->names.end(), leaf_);
+    if (added && at == folder_->names.end()) folder_->names.push_back(leaf_);
+    if (!added && at != folder_->names.end()) folder_->names.erase(at);
+    folder_->mtime = st.st_mtim;
+    folder_->ctime = st.st_ctim;
+  }
+
+ private:
+  std::string dir_, leaf_;
+  FolderNames* folder_ = nullptr;
+};
+
+bool createsFile(const char* mode) { return std::strchr(mode, 'w') || std::strchr(mode, 'a'); }
 
 }  // namespace
 
@@ -100,18 +192,50 @@ std::string hostPath(const char* path) {
   };
   std::string plain = build(false);
   if (exists(plain)) return plain;
+  // Most missing names are new files in a folder spelt as on disk: only the
+  // last component is then looked for without case.
+  const size_t slash = plain.rfind('/');
+  const std::string leaf = slash == std::string::npos ? plain : plain.substr(slash + 1);
+  if (!leaf.empty() && leaf != "." && leaf != "..") {
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : plain.substr(0, slash);
+    std::lock_guard<std::mutex> hold(folderLock());
+    if (const FolderNames* f = folderNames(dir)) {
+      for (const std::string& n : f->names)
+        if (::strcasecmp(n.c_str(), leaf.c_str()) == 0)
+          return slash == std::string::npos ? n : plain.substr(0, slash + 1) + n;
+      return plain;
+    }
+  }
   return build(true);
 }
 
 FILE* openFile(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
-  return std::fopen(hostPath(path).c_str(), mode);
+  const std::string host = hostPath(path);
+  if (!createsFile(mode)) return std::fopen(host.c_str(), mode);
+  NameChange change(host);
+  FILE* f = std::fopen(host.c_str(), mode);
+  if (f) change.done(true);
+  return f;
 }
 
-int removeFile(const char* path) { return std::remove(hostPath(path).c_str()); }
+int removeFile(const char* path) {
+  const std::string host = hostPath(path);
+  NameChange change(host);
+  const int r = std::remove(host.c_str());
+  if (r == 0) change.done(false);
+  return r;
+}
 
 int renameFile(const char* from, const char* to) {
-  return std::rename(hostPath(from).c_str(), hostPath(to).c_str());
+  const std::string source = hostPath(from), target = hostPath(to);
+  NameChange gone(source), added(target);
+  const int r = std::rename(source.c_str(), target.c_str());
+  if (r == 0) {
+    gone.done(false);
+    added.done(true);
+  }
+  return r;
 }
 
 bool fileExists(const char* path) { return exists(hostPath(path)); }
@@ -120,6 +244,7 @@ bool writeWholeFile(const char* path, const void* data, size_t size) {
   if (!path) return false;
   std::string target = hostPath(path);
   std::string temp = target + ".tmp";
+  NameChange change(target);
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return false;
   bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
@@ -128,6 +253,7 @@ bool writeWholeFile(const char* path, const void* data, size_t size) {
     std::remove(temp.c_str());
     return false;
   }
+  change.done(true);
   return true;
 }
 

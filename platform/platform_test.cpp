@@ -115,6 +115,47 @@ TEST(Paths, SeparatorsCaseAndDrives) {
   for (const char* bad : {"../x", "a/b", "a\\b", "C:x", "..", ""}) EXPECT_FALSE(platform::isPlainName(bad)) << bad;
 }
 
+// The names of a folder are read once and kept: what this program creates,
+// renames and removes there, and what another program does to the folder
+// meanwhile, must still be seen by the next look without case.
+TEST(Paths, FolderNamesFollowEveryChange) {
+  TempDir d;
+  const std::string lower = d.path + "/team.lge", upper = d.path + "\\TEAM.LGE";
+  EXPECT_EQ(platform::hostPath(upper.c_str()), d.path + "/TEAM.LGE");  // missing: the folder is read
+  // Made through the program's own calls.
+  FILE* f = platform::openFile(lower.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(platform::hostPath(upper.c_str()), lower);
+  ASSERT_EQ(platform::renameFile(upper.c_str(), (d.path + "/Other.lge").c_str()), 0);
+  EXPECT_EQ(platform::hostPath(upper.c_str()), d.path + "/TEAM.LGE");
+  EXPECT_EQ(platform::hostPath((d.path + "/OTHER.LGE").c_str()), d.path + "/Other.lge");
+  ASSERT_EQ(platform::removeFile((d.path + "/other.LGE").c_str()), 0);
+  EXPECT_EQ(platform::hostPath((d.path + "/OTHER.LGE").c_str()), d.path + "/OTHER.LGE");
+  ASSERT_TRUE(platform::writeWholeFile(lower.c_str(), "x", 1));
+  EXPECT_EQ(platform::hostPath(upper.c_str()), lower);
+  // Behind the program's back: made, renamed, removed by another.
+  d.write("Side.lg2", "x");
+  EXPECT_EQ(platform::hostPath((d.path + "/SIDE.LG2").c_str()), d.path + "/Side.lg2");
+  std::filesystem::rename(d.path + "/Side.lg2", d.path + "/Moved.lg2");
+  EXPECT_EQ(platform::hostPath((d.path + "/SIDE.LG2").c_str()), d.path + "/SIDE.LG2");
+  EXPECT_EQ(platform::hostPath((d.path + "/moved.LG2").c_str()), d.path + "/Moved.lg2");
+  std::filesystem::remove(d.path + "/Moved.lg2");
+  EXPECT_EQ(platform::hostPath((d.path + "/moved.LG2").c_str()), d.path + "/moved.LG2");
+  // Another program's file right after one of this program's own changes.
+  ASSERT_EQ(platform::removeFile(lower.c_str()), 0);
+  d.write("TeAm.lge", "y");
+  EXPECT_EQ(platform::hostPath(upper.c_str()), d.path + "/TeAm.lge");
+  // A folder made again under the same name is another folder.
+  std::filesystem::create_directory(d.path + "/sub");
+  const std::string inSub = d.path + "/sub/PLAN.PLN";
+  EXPECT_EQ(platform::hostPath(inSub.c_str()), inSub);
+  std::filesystem::remove(d.path + "/sub");
+  std::filesystem::create_directory(d.path + "/sub");
+  d.write("sub/plan.pln", "z");
+  EXPECT_EQ(platform::hostPath(inSub.c_str()), d.path + "/sub/plan.pln");
+}
+
 TEST(Messages, QueueOrderTimersAndQuit) {
   HWND w = makeWindow("TestQueue");
   ASSERT_NE(w, nullptr);

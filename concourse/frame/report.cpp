@@ -47,7 +47,12 @@ char* CopyText(const char* text) {
   return copy;
 }
 
+// Whether any slot may hold a text: the slots are let go before and after
+// every report and screen list, and most of those times there are none.
+bool slotsHeld = false;
+
 void StoreSlot(ReportLine& line, int slot, const char* text) {
+  slotsHeld = true;
   std::free(line.slots[slot]);
   line.slots[slot] = CopyText(text);
 }
@@ -63,6 +68,8 @@ uintptr_t CentreDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
 }  // namespace
 
 void FreeReportSlots() {
+  if (!slotsHeld) return;
+  slotsHeld = false;
   for (ReportLine& line : Report.lines)
     for (char*& slot : line.slots) {
       std::free(slot);

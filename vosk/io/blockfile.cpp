@@ -94,6 +94,7 @@ class StreamView : public AFILE {
   int32_t size() override { return 0; }
   int32_t seek(int32_t offset, int16_t whence) override {
     int w = whence == 1 ? SEEK_CUR : whence == 2 ? SEEK_END : SEEK_SET;
+    if (w == SEEK_SET && offset >= 0 && offset <= kLengthMask && hostio::seekInReadBuffer(fp_, offset)) return offset;
     if (std::fseek(fp_, offset, w) != 0) return -1;
     long pos = std::ftell(fp_);
     return pos < 0 || pos > kLengthMask ? -1 : (int32_t)pos;

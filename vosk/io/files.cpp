@@ -72,6 +72,19 @@ int pooledBuffersInUse() {
   return n;
 }
 
+bool seekInReadBuffer(FILE* fp, long offset) {
+  // Only a stream that never writes, reading from its own buffer (not from
+  // bytes pushed back), whose place the library knows without asking.
+  if (!fp || __fwritable(fp) || !fp->_IO_read_base || (fp->_flags & 0x100 /* _IO_IN_BACKUP */)) return false;
+  const long cur = std::ftell(fp);
+  if (cur < 0) return false;
+  const long back = fp->_IO_read_ptr - fp->_IO_read_base, ahead = fp->_IO_read_end - fp->_IO_read_ptr;
+  if (offset < cur - back || offset >= cur + ahead) return false;
+  fp->_IO_read_ptr += offset - cur;
+  if (std::feof(fp)) std::clearerr(fp);
+  return true;
+}
+
 }  // namespace hostio
 
 void CloseAllStreams() {
@@ -143,6 +156,7 @@ int32_t DOSFILE::seek(int32_t offset, int16_t whence) {
       return (int32_t)cur;
     }
   }
+  if (w == SEEK_SET && hostio::seekInReadBuffer(fp, offset)) return offset;
   if (std::fseek(fp, offset, w) != 0) return 0;
   long pos = std::ftell(fp);
   return pos < 0 ? 0 : (int32_t)pos;

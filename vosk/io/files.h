@@ -191,4 +191,8 @@ void forgetBlockStream(FILE* fp);
 void forgetBlockFile(const AFILE* file);
 // Pool buffers in use.
 int pooledBuffersInUse();
+// Moves a read-only stream to offset (from the start) within what it has
+// read ahead, where the C library's seek would still cost a system call:
+// false, with nothing changed, when the offset is not there.
+bool seekInReadBuffer(FILE* fp, long offset);
 }  // namespace hostio

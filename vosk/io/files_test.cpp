@@ -140,6 +140,34 @@ TEST_F(Files, SizeAndSeeksAtTheCurrentPlace) {
   EXPECT_EQ(readFile("grow"), "abcXYfgh");
 }
 
+// Seeks in a file read from start to end and back, near and far: inside
+// what the stream has read ahead and outside it, each read gives the bytes
+// at the place sought.
+TEST_F(Files, SeeksInsideAndOutsideWhatWasReadAhead) {
+  std::string bytes(20000, 0);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (char)(i * 7 + i / 251);
+  writeFile("long", bytes);
+  DOSFILE r;
+  ASSERT_TRUE(r.xopen("long"));
+  struct Step {
+    int32_t at;
+    uint16_t n;
+  } const steps[] = {{0, 10},    {100, 8},   {4, 4},      {4090, 12},  {4095, 2}, {8, 1},
+                     {19990, 10}, {19995, 5}, {12000, 300}, {11990, 20}, {0, 1},   {19999, 1}};
+  for (const Step& s : steps) {
+    ASSERT_EQ(r.seek(s.at, 0), s.at);
+    char buf[300];
+    ASSERT_EQ(r.read(buf, s.n), s.n) << s.at;
+    EXPECT_EQ(std::string(buf, s.n), bytes.substr((size_t)s.at, s.n)) << s.at;
+    EXPECT_EQ(r.tell(), s.at + s.n);
+  }
+  char c;
+  EXPECT_EQ(r.read(&c, 1), 0);  // at the end
+  EXPECT_EQ(r.seek(19998, 0), 19998);
+  ASSERT_EQ(r.read(&c, 1), 1);
+  EXPECT_EQ(c, bytes[19998]);
+}
+
 TEST_F(Files, ClosedFileFails) {
   DOSFILE f;
   char buf[4];

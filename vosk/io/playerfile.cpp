@@ -1,5 +1,9 @@
 #include "playerfile.h"
 
+#include <stdio_ext.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,17 +25,17 @@ void Encryption::GetInit(uint8_t* key1, uint8_t* key2) {
   if (key2) *key2 = b;
 }
 
-void Encryption::Init(uint8_t key1, uint8_t key2) { BuildPlayerCipherTable(key1, key2, table_); }
+void Encryption::Init(uint8_t key1, uint8_t key2) {
+  BuildPlayerCipherTable(key1, key2, table_);
+  InvertCipherTable(table_, inverse_);
+}
 
 void Encryption::Encrypt(void* buffer, int n) const {
   if (buffer && n > 0) ApplyCipherTable(table_, static_cast<uint8_t*>(buffer), (size_t)n);
 }
 
 void Encryption::Decrypt(void* buffer, int n) const {
-  if (!buffer || n <= 0) return;
-  uint8_t inverse[256];
-  InvertCipherTable(table_, inverse);
-  ApplyCipherTable(inverse, static_cast<uint8_t*>(buffer), (size_t)n);
+  if (buffer && n > 0) ApplyCipherTable(inverse_, static_cast<uint8_t*>(buffer), (size_t)n);
 }
 
 // ---- PlayerRdWr -----------------------------------------------------------------
@@ -83,9 +87,13 @@ int16_t PlayerRdWr::Close() {
 int16_t PlayerRdWr::Read(int id) {
   if (!file_.isopen() || id < kFirstId || id >= maxId_) return 0;
   int32_t at = (id - (kFirstId - 1)) * kRecordSize;
-  if (file_.seek(at, 0) != at) return 0;
+  // The record is read at its place without moving the stream: a seek on a
+  // stream open for update costs a system call and a refill of its buffer
+  // each time. What was written through the stream goes out first.
+  FILE* fp = file_.stream();
+  if (__fwriting(fp) && std::fflush(fp) != 0) return 0;
   uint8_t buf[kRecordSize];
-  if (file_.read(buf, kRecordSize) != kRecordSize) return 0;
+  if (::pread(fileno(fp), buf, kRecordSize, at) != kRecordSize) return 0;
   cipher_.Decrypt(buf, kRecordSize);
   std::memcpy(record_, buf, kRecordSize);
   return kRecordSize;

@@ -20,6 +20,7 @@ class Encryption {
 
  private:
   uint8_t table_[256];
+  uint8_t inverse_[256];  // of table_, for reading
 };
 
 // Layout of the caller's 66-byte player structure (the first 66 bytes of

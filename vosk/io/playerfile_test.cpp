@@ -1,8 +1,10 @@
 #include "playerfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ciphers.h"
 #include "testdirs.h"
@@ -155,6 +157,44 @@ TEST_F(PlayerFile, RecordsSitAtTheirIds) {
   // A record never written reads back as it lies in the file.
   ASSERT_EQ(p.Open("t.pyr"), 1);
   EXPECT_EQ(p.Read(110), 60);
+}
+
+// Writes and reads of one open file taking turns, as a week's moves do:
+// each read finds what the writes before it left, flushed or not, and the
+// writes land where they belong.
+TEST_F(PlayerFile, ReadsBetweenWritesSeeTheWrites) {
+  PlayerRdWr p;
+  ASSERT_EQ(p.Create("t.pyr"), 1);
+  for (int id = 100; id < 110; ++id) {
+    uint8_t s[66];
+    fillStructure(s, (uint16_t)id, 20, id % 15);
+    p.SetData(s);
+    ASSERT_EQ(p.Write(), 60);
+  }
+  const struct {
+    int write, read;
+  } turns[] = {{104, 104}, {100, 109}, {109, 109}, {101, 100}, {110, 110}, {105, 101}};
+  std::vector<int> rewritten;
+  auto expected = [&](int id) {
+    const bool again = std::find(rewritten.begin(), rewritten.end(), id) != rewritten.end();
+    return again ? 14 - id % 15 : id % 15;
+  };
+  for (const auto& t : turns) {
+    uint8_t s[66];
+    fillStructure(s, (uint16_t)t.write, 20, 14 - t.write % 15);
+    p.SetData(s);
+    ASSERT_EQ(p.Write(), 60) << t.write;
+    rewritten.push_back(t.write);
+    ASSERT_EQ(p.Read(t.read), 60) << t.read;
+    EXPECT_EQ(p.Record()[0] | (p.Record()[1] << 8), t.read);
+    EXPECT_EQ(p.Record()[41], expected(t.read)) << "read " << t.read << " after writing " << t.write;
+  }
+  p.Close();
+  ASSERT_EQ(p.Open("t.pyr"), 1);
+  for (int id = 100; id <= 110; ++id) {
+    ASSERT_EQ(p.Read(id), 60) << id;
+    EXPECT_EQ(p.Record()[41], expected(id)) << id;
+  }
 }
 
 TEST_F(PlayerFile, FieldsNarrowedToTheRecord) {

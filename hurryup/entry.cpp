@@ -35,6 +35,8 @@ constexpr char kGameOutTemp[] = "game.out.xxx";
 
 bool started;
 bool leaving;
+// "Continue" pressed while the games were still decided.
+bool continueKept;
 
 void startDrawing() {
   if (!vm_init(257)) FatalError("Init", __LINE__, kNoDisplay);
@@ -66,6 +68,24 @@ void runMessageLoop() {
     }
     idle();
   }
+}
+
+// The messages that came while a game was decided. A press on "Continue",
+// not yet enabled, is kept: the person has asked to go on, and the week goes
+// on as soon as its games are decided rather than waiting for a second press.
+void takeMessages() {
+  MSG msg;
+  while (!fExitting && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage((int)msg.wParam);
+      break;
+    }
+    const bool press = msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
+    if (press && PressesWaitingContinue(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam))) continueKept = true;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  WaitForMessageQueueToEmpty(1);
 }
 
 // Leaves as a cancel does: the front end takes nothing of the week in.
@@ -109,6 +129,7 @@ void NoteLeaving() { leaving = true; }
 int HurryupMain() {
   State = Module{};
   leaving = false;
+  continueKept = false;
   SetFrameModule(FrameModule::Hurryup);
   ModuleShutdownHook = shutdownFromStop;
   char folder[260];
@@ -139,7 +160,7 @@ int HurryupMain() {
     if (!wrote) break;
     ++State.gameNumber;
     ++State.row;
-    WaitForMessageQueueToEmpty(1);
+    takeMessages();
   }
   wrote = wrote && out.flush() == 0;
   out.close();
@@ -154,7 +175,7 @@ int HurryupMain() {
                ".\n\nNo result of the week is entered; the week can be simulated again.");
   } else if (!leaving && !fExitting) {
     EnableContinue();
-    if (GlueApp.GetExitFlag() == kAutoContinueFlag) FrameHandler(kContinue);
+    if (GlueApp.GetExitFlag() == kAutoContinueFlag || continueKept) FrameHandler(kContinue);
   }
   runMessageLoop();
   const int next = State.exitCode;

@@ -68,6 +68,10 @@ void ShowMatchup(Team* home, Team* road, int row);
 // The scoreboard hook of the result block.
 void ShowResult(const fastsim::FastGame& game, int periods);
 void EnableContinue();
+// Whether a left-button press at (x, y) of the window lands on "Continue"
+// while it waits for the games (disabled, no question open): the module
+// keeps it and goes on once the games are decided.
+bool PressesWaitingContinue(int x, int y);
 void FrameHandler(int16_t gadget);
 void CancelQuestionHandler(int16_t gadget);
 // The helmets of 615: each side's own cell while the league's teams are

@@ -233,6 +233,25 @@ TEST(HurryupRun, ContinuePressedHandsTheWeekToTheStatisticsUpdate) {
   for (const Report::Game& g : report.games) EXPECT_EQ(g.open, 0);
 }
 
+// "Continue" clicked while the week's games are still being decided (the
+// button not yet enabled; the frame at the click shows no game decided):
+// the click is kept, and the week goes on to the statistics update once its
+// games are decided, with no second click. A lost click would leave the
+// run waiting until its idle limit.
+TEST(HurryupRun, ContinueClickedWhileTheGamesAreDecidedGoesOnOnceTheyAre) {
+  RunFolder f;
+  Script s;
+  s.await(hurryup::kScoreboard).press(hurryup::kFrameScreen, hurryup::kContinue, 1).shot("clicked.png", 0);
+  auto r = run(f, "week ROSTA97 0 flag=0 seed=5\n", s.text());
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(golden::CapturedFrameMatches("fastsim_continue_early", f.file("clicked.png")));
+  EXPECT_TRUE(f.exists("game.bko")) << r.errors;
+  const Report report = reportOf(f);
+  ASSERT_EQ(report.flag, 0) << f.read("fastsim.report");
+  ASSERT_EQ(report.games.size(), 15u);
+  for (const Report::Game& g : report.games) EXPECT_EQ(g.open, 0);
+}
+
 // ---- queues written by the test ----------------------------------------------------------------
 
 struct QueueGame {

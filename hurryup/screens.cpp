@@ -157,6 +157,15 @@ void EnableContinue() {
   DrawAllRequesters(nullptr, 1);
 }
 
+bool PressesWaitingContinue(int x, int y) {
+  CGadget* g = gadget(frameScreen, kContinue);
+  if (!g || !g->isDisabled() || g->isHidden()) return false;
+  if (question && !question->isHidden()) return false;
+  RECT r;
+  g->getWindowRect(&r);
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
 void FrameHandler(int16_t number) {
   switch (number) {
     case kContinue:

@@ -481,6 +481,41 @@ TEST(HeadlessScript, TypeIntoAGadgetClicksItFirst) {
   platform::setGadgetLocator(nullptr);
 }
 
+// GetAsyncKeyState: 0x8000 while the key is down, 0x0001 for a press since
+// the last call for that key, whoever read the key's messages meanwhile; a
+// press that comes after a pause in the calls (a quarter of a second) is not
+// told: a screen that polls nothing read it from its messages.
+TEST(HeadlessKeys, TheAsyncStateKeepsAPressForTheNextCall) {
+  SetFocus(window());
+  pump(10);
+  GetAsyncKeyState('K');
+  struct Case {
+    const char* what;
+    std::vector<const char*> lines;  // 1 ms apart, the messages read after
+    DWORD pumpMs;
+    std::vector<int> reads;
+  } cases[] = {
+      {"a tap between two calls", {"key K"}, 20, {0x0001, 0}},
+      {"two taps between two calls are one press", {"key K", "key K"}, 20, {0x0001, 0}},
+      {"a press held", {"keydown K"}, 20, {0x8001, 0x8000, 0x8000}},
+      {"its release is no press", {"keyup K"}, 20, {0, 0}},
+      {"pressed and let go again", {"keydown K", "keyup K"}, 20, {0x0001, 0}},
+      {"another key's press is its own", {"key J"}, 20, {0}},
+      {"a tap after a pause in the calls", {"key K"}, 400, {0, 0}},
+      {"a press held over a pause is down", {"keydown K"}, 400, {0x8000, 0x8000}},
+      {"and polled again its taps count", {"keyup K", "key K"}, 20, {0x0001, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint64_t at = platform::headless::nowMillis() + 2;
+    for (const char* line : c.lines) platform::headless::addScriptLine(std::to_string(at++) + " " + line);
+    pump(c.pumpMs);
+    for (size_t i = 0; i < c.reads.size(); ++i)
+      EXPECT_EQ((unsigned short)GetAsyncKeyState('K'), (unsigned short)c.reads[i]) << "read " << i;
+  }
+  GetAsyncKeyState('J');
+}
+
 TEST(HeadlessScriptDeath, AWaitPastItsLimitFailsTheRun) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_EXIT(

@@ -48,8 +48,11 @@ struct State {
   std::map<std::string, UINT> registered;
   UINT nextRegistered = 0xC000;
   BYTE keys[256] = {};
-  // The keys as the keyboard has them now, before their messages are read.
+  // The keys as the keyboard has them now, before their messages are read
+  // (0x80), and 0x01 for a press GetAsyncKeyState has not told of yet.
   BYTE asyncKeys[256] = {};
+  // When GetAsyncKeyState last read each key (0: never).
+  uint64_t asyncReadAt[256] = {};
 };
 
 // Never destroyed: global objects of the program may still ask about
@@ -414,7 +417,11 @@ uint64_t nextDueMicros() {
 void postKey(HWND wnd, bool down, int vk, int scan, bool extended, bool repeat) {
   // Bit 30 of a key message: the key was down before it.
   const bool wasDown = vk >= 0 && vk < 256 && (st().asyncKeys[vk] & 0x80);
-  if (vk >= 0 && vk < 256) st().asyncKeys[vk] = down ? 0x80 : 0;
+  if (vk >= 0 && vk < 256) {
+    BYTE& a = st().asyncKeys[vk];
+    const BYTE pressed = (down && !wasDown && !repeat) ? 1 : (a & 1);
+    a = (BYTE)((down ? 0x80 : 0) | pressed);
+  }
   if (!wnd) return;
   HWND target = st().focus && isWindow(st().focus) ? st().focus : wnd;
   // Key messages carry the keyboard's own scan code, whatever the backend saw.
@@ -1402,8 +1409,21 @@ short GetKeyState(int vk) {
 short GetAsyncKeyState(int vk) {
   // Input that is due now counts, even when no message loop reads it.
   backend().pollEvents();
-  if (vk >= 0 && vk < 256 && (st().asyncKeys[vk] & 0x80)) return (short)0x8000;
-  return (short)(GetKeyState(vk) & 0x8000);
+  if (vk < 0 || vk > 255) return 0;
+  // 0x8000: down now; 0x0001: pressed since the last call for this key, so
+  // that a tap between two polls is seen at the second. A key nobody polled
+  // for a while had its presses read from its messages, by a screen that
+  // polls nothing: those are not told again to the next poller. The key
+  // messages are a stream of their own.
+  constexpr uint64_t kPollPauseMicros = 250000;
+  State& s = st();
+  const uint64_t now = backend().peekMicros();
+  const bool polling = s.asyncReadAt[vk] != 0 && now - s.asyncReadAt[vk] <= kPollPauseMicros;
+  const bool pressed = polling && (s.asyncKeys[vk] & 1);
+  s.asyncKeys[vk] &= (BYTE)~1;
+  s.asyncReadAt[vk] = now ? now : 1;
+  const bool down = (s.asyncKeys[vk] & 0x80) || (GetKeyState(vk) & 0x8000);
+  return (short)((down ? 0x8000 : 0) | (pressed ? 1 : 0));
 }
 
 BOOL GetKeyboardState(BYTE* keys) {

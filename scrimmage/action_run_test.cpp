@@ -1128,11 +1128,10 @@ long LoudSamples(const std::string& bytes, int level) {
 //   punt flies;
 // - Escape after the punt (again until the question comes), and Y, leave
 //   the game.
-// Field keys are held 200 ms: a shorter press can fall between ticks.
-TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAndPunts) {
-  RunFolder f;
-  PrepareKeyboardGame(f, 1, true);
-  TimedScript s;
+// Field keys are held 200 ms: a shorter press can fall between ticks. The
+// presses at the play calls are held callMs, those at the kick meter
+// meterMs.
+void KeyboardDrive(TimedScript& s, int callMs, int meterMs) {
   constexpr int kEnter = 13, kCtrl = 17, kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
   constexpr int kKeyI = 73, kKeyO = 79, kKeyP = 80, kKeyT = 84, kKeyU = 85, kKeyY = 89, kOpenBracket = 219,
                 kCloseBracket = 221;
@@ -1146,8 +1145,8 @@ TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAnd
   s.key(52500, kRight);  // "OK"
   s.key(53200, kEnter);
   s.key(54500, kDown);  // onto a play, called by two quick presses
-  s.key(55500, kEnter, 100);
-  s.key(55800, kEnter, 100);
+  s.key(55500, kEnter, callMs);
+  s.key(55800, kEnter, callMs);
   s.key(59000, kEnter);  // the snap
   s.key(60000, kUp, 3000);
   s.key(61000, kRight, 1000);
@@ -1162,16 +1161,23 @@ TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAnd
   s.key(88200, kLeft);
   s.key(88900, kEnter);
   s.key(90500, kDown);  // onto the punt, called
-  s.key(92000, kEnter, 100);
-  s.key(92300, kEnter, 100);
+  s.key(92000, kEnter, callMs);
+  s.key(92300, kEnter, callMs);
   s.key(95500, kEnter);  // the snap
-  s.key(97500, kEnter);  // the meter's power
-  s.key(98500, kEnter);  // and its aim
+  s.key(97500, kEnter, meterMs);  // the meter's power
+  s.key(98500, kEnter, meterMs);  // and its aim
   for (int ms = 1000; ms < 121000; ms += 1000) s.line(ms, "shot s" + std::to_string(ms) + ".png");
   // Escape (fire between) until the quit question comes, wherever the game
   // is by then, and Y until the questions take it.
   s.line(120000, "every 1000 key ESCAPE,RETURN until box OK to quit the game?");
   for (int k = 1; k <= 4; ++k) s.line(120000 + 700 * k, "key 89");
+}
+
+TEST_F(ActionRun, APersonAtTheKeyboardTimesOutSubstitutesRunsWatchesTheReplayAndPunts) {
+  RunFolder f;
+  PrepareKeyboardGame(f, 1, true);
+  TimedScript s;
+  KeyboardDrive(s, 100, 200);
   const std::string script = s.text();
   VoskOptions o;
   o.args = {"/S5"};
@@ -1255,4 +1261,64 @@ TEST_F(ActionRun, AnEndAskedOnThePlayCallingScreenLeavesWithoutAFault) {
   EXPECT_EQ(r.errors.find("assert failed"), std::string::npos) << r.errors;
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_TRUE(f.exists("call.png"));
+}
+
+// Whether two captured frames show the same colours over a box of the
+// screen (left and top in, right and bottom out).
+::testing::AssertionResult SameOverBox(const std::string& a, const std::string& b, int left, int top, int right,
+                                       int bottom) {
+  int w[2] = {0, 0}, h[2] = {0, 0};
+  std::vector<uint8_t> pixels[2];
+  std::vector<RGBQUAD> palette[2];
+  const std::string* paths[2] = {&a, &b};
+  for (int k = 0; k < 2; ++k) {
+    const std::string why = golden::ReadCapturedFrame(*paths[k], &w[k], &h[k], &pixels[k], &palette[k]);
+    if (!why.empty()) return ::testing::AssertionFailure() << why;
+    if (w[k] < right || h[k] < bottom) return ::testing::AssertionFailure() << *paths[k] << " is too small";
+  }
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const RGBQUAD& p = palette[0][pixels[0][(size_t)y * w[0] + x]];
+      const RGBQUAD& q = palette[1][pixels[1][(size_t)y * w[1] + x]];
+      if (p.rgbRed != q.rgbRed || p.rgbGreen != q.rgbGreen || p.rgbBlue != q.rgbBlue)
+        return ::testing::AssertionFailure() << "they differ at (" << x << ", " << y << ")";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// The same drive with taps at the play calls and at the kick meter: of
+// 20 ms, shorter than the meter's poll (30 ms), and of no length (pressed
+// and let go between two polls of any screen). The two taps of the first
+// call call the play: the drive runs its course to the punt's call as with
+// the longer presses. At the meter the first tap stops the power (the bar
+// stands still while the aim sweeps) and the second the aim: the punt flies
+// and the meter is gone. A lost tap leaves the meter sweeping until the
+// quit keys come.
+TEST_F(ActionRun, TapsShorterThanAPollCountAtThePlayCallsAndTheKickMeter) {
+  for (int hold : {20, 0}) {
+    SCOPED_TRACE(hold);
+    RunFolder f;
+    PrepareKeyboardGame(f, 1, true);
+    TimedScript s;
+    KeyboardDrive(s, hold, hold);
+    s.line(98250, "shot s98250.png");
+    VoskOptions o;
+    o.args = {"/S5"};
+    o.script = s.text();
+    o.env = {"ASAN_OPTIONS=detect_leaks=0"};
+    o.timeoutSeconds = 300;  // a lost tap can leave the game waiting for good
+    VoskResult r = runVosk(f, o);
+    KeepFrames(f, "keyboard-taps-" + std::to_string(hold) + "-");
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_run", f.file("s61000.png")));
+    EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_replay_slow", f.file("s72000.png")));
+    EXPECT_TRUE(golden::CapturedFrameMatches("keyboard_drive_punt_call", f.file("s91000.png")));
+    // The meter: its power bar, its aim slider and its "AIM" label.
+    constexpr int kBar[4] = {130, 146, 142, 256}, kAim[4] = {26, 278, 212, 299}, kLabel[4] = {24, 304, 62, 316};
+    const std::string meter = f.file("s98000.png"), later = f.file("s98250.png"), kicked = f.file("s100000.png");
+    EXPECT_TRUE(SameOverBox(meter, later, kBar[0], kBar[1], kBar[2], kBar[3])) << "the power stopped";
+    EXPECT_FALSE(SameOverBox(meter, later, kAim[0], kAim[1], kAim[2], kAim[3])) << "the aim sweeping";
+    EXPECT_TRUE(SameOverBox(meter, later, kLabel[0], kLabel[1], kLabel[2], kLabel[3])) << "the meter shown";
+    EXPECT_FALSE(SameOverBox(meter, kicked, kLabel[0], kLabel[1], kLabel[2], kLabel[3])) << "the meter gone";
+  }
 }

@@ -15,7 +15,7 @@ namespace {
 
 // Scan codes of the keys the ring reports as characters.
 constexpr int kScanComma = 104, kScanMinus = 105, kScanPeriod = 106;
-// Scan codes of the keys held as button 2.
+// Scan codes of the keys held (or tapped since the last poll) as button 2.
 constexpr int kScanLeftShift = 42, kScanRightShift = 54, kScanAlt = 56, kScanCtrl = 29;
 
 WAVEINFO frontEndWaves[kFrontEndWaves];
@@ -52,8 +52,8 @@ void FrameInput::Poll(int16_t keysAsButtons) {
   if (joy_[0].button1 || joy_[1].button1 || (keysAsButtons && (akey == VK_RETURN || akey == VK_SPACE)))
     mouse_button1 = 1;
   if (joy_[0].button2 || joy_[1].button2 ||
-      (keysAsButtons && (vm_keystatus(kScanLeftShift) || vm_keystatus(kScanRightShift) || vm_keystatus(kScanAlt) ||
-                         vm_keystatus(kScanCtrl))))
+      (keysAsButtons && (vm_keypressed(kScanLeftShift) || vm_keypressed(kScanRightShift) ||
+                         vm_keypressed(kScanAlt) || vm_keypressed(kScanCtrl))))
     mouse_button2 = 1;
   full_screen();
 }

@@ -24,13 +24,20 @@
 
 // ---- the input line and the notepad ------------------------------------------------------
 
+namespace {
+
+bool printable(int vk) { return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE; }
+
+}  // namespace
+
+bool ChatInput::Takes(int vk) { return printable(vk) || vk == VK_BACK || vk == VK_PRIOR || vk == VK_DELETE; }
+
 bool ChatInput::Key(int vk) {
   const size_t n = std::strlen(kept_) - 1;  // without the cursor
   char text[kChatInputMax + 1];
   std::memcpy(text, kept_, n);
   size_t length = n;
-  const bool printable = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || vk == VK_SPACE;
-  if (printable) {
+  if (printable(vk)) {
     if (length < (size_t)kChatInputMax) text[length++] = (char)vk;
   } else if (vk == VK_BACK || vk == VK_PRIOR) {
     if (length) --length;
@@ -294,6 +301,11 @@ int inputPass(int) {
   return 0;
 }
 
+// The keys the screen reads from their messages: the line's and SEND's
+// Enter. The keyboard's poll leaves them, so that the space bar or Enter
+// is not also a press of the button under the pointer.
+bool typedKey(int scan) { return scan == kScanEnter || ChatInput::Takes(virtualKeyOf(scan)); }
+
 const RegionHandlers& eventHandlers() {
   static const RegionHandlers table = [] {
     RegionHandlers t = KitEventHandlers();
@@ -366,17 +378,21 @@ void drawScreen() {
 namespace {
 
 // While the screen runs: its state current, the link's alert its own, and
-// the keys the line's (the game's key commands would take S and J); all as
-// before when it ends, also by leaving the module.
+// the keys the line's (the game's key commands would take S and J, the
+// controls Enter and the space bar); all as before when it ends, also by
+// leaving the module.
 class ChatScope {
  public:
-  explicit ChatScope(ChatScreen* s) : alert_(AMultiPlayer.GetChatAlertProc()), hook_(GetKeyHook()) {
+  explicit ChatScope(ChatScreen* s)
+      : alert_(AMultiPlayer.GetChatAlertProc()), hook_(GetKeyHook()), typed_(GetTypedKeys()) {
     screen = s;
     if (s->linked) AMultiPlayer.SetChatAlertProc(onChatLine);
     SetKeyHook(nullptr);
+    SetTypedKeys(typedKey);
   }
   ~ChatScope() {
     SetChatInterrupt(nullptr);
+    SetTypedKeys(typed_);
     SetKeyHook(hook_);
     AMultiPlayer.SetChatAlertProc(alert_);
     screen = nullptr;
@@ -387,6 +403,7 @@ class ChatScope {
  private:
   void (*alert_)();
   KeyHookRoutine hook_;
+  TypedKeys typed_;
 };
 
 }  // namespace

@@ -30,6 +30,8 @@ class ChatInput {
   // Delete clears the line; others change nothing. True when it was one
   // of these keys.
   bool Key(int virtualKey);
+  // Whether Key takes the virtual key.
+  static bool Takes(int virtualKey);
   void Clear();
   // The text without the cursor.
   std::string Text() const;

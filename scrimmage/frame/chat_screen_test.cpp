@@ -251,6 +251,33 @@ TEST_F(ChatScreenTest, AKeyTypedRightAfterSendStartsTheNextLine) {
   EXPECT_EQ(second.substr(second.size() - 3), ": T") << "the key after SEND lost";
 }
 
+// Keys as a person types them, held a while or tapped shorter than a poll:
+// the space bar goes to the line and Enter sends it, each once; neither is
+// also a press of the button under the pointer (SEND), which would send
+// the line again or cut it at the space.
+TEST_F(ChatScreenTest, EachKeyIsTypedOnceAndEachLineSentOnceHoweverLongItIsHeld) {
+  Link(true);
+  size_t before = 0;
+  for (int hold : {120, 20, 0}) {
+    SCOPED_TRACE(hold);
+    auto press = [&](const std::string& vk) {
+      at(ms_, "keydown " + vk);
+      at(ms_ + hold, "keyup " + vk);
+      ms_ += 150;
+    };
+    for (const char* vk : {"H", "I", "SPACE", "T", "H", "E", "R", "E", "RETURN"}) press(vk);
+    ms_ += 300;
+    key("ESCAPE");
+    RunChatScreen(true);
+    const std::vector<Bytes> chats = sentOf(MultiPlayer::kChat);
+    ASSERT_EQ(chats.size(), before + 1);
+    const std::string line = chatText(chats.back());
+    EXPECT_EQ(line.substr(line.size() - 10), ": HI THERE");
+    before = chats.size();
+    ms_ = 300;
+  }
+}
+
 int hookCalls = 0;
 int takeEverything(int) {
   ++hookCalls;

@@ -42,6 +42,7 @@ MouseEvent queue[kQueue];
 int writeIndex = 0, readIndex = 0;
 
 KeyHookRoutine keyHook = nullptr;
+TypedKeys typedKeys = nullptr;
 AnswerQuestion remoteQuestion = nullptr;
 ControllerListener controllerListener = nullptr;
 
@@ -64,17 +65,26 @@ bool keyboard2FeedsASide() {
   return false;
 }
 
+// A key tapped since the last poll reads as down for this one: a press
+// shorter than a poll is not lost. Every key is read, so that its tap is not
+// left over for a later poll; a key the screen types is then dropped: its
+// message has it.
+bool keyRead(int scan) { return vm_keypressed(scan) != 0 && !(typedKeys && typedKeys(scan)); }
+
 uint16_t readKeyboard1() {
   uint16_t w = 0;
   for (const KeyBits& k : kKeyboard1)
-    if (vm_keystatus(k.scan)) w |= k.bits;
+    if (keyRead(k.scan)) w |= k.bits;
   return w;
 }
 
+// Keyboard 2's directions are vm_keyjoy's keys, W, S, A and D.
 uint16_t readKeyboard2() {
-  uint16_t w = (uint16_t)(vm_keyjoy(1) & kCtlDirections);
-  if (vm_keystatus(kKeyboard2Fire)) w |= kCtlButton1;
-  if (vm_keystatus(kKeyboard2Second)) w |= kCtlButton2;
+  const KeyBits keys[] = {{17, kCtlUp},   {31, kCtlDown}, {30, kCtlLeft}, {32, kCtlRight},
+                          {kKeyboard2Fire, kCtlButton1},  {kKeyboard2Second, kCtlButton2}};
+  uint16_t w = 0;
+  for (const KeyBits& k : keys)
+    if (keyRead(k.scan)) w |= k.bits;
   return w;
 }
 
@@ -110,13 +120,16 @@ int ControllerFromInputDevice(uint8_t device) {
 }
 
 void SetKeyHook(KeyHookRoutine hook) { keyHook = hook; }
+void SetTypedKeys(TypedKeys typed) { typedKeys = typed; }
+TypedKeys GetTypedKeys() { return typedKeys; }
 KeyHookRoutine GetKeyHook() { return keyHook; }
 void SetRemoteQuestion(AnswerQuestion ask) { remoteQuestion = ask; }
 void SetControllerListener(ControllerListener listener) { controllerListener = listener; }
 
 int ReadControls() {
   int key = keysHeld ? 0 : (vm_getkey() >> 8) & 0xFF;
-  if (key && keyboard2Key(key) && keyboard2FeedsASide()) key = 0;  // the controls' own
+  // The controls' own, unless the screen types it.
+  if (key && keyboard2Key(key) && keyboard2FeedsASide() && !(typedKeys && typedKeys(key))) key = 0;
   if (key && keyHook) key = keyHook(key);
   ControlKey = key;
   uint16_t previous[kControlWords];
@@ -136,6 +149,10 @@ int ReadControls() {
 void ClearControls() {
   for (uint16_t& w : ControlWords) w = 0;
   ControlKey = 0;
+  // The taps made before now go with the rest: a key still held is seen
+  // again at the next poll.
+  readKeyboard1();
+  readKeyboard2();
 }
 
 void PushMouseEvent(int32_t x, int32_t y, uint8_t left, uint8_t right, uint8_t dbl) {

@@ -54,6 +54,13 @@ extern int32_t ControlMouseX, ControlMouseY;
 using KeyHookRoutine = int (*)(int scan);
 void SetKeyHook(KeyHookRoutine hook);
 KeyHookRoutine GetKeyHook();
+// A screen that takes typing names the keys (scan codes) it reads from
+// their key messages: keyboard 1 does not also read them as its buttons
+// or directions, and they stay the poll's key even while keyboard 2 feeds
+// a side. Null, the default: no key is typed.
+using TypedKeys = bool (*)(int scan);
+void SetTypedKeys(TypedKeys typed);
+TypedKeys GetTypedKeys();
 // Asks the two-player link whether it waits for an answer from this side
 // (null, the default: it never does).
 using AnswerQuestion = bool (*)();
@@ -64,8 +71,10 @@ void SetControllerListener(ControllerListener listener);
 
 // Fills the seven control words; returns the poll's key. A press of W, S,
 // A, D, F or G while keyboard 2 feeds a side stays with the controls: the
-// hook never sees it.
+// hook never sees it. A key of the keyboards tapped since the last poll
+// reads as held for this one.
 int ReadControls();
+// Zeroes the words; the taps made so far are forgotten with them.
 void ClearControls();
 
 // The window procedure's mouse clicks; a pop with nothing queued gives the

@@ -186,6 +186,36 @@ TEST_F(Menus, RunByTheKeysTheMouseAndTheComputer) {
   EXPECT_EQ(Pointers[0].cell, nullptr);
 }
 
+// A tap shorter than a poll, held 20 ms or let go at once: a tap of Down
+// moves one item (from OK to Cancel), a tap of the space bar presses the
+// item under the pointer, once: the next run of the menu is ended by the
+// click on OK, not by the same tap again. A tap lost ends the menu only at
+// the window's close (0).
+TEST_F(Menus, ATapShorterThanAPollMovesAndPressesOnce) {
+  ASSERT_TRUE(compile(kMenuSource, "settings"));
+  LoadMenuFile("settings.dat", kItems);
+  OpenMenuScreen();
+  drawMenu();
+  for (int hold : {20, 0}) {
+    SCOPED_TRACE(hold);
+    CurrentMenu()->layout->current = 8;
+    at(300, "keydown DOWN");
+    at(300 + hold, "keyup DOWN");
+    at(600, "keydown SPACE");
+    at(600 + hold, "keyup SPACE");
+    at(3000, "post 3024 0");
+    EXPECT_EQ(RunMenu(false), 9);
+    platform::headless::clearScript();
+    NextModule = -1;
+    at(300, "click 230 345");  // OK
+    at(3000, "post 3024 0");
+    EXPECT_EQ(RunMenu(false), 8);
+    platform::headless::clearScript();
+    NextModule = -1;
+  }
+  CloseMenuScreen();
+}
+
 TEST_F(Menus, TheScreenIsPutBackAsItWas) {
   ASSERT_TRUE(compile(kMenuSource, "settings"));
   LoadMenuFile("settings.dat", kItems);

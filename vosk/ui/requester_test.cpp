@@ -267,6 +267,44 @@ TEST_F(Gadgets, TheClickThatLeavesAnEditBoxPressesWhatIsUnderIt) {
   EXPECT_EQ(g_got.back(), 4) << "the button pressed by the click that left the box";
 }
 
+// The same with the pointer moved as a hand moves it, in steps over the
+// other gadgets, and pressed where it stops: the first press that leaves
+// the box takes the focus from it and presses what it lands on.
+TEST_F(Gadgets, AfterPointerMotionTheClickThatLeavesAnEditBoxStillPressesWhatIsUnderIt) {
+  CRequester* r = make(R"({"number": 1, "gadgets": [
+      {"number": 2, "kind": "edit", "max": 30, "x": 10, "y": 10, "width": 200, "height": 20},
+      {"number": 3, "kind": "edit", "max": 30, "x": 10, "y": 40, "width": 200, "height": 20},
+      {"number": 4, "x": 10, "y": 80, "width": 80, "height": 24, "text": "Next"}]})");
+  auto* first = static_cast<CEditGadget*>(r->findAnyGadget(2));
+  auto* second = static_cast<CEditGadget*>(r->findAnyGadget(3));
+  auto moveTo = [](int fromX, int fromY, int x, int y) {
+    for (int step = 1; step <= 8; ++step) {
+      CMouseEvent m(kEvMouseMove, hwndApp, 0, fromX + (x - fromX) * step / 8, fromY + (y - fromY) * step / 8, 0);
+      m.Handle();
+    }
+  };
+  click(20, 20);
+  ASSERT_TRUE(first->isSelected());
+  typeInto(first, "ab");
+  g_got.clear();
+  moveTo(20, 20, 150, 50);
+  EXPECT_TRUE(first->isSelected()) << "moving over the next box leaves the focus where it is";
+  click(150, 50);
+  EXPECT_FALSE(first->isSelected());
+  EXPECT_TRUE(second->isSelected());
+  typeInto(second, "cd");
+  g_got.clear();
+  // Down over the button and across it, then pressed near its edge.
+  moveTo(150, 50, 30, 120);
+  moveTo(30, 120, 85, 100);
+  click(85, 100);
+  EXPECT_FALSE(second->isSelected());
+  ASSERT_FALSE(g_got.empty());
+  EXPECT_EQ(g_got.back(), 4) << "the button pressed by the first click after the motion";
+  EXPECT_STREQ(first->getString(nullptr), "ab");
+  EXPECT_STREQ(second->getString(nullptr), "cd");
+}
+
 TEST_F(Gadgets, VisibleWidthLimitsWhatFits) {
   CRequester* r = make(R"({"number": 1, "gadgets": [
       {"number": 2, "kind": "edit", "max": 100, "width": 60, "height": 20, "attributes": ["visibleWidth"]}]})");

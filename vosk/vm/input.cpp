@@ -67,11 +67,12 @@ short vm_getkey(short* shift) {
   }
 }
 
-short vm_keystatus(int scan) {
-  if (!hwndApp || GetFocus() != hwndApp) return 0;
-  // Every key that sends this scan code counts: the arrow keys and the
-  // other grey keys carry the keypad's codes.
-  static const auto* keysOf = [] {
+namespace {
+
+// Every key that sends this scan code: the arrow keys and the other grey
+// keys carry the keypad's codes.
+const std::vector<int>& keysOf(int scan) {
+  static const auto* table = [] {
     auto* t = new std::vector<int>[256];
     for (int vk = 1; vk < 256; ++vk) {
       UINT code = MapVirtualKeyA((UINT)vk, 0);
@@ -79,11 +80,26 @@ short vm_keystatus(int scan) {
     }
     return t;
   }();
-  if (scan <= 0 || scan > 255) return 0;
-  for (int vk : keysOf[scan])
-    if (GetAsyncKeyState(vk) & 0x8000) return (short)0x8000;
-  return 0;
+  return table[scan];
 }
+
+// The asynchronous state bits of the keys of a scan code, each key read
+// once (a read takes its press-since-the-last-read bit). Without the focus
+// the presses are taken all the same: keys typed into another window are
+// not the game's when the focus comes back.
+int asyncBits(int scan) {
+  if (scan <= 0 || scan > 255) return 0;
+  int bits = 0;
+  for (int vk : keysOf(scan)) bits |= (unsigned short)GetAsyncKeyState(vk);
+  if (!hwndApp || GetFocus() != hwndApp) return 0;
+  return bits;
+}
+
+}  // namespace
+
+short vm_keystatus(int scan) { return (asyncBits(scan) & 0x8000) ? (short)0x8000 : 0; }
+
+short vm_keypressed(int scan) { return (asyncBits(scan) & 0x8001) ? (short)0x8000 : 0; }
 
 short vm_keyjoy(int n) {
   // A second player's keys beside the keypad: W, S, A and D.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "headless.h"
 #include "launcher/host.h"
 #include "screen.h"
 #include "tests/golden/golden.h"
@@ -112,6 +115,56 @@ TEST_F(Input, GreyKeysReadAsTheKeypadsScanCodes) {
   }
   EXPECT_EQ(vm_keystatus(0), 0);
   EXPECT_EQ(vm_keystatus(300), 0);
+}
+
+namespace {
+
+// Keys as the keyboard gives them: a script line of the headless backend,
+// taken at once, the messages read as a message loop reads them.
+void keyboard(const std::string& line) {
+  platform::headless::addScriptLine(std::to_string(platform::headless::nowMillis() + 1) + " " + line);
+  DWORD until = GetTickCount() + 5;
+  MSG m;
+  while (GetTickCount() < until) PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+}
+
+}  // namespace
+
+// A tap between two polls: vm_keypressed counts it at the next poll, once;
+// vm_keystatus tells only of a key held. A tap made while another window
+// has the focus is not the game's when the focus comes back, nor one made
+// while the key was not polled.
+TEST_F(Input, AKeyTappedBetweenTwoPollsCountsAtTheNext) {
+  SetFocus(hwndApp);
+  const int enter = 28, up = 72;
+  vm_keypressed(enter);
+  vm_keypressed(up);
+  keyboard("key RETURN");
+  EXPECT_EQ(vm_keypressed(enter), (short)0x8000);
+  EXPECT_EQ(vm_keypressed(enter), 0);
+  keyboard("key RETURN");
+  EXPECT_EQ(vm_keystatus(enter), 0);
+  // The grey arrow and the keypad's 8 share a code: either's tap counts.
+  keyboard("key UP");
+  EXPECT_EQ(vm_keypressed(up), (short)0x8000);
+  keyboard("keydown UP");
+  EXPECT_EQ(vm_keypressed(up), (short)0x8000);
+  EXPECT_EQ(vm_keypressed(up), (short)0x8000) << "held";
+  keyboard("keyup UP");
+  EXPECT_EQ(vm_keypressed(up), 0);
+  HWND other = golden::MakeOtherWindow(0, 0, 10, 10);
+  ASSERT_TRUE(other);
+  SetFocus(other);
+  keyboard("key RETURN");
+  EXPECT_EQ(vm_keypressed(enter), 0);
+  SetFocus(hwndApp);
+  EXPECT_EQ(vm_keypressed(enter), 0);
+  DestroyWindow(other);
+  Sleep(400);
+  keyboard("key RETURN");
+  EXPECT_EQ(vm_keypressed(enter), 0) << "a tap after a pause in the polls";
+  while (vm_getkey()) {
+  }
 }
 
 TEST_F(Input, KeyJoyIsKeyboardTwosDirections) {

@@ -257,6 +257,11 @@ short vm_getkey();
 short vm_getkeys();
 short vm_getkey(short* shift);
 short vm_keystatus(int scan);
+// 0x8000 when a key of the scan code is down or was pressed since it was
+// last polled: a tap between two polls counts at the next (0 without the
+// focus). For a poller that reads the key by no other way: the key's
+// messages carry the same tap.
+short vm_keypressed(int scan);
 // Keyboard 2's directions for n = 1: 1 up (W), 2 down (S), 4 left (A),
 // 8 right (D), held now; 0 for any other n.
 short vm_keyjoy(int n);

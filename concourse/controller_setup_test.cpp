@@ -303,6 +303,7 @@ TEST_F(Controllers, TheOtherPlayersTeamHeldHereShowsItsOwnHelmet) {
     std::snprintf(cell, sizeof cell, "T%02dF00", c.cell);
     EXPECT_STREQ(side(1)->findAnyGadget(kRoadLogo)->getBitmap(0)->GetCellName(), cell);
     FreeControllerSetup();
+    DeleteGameSetup();
     AMultiPlayer.SetStatus(0);
   }
   for (char* text : {AMultiPlayer.GetPreGameLeague(), AMultiPlayer.GetPreGameTeam(), AMultiPlayer.GetPreGameMascot()})

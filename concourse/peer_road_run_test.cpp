@@ -253,8 +253,7 @@ TEST(PeerRunFrontEnd, ACutInTheSecondQuarterEndsTheGameOnBothSides) {
 TEST(PeerRunFrontEnd, APersonTakingAMinuteAtTheTossAndAtHalfTimeKeepsTheGame) {
   Pair p(false);
   auto play = [](bool offers, const std::string& who) {
-    const std::string slow = offers ? "+60000 shot home-toss.png" : "+3000 shot road-toss-wait.png";
-    Script s = ToTheGame(offers, who, slow);
+    Script s = ToTheGame(offers, who, offers ? "+60000 shot home-toss.png" : "");
     s.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
     s.await(kHalftime, kOtherMs).shot(who + "-halftime.png", 1500);
     s.press(kHalftime, kLeave, offers ? 60000 : 500);

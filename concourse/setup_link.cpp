@@ -131,8 +131,7 @@ Team* HeldRemoteTeam() {
   League* league = CurrentSetup->GetLeague(remote);
   GenList<Team>* teams = CurrentSetup->GetTeamList(remote);
   if (!league || !teams || std::strcmp(league->GetLeagueName(), link.GetPreGameLeague()) != 0) return nullptr;
-  // The names are all that comes across: the team ids of two machines may
-  // differ.
+  // His team comes across by its names only, not by its id.
   for (int16_t r = teams->start(); r == kListOk; r = teams->fwd())
     if (Team* t = teams->get(); t && std::strcmp(t->GetCity(), link.GetPreGameTeam()) == 0 &&
                                 std::strcmp(t->GetNickname(), link.GetPreGameMascot()) == 0)

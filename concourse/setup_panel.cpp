@@ -265,6 +265,7 @@ void OpenLogoArchives() {
 Team* RemoteLogoTeam() { return remoteLogoTeam; }
 
 void FreePanelArchives() {
+  remoteLogoTeam = nullptr;
   for (CBOAFile*& a : archives) {
     if (!a) continue;
     a->close();

@@ -92,9 +92,12 @@ void showLogo(int side) {
   Team* team = slotTeam(side);
   CBOAFile& archive = logoArchive[side];
   if (!b || !league || !team || !archive.isopen()) return;
+  // The other player's team as his own when this machine holds it.
+  Team* held = otherPlayersSide(side) ? HeldRemoteTeam() : nullptr;
+  if (held) team = held;
   bool generic = false;
   int cell;
-  if (otherPlayersSide(side)) {
+  if (otherPlayersSide(side) && !held) {
     cell = logocells::kOtherPlayerCell * logocells::kTurnFrames;
   } else if (league->GetBuiltInTeams()) {
     cell = LogoCellNumber(team->GetLogo()) * logocells::kTurnFrames;

@@ -272,3 +272,40 @@ TEST_F(Controllers, TheOtherPlayersSideIsLockedAndTheLocalSideKeepsItsPlayer) {
   FreeControllerSetup();
   AMultiPlayer.SetStatus(0);
 }
+
+// Only the names of the other player's team come across: a team of the
+// league his side holds here, under the league name he sent, shows its own
+// helmet; another league's name or names this league lacks keep his logo
+// cell.
+TEST_F(Controllers, TheOtherPlayersTeamHeldHereShowsItsOwnHelmet) {
+  Team* his = CurrentLeague->GetTeam(12);
+  ASSERT_NE(his, nullptr);
+  const std::string league = CurrentLeague->GetLeagueName(), city = his->GetCity(), nickname = his->GetNickname();
+  struct Case {
+    std::string league, city, nickname;
+    int cell;
+  } cases[] = {
+      {league, city, nickname, LogoCellNumber(his->GetLogo())},
+      {"Another League", city, nickname, logocells::kOtherPlayerCell},
+      {league, city, "Nobodies", logocells::kOtherPlayerCell},
+      {"", "", "", logocells::kOtherPlayerCell},
+  };
+  auto put = [](char* to, const std::string& text) { std::snprintf(to, 19, "%s", text.c_str()); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.league + " / " + c.city + " / " + c.nickname);
+    put(AMultiPlayer.GetPreGameLeague(), c.league);
+    put(AMultiPlayer.GetPreGameTeam(), c.city);
+    put(AMultiPlayer.GetPreGameMascot(), c.nickname);
+    AMultiPlayer.SetStatus(3);
+    AMultiPlayer.SetRemoteTeamIndex(0);
+    open(kInputLocal16, kInputComputer);
+    char cell[16];
+    std::snprintf(cell, sizeof cell, "T%02dF00", c.cell);
+    EXPECT_STREQ(side(1)->findAnyGadget(kRoadLogo)->getBitmap(0)->GetCellName(), cell);
+    FreeControllerSetup();
+    DeleteGameSetup();
+    AMultiPlayer.SetStatus(0);
+  }
+  for (char* text : {AMultiPlayer.GetPreGameLeague(), AMultiPlayer.GetPreGameTeam(), AMultiPlayer.GetPreGameMascot()})
+    text[0] = 0;
+}

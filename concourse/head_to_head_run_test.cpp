@@ -403,6 +403,29 @@ TEST(HeadToHeadRun, TheOtherSideIsNotSetUntilItsTeamArrives) {
   EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_setup_not_set", f.file("not-set.png")));
 }
 
+// The chat popup over the set-up screen: a line typed and sent with one
+// click on Send reaches the other machine once, and his answer comes into
+// the open popup.
+TEST(HeadToHeadRun, OneClickOnSendSendsTheLineOnce) {
+  int port = FreePort();
+  Peer peer(port);
+  peer.Start({"create", "Pat", "version", "1.08", "chats", "1", "chat", "hello back", "idle", "3000", "chats", "1", "left"});
+  RunFolder f;
+  Script s = JoinedSetup();
+  s.key("F8", 500).await(kSetupChat).type(kSetupChat, 2, "one click", 300).press(kSetupChat, 3, 300);
+  s.shot("chat-sent.png", 800).shot("chat-answered.png", 3000);
+  s.press(kSetupChat, 4, 300).line("answer Pigskin '98 = Yes").press(kSetup, 7, 1000);
+  QuitFromMenu(s);
+  auto r = RunVosk(f, port, s);
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(peer.Wait(), 0) << peer.Out();
+  // Each "chats" prints the lines the peer holds: the first the line sent,
+  // the second it and the peer's own answer.
+  EXPECT_EQ(Count(peer.Out(), "chat line: "), 3u) << peer.Out();
+  EXPECT_EQ(Count(peer.Out(), "chat line: Your Player Name: one click"), 2u) << peer.Out();
+  KeepForReview("head_to_head_frames", "chat-popup", f, "join");
+}
+
 // Back asks whether the game is to end: No keeps the screen, Yes ends the
 // game for both machines and opens the main menu.
 TEST(HeadToHeadRun, BackOnTheLinkedSetupAsksAndYesEndsTheGame) {

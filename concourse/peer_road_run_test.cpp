@@ -66,7 +66,7 @@ void PrepareCopy(const RunFolder& f, int port) {
 // From the title to the kick-off: the team picked, the controllers and the
 // pre-game screen passed; the first half minute of the game with the key
 // pressed each second and a frame of a play kept.
-Script ToTheGame(bool offers, const std::string& who) {
+Script ToTheGame(bool offers, const std::string& who, const std::string& atTheToss = "") {
   Script s = ToNetwork(who, true);
   if (offers)
     s.press(kNetwork, 19, 300);
@@ -76,6 +76,9 @@ Script ToTheGame(bool offers, const std::string& who) {
   PickTeam(s, offers ? 1 : 2).press(kSetup, 8, 300);
   s.await(kControllers, kOtherMs).press(kControllers, kControllersOn, 300);
   s.await(kPregame, kOtherMs).shot(who + "-pregame.png", 2500).press(kPregame, kPlay, 300);
+  // What the person does before his first key: the coin toss is the first
+  // question of the game.
+  if (!atTheToss.empty()) s.line(atTheToss);
   for (int k = 1; k <= 45; ++k) {
     s.line("+940 keydown RETURN").line("+60 keyup RETURN");
     if (k % 15 == 0) s.shot(who + "-game" + std::to_string(k) + ".png", 500);
@@ -113,8 +116,9 @@ bool InQuarter(const RunFolder& f, int quarter) {
 }
 
 PairResult Play(Pair& p, const Script& a, const Script& b, const std::string& name,
-                const std::function<bool()>& during = {}) {
+                const std::function<bool()>& during = {}, pid_t* pids = nullptr) {
   PairRun run;
+  run.pids = pids;
   run.folder = "peer_road_frames";
   run.seconds = kCopySeconds;
   run.env = [](const RunFolder& f) {
@@ -238,4 +242,81 @@ TEST(PeerRunFrontEnd, ACutInTheSecondQuarterEndsTheGameOnBothSides) {
     EXPECT_TRUE(s.f.exists("game.bks")) << "the broken-off game's last save";
     EXPECT_EQ(ChangedFiles(s.leagues, LeagueFiles(s.f)), "");
   }
+}
+
+// Each question on a person waits on him, however long he takes: the
+// offering copy's person takes a minute over the toss's second question
+// (the goal, after the other copy's team has called) and a minute on the
+// half-time screen, where the plans of the second half go over when he
+// leaves it; the other copy waits meanwhile, and the game goes on to its
+// end on both.
+TEST(PeerRunFrontEnd, APersonTakingAMinuteAtTheTossAndAtHalfTimeKeepsTheGame) {
+  Pair p(false);
+  auto play = [](bool offers, const std::string& who) {
+    Script s = ToTheGame(offers, who, offers ? "+60000 shot home-toss.png" : "");
+    s.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+    s.await(kHalftime, kOtherMs).shot(who + "-halftime.png", 1500);
+    s.press(kHalftime, kLeave, offers ? 60000 : 500);
+    s.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
+    s.await(kFinal, kOtherMs).shot(who + "-final.png", 1500).press(kFinal, kLeave, 500);
+    s.await(kMenu, kOtherMs);
+    return QuitFromMenu(s);
+  };
+  PairResult r = Play(p, play(true, "home"), play(false, "road"), "slow-person");
+  ASSERT_TRUE(r.started) << r.home.errors;
+  const char lost[] = "The connection to the other player has been lost.";
+  for (const VoskResult* v : {&r.home, &r.road}) {
+    EXPECT_EQ(v->status, 0) << v->errors;
+    EXPECT_EQ(v->errors.find(lost), std::string::npos) << v->errors;
+    EXPECT_EQ(Count(v->errors, "tournament result "), 1u) << v->errors;
+  }
+  EXPECT_TRUE(p.road.exists("road-final.png"));
+  EXPECT_TRUE(p.home.exists("home-final.png"));
+  EXPECT_TRUE(p.home.read("ticks.txt") == p.road.read("ticks.txt")) << "the ticks differ";
+}
+
+// The joining copy's team calls the toss and its person never does; the
+// offering copy waits on the call, the toss and the wait shown, until the
+// joining copy is killed: then it tells the lost connection at once (well
+// within the silence limit of 240 s), leaves the game for the main menu and
+// ends from it.
+TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtTheTossEndsTheGameAsLost) {
+  Pair p(false);
+  Script home = ToTheGame(true, "home", "+6000 shot home-toss-wait.png");
+  home.line(std::string("+0 ") + kEvery + std::to_string(kMenu));
+  home.shot("home-menu.png", 1000);
+  QuitFromMenu(home);
+  // The road copy's person: past the pre-game screen, no key at all.
+  Script road = ToNetwork("road", true);
+  road.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
+  road.await(kSetup, kOtherMs);
+  PickTeam(road, 2).press(kSetup, 8, 300);
+  road.await(kControllers, kOtherMs).press(kControllers, kControllersOn, 300);
+  road.await(kPregame, kOtherMs).press(kPregame, kPlay, 300);
+  road.line("+0 await requester 9999 86400000");
+  pid_t pids[2] = {-1, -1};
+  const char lost[] = "The connection to the other player has been lost.";
+  long long toldAfterMs = -1;
+  PairResult r = Play(
+      p, home, road, "killed-at-toss",
+      [&] {
+        if (!WaitForFile(p.home, "home-toss-wait.png", kCopySeconds)) return false;
+        kill(pids[1], SIGKILL);
+        const auto killed = std::chrono::steady_clock::now();
+        while (p.home.read("errors.txt").find(lost) == std::string::npos &&
+               std::chrono::steady_clock::now() - killed < std::chrono::seconds(300))
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        toldAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed)
+                          .count();
+        return true;
+      },
+      pids);
+  ASSERT_TRUE(r.started && r.during) << r.home.errors;
+  EXPECT_EQ(r.home.status, 0) << r.home.errors;
+  EXPECT_NE(r.home.errors.find(lost), std::string::npos) << r.home.errors;
+  EXPECT_GE(toldAfterMs, 0);
+  EXPECT_LT(toldAfterMs, 240000);
+  std::printf("the lost connection told %lld ms after the kill\n", toldAfterMs);
+  EXPECT_TRUE(p.home.exists("home-menu.png"));
+  EXPECT_TRUE(p.home.exists("game.bki"));
 }

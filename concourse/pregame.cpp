@@ -238,10 +238,13 @@ void fillLogo(CRequester* r, int side) {
   CBOABitmap* b = g ? g->getBitmap(0) : nullptr;
   Team* team = slotTeam(side);
   if (!b || !team) return;
+  // The other player's team as his own when this machine holds it.
+  Team* held = othersSide(side) ? HeldRemoteTeam() : nullptr;
+  if (held) team = held;
   int logo = team->GetLogo();
   bool colour = false;
   League* league = slotLeague(side);
-  if (othersSide(side)) {
+  if (othersSide(side) && !held) {
     logo = logocells::kOtherPlayerLogo;
   } else if (league && league->GetBuiltInTeams() == 0) {
     logo = SetupKind == kSetupAllStar ? (side ? logocells::kAllStarRoadLogo : logocells::kAllStarHomeLogo)

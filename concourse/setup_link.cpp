@@ -116,10 +116,27 @@ void PollRemoteTeamInfo(int force) {
   if (name) name->setString(team);
   CRequester* top = topmostRequester();
   if (PanelRequester && (top == PanelRequester || (top && top->isHidden()))) {
+    // His logo changes with his team only.
+    if (HeldRemoteTeam() != RemoteLogoTeam()) DrawTeamLogo(remote, 0);
     redraw(league);
     redraw(name);
     drawCursor(mouse_x, mouse_y);
   }
+}
+
+Team* HeldRemoteTeam() {
+  MultiPlayer& link = AMultiPlayer;
+  int remote = LinkRemoteSide();
+  if (remote < 0 || !CurrentSetup || !link.GetPreGameTeam()[0]) return nullptr;
+  League* league = CurrentSetup->GetLeague(remote);
+  GenList<Team>* teams = CurrentSetup->GetTeamList(remote);
+  if (!league || !teams || std::strcmp(league->GetLeagueName(), link.GetPreGameLeague()) != 0) return nullptr;
+  // His team comes across by its names only, not by its id.
+  for (int16_t r = teams->start(); r == kListOk; r = teams->fwd())
+    if (Team* t = teams->get(); t && std::strcmp(t->GetCity(), link.GetPreGameTeam()) == 0 &&
+                                std::strcmp(t->GetNickname(), link.GetPreGameMascot()) == 0)
+      return t;
+  return nullptr;
 }
 
 int ContinueLinkHandshake() {

@@ -59,6 +59,7 @@ int background = kOneConferenceBackground;
 int statsView = kValueToggle;
 int statsTeam[2];
 CBOAFile* archives[2];
+Team* remoteLogoTeam;
 // The league name gadgets' fonts as the requester file gives them: each
 // fitting starts from there.
 int16_t leagueNameFont[2] = {-1, -1};
@@ -84,6 +85,8 @@ void redraw(CGadget* g) {
   RECT r;
   g->getWindowRect(&r);
   update(&r);
+  // A popup over the panel (the chat) stays over what was drawn.
+  RedrawRequestersOver(PanelRequester, r);
 }
 
 League* sideLeague(int side) { return CurrentSetup ? CurrentSetup->GetLeague(side) : nullptr; }
@@ -259,7 +262,10 @@ void OpenLogoArchives() {
   RefreshSide(1, 0);
 }
 
+Team* RemoteLogoTeam() { return remoteLogoTeam; }
+
 void FreePanelArchives() {
+  remoteLogoTeam = nullptr;
   for (CBOAFile*& a : archives) {
     if (!a) continue;
     a->close();
@@ -279,9 +285,14 @@ void DrawTeamLogo(int side, int withFrame) {
   CBOAFile* archive = archives[side];
   League* league = sideLeague(side);
   if (!b || !archive || !league) return;
-  Team* team = league->GetTeam(TeamAtSlider(side));
+  // The other player's team is known by its names once they arrive; held
+  // here in the same league it shows as his own.
+  bool remote = side == LinkRemoteSide();
+  Team* team = remote ? HeldRemoteTeam() : league->GetTeam(TeamAtSlider(side));
+  bool other = remote && !team;
+  if (remote) remoteLogoTeam = team;
+  if (other) team = league->GetTeam(TeamAtSlider(side));
   if (!team) return;
-  bool other = side == LinkRemoteSide();
   bool generic = !other && !league->GetBuiltInTeams();
   int cell = other ? logocells::kOtherPlayerCell : generic ? logocells::kGenericCell : LogoCellNumber(team->GetLogo());
   VOZ_CELL* c = cell >= 0 ? archive->LoadCellNum(cell, 0) : nullptr;
@@ -306,6 +317,9 @@ void RedrawTeamLogo(int side, int withFrame) {
   if (!logo || logo->isHidden() || !panelShown()) return;
   if (withFrame && frame) frame->Draw(nullptr);
   logo->Draw(nullptr);
+  RECT drawn;
+  (withFrame && frame ? frame : logo)->getWindowRect(&drawn);
+  RedrawRequestersOver(PanelRequester, drawn);
   if (withFrame && frame) {
     RECT r;
     frame->getWindowRect(&r);

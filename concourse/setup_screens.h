@@ -77,6 +77,13 @@ void SendLocalTeamInfo();
 // Every 120th call, or when forced: the other player's team into the other
 // side.
 void PollRemoteTeamInfo(int force);
+// The other player's team as this machine holds it: in the league of his
+// side here when it is the league he named, the team of his city and
+// nickname; none before his team arrives or when this machine lacks it.
+Team* HeldRemoteTeam();
+// The held team the other side's logo was last drawn for (none for the
+// other player's logo).
+Team* RemoteLogoTeam();
 // Continue on a linked set-up screen: both teams known to both machines, the
 // leagues compared; 1 when both go on.
 int ContinueLinkHandshake();

@@ -171,6 +171,8 @@ struct PairRun {
   int seconds = 240;                           // each copy's limit
   // Each copy's own environment entries (NAME=VALUE).
   std::function<std::vector<std::string>(const RunFolder&)> env;
+  // When given, the copies' process ids (home, road), set before during.
+  pid_t* pids = nullptr;
 };
 inline PairResult RunPair(const std::string& name, const RunFolder& home, const Script& a, const RunFolder& road,
                           const Script& b, const std::function<bool()>& during = {}, const PairRun& run = {}) {
@@ -180,6 +182,10 @@ inline PairResult RunPair(const std::string& name, const RunFolder& home, const 
   // The road copy's refresh finds the game once the home copy offers it.
   r.started = WaitForFile(home, "home-network.png", 120) && WaitForListener(SetupPort(home), 120);
   pid_t rp = StartCopy(road, b, run.seconds, env(road));
+  if (run.pids) {
+    run.pids[0] = hp;
+    run.pids[1] = rp;
+  }
   if (during) r.during = during();
   r.home = WaitCopy(home, hp, run.seconds);
   r.road = WaitCopy(road, rp, run.seconds);

@@ -12,6 +12,7 @@
 #include "fonts.h"
 #include "fatal.h"
 #include "flic.h"
+#include "overlays.h"
 #include "palettes.h"
 #include "peer_exchange.h"
 #include "pointer.h"
@@ -26,6 +27,7 @@
 #include "text.h"
 #include "timers.h"
 #include "tt_script.h"
+#include "twoplayer/multiplayer.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
 
@@ -61,6 +63,32 @@ std::string Capitals(const char* name) {
 void ArmComputerSides() { ArmAutoAnswer((int16_t)(120 + PresentationRandom.Random(120)), -1); }
 
 void PlayWave(int id) { GameSound.Play(id, 1, 5); }
+
+constexpr char kWaitingText[] = "Waiting for the other player...";
+
+// The answer to a question of the toss (LinkedAnswer). On the machine whose
+// team is not asked, the screen says what it waits for until the other
+// machine's answer comes, and is put back after.
+int TossQuestionAnswer(sim::GameDriver& game, int team, int (*ask)(void*), void* context) {
+  if (!AMultiPlayer.IsActive() || GetSideController(team & 1) != kControllerRemote)
+    return LinkedAnswer(game, team, ask, context);
+  struct Shown {
+    MessageBoxSave box;
+    unsigned char* dst = vm_dstptr;
+    ~Shown() {
+      CloseMessageBox(&box, true);
+      FlushDirtyRects(0);
+      vm_flip(0);
+      vm_dstptr = dst;
+    }
+  } shown;
+  vm_dstptr = vm_buffptr;
+  if (OpenMessageBox(&shown.box, kWaitingText, nullptr, kCallRow, true)) {
+    FlushDirtyRects(0);
+    vm_flip(0);
+  }
+  return LinkedAnswer(game, team, ask, context);
+}
 
 }  // namespace
 
@@ -206,13 +234,13 @@ void TossAnswer(sim::GameDriver& game, int chooser, int choice, const char* text
     // simulation generator's draw.
     const int byDefault = computer ? sim::ComputerSecondAnswer(choice, SimulationRandom) : 0;
     ChoiceAsk ask{title.c_str(), question, "North\0South\0", byDefault};
-    answer = LinkedAnswer(game, other, ChoiceAsk::Run, &ask);
+    answer = TossQuestionAnswer(game, other, ChoiceAsk::Run, &ask);
   } else {
     std::snprintf(question, sizeof question, "%s: %s chooses to defend %s goal. Choose to receive or kick?",
                   game.setup.team[other].name, game.setup.team[chooser].name,
                   choice == sim::kTossDefendSouth ? "South" : "North");
     ChoiceAsk ask{title.c_str(), question, "Receive\0Kick\0", 0};
-    answer = LinkedAnswer(game, other, ChoiceAsk::Run, &ask);
+    answer = TossQuestionAnswer(game, other, ChoiceAsk::Run, &ask);
   }
   sim::ApplyTossAnswers(game.situation, chooser, choice, answer);
 }
@@ -234,7 +262,14 @@ void AttendedCoinToss(sim::GameDriver& game) {
       return AskChoice(static_cast<CallAsk*>(c)->caller, nullptr, "Heads\0Tails\0", kCallRow, TossFrame, 0, 0);
     }
   } callAsk{caller.c_str()};
-  const int call = LinkedAnswer(game, 0, CallAsk::Run, &callAsk);
+  // The machine that waits for the call shows the coin as the caller's
+  // does, not the cleared screen.
+  if (AMultiPlayer.IsActive() && GetSideController(0) == kControllerRemote) {
+    TossFrame();
+    FlushDirtyRects(0);
+    vm_flip(0);
+  }
+  const int call = TossQuestionAnswer(game, 0, CallAsk::Run, &callAsk);
   PlayWave(call == 0 ? kWaveHeads : kWaveTails);
   // The flip to its loop and six frames more, then the fall to its end.
   int after = 0;
@@ -265,7 +300,7 @@ void AttendedCoinToss(sim::GameDriver& game) {
   const std::string title = Capitals(game.setup.team[winner].name) + "\nwins the toss";
   ActiveSide = (int16_t)winner;
   TossAsk winnerAsk{title.c_str(), TossWindText(game), false};
-  const int choice = LinkedAnswer(game, winner, TossAsk::Run, &winnerAsk);
+  const int choice = TossQuestionAnswer(game, winner, TossAsk::Run, &winnerAsk);
   TossAnswer(game, winner, choice, TossWindText(game));
   HidePointers();
 }
@@ -276,7 +311,7 @@ void AttendedSecondHalf(sim::GameDriver& game) {
   ActiveSide = (int16_t)chooser;
   const std::string title = Capitals(game.setup.team[chooser].name);
   TossAsk chooserAsk{title.c_str(), TossWindText(game), true};
-  const int choice = LinkedAnswer(game, chooser, TossAsk::Run, &chooserAsk);
+  const int choice = TossQuestionAnswer(game, chooser, TossAsk::Run, &chooserAsk);
   TossAnswer(game, chooser, choice, TossWindText(game));
   HidePointers();
 }

@@ -694,6 +694,73 @@ TEST_F(PeerChoice, TheChoosingTeamsMachineAsksAndTheOtherTakesItsAnswer) {
   EXPECT_EQ(sentOf(MultiPlayer::kAnswer).size(), 1u);
 }
 
+// The other machine's person takes a minute over a question of the game
+// (accepting or declining a penalty): this machine waits while his machine
+// is heard, and takes his answer; his machine gone during the wait (its
+// connection closed, or silent past the limit) ends the game as a lost
+// connection.
+TEST_F(PeerChoice, TheOtherPersonsAnswerIsWaitedForWhileHisMachineIsHeard) {
+  struct Asked {
+    int runs = 0;
+    static int Run(void* c) {
+      ++static_cast<Asked*>(c)->runs;
+      return 0;
+    }
+  };
+  enum How { kAnswers, kClosed, kSilent };
+  for (How how : {kAnswers, kClosed, kSilent}) {
+    SCOPED_TRACE(how);
+    Link(true);
+    xfer->tellsSilence = true;
+    xfer->silenceLimit = 240000;
+    const DWORD t0 = GetTickCount();
+    xfer->heardAt = t0;
+    bool answered = false;
+    xfer->onReceive = [&] {
+      const DWORD now = GetTickCount() - t0;
+      if (how != kSilent) xfer->heardAt = GetTickCount();
+      if (how == kAnswers && !answered && now >= 60000) {
+        answered = true;
+        Bytes accept;
+        Put16(accept, 0, 1);
+        xfer->Queue(MultiPlayer::kAnswer, accept);
+      }
+      if (how == kClosed && now >= 60000) xfer->connected = false;
+    };
+    const size_t boxes = platform::headless::messageBoxes().size();
+    Asked there;
+    int answer = -1;
+    bool ended = false;
+    try {
+      answer = frame_.LinkedChoice(remote, Asked::Run, &there);
+    } catch (const sim::ModuleExit&) {
+      ended = true;
+    }
+    const DWORD waited = GetTickCount() - t0;
+    EXPECT_EQ(there.runs, 0);
+    if (how == kAnswers) {
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(answer, 1);
+      EXPECT_GE(waited, 60000u);
+      EXPECT_FALSE(toldLost(boxes));
+    } else {
+      EXPECT_TRUE(ended);
+      EXPECT_TRUE(toldLost(boxes));
+      // Closed: told within one look of the transport; silent: at the
+      // limit.
+      EXPECT_LE(waited, how == kClosed ? 60000u + 10000u : 240000u + 10000u);
+      if (how == kSilent) {
+        EXPECT_GE(waited, 240000u);
+      }
+    }
+    // The link's end (here, or the lost connection's) frees the transport
+    // with its routine; the next case opens the screen again.
+    AMultiPlayer.Finalize();
+    AMultiPlayer.ResetStatus();
+    ClosePlaySelScreen(false);
+  }
+}
+
 // The screens of this machine that hold the other machine in its pause.
 class PeerHold : public PeerExchange {};
 

@@ -920,6 +920,39 @@ TEST_F(Pregame, PeerFoldersOutsideTheRunFolderAreNeverUsed) {
   }
 }
 
+// The first half ends with an end of quarter or a two-minute warning after
+// its last play call: the half-time exchange of plans still waits for the
+// other machine while its person stays on the half-time screen, and the
+// game goes on.
+TEST_F(Pregame, TheHalfTimeExchangeWaitsPastTheFirstHalfsLastEvents) {
+  struct Case {
+    const char* name;
+    uint16_t type;
+    std::function<int()> flagged;
+  } cases[] = {
+      {"end of quarter", MultiPlayer::kEndOfQuarter, [&] { return link->EndOfQuarter(); }},
+      {"two-minute warning", MultiPlayer::kTwoMinute, [&] { return link->TwoMinuteWarning(); }},
+  };
+  Connect(false);
+  link->SetGameInfoPP(1, "plans", "o.pln", "plans", "o.prf", "plans", "d.pln", "plans", "d.prf");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    link->SetStatus(4);
+    xfer->sent.clear();
+    xfer->Queue(c.type, Answer(2), 1);
+    for (int i = 0; i < 5; ++i) link->LookForMessages();
+    ASSERT_TRUE(c.flagged());
+    // Nothing yet from the other machine: its person has not left the
+    // half-time screen.
+    xfer->QueueNothing(3);
+    for (const char* f : {"o.pln", "o.prf", "d.pln", "d.prf"}) xfer->Queue(18, CheckOf(dir, "plans", f), 1);
+    for (int i = 0; i < 4; ++i) xfer->Queue(6, Answer(1), 1);
+    EXPECT_EQ(link->ExchangeSecondHalfInfo(), 1);
+    EXPECT_STREQ(link->GetOffProfile(1), "o.prf");
+    EXPECT_FALSE(c.flagged());
+  }
+}
+
 TEST_F(Pregame, AFolderTooLongForItsFieldFailsTheCheckAndSendsNothing) {
   Connect(true);
   link->SetStatus(4);

@@ -508,6 +508,12 @@ int MultiPlayer::SetupHome(void*) {
 int MultiPlayer::ExchangeSecondHalfInfo() {
   lastResult_ = 0;
   if (status_ != 4) return 0;
+  // The first half's last end of quarter and two-minute warning came after
+  // its last play call, which would have taken them: left set they end
+  // every wait of this exchange at its first pause, so a person still on
+  // the half-time screen lost the game.
+  endOfQuarter_ = 0;
+  twoMinute_ = 0;
   int r = master_ ? (SendPlanProfiles(1) && ReceivePlanProfiles(1)) : (ReceivePlanProfiles(1) && SendPlanProfiles(1));
   return Result(r);
 }

@@ -51,6 +51,10 @@ void reportChain() {
   platform::noteRequesters(shown, n);
 }
 
+// The union of what the requesters drew in this pass of
+// UpdateAllRequesters, so far.
+RECT g_drawnArea;
+
 bool intersects(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -1050,6 +1054,9 @@ int CRequester::drawAllGadgets(int all) {
       g->getClientRect(&cr);
       g->Draw(&cr);
       drawn = 1;
+      RECT w;
+      g->getWindowRect(&w);
+      unionRect(g_drawnArea, w);
     }
     if (g == m_gadgets) break;
     g = g->m_previous;
@@ -1090,6 +1097,7 @@ int CRequester::Update() {
       RECT part{u.left - br.left, u.top - br.top, u.right - br.left, u.bottom - br.top};
       bg->Draw(u.left, u.top, &part);
       drawn = 1;
+      unionRect(g_drawnArea, u);
       // The rectangle is the union of every area invalidated since the last
       // draw: a gadget that lies in it between those areas was drawn over
       // too and comes back.
@@ -1165,16 +1173,53 @@ void draw_all_requesters(CRequester* from) { DrawAllRequesters(from, 1); }
 void UpdateAllRequesters(CRequester* from, int present) {
   if (!from) from = g_head;
   bool drawn = false;
+  g_drawnArea = RECT{0, 0, 0, 0};
   if (from) {
     CRequester* r = from;
     do {
-      if (r->isVisible() && r->Update()) drawn = true;
+      if (r->isVisible()) {
+        // What a requester under this one drew where this one lies goes
+        // under it again: the whole of it is drawn over.
+        RECT w;
+        r->getWindowRect(&w);
+        if (intersects(w, g_drawnArea)) {
+          r->Draw(nullptr);
+          unionRect(g_drawnArea, w);
+          drawn = true;
+        } else if (r->Update()) {
+          drawn = true;
+        }
+      }
       r = r->getNext();
     } while (r && r != g_head && r != from);
   }
   if (drawn && present) uiPresent(nullptr);
   drawCursor(-2, -2);
   reportChain();
+}
+
+void RedrawRequestersOver(CRequester* below, const RECT& area) {
+  if (!below || emptyRect(area)) return;
+  RECT drawnArea = area;
+  for (CRequester* r = below->getNext(); r && r != g_head && r != below; r = r->getNext()) {
+    if (!r->isVisible()) continue;
+    RECT w;
+    r->getWindowRect(&w);
+    if (!intersects(w, drawnArea)) continue;
+    r->Draw(nullptr);
+    unionRect(drawnArea, w);
+    uiPresent(&w);
+  }
+}
+
+bool RequesterOver(CRequester* below, const RECT& area) {
+  if (!below) return false;
+  for (CRequester* r = below->getNext(); r && r != g_head && r != below; r = r->getNext()) {
+    RECT w;
+    r->getWindowRect(&w);
+    if (r->isVisible() && intersects(w, area)) return true;
+  }
+  return false;
 }
 
 void DeleteAllRequesters(CRequester* from) {

@@ -539,6 +539,11 @@ CRequester* GetHeadRequester();
 void DrawAllRequesters(CRequester* from, int full);
 void draw_all_requesters(CRequester* from);
 void UpdateAllRequesters(CRequester* from, int present);
+// After drawing straight into a requester's area: every visible requester
+// over it (later in the chain) that meets the area is drawn again and shown.
+void RedrawRequestersOver(CRequester* below, const RECT& area);
+// Whether a visible requester over this one meets the area.
+bool RequesterOver(CRequester* below, const RECT& area);
 void DeleteAllRequesters(CRequester* from);
 CRequester* FindRequester(int x, int y);
 

@@ -569,6 +569,62 @@ TEST_F(Palettes, AGadgetBetweenTwoInvalidatedAreasComesBack) {
   delete r;
 }
 
+// A popup over a screen: what the screen draws again under the popup,
+// through the update or straight to the page, goes under the popup again.
+TEST_F(Palettes, WhatAScreenDrawsUnderAPopupStaysUnderIt) {
+  std::string dir = uitest::useArchiveFolder("over");
+  uitest::ArchiveBuilder a;
+  a.cell("BACK", 200, 60, 12);
+  a.cell("KNOB", 20, 20, 9);
+  uitest::TestCell& top = a.cell("TOP", 40, 40, 5);
+  top.x = 40;
+  top.y = 0;
+  a.write(dir, "OVR");
+  reqjson::Problems p;
+  CRequester* screen = reqjson::build(json::parse(R"({"number": 1, "background": {"archive": "OVR", "cell": "BACK"},
+      "gadgets": [{"number": 2, "x": 50, "y": 10, "width": 20, "height": 20, "attributes": ["atGadget"],
+                   "images": {"normal": {"archive": "OVR", "cell": "KNOB"}, "pressed": "none"}},
+                  {"number": 3, "x": 150, "y": 10, "width": 20, "height": 20, "attributes": ["atGadget"],
+                   "images": {"normal": {"archive": "OVR", "cell": "KNOB"}, "pressed": "none"}}]})"),
+                                      "over", p, true);
+  CRequester* popup = reqjson::build(json::parse(R"({"number": 2, "background": {"archive": "OVR", "cell": "TOP"}})"),
+                                     "over", p, true);
+  ASSERT_TRUE(p.errors.empty()) << p.errors[0];
+  for (CRequester* r : {screen, popup}) {
+    r->fixFunctions(0);
+    r->aftLoad();
+  }
+  SetHeadRequester(screen);
+  screen->addRequester(popup);
+  DrawAllRequesters(nullptr, 1);
+  ASSERT_EQ(vm_dstptr[20 * 640 + 60], 5) << "the popup is over the knob";
+  ASSERT_EQ(vm_dstptr[20 * 640 + 160], 9);
+  // Asked for by the screen and drawn by the update.
+  screen->findAnyGadget(2)->setRedraw();
+  UpdateAllRequesters(nullptr, 1);
+  EXPECT_EQ(vm_dstptr[20 * 640 + 60], 5);
+  // Drawn straight, then the popup put back over it.
+  CGadget* knob = screen->findAnyGadget(2);
+  knob->Draw(nullptr);
+  ASSERT_EQ(vm_dstptr[20 * 640 + 60], 9);
+  RECT w;
+  knob->getWindowRect(&w);
+  EXPECT_TRUE(RequesterOver(screen, w));
+  RedrawRequestersOver(screen, w);
+  EXPECT_EQ(vm_dstptr[20 * 640 + 60], 5);
+  // A gadget beside the popup is drawn and nothing over it.
+  screen->findAnyGadget(3)->getWindowRect(&w);
+  EXPECT_FALSE(RequesterOver(screen, w));
+  screen->findAnyGadget(3)->setRedraw();
+  UpdateAllRequesters(nullptr, 1);
+  EXPECT_EQ(vm_dstptr[20 * 640 + 160], 9);
+  EXPECT_EQ(vm_dstptr[20 * 640 + 60], 5);
+  SetHeadRequester(nullptr);
+  screen->removeRequester(popup);
+  delete popup;
+  delete screen;
+}
+
 }  // namespace
 
 namespace {

@@ -413,14 +413,15 @@ bool BeginSession(ActionGame& game, std::string* error) {
     const SideColours colours[2] = {HelmetColours(game.in.look[0]), HelmetColours(game.in.look[1])};
     displayHooks.open(g, cells, colours);
   }
-  if (!g.frame.RestoreGame()) {
+  const bool resumed = g.frame.RestoreGame();
+  if (!resumed) {
     std::remove(kGameIn2);
     g.OpenNewGame();
     if (setup.mode <= sim::kModeLeague && !AMultiPlayer.IsActive()) g.frame.SaveGame();
   } else if (!setup.Unattended()) {
     LoadFieldPalette();
   }
-  g.EnterFirstPlay();
+  g.EnterFirstPlay(resumed);
   return true;
 }
 

@@ -33,4 +33,25 @@ int RandomGenerator::Random(int n) {
   return (Next() & 0x7FFF) % n;
 }
 
+void RandomGenerator::SaveState(uint8_t* out) const {
+  for (int k = 0; k < 56; ++k) {
+    out[2 * k] = (uint8_t)values[k];
+    out[2 * k + 1] = (uint8_t)(values[k] >> 8);
+  }
+  out[112] = i_;
+  out[113] = j_;
+  out[114] = (uint8_t)counter_;
+  out[115] = (uint8_t)(counter_ >> 8);
+}
+
+bool RandomGenerator::LoadState(const uint8_t* in) {
+  // i and j step together, 31 apart.
+  if (in[112] > 55 || in[113] != (in[112] + 25) % 56) return false;
+  for (int k = 0; k < 56; ++k) values[k] = (uint16_t)(in[2 * k] | in[2 * k + 1] << 8);
+  i_ = in[112];
+  j_ = in[113];
+  counter_ = (uint16_t)(in[114] | in[115] << 8);
+  return true;
+}
+
 bool RandomGenerator::Chance(int percent) { return (Next() & 0xFFF) < percent * 41; }

@@ -20,6 +20,13 @@ class RandomGenerator {
   // True when a 12-bit draw is below percent x 41.
   bool Chance(int percent);
   uint16_t DrawCount() const { return counter_; }
+  // The whole state as a saved game keeps it, so that a resumed game draws
+  // on as the one never stopped: the table, i, j and the draw count,
+  // little-endian.
+  static constexpr int kStateBytes = 2 * 56 + 4;
+  void SaveState(uint8_t* out) const;
+  // False, and nothing changed, for a state no generator can reach.
+  bool LoadState(const uint8_t* in);
 
   uint16_t values[56];
 

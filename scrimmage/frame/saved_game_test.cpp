@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,6 +17,8 @@
 #include "scrimmage/sim/game_in.h"
 #include "scrimmage/sim/headless_services.h"
 #include "scrimmage/sim/play_log.h"
+#include "scrimmage/sim/play_select.h"
+#include "controls.h"
 #include "shipped_folder.h"
 #include "tests/kill_writer.h"
 
@@ -212,6 +217,97 @@ TEST_F(SavedGame, AKilledSaveLeavesAWholeSavedGame) {
   Prepare(g);
   std::string error;
   EXPECT_EQ(RestoreGameFile(g, &error), RestoreResult::kRestored) << error;
+}
+
+// A league game both sides of which the computer plays, as a watched game
+// on the play-calling screen: it saves between plays as the module does,
+// and at the save numbered stopAt it stops, as when the user quits there.
+// A whole game notes each save's quarter in quarters.
+class StoppingFrame : public sim::HeadlessFrameServices {
+ public:
+  void PlayCallingScreen(int32_t listType) override {
+    driver().select.screenResult = sim::AutoSelect(driver(), listType);
+  }
+  void SaveGame() override {
+    // Every save, as the module's: the save itself restarts a running game
+    // clock.
+    saved = SaveGameFile(driver(), "game.sav");
+    quarters.push_back(driver().situation.quarter);
+    if (++saves == stopAt) ExitModule(1);
+  }
+  int saves = 0, stopAt = -1;
+  bool saved = false;
+  std::string quarters;
+};
+
+// Each of these runs in a process of its own, as the module does after a
+// restart: a fresh start or a resume from game.sav, played to its end or
+// to a stop. A finished game's last result block goes to result.bin and the
+// quarter of each of its saves to quarters.bin.
+void PlayInAChild(const sim::GameIn& in, int stopAt, bool resume) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int status = 2;
+    try {
+      StoppingFrame frame;
+      frame.stopAt = stopAt;
+      sim::HeadlessPresentationServices presentation;
+      sim::GameDriver g(frame, presentation);
+      sim::GameSetup setup = in.setup;
+      setup.mode = sim::kModeLeague;
+      setup.team[0].controller = setup.team[1].controller = kControllerComputer;
+      std::string error;
+      bool begun = g.PrepareGame(setup, 7, in.firstHalfPlans, &error);
+      if (begun && resume) begun = RestoreGameFile(g, &error) == RestoreResult::kRestored;
+      if (begun) {
+        try {
+          if (!resume) g.OpenNewGame();
+          g.EnterFirstPlay(resume);
+        } catch (const sim::ModuleExit&) {
+        }
+        const sim::GameDriver::GameEnd end = g.RunGame();
+        if (stopAt < 0) {
+          Write("result.bin", std::string(frame.lastResult.begin(), frame.lastResult.end()));
+          Write("quarters.bin", frame.quarters);
+        }
+        status = end.nextModule != -1 && (stopAt < 0 || frame.saved) ? 0 : 3;
+      } else {
+        std::fprintf(stderr, "the game did not begin: %s\n", error.c_str());
+      }
+    } catch (...) {
+      std::fprintf(stderr, "the game stopped on a fault\n");
+      status = 4;
+    }
+    _exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A game stopped between plays and resumed in a new process plays on as
+// the game that was never stopped: the same result, byte for byte. The
+// stops: after the first play, the tenth and the thirtieth, the last of the
+// first half, the second of the second half and the last of the game. (At the second half's start the
+// module leaves the game through its own half-time save, not between plays.)
+TEST_F(SavedGame, AResumedGameEndsAsTheGameThatWasNeverStopped) {
+  PlayInAChild(in, -1, false);
+  const std::string whole = Bytes("result.bin");
+  const std::string quarters = Bytes("quarters.bin");
+  ASSERT_GT(whole.size(), 100u);
+  ASSERT_GT(quarters.size(), 50u);
+  const int lastOfHalf = (int)quarters.rfind('\1') + 1;
+  ASSERT_GT(lastOfHalf, 30);
+  for (int stopAt : {1, 10, 30, lastOfHalf, lastOfHalf + 3, (int)quarters.size() - 1}) {
+    SCOPED_TRACE(stopAt);
+    std::remove("game.sav");
+    std::remove("result.bin");
+    PlayInAChild(in, stopAt, false);
+    ASSERT_TRUE(std::ifstream("game.sav").good());
+    PlayInAChild(in, -1, true);
+    EXPECT_TRUE(Bytes("result.bin") == whole) << "the resumed game differs";
+  }
 }
 
 }  // namespace

@@ -190,11 +190,15 @@ void GameDriver::OpenNewGame() {
   AllowCrowdSound(*this);
 }
 
-void GameDriver::EnterFirstPlay() {
+void GameDriver::EnterFirstPlay(bool resumed) {
   BetweenPlays(*this);
   if (setup.nextModule == -1) {
     SetupPlay(*this);
     presentation.StartTapeRecording();
+    // A saved game was left inside the tick that ended its last play, whose
+    // step of game time comes after the next play's set-up: without it the
+    // resumed play's timers would run a tick behind the game never stopped.
+    if (resumed) StepGameTime();
   }
 }
 

@@ -74,7 +74,8 @@ class GameDriver {
   bool PrepareGame(const GameSetup& setup, uint16_t seed, const std::vector<char>* firstHalfPlans,
                    std::string* error, int32_t presentationSeed = -1);
   void OpenNewGame();
-  void EnterFirstPlay();
+  // resumed: the game was restored from its saved state.
+  void EnterFirstPlay(bool resumed = false);
   // The frame loop of an unattended game: one tick per pass until the game
   // ends through the module's exit, or (for tests and benchmarks) until
   // tickLimit ticks have run when it is not 0. The next module (-1 when the

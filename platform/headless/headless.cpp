@@ -249,6 +249,8 @@ class Headless : public Backend {
   void activity() override { idleUs_ = 0; }
 
   int messageBox(HWND, const char* text, const char* caption, UINT style) override {
+    // Where the box stands: over the full screen or over the window.
+    std::fprintf(stderr, "box over the %s\n", isFullScreen() ? "full screen" : "window");
     std::fprintf(stderr, "message box: %s: %s\n", caption, text);
     std::fflush(stderr);
     boxes_.push_back(std::string(caption) + ": " + text);

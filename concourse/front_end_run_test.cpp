@@ -976,6 +976,62 @@ TEST(FrontEndRun, ADamagedQuickStartLeagueIsToldAndCanBePutBack) {
   }
 }
 
+namespace {
+
+// How many boxes a run showed, and how many of them over the full screen.
+std::pair<int, int> boxesOverTheFullScreen(const std::string& errors) {
+  int boxes = 0, full = 0;
+  for (size_t at = errors.find("box over the "); at != std::string::npos; at = errors.find("box over the ", at + 1)) {
+    ++boxes;
+    full += errors.compare(at, 24, "box over the full screen") == 0;
+  }
+  return {boxes, full};
+}
+
+}  // namespace
+
+// Full screen (no settings file): the boxes stand over the full screen,
+// which stays as it was under them: the damaged quick-start league's, the
+// offer to put it back after the title, and the fatal stop's. The pictures
+// on either side of the offer are the whole 640 x 480 screen.
+TEST(FrontEndRun, ABoxStandsOverTheFullScreen) {
+  RunFolder f;
+  f.copyShippedLeagues();
+  const std::string whole = f.read("ROSTA97.lge");
+  f.write("ROSTA97.lge", whole.substr(0, whole.size() / 2));
+  Script s;
+  s.line("answer Ridgeback '98 = OK").line("answer Ridgeback '98 = No");
+  s.awaitBox("A league of the quick start cannot be read").await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlay).move(320, 420, 300).shot("before-box.png", 800).press(kPlay, 2);
+  s.awaitBox("Put back the copy that came with the program").await(kMenu).shot("after-box.png", 1000);
+  quit(s);
+  auto r = runIn(f, s);
+  ridgeback::test::KeepFrames(f, RIDGEBACK_POINTER_FRAMES, "box_", {"before-box.png", "after-box.png"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const auto boxes = boxesOverTheFullScreen(r.errors);
+  EXPECT_GE(boxes.first, 2) << r.errors;
+  EXPECT_EQ(boxes.second, boxes.first) << r.errors;
+  for (const char* shot : {"before-box.png", "after-box.png"}) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    std::vector<RGBQUAD> palette;
+    ASSERT_EQ(golden::ReadCapturedFrame(f.file(shot), &w, &h, &pixels, &palette), "") << shot;
+    EXPECT_EQ(w, 640) << shot;
+    EXPECT_EQ(h, 480) << shot;
+  }
+
+  // The fatal stop's box: no working league and nothing to make it from.
+  RunFolder g;
+  g.copyShippedLeagues();
+  for (const char* ext : {".lge", ".lg2", ".pyr", ".pyf", ".lgc"}) std::filesystem::remove(g.file(std::string("_DEFAULT") + ext));
+  auto stop = runIn(g, toTheMenu());
+  EXPECT_EQ(stop.status, 1) << stop.errors;
+  EXPECT_NE(stop.errors.find("message box: AssertVm"), std::string::npos) << stop.errors;
+  const auto fatal = boxesOverTheFullScreen(stop.errors);
+  EXPECT_GE(fatal.first, 1) << stop.errors;
+  EXPECT_EQ(fatal.second, fatal.first) << stop.errors;
+}
+
 // A stop of the program is never a success for the one who started it.
 TEST(FrontEndRun, AFatalStopEndsWithAFailingStatus) {
   RunFolder f;

@@ -109,7 +109,7 @@ void leaveModule(int code) {
 // The two archives of the match-up popup's logos (7 road, 8 home).
 CBOAFile* logoArchives[2];
 constexpr int kMatchupRoadCity = 2, kMatchupHomeCity = 3, kMatchupRoadLogo = 7, kMatchupHomeLogo = 8,
-              kWeekEndText = 4, kResultsTitle = 1;
+              kWeekEndLine = 2, kWeekEndText = 4, kResultsTitle = 1;
 CRequester* matchup;
 
 void closeLogoArchives() {
@@ -440,6 +440,9 @@ void ResumeAfterLeagueGames() {
   DrawAllRequesters(nullptr, 1);
   (void)r;
   weekEnd = OpenPopupRequester(kWeekEndPopup);
+  // Its line is wider than its gadget in the file's font: centred, both
+  // its ends were cut off.
+  FitGadgetTextFont(weekEnd->findAnyGadget(kWeekEndLine));
   CFX::prepareBkgnd(1, nullptr);
   ZoomOpenRequester(weekEnd, 320, 240, 1);
   weekEnd->Show(1);

@@ -810,10 +810,12 @@ void ScheduleWeekScreen() {
   SetScreenHandler(WeekScreenHandler);
   for (int n : {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63}) showGadget(r, n, false);
   showGadget(r, 1, false);
+  // The season runs' caption goes with their buttons: hidden from the
+  // first picture on, not only once they are revealed.
+  showGadget(r, kRunsCaption, false);
   DrawAllRequesters(nullptr, 1);
   SlideInGadget(find(r, 1), 1);
   RevealGadgets(r, GlueApp.GetSimSeason() ? kRevealWithRuns : kRevealPlain);
-  // The season runs' caption goes with their buttons.
   showGadget(r, kRunsCaption, GlueApp.GetSimSeason());
   if (CGadget* g = find(r, 77); g && g->isBool()) static_cast<CBoolGadget*>(g)->setToggleState(1, 0);
   if (CGadget* g = find(r, kWeekLeagueName); g && CurrentLeague) {

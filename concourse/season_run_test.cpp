@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "io/files.h"
 #include "league/draft_order.h"
@@ -19,6 +20,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/team.h"
+#include "frame_pixels_testutil.h"
 #include "golden/golden.h"
 #include "league/testutil.h"
 #include "tests/outside_reader.h"
@@ -224,7 +226,6 @@ TEST(SeasonRun, TheQuickStartLeaguesWholeSeasonFast) {
   League::DestroyPools();
 }
 
-
 // "-ch 2": two whole seasons with nobody at the keys once the week screen
 // has had one press. The league plays its games fast, so every week goes
 // to the fast simulation; at the end of each season the office takes the
@@ -296,4 +297,64 @@ TEST(SeasonRun, ARunOfTwoSeasonsEndsOnTheOfficeWithTwoMoreChampions) {
   EXPECT_TRUE(f.exists("stopped.png"));
   League::DestroyPools();
 }
+
+// The week screen opening, caught picture by picture: the caption of the
+// season runs (gadget 500 of 604, colour 9, at 200,98) is never shown
+// without them. Then the first week fast and the week-end popup (625 at
+// 150,190) on the way back: its line (gadget 2, colour 9, 308 wide at
+// 166,240) whole, clear of both its ends.
+TEST(SeasonRun, TheWeekScreenOpensWithoutTheRunsCaptionAndTheWeekEndLineIsWhole) {
+  leaguetest::useBuildData();
+  RunFolder f;
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so", "Hurryup.so", "Tallyman.so"});
+  std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"));
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  const std::vector<int> opening = {1, 2, 4, 8, 16};
+  constexpr int kBack = 24;  // pictures from the scoreboard's Continue on
+  auto name = [](const char* what, int n) { return std::string(what) + "-" + std::to_string(n) + ".png"; };
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).move(320, 300, 300);
+  s.press(kLeagueMenu, 90);
+  for (int n : opening) s.line("+0 present " + std::to_string(n) + " shot " + name("opening", n));
+  s.await(kWeekScreen).await(kWeekTable).shot("opened.png", 1500);
+  // Fast for the week (tick 10, then 7), the scoreboard's Continue.
+  s.press(kWeekTable, 10, 300).press(kWeekTable, 7, 300);
+  s.await(kFastSim, kWeekLimitMs).await(616, kWeekLimitMs).move(330, 230, 300).press(kFastSim, 2, 500);
+  for (int n = 1; n <= kBack; ++n) s.line("+0 present " + std::to_string(n) + " shot " + name("back", n));
+  s.await(kWeekScreen, kWeekLimitMs).await(kWeekTable).shot("week-two.png", 1500);
+  s.press(kWeekScreen, 63).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  auto r = runVosk(f, scriptedRun(f, s, 600));
+  std::vector<std::string> frames = {"opened.png", "week-two.png"};
+  for (int n : opening) frames.push_back(name("opening", n));
+  for (int n = 1; n <= kBack; ++n) frames.push_back(name("back", n));
+  ridgeback::test::KeepFrames(f, RIDGEBACK_POINTER_FRAMES, "week_", frames);
+  ASSERT_EQ(r.status, 0) << r.errors;
+
+  int caught = 0;
+  for (int n : opening) {
+    if (!f.exists(name("opening", n))) continue;
+    ++caught;
+    const framepixels::Frame fr = framepixels::read(f.file(name("opening", n)));
+    if (fr.pixels.empty()) continue;
+    EXPECT_EQ(framepixels::count(fr, 200, 98, 318, 116, {9}), 0) << name("opening", n) << ": the runs' caption";
+  }
+  EXPECT_EQ(caught, (int)opening.size()) << "pictures of the opening";
+  for (const char* shot : {"opened.png", "week-two.png"})
+    EXPECT_EQ(framepixels::count(framepixels::read(f.file(shot)), 200, 98, 318, 116, {9}), 0) << shot;
+
+  std::string popup;
+  for (int n = 1; n <= kBack; ++n) {
+    if (!f.exists(name("back", n))) continue;
+    const framepixels::Frame fr = framepixels::read(f.file(name("back", n)));
+    if (fr.pixels.empty() || framepixels::count(fr, 166, 240, 474, 258, {9}) < 100) continue;
+    popup = name("back", n);
+    EXPECT_EQ(framepixels::count(fr, 166, 240, 169, 258, {9}) + framepixels::count(fr, 471, 240, 474, 258, {9}), 0)
+        << popup << ": the line reaches an end of its gadget";
+  }
+  ASSERT_FALSE(popup.empty()) << "the week-end popup with its line";
+  EXPECT_TRUE(golden::CapturedFrameMatches("week_end_popup", f.file(popup))) << popup;
+}
+
 }  // namespace

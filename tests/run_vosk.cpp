@@ -123,6 +123,11 @@ Script& Script::key(const std::string& key, int after) {
   return *this;
 }
 
+Script& Script::move(int x, int y, int after) {
+  text_ += "+" + std::to_string(after) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  return *this;
+}
+
 Script& Script::shot(const std::string& file, int after) {
   text_ += "+" + std::to_string(after) + " shot " + file + "\n";
   return *this;
@@ -249,6 +254,14 @@ VoskOptions scriptedRun(const RunFolder& folder, const Script& script, int timeo
   o.env = {"RIDGEBACK_FRAME_DIR=" + folder.path(), "ASAN_OPTIONS=detect_leaks=0"};
   o.timeoutSeconds = timeoutSeconds;
   return o;
+}
+
+void KeepFrames(const RunFolder& folder, const std::string& into, const std::string& prefix,
+                const std::vector<std::string>& names) {
+  std::error_code ec;
+  fs::create_directories(into, ec);
+  for (const std::string& n : names)
+    if (folder.exists(n)) fs::copy_file(folder.file(n), into + "/" + prefix + n, fs::copy_options::overwrite_existing, ec);
 }
 
 VoskResult runVosk(const RunFolder& folder, const VoskOptions& o) {

@@ -76,6 +76,8 @@ class Script {
   // Clicks into edit gadget `gadget` of a shown requester, then types.
   Script& type(int requester, int gadget, const std::string& text, int after = 100);
   Script& key(const std::string& key, int after = 100);
+  // The pointer moved to (x, y), as a real mouse moves it between clicks.
+  Script& move(int x, int y, int after = 100);
   Script& shot(const std::string& file, int after = 100);
   Script& line(const std::string& raw);
   const std::string& text() const { return text_; }
@@ -85,6 +87,10 @@ class Script {
 };
 
 VoskResult runVosk(const RunFolder& folder, const VoskOptions& options);
+// Copies the named frames the run captured into folder `into` (made when
+// missing), each with `prefix` before its name, for a person to look at.
+void KeepFrames(const RunFolder& folder, const std::string& into, const std::string& prefix,
+                const std::vector<std::string>& names);
 // A scripted run's options: the script, its frames into the folder and leak
 // checks off (a module chain leaves by exit).
 VoskOptions scriptedRun(const RunFolder& folder, const Script& script, int timeoutSeconds = 300);

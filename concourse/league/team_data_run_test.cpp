@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frame_pixels_testutil.h"
 #include "golden/golden.h"
 #include "io/files.h"
 #include "league/draft_order.h"
@@ -152,6 +153,76 @@ TEST(TeamDataRun, EveryPageChangedSavedAndThePlayEditorTrip) {
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("team_data_") + shot).c_str(), f.file(std::string(shot) + ".png")))
         << shot;
   League::DestroyPools();
+}
+
+// A computer-run team's plans page: its plan and profile buttons (1-8 of
+// 814, 130 x 26 from 362,152), the play editor's, Revert and Save are
+// disabled and look it: their text in the disabled colour 7, none in the
+// buttons' own 255, the pointer moved over them as a hand moves it
+// changing nothing but where the pointer is.
+TEST(TeamDataRun, AComputerTeamsPlanButtonsLookDisabledUnderThePointer) {
+  leaguetest::useBuildData();
+  setUseIOBuffFlag(1);
+  League::CreatePools();
+  RunFolder f;
+  f.copyShippedLeagues();
+  f.copyModules(RIDGEBACK_RUN_DIR, {"Concourse.so"});
+  f.write("Setup.ini", "[Overall]\r\nScreen=Window\r\n");
+  {
+    InFolder in(f.path());
+    League l;
+    ASSERT_EQ(l.ReadLeagueChecked(f.path().c_str(), kLeague, 1), 0) << l.ReadError();
+    ASSERT_NE(l.GetTeam(1), nullptr);
+    l.GetTeam(1)->SetControl(0);
+    l.Save();
+  }
+  ASSERT_EQ(readTeam(f.path(), 1).control, 0);
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
+  s.await(kTeamPopup).press(kTeamPopup, 1).await(kScreen).await(kInfo);
+  s.press(kScreen, 18, 1500).await(kPlans).move(150, 250, 300).shot("plans-computer.png", 1500);
+  for (int y = 160; y <= 275; y += 12) s.move(430, y, 120);
+  s.move(430, 164, 200).shot("plans-computer-over.png", 300);
+  s.move(340, 352, 300).shot("plans-computer-editor.png", 300).move(150, 250, 300);
+  // Made human-run on page 1 and saved: the same buttons enabled.
+  s.press(kScreen, 16, 300).await(kInfo).press(kInfo, 2, 800).press(kScreen, 18, 300).await(kSave).press(kSave, 1);
+  s.await(kPlans).move(150, 250, 300).shot("plans-human.png", 1500);
+  s.press(kScreen, 15, 800).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  auto r = runVosk(f, scriptedRun(f, s));
+  ridgeback::test::KeepFrames(f, RIDGEBACK_POINTER_FRAMES, "team_data_",
+                              {"plans-computer.png", "plans-computer-over.png", "plans-computer-editor.png", "plans-human.png"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(readTeam(f.path(), 1).control, 1) << "saved human-run";
+  League::DestroyPools();
+  const framepixels::Frame away = framepixels::read(f.file("plans-computer.png"));
+  ASSERT_FALSE(away.pixels.empty());
+  struct Box {
+    int x, y, w, h;
+  } buttons[] = {{362, 152, 266, 56}, {362, 226, 266, 56}, {262, 338, 160, 30}, {416, 378, 206, 26}};
+  const framepixels::Frame human = framepixels::read(f.file("plans-human.png"));
+  ASSERT_FALSE(human.pixels.empty());
+  for (const Box& b : buttons) {
+    EXPECT_EQ(framepixels::count(away, b.x, b.y, b.x + b.w, b.y + b.h, {255, 254}), 0) << b.x << "," << b.y;
+    EXPECT_GT(framepixels::count(away, b.x, b.y, b.x + b.w, b.y + b.h, {7}), 20) << b.x << "," << b.y;
+    // Enabled, the same text is in the buttons' colour: the two differ.
+    EXPECT_EQ(framepixels::count(human, b.x, b.y, b.x + b.w, b.y + b.h, {7}), 0) << b.x << "," << b.y;
+    EXPECT_GT(framepixels::count(human, b.x, b.y, b.x + b.w, b.y + b.h, {255}), 20) << b.x << "," << b.y;
+  }
+  // On the page (814's panel, 382 x 330 from 250,82) the pointer (32 x 32
+  // about its point) is all that differs.
+  const struct {
+    const char* shot;
+    int x, y;
+  } over[] = {{"plans-computer-over.png", 430, 164}, {"plans-computer-editor.png", 340, 352}};
+  for (const auto& o : over) {
+    const framepixels::Frame fr = framepixels::read(f.file(o.shot));
+    if (fr.pixels.empty()) continue;
+    const int all = framepixels::differing(away, fr, 250, 82, 632, 412);
+    const int atPointer = framepixels::differing(away, fr, o.x - 16, o.y - 16, o.x + 32, o.y + 32);
+    EXPECT_EQ(all, atPointer) << o.shot;
+  }
+  EXPECT_TRUE(golden::CapturedFrameMatches("team_data_plans_computer", f.file("plans-computer.png")));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_pixels_testutil.h"
 #include "golden/golden.h"
 #include "io/files.h"
 #include "io/lists.h"
@@ -231,6 +232,33 @@ TEST(RosterScreenRun, TheLeaguePopupOverTheScreen) {
     EXPECT_TRUE(golden::CapturedFrameMatches((std::string("roster_run_") + shot).c_str(), f.file(std::string(shot) + ".png")))
         << shot;
   EXPECT_TRUE(f.exists("league-menu.png"));
+}
+
+// The move popup over the lists with the pointer as a hand moves it: along
+// the rows, a right click, then over the popup and back over the rows
+// beside it. No list row (selected 255, lit 254) is drawn over the popup.
+TEST(RosterScreenRun, TheMovePopupStaysOverTheRowsUnderThePointer) {
+  RunFolder f;
+  layOut(f);
+  Before b = prepare(f.path(), 0);
+  ASSERT_NE(b.reserveMover, 0);
+  Script s;
+  toRoster(s).move(150, 150, 1500);
+  for (int y = 212; y <= 260; y += 12) s.move(150, y, 120);
+  s.rightRow(kLists, 34, 0, 200).await(kMove).shot("move-opened.png", 800);
+  s.move(320, 306, 200).move(120, 213, 200).move(120, 226, 200).move(440, 213, 200).move(320, 306, 200);
+  s.shot("move-pointer.png", 600).press(kMove, 1, 300).press(kLists, 18, 800);
+  s.press(kFrame, 15, 800).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s);
+  ridgeback::test::KeepFrames(f, RIDGEBACK_POINTER_FRAMES, "roster_", {"move-opened.png", "move-pointer.png"});
+  if (::testing::Test::HasFatalFailure()) return;
+  // Popup 516 (P516 at 230,150, 180 x 170) below its title, inside its edge.
+  for (const char* shot : {"move-opened.png", "move-pointer.png"}) {
+    const framepixels::Frame fr = framepixels::read(f.file(shot));
+    if (fr.pixels.empty()) continue;
+    EXPECT_EQ(framepixels::count(fr, 238, 196, 402, 312, {255, 254}), 0) << shot << ": a row over the popup";
+  }
+  EXPECT_TRUE(golden::CapturedFrameMatches("roster_run_move_pointer", f.file("move-pointer.png")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_pixels_testutil.h"
 #include "golden/golden.h"
 #include "io/files.h"
 #include "io/lists.h"
@@ -262,6 +263,51 @@ TEST(TeamHubRun, TheTrainingCampDefaultsATypedCellStoredAndPrinted) {
   for (auto& e : std::filesystem::directory_iterator(f.file("printout"))) pdf = pdf || e.path().extension() == ".pdf";
   EXPECT_TRUE(pdf);
   expectFrames(f, {"camp", "camp-defaults", "camp-typed"});
+}
+
+// The training camp with the pointer as a hand moves it, to and fro over
+// the league name (gadget 109 of 540 at 416,58, 216 x 28) while the
+// sparkles come and go; one of them (GLINT_05 at 514,60) lies on the name.
+// Every picture shows the name as it was first drawn, but for a sparkle
+// on it.
+TEST(TeamHubRun, TheCampsLeagueNameStaysWholeUnderTheSparkles) {
+  RunFolder f;
+  layOut(f);
+  prepare(f.path(), true);
+  constexpr int kCamp = 540, kGrid = 541, kCampTeam = 543, kScans = 30;
+  Script s;
+  s.await(kTitle).key("SPACE").await(kMenu);
+  s.press(kMenu, 30, 1000).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu).press(kLeagueMenu, 95);
+  s.await(kTeamPopup).move(300, 300, 300).press(kTeamPopup, 7).await(kCamp).await(kCampTeam).await(kGrid);
+  s.move(300, 300, 300).shot("camp-name.png", 2500);
+  auto scan = [](int k) { return "camp-scan-" + std::to_string(k) + ".png"; };
+  for (int x = 420; x <= 630; x += 30) s.move(x, 72, 150);
+  for (int k = 0; k < kScans; ++k) s.move(k % 2 ? 300 : 520 + k, k % 2 ? 300 : 70, 150).shot(scan(k), 150);
+  s.press(kCamp, 8, 300).await(kHub).await(kPanel);
+  s.press(kHub, 13, 1500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  run(f, s);
+  std::vector<std::string> frames = {"camp-name.png"};
+  for (int k = 0; k < kScans; ++k) frames.push_back(scan(k));
+  ridgeback::test::KeepFrames(f, RIDGEBACK_POINTER_FRAMES, "", frames);
+  if (::testing::Test::HasFatalFailure()) return;
+  const framepixels::Frame first = framepixels::read(f.file("camp-name.png"));
+  ASSERT_FALSE(first.pixels.empty());
+  auto sparkle = [](const RGBQUAD& c) { return c.rgbRed > 160 && c.rgbBlue > 160 && c.rgbGreen < 120; };
+  ASSERT_EQ(framepixels::countColour(first, 416, 58, 632, 86, sparkle), 0) << "the first picture has no sparkle on it";
+  int sparkled = 0, after = 0;
+  for (int k = 0; k < kScans; ++k) {
+    const framepixels::Frame fr = framepixels::read(f.file(scan(k)));
+    if (fr.pixels.empty()) continue;
+    if (framepixels::countColour(fr, 416, 58, 632, 86, sparkle) > 0) {
+      ++sparkled;
+      continue;
+    }
+    after += sparkled > 0;
+    EXPECT_EQ(framepixels::differing(first, fr, 416, 58, 632, 86), 0) << scan(k) << ": the name as first drawn";
+  }
+  EXPECT_GT(sparkled, 0) << "a sparkle on the name";
+  EXPECT_GT(after, 0) << "pictures after it";
+  expectFrames(f, {"camp-name"});
 }
 
 }  // namespace

@@ -317,7 +317,10 @@ void TrainingCampScreen() {
   CFX::prepareBkgnd(1, &rect);
   SpinOpenRequester(header, 1);
   header->Show(1);
+  // Drawn before the screen is kept as the background that the sparkles
+  // put back: kept without it, a sparkle on the name cut a piece out.
   show(r, kCampLeagueName, true);
+  if (CGadget* g = find(r, kCampLeagueName)) g->Draw(nullptr);
   CFX::prepareBkgnd(1, nullptr);
   POINT c;
   grid->getWindowCenter(&c);

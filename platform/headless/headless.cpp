@@ -101,6 +101,10 @@
 //                                  loops that take no messages (a long
 //                                  operation's busy pointer), where no
 //                                  other line can run
+//   <time> present N shot FILE.png  at the N-th time (from 1) the window's
+//                                  picture is shown after the line is due,
+//                                  the window is captured: frames of an
+//                                  animation that takes no messages
 #include <strings.h>
 
 #include <algorithm>
@@ -227,11 +231,26 @@ class Headless : public Backend {
   void windowChanged(HWND) override {}
   void windowDestroyed(HWND) override {}
 
-  void present(HWND) override { idleUs_ = 0; }
+  void present(HWND w) override {
+    idleUs_ = 0;
+    if (presents_.empty()) return;
+    std::vector<Event> due;
+    for (auto it = presents_.begin(); it != presents_.end();) {
+      if (--it->timeMs == 0) {
+        due.push_back(*it);
+        it = presents_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (const Event& e : due) shot(w ? rootOf(w) : nullptr, e.rest);
+  }
   bool keepsIndex() const override { return true; }
   void activity() override { idleUs_ = 0; }
 
   int messageBox(HWND, const char* text, const char* caption, UINT style) override {
+    // Where the box stands: over the full screen or over the window.
+    std::fprintf(stderr, "box over the %s\n", isFullScreen() ? "full screen" : "window");
     std::fprintf(stderr, "message box: %s: %s\n", caption, text);
     std::fflush(stderr);
     boxes_.push_back(std::string(caption) + ": " + text);
@@ -368,6 +387,7 @@ class Headless : public Backend {
 
   void clear() {
     polls_.clear();
+    presents_.clear();
     events_.clear();
     answers_.clear();
     dialogAnswers_.clear();
@@ -1189,6 +1209,16 @@ class Headless : public Backend {
         return;
       }
       polls_.push_back(then);
+    } else if (v == "present") {
+      Event then;
+      then.timeMs = (uint64_t)std::max(1, num(0));
+      if (e.args.size() < 3 || e.args[1] != "shot") {
+        std::fprintf(stderr, "headless: script: present takes shot: %s\n", e.rest.c_str());
+        return;
+      }
+      then.verb = "shot";
+      then.rest = e.args[2];
+      presents_.push_back(then);
     } else if (v == "await" || v == "every") {
       // over once it reaches here
     } else if (v == "press") {
@@ -1278,6 +1308,7 @@ class Headless : public Backend {
   uint64_t idleLimitUs_ = 3600ull * 1000000;
   std::deque<Event> events_;
   std::vector<Event> polls_;  // poll lines due, by the reads still to come
+  std::vector<Event> presents_;  // present lines due, by the pictures still to come
   bool inPoll_ = false;
   std::vector<Answer> answers_;
   std::vector<std::pair<std::string, std::string>> dialogAnswers_;

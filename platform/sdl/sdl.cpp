@@ -195,7 +195,9 @@ class Sdl : public Backend {
     if ((style & 0xF0) == MB_ICONEXCLAMATION) kind = SDL_MESSAGEBOX_WARNING;
     // Lines of about 70 characters keep the box inside a 640-pixel screen.
     const std::string wrapped = wrapBoxText(text, 70);
-    SDL_MessageBoxData data{kind, fullScreen_ ? nullptr : window_, caption, wrapped.c_str(), n, buttons, nullptr};
+    // Over the window, full screen or not: a box belongs to it and is
+    // centred on it.
+    SDL_MessageBoxData data{kind, window_, caption, wrapped.c_str(), n, buttons, nullptr};
     int hit = -1;
     if (SDL_ShowMessageBox(&data, &hit) != 0) {
       std::fprintf(stderr, "platform: SDL message box: %s\n", SDL_GetError());

@@ -169,8 +169,10 @@ void ToggleDirectDraw(int on) {
   windowShown = true;
 }
 
+// The platform's boxes show over the full-screen window: leaving full screen
+// for one only dropped the picture to a 640 x 480 window in the corner, and
+// a wide box centred on that window ran off the screen's left edge.
 void PrepareForGDIWindow() {
-  if (iDrawType == 2) DDSetCooperative(0);
   if (!fCursorOn) {
     ShowCursor(TRUE);
     fCursorOn = 1;
@@ -184,7 +186,6 @@ void PrepareForGDIWindow() {
 }
 
 void ReturnFromGDIWindow() {
-  if (iDrawType == 2) DDSetCooperative(1);
   if (fCursorOn) {
     ShowCursor(FALSE);
     fCursorOn = 0;

@@ -51,10 +51,6 @@ void reportChain() {
   platform::noteRequesters(shown, n);
 }
 
-// The union of what the requesters drew in this pass of
-// UpdateAllRequesters, so far.
-RECT g_drawnArea;
-
 bool intersects(const RECT& a, const RECT& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -1033,7 +1029,7 @@ void CRequester::removeRequester(CRequester* r) {
   r->m_next = r->m_previous = r;
 }
 
-int CRequester::drawAllGadgets(int all) {
+int CRequester::drawAllGadgets(int all, RECT* area) {
   if (!m_gadgets) return 0;
   m_flags |= all ? kReqWholeRun : kReqPartialRun;
   int drawn = 0;
@@ -1054,9 +1050,11 @@ int CRequester::drawAllGadgets(int all) {
       g->getClientRect(&cr);
       g->Draw(&cr);
       drawn = 1;
-      RECT w;
-      g->getWindowRect(&w);
-      unionRect(g_drawnArea, w);
+      if (area) {
+        RECT w;
+        g->getWindowRect(&w);
+        unionRect(*area, w);
+      }
     }
     if (g == m_gadgets) break;
     g = g->m_previous;
@@ -1076,9 +1074,11 @@ void CRequester::Draw(RECT*) {
   m_update = RECT{0, 0, 0, 0};
 }
 
-int CRequester::Update() {
+int CRequester::Update(RECT* area) {
+  if (area) *area = RECT{0, 0, 0, 0};
   if (m_flags & kReqFullRedraw) {
     Draw(nullptr);
+    if (area) getWindowRect(area);
     if (m_flags & kReqExitPopup) uiSound(kSndPopup);
     return 1;
   }
@@ -1097,7 +1097,7 @@ int CRequester::Update() {
       RECT part{u.left - br.left, u.top - br.top, u.right - br.left, u.bottom - br.top};
       bg->Draw(u.left, u.top, &part);
       drawn = 1;
-      unionRect(g_drawnArea, u);
+      if (area) unionRect(*area, u);
       // The rectangle is the union of every area invalidated since the last
       // draw: a gadget that lies in it between those areas was drawn over
       // too and comes back.
@@ -1108,7 +1108,7 @@ int CRequester::Update() {
       });
     }
   }
-  if (drawAllGadgets(0)) drawn = 1;
+  if (drawAllGadgets(0, area)) drawn = 1;
   m_flags &= ~kReqPartialPending;
   m_update = RECT{0, 0, 0, 0};
   return drawn;
@@ -1173,22 +1173,25 @@ void draw_all_requesters(CRequester* from) { DrawAllRequesters(from, 1); }
 void UpdateAllRequesters(CRequester* from, int present) {
   if (!from) from = g_head;
   bool drawn = false;
-  g_drawnArea = RECT{0, 0, 0, 0};
+  // What the requesters brought up so far drew over: a requester above
+  // such a piece (a popup over a list whose lit row changed under the
+  // pointer) is drawn whole again, else the piece shows through it.
+  RECT below{0, 0, 0, 0};
   if (from) {
     CRequester* r = from;
     do {
       if (r->isVisible()) {
-        // What a requester under this one drew where this one lies goes
-        // under it again: the whole of it is drawn over.
-        RECT w;
+        RECT w, piece{0, 0, 0, 0};
         r->getWindowRect(&w);
-        if (intersects(w, g_drawnArea)) {
+        if (intersects(w, below) && !r->testFlags(kReqFullRedraw)) {
           r->Draw(nullptr);
-          unionRect(g_drawnArea, w);
+          r->setFlags(kReqPartialPending, 0);
+          piece = w;
           drawn = true;
-        } else if (r->Update()) {
+        } else if (r->Update(&piece)) {
           drawn = true;
         }
+        unionRect(below, piece);
       }
       r = r->getNext();
     } while (r && r != g_head && r != from);

@@ -480,8 +480,10 @@ class CRequester {
   void removeRequester(CRequester* r);
 
   // Drawing.
-  int Update();
-  int drawAllGadgets(int all);
+  // Brings the requester up to date; `area` (when given) gets the screen
+  // rectangle it drew over, empty when it drew nothing.
+  int Update(RECT* area = nullptr);
+  int drawAllGadgets(int all, RECT* area = nullptr);
 
   // Records, for the editor and the compiler.
   reqrect_struct* addRect();

@@ -211,6 +211,24 @@ TEST(EditingRunTest, APathShowsItsCornersAndSegmentsWhileItIsDrawn) {
     EXPECT_TRUE(differsNear(erased, frames[k], w, corners[k].x, corners[k].y, 3)) << "corner " << k + 1;
     last = corners[k];
   }
+  // With the pointer moved aside, the band runs from the last corner to it;
+  // once the path is ended no band is left on the field.
+  std::vector<uint8_t> done;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("path_done.png"), &w, &h, &done, &palette), "");
+  for (int k = 0; k < 3; ++k) {
+    std::vector<uint8_t> f;
+    ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("path_corner_" + std::to_string(k + 1) + "_aside.png"), &w, &h,
+                                        &f, &palette),
+              "");
+    const Spot band{(corners[k].x + aside.x) / 2, (corners[k].y + aside.y) / 2};
+    EXPECT_TRUE(differsNear(erased, f, w, band.x, band.y, 1)) << "band from corner " << k + 1;
+    EXPECT_FALSE(differsNear(erased, done, w, band.x, band.y, 1)) << "band from corner " << k + 1 << " left behind";
+    // The band of the frame before went with the pointer.
+    if (k > 0) {
+      const Spot before{(corners[k - 1].x + aside.x) / 2, (corners[k - 1].y + aside.y) / 2};
+      EXPECT_FALSE(differsNear(erased, f, w, before.x, before.y, 1)) << "band from corner " << k << " left behind";
+    }
+  }
 }
 
 // ---- names that stay in their folder ----------------------------------------------------------

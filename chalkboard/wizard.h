@@ -223,9 +223,14 @@ struct ReceiverButtons {
 ReceiverButtons ReceiverButtonsFor(const Play& play, int player);
 // The panel's caption for a mode (0 routes, 1 runs, 2 blocks) and kind.
 std::string ReceiverCaption(int mode, int kind);
-// The hit rectangle of a route's end, from the last segment (x0, y0) to
-// (x1, y1), in panel pixels.
+// The hit rectangle of a route's end (x1, y1), its last segment coming
+// from (x0, y0), in panel pixels: a square reaching kRouteEndReach pixels
+// round the end, whatever the segment's heading.
+constexpr int kRouteEndReach = 6;
 RECT RouteEndBox(int x0, int y0, int x1, int y1);
+// The choice whose rectangle holds the point and whose centre is nearest
+// to it; -1 when no rectangle holds it.
+int NearestChoiceAt(const std::vector<RECT>& hits, POINT pt);
 // Choices drawn into the buffer at the panel's page position; each returns
 // the number of choices and fills their hit rectangles.
 int DrawRouteChoices(const std::vector<PointList>& routes, POINT origin, int selected, std::vector<RECT>* hits);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ LRESULT LogicListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 void InstallWizardLogicList(HWND list, const uint16_t* currentPlayer);
 // The name of the player's record, for "Selected Player:".
 std::string WizardPlayerName(const Play& play, int player);
+// The name as a narrow list shows it whole: the full name when it fits,
+// else the first name's initial and the last name, else the last name.
+std::string FittedPlayerName(const Play& play, int player, const std::function<bool(const std::string&)>& fits);
 // The lowest-numbered other player the page sets up whose first after-snap
 // box is empty; current when there is none.
 int NextWizardPlayer(const Play& play, int current, bool (*setsUp)(const Play&, int));

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -349,6 +350,19 @@ TEST(WizardRunTest, TheReceiversAndQuarterbackPagesAsAPersonUsesThem) {
   ASSERT_EQ(r.result.status, 0) << r.result.errors;
   for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
     EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  // Just after "Check" the drop and the first receiver's lists read a word
+  // (their lines hold letters: two colours at least), not a blank bar.
+  int w = 0, h = 0;
+  std::vector<RGBQUAD> palette;
+  std::vector<uint8_t> check;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("qb_check.png"), &w, &h, &check, &palette), "");
+  const RECT lists[2] = {{379, 278, 460, 288}, {347, 301, 422, 311}};
+  for (const RECT& l : lists) {
+    std::set<uint8_t> colours;
+    for (int y = l.top; y < l.bottom; ++y)
+      for (int x = l.left; x < l.right; ++x) colours.insert(check[(size_t)y * (size_t)w + (size_t)x]);
+    EXPECT_GE(colours.size(), 2u) << "the list at " << l.left << "," << l.top;
+  }
 }
 
 }  // namespace

@@ -511,6 +511,31 @@ TEST_F(WizardTest, GoldenFrameOfTheFormationPage) {
 
 // The logic list cuts the first after-snap box at a line: that command and
 // the later ones go, and the boxes after it; the page is then not done.
+// A narrow list takes the whole name when it fits, then the initial and the
+// last name, then the last name alone; never a name cut inside.
+TEST(WizardShared, ANameIsFittedToItsListWhole) {
+  Play play;
+  plays_test::StandardOffense(play);
+  TeamPlayer tp;
+  tp.firstName = "Richard";
+  tp.lastName = "Porterfield";
+  TeamPlayer single;
+  single.lastName = "Porterfield";
+  struct Case {
+    const TeamPlayer* player;
+    size_t room;  // the longest text that fits
+    const char* want;
+  } cases[] = {{&tp, 40, "Richard Porterfield"}, {&tp, 19, "Richard Porterfield"}, {&tp, 18, "R. Porterfield"},
+               {&tp, 14, "R. Porterfield"},      {&tp, 13, "Porterfield"},         {&tp, 3, "Porterfield"},
+               {&single, 5, "Porterfield"},       {nullptr, 5, ""}};
+  for (const Case& c : cases) {
+    play.slotPlayer[0] = const_cast<TeamPlayer*>(c.player);
+    EXPECT_EQ(FittedPlayerName(play, 0, [&](const std::string& t) { return t.size() <= c.room; }), c.want)
+        << c.room;
+  }
+  play.slotPlayer[0] = nullptr;
+}
+
 TEST(WizardShared, CuttingTheLogicAndTheNextPlayer) {
   Play play;
   plays_test::StandardOffense(play);

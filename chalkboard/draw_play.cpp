@@ -2,6 +2,8 @@
 // labels, the mini scalings and the previews.
 #include "draw_play.h"
 
+#include "mouse_modes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -385,6 +387,7 @@ void RedrawPlays() {
     if (other != ActivePlay) DrawPlayers(other);
     DrawPlayers(ActivePlay);
   }
+  FieldDrawnUnderBand();
 }
 
 void ShowPlayerNames(Play* play) {

@@ -211,6 +211,24 @@ TEST(EditingRunTest, APathShowsItsCornersAndSegmentsWhileItIsDrawn) {
     EXPECT_TRUE(differsNear(erased, frames[k], w, corners[k].x, corners[k].y, 3)) << "corner " << k + 1;
     last = corners[k];
   }
+  // With the pointer moved aside, the band runs from the last corner to it;
+  // once the path is ended no band is left on the field.
+  std::vector<uint8_t> done;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("path_done.png"), &w, &h, &done, &palette), "");
+  for (int k = 0; k < 3; ++k) {
+    std::vector<uint8_t> f;
+    ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("path_corner_" + std::to_string(k + 1) + "_aside.png"), &w, &h,
+                                        &f, &palette),
+              "");
+    const Spot band{(corners[k].x + aside.x) / 2, (corners[k].y + aside.y) / 2};
+    EXPECT_TRUE(differsNear(erased, f, w, band.x, band.y, 1)) << "band from corner " << k + 1;
+    EXPECT_FALSE(differsNear(erased, done, w, band.x, band.y, 1)) << "band from corner " << k + 1 << " left behind";
+    // The band of the frame before went with the pointer.
+    if (k > 0) {
+      const Spot before{(corners[k - 1].x + aside.x) / 2, (corners[k - 1].y + aside.y) / 2};
+      EXPECT_FALSE(differsNear(erased, f, w, before.x, before.y, 1)) << "band from corner " << k << " left behind";
+    }
+  }
 }
 
 // ---- names that stay in their folder ----------------------------------------------------------
@@ -370,6 +388,57 @@ TEST(EditingRunTest, EscapeAnswersTheExitQuestionWithNo) {
   const size_t first = e.find("dialog end: 114");
   ASSERT_NE(first, std::string::npos) << e;
   EXPECT_EQ(e.compare(first, 17, "dialog end: 114 2"), 0) << e;
+}
+
+}  // namespace
+
+namespace {
+
+// ---- names in the code page ---------------------------------------------------------------------
+
+// A play saved under a Latin-1 name is written in UTF-8 and listed by the
+// same letters; Latin-1 and UTF-8 names on disk are listed as letters (one
+// past Latin-1 with the stand-in) and each listed name loads.
+TEST(EditingRunTest, FileNamesReadAsTheCodePageGivesThem) {
+  FrontEndRun r;
+  std::filesystem::create_directory(r.folder.file("Custom"));
+  Script s = toTheEditor();
+  s.shot("codepage_main.png", 1500);
+  loadStock(s, "ISTICK", "codepage_load.png");
+  menu(s, 1029);
+  s.line("+0 await 112").line("+100 edit 112 1089 CAF\xC9").line("+300 shot codepage_save_dialog.png");
+  s.line("+100 press 112 1").shot("codepage_saved.png", 500);
+  // The other names beside it, and the dialog's custom list.
+  s.line("+0 move 30 1").line("+300 menu 1028").line("+500 move 560 440").line("+0 await 112").line("+300 press 112 1053");
+  s.line("+300 shot codepage_list.png");
+  s.line("+100 pick 112 1090 1").line("+100 press 112 1").shot("codepage_loaded_latin1.png", 500);
+  s.line("+0 move 30 1").line("+300 menu 1028").line("+500 move 560 440").line("+0 await 112").line("+300 press 112 1053");
+  s.line("+100 pick 112 1090 2").line("+100 press 112 1").shot("codepage_loaded_standin.png", 500);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("+500 close");
+  // Written beside the play the run saves: one name in Latin-1 bytes, one
+  // in UTF-8 with a letter past Latin-1.
+  Play istick;
+  ASSERT_TRUE(readStock("ISTICK", &istick));
+  SetEditorDataFolder(RIDGEBACK_RUN_DIR);
+  // Written under plain names and renamed on the host, to hold the bytes
+  // given whatever the program's own writing makes of them.
+  for (const char* host : {"FRAN\xC7OIS.ply", "Z\xE2\x82\xAC.ply"}) {
+    ASSERT_EQ(WritePlayFile(r.folder.file("Custom/PLAIN.ply").c_str(), &istick), 1) << host;
+    fs::rename(r.folder.file("Custom/PLAIN.ply"), r.folder.file(std::string("Custom/") + host));
+  }
+  SetEditorDataFolder(nullptr);
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  expectNoErrorBox(r);
+  EXPECT_TRUE(r.folder.exists("Custom/CAF\xC3\x89.ply")) << "saved in UTF-8\n" << r.result.errors;
+  EXPECT_FALSE(r.folder.exists("Custom/CAF\xC9.ply")) << "no second copy in Latin-1 bytes";
+  // Saved once, and each of the other two names loaded through the dialog.
+  const std::string& e = r.result.errors;
+  size_t loads = 0;
+  for (size_t at = e.find("dialog end: 112 1"); at != std::string::npos; at = e.find("dialog end: 112 1", at + 1)) ++loads;
+  EXPECT_EQ(loads, 3u) << e;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "editor.h"
 #include "launcher/display.h"
 #include "launcher/host.h"
+#include "mouse_modes.h"
 #include "plays/play.h"
 #include "ui/requester.h"
 #include "vm/vm.h"
@@ -111,6 +112,7 @@ void EndEditMode(ModeEnd how) {
   const EditMode* mode = MouseEdit.pendingMode;
   MouseEdit.pendingMode = nullptr;
   MouseEdit.lineBand = false;
+  MoveLineBand();
   invalidateField();
   if (MouseSteps.hideTextPopup) MouseSteps.hideTextPopup();
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
@@ -200,6 +202,9 @@ void EditorMouseMove(HWND wnd, WPARAM wParam, LPARAM lParam) {
     invalidateField();
   }
 
+  // The field's paint may find the window already shown by the toolkit, so
+  // the band follows the pointer here.
+  MoveLineBand();
   CMouseEvent e(kEvMouseMove, wnd, 0, x, y, (unsigned)wParam);
   e.Handle();
 

@@ -164,6 +164,7 @@ void EditorPaint(HWND wnd) {
   }
   MoveDraggedPlayer();
   vm_setpage(vm_dstptr, 1);
+  MoveLineBand();
   drawCursor(-1, -1);
   DrawRubberBand(dc);
   EndPaint(wnd, &ps);

@@ -398,6 +398,42 @@ int ZoneHandler(int event, int x, int y) {
 
 // ---- the band ----
 
+namespace {
+
+// The line band as it stands in the off-screen buffer, slot 0 of the saved
+// lines holding the pixels under it.
+struct HeldBand {
+  bool drawn = false;
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+HeldBand Held;
+
+void putLineBand() {
+  if (!MouseEdit.pendingMode || !MouseEdit.lineBand || !MouseEdit.bandShown) return;
+  const Play* play = ActivePlay;
+  const bool player = play && CurrentPlayer >= 0 && CurrentPlayer < play->playerCount;
+  Held = HeldBand{true, MouseEdit.anchorX, MouseEdit.anchorFieldY - FieldView.FieldScroll, MouseEdit.x, MouseEdit.y};
+  DrawSavedLine(Held.x1, Held.y1, Held.x2, Held.y2, player ? ChainColour(*play, CurrentPlayer) : kColourSelected,
+                0);
+}
+
+}  // namespace
+
+void FieldDrawnUnderBand() {
+  Held.drawn = false;
+  putLineBand();
+}
+
+void MoveLineBand() {
+  const bool was = Held.drawn;
+  if (Held.drawn) RestoreSavedLine(Held.x1, Held.y1, Held.x2, Held.y2, 0);
+  Held.drawn = false;
+  putLineBand();
+  if (!was && !Held.drawn) return;
+  RECT field{FieldView.x, FieldView.y, FieldView.x + FieldView.width, FieldView.y + FieldView.height};
+  uiPresent(&field);
+}
+
 void DrawRubberBand(HDC dc) {
   const EditMode* mode = MouseEdit.pendingMode;
   if (!dc || !mode) return;
@@ -416,10 +452,6 @@ void DrawRubberBand(HDC dc) {
     const int y = CurrentSpot.y - scroll;
     MoveToEx(dc, (int)(CurrentSpot.x * sx), (int)(y * sy), nullptr);
     LineTo(dc, (int)(LogicEdit.motionEdge * sx), (int)(y * sy));
-  }
-  if (MouseEdit.lineBand && MouseEdit.bandShown) {
-    MoveToEx(dc, (int)(MouseEdit.anchorX * sx), (int)((MouseEdit.anchorFieldY - scroll) * sy), nullptr);
-    LineTo(dc, (int)(MouseEdit.x * sx), (int)(MouseEdit.y * sy));
   }
   SelectObject(dc, old);
   DeleteObject(pen);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ LRESULT LogicListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam);
 void InstallWizardLogicList(HWND list, const uint16_t* currentPlayer);
 // The name of the player's record, for "Selected Player:".
 std::string WizardPlayerName(const Play& play, int player);
+// The name as a narrow list shows it whole: the full name when it fits,
+// else the first name's initial and the last name, else the last name.
+std::string FittedPlayerName(const Play& play, int player, const std::function<bool(const std::string&)>& fits);
 // The lowest-numbered other player the page sets up whose first after-snap
 // box is empty; current when there is none.
 int NextWizardPlayer(const Play& play, int current, bool (*setsUp)(const Play&, int));
@@ -223,9 +227,14 @@ struct ReceiverButtons {
 ReceiverButtons ReceiverButtonsFor(const Play& play, int player);
 // The panel's caption for a mode (0 routes, 1 runs, 2 blocks) and kind.
 std::string ReceiverCaption(int mode, int kind);
-// The hit rectangle of a route's end, from the last segment (x0, y0) to
-// (x1, y1), in panel pixels.
+// The hit rectangle of a route's end (x1, y1), its last segment coming
+// from (x0, y0), in panel pixels: a square reaching kRouteEndReach pixels
+// round the end, whatever the segment's heading.
+constexpr int kRouteEndReach = 6;
 RECT RouteEndBox(int x0, int y0, int x1, int y1);
+// The choice whose rectangle holds the point and whose centre is nearest
+// to it; -1 when no rectangle holds it.
+int NearestChoiceAt(const std::vector<RECT>& hits, POINT pt);
 // Choices drawn into the buffer at the panel's page position; each returns
 // the number of choices and fills their hit rectangles.
 int DrawRouteChoices(const std::vector<PointList>& routes, POINT origin, int selected, std::vector<RECT>* hits);

@@ -224,8 +224,9 @@ TEST(WizardReceivers, TheRouteEndsAreWhatAClickHits) {
   const POINT ends[2] = {{65, 50}, {105, 90}};
   for (int r = 0; r < 2; ++r) {
     EXPECT_TRUE(PtInRect(&hits[(size_t)r], ends[r])) << r;
-    EXPECT_LE(hits[(size_t)r].right - hits[(size_t)r].left, 8);
-    EXPECT_LE(hits[(size_t)r].bottom - hits[(size_t)r].top, 8);
+    // A square round the end, no wider than the reach on each side.
+    EXPECT_EQ(hits[(size_t)r].right - hits[(size_t)r].left, 2 * kRouteEndReach + 1);
+    EXPECT_EQ(hits[(size_t)r].bottom - hits[(size_t)r].top, 2 * kRouteEndReach + 1);
   }
   EXPECT_EQ(DrawRunChoices(POINT{64, 62}, -1, &hits), 8);
   EXPECT_LT(hits[0].left, hits[2].left) << "the pairs fan out";

@@ -328,11 +328,30 @@ const shape* pe2Shape(int n) {
 
 void show(HWND page, int id, bool on) { ShowWindow(GetDlgItem(page, id), on ? SW_SHOW : SW_HIDE); }
 
+// What an unchosen list shows: a word, not a blank bar.
+constexpr const char* kNoChoice = "None";
+
+// The width a list's line takes in its own font, left of its arrows.
+bool fitsList(HWND list, const std::string& text) {
+  RECT client;
+  if (!GetClientRect(list, &client)) return true;
+  HDC dc = GetDC(list);
+  if (!dc) return true;
+  HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageA(list, WM_GETFONT, 0, 0));
+  SIZE size{0, 0};
+  GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  return size.cx <= client.right - client.left - 4;  // the line's margins
+}
+
 void fillList(HWND page, int id, const std::vector<int>& players) {
   HWND list = GetDlgItem(page, id);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
   for (int p : players) {
-    const std::string name = p < 0 ? std::string() : WizardPlayerName(*Wizard.play, p);
+    const std::string name = p < 0 ? std::string(kNoChoice) : FittedPlayerName(*Wizard.play, p, [&](const std::string& t) {
+      return fitsList(list, t);
+    });
     SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)name.c_str());
   }
   SendMessageA(list, LB_SETCURSEL, 0, 0);
@@ -353,7 +372,7 @@ void listBallCarriers(HWND page) {
 }
 
 void listPassTargets(HWND page) {
-  static const char* const drops[] = {"", "0 Step", "3 Step", "5 Step", "7 Step", "Left", "Right"};
+  static const char* const drops[] = {kNoChoice, "0 Step", "3 Step", "5 Step", "7 Step", "Left", "Right"};
   HWND dropList = GetDlgItem(page, kDrop);
   SendMessageA(dropList, LB_RESETCONTENT, 0, 0);
   for (const char* d : drops) SendMessageA(dropList, LB_ADDSTRING, 0, (LPARAM)d);

@@ -171,28 +171,29 @@ std::string ReceiverCaption(int mode, int kind) {
 }
 
 RECT RouteEndBox(int x0, int y0, int x1, int y1) {
-  double dx = x1 - x0, dy = y1 - y0;
-  const double len = std::sqrt(dx * dx + dy * dy);
-  if (len > 0) {
-    dx /= len;
-    dy /= len;
-  } else {
-    dx = 0;
-    dy = -1;
+  (void)x0;
+  (void)y0;
+  // A square a pointer hits without aiming to the pixel; where two route
+  // ends lie closer than that, the click goes to the nearer end
+  // (NearestChoiceAt), so the targets never share a point.
+  return RECT{x1 - kRouteEndReach, y1 - kRouteEndReach, x1 + kRouteEndReach + 1, y1 + kRouteEndReach + 1};
+}
+
+int NearestChoiceAt(const std::vector<RECT>& hits, POINT pt) {
+  int best = -1;
+  long bestDistance = 0;
+  for (size_t i = 0; i < hits.size(); ++i) {
+    const RECT& r = hits[i];
+    if (!PtInRect(&r, pt)) continue;
+    // Twice the centre, to stay in whole numbers.
+    const long dx = 2L * pt.x - (r.left + r.right - 1), dy = 2L * pt.y - (r.top + r.bottom - 1);
+    const long d = dx * dx + dy * dy;
+    if (best < 0 || d < bestDistance) {
+      best = (int)i;
+      bestDistance = d;
+    }
   }
-  // A point ahead along the segment and two beside it behind the end.
-  const int px[3] = {x1 + (int)(3 * dx), x1 - (int)(3 * dx) - (int)(3 * dy), x1 - (int)(3 * dx) + (int)(3 * dy)};
-  const int py[3] = {y1 + (int)(3 * dy), y1 - (int)(3 * dy) + (int)(3 * dx), y1 - (int)(3 * dy) - (int)(3 * dx)};
-  RECT r{px[0], py[0], px[0], py[0]};
-  for (int i = 1; i < 3; ++i) {
-    if (px[i] < r.left) r.left = px[i];
-    if (px[i] > r.right) r.right = px[i];
-    if (py[i] < r.top) r.top = py[i];
-    if (py[i] > r.bottom) r.bottom = py[i];
-  }
-  ++r.right;
-  ++r.bottom;
-  return r;
+  return best;
 }
 
 int DrawRouteChoices(const std::vector<PointList>& routes, POINT origin, int selected, std::vector<RECT>* hits) {
@@ -396,11 +397,8 @@ INT_PTR ReceiverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) 
     const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     if (PtInRect(&Page.panel, pt)) {
       if (Page.mode == kWizardNone || Page.base.current == kWizardNone) return TRUE;
-      for (size_t i = 0; i < Page.hits.size(); ++i)
-        if (PtInRect(&Page.hits[i], pt)) {
-          choose(page, (int)i);
-          break;
-        }
+      const int hit = NearestChoiceAt(Page.hits, pt);
+      if (hit >= 0) choose(page, hit);
       return TRUE;
     }
     const int p = PickWizardPlayer(Page.base.strip, *Wizard.play, pt.x, pt.y, receiver);

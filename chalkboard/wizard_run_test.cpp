@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,76 @@ TEST(WizardRunTest, BothWizardsBuildPlaysThatAreSavedAndPractised) {
   for (size_t i = 3; i < covers.size(); ++i) EXPECT_NE(findCommand(d, covers[i], kCmdReadLine), nullptr) << covers[i];
   for (size_t i = 0; i + 1 < rushers.size(); ++i) EXPECT_NE(findCommand(d, rushers[i], kCmdPassRush), nullptr);
   EXPECT_NE(findCommand(d, rushers.back(), kCmdRunRush), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The offensive wizard to its quarterback page: backs given a route each,
+// clicked a few pixels off its end, and the quarterback's pass lists as
+// they first show and after their arrows.
+TEST(WizardRunTest, TheReceiversAndQuarterbackPagesAsAPersonUsesThem) {
+  WizardRun r;
+  Play offence;
+  char name[kLibraryTextSize] = {};
+  ASSERT_NE(ReadFormationFile(r.folder.file("OffFrm/ACE.frm").c_str(), name, &offence), 0);
+  std::vector<PointList> routes[3];
+  const char* files[3] = {"wr.rte", "te.rte", "rb.rte"};
+  for (int k = 0; k < 3; ++k) ASSERT_TRUE(ReadRouteLibrary(r.folder.file(files[k]).c_str(), &routes[k])) << files[k];
+  const std::vector<int> receivers = playersOf(offence, IsEligibleReceiver);
+
+  Script s;
+  s.line("0 joy 0 32768 32768 0");
+  s.await(kMain).line("+1000 move 560 440").shot("qb_editor_before.png", 500);
+  menu(s, 40054);
+  s.line("+0 await 101").line(clickCell(0)).line("+300 press sheet next");
+  s.line("+0 await 102").line(clickCell(1)).line("+300 press sheet next");
+  s.line("+0 await 103");
+  // The backs' routes 4 and 5 end 8 pixels apart: each is clicked 4 pixels
+  // off its end, toward the other, where no target took a click before.
+  int route = 0, back = 0;
+  for (int p : receivers) {
+    const int32_t code = offence.slot[p].positionCode;
+    if (code & 0x40) {
+      const int choice = 4 + back++ % 2;
+      POINT at = routeChoice(routes[2], choice);
+      at.x += choice == 4 ? 4 : -4;
+      s.line("+100 press 103 1071").line("+300 shot qb_back_routes_" + std::to_string(back) + ".png");
+      s.line("+100 move " + std::to_string(kPageOrigin.x + at.x) + " " + std::to_string(kPageOrigin.y + at.y));
+      s.line(click(at));
+    } else {
+      const int kind = code == 129 ? 1 : 0;
+      s.line("+100 press 103 1071").line(click(routeChoice(routes[kind], route++ % 3)));
+    }
+  }
+  s.line("+300 shot qb_receivers.png").line("+100 press sheet next");
+  s.line("+0 await 104").line("+100 press 104 1076").line("+100 press 104 1382");
+  s.line("+300 shot qb_check.png");
+  s.line("+100 scroll 104 1397 linedown").line("+100 scroll 104 1392 linedown").line("+100 scroll 104 1393 linedown");
+  s.line("+300 shot qb_stepped.png");
+  s.line("+100 press sheet cancel");
+  s.line("+500 move 560 440").shot("qb_after.png", 500);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.press(kMain, kReturn, 300);
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  for (const char* box : {"Fatal Error", "Play Editor Error", "headless: script"})
+    EXPECT_EQ(r.result.errors.find(box), std::string::npos) << box << "\n" << r.result.errors;
+  // Just after "Check" the drop and the first receiver's lists read a word
+  // (their lines hold letters: two colours at least), not a blank bar.
+  int w = 0, h = 0;
+  std::vector<RGBQUAD> palette;
+  std::vector<uint8_t> check;
+  ASSERT_EQ(golden::ReadCapturedFrame(r.folder.file("qb_check.png"), &w, &h, &check, &palette), "");
+  const RECT lists[2] = {{379, 278, 460, 288}, {347, 301, 422, 311}};
+  for (const RECT& l : lists) {
+    std::set<uint8_t> colours;
+    for (int y = l.top; y < l.bottom; ++y)
+      for (int x = l.left; x < l.right; ++x) colours.insert(check[(size_t)y * (size_t)w + (size_t)x]);
+    EXPECT_GE(colours.size(), 2u) << "the list at " << l.left << "," << l.top;
+  }
 }
 
 }  // namespace

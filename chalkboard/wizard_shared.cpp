@@ -3,6 +3,7 @@
 // "Selected Player:" name and the move to the next player without logic.
 #include <strings.h>
 
+#include <functional>
 #include <map>
 
 #include "logic_panel.h"
@@ -84,6 +85,17 @@ std::string WizardPlayerName(const Play& play, int player) {
   if (player < 0 || player >= kPlayers || !play.slotPlayer[player]) return "";
   const TeamPlayer& tp = *play.slotPlayer[player];
   return tp.firstName.empty() ? tp.lastName : tp.firstName + " " + tp.lastName;
+}
+
+std::string FittedPlayerName(const Play& play, int player, const std::function<bool(const std::string&)>& fits) {
+  const std::string whole = WizardPlayerName(play, player);
+  if (whole.empty() || fits(whole) || player < 0 || player >= kPlayers || !play.slotPlayer[player]) return whole;
+  const TeamPlayer& tp = *play.slotPlayer[player];
+  if (!tp.firstName.empty()) {
+    const std::string initial = tp.firstName.substr(0, 1) + ". " + tp.lastName;
+    if (fits(initial)) return initial;
+  }
+  return tp.lastName;
 }
 
 int NextWizardPlayer(const Play& play, int current, bool (*setsUp)(const Play&, int)) {

@@ -176,6 +176,61 @@ TEST(WizardLibraryPages, TheSelectionStaysACellOfTheView) {
 }
 
 // Only sources equal byte for byte to the formation's name text are listed.
+// The route ends of the shipped libraries, where the receivers page draws
+// them: every end takes a click on it and on a point a few pixels off it,
+// and no end's click goes to another route, however close their ends lie.
+TEST(WizardRouteTargets, EveryShippedRouteEndIsHitOnItselfAndNearIt) {
+  for (const char* file : {"wr.rte", "te.rte", "rb.rte"}) {
+    std::vector<PointList> routes;
+    ASSERT_TRUE(ReadRouteLibrary((std::string(RIDGEBACK_RUN_DIR) + "/" + file).c_str(), &routes)) << file;
+    std::vector<RECT> hits;
+    std::vector<POINT> ends;
+    for (const PointList& route : routes) {
+      int x = 65, y = 130, px = x, py = y;
+      for (int i = 0; i < route.Used(); ++i) {
+        const LogicCommand& c = route.entries[i];
+        if (c.command != kCmdMove) continue;
+        px = x;
+        py = y;
+        x = 65 + (int)((int16_t)c.value1 / 6);
+        y = 130 + (int)((int16_t)c.value2 * 0.4);
+      }
+      hits.push_back(RouteEndBox(px, py, x, y));
+      ends.push_back(POINT{x, y});
+    }
+    for (size_t r = 0; r < ends.size(); ++r) {
+      const RECT& box = hits[r];
+      EXPECT_GE(box.right - box.left, 12) << file << " route " << r;
+      EXPECT_GE(box.bottom - box.top, 12) << file << " route " << r;
+      bool alone = true;  // another route ending on the same pixel cannot be told apart
+      for (size_t o = 0; o < ends.size(); ++o)
+        if (o != r && ends[o].x == ends[r].x && ends[o].y == ends[r].y) alone = false;
+      if (!alone) continue;
+      EXPECT_EQ(NearestChoiceAt(hits, ends[r]), (int)r) << file << " route " << r;
+      for (const POINT off : {POINT{4, 0}, POINT{-4, 0}, POINT{0, 4}, POINT{0, -4}}) {
+        const int got = NearestChoiceAt(hits, POINT{ends[r].x + off.x, ends[r].y + off.y});
+        ASSERT_GE(got, 0) << file << " route " << r << " off " << off.x << "," << off.y;
+        // Off its own end a click may go to a nearer one, never a farther.
+        const auto d2 = [&](size_t i) {
+          const long dx = ends[i].x - (ends[r].x + off.x), dy = ends[i].y - (ends[r].y + off.y);
+          return dx * dx + dy * dy;
+        };
+        EXPECT_LE(d2((size_t)got), d2(r)) << file << " route " << r;
+      }
+    }
+  }
+}
+
+TEST(WizardRouteTargets, TheNearerOfTwoOverlappingTargetsTakesTheClick) {
+  const std::vector<RECT> hits = {RouteEndBox(0, 0, 50, 50), RouteEndBox(0, 0, 57, 50)};
+  struct Case {
+    POINT at;
+    int want;
+  } cases[] = {{{50, 50}, 0}, {{57, 50}, 1}, {{53, 50}, 0}, {{54, 50}, 1}, {{45, 50}, 0},
+               {{62, 50}, 1}, {{50, 43}, -1}, {{64, 50}, -1}, {{43, 50}, -1}};
+  for (const Case& c : cases) EXPECT_EQ(NearestChoiceAt(hits, c.at), c.want) << c.at.x << "," << c.at.y;
+}
+
 TEST_F(WizardTest, ThePreSnapListTakesTheFormationsOwnFilesOnly) {
   fs::path psl = fs::path(Dir()) / "mine";
   fs::create_directories(psl);
@@ -456,6 +511,31 @@ TEST_F(WizardTest, GoldenFrameOfTheFormationPage) {
 
 // The logic list cuts the first after-snap box at a line: that command and
 // the later ones go, and the boxes after it; the page is then not done.
+// A narrow list takes the whole name when it fits, then the initial and the
+// last name, then the last name alone; never a name cut inside.
+TEST(WizardShared, ANameIsFittedToItsListWhole) {
+  Play play;
+  plays_test::StandardOffense(play);
+  TeamPlayer tp;
+  tp.firstName = "Richard";
+  tp.lastName = "Porterfield";
+  TeamPlayer single;
+  single.lastName = "Porterfield";
+  struct Case {
+    const TeamPlayer* player;
+    size_t room;  // the longest text that fits
+    const char* want;
+  } cases[] = {{&tp, 40, "Richard Porterfield"}, {&tp, 19, "Richard Porterfield"}, {&tp, 18, "R. Porterfield"},
+               {&tp, 14, "R. Porterfield"},      {&tp, 13, "Porterfield"},         {&tp, 3, "Porterfield"},
+               {&single, 5, "Porterfield"},       {nullptr, 5, ""}};
+  for (const Case& c : cases) {
+    play.slotPlayer[0] = const_cast<TeamPlayer*>(c.player);
+    EXPECT_EQ(FittedPlayerName(play, 0, [&](const std::string& t) { return t.size() <= c.room; }), c.want)
+        << c.room;
+  }
+  play.slotPlayer[0] = nullptr;
+}
+
 TEST(WizardShared, CuttingTheLogicAndTheNextPlayer) {
   Play play;
   plays_test::StandardOffense(play);

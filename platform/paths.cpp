@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -78,13 +79,21 @@ const FolderNames* folderNames(const std::string& dir) {
   return f;
 }
 
-// The entry of dir whose name equals name without case, if any.
+bool hasHighByte(const std::string& s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return true;
+  return false;
+}
+
+// The entry of dir whose name (as the program reads it) equals name
+// without case, if any.
 bool findNoCase(const std::string& dir, const std::string& name, std::string* found) {
   std::lock_guard<std::mutex> hold(folderLock());
   const FolderNames* f = folderNames(dir.empty() ? "." : dir);
   if (!f) return false;
   for (const std::string& n : f->names)
-    if (::strcasecmp(n.c_str(), name.c_str()) == 0) {
+    if (::strcasecmp(n.c_str(), name.c_str()) == 0 ||
+        (hasHighByte(n) && ::strcasecmp(ProgramName(n).c_str(), name.c_str()) == 0)) {
       *found = n;
       return true;
     }
@@ -129,6 +138,49 @@ bool createsFile(const char* mode) { return std::strchr(mode, 'w') || std::strch
 
 }  // namespace
 
+std::string ProgramName(const std::string& host) {
+  std::string out;
+  out.reserve(host.size());
+  for (size_t i = 0; i < host.size();) {
+    const unsigned char c = (unsigned char)host[i];
+    if (c < 0x80) {
+      out += (char)c;
+      ++i;
+      continue;
+    }
+    // One UTF-8 sequence, shortest form only.
+    const int extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+    if (extra < 0 || i + (size_t)extra >= host.size()) return host;
+    uint32_t code = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char n = (unsigned char)host[i + (size_t)k];
+      if ((n & 0xC0) != 0x80) return host;
+      code = code << 6 | (n & 0x3F);
+    }
+    if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+        (code >= 0xD800 && code <= 0xDFFF))
+      return host;
+    out += code <= 0xFF ? (char)code : kNameStandIn;
+    i += (size_t)extra + 1;
+  }
+  return out;
+}
+
+std::string HostName(const std::string& program) {
+  std::string out;
+  out.reserve(program.size());
+  for (char ch : program) {
+    const unsigned char c = (unsigned char)ch;
+    if (c < 0x80) {
+      out += ch;
+    } else {
+      out += (char)(0xC0 | c >> 6);
+      out += (char)(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 std::string hostPath(const char* path) {
   if (!path) return std::string();
   std::string p(path);
@@ -164,6 +216,7 @@ std::string hostPath(const char* path) {
   // and only the rest are matched component by component without case.
   const size_t start = pos;
   auto build = [&](bool resolving) {
+    const bool converting = resolving;  // names past the last found one go in UTF-8
     std::string out = root;
     size_t at = start;
     while (at <= p.size()) {
@@ -176,13 +229,20 @@ std::string hostPath(const char* path) {
         continue;
       }
       std::string candidate = out.empty() || out.back() == '/' ? out + comp : out + "/" + comp;
+      if (converting && !resolving) candidate = (out.empty() || out.back() == '/' ? out : out + "/") + HostName(comp);
       if (resolving && comp != "." && comp != ".." && !exists(candidate)) {
         std::string dir = out.empty() ? "." : out;
         std::string found;
-        if (findNoCase(dir, comp, &found))
-          candidate = out.empty() || out.back() == '/' ? out + found : out + "/" + found;
-        else
-          resolving = false;  // stop looking once a component is missing
+        const std::string utf8 = HostName(comp);
+        const std::string join = out.empty() || out.back() == '/' ? out : out + "/";
+        if (utf8 != comp && exists(join + utf8)) {
+          candidate = join + utf8;
+        } else if (findNoCase(dir, comp, &found)) {
+          candidate = join + found;
+        } else {
+          candidate = join + utf8;  // a new name is written as the host spells it
+          resolving = false;        // stop looking once a component is missing
+        }
       }
       out = candidate;
       if (end == p.size()) break;

@@ -10,10 +10,20 @@
 namespace platform {
 
 // The host path for a program path. Components that exist with another case
-// are replaced by the name on disk; the rest stay as given, so a file created
-// through the result gets the name the program gave it. A drive other than
+// or as UTF-8 are replaced by the name on disk; the rest are given in UTF-8,
+// so a file created through the result reads back as the program named it. A drive other than
 // C: and the data drive gives a path that cannot exist.
 std::string hostPath(const char* path);
+
+// The program's names are Latin-1, one byte a letter; this machine's file
+// names are mostly UTF-8. A host name that is valid UTF-8 reads as its
+// letters, those past Latin-1 as kNameStandIn; any other host name is
+// taken as Latin-1 already. hostPath matches program names against host
+// names in this form, so a listed name opens, and a name the program
+// creates is written in UTF-8.
+constexpr char kNameStandIn = '_';
+std::string ProgramName(const std::string& hostName);
+std::string HostName(const std::string& programName);
 
 // The C library's calls on program paths.
 FILE* openFile(const char* path, const char* mode);

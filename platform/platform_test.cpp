@@ -156,6 +156,55 @@ TEST(Paths, FolderNamesFollowEveryChange) {
   EXPECT_EQ(platform::hostPath(inSub.c_str()), d.path + "/sub/plan.pln");
 }
 
+// Host names as the program reads them: UTF-8 as its letters, letters past
+// Latin-1 as the stand-in, any other bytes as Latin-1 already.
+TEST(Paths, HostNamesReadAsLatin1) {
+  struct Case {
+    std::string host, program;
+  } cases[] = {
+      {"PLAY1.ply", "PLAY1.ply"},
+      {"Caf\xC3\xA9.ply", "Caf\xE9.ply"},              // UTF-8 e acute
+      {"\xC3\xA0\xC3\xBF", "\xE0\xFF"},                // the top of Latin-1
+      {"\xC2\xA0x", "\xA0x"},                          // no-break space
+      {"Caf\xE9.ply", "Caf\xE9.ply"},                  // Latin-1 on disk stays
+      {"Z\xE2\x82\xAC.ply", "Z_.ply"},                 // the euro sign is past Latin-1
+      {"\xF0\x9F\x8F\x88.ply", "_.ply"},               // so is a four-byte letter
+      {"\xC3", "\xC3"},                                // a cut sequence: Latin-1
+      {"\xC0\xA9", "\xC0\xA9"},                        // an overlong form: Latin-1
+      {"\xE0\x80\xAF", "\xE0\x80\xAF"},                // another overlong form
+      {"\xED\xA0\x80", "\xED\xA0\x80"},                // a surrogate
+      {"\xC3\xA9\xFF", "\xC3\xA9\xFF"},                // UTF-8 then a stray byte: all Latin-1
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::ProgramName(c.host), c.program) << c.host;
+  for (const char* program : {"PLAY1", "Caf\xE9", "\xA0\xC0\xFF", "\xC3\xA9"})
+    EXPECT_EQ(platform::ProgramName(platform::HostName(program)), program) << program;
+}
+
+// A listed name opens the file it was listed from, and a Latin-1 name the
+// program saves is written in UTF-8 and found again by the same name.
+TEST(Paths, ListedNamesOpenAndSavedNamesReadBack) {
+  TempDir d;
+  d.write("Caf\xC3\xA9.ply", "utf8");
+  d.write("Fran\xE7ois.ply", "latin1");
+  d.write("Z\xE2\x82\xAC.ply", "euro");
+  struct Case {
+    std::string program, host;
+  } cases[] = {
+      {"Caf\xE9.ply", "Caf\xC3\xA9.ply"},
+      {"CAF\xE9.PLY", "Caf\xC3\xA9.ply"},
+      {"Fran\xE7ois.ply", "Fran\xE7ois.ply"},
+      {"Z_.ply", "Z\xE2\x82\xAC.ply"},
+      {"Ren\xE9.ply", "Ren\xC3\xA9.ply"},  // new: written in UTF-8
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::hostPath((d.path + "\\" + c.program).c_str()), d.path + "/" + c.host) << c.program;
+  FILE* f = platform::openFile((d.path + "\\Ren\xE9.ply").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("saved", f);
+  std::fclose(f);
+  EXPECT_EQ(d.read("Ren\xC3\xA9.ply"), "saved");
+  EXPECT_TRUE(platform::fileExists((d.path + "\\ren\xE9.ply").c_str()));
+}
+
 TEST(Messages, QueueOrderTimersAndQuit) {
   HWND w = makeWindow("TestQueue");
   ASSERT_NE(w, nullptr);

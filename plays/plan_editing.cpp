@@ -80,10 +80,11 @@ void WalkCustomFolder(const std::string& folder, CustomWalk& walk, int depth) {
   if (!dir) return;
   std::vector<std::pair<std::string, bool>> entries;
   while (dirent* e = ::readdir(dir)) {
-    std::string name = e->d_name;
+    // Kept as the program reads the name; the path through it opens the file.
+    std::string name = platform::ProgramName(e->d_name);
     if (name == "." || name == "..") continue;
     struct stat st;
-    if (::stat((host + "/" + name).c_str(), &st) != 0) continue;
+    if (::stat((host + "/" + e->d_name).c_str(), &st) != 0) continue;
     bool isDir = S_ISDIR(st.st_mode);
     if (!isDir && (name.size() < 4 || ::strcasecmp(name.c_str() + name.size() - 4, ".PLY") != 0)) continue;
     entries.emplace_back(name, isDir);

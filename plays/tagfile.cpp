@@ -455,7 +455,7 @@ bool FileExists(const char* p) {
   while (dirent* e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     // "*.*" matches names without a dot too, as it does on the original system.
-    if (::fnmatch(name, e->d_name, FNM_CASEFOLD) == 0 ||
+    if (::fnmatch(name, platform::ProgramName(e->d_name).c_str(), FNM_CASEFOLD) == 0 ||
         (std::strcmp(name, "*.*") == 0)) {
       found = true;
       break;

@@ -1573,3 +1573,66 @@ TEST_F(ShippedDialogs, AScriptedAnswerPressesAsTheDialogOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list's lines end at its client area: a line wider than the list leaves
+// the list's own scroll bar as a list of short lines has it.
+std::vector<std::string> listLines;
+RECT listBar;
+platform::headless::Frame listFrame;
+
+INT_PTR listLinesProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    for (const std::string& t : listLines) SendDlgItemMessageA(dlg, 401, LB_ADDSTRING, 0, (LPARAM)t.c_str());
+    SendDlgItemMessageA(dlg, 401, LB_SETCURSEL, 0, 0);
+    return TRUE;
+  }
+  if (msg == WM_APP + 3) {
+    GetWindowRect(GetDlgItem(dlg, 401), &listBar);
+    listBar.left = listBar.right - 1 - 16;  // the bar, inside the list's right border
+    --listBar.right;
+    ++listBar.top;
+    --listBar.bottom;
+    EXPECT_TRUE(platform::headless::lastFrame(&listFrame));
+    EndDialog(dlg, IDOK);
+    return TRUE;
+  }
+  (void)wp;
+  return FALSE;
+}
+
+}  // namespace
+
+TEST_F(Dialogs, ListLinesStopAtTheScrollBar) {
+  platform::headless::Frame frames[2];
+  RECT bars[2];
+  const std::vector<std::string> lines[2] = {
+      {"a", "b", "c", "d", "e", "f", "g", "h"},
+      {"1. Pass - check receivers - WR1, TE1, HB1 and the rest", "2. If pass, coverage is Conservative and more",
+       "3. Move to Logic Box #2 and on past the list's edge", "d", "e", "f", "g", "h"}};
+  greyPictureInTestColours(main_);
+  pump(100);
+  for (int i = 0; i < 2; ++i) {
+    listLines = lines[i];
+    script({"await 900", "post 32771"});
+    ASSERT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(900), main_, listLinesProc, 0), IDOK);
+    frames[i] = listFrame;
+    bars[i] = listBar;
+  }
+  ASSERT_EQ(bars[0].left, bars[1].left);
+  ASSERT_GT(frames[0].width, 0);
+  const auto differIn = [&](int left, int right) {
+    int differ = 0;
+    for (int y = bars[0].top; y < bars[0].bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const size_t at = (size_t)y * (size_t)frames[0].width + (size_t)x;
+        if (at < frames[0].pixels.size() && at < frames[1].pixels.size() &&
+            frames[0].pixels[at] != frames[1].pixels[at])
+          ++differ;
+      }
+    return differ;
+  };
+  EXPECT_GT(differIn(bars[0].left - 20, bars[0].left), 0) << "the long lines reach the bar";
+  EXPECT_EQ(differIn(bars[0].left, bars[0].right), 0) << "pixels of the scroll bar changed by the long lines";
+}

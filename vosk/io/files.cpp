@@ -282,14 +282,16 @@ bool nextMatch(FindState& s) {
       s.handle = nullptr;
       return false;
     }
-    if (!wildMatch(s.pattern.c_str(), e->d_name)) continue;
+    // Listed as the program reads the name, which opens it again.
+    const std::string name = platform::ProgramName(e->d_name);
+    if (!wildMatch(s.pattern.c_str(), name.c_str())) continue;
     // The host's dot files are its hidden files: a chooser offers no ".git".
     const bool hidden = e->d_name[0] == '.' && std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
     if (hidden && !(s.wanted & kFindAttribHidden)) continue;
     std::string full = s.folder.empty() || s.folder.back() == '/' ? s.folder + e->d_name : s.folder + "/" + e->d_name;
     struct stat st;
     if (::stat(full.c_str(), &st) != 0) continue;
-    s.name = e->d_name;
+    s.name = name;
     s.size = (uint32_t)((uint64_t)st.st_size & 0xffffffffu);
     s.attrib = S_ISDIR(st.st_mode) ? kFindAttribFolder : kFindAttribArchive;
     if (::access(full.c_str(), W_OK) != 0) s.attrib |= kFindAttribReadOnly;

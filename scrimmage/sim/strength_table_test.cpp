@@ -88,7 +88,7 @@ TEST_F(Strength, TheChangesReachThePlayerFileAndAreUndone) {
 // it short under the sanitizers; the benchmark plays the full table. Eight
 // games can soundly ask little: every-99 loses at most one of them and
 // every-1 wins at most one, which a side winning 97 % (or 3 %) misses one
-// time in thirty.
+// time in forty-five (the benchmark's ends: 100 % and 0 % of 200).
 TEST_F(Strength, TheStrongerTeamWins) {
   constexpr int kGames = 8;
   handoff::LdiBlock rules;

@@ -2,14 +2,19 @@
 // unattended games with 15-minute quarters between the teams of both
 // shipped leagues, every team home and road in turn, all rules on, each
 // box score through the check of its invariants; the averages per team and
-// game printed beside the professional figures of the 1990s. Nothing is
-// asserted: the rules are the rules, and these are the figures they give.
+// game printed beside the professional figures of the 1990s, and how often
+// the side of the higher mean rating won. Then the strength table: team 1
+// of the 30-team league with every rating of every player at 1, lowered by
+// 5, as shipped, raised by 5 and at 99, each against the rest of its
+// league. Nothing is asserted: the rules are the rules, and these are the
+// figures they give.
 //
-//   sim_stats [games] [first seed] [first game]
+//   sim_stats [games] [first seed] [first game] [strength games]
 //
-// Defaults: 200 games from seed 1, game 0 first; game k has seed first
-// seed + k, so that ranges run apart add up to one run. The last line
-// holds the raw totals.
+// Defaults: 200 games from seed 1, game 0 first, and 200 games a row of
+// the strength table (0 leaves it out); game k has seed first seed + k, so
+// that ranges run apart add up to one run. The last line of the first
+// table holds the raw totals.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +26,7 @@
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
 #include "scrimmage/sim/play_result.h"
+#include "scrimmage/sim/strength_table.h"
 
 namespace {
 
@@ -124,6 +130,7 @@ int main(int argc, char** argv) {
   const int games = argc > 1 ? std::atoi(argv[1]) : 200;
   const int firstSeed = argc > 2 ? std::atoi(argv[2]) : 1;
   const int firstGame = argc > 3 ? std::atoi(argv[3]) : 0;
+  const int strengthGames = argc > 4 ? std::atoi(argv[4]) : 200;
   simbench::ShippedWorkFolder folder;
   const std::vector<Team> teams = ShippedTeams();
   const int n = (int)teams.size();
@@ -135,6 +142,10 @@ int main(int argc, char** argv) {
   HeadlessPresentationServices presentation;
   Totals totals;
   int failed = 0, unplayed = 0;
+  // Games between sides of unequal mean rating, and the stronger side's
+  // wins, a tie counting half.
+  int unequal = 0;
+  double strongerWins = 0;
   double seconds = 0;
   for (int k = firstGame; k < firstGame + games; ++k) {
     const Team& home = teams[k % n];
@@ -146,7 +157,11 @@ int main(int argc, char** argv) {
     std::remove("game.out");
     const auto start = std::chrono::steady_clock::now();
     GameDriver g(frame, presentation);
-    CheckedGame c = PlayCheckedGame(g, frame, (uint16_t)(firstSeed + k), [&totals](GameDriver& d) { totals.Watch(d); });
+    int strength[2] = {};
+    CheckedGame c = PlayCheckedGame(g, frame, (uint16_t)(firstSeed + k), [&totals, &strength](GameDriver& d) {
+      totals.Watch(d);
+      for (int t = 0; t < 2; ++t) strength[t] = RosterStrength(d.rosters[t]);
+    });
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!c.played) {
       ++unplayed;
@@ -162,6 +177,11 @@ int main(int argc, char** argv) {
     }
     totals.Add(c.block);
     totals.plays += c.plays;
+    if (strength[0] != strength[1]) {
+      const int stronger = strength[1] > strength[0];
+      ++unequal;
+      strongerWins += c.score[stronger] > c.score[1 - stronger] ? 1.0 : c.score[0] == c.score[1] ? 0.5 : 0.0;
+    }
   }
   const double tg = totals.teamGames ? (double)totals.teamGames : 1.0;
   std::printf("%d games (%d not played, %d whose box score does not add up), %.1f plays a game, %.2f s a game\n\n",
@@ -197,5 +217,32 @@ int main(int argc, char** argv) {
               totals.fieldGoals, totals.fieldGoalsMade, totals.punts, totals.plays, seconds, totals.thirdTries,
               totals.thirdMade, totals.runs, totals.runsForLoss, totals.puntReturnTouchdowns, totals.fairCatches, totals.pats,
               totals.patsMade, totals.penalties, totals.flags, totals.offensiveInterference);
-  return failed || unplayed ? 2 : 0;
+  std::printf("the side of the higher mean rating won %.1f %% of %d games between unequal sides (a tie half)\n",
+              100.0 * Ratio((long)(2 * strongerWins), 2L * unequal), unequal);
+
+  int strengthFailed = 0;
+  if (strengthGames > 0) {
+    handoff::LdiBlock rules = all;
+    StrengthTable table("ROSTA97", 1, 30);
+    std::string error;
+    if (!table.Load(&error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    std::printf("\nROSTA97 team 1 against the other 29, %d games a row (seeds %d on, home and road in turn):\n\n",
+                strengthGames, firstSeed);
+    std::printf("| every rating of every player | won (won-lost-tied) | points for-against | yards | turnovers |\n"
+                "|---|---|---|---|---|\n");
+    for (const RatingChange& change : kStrengthChanges) {
+      const StrengthRow row = table.Row(change, strengthGames, (uint16_t)firstSeed, rules, 2, frame, presentation);
+      for (const std::string& p : row.problems) std::fprintf(stderr, "%s: %s\n", change.label, p.c_str());
+      strengthFailed += row.failed;
+      if (row.unchecked) std::fprintf(stderr, "%s: %d games whose box score fails its check\n", change.label, row.unchecked);
+      const double n = row.games ? (double)row.games : 1.0;
+      std::printf("| %s | %.1f %% (%d-%d-%d) | %.1f-%.1f | %.1f | %.2f |\n", change.label, row.WinShare(), row.wins,
+                  row.games - row.wins - row.ties, row.ties, row.pointsFor / n, row.pointsAgainst / n, row.yards / n,
+                  row.turnovers / n);
+    }
+  }
+  return failed || unplayed || strengthFailed ? 2 : 0;
 }

@@ -59,7 +59,7 @@ void FillRoster(EditorRoster& r, const std::vector<int>& positions) {
     p.lastName = "Last" + std::to_string(p.id);
     std::snprintf(p.printFields.data() + 9, 27, "%s %s", p.firstName.c_str(), p.lastName.c_str());
     for (int k = 0; k < 8; ++k)
-      std::snprintf(p.printFields.data() + 36 + 4 * k, 4, "%d", k == 0 ? 99 - (int)i : 50 + k);
+      std::snprintf(p.printFields.data() + 36 + 4 * k, 4, "%d", (uint8_t)(k == 0 ? 99 - (int)i : 50 + k));
     const int32_t code = PositionCodeOfIndex(positions[i]);
     const uint16_t depth = r.CountInGroup(code);
     r.places[i] = EditorRoster::Place{code, depth};

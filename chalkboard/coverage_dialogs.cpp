@@ -403,7 +403,7 @@ std::string ManToManListText(int list, int row, int column) {
       case 1: return std::string(e.number, strnlen(e.number, sizeof e.number));
       case 2: return e.group < 3 ? kCoverTexts[e.group] : "";
       case 3: return e.rating < 5 ? kRatingTexts[e.rating] : "";
-      case 4: return e.group == 2 || e.rank > 4 ? "" : "#" + std::to_string(e.rank + 1) + " ";
+      case 4: return e.group == 2 || e.rank > 4 ? "" : std::string("#").append(std::to_string(e.rank + 1)).append(" ");
       default: return "";
     }
   }

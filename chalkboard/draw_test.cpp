@@ -644,7 +644,7 @@ TEST_F(DrawTest, PlanDiagramLinesEndWithTheirMarks) {
   };
   struct Case {
     uint16_t last;
-    int spotX;
+    uint16_t spotX;
     const char* mark;
   } cases[] = {{kCmdMove, 200, "circle"}, {kCmdMotionContinue, 200, "right"}, {kCmdMotionContinue, 300, "left"},
                {kCmdMotionReverse, 200, "both"}};

@@ -253,7 +253,7 @@ TEST_F(EditorFlow, TheSavePromptOverChangedWork) {
     for (const char* a : c.answers) platform::headless::addScriptLine(std::string("answer dialog 114 = ") + a);
     EXPECT_EQ(SaveChangesPrompt(true), c.result) << c.what;
     EXPECT_EQ(savePlayCalls, c.playSaves) << c.what;
-    if (c.playSaves) EXPECT_EQ(savePlayWhich, c.which) << c.what;
+    if (c.playSaves) { EXPECT_EQ(savePlayWhich, c.which) << c.what; }
     EXPECT_EQ(savePlanCalls, c.planSaves) << c.what;
     EXPECT_EQ(saveProfileCalls, c.profileSaves) << c.what;
     platform::headless::clearScript();

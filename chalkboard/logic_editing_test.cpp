@@ -317,8 +317,7 @@ TEST_F(LogicTest, CommandsThatAddAtOnce) {
 TEST_F(LogicTest, RefusedCommandsSayWhy) {
   for (int i = 0; i < 2; ++i) platform::headless::addScriptLine("answer dialog 114 = 1111");
   // Sixteen boxes are as far as moves go.
-  LogicBox* b = offence_->First(7, kAfterSnap);
-  for (int i = 1; i <= 15; ++i) b = AddBox(*offence_, 7, kAfterSnap, 60, 824 - 10 * i);
+  for (int i = 1; i <= 15; ++i) AddBox(*offence_, 7, kAfterSnap, 60, 824 - 10 * i);
   select(offence_, 7, kAfterSnap, 15);
   ASSERT_EQ(currentBox->index, 15);
   LogicPopupCommand(123);

@@ -289,7 +289,7 @@ TEST_F(FileListTest, LookUpsAndTheLimit) {
   EXPECT_EQ(FileListAttrib(0, "LONGFOLDERS"), kEntryFolder);
   EXPECT_EQ(FileListAttrib(0, "LONGFO"), 0);
   EXPECT_EQ(FindFileListIndex("ISTIC"), -1);
-  for (int i = 0; i < 600; ++i) playFile("P" + std::to_string(1000 + i) + ".PLY", 0x03, 0);
+  for (int i = 0; i < 600; ++i) playFile(std::string("P").append(std::to_string(1000 + i)).append(".PLY"), 0x03, 0);
   EXPECT_EQ(BuildFileList(), 512) << "511 files and the first folder";
   int files = 0;
   for (const auto& e : listed()) files += e[0] == 'F';

@@ -648,7 +648,7 @@ TEST_F(PrintTest, TheTemplatesHoldEveryControlThePrintingUses) {
     for (int id : c.ids)
       EXPECT_NE(std::find(have.begin(), have.end(), id), have.end()) << "dialog " << c.dialog << " control " << id;
     EXPECT_EQ(t->caption, c.caption);
-    if (c.dialog == kPrintingDialog) EXPECT_TRUE(nowPrinting);
+    if (c.dialog == kPrintingDialog) { EXPECT_TRUE(nowPrinting); }
   }
 }
 

@@ -215,7 +215,7 @@ void fillGrid() {
       int colour = 251;
       PlanSlot s;
       if (EditorPlan->GetSlot(&s, (int16_t)slot)) {
-        text += " " + s.ShownName();
+        text.append(" ").append(s.ShownName());
         if (s.IsStock()) colour = EditorPlan->offense ? 9 : 249;
       }
       SetGadgetText(r, kFirstGridCell + i, text.c_str(), -1, colour, colour);

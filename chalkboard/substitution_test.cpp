@@ -20,6 +20,7 @@
 #include "frame/screens.h"
 #include "golden/golden.h"
 #include "headless.h"
+#include "io/text_copy.h"
 #include "launcher/host.h"
 #include "logic_menus.h"
 #include "logic_panel.h"
@@ -59,7 +60,7 @@ void FillRoster(EditorRoster& r, const std::vector<int>& positions) {
     p.lastName = "Last" + std::to_string(p.id);
     std::snprintf(p.printFields.data() + 9, 27, "%s %s", p.firstName.c_str(), p.lastName.c_str());
     for (int k = 0; k < 8; ++k)
-      std::snprintf(p.printFields.data() + 36 + 4 * k, 4, "%d", k == 0 ? 99 - (int)i : 50 + k);
+      std::snprintf(p.printFields.data() + 36 + 4 * k, 4, "%d", (uint8_t)(k == 0 ? 99 - (int)i : 50 + k));
     const int32_t code = PositionCodeOfIndex(positions[i]);
     const uint16_t depth = r.CountInGroup(code);
     r.places[i] = EditorRoster::Place{code, depth};
@@ -78,7 +79,7 @@ std::string labels(const std::vector<TeamPlayer*>& players) {
 std::string slotLabels(const Play& play) {
   std::string s;
   for (int i = 0; i < play.playerCount; ++i)
-    s += (s.empty() ? "" : " ") + (play.slotPlayer[i] ? play.slotPlayer[i]->label : std::string("-"));
+    s.append(s.empty() ? "" : " ").append(play.slotPlayer[i] ? play.slotPlayer[i]->label : std::string("-"));
   return s;
 }
 
@@ -103,7 +104,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
 SubstitutionSet MakeSet(int side, const char* name, std::initializer_list<uint16_t> ids) {
   SubstitutionSet s;
   s.side = side;
-  std::snprintf(s.name, sizeof s.name, "%s", name);
+  CopyToField(s.name, sizeof s.name, name);
   int i = 0;
   for (uint16_t id : ids) s.ids[i++] = id;
   return s;
@@ -605,7 +606,7 @@ std::vector<std::string> listTexts(HWND d, int id, int columns) {
       it.pszText = buf;
       it.cchTextMax = sizeof buf;
       SendDlgItemMessageA(d, id, LVM_GETITEMTEXTA, (WPARAM)r, (LPARAM)&it);
-      row += (c ? "," : "") + std::string(buf);
+      row.append(c ? "," : "").append(buf);
     }
     out.push_back(row);
   }

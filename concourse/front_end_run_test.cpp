@@ -869,7 +869,7 @@ TEST(FrontEndRun, ADraftKilledAtAnyMomentLeavesAWholeLeague) {
         Roster* r = league.LoadRoster(t);
         ASSERT_NE(r, nullptr) << attempt;
         for (int i = 0; i < kRosterSlots; ++i)
-          if (uint16_t id = r->Data()->slots[i].id) EXPECT_TRUE(placed.insert(id).second) << attempt << ": " << id;
+          if (uint16_t id = r->Data()->slots[i].id) { EXPECT_TRUE(placed.insert(id).second) << attempt << ": " << id; }
       }
       for (int kind : {0, 1})
         for (RosPlayer* p : ElementsOf<RosPlayer>(league.GetPlayerPool(kind, 0)))

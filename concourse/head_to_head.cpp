@@ -21,6 +21,7 @@
 #include "ui/fx.h"
 #include "ui/winfont.h"
 #include "io/files.h"
+#include "io/text_copy.h"
 
 const char kLinkVersion[] = "1.08";
 int HeadToHeadGameKind;
@@ -440,7 +441,7 @@ void CreateNetworkGame() {
   if (modem) PrepareForGDIWindow();
   if (NETGAMEINFO* info = link.GetGameInfo()) {
     std::memset(info, 0, sizeof *info);
-    std::snprintf(info->name, 24, "%s", link.GetGameName());
+    CopyToField(info->name, 24, link.GetGameName());
     info->kind = 2;
     info->creatorTeam = link.GetTeamIndex();
     info->frameSync = link.FrameSync();

@@ -3,6 +3,7 @@
 // team's season (9), over one shared record.
 #include "schedule_screens.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -498,7 +499,11 @@ const char* WeekStatusText(int row, int side) {
       break;
     case kUnplayed: {
       Team* t = side == 0 ? r.home : r.road;
-      if (t) std::snprintf(statusBuffer, kStatusBytes - 1, "%d-%d-%d", t->GetWins(), t->GetLosses(), t->GetTies());
+      // The record's column holds "99-99-99"; no season comes near a
+      // hundred games.
+      if (t)
+        std::snprintf(statusBuffer, kStatusBytes - 1, "%d-%d-%d", std::min<int>(t->GetWins(), 99),
+                      std::min<int>(t->GetLosses(), 99), std::min<int>(t->GetTies(), 99));
       statusBuffer[kStatusBytes - 1] = (char)(r.game | 0x80);
       break;
     }

@@ -234,7 +234,7 @@ TEST_F(Week, EveryWeeksTitleFitsTheTitle) {
     EXPECT_EQ(std::string(text), WeekTitle(*schedule, w));
     EXPECT_LE(CWinFont::getStrWidth(title->getFont(), text), title->getWidth()) << text;
     if (w == 0 && fontOfWeekOne < 0) fontOfWeekOne = title->getFont();
-    if (w == 0) EXPECT_EQ(title->getFont(), fontOfWeekOne) << "the title's own font again";
+    if (w == 0) { EXPECT_EQ(title->getFont(), fontOfWeekOne) << "the title's own font again"; }
   }
   EXPECT_EQ(WeekTitle(*schedule, weeks - 2), std::string("Conference Championships"));
   schedule->Record()->playoffWeeks = (uint8_t)kept;
@@ -571,7 +571,7 @@ TEST_F(Week, TheRemoteCommissionerWritesEveryGameToItsWeekFile) {
   EXPECT_EQ(ModuleExitCode, 2);
   EXPECT_FALSE(platform::fileExists("game.in"));
   for (int g = 0; g < schedule->GetInfo(1, 0); ++g) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "GAME%02d%02d.in", 1, g + 1);
     EXPECT_TRUE(platform::fileExists(name)) << name;
   }

@@ -380,7 +380,7 @@ TEST_F(TeamOffice, TheRefusalNoticeShowsOneMessageByTheCheck) {
     ASSERT_TRUE(shown(c.requester)) << c.result;
     EXPECT_TRUE(gadgetOf(c.requester, c.hidden)->isHidden()) << c.result;
     EXPECT_FALSE(gadgetOf(c.requester, c.kept)->isHidden()) << c.result;
-    if (c.result == 3) EXPECT_TRUE(golden::PresentedFrameMatches("team_office_refused_room"));
+    if (c.result == 3) { EXPECT_TRUE(golden::PresentedFrameMatches("team_office_refused_room")); }
     click(c.requester, 2);
     EXPECT_FALSE(shown(c.requester));
     EXPECT_TRUE(shown(kTeamOfficeNews));

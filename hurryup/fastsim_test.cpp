@@ -286,8 +286,8 @@ TEST(FastSimRoster, TouchdownChancesFollowTheEdgeOfTheUnits) {
     for (int k = 0; k < kChances; ++k) {
       EXPECT_GE(t.chances[k], 5);
       EXPECT_LE(t.chances[k], 900);
-      if (c.sign > 0) EXPECT_GE(t.chances[k], kStartChances[k]) << c.offence << " v " << c.defence << " " << k;
-      if (c.sign < 0) EXPECT_LT(t.chances[k], kStartChances[k]) << c.offence << " v " << c.defence << " " << k;
+      if (c.sign > 0) { EXPECT_GE(t.chances[k], kStartChances[k]) << c.offence << " v " << c.defence << " " << k; }
+      if (c.sign < 0) { EXPECT_LT(t.chances[k], kStartChances[k]) << c.offence << " v " << c.defence << " " << k; }
     }
   }
   // The same gap up and down moves a chance by the same ratio (below the
@@ -457,7 +457,7 @@ TEST(FastSimModel, ConditionsDrawOnlyWhatTheyNeed) {
     simulatePassPlay(*g, g->team[0], g->team[1], 0);
     EXPECT_EQ(Script::used(), c.draws.size()) << c.what;
     EXPECT_EQ(g->team[1].sacks, c.sacks) << c.what;
-    if (c.sacker) EXPECT_EQ(countersOf(find(g->team[1], c.sacker, kSacks)), (std::vector<uint16_t>{1})) << c.what;
+    if (c.sacker) { EXPECT_EQ(countersOf(find(g->team[1], c.sacker, kSacks)), (std::vector<uint16_t>{1})) << c.what; }
   }
 }
 

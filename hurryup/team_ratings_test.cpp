@@ -93,7 +93,7 @@ TEST_F(TeamRatings, TheTeamsRosterInDepthOrder) {
   for (int code = kSecondary; code < kPositionCount; ++code)
     for (int n = 1; n <= kRosterSize; ++n) {
       const int slot = findPlayerAt(code, t, n);
-      if (slot != kNoPlayer) EXPECT_NE(t.roster[slot].id, 0);
+      if (slot != kNoPlayer) { EXPECT_NE(t.roster[slot].id, 0); }
     }
 }
 

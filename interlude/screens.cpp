@@ -246,8 +246,8 @@ void PeriodBoxTexts(const GameRecord& game, int side, char out[5][8]) {
     for (int b = 0; b < 5; ++b) std::snprintf(out[b], 8, "%d", p[b]);
     // Past the fourth period only the last one holds a score: the fifth
     // box shows every overtime together.
-    int overtime = 0;
-    for (int k = 6; k <= n && k <= kPeriodSlots; ++k) overtime += p[k - 1];
+    uint16_t overtime = 0;  // at most four periods' byte-sized scores
+    for (int k = 6; k <= n && k <= kPeriodSlots; ++k) overtime = (uint16_t)(overtime + p[k - 1]);
     std::snprintf(out[4], 8, "%d", overtime);
     return;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <unistd.h>
 
@@ -31,17 +32,16 @@ uint16_t FromItem(void* item) { return (uint16_t)(reinterpret_cast<uintptr_t>(it
 // Writes a whole block file to a temporary name and puts it in place.
 template <class Body>
 bool WriteReplacing(const char* path, Body body) {
-  char temp[600];
-  std::snprintf(temp, sizeof temp, "%s.tmp", path);
+  const std::string temp = std::string(path) + ".tmp";
   bool ok;
   {
     WriteBFile out;
-    if (!out.Open(temp)) return false;
+    if (!out.Open(temp.c_str())) return false;
     ok = body(out);
     ok = out.Close() != 0 && ok;
   }
-  if (ok) ok = updateFile(temp, path) != 0;
-  if (!ok) std::remove(temp);
+  if (ok) ok = updateFile(temp.c_str(), path) != 0;
+  if (!ok) std::remove(temp.c_str());
   return ok;
 }
 

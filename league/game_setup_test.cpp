@@ -52,7 +52,7 @@ class GameSetup : public leaguetest::LeagueFixture {
       g.SetPassValid(side, (int8_t)(1 - side));
       for (int slot = 0; slot < kGamePlanSlots; ++slot) {
         g.GetPlanSlot(side, slot)->SetPath(("C:\\plans\\" + std::to_string(side)).c_str());
-        g.GetPlanSlot(side, slot)->SetName(("P" + std::to_string(slot) + ".PLN").c_str());
+        g.GetPlanSlot(side, slot)->SetName(std::string("P").append(std::to_string(slot)).append(".PLN").c_str());
       }
     }
     g.SetModemFlag(0);

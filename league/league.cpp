@@ -18,6 +18,7 @@
 #include "checkpoint.h"
 #include "fatal.h"
 #include "io/files.h"
+#include "io/text_copy.h"
 #include "io/mono.h"
 #include "launcher/host.h"
 #include "paths.h"
@@ -54,7 +55,7 @@ LeagueData* TakeRecord() {
 // Copies at most width - 1 characters and terminates.
 void CopyText(char* to, const char* from, size_t width) {
   std::memset(to, 0, width);
-  if (from) std::strncpy(to, from, width - 1);
+  CopyToField(to, width, from);
 }
 
 // The extensions of a league's files that deleting the league removes (".jnl":

@@ -230,7 +230,7 @@ TEST_F(LeagueTest, AGeneratedLeagueSurvivesASaveAtEveryLevel) {
           EXPECT_EQ(back.Data()->trailerValue, l.Data()->trailerValue);
           EXPECT_EQ(back.Data()->reserved4, l.Data()->reserved4);
           EXPECT_EQ(back.GetSchedule(), nullptr);
-          if (level == 2 || level == 4) EXPECT_EQ(back.TeamList().size(), l.TeamList().size());
+          if (level == 2 || level == 4) { EXPECT_EQ(back.TeamList().size(), l.TeamList().size()); }
         }
       }
     }

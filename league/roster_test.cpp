@@ -19,7 +19,7 @@ class Rosters : public leaguetest::RosterWorkDir {
   // Puts a player of the position in the slot.
   RosPlayer* put(Roster& r, int slot, int32_t position, uint16_t id, int rating = 50, uint8_t number = 0) {
     RosPlayer* p = putPlayer(r, slot, position, id, rating);
-    p->SetLastName(("P" + std::to_string(id)).c_str());
+    p->SetLastName(std::string("P").append(std::to_string(id)).c_str());
     r.Data()->slots[slot].number = number;
     return p;
   }

@@ -333,7 +333,7 @@ TEST_F(Stages, CareerLeagueNewSeasonMakesACollegeClassAndRunsToTheSeason) {
   }
   l.ReleaseAllRosters();
   l.DoStage(7);
-  if (l.GetStage() == 7) EXPECT_EQ(l.DoStage(8), 1);
+  if (l.GetStage() == 7) { EXPECT_EQ(l.DoStage(8), 1); }
   EXPECT_EQ(l.DoStage(9), 1);
   League back(dir_.c_str(), "LG", 1);
   EXPECT_EQ(back.GetStage(), 9);
@@ -378,7 +378,7 @@ TEST_F(Stages, ShippedTemplatesMakeNewLeagues) {
       EXPECT_GT(t->GetLogo(), 0);
       EXPECT_NE(t->GetRosterSource(), nullptr);
     }
-    if (size == 4 || size == 5) EXPECT_STRNE(l.GetTrophyName(), "");
+    if (size == 4 || size == 5) { EXPECT_STRNE(l.GetTrophyName(), ""); }
   }
 }
 
@@ -881,7 +881,7 @@ TEST_F(Shipped, ANewSeasonKilledAtAnyMomentEndsAsOneCleanRun) {
     CloseAllStreams();
     League onFile;
     ASSERT_EQ(onFile.ReadLeagueChecked(work.c_str(), "ROSTA97", 0), 0);
-    if (onFile.GetStage() != 0) ASSERT_EQ(WaitFor(NewSeasonInAChild(work, 31)), 0) << "kill " << k;
+    if (onFile.GetStage() != 0) { ASSERT_EQ(WaitFor(NewSeasonInAChild(work, 31)), 0) << "kill " << k; }
     const auto got = FolderFiles(work);
     for (const auto& [name, bytes] : want) {
       auto it = got.find(name);

@@ -64,8 +64,8 @@ TEST(TrainingSplit, ItemsBeforeTheData) {
 
 TEST(TrainingSplit, WhatIsWrongNamesTheFile) {
   EXPECT_EQ(TrainingSplit{}.Fault("training.dat"), "training.dat not found");
-  EXPECT_EQ(ParseTrainingSplit("*" + numbers(12)).Fault("training.dat"), "training.dat holds 12 of its 64 numbers");
-  EXPECT_EQ(ParseTrainingSplit("*" + numbers(64)).Fault("training.dat"), "");
+  EXPECT_EQ(ParseTrainingSplit(std::string("*").append(numbers(12))).Fault("training.dat"), "training.dat holds 12 of its 64 numbers");
+  EXPECT_EQ(ParseTrainingSplit(std::string("*").append(numbers(64))).Fault("training.dat"), "");
 }
 
 class TrainingFile : public leaguetest::WorkDir {};

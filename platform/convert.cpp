@@ -35,17 +35,21 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void permuteLookup(const 
       b[k] = _mm512_mask_blend_epi8(high, lo, hi);
     }
     // Bytes to pixels: within each 128-bit lane d0..d3 hold pixels 0-3,
-    // 4-7, 8-11 and 12-15 of that lane's 16.
+    // 4-7, 8-11 and 12-15 of that lane's 16. The lane shuffles are the
+    // zero-masked form with every lane kept: the plain form starts from an
+    // undefined register, which the compiler takes for an uninitialised one.
     __m512i l01 = _mm512_unpacklo_epi8(b[0], b[1]), h01 = _mm512_unpackhi_epi8(b[0], b[1]);
     __m512i l23 = _mm512_unpacklo_epi8(b[2], b[3]), h23 = _mm512_unpackhi_epi8(b[2], b[3]);
     __m512i d0 = _mm512_unpacklo_epi16(l01, l23), d1 = _mm512_unpackhi_epi16(l01, l23);
     __m512i d2 = _mm512_unpacklo_epi16(h01, h23), d3 = _mm512_unpackhi_epi16(h01, h23);
-    __m512i t0 = _mm512_shuffle_i64x2(d0, d1, 0x44), t1 = _mm512_shuffle_i64x2(d2, d3, 0x44);
-    __m512i t2 = _mm512_shuffle_i64x2(d0, d1, 0xEE), t3 = _mm512_shuffle_i64x2(d2, d3, 0xEE);
-    _mm512_storeu_si512(out + i, _mm512_shuffle_i64x2(t0, t1, 0x88));
-    _mm512_storeu_si512(out + i + 16, _mm512_shuffle_i64x2(t0, t1, 0xDD));
-    _mm512_storeu_si512(out + i + 32, _mm512_shuffle_i64x2(t2, t3, 0x88));
-    _mm512_storeu_si512(out + i + 48, _mm512_shuffle_i64x2(t2, t3, 0xDD));
+    __m512i t0 = _mm512_maskz_shuffle_i64x2(0xFF, d0, d1, 0x44);
+    __m512i t1 = _mm512_maskz_shuffle_i64x2(0xFF, d2, d3, 0x44);
+    __m512i t2 = _mm512_maskz_shuffle_i64x2(0xFF, d0, d1, 0xEE);
+    __m512i t3 = _mm512_maskz_shuffle_i64x2(0xFF, d2, d3, 0xEE);
+    _mm512_storeu_si512(out + i, _mm512_maskz_shuffle_i64x2(0xFF, t0, t1, 0x88));
+    _mm512_storeu_si512(out + i + 16, _mm512_maskz_shuffle_i64x2(0xFF, t0, t1, 0xDD));
+    _mm512_storeu_si512(out + i + 32, _mm512_maskz_shuffle_i64x2(0xFF, t2, t3, 0x88));
+    _mm512_storeu_si512(out + i + 48, _mm512_maskz_shuffle_i64x2(0xFF, t2, t3, 0xDD));
   }
   plainLookup(in + i, out + i, n - i, t.entries);
 }

@@ -532,7 +532,7 @@ void Note(HDC dc, const std::string& what) {
 
 std::string Numbers(std::initializer_list<long> v) {
   std::string out;
-  for (long n : v) out += " " + std::to_string(n);
+  for (long n : v) out.append(" ").append(std::to_string(n));
   return out;
 }
 

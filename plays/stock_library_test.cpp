@@ -109,7 +109,7 @@ TEST_F(StockLibraryTest, OversizedAndRaggedMapsAreCut) {
   // 1030 entries and a 5-byte remainder: the map holds 1024.
   std::vector<uint8_t> payload(1030 * kStockRefSize + 5, 0);
   for (int i = 0; i < 1030; ++i) {
-    StockRef r = Ref(3, ("P" + std::to_string(i)).c_str());
+    StockRef r = Ref(3, std::string("P").append(std::to_string(i)).c_str());
     EncodeStockRef(r, &payload[i * kStockRefSize]);
   }
   std::vector<uint8_t> file = {'Z', 'T', 'A', ':'};

@@ -145,6 +145,9 @@ class ActionRun : public shipped::ShippedFolder {
     std::filesystem::copy_file(std::string(RIDGEBACK_RUN_DIR) + "/Awards.ini", f.file("Awards.ini"),
                                std::filesystem::copy_options::overwrite_existing);
   }
+  // The last regular week's open games and the play-offs in the action
+  // game, the program started with `seasons` ("-ch" or "-ch1").
+  void RestOfTheSeasonToItsChampion(const std::string& seasons);
   // From the title screen to the quick-start league's week screen.
   static void ToTheWeekScreen(ridgeback::test::Script& s) {
     constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604;
@@ -834,7 +837,9 @@ TEST_F(ActionRun, ASeasonRunInTheActionGameGoesOnWeekAfterWeek) {
 // goes on by itself, and the final's winner is the league's champion. To
 // keep the run short the weeks before and all but two games of the last
 // one are entered as results beforehand, and the quarters last six minutes.
-TEST_F(ActionRun, TheRestOfTheSeasonInTheActionGameEndsWithItsChampion) {
+// With the leak check on, the run ends with status 0 after the weeks'
+// module loads.
+void ActionRun::RestOfTheSeasonToItsChampion(const std::string& seasons) {
   constexpr int kMenu = 504, kWeekScreen = 604, kWeekTable = 605, kRestUnattended = 104, kDisplay = 600,
                 kWeekClose = 63, kQuit = 800, kOpenGames = 2;
   RunFolder f;
@@ -878,15 +883,14 @@ TEST_F(ActionRun, TheRestOfTheSeasonInTheActionGameEndsWithItsChampion) {
   }
   s.press(kWeekScreen, kWeekClose, 500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
   VoskOptions o;
-  // "-ch" without a number shows the rest-of-season buttons and runs no
-  // seasons by itself.
-  o.args = {"-ch", "/S5"};
+  o.args = {seasons, "/S5"};
   o.script = s.text();
-  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  o.env = {"RIDGEBACK_FRAME_DIR=" + f.path(), "ASAN_OPTIONS=detect_leaks=1"};
   o.timeoutSeconds = 1500;
   VoskResult r = runVosk(f, o);
-  KeepFrames(f, "rest-of-season-");
+  KeepFrames(f, seasons == "-ch" ? "rest-of-season-" : "season-run-end-");
   ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("LeakSanitizer"), std::string::npos) << r.errors;
 
   CloseAllStreams();
   League::CreatePools();
@@ -931,6 +935,14 @@ TEST_F(ActionRun, TheRestOfTheSeasonInTheActionGameEndsWithItsChampion) {
   }
   for (int w = regular; w <= weeks; ++w) EXPECT_TRUE(f.exists("week-" + std::to_string(w) + ".png")) << w;
 }
+
+// "-ch" without a number shows the rest-of-season buttons and runs no
+// seasons by itself.
+TEST_F(ActionRun, TheRestOfTheSeasonInTheActionGameEndsWithItsChampion) { RestOfTheSeasonToItsChampion("-ch"); }
+
+// A run of one season: the week screen goes on by itself and prints its
+// reports each week.
+TEST_F(ActionRun, ARunOfOneSeasonInTheActionGameEndsWithItsChampion) { RestOfTheSeasonToItsChampion("-ch1"); }
 
 }  // namespace
 

@@ -80,20 +80,21 @@ Script& Script::awaitBox(const std::string& text, int limitMs) {
 }
 
 Script& Script::press(int requester, int gadget, int after) {
-  text_ += "+" + std::to_string(after) + " press " + std::to_string(requester) + " " + std::to_string(gadget) + "\n";
+  text_.append("+") += std::to_string(after) + " press " + std::to_string(requester) + " " + std::to_string(gadget) +
+                       "\n";
   return *this;
 }
 
 Script& Script::pick(int requester, int gadget, int row, int after, bool twice) {
-  text_ += "+" + std::to_string(after) + (twice ? " dblpick " : " pick ") + std::to_string(requester) + " " +
+  text_.append("+") += std::to_string(after) + (twice ? " dblpick " : " pick ") + std::to_string(requester) + " " +
            std::to_string(gadget) + " " + std::to_string(row) + "\n";
   return *this;
 }
 
 namespace {
 std::string rowLine(const char* verb, int after, int requester, int gadget, int shown) {
-  return "+" + std::to_string(after) + " " + verb + " " + std::to_string(requester) + " " + std::to_string(gadget) +
-         " " + std::to_string(shown) + "\n";
+  return std::string("+").append(std::to_string(after)) + " " + verb + " " + std::to_string(requester) + " " +
+         std::to_string(gadget) + " " + std::to_string(shown) + "\n";
 }
 }  // namespace
 
@@ -113,13 +114,13 @@ Script& Script::rightRow(int requester, int gadget, int shown, int after) {
 }
 
 Script& Script::type(int requester, int gadget, const std::string& text, int after) {
-  text_ += "+" + std::to_string(after) + " type " + std::to_string(requester) + " " + std::to_string(gadget) + " " +
-           text + "\n";
+  text_.append("+") += std::to_string(after) + " type " + std::to_string(requester) + " " + std::to_string(gadget) +
+                       " " + text + "\n";
   return *this;
 }
 
 Script& Script::key(const std::string& key, int after) {
-  text_ += "+" + std::to_string(after) + " key " + key + "\n";
+  text_.append("+") += std::to_string(after) + " key " + key + "\n";
   return *this;
 }
 
@@ -129,7 +130,7 @@ Script& Script::move(int x, int y, int after) {
 }
 
 Script& Script::shot(const std::string& file, int after) {
-  text_ += "+" + std::to_string(after) + " shot " + file + "\n";
+  text_.append("+") += std::to_string(after) + " shot " + file + "\n";
   return *this;
 }
 

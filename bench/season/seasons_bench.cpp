@@ -31,6 +31,7 @@
 #include "league/statfile.h"
 #include "league/team.h"
 #include "season_league.h"
+#include "season_office.h"
 #include "team_ratings.h"
 #include "tests/run_vosk.h"
 
@@ -40,9 +41,8 @@ using ridgeback::test::RunFolder;
 using ridgeback::test::Script;
 using ridgeback::test::VoskOptions;
 
-constexpr int kTitle = 428, kMenu = 504, kPlayMenu = 621, kLeagueMenu = 225, kWeekScreen = 604, kFastSim = 602,
-              kQuit = 800, kOffice = 833, kNewSeasonPanel = 834, kCollegePanel = 836, kSecondPanel = 837,
-              kCampPanel = 846, kBoard = 270;
+using season_office::kLeagueMenu;
+constexpr int kWeekScreen = 604, kFastSim = 602;
 constexpr int kTeams = 30;
 
 int seasonsWanted() {
@@ -56,17 +56,9 @@ double cpuSeconds() {
   return (double)u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + (double)u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
 }
 
-Script toTheLeagueMenu() {
-  Script s;
-  s.await(kTitle).key("SPACE").await(kMenu);
-  s.press(kMenu, 30).await(kPlayMenu).press(kPlayMenu, 2).await(kLeagueMenu);
-  return s;
-}
+Script toTheLeagueMenu() { return season_office::ToTheLeagueMenu(); }
 
-Script& quit(Script& s) {
-  s.await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
-  return s;
-}
+Script& quit(Script& s) { return season_office::Quit(s); }
 
 // One run of the program; false (with the reason) when it failed.
 bool runProgram(const RunFolder& f, const Script& s, int timeoutSeconds, std::string* why, bool season = false) {
@@ -105,21 +97,9 @@ bool playSeason(const RunFolder& f, std::string* why) {
 
 // The office's steps from the champion to the next season's first week.
 bool nextSeason(const RunFolder& f, std::string* why) {
-  Script start = toTheLeagueMenu();
-  start.press(kLeagueMenu, 93).await(kOffice).await(kNewSeasonPanel).press(kNewSeasonPanel, 1, 500);
-  start.line("+2000 await requester 836 30000").press(kOffice, 11, 1000);
-  if (!runProgram(f, quit(start), 120, why)) return false;
-  Script college = toTheLeagueMenu();
-  college.press(kLeagueMenu, 93).await(kOffice).await(kCollegePanel).press(kCollegePanel, 16, 1000);
-  college.await(kBoard, 20000).press(kBoard, 1, 500);
-  college.line("+0 await requester 837 600000").press(kOffice, 11, 1000);
-  if (!runProgram(f, quit(college), 900, why)) return false;
-  Script second = toTheLeagueMenu();
-  second.press(kLeagueMenu, 93).await(kOffice).await(kSecondPanel).press(kSecondPanel, 19, 1000);
-  second.await(kBoard, 20000).press(kBoard, 1, 500);
-  second.line("+0 await requester 846 900000").press(kCampPanel, 3, 1000);
-  second.line("+3000 await requester 833 60000").press(kOffice, 11, 500);
-  return runProgram(f, quit(second), 1200, why);
+  for (const auto& [script, seconds] : season_office::NextSeasonRuns())
+    if (!runProgram(f, script, seconds, why)) return false;
+  return true;
 }
 
 struct Leader {

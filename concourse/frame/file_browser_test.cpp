@@ -246,7 +246,7 @@ TEST_F(Browser, ATypedFolderIsEnteredAndATypedFileGoesToTheScreen) {
 }
 
 TEST_F(Browser, DownScrollsAtTheLastRowAndStopsAtTheLastEntry) {
-  for (int i = 0; i < 8; ++i) put("f" + std::to_string(i) + ".PRF");
+  for (int i = 0; i < 8; ++i) put(std::string("f").append(std::to_string(i)).append(".PRF"));
   std::unique_ptr<FileBrowser> b(make());
   ASSERT_EQ(b->Count(), 9);
   ASSERT_EQ(b->VisibleRows(), 6);

@@ -78,7 +78,7 @@ std::string Align(int r) {
     if (std::strcmp(a, known) == 0) return a;
   return "center";
 }
-std::string AlignQuoted(int r) { return "\"" + Align(r) + "\""; }
+std::string AlignQuoted(int r) { return std::string("\"").append(Align(r)).append("\""); }
 std::string Font(int r) { return "<font color=#" + Hex(PageStyles[r].textColour) + ">"; }
 
 std::string TableTag(int r) {
@@ -261,7 +261,7 @@ std::string ReportWebPageBytes(int mode) {
         const int r = line.kind == kReportHeading1 ? kStyleMainHeading : kStyleSecondaryHeading;
         const std::string n = line.kind == kReportHeading1 ? "1" : "2";
         if (report) out += "<br>\n";
-        out += "<" + Align(r) + ">\n" + TableTag(r);
+        out.append("<").append(Align(r)).append(">\n").append(TableTag(r));
         out += "        <tr><td align=" + AlignQuoted(r) + "><h" + n + ">" + Font(r) + text + "</h" + n + "></td></tr>\n";
         out += "    </table>\n</" + Align(r) + ">\n\n";
         if (report) out += "<br>\n\n";
@@ -273,7 +273,7 @@ std::string ReportWebPageBytes(int mode) {
           columns = ReportRowCells(row);
           return false;  // the first row gives the count
         });
-        out += "<" + Align(kStyleTable) + ">\n" + TableTag(kStyleTable);
+        out.append("<").append(Align(kStyleTable)).append(">\n").append(TableTag(kStyleTable));
         inTable = true;
         firstRow = true;
         break;

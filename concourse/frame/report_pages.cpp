@@ -184,7 +184,8 @@ void Standings(League* league) {
       r.AddNumberCell(t->GetPointsFor());
       r.AddNumberCell(t->GetPointsAgainst());
       const int streak = t->GetStreak();
-      r.AddCell((streak < 101 ? "W" + std::to_string(streak) : "L" + std::to_string(streak - 100)).c_str());
+      const bool won = streak < 101;
+      r.AddCell(std::string(won ? "W" : "L").append(std::to_string(won ? streak : streak - 100)).c_str());
       r.AddCell(Record(t->GetHomeWins(), t->GetHomeLosses(), t->GetHomeTies()).c_str());
       r.AddCell(Record(t->GetAwayWins(), t->GetAwayLosses(), t->GetAwayTies()).c_str());
       r.AddCell(Record(t->GetDivisionWins(), t->GetDivisionLosses(), t->GetDivisionTies()).c_str());

@@ -314,7 +314,7 @@ TEST_F(PrinterLayoutTest, TheTableMeasuresEveryColumnARowCanHold) {
   r.BeginTable();
   for (int row = 0; row < 2; ++row) {
     r.BeginRow();
-    for (int c = 0; c < 40; ++c) r.AddCell(("c" + std::to_string(c)).c_str());
+    for (int c = 0; c < 40; ++c) r.AddCell(std::string("c").append(std::to_string(c)).c_str());
     r.EndRow();
   }
   r.EndTable();

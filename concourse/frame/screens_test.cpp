@@ -259,7 +259,8 @@ TEST_F(Framework, AClickedListIsFoundOnTheRequesterRaisedOverTheScreen) {
 
 TEST_F(Framework, RevealingTakesFiftyMillisecondsAGadgetWithEffects) {
   std::string gadgets;
-  for (int n = 1; n <= 10; ++n) gadgets += (n > 1 ? "," : "") + button(n, 10 + 62 * ((n - 1) % 5), 10 + 30 * ((n - 1) / 5), "g");
+  for (int n = 1; n <= 10; ++n)
+    gadgets.append(n > 1 ? "," : "").append(button(n, 10 + 62 * ((n - 1) % 5), 10 + 30 * ((n - 1) / 5), "g"));
   frontendtest::writeRequesterFile(file("req_new.req"), {requester(43, gadgets)});
   OpenRequesterFiles();
   const int16_t all[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, -1};

@@ -204,12 +204,12 @@ TEST_F(LeagueInfo, SizesShareLayoutsAndEditedTeamsShowTheirDivisions) {
         CGadget* h = gadgetOf(c.popup, g.heading);
         ASSERT_NE(h, nullptr);
         EXPECT_EQ(h->isVisible(), c.edited) << c.size;
-        if (c.edited) EXPECT_EQ(textOf(c.popup, g.heading), division->GetName());
+        if (c.edited) { EXPECT_EQ(textOf(c.popup, g.heading), division->GetName()); }
       }
     EXPECT_EQ(listed, (int)teams().size()) << c.size;
-    if (c.size == 3) EXPECT_EQ(divisions, 4) << "two conferences of two divisions";
-    if (c.size == 0) EXPECT_EQ(divisions, 2) << "one conference of two divisions";
-    if (c.size == 3) EXPECT_TRUE(golden::PresentedFrameMatches("league_info_610"));
+    if (c.size == 3) { EXPECT_EQ(divisions, 4) << "two conferences of two divisions"; }
+    if (c.size == 0) { EXPECT_EQ(divisions, 2) << "one conference of two divisions"; }
+    if (c.size == 3) { EXPECT_TRUE(golden::PresentedFrameMatches("league_info_610")); }
     FreeLeagueScreens();
   }
 }

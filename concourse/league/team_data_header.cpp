@@ -25,7 +25,7 @@ namespace {
 constexpr int kTeamNameFont = 2, kLeagueNameFont = 0;
 
 char recordLines[3][kRecordLineChars];
-char leagueFolder[256];
+char leagueFolder[260];  // a league's path
 char leagueFile[256];
 
 const char* recordLineText(CListGadget*, int, void* item) { return static_cast<const char*>(item); }

@@ -27,7 +27,7 @@ bool showPhoto(CGadget* background, CGadget* photo, RosPlayer* player) {
   const int photoNumber = (int8_t)player->GetPhotoCell();
   const char* name = PhotoArchiveName(archiveNumber);
   if (!name || photoNumber < 0 || photoNumber > 99) return false;
-  char cellName[8];
+  char cellName[12];
   std::snprintf(cellName, sizeof cellName, "%02d%02d", archiveNumber, photoNumber);
   CBOAFile archive;
   if (!archive.open(name)) return false;

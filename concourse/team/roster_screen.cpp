@@ -25,6 +25,7 @@
 #include "league/team_news.h"
 #include "league/trades.h"
 #include "io/files.h"
+#include "io/text_copy.h"
 #include "screens.h"
 #include "sound/waves.h"
 #include "team/front_office.h"
@@ -152,7 +153,7 @@ bool inPendingTrade(uint16_t id) {
 }
 
 void cut(char* field, int room, const char* text) {
-  std::snprintf(field, (size_t)room, "%s", text ? text : "");
+  CopyToField(field, (size_t)room, text);
 }
 
 void readInjuries() {

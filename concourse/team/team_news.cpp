@@ -12,6 +12,7 @@
 #include "frame/report.h"
 #include "frame/screen_routines.h"
 #include "frame/screens.h"
+#include "io/text_copy.h"
 #include "league/editor_handoff.h"
 #include "league/game_setup.h"
 #include "league/league.h"
@@ -226,7 +227,7 @@ const char* BuildScheduleLine(int week, int game) {
   // Formatted in room to spare, then kept to the row's 64 characters.
   char line[128];
   auto keep = [&]() {
-    std::snprintf(row.text, sizeof row.text, "%s", line);
+    CopyToField(row.text, sizeof row.text, line);
     return row.text;
   };
   char cell0[24], cell1[40], cell3[40];

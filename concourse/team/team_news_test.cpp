@@ -84,9 +84,10 @@ class News : public Concourse {
 
 std::string format(const char* f, int week, const std::string& a, int pa, const std::string& b, int pb,
                    const char* tail) {
-  char line[kScheduleLineChars];
+  // As the row is made: in room to spare, then kept to its characters.
+  char line[2 * kScheduleLineChars];
   std::snprintf(line, sizeof line, f, week, a.c_str(), pa, b.c_str(), pb, tail);
-  return line;
+  return std::string(line).substr(0, kScheduleLineChars - 1);
 }
 
 TEST_F(News, WeekLinesAsATable) {

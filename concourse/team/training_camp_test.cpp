@@ -158,7 +158,7 @@ TEST_F(Camp, DefaultsAreCutAgainstTheOldLaterColumns) {
   setTeamRow(0, {0, 0, 100, 0, 0, 0, 0, 0});
   std::string text = "*";
   for (int c = 0; c < 8; ++c)
-    for (int r = 0; r < 8; ++r) text += " " + std::to_string(c == 7 ? 30 : 10);
+    for (int r = 0; r < 8; ++r) text.append(" ").append(std::to_string(c == 7 ? 30 : 10));
   ridgeback::test::writeFile(file("training.dat"), text);
   open();
   LoadTrainingDefaults("training.dat");

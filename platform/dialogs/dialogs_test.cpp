@@ -187,7 +187,7 @@ std::function<void(HWND)> onInit;
 
 // Logs commands and notifications, the focus when asked (WM_APP), and
 // ends with the command's id on OK, Cancel and 2xx... as the test asks.
-INT_PTR recordingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+INT_PTR recordingProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
   switch (msg) {
     case WM_INITDIALOG:
       if (onInit) onInit(dlg);
@@ -246,30 +246,30 @@ TEST_F(Dialogs, TheDialogKeys) {
       {"tab over the radio group, past the disabled button",
        {"key TAB", "post 32769", "key TAB", "post 32769", "key TAB", "post 32769", "key TAB", "post 32769", "key TAB",
         "post 32769", "key TAB", "post 32769"},
-       {"focus 201", "focus 301", "focus 401", "focus 1", "focus 2", "focus 101"}},
-      {"shift tab backwards", {"keydown SHIFT", "key TAB", "keyup SHIFT", "post 32769"}, {"focus 2"}},
+       {"focus 201", "focus 301", "focus 401", "focus 1", "focus 2", "focus 101"}, {}},
+      {"shift tab backwards", {"keydown SHIFT", "key TAB", "keyup SHIFT", "post 32769"}, {"focus 2"}, {}},
       {"tab reaches the checked radio button",
        {"key TAB", "post 32769"},
        {"focus 202"},
        [](HWND dlg) { CheckRadioButton(dlg, 201, 203, 202); }},
       {"arrows move within the group and the auto radios follow",
        {"key TAB", "key DOWN", "post 32769", "key DOWN", "key DOWN", "post 32769"},
-       {"command 202 0", "focus 202", "command 203 0", "command 201 0", "focus 201"}},
-      {"enter in the edit presses the default", {"key RETURN"}, {"command 1 0"}},
+       {"command 202 0", "focus 202", "command 203 0", "command 201 0", "focus 201"}, {}},
+      {"enter in the edit presses the default", {"key RETURN"}, {"command 1 0"}, {}},
       {"enter after DM_SETDEFID", {"key RETURN"}, {"command 2 0"},
        [](HWND dlg) { SendMessageA(dlg, DM_SETDEFID, IDCANCEL, 0); }},
       {"enter on a focused push button presses it",
        {"keydown SHIFT", "key TAB", "keyup SHIFT", "key RETURN"},
-       {"command 2 0"}},
-      {"escape cancels", {"key ESCAPE"}, {"command 2 0"}},
-      {"alt and a mnemonic", {"keydown ALT", "key L", "keyup ALT", "post 32769"}, {"command 301 0", "focus 301"}},
+       {"command 2 0"}, {}},
+      {"escape cancels", {"key ESCAPE"}, {"command 2 0"}, {}},
+      {"alt and a mnemonic", {"keydown ALT", "key L", "keyup ALT", "post 32769"}, {"command 301 0", "focus 301"}, {}},
       {"a mnemonic alone while a button has the focus",
        {"key TAB", "key G", "post 32769"},
-       {"command 202 0", "focus 202"}},
+       {"command 202 0", "focus 202"}, {}},
       {"a mnemonic of a label gives the focus to the field after it",
        {"key TAB", "keydown ALT", "key N", "keyup ALT", "post 32769"},
-       {"focus 101"}},
-      {"a letter typed in the edit is text", {"key L", "key ESCAPE"}, {"command 2 0"}},
+       {"focus 101"}, {}},
+      {"a letter typed in the edit is text", {"key L", "key ESCAPE"}, {"command 2 0"}, {}},
   };
   for (const Case& c : cases) {
     log.clear();
@@ -1159,17 +1159,17 @@ TEST_F(Menus, APopupsChoices) {
     UINT result;
     std::function<void(HMENU)> set;
   } cases[] = {
-      {"a command by the mouse", {"menu 10"}, TPM_RETURNCMD, 10},
-      {"through the submenu", {"menu 21"}, TPM_RETURNCMD, 21},
+      {"a command by the mouse", {"menu 10"}, TPM_RETURNCMD, 10, nullptr},
+      {"through the submenu", {"menu 21"}, TPM_RETURNCMD, 21, nullptr},
       {"a greyed item chooses nothing", {"menu 11", "key ESCAPE"}, TPM_RETURNCMD, 0,
        [](HMENU m) { EnableMenuItem(m, 11, MF_BYCOMMAND | MF_GRAYED); }},
       {"a greyed header opens nothing", {"menu 20", "key ESCAPE"}, TPM_RETURNCMD, 0,
        [](HMENU m) { EnableMenuItem(GetSubMenu(m, 0), 3, MF_BYPOSITION | MF_GRAYED); }},
-      {"escape", {"key ESCAPE"}, TPM_RETURNCMD, 0},
-      {"arrows and enter", {"key DOWN", "key DOWN", "key RETURN"}, TPM_RETURNCMD, 11},
+      {"escape", {"key ESCAPE"}, TPM_RETURNCMD, 0, nullptr},
+      {"arrows and enter", {"key DOWN", "key DOWN", "key RETURN"}, TPM_RETURNCMD, 11, nullptr},
       {"arrows skip the separator into the submenu", {"key UP", "key UP", "key RIGHT", "key DOWN", "key RETURN"},
-       TPM_RETURNCMD, 21},
-      {"a first letter", {"key X"}, TPM_RETURNCMD, 12},
+       TPM_RETURNCMD, 21, nullptr},
+      {"a first letter", {"key X"}, TPM_RETURNCMD, 12, nullptr},
       {"a release before moving chooses nothing", {"down 200 150 right", "up 200 150 right", "key ESCAPE"},
        TPM_RETURNCMD | TPM_RIGHTBUTTON, 0, nullptr},
       {"a click outside closes it", {"click 20 400"}, TPM_RETURNCMD, 0, nullptr},

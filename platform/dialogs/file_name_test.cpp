@@ -18,7 +18,7 @@ void expectStaysInItsFolder(const std::string& name, size_t maxChars) {
   ASSERT_EQ(name.find(".."), std::string::npos) << name;
   for (unsigned char c : name) ASSERT_TRUE(c >= 32 && c != 127) << name;
   const size_t dot = name.find('.');
-  if (maxChars) ASSERT_LE(dot == std::string::npos ? name.size() : dot, maxChars) << name;
+  if (maxChars) { ASSERT_LE(dot == std::string::npos ? name.size() : dot, maxChars) << name; }
   const std::filesystem::path folder = "/plays/custom";
   const std::filesystem::path file = (folder / (name + ".ply")).lexically_normal();
   EXPECT_EQ(file.parent_path(), folder) << name;
@@ -46,7 +46,7 @@ TEST(FileNameRule, NamesAndPathsAsAUserTypesThem) {
   for (const Case& c : cases) {
     const char* fault = FileNameFault(c.name, c.maxChars);
     EXPECT_EQ(fault == nullptr, c.accepted) << '"' << c.name << "\": " << (fault ? fault : "accepted");
-    if (fault) EXPECT_GT(std::string(fault).size(), 10u) << "a reason a person can read";
+    if (fault) { EXPECT_GT(std::string(fault).size(), 10u) << "a reason a person can read"; }
     if (!fault) expectStaysInItsFolder(c.name, c.maxChars);
   }
   EXPECT_EQ(FileNameFault(nullptr, 8) != nullptr, true);

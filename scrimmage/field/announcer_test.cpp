@@ -295,7 +295,7 @@ TEST_F(Commentary, TheShippedPlayersAreNamedAndHeard) {
   a.QueuePlayerName(team, number, 23, 1);
   a.FlushSpeech();
   ASSERT_EQ(a.lastSentence(kPlayChannel).size(), 1u);
-  char want[16];
+  char want[32];
   std::snprintf(want, sizeof want, "%02db%02d.wav", team, number);
   EXPECT_EQ(a.lastSentence(kPlayChannel)[0].name, want);
   Sleep(3000);

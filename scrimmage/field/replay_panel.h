@@ -11,7 +11,7 @@
 #include <cstdint>
 
 struct BoxLayout;
-struct ShapeTable;
+class ShapeTable;
 
 constexpr int kPanelButtons = 12;
 constexpr int kPanelRedraw = 16;

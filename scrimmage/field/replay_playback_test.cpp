@@ -465,7 +465,7 @@ namespace {
 // A person watching: the end of play's question answered with "Replay".
 class WatchingFrame : public SettingsFrame {
  public:
-  int AskChoice(const char* title, const char* const* choices, int count, int defaultAnswer, int16_t) override {
+  int AskChoice(const char* title, const char* const*, int count, int defaultAnswer, int16_t) override {
     if (title && std::string(title) == "Instant Replay") {
       ++asked;
       return 0;

@@ -433,12 +433,12 @@ int TitleEditor::Key(int scan) {
   }
   const int n = (int)std::strlen(text);
   const bool over = !inserting && caret < n;
-  char next[kTapeTitleBytes + 1];
+  char next[sizeof text];
   std::snprintf(next, sizeof next, "%s", text);
   if (over) {
     next[caret] = c;
   } else {
-    if (n >= limit - 1) return 0;
+    if (n >= std::min<int>(limit, sizeof text) - 1) return 0;
     std::memmove(next + caret + 1, next + caret, (size_t)(n - caret + 1));
     next[caret] = c;
   }

@@ -40,7 +40,10 @@ void SystemError(const char* format, ...) {
   char text[1024];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format ? format : "", args);
+  if (format)
+    std::vsnprintf(text, sizeof text, format, args);
+  else
+    text[0] = 0;
   va_end(args);
   if (systemHandler) systemHandler(text);
   throw SystemFailure(text);

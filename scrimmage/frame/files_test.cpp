@@ -246,7 +246,7 @@ TEST(ArchiveNames, TheBuilderRefusesWhatCannotBeLookedUp) {
   EXPECT_NE(check({"a.shp", "A.SHP"}), "");
   EXPECT_NE(check({""}), "");
   std::vector<std::string> many;
-  for (int i = 0; i < 4095; ++i) many.push_back("m" + std::to_string(i));
+  for (int i = 0; i < 4095; ++i) many.push_back(std::string("m").append(std::to_string(i)));
   EXPECT_NE(check(many), "");
   // Names that are one key whatever the positions: both named.
   std::vector<datpack::Member> same = {{"ab.x", {}}, {"AB.X", {}}, {"ok", {}}};
@@ -259,7 +259,7 @@ TEST(ArchiveNames, TheBuilderRefusesWhatCannotBeLookedUp) {
 
 TEST(ArchiveNames, EveryMemberGetsADistinctKey) {
   std::vector<datpack::Member> m;
-  for (int i = 0; i < 600; ++i) m.push_back({"f" + std::to_string(i) + ".dat", {}});
+  for (int i = 0; i < 600; ++i) m.push_back({std::string("f").append(std::to_string(i)).append(".dat"), {}});
   int8_t p[4];
   ASSERT_TRUE(datpack::ChoosePositions(m, p, nullptr));
   std::set<uint32_t> keys;

@@ -110,7 +110,7 @@ void ModuleFrameServices::SecondHalfChoice() {
   if (Attended(driver())) LoadFieldPalette();
 }
 
-void ModuleFrameServices::ExitModule(int32_t next) {
+void ModuleFrameServices::LeaveModule(int32_t next) {
   driver().setup.nextModule = next;
   ::ExitModule(next);
 }

@@ -58,7 +58,7 @@ class ModuleFrameServices : public GameFrameServices {
   // The toss scenes take the screen's palette: the field's comes back.
   void CoinToss() override;
   void SecondHalfChoice() override;
-  [[noreturn]] void ExitModule(int32_t next) override;
+  void LeaveModule(int32_t next) override;
   // The quit confirmed on the play-calling screen: the save question and
   // game.sav as for Escape on the field.
   void QuitGame() override;

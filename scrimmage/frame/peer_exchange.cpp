@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int kScanEscape = 1;
-constexpr int16_t kLoopChosen = 1, kLoopTimeout = 3, kLoopDelay = 4, kLoopTwoMinute = 6, kLoopEndOfQuarter = 7,
+constexpr int16_t kLoopTimeout = 3, kLoopDelay = 4, kLoopTwoMinute = 6, kLoopEndOfQuarter = 7,
                   kLoopEndOfGame = 8;
 
 bool inPauseDialog = false;

@@ -55,7 +55,7 @@ uint16_t Get16(const Bytes& b, size_t at) { return link_bytes::U16(b.data() + at
 uint32_t Get32(const Bytes& b, size_t at) { return link_bytes::U32(b.data() + at); }
 
 Bytes Frame(int16_t input, int16_t add) {
-  Bytes b;
+  Bytes b(4);
   Put16(b, 0, (uint16_t)input);
   Put16(b, 2, (uint16_t)add);
   return b;
@@ -483,7 +483,7 @@ TEST_F(PeerSession, ARemoteSideWithoutALinkIsPlayedByTheComputer) {
 namespace {
 
 Bytes PauseMessage(int mode) {
-  Bytes b;
+  Bytes b(4);
   Put16(b, 0, (uint16_t)mode);
   Put16(b, 2, 0);
   return b;
@@ -561,7 +561,7 @@ TEST_F(PeerTimeout, OnlyTheLocalTeamAsksAndTheTimeOutTakesEffectWhenTheLinkHasIt
 
 TEST_F(PeerTimeout, TheOtherMachinesTimeOutEndsThisCallForItsTeam) {
   Link(false);
-  Bytes b;
+  Bytes b(4);
   Put16(b, 0, 321);
   Put16(b, 2, 30);
   xfer->Queue(MultiPlayer::kTimeout, b);
@@ -582,7 +582,7 @@ TEST_F(PeerTimeout, TheOtherMachinesTimeOutEndsThisCallForItsTeam) {
 namespace {
 
 Bytes ClockMessage(uint16_t seconds) {
-  Bytes b;
+  Bytes b(4);
   Put16(b, 0, seconds);
   Put16(b, 2, seconds);
   return b;

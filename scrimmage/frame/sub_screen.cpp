@@ -24,7 +24,6 @@ namespace {
 constexpr char kModule[] = "Sub";
 constexpr int kMoveSound = 174;
 constexpr uint32_t kArrowRepeatMs = 300;
-constexpr int kLineupVisible = 4;
 // The header's pieces in the play-selection art, 256 pixels apart.
 constexpr int kHeaderShape = 50;
 constexpr int kHeaderStep = 256;

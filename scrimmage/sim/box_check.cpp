@@ -60,7 +60,11 @@ std::vector<std::string> CheckActionBoxScore(const std::vector<uint8_t>& payload
   std::vector<std::string> problems;
   auto problem = [&](const char* format, auto... args) {
     char line[240];
-    std::snprintf(line, sizeof line, format, args...);
+    // A message without arguments is text, not a format.
+    if constexpr (sizeof...(args) == 0)
+      std::snprintf(line, sizeof line, "%s", format);
+    else
+      std::snprintf(line, sizeof line, format, args...);
     problems.emplace_back(line);
   };
   static const char* const kSide[2] = {"first team", "second team"};

@@ -29,10 +29,7 @@ constexpr char kGameSav[] = "game.sav";
 
 void HeadlessFrameServices::PumpMessages() { WaitForMessageQueueToEmpty(1); }
 
-void HeadlessFrameServices::ExitModule(int32_t next) {
-  driver().setup.nextModule = next;
-  throw ModuleExit{next};
-}
+void HeadlessFrameServices::LeaveModule(int32_t next) { driver().setup.nextModule = next; }
 
 // ---- the coin toss ------------------------------------------------------------------
 

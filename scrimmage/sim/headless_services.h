@@ -18,7 +18,7 @@ class HeadlessFrameServices : public FrameServices {
   void Attach(GameDriver& driver) override { driver_ = &driver; }
 
   void PumpMessages() override;
-  [[noreturn]] void ExitModule(int32_t next) override;
+  void LeaveModule(int32_t next) override;
   void HandleKeyCommand(int) override {}
   // Nobody presses anything here.
   bool AnyKeyOrButton() override {

@@ -277,7 +277,7 @@ TEST_F(KickPlays, ComputerFieldGoalsClearTheBar) {
       good += g.kick.result == kKickGood;
       ReleasePlay(g);
     }
-    if (c.strength) EXPECT_GE(good * 4, kicks * 3);
+    if (c.strength) { EXPECT_GE(good * 4, kicks * 3); }
   }
 }
 

@@ -450,7 +450,7 @@ TEST_F(Penalties, PenaltyTexts) {
 // What the referee's box offers outside an unattended game.
 class RecordingReferee : public HeadlessFrameServices {
  public:
-  int RefereeCall(int signal, const char* title, const char* text, const char* const* choices, int count,
+  int RefereeCall(int signal, const char* title, const char* text, const char* const*, int count,
                   int defaultAnswer, int16_t ticks) override {
     calls.push_back({signal, title ? title : "", text ? text : "", count, defaultAnswer, ticks});
     return answer < 0 ? defaultAnswer : answer;

@@ -204,7 +204,7 @@ TEST_F(Events, TeamMateRecoveryLateOrOnFourthDown) {
     EvPossession(g, *back);
     EXPECT_EQ(g.play.ballState, kBallRecovered);
     EXPECT_EQ(g.play.playOver, c.ends) << (int)c.down << " " << (int)c.quarter << " " << c.recoveryY;
-    if (c.ends) EXPECT_EQ(g.play.playEnding, kEndingOwnRecoveryLate);
+    if (c.ends) { EXPECT_EQ(g.play.playEnding, kEndingOwnRecoveryLate); }
     EXPECT_EQ(g.play.fumbleSpot, c.spot);
     EXPECT_TRUE(g.play.result.result & kResultOwnRecovery);
   }

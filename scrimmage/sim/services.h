@@ -37,6 +37,11 @@ struct SnapAnnouncement {
 // result and the saved game, the in-game screens and boxes, the play-calling
 // screen and the unattended display, the message pump and the way out of
 // the module.
+// Thrown by ExitModule: the frame loop and the module's entry catch it.
+struct ModuleExit {
+  int32_t next;
+};
+
 class FrameServices {
  public:
   virtual ~FrameServices() = default;
@@ -46,8 +51,15 @@ class FrameServices {
   // The message pump of every wait inside a tick or a screen.
   virtual void PumpMessages() = 0;
   // Leaves the module from any depth; the next module goes into the game
-  // set-up.
-  [[noreturn]] virtual void ExitModule(int32_t next) = 0;
+  // set-up. Not virtual, so that every caller knows it never returns: the
+  // frame's own work is LeaveModule's.
+  [[noreturn]] void ExitModule(int32_t next) {
+    LeaveModule(next);
+    throw ModuleExit{next};
+  }
+  // What the frame does as the module is left (it may throw ModuleExit
+  // itself).
+  virtual void LeaveModule(int32_t next) = 0;
   // The in-game key command of a tick (a scan code, 0 for none).
   virtual void HandleKeyCommand(int key) = 0;
   // Pumps the messages and reads the controls (which takes the key of the
@@ -166,11 +178,6 @@ class PresentationServices {
   virtual bool AnnouncerIsSpeaking() = 0;
   virtual void StopCommentary() = 0;
   virtual void ResetCommentary() = 0;
-};
-
-// Thrown by ExitModule: the frame loop and the module's entry catch it.
-struct ModuleExit {
-  int32_t next;
 };
 
 // Announcer codes of the game flow.

@@ -30,7 +30,6 @@ constexpr const char* kTeamModule = "Team";
 constexpr uint8_t kCmdSnapTo = 26;
 constexpr uint8_t kCmdRandomSnapCount = 31;
 constexpr int kUnderCentre = 360;
-constexpr uint32_t kSkillMask = 0x1EE0;
 constexpr int kZoneMargin = 90;
 
 // The cadence's waves by team: ready (two), set, hut (two).

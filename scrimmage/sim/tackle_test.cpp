@@ -276,7 +276,7 @@ TEST_F(Tackles, NoFumbleInTheOpponentsEndZone) {
         ++fumbles[inEndZone];
         continue;
       }
-      if (inEndZone && g.lineUp.tackled) EXPECT_EQ(g.lineUp.tackled, &c);
+      if (inEndZone && g.lineUp.tackled) { EXPECT_EQ(g.lineUp.tackled, &c); }
     }
   }
   EXPECT_GT(fumbles[0], 0) << "a carrier short of the goal line fumbles";

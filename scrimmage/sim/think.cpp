@@ -19,7 +19,6 @@ namespace sim {
 
 namespace {
 
-constexpr const char* kPlayerModule = "Player";
 constexpr const char* kOffenceModule = "Oplayer";
 constexpr const char* kRunModule = "Run";
 

@@ -71,13 +71,13 @@ std::string GetStr(const Bytes& b, size_t at, size_t field) {
 
 // A frame-sync payload.
 Bytes Frame(int16_t input, int16_t add) {
-  Bytes b;
+  Bytes b(4);
   Put16(b, 0, (uint16_t)input);
   Put16(b, 2, (uint16_t)add);
   return b;
 }
 Bytes Answer(int16_t a) {
-  Bytes b;
+  Bytes b(2);
   Put16(b, 0, (uint16_t)a);
   return b;
 }

@@ -44,7 +44,7 @@ std::string minimalChoreography(const std::string& change = "", const std::strin
       out += first;
       continue;
     }
-    std::string name = "S" + std::to_string(s);
+    std::string name = std::string("S").append(std::to_string(s));
     const int twins[][2] = {{8, 7}, {10, 9}, {13, 12}, {28, 26}, {29, 27}, {39, 37}, {40, 38},
                             {43, 41}, {44, 42}, {78, 77}, {80, 79}, {86, 88}, {87, 89}};
     int twin = -1;

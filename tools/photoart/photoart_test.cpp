@@ -43,11 +43,12 @@ TEST(Portrait, TheSamePlayerIsDrawnAlikeAndEveryOtherUnlike) {
   for (int e = kFirst; e <= kLast; ++e) EXPECT_EQ(brightness(a.palette[(size_t)e]), brightness(again.palette[(size_t)e]));
   // A team's players: no two faces the same, and between them the looks
   // a roster has (several skin tones, hair styles, ages and builds).
-  std::set<std::vector<uint8_t>> faces;
+  std::set<std::string> faces;  // each portrait's pixels
   std::set<int> skins, styles, colours, beards;
   int young = 0, old = 0, lean = 0, heavy = 0;
   for (int photo = 1; photo <= kPhotosPerArchive; ++photo) {
-    faces.insert(DrawPortrait(5, photo, kNavy, s).px);
+    const std::vector<uint8_t> px = DrawPortrait(5, photo, kNavy, s).px;
+    faces.insert(std::string(px.begin(), px.end()));
     Looks k = LooksOf(PhotoSeed(5, photo));
     skins.insert(k.skin);
     styles.insert(k.hair);

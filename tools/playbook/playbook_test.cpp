@@ -71,7 +71,7 @@ void PlayerSpot(const Play& play, int i, double* x, double* y) {
 }
 
 // The slot of the play's first player at a position, or -1.
-int SlotOf(const Play& play, uint32_t positionCode) {
+int SlotOf(const Play& play, int32_t positionCode) {
   for (int i = 0; i < kPlayers; ++i)
     if (play.slot[i].positionCode == positionCode) return i;
   return -1;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -90,7 +91,7 @@ std::vector<uint8_t> MakeScx(const Picture& p, std::string* why) {
     *why = "the picture is wider than " + std::to_string(kScxMaxWidth) + " pixels";
     return out;
   }
-  out.insert(out.end(), {'S', 'C', 'R', ':'});
+  out = {'S', 'C', 'R', ':'};
   PutLe32(out, 0);
   PutLe32(out, (uint32_t)p.width);
   PutLe32(out, (uint32_t)p.height);
@@ -233,8 +234,9 @@ bool ReadShapes(const std::vector<uint8_t>& file, std::vector<Cell>* out, std::s
 }
 
 std::vector<uint8_t> MakePalette(const uint8_t rgb6[768]) {
-  std::vector<uint8_t> out(kPaletteHeader, kPaletteHeader + 16);
-  out.insert(out.end(), rgb6, rgb6 + 768);
+  std::vector<uint8_t> out(16 + 768);
+  std::copy(kPaletteHeader, kPaletteHeader + 16, out.begin());
+  std::copy(rgb6, rgb6 + 768, out.begin() + 16);
   return out;
 }
 

@@ -123,7 +123,7 @@ voz::Cell drawFrame(const Fonts& fonts, int frame) {
     }
 
   voz::Cell cell;
-  char name[12];
+  char name[16];
   std::snprintf(name, sizeof name, "UNIF%02d", frame + 1);
   cell.name = name;
   cell.x = kX;

@@ -99,9 +99,8 @@ void WriteArchive(const std::string& path, const Palette& global, const std::vec
     if (c.ownPalette && (c.palFrom < 10 || c.palTo > 255 || c.palTo < c.palFrom))
       fail("cell " + c.name + " has a bad palette range");
   }
-  std::vector<uint8_t> out;
   const char magic[12] = {'V', 'O', 'Z', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e', 0};
-  out.insert(out.end(), magic, magic + 12);
+  std::vector<uint8_t> out(magic, magic + 12);
   put32(out, (uint32_t)cells.size());
   putPalette(out, global, 0, 255);
   size_t dir = out.size();

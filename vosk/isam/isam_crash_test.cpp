@@ -509,7 +509,7 @@ TEST_F(Crash, AnInterruptedCreationLeavesNothingHalfMade) {
     waitpid(pid, nullptr, 0);
     ASSERT_EQ(INTISAM(6, 8, 4), 0);
     for (int n = 0; n < 40; ++n) {
-      std::string name = "r" + std::to_string(round) + "_" + std::to_string(n);
+      std::string name = std::string("r").append(std::to_string(round)).append("_").append(std::to_string(n));
       StatDb d(name.c_str());
       if (exists(name + ".dat")) EXPECT_EQ(OPNIFIL(&d.def), 0) << name;
       else EXPECT_EQ(CREIFIL(&d.def), 0) << name;

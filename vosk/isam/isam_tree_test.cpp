@@ -339,7 +339,7 @@ TEST_F(Tree, ResourcesInsideADataFile) {
       b[i] = (uint8_t)(type >> (8 * i));
       b[4 + i] = (uint8_t)(number >> (8 * i));
     }
-    b.insert(b.end(), name.begin(), name.end());
+    for (char c : name) b.push_back((uint8_t)c);
     b.push_back(0);
     b.insert(b.end(), data.begin(), data.end());
     return b;

@@ -26,7 +26,9 @@ inline void put32(std::vector<uint8_t>& b, uint32_t v) {
   put16(b, v & 0xffff);
   put16(b, v >> 16);
 }
-inline void tag(std::vector<uint8_t>& b, const char* t) { b.insert(b.end(), t, t + 4); }
+inline void tag(std::vector<uint8_t>& b, const char* t) {
+  for (int i = 0; i < 4; ++i) b.push_back((uint8_t)t[i]);
+}
 
 // A RIFF WAVE file of 16-bit PCM samples (interleaved when stereo).
 inline std::vector<uint8_t> wav16(const std::vector<int16_t>& samples, uint32_t rate = 22050, int channels = 1) {

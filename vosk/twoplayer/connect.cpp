@@ -6,13 +6,14 @@
 
 #include "../launcher/display.h"
 #include "../launcher/host.h"
+#include "../io/text_copy.h"
 #include "link_bytes.h"
 #include "multiplayer.h"
 #include "paths.h"
 
 namespace {
 
-void Copy(char* out, size_t size, const char* text) { std::snprintf(out, size, "%s", text ? text : ""); }
+void Copy(char* out, size_t size, const char* text) { CopyToField(out, size, text); }
 
 // The link whose players are being enumerated (the callback has no link).
 MultiPlayer* enumerating;

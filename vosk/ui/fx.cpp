@@ -401,7 +401,7 @@ int CFXAnimate::Step(RECT* r) {
 }
 
 CFXTwinkle::CFXTwinkle(CRequester* req, CBOABitmap* bitmap, int bkgnd)
-    : CFXMultiBitmap(bitmap, bkgnd), m_active(0), m_clean(1), m_requester(req), m_last(-1), m_start(GetTickCount()) {
+    : CFXMultiBitmap(bitmap, bkgnd), m_active(0), m_clean(1), m_last(-1), m_start(GetTickCount()) {
   if (!req) return;
   for (int i = 1; i <= 98; ++i) {
     CGadget* glint = req->findAnyGadget(g_szGlintFmt, i);

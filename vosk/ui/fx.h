@@ -194,7 +194,6 @@ class CFXTwinkle : public CFXMultiBitmap {
   std::vector<CGadget*> m_glints;
   int m_active;
   int m_clean;
-  CRequester* m_requester;
   int m_last;
   DWORD m_start;
 };

@@ -652,7 +652,7 @@ void CComboArrow::setRedraw() {
 
 // ---- slider --------------------------------------------------------------------------------------
 
-CSliderArrow::CSliderArrow() : m_slider(nullptr), m_inside(0), m_reserved(0) {}
+CSliderArrow::CSliderArrow() : m_slider(nullptr), m_inside(0) {}
 
 int CSliderArrow::mouseDown(int x, int y, int button, unsigned keyFlags) {
   int handled = CBoolGadget::mouseDown(x, y, button, keyFlags);

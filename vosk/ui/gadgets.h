@@ -137,7 +137,6 @@ class CSliderArrow : public CBoolGadget {
  private:
   CSliderGadget* m_slider;
   int m_inside;
-  int16_t m_reserved;
 };
 
 class CSliderKnob : public CBoolGadget {

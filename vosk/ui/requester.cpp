@@ -40,7 +40,7 @@ int g_mouseX = -1, g_mouseY = -1;
 // Tells the platform which requesters are on screen (the headless script
 // waits on them).
 void reportChain() {
-  int shown[64];
+  int shown[64] = {};
   int n = 0;
   if (CRequester* r = g_head) {
     do {

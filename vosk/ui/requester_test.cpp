@@ -480,7 +480,7 @@ TEST_F(Palettes, RangeZeroFallsBackToTheFoundRangeAndGadgetPalettesAreTakenIn) {
   for (int i = 30; i < 40; ++i) bg.pal[i] = {1, 2, 3};
   // Eleven gadget cells, each with its own colour at entry 100 + k.
   for (int k = 0; k < 11; ++k) {
-    auto& c = a.cell("G" + std::to_string(k), 4, 4, 9);
+    auto& c = a.cell(std::string("G").append(std::to_string(k)), 4, 4, 9);
     c.x = 4 * k;
     c.ownPalette = true;
     for (int i = 0; i < 256; ++i) c.pal[i] = {250, 0, 250};
@@ -488,9 +488,11 @@ TEST_F(Palettes, RangeZeroFallsBackToTheFoundRangeAndGadgetPalettesAreTakenIn) {
   }
   a.write(dir, "PAL");
   json src = json::parse(R"({"number": 1, "background": {"archive": "PAL", "cell": "BACK"}, "gadgets": []})");
-  for (int k = 0; k < 11; ++k)
+  for (int k = 0; k < 11; ++k) {
+    const std::string cell = std::string("G").append(std::to_string(k));
     src["gadgets"].push_back({{"number", k + 1}, {"x", 4 * k}, {"width", 4}, {"height", 4}, {"cellPosition", true},
-                              {"images", {{"normal", {{"archive", "PAL"}, {"cell", "G" + std::to_string(k)}}}, {"pressed", "none"}}}});
+                              {"images", {{"normal", {{"archive", "PAL"}, {"cell", cell}}}, {"pressed", "none"}}}});
+  }
   reqjson::Problems p;
   CRequester* r = reqjson::build(src, "pal", p, true);
   ASSERT_TRUE(p.errors.empty()) << p.errors[0];

@@ -43,11 +43,11 @@ Poly currentPoly(int n) {
 // side to lower vertex numbers, the right side to higher ones. With
 // texture coordinates it carries u and v (16.16) as well.
 struct Walker {
-  const Poly* p;
-  int dir;
-  int from, to;      // the vertices of the current edge
-  int x, step, rem, err, dy, k;
-  int sign;
+  const Poly* p = nullptr;
+  int dir = 0;
+  int from = 0, to = 0;  // the vertices of the current edge
+  int x = 0, step = 0, rem = 0, err = 0, dy = 0, k = 0;
+  int sign = 0;
   const int32_t* tu = nullptr;
   const int32_t* tv = nullptr;
   int64_t u = 0, v = 0, du = 0, dv = 0;

@@ -841,7 +841,8 @@ TEST_F(ActionRun, ASeasonRunInTheActionGameGoesOnWeekAfterWeek) {
 // module loads.
 void ActionRun::RestOfTheSeasonToItsChampion(const std::string& seasons) {
   constexpr int kMenu = 504, kWeekScreen = 604, kWeekTable = 605, kRestUnattended = 104, kDisplay = 600,
-                kWeekClose = 63, kQuit = 800, kOpenGames = 2;
+                kWeekClose = 63, kQuit = 800, kOpenGames = 2, kOffice = 833, kOfficeToMenu = 11,
+                kNewSeasonPanel = 834;
   RunFolder f;
   PrepareLeagueRun(f);
   int weeks = 0, regular = 0, championsBefore = 0;
@@ -876,12 +877,21 @@ void ActionRun::RestOfTheSeasonToItsChampion(const std::string& seasons) {
   ridgeback::test::Script s;
   ToTheWeekScreen(s);
   s.await(kWeekTable).shot("week-last.png", 1500).press(kWeekScreen, kRestUnattended, 500);
+  // A run of seasons ends its last on the office's new season.
+  const bool run = seasons != "-ch";
   for (int w = regular - 1; w < weeks; ++w) {
     const std::string n = std::to_string(w + 1);
     s.await(kDisplay, 600000).shot("display-" + n + ".png", 2000);
-    s.await(kWeekScreen, 1800000).await(kWeekTable).shot("week-" + n + ".png", 0);
+    if (run && w == weeks - 1)
+      s.await(kNewSeasonPanel, 1800000).shot("week-" + n + ".png", 0);
+    else
+      s.await(kWeekScreen, 1800000).await(kWeekTable).shot("week-" + n + ".png", 0);
   }
-  s.press(kWeekScreen, kWeekClose, 500).await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
+  if (run)
+    s.press(kOffice, kOfficeToMenu, 500);
+  else
+    s.press(kWeekScreen, kWeekClose, 500);
+  s.await(kMenu).press(kMenu, 34).await(kQuit).press(kQuit, 1);
   VoskOptions o;
   o.args = {seasons, "/S5"};
   o.script = s.text();

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         {
           WriteBFile out;
           check(out.Open(copy.c_str()) == 1);
-          c->Write(nullptr, out);
+          std::vector<uint8_t> side;
+          c->Write(side, out);
         }
         LeagueReadBFile back;
         check(back.Open(copy.c_str()) == 1);

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       {
         WriteBFile out;
         check(out.Open(copy.c_str()) == 1);
-        t->Write(nullptr, out);
+        std::vector<uint8_t> side;
+        t->Write(side, out);
       }
       LeagueReadBFile back;
       check(back.Open(copy.c_str()) == 1);

@@ -258,12 +258,14 @@ std::string hostPath(const char* path) {
   const std::string leaf = slash == std::string::npos ? plain : plain.substr(slash + 1);
   if (!leaf.empty() && leaf != "." && leaf != "..") {
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : plain.substr(0, slash);
-    std::lock_guard<std::mutex> hold(folderLock());
-    if (const FolderNames* f = folderNames(dir)) {
-      for (const std::string& n : f->names)
-        if (::strcasecmp(n.c_str(), leaf.c_str()) == 0)
-          return slash == std::string::npos ? n : plain.substr(0, slash + 1) + n;
-      return plain;
+    const std::string head = slash == std::string::npos ? std::string() : plain.substr(0, slash + 1);
+    struct stat st;
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      const std::string utf8 = HostName(leaf);
+      if (utf8 != leaf && exists(head + utf8)) return head + utf8;
+      std::string found;
+      if (findNoCase(dir, leaf, &found)) return head + found;
+      return head + utf8;  // a new name is written as the host spells it
     }
   }
   return build(true);

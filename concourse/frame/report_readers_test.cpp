@@ -15,6 +15,7 @@
 #include "tests/outside_reader.h"
 #include "league/league.h"
 #include "page_style.h"
+#include "paths.h"
 #include "report_files.h"
 #include "report_fixture.h"
 #include "report_pages.h"
@@ -284,7 +285,9 @@ TEST_F(ReportReadersTest, HostileNamesAndADamagedStyleFileInABrowser) {
   fs::remove_all(dir_ + "/published");
   fs::copy(dir_ + "/webpages", dir_ + "/published", fs::copy_options::recursive);
   Rgb shot;
-  ASSERT_TRUE(Screenshot(dir_ + "/published/" + file + ".htm", "hostile-picture.png", &shot));
+  // The page's name on disk is the host's spelling of the program's.
+  ASSERT_TRUE(Screenshot(dir_ + "/published/" + platform::HostName(std::string(file) + ".htm"), "hostile-picture.png",
+                         &shot));
   ExpectTiled(shot);
 }
 

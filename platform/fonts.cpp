@@ -259,13 +259,24 @@ FT_Face setSize(FontState* f, const Sized& s) {
   return face;
 }
 
+// The condensed face's own hints square the left side of its round letters
+// at 10 pixels to the em in one-bit drawing ("O" reads as "D"); there the
+// auto-hinter draws it, in its light form, which fits the rows only and so
+// keeps the advances within a pixel of the face's own.
+bool autoHinted(FT_Face face) {
+  return face->size->metrics.y_ppem == 10 && face->family_name && face->style_name &&
+         std::strcmp(face->family_name, kCondensed.family) == 0 &&
+         std::strcmp(face->style_name, kCondensed.style[0]) == 0;
+}
+
 const Glyph& glyphOf(FontState* f, Sized& s, unsigned char c) {
   Glyph& g = s.glyphs[c];
   if (g.made) return g;
   g.made = true;
   FT_Face face = setSize(f, s);
   // The program's text is Latin-1, whose codes are the characters' own.
-  if (!face || FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
+  FT_Int32 load = face && autoHinted(face) ? FT_LOAD_TARGET_LIGHT | FT_LOAD_FORCE_AUTOHINT : FT_LOAD_TARGET_MONO;
+  if (!face || FT_Load_Char(face, c, load) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0) {
     g.missing = true;
     return g;
   }

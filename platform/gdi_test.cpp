@@ -3,6 +3,7 @@
 // drawn on 8-bit memory DCs with a fixed palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -623,6 +624,39 @@ TEST(Fonts, WhatIsMeasuredIsWhatIsDrawn) {
       GetTextExtentPoint32A(c.dc, "Hi", 2, &once);
     }
     EXPECT_NEAR(twice.cy, 2 * once.cy, 1) << face;
+  }
+}
+
+// The toolkit's condensed face at its cell heights from 12 up (at 10 the
+// zero is three pixels wide, too narrow for a round corner): the round
+// letters keep the left corners of their ink empty and the square ones
+// filled, so "O", "Q", "C", "G" and "0" never read as "D".
+TEST(Fonts, RoundLettersStayRoundInTheCondensedFace) {
+  const struct {
+    char letter;
+    bool round;
+  } letters[] = {{'O', true}, {'Q', true}, {'C', true}, {'G', true},  {'0', true},
+                 {'D', false}, {'E', false}, {'B', false}, {'P', false}};
+  for (int height : {12, 14, 16}) {
+    Canvas c(24, 24);
+    Use f(c.dc, CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Clearly Gothic"));
+    SetBkMode(c.dc, TRANSPARENT);
+    for (const auto& l : letters) {
+      PatBlt(c.dc, 0, 0, c.w, c.h, WHITENESS);
+      ASSERT_TRUE(TextOutA(c.dc, 4, 4, &l.letter, 1));
+      int left = c.w, top = c.h, bottom = -1;
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+          if (c.at(x, y) == kBlack) {
+            left = std::min(left, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+          }
+      ASSERT_GE(bottom, top) << l.letter << " at " << height;
+      std::string what = std::string(1, l.letter) + " at " + std::to_string(height);
+      EXPECT_EQ(c.at(left, top) != kBlack, l.round) << what << ": the top left corner";
+      EXPECT_EQ(c.at(left, bottom) != kBlack, l.round) << what << ": the bottom left corner";
+    }
   }
 }
 

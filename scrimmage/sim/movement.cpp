@@ -35,8 +35,9 @@ int DistanceKey(const PLAYER& p, FieldPoint point) {
 // neighbours: stable), by rank: one word a player, the rank to sort on
 // above the place in the list, so no two words are equal and each word's
 // place in the order is the count of words below it. The counts run over
-// a fixed length without a branch on the data, where the swaps of a sort
-// would go wrong way at every other step.
+// a fixed length without a branch on the data (a word against all at
+// once), where the swaps of a sort would go the wrong way at every other
+// step.
 template <typename Rank>
 void StableSortBy(PLAYER** list, int n, Rank rank) {
   constexpr int kPlaceBits = 5;
@@ -58,11 +59,12 @@ void StableSortBy(PLAYER** list, int n, Rank rank) {
     word[i] = (int32_t)((uint32_t)rank(*list[i]) << kPlaceBits | (uint32_t)i);
     was[i] = list[i];
   }
-  for (int i = 0; i < n; ++i) {
-    int below = 0;
-    for (int j = 0; j < kWords; ++j) below += word[j] < word[i];
-    list[below] = was[i];
+  int32_t below[kWords] = {};
+  for (int j = 0; j < n; ++j) {
+    const int32_t w = word[j];
+    for (int i = 0; i < kWords; ++i) below[i] += w < word[i];
   }
+  for (int i = 0; i < n; ++i) list[below[i]] = was[i];
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ int16_t ContactRadius(const GameDriver& g) { return g.play.live ? g.setup.contac
 
 bool WithinRadius(const PLAYER& a, const PLAYER& b, int r) {
   if (OnGround(a) || OnGround(b)) return false;
-  return Distance(a.Position(), b.Position()) < r;
+  return CloserThan(a.Position(), b.Position(), r);
 }
 
 void SortByKeyAscending(PLAYER** list, int n) {
@@ -269,7 +271,7 @@ bool PLAYER::Touching(const PLAYER& other) const {
   const GameDriver& g = game();
   const bool snapPair = (this == g.lineUp.snapper && &other == g.lineUp.snapTaker) ||
                         (this == g.lineUp.snapTaker && &other == g.lineUp.snapper);
-  return Distance(Position(), other.Position()) < (snapPair ? 45 : 90);
+  return CloserThan(Position(), other.Position(), snapPair ? 45 : 90);
 }
 
 // ---- geometry --------------------------------------------------------------------------
@@ -384,7 +386,7 @@ void PLAYER::Steer() {
   int n = 0;
   for (int i = 0; i < g.play.playerCount; ++i) {
     PLAYER* o = g.play.players[i];
-    if (o != this && Distance(Position(), o->Position()) < kObstacleRange) obstacles[n++] = o;
+    if (o != this && CloserThan(Position(), o->Position(), kObstacleRange)) obstacles[n++] = o;
   }
   if (n == 0) {
     TurnAndRun(steer.heading, speed);
@@ -406,10 +408,10 @@ void PLAYER::Steer() {
   // A route point he is about to pass counts as reached, and so do the
   // route points after it that lie as close.
   const uint8_t* c = logic.Attached() ? logic.Current() : nullptr;
-  if (c && LogicCursor::Code(c) == kMoveToCode && Distance(Position(), BoxPoint(c)) < kMoveToReach) {
+  if (c && LogicCursor::Code(c) == kMoveToCode && CloserThan(Position(), BoxPoint(c), kMoveToReach)) {
     do {
       c = logic.Next();
-    } while (c && LogicCursor::Code(c) == kMoveToCode && Distance(Position(), BoxPoint(c)) < kMoveToReach);
+    } while (c && LogicCursor::Code(c) == kMoveToCode && CloserThan(Position(), BoxPoint(c), kMoveToReach));
     return;
   }
   restore();

@@ -43,6 +43,13 @@ int16_t ContactRadius(const GameDriver& g);
 bool WithinRadius(const PLAYER& a, const PLAYER& b, int r);
 // Length of the vector between two field points.
 inline int Distance(FieldPoint a, FieldPoint b) { return TsHypot(a.x - b.x, a.y - b.y); }
+// Distance(a, b) < r without the root: a rounded root is below r (r >= 1)
+// exactly when the square is at most (r - 1)^2 + (r - 1).
+inline bool CloserThan(FieldPoint a, FieldPoint b, int r) {
+  if (r <= 0) return false;
+  const int64_t dx = a.x - b.x, dy = a.y - b.y, k = r - 1;
+  return dx * dx + dy * dy <= k * k + k;
+}
 
 // Bubble sorts on the sort key from the end of the list toward its start,
 // stopping after a pass without a swap: equal keys keep their order.

@@ -196,6 +196,27 @@ TEST_F(Movement, SortsFromAMoverEqualTheSortWithoutMemos) {
   EXPECT_GT(memoHits, 0);  // the memos were used, not only filled
 }
 
+// The comparison without the root answers as the rounded length does, at
+// every point of a square around the edges of each radius, far apart and
+// for radii of 0 and below.
+TEST(MovementSorts, CloserThanEqualsTheRoundedLength) {
+  int bad = 0;
+  for (int r : {-5, 0, 1, 2, 45, 90, 359, 449, 450, 900}) {
+    const int span = r > 0 ? r + 2 : 3;
+    for (int dx = -span; dx <= span; ++dx)
+      for (int dy = -span; dy <= span; ++dy) {
+        const FieldPoint a{(int16_t)(100 + dx), (int16_t)(-300 + dy)}, b{100, -300};
+        if (CloserThan(a, b, r) != (Distance(a, b) < r) && bad++ < 5)
+          ADD_FAILURE() << r << ": " << dx << ", " << dy << " at " << Distance(a, b);
+      }
+  }
+  const FieldPoint far{-32768, -32768}, other{32767, 32767};
+  EXPECT_FALSE(CloserThan(far, other, 32767));
+  EXPECT_TRUE(CloserThan(far, other, 92681));  // 65535 x sqrt(2) is 92680.4
+  EXPECT_FALSE(CloserThan(far, other, 92680));
+  EXPECT_EQ(bad, 0);
+}
+
 // The sorts by key are stable over lists of every length, the play's lists
 // and longer ones, with keys at both ends of their range.
 TEST(MovementSorts, KeySortsAreStable) {

@@ -82,7 +82,7 @@ extern const RootTable kRootTable;
 // The rounded root of a 32-bit value: a start at or below the root from
 // its top bits, one Newton step by the reciprocal, then exact squares step
 // the result onto the floor (the estimate only decides how few steps that
-// takes; one each way is all it ever needs), and the rounding.
+// takes; one each way is all any 32-bit value needs), and the rounding.
 inline uint32_t TsRoundedRoot32(uint32_t n) {
   if (n == 0) return 0;
   const geometry_detail::RootTable& t = geometry_detail::kRootTable;

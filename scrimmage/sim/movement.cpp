@@ -93,7 +93,6 @@ FieldPoint PLAYER::BoxPoint(const uint8_t* command) const {
 
 int16_t ContactRadius(const GameDriver& g) { return g.play.live ? g.setup.contactRadius : kPreSnapContact; }
 
-
 bool WithinRadius(const PLAYER& a, const PLAYER& b, int r) {
   if (OnGround(a) || OnGround(b)) return false;
   return CloserThan(a.Position(), b.Position(), r);

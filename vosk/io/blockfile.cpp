@@ -1,6 +1,10 @@
 #include "blockfile.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 const char L03Text[] = "L03:";
 const char C00Text[] = "C03:";
@@ -240,7 +244,7 @@ int32_t streamSize(FILE* fp) {
   long cur = std::ftell(fp);
   if (std::fseek(fp, 0, SEEK_END) != 0) return -1;
   long end = std::ftell(fp);
-  std::fseek(fp, cur < 0 ? 0 : cur, SEEK_SET);
+  hostio::seekSet(fp, cur < 0 ? 0 : cur);
   if (end < 0) return -1;
   return end > kLengthMask ? kLengthMask : (int32_t)end;
 }
@@ -313,7 +317,7 @@ bfile* find_fp(FILE* stream) {
 void reset_bfile(bfile* slot) {
   if (!slot) return;
   resetState(*slot);
-  if (slot->fp) std::fseek(slot->fp, 0, SEEK_SET);
+  if (slot->fp) hostio::seekSet(slot->fp, 0);
 }
 
 int str_eq(const char* a, const char* b, int n) {
@@ -328,19 +332,46 @@ int str_eq(const char* a, const char* b, int n) {
 int32_t bfind_error(bfile* slot, const bfile* saved) {
   if (slot && saved) {
     copyState(*slot, *saved);
-    if (slot->fp) std::fseek(slot->fp, slot->position, SEEK_SET);
+    if (slot->fp) hostio::seekSet(slot->fp, slot->position);
   }
   return -1;
 }
+
+namespace {
+
+// A block file is read by seeking from block to block, and the C library
+// asks the kernel for each seek outside its buffer: a file of modest size
+// is read into a buffer that holds it whole, so that its seeks stay there.
+// The buffers are kept by stream until the stream is closed.
+constexpr off_t kWholeBufferLimit = 1 << 20;
+
+std::unordered_map<FILE*, std::unique_ptr<char[]>>& wholeBuffers() {
+  static auto* buffers = new std::unordered_map<FILE*, std::unique_ptr<char[]>>();
+  return *buffers;
+}
+
+void bufferWhole(FILE* fp) {
+  struct stat st;
+  if (::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kWholeBufferLimit)
+    return;
+  // One byte more, so that the first read finds the end too.
+  const size_t size = (size_t)st.st_size + 1;
+  auto buffer = std::make_unique<char[]>(size);
+  if (std::setvbuf(fp, buffer.get(), _IOFBF, size) == 0) wholeBuffers()[fp] = std::move(buffer);
+}
+
+}  // namespace
 
 FILE* vm_bopen(const char* path) {
   bfile* slot = find_fp(nullptr);
   if (!slot) return nullptr;
   FILE* fp = my_fopen(path, "rb");
   if (!fp) return nullptr;
+  bufferWhole(fp);
   int32_t size = streamSize(fp);
   if (size < 0) {
     my_fclose(fp);
+    wholeBuffers().erase(fp);
     return nullptr;
   }
   std::memset(slot, 0, sizeof *slot);
@@ -367,6 +398,7 @@ int16_t vm_bclose(FILE* stream) {
   if (!slot) return 0;
   std::memset(slot, 0, sizeof *slot);
   my_fclose(stream);
+  wholeBuffers().erase(stream);
   return 1;
 }
 
@@ -383,7 +415,7 @@ int16_t vm_bfile_set(const bfile* copy) {
   bfile* slot = copy && copy->fp ? find_fp(copy->fp) : nullptr;
   if (!slot) return 0;
   *slot = *copy;
-  std::fseek(slot->fp, slot->position, SEEK_SET);
+  hostio::seekSet(slot->fp, slot->position);
   return 1;
 }
 
@@ -422,7 +454,7 @@ int BFILE::setupSearch() {
   }
   ends[0] = (int32_t)((uint32_t)size | kBlockHasSubBlocks);
   resetState(*this);
-  std::fseek(fp, 0, SEEK_SET);
+  hostio::seekSet(fp, 0);
   return 1;
 }
 
@@ -437,12 +469,12 @@ void BFILE::get_context(BFILE* other) const {
 void BFILE::set_context(const BFILE* saved) {
   if (!saved) return;
   copyState(*this, *saved);
-  if (fp) std::fseek(fp, position, SEEK_SET);
+  if (fp) hostio::seekSet(fp, position);
 }
 
 int32_t BFILE::error(const BlockState& saved) {
   copyState(*this, saved);
-  if (fp) std::fseek(fp, position, SEEK_SET);
+  if (fp) hostio::seekSet(fp, position);
   return -1;
 }
 
@@ -503,7 +535,7 @@ int16_t LeagueReadBFile::Open(const char* path) {
   };
   while (size - pos > 8) {
     unsigned char h[8];
-    if (std::fseek(stream_, pos, SEEK_SET) != 0 || std::fread(h, 1, 8, stream_) != 8) {
+    if (hostio::seekSet(stream_, pos) != 0 || std::fread(h, 1, 8, stream_) != 8) {
       damagedAt_ = pos;
       break;
     }
@@ -530,7 +562,7 @@ int16_t LeagueReadBFile::Open(const char* path) {
   }
   // Bytes after the last block that cannot hold a header: a file cut short.
   if (damagedAt_ < 0 && pos < size && size - pos <= 8) damagedAt_ = pos;
-  std::fseek(stream_, 0, SEEK_SET);
+  hostio::seekSet(stream_, 0);
   return 1;
 }
 
@@ -552,7 +584,7 @@ int32_t LeagueReadBFile::Find(const char* path, int n) {
       if (n <= rosterCount_) offset = rosters_[n - 1];
     }
   }
-  if (offset >= 0 && std::fseek(stream_, offset, SEEK_SET) == 0) return offset;
+  if (offset >= 0 && hostio::seekSet(stream_, offset) == 0) return offset;
   return ReadBFile::Find(path, n);
 }
 

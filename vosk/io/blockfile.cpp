@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 const char L03Text[] = "L03:";
 const char C00Text[] = "C03:";
@@ -588,19 +589,61 @@ int32_t LeagueReadBFile::Find(const char* path, int n) {
   return ReadBFile::Find(path, n);
 }
 
+struct WriteBFile::Image {
+  std::vector<unsigned char> bytes;
+  size_t at = 0;
+
+  static ssize_t write(void* cookie, const char* data, size_t n) {
+    Image& m = *static_cast<Image*>(cookie);
+    if (m.bytes.size() < m.at + n) m.bytes.resize(m.at + n);
+    std::memcpy(m.bytes.data() + m.at, data, n);
+    m.at += n;
+    return (ssize_t)n;
+  }
+  static int seek(void* cookie, off64_t* offset, int whence) {
+    Image& m = *static_cast<Image*>(cookie);
+    const off64_t base = whence == SEEK_CUR ? (off64_t)m.at : whence == SEEK_END ? (off64_t)m.bytes.size() : 0;
+    if (base + *offset < 0) return -1;
+    m.at = (size_t)(base + *offset);
+    *offset = (off64_t)m.at;
+    return 0;
+  }
+};
+
 WriteBFile::~WriteBFile() { WriteBFile::Close(); }
 
 int16_t WriteBFile::Open(const char* path) {
   Close();
-  stream_ = my_fopen(path, "wb");
-  if (stream_) hostio::trackStream(stream_, &stream_);
   openBlocks_ = 0;
   failed_ = 0;
-  return stream_ ? 1 : 0;
+  file_ = my_fopen(path, "wb");
+  if (!file_) return 0;
+  hostio::trackStream(file_, &file_);
+  image_ = new Image();
+  cookie_io_functions_t io{nullptr, &Image::write, &Image::seek, nullptr};
+  stream_ = fopencookie(image_, "wb", io);
+  if (!stream_) {
+    my_fclose(file_);
+    file_ = nullptr;
+    delete image_;
+    image_ = nullptr;
+    return 0;
+  }
+  // Closed with every other stream too (the file object then sees itself
+  // closed).
+  hostio::trackStream(stream_, &stream_);
+  return 1;
 }
 
 int16_t WriteBFile::Close() {
-  if (!stream_) return 1;
+  if (!stream_) {
+    // Closed with every stream: what was written never reaches the file.
+    if (file_) my_fclose(file_);
+    file_ = nullptr;
+    delete image_;
+    image_ = nullptr;
+    return 1;
+  }
   // The blocks still open are closed; one that cannot be (an empty block)
   // leaves its placeholder length, and the file is reported as not whole.
   while (openBlocks_ > 0) {
@@ -615,6 +658,17 @@ int16_t WriteBFile::Close() {
   // Closing lets go of the writer's state, whatever was left open.
   if (my_fclose(stream_) != 0) failed_ = 1;
   stream_ = nullptr;
+  // A file closed meanwhile (every stream at the program's end) is not whole.
+  if (!file_) failed_ = 1;
+  if (file_) {
+    const std::vector<unsigned char>& bytes = image_->bytes;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = 1;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = 1;
+    if (my_fclose(file_) != 0) failed_ = 1;
+    file_ = nullptr;
+  }
+  delete image_;
+  image_ = nullptr;
   return failed_ ? 0 : 1;
 }
 

@@ -18,6 +18,7 @@
 #include "timers.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+#include "win.h"
 
 struct DrawingScope::Saved {
   DrawState state;
@@ -838,6 +839,8 @@ void prepareColours() {
 int runChoice(ChoiceBox& box, const char* title, const char* text, int count, int glass, WaitCallback callback,
               int defaultButton, int timeout) {
   drawChoiceBox(box, title, text, glass);
+  // A scripted run waits on the question as on a message box.
+  platform::noteMessage(title, text);
   // The pointer three quarters across the box, near its bottom.
   Pointers[ActiveSide == 1 ? 1 : 0].MoveTo(box.x + box.width * 3 / 4, box.y + box.height - 18);
   const int answer = RunRequesterLoop(box.layout.get(), 1, count, callback, defaultButton, timeout);

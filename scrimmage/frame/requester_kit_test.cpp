@@ -12,6 +12,7 @@
 
 #include "fatal.h"
 #include "fonts.h"
+#include "headless.h"
 #include "kit_test_support.h"
 #include "random.h"
 #include "scrimmage/sim/game_driver.h"
@@ -338,6 +339,18 @@ TEST_F(Kit, AChoiceAComputerSideAnswersWithTheDefaultAfterItsDelay) {
   EXPECT_LT(took, 600u);
   // The screen under the box is the back page again.
   EXPECT_EQ(std::memcmp(vm_buffptr, vm_backptr1, 640 * 480), 0);
+}
+
+// A scripted run waits on a question as on a message box: told once, by
+// its title and text, as it shows.
+TEST_F(Kit, AQuestionIsToldAsABoxOnceAsItShows) {
+  backdrop();
+  const size_t before = platform::headless::messageBoxes().size();
+  EXPECT_EQ(AskChoice("Riveters please choose:", "Offsides\nAccept: 1st and 5", "Accept\0Decline\0", -1, nullptr, 1, 30),
+            1);
+  const std::vector<std::string>& boxes = platform::headless::messageBoxes();
+  ASSERT_EQ(boxes.size(), before + 1);
+  EXPECT_EQ(boxes.back(), "Riveters please choose:: Offsides\nAccept: 1st and 5");
 }
 
 TEST_F(Kit, AChoiceTimesOutToItsDefault) {

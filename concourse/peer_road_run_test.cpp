@@ -345,14 +345,19 @@ Script ToTheAcceptQuestion() {
   return s;
 }
 
-// Waits, looking often, until the copy's frame of the question is written:
-// the question stands for a few seconds of its copy's clock only.
-bool WaitForTheQuestion(const RunFolder& f) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kCopySeconds);
+// Waits, looking often, until the offering copy's frame of the question is
+// written: the question stands for a few seconds of its copy's clock only.
+// The question comes at the first play from scrimmage; when it does not
+// come in time (the game went another way) both copies are ended, as the
+// offering copy's person would wait on it for ever.
+bool WaitForTheQuestion(const RunFolder& f, const pid_t* pids) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   while (std::chrono::steady_clock::now() < end) {
     if (f.exists("home-asked.png")) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  ADD_FAILURE() << "the offering copy's person was not asked to accept or decline a flag";
+  for (int i = 0; i < 2; ++i) kill(pids[i], SIGKILL);
   return false;
 }
 
@@ -398,7 +403,7 @@ TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
   PairResult r = Play(
       p, home, road, "minute-at-a-flag",
       [&] {
-        if (!WaitForTheQuestion(p.home)) return false;
+        if (!WaitForTheQuestion(p.home, pids)) return false;
         kill(pids[0], SIGSTOP);
         const auto held = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -448,7 +453,7 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGame
   PairResult r = Play(
       p, home, road, "killed-at-a-flag",
       [&] {
-        if (!WaitForTheQuestion(p.home)) return false;
+        if (!WaitForTheQuestion(p.home, pids)) return false;
         kill(pids[0], SIGKILL);
         const auto killed = std::chrono::steady_clock::now();
         roadTicksAtTheKill = SizeOf(p.road, "ticks.txt");

@@ -477,3 +477,53 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGame
   EXPECT_TRUE(p.road.exists("road-menu.png"));
   EXPECT_TRUE(p.road.exists("game.bki"));
 }
+
+// The offering copy's person stays on the half-time screen; the joining
+// copy's leaves it and waits on the plans of the second half until the
+// offering copy is killed: then it tells the lost connection well within
+// the silence limit, goes back to the main menu and ends from it.
+TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtHalfTimeEndsTheGameAsLost) {
+  Pair p(false);
+  Script home = ToTheGame(true, "home");
+  home.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+  home.await(kHalftime, kOtherMs).shot("home-halftime.png", 1500);
+  home.line("+0 await requester 9999 86400000");
+  Script road = ToTheGame(false, "road");
+  road.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+  road.await(kHalftime, kOtherMs).shot("road-halftime.png", 1500).press(kHalftime, kLeave, 500);
+  road.line(std::string("+0 ") + kEvery + std::to_string(kMenu));
+  road.shot("road-menu.png", 1000);
+  QuitFromMenu(road);
+  pid_t pids[2] = {-1, -1};
+  const char lost[] = "The connection to the other player has been lost.";
+  long long toldAfterMs = -1;
+  PairResult r = Play(
+      p, home, road, "killed-at-half-time",
+      [&] {
+        if (!WaitForFile(p.home, "home-halftime.png", kCopySeconds) ||
+            !WaitForFile(p.road, "road-halftime.png", kCopySeconds))
+          return false;
+        // The joining copy's person leaves half time half a second of its
+        // clock later: by now it waits on the other's plans.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        kill(pids[0], SIGKILL);
+        const auto killed = std::chrono::steady_clock::now();
+        while (p.road.read("errors.txt").find(lost) == std::string::npos &&
+               std::chrono::steady_clock::now() - killed < std::chrono::seconds(300))
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        toldAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed)
+                          .count();
+        return true;
+      },
+      pids);
+  ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
+  EXPECT_EQ(r.road.status, 0) << r.road.errors;
+  EXPECT_NE(r.road.errors.find(lost), std::string::npos) << r.road.errors;
+  EXPECT_EQ(Count(r.road.errors, lost), 1u) << r.road.errors;
+  EXPECT_GE(toldAfterMs, 0);
+  EXPECT_LT(toldAfterMs, 240000);
+  std::printf("the lost connection told %lld ms after the kill\n", toldAfterMs);
+  EXPECT_TRUE(p.road.exists("road-menu.png"));
+  EXPECT_TRUE(p.road.exists("game.bki"));
+  EXPECT_FALSE(InQuarter(p.road, 2)) << "the second half was not played";
+}

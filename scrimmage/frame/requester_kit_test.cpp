@@ -346,8 +346,8 @@ TEST_F(Kit, AChoiceAComputerSideAnswersWithTheDefaultAfterItsDelay) {
 TEST_F(Kit, AQuestionIsToldAsABoxOnceAsItShows) {
   backdrop();
   const size_t before = platform::headless::messageBoxes().size();
-  EXPECT_EQ(AskChoice("Riveters please choose:", "Offsides\nAccept: 1st and 5", "Accept\0Decline\0", -1, nullptr, 1, 30),
-            1);
+  const char* text = "Offsides\nAccept: 1st and 5";
+  EXPECT_EQ(AskChoice("Riveters please choose:", text, "Accept\0Decline\0", -1, nullptr, 1, 30), 1);
   const std::vector<std::string>& boxes = platform::headless::messageBoxes();
   ASSERT_EQ(boxes.size(), before + 1);
   EXPECT_EQ(boxes.back(), "Riveters please choose:: Offsides\nAccept: 1st and 5");

@@ -347,7 +347,7 @@ Script ToTheAcceptQuestion() {
 
 // Waits, looking often, until the offering copy's frame of the question is
 // written: the question stands for a few seconds of its copy's clock only.
-// The question comes at the first play from scrimmage; when it does not
+// The question comes early in the first quarter; when it does not
 // come in time (the game went another way) both copies are ended, as the
 // offering copy's person would wait on it for ever.
 bool WaitForTheQuestion(const RunFolder& f, const pid_t* pids) {
@@ -377,9 +377,9 @@ uintmax_t SizeOf(const RunFolder& f, const std::string& name) {
 // takes the answer, and the game goes on to its end on both alike.
 TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
   // The copies in a process group of their own under this test: a stopped
-  // process in a group no parent of which is in the session is hung up on
-  // when any process of its group ends (another test's, under a parallel
-  // run).
+  // process is hung up on when a process of its group ends while the group
+  // has no parent outside it in the session (under a parallel run, another
+  // test's processes may share it).
   ASSERT_TRUE(getpgrp() == getpid() || setpgid(0, 0) == 0);
   Pair p(false);
   Script home = ToTheAcceptQuestion();

@@ -879,6 +879,8 @@ int choose(const char* title, const char* text, const char* names, bool stacked,
     if (PresentationRandom.Random(2)) defaultButton = kChoiceLowRow;
   } else {
     box.y = y < 0 ? (vm_height - box.height) / 2 : y;
+    // A row asked too low still shows the whole box.
+    if (box.y + box.height > vm_height) box.y = vm_height - box.height < 0 ? 0 : vm_height - box.height;
   }
   std::vector<int16_t> rects;
   rects.insert(rects.end(), {(int16_t)box.x, (int16_t)box.y, (int16_t)box.width, (int16_t)box.height});

@@ -445,6 +445,36 @@ TEST_F(Kit, TheLowChoiceSitsAtRow350AndSometimesDefaultsToTheSecond) {
   EXPECT_EQ(top, 350);
 }
 
+// A box asked at a row stands there; one asked too low for its height is
+// raised until its last row is the screen's last, so that all of it shows.
+TEST_F(Kit, AChoiceAtARowStaysWhollyOnTheScreen) {
+  backdrop();
+  static int top, bottom;
+  auto look = []() {
+    top = bottom = -1;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (vm_buffptr[y * 640 + x] != vm_backptr1[y * 640 + x]) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    return 0;
+  };
+  const char* text = "Offsides\n5 yards and down over\nAccept: First and 15\nDecline: First and 10";
+  AskChoice("Riveters please choose:", text, "Accept\0Decline\0", 285, look, 0, 1);
+  EXPECT_EQ(top, 285);
+  const int height = bottom - top + 1;
+  ASSERT_GT(height, 60);
+  for (int row : {480 - height, 480 - height + 1, 470, 479}) {
+    SCOPED_TRACE(row);
+    std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+    AskChoice("Riveters please choose:", text, "Accept\0Decline\0", row, look, 0, 1);
+    EXPECT_EQ(top, 480 - height);
+    EXPECT_EQ(bottom, 479);
+  }
+}
+
 TEST_F(Kit, AChoiceListStacksItsButtons) {
   backdrop();
   at(100, "keydown DOWN");

@@ -78,6 +78,11 @@ struct Slot {
   int curEntry = -1;
   std::vector<uint8_t> curKey;   // empty: no current key
   std::vector<uint8_t> savedKey;
+  // The cached image of curNode as the last step left it, and nodeChanges
+  // then: while no node image has changed since, the next step takes it
+  // without looking it up or checking it again.
+  const uint8_t* walkLeaf = nullptr;
+  uint64_t walkChanges = 0;
 
   // ISAM layer.
   bool isam = false;
@@ -85,6 +90,8 @@ struct Slot {
   const IndexDef* idef = nullptr;  // for indexes of an ISAM file
   int isamIndexCount = 0;        // for data files
   uint32_t curPos = 0;           // current record (0: none)
+  mutable uint16_t divLen = 0;   // the record length divMagic is for
+  mutable uint64_t divMagic = 0;
   std::vector<uint8_t> curRec;
   std::vector<uint8_t> recBuf;   // data files: a record on its way in
   std::vector<uint8_t> isamKey;  // current key of an index in the ISAM sense
@@ -228,10 +235,16 @@ uint64_t usedEnd(int fileno);
 // The most node steps a walk of an index may take.
 uint32_t nodeLimit(int keyno);
 
+// Counts every change of a node buffer's image (loaded, stored, put out or
+// the buffers set up again); never 0.
+extern uint64_t nodeChanges;
+
 // Node buffers. getNode returns a pointer into the cache that stays valid until
 // the next node call; putNode stores a node and marks it modified.
 int16_t getNode(int keyno, uint32_t pos, const uint8_t** node);
 int16_t putNode(int keyno, uint32_t pos, const uint8_t* node);
+// Marks the buffer of an image getNode returned as just used.
+void touchNode(const uint8_t* image);
 void dropFileBuffers(int host, bool write);
 
 // Scratch images of nodes for the tree code, reused across calls.

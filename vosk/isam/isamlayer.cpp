@@ -22,6 +22,12 @@ struct IsamIndex {
   IndexDef def{};
   std::vector<SegmentDef> segs;
   std::vector<uint8_t> alt;
+  // Keys of plain bytes and unsigned integers without a null key (most
+  // keys): the record offset of each byte of the key, and the end of the
+  // record they reach.
+  bool direct = false;
+  std::vector<uint16_t> from;
+  uint32_t fromEnd = 0;
 };
 
 struct SetState {
@@ -113,6 +119,13 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
   const size_t count = ix.segs.size();
   const unsigned char* alt = ix.alt.empty() ? nullptr : ix.alt.data();
   int at = 0;
+  if (ix.direct && ix.fromEnd <= reclen) {
+    const uint16_t* f = ix.from.data();
+    for (size_t j = 0, n = ix.from.size(); j < n; ++j) out[j] = rec[f[j]];
+    *none = false;
+    if (s.dups()) fullKey(s, out, pos, out);
+    return 0;
+  }
   if (ix.def.nullKey != 1) {
     // No null key to look for: each segment made in one pass, plain bytes
     // and unsigned integers (the common segments) without the call.
@@ -122,9 +135,19 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
       uint8_t* o = out + at;
       const uint8_t* r = rec + off;
       if (mode == 1) {
-        for (int i = 0; i < len; ++i) o[i] = r[len - 1 - i];
+        if (len == 2) {
+          o[0] = r[1];
+          o[1] = r[0];
+        } else if (len == 4) {
+          uint32_t v;
+          __builtin_memcpy(&v, r, 4);
+          v = __builtin_bswap32(v);
+          __builtin_memcpy(o, &v, 4);
+        } else {
+          for (int i = 0; i < len; ++i) o[i] = r[len - 1 - i];
+        }
       } else {
-        for (int i = 0; i < len; ++i) o[i] = r[i];
+        copyBytes(o, r, (size_t)len);
         if (mode != 0)
           if (int16_t e = cttseg((int16_t)mode, o, (int16_t)len, alt)) return fail(e);
       }
@@ -266,6 +289,16 @@ void registerIsam(FileDef* def, int datno) {
     ix.def.segments = nullptr;
     if (def->indexes[i].altSeq) ix.alt.assign(def->indexes[i].altSeq, def->indexes[i].altSeq + 256);
     else ix.alt.clear();
+    ix.direct = ix.def.nullKey != 1;
+    ix.from.clear();
+    ix.fromEnd = 0;
+    for (const SegmentDef& g : ix.segs) {
+      if ((g.mode != 0 && g.mode != 1) || g.offset < 0 || g.length < 0) ix.direct = false;
+      if (!ix.direct) break;
+      for (int j = 0; j < g.length; ++j) ix.from.push_back((uint16_t)(g.mode == 1 ? g.offset + g.length - 1 - j : g.offset + j));
+      if ((uint32_t)(g.offset + g.length) > ix.fromEnd) ix.fromEnd = (uint32_t)(g.offset + g.length);
+    }
+    if (!ix.direct) ix.from.clear();
   }
   def->assignedNumber = (int16_t)datno;
 }

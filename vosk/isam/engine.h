@@ -82,6 +82,7 @@ struct Slot {
   // then: while no node image has changed since, the next step takes it
   // without looking it up or checking it again.
   const uint8_t* walkLeaf = nullptr;
+  int walkBuffer = -1;
   uint64_t walkChanges = 0;
 
   // ISAM layer.
@@ -130,7 +131,10 @@ struct Engine {
 extern Engine eng;
 
 // Sets the error code and returns it.
-int16_t fail(int16_t code);
+inline int16_t fail(int16_t code) {
+  ISAM_ERROR = code;
+  return code;
+}
 inline int16_t ok() { return fail(0); }
 
 // Slot checks: 0 or the code (47, 22, 26, 48).
@@ -243,8 +247,11 @@ extern uint64_t nodeChanges;
 // the next node call; putNode stores a node and marks it modified.
 int16_t getNode(int keyno, uint32_t pos, const uint8_t** node);
 int16_t putNode(int keyno, uint32_t pos, const uint8_t* node);
-// Marks the buffer of an image getNode returned as just used.
-void touchNode(const uint8_t* image);
+// The buffer of an image getNode returned, the most recently used buffer,
+// and marking one as just used.
+int nodeBuffer(const uint8_t* image);
+extern const int& nodeMru;
+void touchNodeBuffer(int i);
 void dropFileBuffers(int host, bool write);
 
 // Scratch images of nodes for the tree code, reused across calls.

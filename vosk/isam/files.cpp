@@ -23,11 +23,6 @@ namespace isam {
 
 Engine eng;
 
-int16_t fail(int16_t code) {
-  ISAM_ERROR = code;
-  return code;
-}
-
 // ---------------------------------------------------------------- headers
 
 void Header::decode(const uint8_t* b) {
@@ -377,9 +372,13 @@ struct Cache {
   std::vector<int> dirty;
   int mru = -1, lru = -1;
   bool dirtyFor(int host) const { return (size_t)host < dirty.size() && dirty[(size_t)host] != 0; }
+  int dirtyAll = 0;
   void setModified(int i, bool m) {
     Buf& b = bufs[i];
-    if (b.modified != m && b.host >= 0) dirty[(size_t)b.host] += m ? 1 : -1;
+    if (b.modified != m && b.host >= 0) {
+      dirty[(size_t)b.host] += m ? 1 : -1;
+      dirtyAll += m ? 1 : -1;
+    }
     b.modified = m;
   }
 
@@ -394,6 +393,7 @@ struct Cache {
     mem.assign((size_t)n * page, 0xFF);
     heads.assign(chains, -1);
     dirty.clear();
+    dirtyAll = 0;
     mru = lru = -1;
     for (int i = 0; i < n; ++i) pushFront(i);
     changed();
@@ -404,6 +404,7 @@ struct Cache {
     mem.shrink_to_fit();
     heads.clear();
     dirty.clear();
+    dirtyAll = 0;
     size = 0;
     mru = lru = -1;
     changed();
@@ -444,7 +445,10 @@ struct Cache {
     Buf& b = bufs[i];
     if (b.host < 0) return;
     changed();
-    if (b.modified) --dirty[(size_t)b.host];
+    if (b.modified) {
+      --dirty[(size_t)b.host];
+      --dirtyAll;
+    }
     int* p = &heads[chainOf(b.off, unit)];
     while (*p >= 0 && *p != i) p = &bufs[*p].hnext;
     if (*p == i) *p = b.hnext;
@@ -558,8 +562,11 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
   return 0;
 }
 
-void touchNode(const uint8_t* image) {
-  int i = (int)((size_t)(image - nodes.mem.data()) / (size_t)nodes.pageSize);
+const int& nodeMru = nodes.mru;
+
+int nodeBuffer(const uint8_t* image) { return (int)((size_t)(image - nodes.mem.data()) / (size_t)nodes.pageSize); }
+
+void touchNodeBuffer(int i) {
   if (i >= 0 && i < nodes.size) nodes.touch(i);
 }
 
@@ -608,7 +615,10 @@ static inline bool mappedRead(int host, uint32_t off, void* buf, uint32_t len, i
       (uint64_t)off + len > h.mapLen)
     return false;
   *err = 0;
-  if (int v = pages.lru; v >= 0) {
+  // The page loading would put out goes to the file now; while no page is
+  // modified there is nothing to write, and which clean page goes next
+  // changes nothing in the files.
+  if (int v = pages.lru; v >= 0 && pages.dirtyAll != 0) {
     if (pages.bufs[v].modified)
       if ((*err = writeBackPage(v)) != 0) return true;
     pages.touch(v);

@@ -61,7 +61,7 @@ bool isIsamIndex(int keyno) {
          eng.files[keyno].isam && keyno < (int)indexes.size() && indexes[keyno].used;
 }
 
-void noteLock(int datno, uint32_t pos, bool added) {
+inline void noteLock(int datno, uint32_t pos, bool added) {
   if (lockMode == 0 || lockMode == 5) return;
   try {
     lockList.push_back({datno, pos, added});
@@ -212,7 +212,7 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
 }
 
 // Points the low-level position of keyno at its ISAM current key.
-static void alignLowLevel(int keyno, const uint8_t* key) {
+static inline void alignLowLevel(int keyno, const uint8_t* key) {
   Slot& s = eng.files[keyno];
   if (s.curKey.size() != (size_t)s.keyLen() || order(s.curKey.data(), key, s.keyLen()) != 0) {
     s.curKey.assign(key, key + s.keyLen());

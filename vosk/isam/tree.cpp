@@ -329,7 +329,10 @@ uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found
   size_t kl = (size_t)s.keyLen();
   s.curNode = pos;
   s.curEntry = i;
-  s.walkLeaf = p;
+  if (s.walkLeaf != p) {
+    s.walkLeaf = p;
+    s.walkBuffer = nodeBuffer(p);
+  }
   s.walkChanges = nodeChanges;
   if (s.curKey.size() == kl) copyBytes(s.curKey.data(), k, kl);
   else s.curKey.assign(k, k + kl);
@@ -446,7 +449,7 @@ uint32_t lastKey(int keyno, uint8_t* found) {
 
 // The member's current leaf when it still holds its current key at its
 // entry (null when not).
-static const uint8_t* currentLeaf(int keyno) {
+static inline __attribute__((always_inline)) const uint8_t* currentLeaf(int keyno) {
   Slot& s = eng.files[keyno];
   if (s.curNode == 0 || s.curEntry < 0) return nullptr;
   // No node image changed since the last step stood here: the leaf is as it
@@ -456,7 +459,7 @@ static const uint8_t* currentLeaf(int keyno) {
   const Slot& h = eng.files[s.host];
   if (s.walkLeaf && s.walkChanges == nodeChanges) {
     if ((uint64_t)s.curNode + h.hdr.nodeSize - 1 > h.hdr.logEnd) return nullptr;
-    touchNode(s.walkLeaf);
+    if (nodeMru != s.walkBuffer) touchNodeBuffer(s.walkBuffer);
     return s.walkLeaf;
   }
   const uint8_t* p;

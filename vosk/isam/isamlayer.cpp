@@ -182,9 +182,24 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
   if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
   uint8_t key[256];
   if (keyno >= 0) {
-    bool none;
-    if (int16_t e = frmkey(keyno, rec, pos, key, &none)) return isamFail(e, keyno);
-    if (none || order(key, found, eng.files[keyno].keyLen()) != 0) return isamFail(160, keyno);
+    const IsamIndex& ix = indexes[keyno];
+    const Slot& x = eng.files[keyno];
+    if (ix.direct && ix.fromEnd <= d.hdr.recLen) {
+      // The key the record makes, compared where it lies in the record.
+      const uint16_t* f = ix.from.data();
+      size_t n = ix.from.size();
+      bool same = true;
+      for (size_t j = 0; j < n; ++j) same &= rec[f[j]] == found[j];
+      if (x.dups()) {  // the position tail, most significant byte first
+        const uint8_t* t = found + x.keyLen() - 4;
+        same &= ((uint32_t)t[0] << 24 | t[1] << 16 | t[2] << 8 | t[3]) == pos;
+      }
+      if (!same) return isamFail(160, keyno);
+    } else {
+      bool none;
+      if (int16_t e = frmkey(keyno, rec, pos, key, &none)) return isamFail(e, keyno);
+      if (none || order(key, found, x.keyLen()) != 0) return isamFail(160, keyno);
+    }
   }
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];

@@ -627,9 +627,16 @@ static inline bool mappedRead(int host, uint32_t off, void* buf, uint32_t len, i
   return true;
 }
 
+static int16_t pagedRead(int host, uint32_t off, void* buf, uint32_t len);
+
 int16_t readData(int host, uint32_t off, void* buf, uint32_t len) {
   int16_t e;
   if (mappedRead(host, off, buf, len, &e)) return e;
+  return pagedRead(host, off, buf, len);
+}
+
+// What mappedRead does not take: page by page, through the cached pages.
+static int16_t pagedRead(int host, uint32_t off, void* buf, uint32_t len) {
   uint8_t* p = static_cast<uint8_t*>(buf);
   uint32_t ps = pages.pageSize;
   const Slot& h = eng.files[host];
@@ -1381,7 +1388,7 @@ int16_t isam::readRecord(int datno, uint32_t position, void* buffer) {
   if (int16_t e = checkPosition(s, (int32_t)position)) return e;
   int16_t e;
   if (mappedRead(datno, position, buffer, s.hdr.recLen, &e)) return e;
-  return readData(datno, position, buffer, s.hdr.recLen);
+  return pagedRead(datno, position, buffer, s.hdr.recLen);
 }
 
 extern "C" {

@@ -331,7 +331,7 @@ uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found
   s.curEntry = i;
   if (s.walkLeaf != p) {
     s.walkLeaf = p;
-    s.walkBuffer = nodeBuffer(p);
+    s.walkBuffer = -1;  // found when a step takes the leaf again
   }
   s.walkChanges = nodeChanges;
   if (s.curKey.size() == kl) copyBytes(s.curKey.data(), k, kl);
@@ -459,6 +459,7 @@ static inline __attribute__((always_inline)) const uint8_t* currentLeaf(int keyn
   const Slot& h = eng.files[s.host];
   if (s.walkLeaf && s.walkChanges == nodeChanges) {
     if ((uint64_t)s.curNode + h.hdr.nodeSize - 1 > h.hdr.logEnd) return nullptr;
+    if (s.walkBuffer < 0) s.walkBuffer = nodeBuffer(s.walkLeaf);
     if (nodeMru != s.walkBuffer) touchNodeBuffer(s.walkBuffer);
     return s.walkLeaf;
   }

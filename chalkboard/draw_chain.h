@@ -19,8 +19,8 @@ constexpr int kColourMarker = 251;   // box markers
 constexpr int kColourMarkerSelected = 255;
 constexpr int kColourViewBottom = 11;
 
-// Slots of DrawSavedLine; slot 0 is the rubber-band line of the logic
-// editing.
+// Slots of DrawSavedLine, held by the band of the logic editing: a line
+// takes slot 0, a zone's rectangle all four.
 constexpr int kSaveSlots = 4;
 constexpr int kSaveSlotBytes = 640;
 

@@ -231,6 +231,129 @@ TEST(EditingRunTest, APathShowsItsCornersAndSegmentsWhileItIsDrawn) {
   }
 }
 
+// The share of the points of a line from (x1, y1) to (x2, y2) at which two
+// frames differ, the points within `skip` of (sx, sy) left out (where the
+// pointer is drawn).
+double shareChanged(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, Spot p1, Spot p2,
+                    Spot pointer, int skip) {
+  const int steps = std::max(std::abs(p2.x - p1.x), std::abs(p2.y - p1.y));
+  int seen = 0, changed = 0;
+  for (int i = 0; i <= steps; ++i) {
+    const int x = p1.x + (steps ? (p2.x - p1.x) * i / steps : 0), y = p1.y + (steps ? (p2.y - p1.y) * i / steps : 0);
+    if (std::abs(x - pointer.x) <= skip && std::abs(y - pointer.y) <= skip * 2) continue;
+    ++seen;
+    const size_t at = (size_t)y * (size_t)width + (size_t)x;
+    if (at < a.size() && at < b.size() && a[at] != b[at]) ++changed;
+  }
+  return seen ? (double)changed / seen : 0;
+}
+
+// The share of a rectangle's outline that differs between two frames.
+double outlineChanged(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, Spot c1, Spot c2,
+                      Spot pointer) {
+  const Spot tl{std::min(c1.x, c2.x), std::min(c1.y, c2.y)}, br{std::max(c1.x, c2.x), std::max(c1.y, c2.y)};
+  const Spot tr{br.x, tl.y}, bl{tl.x, br.y};
+  return (shareChanged(a, b, width, tl, tr, pointer, 16) + shareChanged(a, b, width, tr, br, pointer, 16) +
+          shareChanged(a, b, width, br, bl, pointer, 16) + shareChanged(a, b, width, bl, tl, pointer, 16)) /
+         4;
+}
+
+// A zone's rectangle follows the pointer while it is dragged, and the
+// motion line to the field's edge shows while its stop spot is chosen.
+TEST(EditingRunTest, AZoneAndAMotionLineShowWhileTheyAreDrawn) {
+  Play istick, cover;
+  ASSERT_TRUE(readStock("ISTICK", &istick));
+  ASSERT_TRUE(readStock("D43CVR2", &cover));
+  int te = -1, se = -1, cb = -1;
+  for (int p = 0; p < istick.playerCount; ++p)
+    if (istick.slot[p].positionCode == kPosTE) te = p;
+  ASSERT_GE(te, 0);
+  for (int p = 0; p < istick.playerCount; ++p)
+    if (istick.slot[p].positionCode == kPosWR &&
+        (se < 0 || std::abs(istick.First(p, kAfterSnap)->x - istick.First(te, kAfterSnap)->x) >
+                       std::abs(istick.First(se, kAfterSnap)->x - istick.First(te, kAfterSnap)->x)))
+      se = p;
+  for (int p = 0; p < cover.playerCount && cb < 0; ++p)
+    if (cover.slot[p].positionCode == kPosCB) cb = p;
+  ASSERT_GE(se, 0);
+  ASSERT_GE(cb, 0);
+  const LogicBox* end = istick.First(se, kBeforeSnap);
+  ASSERT_NE(end, nullptr);
+  const Spot receiver{end->x, end->y - kFieldRowAtTop};
+  // Motion goes toward the far edge: the line runs across the field from him.
+  const int toward = receiver.x < 240 ? 1 : -1;
+  const Spot stop{receiver.x + 40 * toward, receiver.y};
+  const Spot up{receiver.x + 100 * toward, receiver.y - 60};  // the pointer, off the line
+  const LogicBox* back = cover.First(cb, kAfterSnap);
+  ASSERT_NE(back, nullptr);
+  const Spot corner{back->x, back->y - kFieldRowAtTop};
+  const int middle = corner.x < 252 ? 1 : -1;
+  const Spot anchor{corner.x + 20 * middle, corner.y - 30};
+  const Spot drag[2] = {{anchor.x + 90 * middle, anchor.y - 60}, {anchor.x + 50 * middle, anchor.y - 100}};
+
+  FrontEndRun r;
+  std::filesystem::create_directory(r.folder.file("Custom"));
+  Script s = toTheEditor();
+  s.shot("band_main.png", 1500);
+  loadStock(s, "ISTICK", "band_load.png");
+  s.line("answer dialog 114 = 1112");  // erase the offence's logic
+  s.press(kMain, 14);
+  menu(s, 40002);  // the logic before the snap
+  s.line("+300 move " + at(up.x, up.y)).shot("motion_before.png", 500);
+  // The split end's menu, "Stop and get set at...".
+  s.line("+300 down " + at(receiver.x, receiver.y) + " right").line("+300 menu 216");
+  s.line("+100 up " + at(receiver.x, receiver.y) + " right");
+  s.line("+300 move " + at(up.x, stop.y - 30)).line("+100 move " + at(up.x, up.y)).shot("motion_line.png", 300);
+  s.line("+200 move " + at(stop.x, stop.y)).line("+60 click " + at(stop.x, stop.y));
+  s.line("+200 move " + at(up.x, up.y)).shot("motion_set.png", 300);
+  // The corner's zone, dragged in two moves.
+  loadStock(s, "D43CVR2", "band_load_cover.png");
+  s.line("answer dialog 114 = 1130");  // erase the defence's logic
+  s.press(kMain, 14);
+  menu(s, 40020);  // the logic after the snap
+  s.line("+300 move " + at(anchor.x - 40 * middle, anchor.y + 20)).shot("zone_before.png", 500);
+  // In logic editing a click on the corner opens his menu: "Zone...".
+  s.line("+300 click " + at(corner.x, corner.y)).line("+300 menu 200");
+  s.line("+300 move " + at(anchor.x, anchor.y)).line("+100 down " + at(anchor.x, anchor.y));
+  for (int k = 0; k < 2; ++k) {
+    s.line("+100 move " + at((anchor.x + drag[k].x) / 2, (anchor.y + drag[k].y) / 2));
+    s.line("+100 move " + at(drag[k].x, drag[k].y)).shot("zone_drag_" + std::to_string(k + 1) + ".png", 300);
+  }
+  s.line("+100 up " + at(drag[1].x, drag[1].y)).shot("zone_set.png", 300);
+  s.line("answer dialog 114 = " + std::string(kYes));
+  s.line("answer dialog 114 = 1112");  // leave without saving
+  s.line("answer dialog 114 = 1112");
+  s.line("+500 close");
+  r.run(s);
+  keepFrames(r.folder);
+  ASSERT_EQ(r.result.status, 0) << r.result.errors;
+  expectNoErrorBox(r);
+
+  int w = 0, h = 0;
+  std::vector<RGBQUAD> palette;
+  auto frame = [&](const char* name) {
+    std::vector<uint8_t> f;
+    EXPECT_EQ(golden::ReadCapturedFrame(r.folder.file(name), &w, &h, &f, &palette), "") << name;
+    return f;
+  };
+  const std::vector<uint8_t> motionBefore = frame("motion_before.png"), motionLine = frame("motion_line.png"),
+                             motionSet = frame("motion_set.png"), zoneBefore = frame("zone_before.png"),
+                             zone1 = frame("zone_drag_1.png"), zone2 = frame("zone_drag_2.png");
+  ASSERT_EQ(w, 640);
+  // The line from past the stop spot to the edge: there while the spot is
+  // chosen, gone once the motion stops at it.
+  const Spot past{stop.x + 10 * toward, stop.y}, atEdge{toward > 0 ? 490 : 26, stop.y};
+  EXPECT_GT(shareChanged(motionBefore, motionLine, w, past, atEdge, up, 0), 0.6) << "the motion line to the edge";
+  EXPECT_LT(shareChanged(motionBefore, motionSet, w, past, atEdge, up, 0), 0.2) << "the line left behind";
+  // Each frame of the drag shows the rectangle from the anchor to the
+  // pointer, and not the one before it.
+  EXPECT_GT(outlineChanged(zoneBefore, zone1, w, anchor, drag[0], drag[0]), 0.6) << "the first rectangle";
+  EXPECT_GT(outlineChanged(zoneBefore, zone2, w, anchor, drag[1], drag[1]), 0.6) << "the second rectangle";
+  const Spot gone1{drag[0].x, (anchor.y + drag[0].y) / 2}, gone2{drag[0].x - 20 * middle, drag[0].y};
+  EXPECT_FALSE(differsNear(zoneBefore, zone2, w, gone1.x, gone1.y, 1)) << "the first rectangle's side left behind";
+  EXPECT_FALSE(differsNear(zoneBefore, zone2, w, gone2.x, gone2.y, 1)) << "the first rectangle's top left behind";
+}
+
 // ---- names that stay in their folder ----------------------------------------------------------
 
 TEST(EditingRunTest, SavePlayRefusesPathsAndCutsLongNames) {

@@ -112,7 +112,7 @@ void EndEditMode(ModeEnd how) {
   const EditMode* mode = MouseEdit.pendingMode;
   MouseEdit.pendingMode = nullptr;
   MouseEdit.lineBand = false;
-  MoveLineBand();
+  MoveBand();
   invalidateField();
   if (MouseSteps.hideTextPopup) MouseSteps.hideTextPopup();
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
@@ -204,7 +204,7 @@ void EditorMouseMove(HWND wnd, WPARAM wParam, LPARAM lParam) {
 
   // The field's paint may find the window already shown by the toolkit, so
   // the band follows the pointer here.
-  MoveLineBand();
+  MoveBand();
   CMouseEvent e(kEvMouseMove, wnd, 0, x, y, (unsigned)wParam);
   e.Handle();
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,8 @@ TEST(EditorRunTest, PrintingAPlayFullSizeWithAllLogicWritesItsPdf) {
   std::filesystem::create_directories(RIDGEBACK_ARTEFACT_DIR);
   std::filesystem::copy_file(png + ".png", std::string(RIDGEBACK_ARTEFACT_DIR) + "/editor_print_istick.png",
                              std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(pdf, std::string(RIDGEBACK_ARTEFACT_DIR) + "/editor_print_istick.pdf",
+                             std::filesystem::copy_options::overwrite_existing);
   // The diagram's box (the middle 40 % of the page's width, a line down):
   // a white field with black lines and the plays' screen colours.
   int white = 0, black = 0, coloured = 0;
@@ -230,6 +233,28 @@ TEST(EditorRunTest, PrintingAPlayFullSizeWithAllLogicWritesItsPdf) {
   EXPECT_GT(white, 10 * black) << "the field is white";
   EXPECT_GT(black, 0) << "its lines black";
   EXPECT_GT(coloured, 0) << "the players in their screen colours";
+  // Every mark of the diagram reads on the white paper (the screen's
+  // yellow chains and white labels come out dark). The diagram's box again
+  // at 720 dpi, where the reader draws the picture's pixels unblended
+  // (scaled four times and more).
+  const std::string box = r.folder.file("print_diagram");
+  const auto at720 = [&](int part, int of) { return std::to_string(part * 720 / of); };
+  ridgeback::test::RunTool({pdftoppm, "-r", "720", "-aa", "no", "-aaVector", "no", "-x", at720(page.width * 35 / 100, 300),
+                            "-y", at720(page.height * 3 / 100, 300), "-W", at720(page.width * 30 / 100, 300), "-H",
+                            at720(page.height * 17 / 100, 300), "-png", "-singlefile", pdf, box});
+  ridgeback::test::Rgb diagram;
+  ASSERT_TRUE(ridgeback::test::ReadPng(box + ".png", &diagram));
+  std::set<uint32_t> faint;
+  int marks = 0;
+  for (int y = 0; y < diagram.height; ++y)
+    for (int x = 0; x < diagram.width; ++x) {
+      const uint32_t c = diagram.At(x, y);
+      if (c == 0xFFFFFF) continue;
+      ++marks;
+      if ((299 * (int)(c >> 16) + 587 * (int)(c >> 8 & 0xFF) + 114 * (int)(c & 0xFF)) / 1000 > 160) faint.insert(c);
+    }
+  EXPECT_GT(marks, 0);
+  for (uint32_t c : faint) ADD_FAILURE() << "the diagram's colour " << std::hex << c << " is too light for white paper";
   for (const char* f : {"print_istick.png", "print_dialog.png", "print_after.png"})
     EXPECT_TRUE(r.folder.exists(f)) << f;
 }

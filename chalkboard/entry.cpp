@@ -164,9 +164,8 @@ void EditorPaint(HWND wnd) {
   }
   MoveDraggedPlayer();
   vm_setpage(vm_dstptr, 1);
-  MoveLineBand();
+  MoveBand();
   drawCursor(-1, -1);
-  DrawRubberBand(dc);
   EndPaint(wnd, &ps);
   if (OldStockNotice) {
     OldStockNotice = false;

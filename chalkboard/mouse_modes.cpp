@@ -400,71 +400,69 @@ int ZoneHandler(int event, int x, int y) {
 
 namespace {
 
-// The line band as it stands in the off-screen buffer, slot 0 of the saved
-// lines holding the pixels under it.
-struct HeldBand {
-  bool drawn = false;
+// The band as it stands in the off-screen buffer: its lines, slot k of the
+// saved lines holding the pixels under line k.
+struct HeldLine {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+struct HeldBand {
+  int count = 0;
+  HeldLine lines[kSaveSlots];
 };
 HeldBand Held;
 
-void putLineBand() {
-  if (!MouseEdit.pendingMode || !MouseEdit.lineBand || !MouseEdit.bandShown) return;
+void holdLine(int x1, int y1, int x2, int y2, int colour) {
+  if (Held.count >= kSaveSlots) return;
+  Held.lines[Held.count] = HeldLine{x1, y1, x2, y2};
+  DrawSavedLine(x1, y1, x2, y2, colour, Held.count);
+  ++Held.count;
+}
+
+// The band of the pending mode: the line from the last corner to the
+// pointer, the motion line to the field's edge, or the zone's rectangle.
+void putBand() {
+  const EditMode* mode = MouseEdit.pendingMode;
+  if (!mode) return;
   const Play* play = ActivePlay;
   const bool player = play && CurrentPlayer >= 0 && CurrentPlayer < play->playerCount;
-  Held = HeldBand{true, MouseEdit.anchorX, MouseEdit.anchorFieldY - FieldView.FieldScroll, MouseEdit.x, MouseEdit.y};
-  DrawSavedLine(Held.x1, Held.y1, Held.x2, Held.y2, player ? ChainColour(*play, CurrentPlayer) : kColourSelected,
-                0);
+  const int colour = player ? ChainColour(*play, CurrentPlayer) : kColourSelected;
+  if (MouseEdit.lineBand && MouseEdit.bandShown)
+    holdLine(MouseEdit.anchorX, MouseEdit.anchorFieldY - FieldView.FieldScroll, MouseEdit.x, MouseEdit.y, colour);
+  if (mode == &kMotionMode) {
+    const int y = CurrentSpot.y - FieldView.FieldScroll;
+    holdLine(CurrentSpot.x, y, LogicEdit.motionEdge, y, colour);
+  }
+  if (MouseEdit.rectBand && MouseEdit.bandShown) {
+    // Inside the field: the pointer may have left it while dragging.
+    const int left = FieldView.x, right = FieldView.x + FieldView.width - 1;
+    const RECT& r = MouseEdit.bandRect;
+    const int l = std::clamp<int>(r.left, left, right), rt = std::clamp<int>(r.right, left, right);
+    const int t = (int)r.top, b = (int)r.bottom;
+    holdLine(l, t, rt, t, kColourZone);
+    holdLine(rt, t, rt, b, kColourZone);
+    holdLine(rt, b, l, b, kColourZone);
+    holdLine(l, b, l, t, kColourZone);
+  }
 }
 
 }  // namespace
 
 void FieldDrawnUnderBand() {
-  Held.drawn = false;
-  putLineBand();
+  Held.count = 0;
+  putBand();
 }
 
-void MoveLineBand() {
-  const bool was = Held.drawn;
-  if (Held.drawn) RestoreSavedLine(Held.x1, Held.y1, Held.x2, Held.y2, 0);
-  Held.drawn = false;
-  putLineBand();
-  if (!was && !Held.drawn) return;
+void MoveBand() {
+  const bool was = Held.count > 0;
+  // Taken away last line first, so that where lines cross the field's own
+  // pixels come back.
+  while (Held.count > 0) {
+    --Held.count;
+    const HeldLine& l = Held.lines[Held.count];
+    RestoreSavedLine(l.x1, l.y1, l.x2, l.y2, Held.count);
+  }
+  putBand();
+  if (!was && Held.count == 0) return;
   RECT field{FieldView.x, FieldView.y, FieldView.x + FieldView.width, FieldView.y + FieldView.height};
   uiPresent(&field);
-}
-
-void DrawRubberBand(HDC dc) {
-  const EditMode* mode = MouseEdit.pendingMode;
-  if (!dc || !mode) return;
-  const float sx = MouseEdit.scaleX, sy = MouseEdit.scaleY;
-  const int scroll = FieldView.FieldScroll;
-  HRGN clip = CreateRectRgn((int)(FieldView.x * sx), (int)(FieldView.y * sy),
-                            (int)((FieldView.x + FieldView.width) * sx), (int)((FieldView.y + FieldView.height) * sy));
-  SelectClipRgn(dc, clip);
-  // The line is drawn in the current player's colour.
-  const Play* play = ActivePlay;
-  const bool player = play && CurrentPlayer >= 0 && CurrentPlayer < play->playerCount;
-  const int colour = player ? ChainColour(*play, CurrentPlayer) : kColourSelected;
-  HPEN pen = CreatePen(PS_SOLID, 1, PALETTEINDEX(colour));
-  HGDIOBJ old = SelectObject(dc, pen);
-  if (mode == &kMotionMode) {
-    const int y = CurrentSpot.y - scroll;
-    MoveToEx(dc, (int)(CurrentSpot.x * sx), (int)(y * sy), nullptr);
-    LineTo(dc, (int)(LogicEdit.motionEdge * sx), (int)(y * sy));
-  }
-  SelectObject(dc, old);
-  DeleteObject(pen);
-  if (MouseEdit.rectBand && MouseEdit.bandShown) {
-    HPEN rectPen = CreatePen(PS_SOLID, 1, PALETTEINDEX(249));
-    HGDIOBJ was = SelectObject(dc, rectPen);
-    HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    const RECT& r = MouseEdit.bandRect;
-    Rectangle(dc, (int)(r.left * sx), (int)(r.top * sy), (int)(r.right * sx) + 1, (int)(r.bottom * sy) + 1);
-    SelectObject(dc, brush);
-    SelectObject(dc, was);
-    DeleteObject(rectPen);
-  }
-  SelectClipRgn(dc, nullptr);
-  DeleteObject(clip);
 }

@@ -62,15 +62,14 @@ int ZoneHandler(int event, int x, int y);
 void LogicPrompt(const std::string& text);
 extern std::string LastLogicPrompt;
 
-// The paint step: the rectangle band and the motion line over the field,
-// in window coordinates.
-void DrawRubberBand(HDC dc);
-// The line band is drawn into the off-screen buffer, so that every later
-// show of the field (the software cursor's too) keeps it: after the field's
-// plays are drawn anew, and at each paint, where the old band is taken away
-// and the band to the pointer drawn and shown.
+// The band of a pending mode (the line from a path's last corner to the
+// pointer, a motion's line to the field's edge, a zone's rectangle) is
+// drawn into the off-screen buffer, so that every later show of the field
+// (the software cursor's too) keeps it: after the field's plays are drawn
+// anew, and at each pointer move and paint, where the old band is taken
+// away and the band as it now stands drawn and shown.
 void FieldDrawnUnderBand();
-void MoveLineBand();
+void MoveBand();
 
 // The box worked on changed: it is drawn again and the play marked.
 void MarkLogicChanged();

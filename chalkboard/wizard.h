@@ -235,9 +235,15 @@ RECT RouteEndBox(int x0, int y0, int x1, int y1);
 // The choice whose rectangle holds the point and whose centre is nearest
 // to it; -1 when no rectangle holds it.
 int NearestChoiceAt(const std::vector<RECT>& hits, POINT pt);
+// Route targets drawn as large as they take clicks (clipped to `clip`
+// when given): each pixel a click would give to a target is filled, its
+// edge with another target's or the free ground outlined.
+void DrawRouteTargets(const std::vector<RECT>& hits, const RECT* clip);
 // Choices drawn into the buffer at the panel's page position; each returns
-// the number of choices and fills their hit rectangles.
-int DrawRouteChoices(const std::vector<PointList>& routes, POINT origin, int selected, std::vector<RECT>* hits);
+// the number of choices and fills their hit rectangles (the routes' targets
+// clipped to `clip`).
+int DrawRouteChoices(const std::vector<PointList>& routes, POINT origin, int selected, std::vector<RECT>* hits,
+                     const RECT* clip = nullptr);
 int DrawRunChoices(POINT origin, int selected, std::vector<RECT>* hits);
 int DrawBlockChoices(POINT origin, int selected, std::vector<RECT>* hits);
 INT_PTR ReceiverPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

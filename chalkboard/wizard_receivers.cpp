@@ -1,6 +1,7 @@
 // The wizard's receivers and backs: each eligible receiver gets a route of
 // his kind's library, a run lane or a block, chosen from pictures in a
 // small panel beside the field strip.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -196,12 +197,74 @@ int NearestChoiceAt(const std::vector<RECT>& hits, POINT pt) {
   return best;
 }
 
-int DrawRouteChoices(const std::vector<PointList>& routes, POINT origin, int selected, std::vector<RECT>* hits) {
-  if (hits) hits->clear();
-  const int saved = vm_lcolor;
-  HBRUSH grey = CreateSolidBrush(PALETTERGB(192, 192, 192));
-  for (size_t r = 0; r < routes.size(); ++r) {
+void DrawRouteTargets(const std::vector<RECT>& hits, const RECT* clip) {
+  if (!hdcOsbBuffer || hits.empty()) return;
+  RECT area = hits[0];
+  for (const RECT& r : hits) {
+    area.left = std::min(area.left, r.left);
+    area.top = std::min(area.top, r.top);
+    area.right = std::max(area.right, r.right);
+    area.bottom = std::max(area.bottom, r.bottom);
+  }
+  if (clip && !IntersectRect(&area, &area, clip)) return;
+  const int w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0) return;
+  // Every pixel coloured by the target a click there goes to, so where
+  // targets crowd each shows the part of its square it still owns.
+  std::vector<int> owner((size_t)w * (size_t)h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) owner[(size_t)y * w + x] = NearestChoiceAt(hits, POINT{area.left + x, area.top + y});
+  const auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? -1 : owner[(size_t)y * w + x]; };
+  // 0 free ground, 1 inside a target, 2 its outline.
+  const auto kind = [&](int x, int y) {
+    const int q = at(x, y);
+    if (q < 0) return 0;
+    return at(x - 1, y) != q || at(x + 1, y) != q || at(x, y - 1) != q || at(x, y + 1) != q ? 2 : 1;
+  };
+  HBRUSH fill = CreateSolidBrush(PALETTERGB(192, 192, 192));
+  HBRUSH edge = CreateSolidBrush(PALETTERGB(128, 128, 128));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w;) {
+      const int k = kind(x, y);
+      int end = x + 1;
+      while (end < w && kind(end, y) == k) ++end;
+      if (k != 0) {
+        const RECT run{area.left + x, area.top + y, area.left + end, area.top + y + 1};
+        FillRect(hdcOsbBuffer, &run, k == 2 ? edge : fill);
+      }
+      x = end;
+    }
+  }
+  DeleteObject(fill);
+  DeleteObject(edge);
+}
+
+int DrawRouteChoices(const std::vector<PointList>& routes, POINT origin, int selected, std::vector<RECT>* hits,
+                     const RECT* clip) {
+  const auto endOf = [&](const PointList& route, POINT* last, POINT* before) {
     int x = origin.x, y = origin.y, px = x, py = y;
+    for (int i = 0; i < route.Used(); ++i) {
+      const LogicCommand& c = route.entries[i];
+      if (c.command != kCmdMove) continue;
+      px = x;
+      py = y;
+      x = origin.x + (int)((int16_t)c.value1 / 6);
+      y = origin.y + (int)((int16_t)c.value2 * 0.4);
+    }
+    *last = POINT{x, y};
+    *before = POINT{px, py};
+  };
+  std::vector<RECT> boxes;
+  for (const PointList& route : routes) {
+    POINT end, before;
+    endOf(route, &end, &before);
+    boxes.push_back(RouteEndBox(before.x, before.y, end.x, end.y));
+  }
+  // The targets first, as large as they take clicks, the routes over them.
+  DrawRouteTargets(boxes, clip);
+  const int saved = vm_lcolor;
+  for (size_t r = 0; r < routes.size(); ++r) {
+    int x = origin.x, y = origin.y;
     vm_lcolor = (int)r == selected ? 1 : 0;
     const PointList& route = routes[r];
     for (int i = 0; i < route.Used(); ++i) {
@@ -209,17 +272,15 @@ int DrawRouteChoices(const std::vector<PointList>& routes, POINT origin, int sel
       if (c.command != kCmdMove) continue;
       const int nx = origin.x + (int)((int16_t)c.value1 / 6), ny = origin.y + (int)((int16_t)c.value2 * 0.4);
       DrawLine(x, y, nx, ny, nullptr);
-      px = x;
-      py = y;
       x = nx;
       y = ny;
     }
-    const RECT end{x - 3, y - 3, x + 3, y + 3};
-    if (hdcOsbBuffer) FillRect(hdcOsbBuffer, &end, grey);
-    if (hits) hits->push_back(RouteEndBox(px, py, x, y));
+    // A dot where the route ends, at the middle of its own target, so a
+    // line passing through a neighbour's target is not taken for its own.
+    for (int d = -1; d <= 1; ++d) DrawLine(x - 1, y + d, x + 1, y + d, nullptr);
   }
-  DeleteObject(grey);
   vm_lcolor = saved;
+  if (hits) *hits = boxes;
   return (int)routes.size();
 }
 
@@ -313,9 +374,12 @@ void paintPanel(HDC dc) {
   const POINT o{p.left + Page.origin.x, p.top + Page.origin.y};
   std::vector<RECT> hits;
   switch (Page.mode) {
-    case 0:
-      Page.choices = DrawRouteChoices(Page.tables.routes[Page.kind], o, Page.selected, &hits);
+    case 0: {
+      // Inside the panel's one-pixel frame.
+      const RECT inside{p.left + 1, p.top + 1, p.right - 1, p.bottom - 1};
+      Page.choices = DrawRouteChoices(Page.tables.routes[Page.kind], o, Page.selected, &hits, &inside);
       break;
+    }
     case 1:
       Page.choices = DrawRunChoices(o, Page.selected, &hits);
       break;

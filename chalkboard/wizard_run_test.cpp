@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,8 +78,9 @@ std::string clickCell(int cell) {
   return click(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
 }
 
-// The end of route `choice` of a library as the receivers page draws it.
-POINT routeChoice(const std::vector<PointList>& routes, int choice) {
+// The target of route `choice` of a library as the receivers page takes
+// its clicks, in page pixels.
+RECT routeTarget(const std::vector<PointList>& routes, int choice) {
   const POINT origin{kReceiverPanel.x + 65, kReceiverPanel.y + 130};
   int x = origin.x, y = origin.y, px = x, py = y;
   const PointList& route = routes[(size_t)choice];
@@ -90,8 +92,73 @@ POINT routeChoice(const std::vector<PointList>& routes, int choice) {
     x = origin.x + (int)((int16_t)c.value1 / 6);
     y = origin.y + (int)((int16_t)c.value2 * 0.4);
   }
-  const RECT r = RouteEndBox(px, py, x, y);
+  return RouteEndBox(px, py, x, y);
+}
+
+// The end of route `choice` of a library as the receivers page draws it.
+POINT routeChoice(const std::vector<PointList>& routes, int choice) {
+  const RECT r = routeTarget(routes, choice);
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A frame of the routes panel with nothing chosen, looked at pixel by
+// pixel inside the panel's frame: where a click goes to a route the pixel
+// is drawn as a target (never the panel's ground), where no click is
+// taken it is the ground or a route's line, and where two routes' targets
+// meet they are not one stretch of the same colour.
+void expectTargetsAsClicksTakeThem(const RunFolder& folder, const std::string& png,
+                                   const std::vector<PointList>& routes) {
+  int w = 0, h = 0;
+  std::vector<RGBQUAD> palette;
+  std::vector<uint8_t> pixels;
+  ASSERT_EQ(golden::ReadCapturedFrame(folder.file(png), &w, &h, &pixels, &palette), "") << png;
+  std::vector<RECT> hits;
+  for (int c = 0; c < (int)routes.size(); ++c) {
+    RECT r = routeTarget(routes, c);
+    OffsetRect(&r, kPageOrigin.x, kPageOrigin.y);
+    hits.push_back(r);
+  }
+  const POINT corner{kPageOrigin.x + kReceiverPanel.x, kPageOrigin.y + kReceiverPanel.y};
+  const RECT inside{corner.x + 1, corner.y + 1, corner.x + 129, corner.y + 129};
+  const auto rgb = [&](int x, int y) {
+    const RGBQUAD& q = palette[pixels[(size_t)y * (size_t)w + (size_t)x]];
+    return (unsigned)q.rgbRed << 16 | (unsigned)q.rgbGreen << 8 | q.rgbBlue;
+  };
+  const POINT free{inside.left + 2, inside.top + 2};
+  ASSERT_LT(NearestChoiceAt(hits, free), 0) << "the panel's corner is free ground";
+  const unsigned ground = rgb(free.x, free.y), line = 0x000000;
+  // A target's inside: the commonest colour, lines and ground aside, of
+  // the pixels a click takes.
+  std::map<unsigned, int> taken;
+  for (int y = inside.top; y < inside.bottom; ++y)
+    for (int x = inside.left; x < inside.right; ++x)
+      if (NearestChoiceAt(hits, POINT{x, y}) >= 0 && rgb(x, y) != ground && rgb(x, y) != line) ++taken[rgb(x, y)];
+  ASSERT_FALSE(taken.empty()) << png << ": no target drawn";
+  unsigned fill = taken.begin()->first;
+  for (const auto& [colour, n] : taken)
+    if (n > taken[fill]) fill = colour;
+  int hidden = 0, stray = 0, merged = 0;
+  std::string firstHidden, firstStray, firstMerged;
+  const auto note = [&](int* count, std::string* first, int x, int y) {
+    if ((*count)++ == 0) *first = "first at " + std::to_string(x) + "," + std::to_string(y);
+  };
+  for (int y = inside.top; y < inside.bottom; ++y)
+    for (int x = inside.left; x < inside.right; ++x) {
+      const int owner = NearestChoiceAt(hits, POINT{x, y});
+      const unsigned c = rgb(x, y);
+      if (owner >= 0 && c == ground) note(&hidden, &firstHidden, x, y);
+      if (owner < 0 && c != ground && c != line) note(&stray, &firstStray, x, y);
+      for (const POINT n : {POINT{x + 1, y}, POINT{x, y + 1}}) {
+        if (n.x >= inside.right || n.y >= inside.bottom) continue;
+        const int other = NearestChoiceAt(hits, n);
+        if (owner < 0 || other < 0 || other == owner) continue;
+        const unsigned d = rgb(n.x, n.y);
+        if (c == fill && d == fill) note(&merged, &firstMerged, x, y);
+      }
+    }
+  EXPECT_EQ(hidden, 0) << png << ": pixels a click takes drawn as ground, " << firstHidden;
+  EXPECT_EQ(stray, 0) << png << ": target pixels where no click goes, " << firstStray;
+  EXPECT_EQ(merged, 0) << png << ": two targets meeting in one colour, " << firstMerged;
 }
 
 // The menu bar shown, then the command.
@@ -321,7 +388,7 @@ TEST(WizardRunTest, TheReceiversAndQuarterbackPagesAsAPersonUsesThem) {
   s.line("+0 await 103");
   // The backs' routes 4 and 5 end 8 pixels apart: each is clicked 4 pixels
   // off its end, toward the other, where no target took a click before.
-  int route = 0, back = 0;
+  int route = 0, back = 0, wideKind = -1;
   for (int p : receivers) {
     const int32_t code = offence.slot[p].positionCode;
     if (code & 0x40) {
@@ -333,7 +400,12 @@ TEST(WizardRunTest, TheReceiversAndQuarterbackPagesAsAPersonUsesThem) {
       s.line(click(at));
     } else {
       const int kind = code == 129 ? 1 : 0;
-      s.line("+100 press 103 1071").line(click(routeChoice(routes[kind], route++ % 3)));
+      s.line("+100 press 103 1071");
+      if (route == 0) {
+        wideKind = kind;
+        s.line("+300 shot qb_first_routes.png");
+      }
+      s.line(click(routeChoice(routes[kind], route++ % 3)));
     }
   }
   s.line("+300 shot qb_receivers.png").line("+100 press sheet next");
@@ -363,6 +435,13 @@ TEST(WizardRunTest, TheReceiversAndQuarterbackPagesAsAPersonUsesThem) {
       for (int x = l.left; x < l.right; ++x) colours.insert(check[(size_t)y * (size_t)w + (size_t)x]);
     EXPECT_GE(colours.size(), 2u) << "the list at " << l.left << "," << l.top;
   }
+  // The routes panels as they first show, the backs' crowded near the
+  // line of scrimmage: each target drawn as far as it takes clicks.
+  ASSERT_GE(back, 1);
+  for (int b = 1; b <= back; ++b)
+    expectTargetsAsClicksTakeThem(r.folder, "qb_back_routes_" + std::to_string(b) + ".png", routes[2]);
+  ASSERT_GE(wideKind, 0);
+  expectTargetsAsClicksTakeThem(r.folder, "qb_first_routes.png", routes[wideKind]);
 }
 
 }  // namespace

@@ -231,6 +231,51 @@ TEST(WizardRouteTargets, TheNearerOfTwoOverlappingTargetsTakesTheClick) {
   for (const Case& c : cases) EXPECT_EQ(NearestChoiceAt(hits, c.at), c.want) << c.at.x << "," << c.at.y;
 }
 
+// Targets drawn into the buffer: filled as far as a click takes them,
+// outlined where they meet the ground, each other or the clip's edge, and
+// nothing past the clip. Ends 8 pixels apart share the middle column by
+// the click rule (the tie goes to the first); a second route ending on the
+// first's pixel takes no click and shows nothing of its own.
+TEST_F(WizardTest, RouteTargetsAreDrawnAsFarAsTheyTakeClicks) {
+  ASSERT_NE(hdcOsbBuffer, nullptr);
+  const RECT ground{90, 120, 200, 180};
+  HBRUSH white = CreateSolidBrush(PALETTERGB(255, 255, 255));
+  FillRect(hdcOsbBuffer, &ground, white);
+  const std::vector<RECT> hits = {RouteEndBox(0, 0, 130, 150), RouteEndBox(0, 0, 138, 150),
+                                  RouteEndBox(0, 0, 138, 150), RouteEndBox(0, 0, 170, 150)};
+  const RECT clip{100, 130, 175, 170};
+  DrawRouteTargets(hits, &clip);
+  const COLORREF free = GetPixel(hdcOsbBuffer, 95, 125), fill = RGB(192, 192, 192), edge = RGB(128, 128, 128);
+  EXPECT_NE(free, fill);
+  EXPECT_NE(free, edge);
+  struct Case {
+    POINT at;
+    COLORREF want;
+  } cases[] = {
+      {{130, 150}, fill}, {{126, 150}, fill}, {{125, 150}, fill}, {{124, 150}, edge}, {{123, 150}, free},
+      {{130, 144}, edge}, {{130, 143}, free}, {{130, 156}, edge}, {{130, 157}, free},
+      // Where the first two meet: 134 is as near each, so the first's.
+      {{133, 150}, fill}, {{134, 150}, edge}, {{135, 150}, edge}, {{136, 150}, fill}, {{144, 150}, edge},
+      {{145, 150}, free},
+      // The last cut by the clip's right edge, its outline kept inside.
+      {{170, 150}, fill}, {{173, 150}, fill}, {{174, 150}, edge}, {{175, 150}, free}, {{176, 150}, free},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GetPixel(hdcOsbBuffer, c.at.x, c.at.y), c.want) << c.at.x << "," << c.at.y;
+  // The clip's outside untouched, however far the targets reach.
+  const RECT cut[] = {RouteEndBox(0, 0, 130, 133), RouteEndBox(0, 0, 130, 167)};
+  FillRect(hdcOsbBuffer, &ground, white);
+  DeleteObject(white);
+  DrawRouteTargets(std::vector<RECT>(cut, cut + 2), &clip);
+  for (int x = ground.left; x < ground.right; ++x) {
+    EXPECT_EQ(GetPixel(hdcOsbBuffer, x, clip.top - 1), free) << x;
+    EXPECT_EQ(GetPixel(hdcOsbBuffer, x, clip.bottom), free) << x;
+  }
+  EXPECT_EQ(GetPixel(hdcOsbBuffer, 130, clip.top), edge);
+  EXPECT_EQ(GetPixel(hdcOsbBuffer, 130, clip.top + 3), fill);
+  EXPECT_EQ(GetPixel(hdcOsbBuffer, 130, clip.bottom - 1), edge);
+}
+
 TEST_F(WizardTest, ThePreSnapListTakesTheFormationsOwnFilesOnly) {
   fs::path psl = fs::path(Dir()) / "mine";
   fs::create_directories(psl);

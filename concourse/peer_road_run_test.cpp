@@ -3,12 +3,14 @@
 // statistics module and statistics update: one offers the game from its
 // title screen, the other joins, both set it up and play it coaching only,
 // each person calling his plays by the play-calling key, through half time
-// to the final screen and back to the main menu; and the same game cut by
-// linkrelay in the second quarter.
+// to the final screen and back to the main menu; the same game cut by
+// linkrelay in the second quarter; and a person, or his copy, slow or gone
+// at the questions of the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -64,9 +66,8 @@ void PrepareCopy(const RunFolder& f, int port) {
 }
 
 // From the title to the kick-off: the team picked, the controllers and the
-// pre-game screen passed; the first half minute of the game with the key
-// pressed each second and a frame of a play kept.
-Script ToTheGame(bool offers, const std::string& who, const std::string& atTheToss = "") {
+// pre-game screen passed.
+Script ToTheKickOff(bool offers, const std::string& who) {
   Script s = ToNetwork(who, true);
   if (offers)
     s.press(kNetwork, 19, 300);
@@ -76,6 +77,13 @@ Script ToTheGame(bool offers, const std::string& who, const std::string& atTheTo
   PickTeam(s, offers ? 1 : 2).press(kSetup, 8, 300);
   s.await(kControllers, kOtherMs).press(kControllers, kControllersOn, 300);
   s.await(kPregame, kOtherMs).shot(who + "-pregame.png", 2500).press(kPregame, kPlay, 300);
+  return s;
+}
+
+// The kick-off, then the first half minute of the game with the key
+// pressed each second and a frame of a play kept.
+Script ToTheGame(bool offers, const std::string& who, const std::string& atTheToss = "") {
+  Script s = ToTheKickOff(offers, who);
   // What the person does before his first key: the coin toss is the first
   // question of the game.
   if (!atTheToss.empty()) s.line(atTheToss);
@@ -319,4 +327,203 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtTheTossEndsTheGameAsLost)
   std::printf("the lost connection told %lld ms after the kill\n", toldAfterMs);
   EXPECT_TRUE(p.home.exists("home-menu.png"));
   EXPECT_TRUE(p.home.exists("game.bki"));
+}
+
+namespace {
+
+// The question a flag puts to the team fouled against, as its box is titled.
+constexpr char kAsked[] = "please choose:";
+
+// The offering copy's person presses the key each second until the first
+// flag's question is put to him (in this seeded game the joining copy's team
+// draws the first flag that has a choice), and a frame of the question is
+// kept as soon as it is on the screen.
+Script ToTheAcceptQuestion() {
+  Script s = ToTheKickOff(true, "home");
+  s.line(std::string("+0 every 1000 key RETURN until box ") + kAsked);
+  s.line("+0 present 2 shot home-asked.png");
+  return s;
+}
+
+// Waits, looking often, until the offering copy's frame of the question is
+// written: the question stands for a few seconds of its copy's clock only.
+// The question comes early in the first quarter; when it does not
+// come in time (the game went another way) both copies are ended, as the
+// offering copy's person would wait on it for ever.
+bool WaitForTheQuestion(const RunFolder& f, const pid_t* pids) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+  while (std::chrono::steady_clock::now() < end) {
+    if (f.exists("home-asked.png")) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ADD_FAILURE() << "the offering copy's person was not asked to accept or decline a flag";
+  for (int i = 0; i < 2; ++i) kill(pids[i], SIGKILL);
+  return false;
+}
+
+uintmax_t SizeOf(const RunFolder& f, const std::string& name) {
+  std::error_code ec;
+  const uintmax_t n = fs::file_size(f.file(name), ec);
+  return ec ? 0 : n;
+}
+
+}  // namespace
+
+// A flag's accept-or-decline question put to the offering copy's person:
+// the joining copy waits on his answer. His copy is held a real minute with
+// the question up (sending nothing at all, well within the silence limit),
+// and then he leaves the question a minute of his clock, so that it takes
+// its default when its time runs out; the joining copy waits all along,
+// takes the answer, and the game goes on to its end on both alike.
+TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
+  // The copies in a process group of their own under this test: a stopped
+  // process is hung up on when a process of its group ends while the group
+  // has no parent outside it in the session (under a parallel run, another
+  // test's processes may share it).
+  ASSERT_TRUE(getpgrp() == getpid() || setpgid(0, 0) == 0);
+  Pair p(false);
+  Script home = ToTheAcceptQuestion();
+  home.line("+60000 shot home-after-question.png");
+  home.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+  home.await(kHalftime, kOtherMs).press(kHalftime, kLeave, 500);
+  home.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
+  home.await(kFinal, kOtherMs).shot("home-final.png", 1500).press(kFinal, kLeave, 500);
+  home.await(kMenu, kOtherMs);
+  QuitFromMenu(home);
+  Script road = ToTheGame(false, "road");
+  road.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+  road.await(kHalftime, kOtherMs).press(kHalftime, kLeave, 500);
+  road.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
+  road.await(kFinal, kOtherMs).shot("road-final.png", 1500).press(kFinal, kLeave, 500);
+  road.await(kMenu, kOtherMs);
+  QuitFromMenu(road);
+  pid_t pids[2] = {-1, -1};
+  long long heldMs = -1;
+  uintmax_t roadTicksHeld = 0, roadTicksLater = 0;
+  PairResult r = Play(
+      p, home, road, "minute-at-a-flag",
+      [&] {
+        if (!WaitForTheQuestion(p.home, pids)) return false;
+        kill(pids[0], SIGSTOP);
+        const auto held = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        roadTicksHeld = SizeOf(p.road, "ticks.txt");
+        std::this_thread::sleep_for(std::chrono::seconds(58));
+        roadTicksLater = SizeOf(p.road, "ticks.txt");
+        kill(pids[0], SIGCONT);
+        heldMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - held)
+                     .count();
+        return true;
+      },
+      pids);
+  ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
+  EXPECT_GE(heldMs, 60000);
+  // The joining copy played no tick while it waited on the answer.
+  EXPECT_GT(roadTicksHeld, 0u);
+  EXPECT_EQ(roadTicksLater, roadTicksHeld);
+  const char lost[] = "The connection to the other player has been lost.";
+  for (const VoskResult* v : {&r.home, &r.road}) {
+    EXPECT_EQ(v->status, 0) << v->errors;
+    EXPECT_EQ(v->errors.find(lost), std::string::npos) << v->errors;
+    EXPECT_EQ(Count(v->errors, "tournament result "), 1u) << v->errors;
+  }
+  EXPECT_TRUE(p.home.exists("home-after-question.png"));
+  EXPECT_TRUE(p.home.exists("home-final.png"));
+  EXPECT_TRUE(p.road.exists("road-final.png"));
+  EXPECT_TRUE(p.home.read("ticks.txt") == p.road.read("ticks.txt")) << "the ticks differ";
+  EXPECT_TRUE(InQuarter(p.home, 3));
+}
+
+// The offering copy killed while its person has a flag's question up: the
+// joining copy, waiting on the answer, tells the lost connection well
+// within the silence limit of 240 s, leaves the game for the main menu and
+// ends from it, the broken-off game kept.
+TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGameAsLost) {
+  Pair p(false);
+  Script home = ToTheAcceptQuestion();
+  home.line("+0 await requester 9999 86400000");
+  Script road = ToTheGame(false, "road");
+  road.line(std::string("+0 ") + kEvery + std::to_string(kMenu));
+  road.shot("road-menu.png", 1000);
+  QuitFromMenu(road);
+  pid_t pids[2] = {-1, -1};
+  const char lost[] = "The connection to the other player has been lost.";
+  long long toldAfterMs = -1;
+  uintmax_t roadTicksAtTheKill = 0;
+  PairResult r = Play(
+      p, home, road, "killed-at-a-flag",
+      [&] {
+        if (!WaitForTheQuestion(p.home, pids)) return false;
+        kill(pids[0], SIGKILL);
+        const auto killed = std::chrono::steady_clock::now();
+        roadTicksAtTheKill = SizeOf(p.road, "ticks.txt");
+        while (p.road.read("errors.txt").find(lost) == std::string::npos &&
+               std::chrono::steady_clock::now() - killed < std::chrono::seconds(300))
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        toldAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed)
+                          .count();
+        return true;
+      },
+      pids);
+  ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
+  EXPECT_EQ(r.road.status, 0) << r.road.errors;
+  EXPECT_NE(r.road.errors.find(lost), std::string::npos) << r.road.errors;
+  EXPECT_GE(toldAfterMs, 0);
+  EXPECT_LT(toldAfterMs, 240000);
+  std::printf("the lost connection told %lld ms after the kill\n", toldAfterMs);
+  // The joining copy was waiting on the answer: it played no tick after.
+  EXPECT_GT(roadTicksAtTheKill, 0u);
+  EXPECT_EQ(SizeOf(p.road, "ticks.txt"), roadTicksAtTheKill);
+  EXPECT_TRUE(p.road.exists("road-menu.png"));
+  EXPECT_TRUE(p.road.exists("game.bki"));
+}
+
+// The offering copy's person stays on the half-time screen; the joining
+// copy's leaves it and waits on the plans of the second half until the
+// offering copy is killed: then it tells the lost connection well within
+// the silence limit, goes back to the main menu and ends from it.
+TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtHalfTimeEndsTheGameAsLost) {
+  Pair p(false);
+  Script home = ToTheGame(true, "home");
+  home.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+  home.await(kHalftime, kOtherMs).shot("home-halftime.png", 1500);
+  home.line("+0 await requester 9999 86400000");
+  Script road = ToTheGame(false, "road");
+  road.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+  road.await(kHalftime, kOtherMs).shot("road-halftime.png", 1500).press(kHalftime, kLeave, 500);
+  road.line(std::string("+0 ") + kEvery + std::to_string(kMenu));
+  road.shot("road-menu.png", 1000);
+  QuitFromMenu(road);
+  pid_t pids[2] = {-1, -1};
+  const char lost[] = "The connection to the other player has been lost.";
+  long long toldAfterMs = -1;
+  PairResult r = Play(
+      p, home, road, "killed-at-half-time",
+      [&] {
+        if (!WaitForFile(p.home, "home-halftime.png", kCopySeconds) ||
+            !WaitForFile(p.road, "road-halftime.png", kCopySeconds))
+          return false;
+        // The joining copy's person leaves half time half a second of its
+        // clock later: by now it waits on the other's plans.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        kill(pids[0], SIGKILL);
+        const auto killed = std::chrono::steady_clock::now();
+        while (p.road.read("errors.txt").find(lost) == std::string::npos &&
+               std::chrono::steady_clock::now() - killed < std::chrono::seconds(300))
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        toldAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed)
+                          .count();
+        return true;
+      },
+      pids);
+  ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
+  EXPECT_EQ(r.road.status, 0) << r.road.errors;
+  EXPECT_NE(r.road.errors.find(lost), std::string::npos) << r.road.errors;
+  EXPECT_EQ(Count(r.road.errors, lost), 1u) << r.road.errors;
+  EXPECT_GE(toldAfterMs, 0);
+  EXPECT_LT(toldAfterMs, 240000);
+  std::printf("the lost connection told %lld ms after the kill\n", toldAfterMs);
+  EXPECT_TRUE(p.road.exists("road-menu.png"));
+  EXPECT_TRUE(p.road.exists("game.bki"));
+  EXPECT_FALSE(InQuarter(p.road, 2)) << "the second half was not played";
 }

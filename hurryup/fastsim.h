@@ -139,7 +139,7 @@ constexpr int kEdgeKnee = 80;
 // negative one); the yard draws' keys lean by the yard leans per mille of
 // their range; the pass score by kCompletionLean and the pass rush by
 // kSackLean points per hundred tenths.
-constexpr int kChanceGain = 60;
+constexpr int kChanceGain = 70;
 constexpr int kRunYardLean = 3;
 constexpr int kPassYardLean = 3;
 constexpr int kCompletionLean = 20;
@@ -160,6 +160,16 @@ constexpr int kReturnFumble = 13;
 // passes, and long ones.
 constexpr int kPassRush = 15;
 constexpr int kLongPassRush = 38;
+// A rushed pass that is not thrown is a sack when the drawn and rated
+// score of the rush is at most this.
+constexpr int kSackScore = 15;
+// How many points the share of runs stands below what the ratings give:
+// the league throws about as often as it runs.
+constexpr int kRunShareCut = 5;
+// The quarterback's looks in a hundred passes: below the k-th the pass
+// goes to receiver slot k (the best receiver first), from the last to 97
+// to a slot drawn at random, 98 and 99 away.
+constexpr int kReceiverLooks[kReceiverSlots] = {34, 50, 60, 67, 74, 80};
 // The pass score's players' part is this less the sum of the passer's,
 // the receiver's and the defender's values: the better players complete
 // more.

@@ -342,9 +342,9 @@ TEST(FastSimModel, PlayCountsByQuarterLengthAndShare) {
     EXPECT_EQ(g->totalPlays, c.total);
     EXPECT_EQ(g->team[0].plays, c.home);
     EXPECT_EQ(g->team[1].plays, c.total - c.home);
-    // Everybody alike: A = B, 50 %.
-    EXPECT_EQ(g->team[0].rushPercent, 50);
-    EXPECT_EQ(g->team[1].rushPercent, 54);
+    // Everybody alike: A = B, 50 %, less the cut of the run share.
+    EXPECT_EQ(g->team[0].rushPercent, 50 - kRunShareCut);
+    EXPECT_EQ(g->team[1].rushPercent, 54 - kRunShareCut);
     EXPECT_EQ(Script::used(), 4u);
   }
 }
@@ -377,7 +377,7 @@ TEST(FastSimModel, ScriptedRunPassPuntKickoffAndFumble) {
   // Pass: short against medium, no rush, receiver slot 1 (103), the second
   // of five CBs covers, B 40: 2 + 2 - 2 - 4 + 40 = 38, complete for 12;
   // no score, LB1 (220) tackles.
-  Script::set({10, 70, 50, 30, 10, 2, 40, keyFor(kPassYards[kShort], 12), 500, 45});
+  Script::set({10, 70, 50, kReceiverLooks[0], 10, 2, 40, keyFor(kPassYards[kShort], 12), 500, 45});
   simulatePassPlay(*g, home, road, 0);
   EXPECT_EQ(Script::used(), 10u);
   EXPECT_EQ(countersOf(find(home, 100, kPassing)), (std::vector<uint16_t>{1, 12, 12, 0, 1, 0, 0, 0}));
@@ -459,6 +459,45 @@ TEST(FastSimModel, ConditionsDrawOnlyWhatTheyNeed) {
     EXPECT_EQ(g->team[1].sacks, c.sacks) << c.what;
     if (c.sacker) { EXPECT_EQ(countersOf(find(g->team[1], c.sacker, kSacks)), (std::vector<uint16_t>{1})) << c.what; }
   }
+}
+
+TEST(FastSimModel, TheQuarterbacksLookPicksTheReceiverSlot) {
+  DrawScope scope(Script::draw);
+  // The fixture's receiver slots hold ids 102 to 107. Each look: its
+  // draws up to the pass score (a CB covers, B 50: an incomplete long
+  // pass), the receiver whose record it opens.
+  struct Case {
+    const char* what;
+    std::initializer_list<int32_t> draws;
+    uint16_t receiver;
+  } cases[] = {
+      {"first look", {0, 10, 1, 50}, 102},
+      {"the last of the first look", {kReceiverLooks[0] - 1, 10, 1, 50}, 102},
+      {"the second slot's first", {kReceiverLooks[0], 10, 1, 50}, 103},
+      {"the third slot's last", {kReceiverLooks[2] - 1, 10, 1, 50}, 104},
+      {"the sixth slot's last", {kReceiverLooks[5] - 1, 10, 1, 50}, 107},
+      {"past the looks: a slot drawn, the fifth", {kReceiverLooks[5], 4, 10, 1, 50}, 106},
+      {"the last before the throw away, the first drawn", {97, 0, 10, 1, 50}, 102},
+  };
+  for (const Case& c : cases) {
+    auto g = makeGame();
+    std::vector<int32_t> draws = c.draws;
+    draws.push_back(keyFor(kPassYards[kLong], 30));
+    Script::values = draws;
+    Script::next = 0;
+    simulatePass(*g, kLong, kLong, g->team[0], g->team[1], 0, 0);
+    EXPECT_EQ(Script::used(), draws.size()) << c.what;
+    EXPECT_NE(find(g->team[0], c.receiver, kReceiving), nullptr) << c.what;
+    for (uint16_t id = 102; id <= 107; ++id) {
+      if (id != c.receiver) { EXPECT_EQ(find(g->team[0], id, kReceiving), nullptr) << c.what << ": " << id; }
+    }
+  }
+  // The looks rise, the first the longest.
+  for (int k = 1; k < kReceiverSlots; ++k) {
+    EXPECT_LT(kReceiverLooks[k - 1], kReceiverLooks[k]);
+    EXPECT_GE(kReceiverLooks[0], kReceiverLooks[k] - kReceiverLooks[k - 1]);
+  }
+  EXPECT_LE(kReceiverLooks[kReceiverSlots - 1], 98);
 }
 
 TEST(FastSimModel, NoScoreTheYardsOfItsDriveDoNotReach) {
@@ -862,7 +901,7 @@ TEST(FastSimBlock, ZeroRecordsOfThrownPassesKickersAndPuntReturners) {
   simulatePass(*g, kLong, kLong, home, road, 0, 0);
   EXPECT_EQ(countersOf(find(home, 102, kReceiving)), (std::vector<uint16_t>{0, 0, 0, 0}));
   // Intercepted: short, B 99; interceptions on.
-  Script::set({30, 10, 1, 99, keyFor(kPassYards[kShort], 7), keyFor(kRunYards, 0), 50, 5});
+  Script::set({kReceiverLooks[0], 10, 1, 99, keyFor(kPassYards[kShort], 7), keyFor(kRunYards, 0), 50, 5});
   simulatePass(*g, kShort, kShort, home, road, 0, 0);
   EXPECT_EQ(countersOf(find(home, 103, kReceiving)), (std::vector<uint16_t>{0, 0, 0, 0}));
   EXPECT_EQ(countersOf(find(road, 225, kInterceptions)), (std::vector<uint16_t>{1, 10, 10, 0}));

@@ -138,7 +138,7 @@ int rushPercentage(TeamBlock& team) {
   const int a = averageOf(team, kFirst);
   const int b = averageOf(team, kSecond);
   if (a + b == 0) return Random(0, 8) + 46;
-  return 100 * a / (a + b) + Random(0, 8) - 4;
+  return 100 * a / (a + b) + Random(0, 8) - 4 - kRunShareCut;
 }
 
 void drawPlayCounts(FastGame& game) {
@@ -270,7 +270,7 @@ void simulatePassPlay(FastGame& game, TeamBlock& team, TeamBlock& opponent, int 
   const int rush = Random(0, 99);
   const bool rushed = offenceDepth == kLong ? rush < kLongPassRush : rush < kPassRush;
   if (rushed && Random(0, 99) < 63) {
-    if (Random(0, 29) + passRushScore(team, opponent) + team.passEdge * kSackLean / 100 <= 16) {
+    if (Random(0, 29) + passRushScore(team, opponent) + team.passEdge * kSackLean / 100 <= kSackScore) {
       const int loss = pick(kSackLoss, Random(0, 999));
       driveReaches(team, -loss);
       const int k = Random(0, 99);
@@ -312,15 +312,9 @@ void simulatePass(FastGame& game, int offenceDepth, int defenceDepth, TeamBlock&
   add(passing, kAttempts);
   const int e = Random(0, 99);
   if (e >= 98) return;  // thrown away
-  int slot;
-  // The first receiver is the quarterback's first look.
-  if (e < 30) slot = 0;
-  else if (e < 46) slot = 1;
-  else if (e < 57) slot = 2;
-  else if (e < 64) slot = 3;
-  else if (e < 71) slot = 4;
-  else if (e < 78) slot = 5;
-  else slot = Random(0, 5);
+  int slot = 0;
+  while (slot < kReceiverSlots && e >= kReceiverLooks[slot]) ++slot;
+  if (slot == kReceiverSlots) slot = Random(0, 5);
   int receiver = team.receivers[slot];
   if (receiver == kEmptyReceiver) {
     // A slot the roster could not fill: the first filled one, or the ball
@@ -349,7 +343,7 @@ void simulatePass(FastGame& game, int offenceDepth, int defenceDepth, TeamBlock&
   const int o = kPassValueSum - players + depthValue(offenceDepth, defenceDepth) + b -
                 team.passEdge * kCompletionLean / 100;
   static const int kCompleteBelow[3] = {66, 50, 28};
-  static const int kInterceptFrom[3] = {97, 95, 92};
+  static const int kInterceptFrom[3] = {97, 96, 92};
   const bool complete = o < kCompleteBelow[offenceDepth];
   const bool intercepted = !complete && b >= kInterceptFrom[offenceDepth] && game.rules.interceptions;
   const int yards =

@@ -22,6 +22,7 @@ void Surface::resize(int w, int h) {
   height = h;
   if (keepIndex) index.assign((size_t)w * h, 0);
   rgb.assign((size_t)w * h, 0);
+  rgbFromIndex = false;
   dirtyTop = 0;
   dirtyBottom = h;
 }
@@ -42,6 +43,7 @@ void Surface::markDirty(int top, int bottom) {
 void Surface::ensureIndex() {
   if (keepIndex && index.size() == (size_t)width * height) return;
   index.assign((size_t)width * height, 0);
+  rgbFromIndex = false;
   if (tableReady) {
     std::unordered_map<uint32_t, uint8_t> back;
     for (int i = 255; i >= 0; --i) back[table.entries[i]] = (uint8_t)i;  // the lowest entry of a colour
@@ -211,6 +213,7 @@ const RGBQUAD* frameTable(Surface& s) {
     s.table.set(s.palette.data());
     s.tableReady = true;
     s.screenColours = true;
+    s.rgbFromIndex = false;
   }
   return s.palette.data();
 }

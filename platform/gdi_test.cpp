@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -426,6 +427,70 @@ TEST(Colours, AWindowWithoutAPictureFollowsTheScreensColours) {
   EXPECT_EQ(shown(), picture);
   realise(120);
   EXPECT_EQ(shown(), picture);
+  ReleaseDC(w, dc);
+  DestroyWindow(w);
+}
+
+// The window's 32-bit picture is converted again only where its 8-bit one
+// changed: after each step every pixel shown must still be its palette's
+// colour of its index, whichever rows were skipped.
+TEST(Colours, PicturesPutAgainShowTheirOwnColoursEverywhere) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "RepeatedPictures";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "RepeatedPictures", "", WS_VISIBLE, 0, 0, 16, 8, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  HDC dc = GetDC(w);
+  RGBQUAD other[256];
+  std::memcpy(other, kColours, sizeof kColours);
+  for (int i = (int)(sizeof kColours / sizeof kColours[0]); i < 256; ++i) other[i] = {(BYTE)i, 7, 7, 0};
+  other[kOrange] = {10, 20, 30, 0};
+  Canvas a(16, 8, kOrange), b(16, 8, kOrange), recoloured(16, 8, kOrange, other);
+  for (int x = 0; x < 16; ++x) b.bits[(size_t)3 * b.stride() + x] = kBlue;
+  struct Step {
+    const char* what;
+    std::function<void()> put;
+    int blueFrom, blueTo;  // row 3 holds kBlue in these columns, the rest kOrange
+  } steps[] = {
+      {"a first picture", [&] { BitBlt(dc, 0, 0, 16, 8, a.dc, 0, 0, SRCCOPY); }, 0, 0},
+      {"the same picture again", [&] { BitBlt(dc, 0, 0, 16, 8, a.dc, 0, 0, SRCCOPY); }, 0, 0},
+      {"one row changed", [&] { BitBlt(dc, 0, 0, 16, 8, b.dc, 0, 0, SRCCOPY); }, 0, 16},
+      {"the same indexes in new colours", [&] { BitBlt(dc, 0, 0, 16, 8, recoloured.dc, 0, 0, SRCCOPY); }, 0, 0},
+      {"the old colours back, part of the window",
+       [&] {
+         BitBlt(dc, 0, 0, 16, 8, a.dc, 0, 0, SRCCOPY);
+         BitBlt(dc, 4, 2, 8, 4, b.dc, 4, 2, SRCCOPY);
+       },
+       4, 12},
+      {"drawn on, then the picture again",
+       [&] {
+         RECT r{0, 0, 16, 8};
+         HBRUSH br = CreateSolidBrush(ColourOf(kGreen));
+         FillRect(dc, &r, br);
+         DeleteObject(br);
+         BitBlt(dc, 0, 0, 16, 8, b.dc, 0, 0, SRCCOPY);
+       },
+       0, 16},
+  };
+  for (const Step& step : steps) {
+    step.put();
+    platform::headless::Frame f;
+    ASSERT_TRUE(platform::headless::lastFrame(&f)) << step.what;
+    ASSERT_EQ(f.width, 16) << step.what;
+    ASSERT_EQ(f.height, 8) << step.what;
+    int wrong = 0, misplaced = 0;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const size_t at = (size_t)y * 16 + x;
+        const uint8_t want = y == 3 && x >= step.blueFrom && x < step.blueTo ? kBlue : kOrange;
+        misplaced += f.pixels[at] != want;
+        const RGBQUAD& q = f.palette[f.pixels[at]];
+        wrong += f.rgb[at] != ((uint32_t)q.rgbRed << 16 | (uint32_t)q.rgbGreen << 8 | q.rgbBlue);
+      }
+    EXPECT_EQ(misplaced, 0) << step.what;
+    EXPECT_EQ(wrong, 0) << step.what;
+  }
   ReleaseDC(w, dc);
   DestroyWindow(w);
 }

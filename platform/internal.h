@@ -43,6 +43,9 @@ struct Surface {
   PixelTable table;  // of palette, once tableReady
   bool tableReady = false;
   bool screenColours = false;  // the palette is the screen's: no picture was put on it
+  // Every 32-bit pixel is the table's colour of its 8-bit one: a picture put
+  // on it again converts only the rows that differ from what it holds.
+  bool rgbFromIndex = false;
   void resize(int w, int h);
   void markDirty(int top, int bottom);
   // GDI draws on the 8-bit picture: a backend that keeps none makes it from

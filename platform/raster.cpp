@@ -244,8 +244,10 @@ void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int 
     s.table.set(s.palette.data());
     s.tableReady = true;
     s.screenColours = false;
+    s.rgbFromIndex = false;
     if (had && s.keepIndex && !s.index.empty()) {
       convertPixels(s.index.data(), s.rgb.data(), s.index.size(), s.table);
+      s.rgbFromIndex = s.index.size() == s.rgb.size();
       s.markDirty(0, s.height);
     }
   }
@@ -258,12 +260,28 @@ void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int 
     size_t n = (size_t)(x1 - x0);
     int fx = sx + x0 - dx;
     bool whole = x0 == 0 && (int)n == s.width && src->topDown && (size_t)src->stride() == n;
-    for (int ty = y0; ty < y1; ++ty) {
-      const uint8_t* in = src->row(sy + ty - dy) + fx;
-      size_t run = whole ? n * (size_t)(y1 - y0) : n;
-      convertPixels(in, s.rgb.data() + (size_t)ty * s.width + x0, run, s.table);
-      if (s.keepIndex) std::memcpy(s.index.data() + (size_t)ty * s.width + x0, in, run);
-      if (whole) break;
+    const bool kept = s.keepIndex && s.index.size() == s.rgb.size();
+    if (kept && s.rgbFromIndex) {
+      // The same picture is put again and again (each step of a screen's
+      // effects, each redraw of a progress screen): only the runs that
+      // differ from what the window holds are converted.
+      for (int ty = y0; ty < y1; ++ty) {
+        const uint8_t* in = src->row(sy + ty - dy) + fx;
+        uint8_t* held = s.index.data() + (size_t)ty * s.width + x0;
+        if (std::memcmp(held, in, n) == 0) continue;
+        convertPixels(in, s.rgb.data() + (size_t)ty * s.width + x0, n, s.table);
+        std::memcpy(held, in, n);
+      }
+    } else {
+      for (int ty = y0; ty < y1; ++ty) {
+        const uint8_t* in = src->row(sy + ty - dy) + fx;
+        size_t run = whole ? n * (size_t)(y1 - y0) : n;
+        convertPixels(in, s.rgb.data() + (size_t)ty * s.width + x0, run, s.table);
+        if (s.keepIndex) std::memcpy(s.index.data() + (size_t)ty * s.width + x0, in, run);
+        if (whole) break;
+      }
+      // A picture over the whole window leaves every pixel converted.
+      if (kept && whole && y0 == 0 && y1 == s.height) s.rgbFromIndex = true;
     }
     top = y0;
     bottom = y1;

@@ -256,6 +256,7 @@ void syncToRoot(HWND w) {
     s.palette = r.palette;
     s.table = r.table;
     s.tableReady = true;
+    s.rgbFromIndex = false;
     s.screenColours = r.screenColours;
   }
 }
@@ -268,6 +269,7 @@ void screenColoursChanged() {
     frameTable(s);
     if (s.keepIndex && s.index.size() == (size_t)s.width * s.height && s.rgb.size() == s.index.size()) {
       convertPixels(s.index.data(), s.rgb.data(), s.index.size(), s.table);
+      s.rgbFromIndex = true;
       s.markDirty(0, s.height);
     }
   }

@@ -1344,3 +1344,80 @@ TEST_F(ActionRun, TapsShorterThanAPollCountAtThePlayCallsAndTheKickMeter) {
     EXPECT_FALSE(SameOverBox(meter, kicked, kLabel[0], kLabel[1], kLabel[2], kLabel[3])) << "the meter gone";
   }
 }
+
+// What a captured frame shows of a question box: its rectangle, found by
+// the black double line along its bottom and up its left edge, and within
+// it above the buttons the pixels of the title's colour (that of its top
+// line) and those of any other colour brighter than the glass leaves the
+// field under it.
+struct QuestionBoxPixels {
+  int left = -1, top = -1, right = -1, bottom = -1;
+  int text = 0, foreign = 0;
+};
+
+QuestionBoxPixels ReadQuestionBox(const std::string& png) {
+  QuestionBoxPixels q;
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<RGBQUAD> palette;
+  if (!golden::ReadCapturedFrame(png, &w, &h, &pixels, &palette).empty()) return q;
+  auto at = [&](int x, int y) -> const RGBQUAD& { return palette[pixels[(size_t)y * w + x]]; };
+  auto black = [&](int x, int y) {
+    const RGBQUAD& c = at(x, y);
+    return c.rgbRed == 0 && c.rgbGreen == 0 && c.rgbBlue == 0;
+  };
+  // The lowest black run of 100 pixels or more is the box's bottom line.
+  for (int y = h - 1; y >= 0 && q.bottom < 0; --y)
+    for (int x = 0, run = 0; x < w; ++x) {
+      run = black(x, y) ? run + 1 : 0;
+      if (run >= 100 && (x + 1 == w || !black(x + 1, y))) {
+        q.left = x - run + 1;
+        q.right = x;
+        q.bottom = y;
+        break;
+      }
+    }
+  if (q.bottom < 0) return q;
+  q.top = q.bottom;
+  while (q.top > 0 && black(q.left, q.top - 1)) --q.top;
+  const RGBQUAD title = at(q.left + 4, q.top);
+  // The buttons are 26 rows high, 5 above the bottom.
+  for (int y = q.top + 1; y < q.bottom - 31; ++y)
+    for (int x = q.left + 2; x < q.right - 1; ++x) {
+      const RGBQUAD& c = at(x, y);
+      if (c.rgbRed == title.rgbRed && c.rgbGreen == title.rgbGreen && c.rgbBlue == title.rgbBlue)
+        ++q.text;
+      else if (std::max({c.rgbRed, c.rgbGreen, c.rgbBlue}) >= 100)
+        ++q.foreign;
+    }
+  return q;
+}
+
+// A flag's accept-or-decline question put to the person at the keyboard
+// (the computer fouled): the referee's clip plays while the box is up, and
+// nothing of it covers the box: the box's left edge runs up past its title
+// and text, and above its buttons it shows only its own text on its glass.
+TEST_F(ActionRun, AFlagsQuestionStandsWholeBesideTheRefereesClip) {
+  RunFolder f;
+  PrepareKeyboardGame(f, 0, false);
+  const std::string script =
+      "2000 every 1000 key RETURN until box please choose:\n"
+      "+0 present 2 shot asked.png\n"
+      "+0 present 20 shot asked-later.png\n"
+      "+8000 every 1000 key ESCAPE,RETURN until box OK to quit the game?\n"
+      "+700 key 89\n+700 key 89\n+700 key 89\n+700 key 89\n";
+  VoskResult r = Run(f, {"/S5"}, script);
+  KeepFrames(f, "flag-question-");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_TRUE(f.exists("asked.png")) << "no flag's question came: " << r.errors;
+  for (const char* frame : {"asked.png", "asked-later.png"}) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(f.exists(frame)) << r.errors;
+    const QuestionBoxPixels q = ReadQuestionBox(f.file(frame));
+    ASSERT_GE(q.bottom, 0) << "no box";
+    // The title, the foul's two lines and the accept and decline lines.
+    EXPECT_GE(q.bottom - q.top, 31 + 5 * 10) << "from row " << q.top << " to " << q.bottom;
+    EXPECT_GE(q.text, 300);
+    EXPECT_EQ(q.foreign, 0);
+  }
+}

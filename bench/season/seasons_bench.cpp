@@ -280,7 +280,10 @@ void printFigures() {
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
     double mean = 0;
     for (int v : values) mean += v;
-    std::printf("season leader in %s: %d-%d, mean %.0f\n", what.c_str(), *low, *high, mean / (double)values.size());
+    std::printf("season leader in %s: %d-%d, mean %.0f; by season", what.c_str(), *low, *high,
+                mean / (double)values.size());
+    for (int v : values) std::printf(" %d", v);
+    std::printf("\n");
   }
   std::printf("Hall of Fame: %d members;", figures.hallMembers);
   for (const auto& [group, n] : figures.hallByGroup) std::printf(" %s %d", group.c_str(), n);

@@ -6,8 +6,11 @@
 // the side of the higher mean rating won. Then the strength table: team 1
 // of the 30-team league with every rating of every player at 1, lowered by
 // 5, as shipped, raised by 5 and at 99, each against the rest of its
-// league. Nothing is asserted: the rules are the rules, and these are the
-// figures they give.
+// league. The figures the simulation reaches are held to their bands in a
+// run of 200 games or more (a shorter range only prints them), every box
+// score must add up, and every rating at 99 must win at least 90 % of its
+// games and every rating at 1 at most 10 %; exit status 2 when a game
+// fails, 3 when a figure leaves its band.
 //
 //   sim_stats [games] [first seed] [first game] [strength games]
 //
@@ -23,6 +26,7 @@
 
 #include "bench/sim_folder.h"
 #include "scrimmage/sim/box_check.h"
+#include "scrimmage/sim/game_bands.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
 #include "scrimmage/sim/play_result.h"
@@ -31,96 +35,6 @@
 namespace {
 
 using namespace sim;
-
-struct Team {
-  const char* league;
-  int id;
-};
-
-std::vector<Team> ShippedTeams() {
-  std::vector<Team> out;
-  for (int id = 1; id <= 18; ++id) out.push_back({"_DEFAULT", id});
-  for (int id = 1; id <= 30; ++id) out.push_back({"ROSTA97", id});
-  return out;
-}
-
-// Sums over a side's records of a kind: value w of every record.
-long Sum(const handoff::GdoTeam& t, int kind, int w) {
-  long s = 0;
-  for (const handoff::GdoLine& l : t.lines)
-    if (l.kind == kind) s += l.values[w];
-  return s;
-}
-
-struct Totals {
-  long teamGames = 0, points = 0, attempts = 0, completions = 0, rushes = 0, rushYards = 0;
-  long interceptions = 0, fumblesLost = 0, sacks = 0, fieldGoals = 0, fieldGoalsMade = 0, punts = 0;
-  long plays = 0;
-  long thirdTries = 0, thirdMade = 0, penalties = 0, pats = 0, patsMade = 0, longFieldGoals = 0;
-  long puntReturns = 0, fairCatches = 0, puntReturnTouchdowns = 0;
-  // From every play as it ends.
-  long runs = 0, runsForLoss = 0, runsOf10 = 0, flags = 0, offensiveInterference = 0;
-  long kickersKickoffTouchdowns = 0, defenceTimeouts = 0;
-
-  // The plays of a game as they end; the time-outs a side took while the
-  // other had the ball show as its count falling before a snap of theirs.
-  void Watch(GameDriver& g) {
-    auto box = g.playObserver;
-    int16_t timeouts[2] = {g.situation.Team(0).timeouts, g.situation.Team(1).timeouts};
-    g.playObserver = [this, box, &g, timeouts](const PlayResult& r, const int16_t before[2], int16_t s0,
-                                              int16_t s1) mutable {
-      if (box) box(r, before, s0, s1);
-      const int defence = g.snapSituation.defence & 1;
-      for (int t = 0; t < 2; ++t) {
-        const int16_t now = g.snapSituation.Team(t).timeouts;
-        if (now < timeouts[t] && t == defence) defenceTimeouts += timeouts[t] - now;
-        timeouts[t] = g.situation.Team(t).timeouts;
-      }
-      if ((r.playType & kPlayTypeRun) && (r.runFlags & kRunPitch) && !(r.detail & kDetailSack)) {
-        ++runs;
-        runsForLoss += r.yards < 0;
-        runsOf10 += r.yards >= 10;
-      }
-      if (r.penaltyFlags & kPenaltyCalled) {
-        ++flags;
-        offensiveInterference += (r.penaltyFlags & kPenaltyOffensiveInterference) != 0;
-      }
-      if ((r.result & kResultKickersRecovered) && (r.result & kResultTouchdown)) ++kickersKickoffTouchdowns;
-    };
-  }
-
-  void Add(const handoff::GdoBlock& b) {
-    for (int s = 0; s < 2; ++s) {
-      const handoff::GdoTeam& t = b.team[s];
-      ++teamGames;
-      points += handoff::GdoTotalPoints(b, s);
-      attempts += Sum(t, 1, 0);
-      completions += Sum(t, 1, 4);
-      interceptions += Sum(t, 1, 5);
-      rushes += Sum(t, 0, 0);
-      rushYards += Sum(t, 0, 1);
-      fumblesLost += t.words[10];
-      sacks += Sum(t, 6, 0);
-      punts += Sum(t, 9, 0);
-      thirdTries += t.words[3];
-      thirdMade += t.words[4];
-      penalties += t.words[7];
-      pats += Sum(t, 12, 0);
-      patsMade += Sum(t, 12, 1);
-      puntReturns += Sum(t, 10, 0);
-      puntReturnTouchdowns += Sum(t, 10, 3);
-      fairCatches += Sum(t, 10, 4);
-      for (const handoff::GdoLine& l : t.lines)
-        if (l.kind == 13) {
-          for (int band = 1; band <= 5; ++band) {
-            fieldGoals += (uint16_t)l.values[band] >> 8;
-            fieldGoalsMade += (uint16_t)l.values[band] & 0xFF;
-          }
-          longFieldGoals += (uint16_t)l.values[5] >> 8;
-        }
-    }
-  }
-};
 
 double Ratio(long a, long b) { return b ? (double)a / (double)b : 0.0; }
 
@@ -132,15 +46,11 @@ int main(int argc, char** argv) {
   const int firstGame = argc > 3 ? std::atoi(argv[3]) : 0;
   const int strengthGames = argc > 4 ? std::atoi(argv[4]) : 200;
   simbench::ShippedWorkFolder folder;
-  const std::vector<Team> teams = ShippedTeams();
-  const int n = (int)teams.size();
-  handoff::LdiBlock all;
-  all.leagueGameType = 1;
-  all.fatigue = all.fumbles = all.injuries = all.interceptions = all.penalties = all.clock40 = 1;
+  const handoff::LdiBlock all = AllRulesOn();
 
   HeadlessFrameServices frame;
   HeadlessPresentationServices presentation;
-  Totals totals;
+  GameTotals totals;
   int failed = 0, unplayed = 0;
   // Games between sides of unequal mean rating, and the stronger side's
   // wins, a tie counting half.
@@ -148,9 +58,9 @@ int main(int argc, char** argv) {
   double strongerWins = 0;
   double seconds = 0;
   for (int k = firstGame; k < firstGame + games; ++k) {
-    const Team& home = teams[k % n];
-    const Team& road = teams[(k % n + 1 + (k / n) % (n - 1)) % n];
-    if (!WriteOneGameIn("game.in", {home.league, home.id}, {road.league, road.id}, 2, &all)) {
+    GameInSide home, road;
+    PairingOfGame(k, &home, &road);
+    if (!WriteOneGameIn("game.in", home, road, 2, &all)) {
       std::fprintf(stderr, "game.in cannot be written\n");
       return 1;
     }
@@ -165,14 +75,14 @@ int main(int argc, char** argv) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!c.played) {
       ++unplayed;
-      std::fprintf(stderr, "game %d (%s %d - %s %d, seed %d): %s\n", k + 1, home.league, home.id, road.league,
-                   road.id, firstSeed + k, c.error.c_str());
+      std::fprintf(stderr, "game %d (%s %d - %s %d, seed %d): %s\n", k + 1, home.league.c_str(), home.team,
+                   road.league.c_str(), road.team, firstSeed + k, c.error.c_str());
       continue;
     }
     if (!c.problems.empty()) {
       ++failed;
-      std::fprintf(stderr, "game %d (%s %d - %s %d, seed %d):\n", k + 1, home.league, home.id, road.league, road.id,
-                   firstSeed + k);
+      std::fprintf(stderr, "game %d (%s %d - %s %d, seed %d):\n", k + 1, home.league.c_str(), home.team,
+                   road.league.c_str(), road.team, firstSeed + k);
       for (const std::string& p : c.problems) std::fprintf(stderr, "  %s\n", p.c_str());
     }
     totals.Add(c.block);
@@ -187,23 +97,13 @@ int main(int argc, char** argv) {
   std::printf("%d games (%d not played, %d whose box score does not add up), %.1f plays a game, %.2f s a game\n\n",
               games, unplayed, failed, Ratio(totals.plays, games - unplayed), seconds / (games ? games : 1));
   std::printf("| per team and game | simulation | professional, 1990s |\n|---|---|---|\n");
-  std::printf("| points | %.1f | 17-21 |\n", totals.points / tg);
-  std::printf("| completion percentage | %.1f %% | 56-59 %% |\n", 100.0 * Ratio(totals.completions, totals.attempts));
-  std::printf("| yards per rush | %.2f | 3.8-4.0 |\n", Ratio(totals.rushYards, totals.rushes));
-  std::printf("| interceptions | %.2f | 1.0-1.1 |\n", totals.interceptions / tg);
-  std::printf("| fumbles lost | %.2f | 0.8-0.9 |\n", totals.fumblesLost / tg);
-  std::printf("| sacks | %.2f | 2.3-2.6 |\n", totals.sacks / tg);
-  std::printf("| field-goal percentage | %.1f %% | 75-80 %% |\n", 100.0 * Ratio(totals.fieldGoalsMade, totals.fieldGoals));
-  std::printf("| punts | %.2f | about 5 |\n", totals.punts / tg);
-  std::printf("| third-down conversion | %.1f %% | 34-42 %% |\n", 100.0 * Ratio(totals.thirdMade, totals.thirdTries));
-  std::printf("| runs for a loss | %.1f %% (10 or more %.1f %%) | 10-18 %% |\n", 100.0 * Ratio(totals.runsForLoss, totals.runs),
-              100.0 * Ratio(totals.runsOf10, totals.runs));
-  std::printf("| fair catches | %.1f %% of punts | 15-35 %% |\n", 100.0 * Ratio(totals.fairCatches, totals.punts));
-  std::printf("| punt-return touchdowns | %.3f | at most 0.1 |\n", totals.puntReturnTouchdowns / tg);
-  std::printf("| extra points | %.1f %% | 96-99 %% |\n", 100.0 * Ratio(totals.patsMade, totals.pats));
-  std::printf("| accepted penalties | %.2f | 4.5-7 |\n", totals.penalties / tg);
-  std::printf("| offensive pass interference | %.1f %% of the flags | at most 10 %% |\n",
-              100.0 * Ratio(totals.offensiveInterference, totals.flags));
+  int outside = 0;
+  for (const Band& band : ActionGameBands(totals)) {
+    const bool out = band.held && games >= 200 && !band.Inside();
+    outside += out;
+    std::printf("%s%s\n", band.Row().c_str(), out ? " out of its band" : "");
+  }
+  std::printf("| runs of 10 yards or more | %.1f %% of carries | |\n", 100.0 * Ratio(totals.runsOf10, totals.runs));
   std::printf("\npass attempts %.1f, rushes %.1f, field goals tried %.2f a team and game (%.3f from 50 yards or more)\n",
               totals.attempts / tg, totals.rushes / tg, totals.fieldGoals / tg, totals.longFieldGoals / tg);
   std::printf("kickers' touchdowns on kickoffs %ld; time-outs of the defence %.2f a team and game\n",
@@ -234,6 +134,7 @@ int main(int argc, char** argv) {
     std::printf("| every rating of every player | won (won-lost-tied) | points for-against | yards | turnovers |\n"
                 "|---|---|---|---|---|\n");
     for (const RatingChange& change : kStrengthChanges) {
+      const bool weakest = &change == &kStrengthChanges[0], strongest = &change == &kStrengthChanges[4];
       const StrengthRow row = table.Row(change, strengthGames, (uint16_t)firstSeed, rules, 2, frame, presentation);
       for (const std::string& p : row.problems) std::fprintf(stderr, "%s: %s\n", change.label, p.c_str());
       strengthFailed += row.failed;
@@ -242,7 +143,12 @@ int main(int argc, char** argv) {
       std::printf("| %s | %.1f %% (%d-%d-%d) | %.1f-%.1f | %.1f | %.2f |\n", change.label, row.WinShare(), row.wins,
                   row.games - row.wins - row.ties, row.ties, row.pointsFor / n, row.pointsAgainst / n, row.yards / n,
                   row.turnovers / n);
+      if ((weakest && row.WinShare() > 10.0) || (strongest && row.WinShare() < 90.0)) {
+        std::fprintf(stderr, "%s: won %.1f %% of its games\n", change.label, row.WinShare());
+        ++outside;
+      }
     }
   }
-  return failed || unplayed || strengthFailed ? 2 : 0;
+  if (failed || unplayed || strengthFailed) return 2;
+  return outside ? 3 : 0;
 }

@@ -58,6 +58,26 @@ std::string joined(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// A host path with each name read in the code page, as the program gives
+// names back to hostPath.
+std::string programPath(const std::string& host) {
+  std::string out;
+  size_t start = 0;
+  while (start <= host.size()) {
+    size_t end = host.find('/', start);
+    if (end == std::string::npos) end = host.size();
+    out += ProgramName(host.substr(start, end - start));
+    if (end < host.size()) out += '/';
+    start = end + 1;
+  }
+  return out;
+}
+
+// The host entry the program's name stands for in a host folder.
+std::string hostEntry(const std::string& folder, const std::string& name) {
+  return hostPath((driveForm(folder) + "\\" + name).c_str());
+}
+
 // ---- the open dialog -------------------------------------------------------------
 
 struct OpenState {
@@ -83,7 +103,7 @@ std::vector<std::string> patternsOf(const std::string& list) {
 bool caseLess(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 
 void fillLists(HWND dlg, OpenState& s) {
-  SetDlgItemTextA(dlg, PLATFORM_OPEN_FOLDER, driveForm(s.folder).c_str());
+  SetDlgItemTextA(dlg, PLATFORM_OPEN_FOLDER, driveForm(programPath(s.folder)).c_str());
   std::vector<std::string> folders, files;
   int sel = (int)SendDlgItemMessageA(dlg, PLATFORM_OPEN_FILTER, CB_GETCURSEL, 0, 0);
   std::vector<std::string> patterns =
@@ -93,13 +113,15 @@ void fillLists(HWND dlg, OpenState& s) {
       std::string n = e->d_name;
       if (n == "." || n == "..") continue;
       std::string full = joined(s.folder, n);
+      // Listed as the program reads host names; hostEntry finds them again.
+      const std::string listed = ProgramName(n);
       if (isFolder(full)) {
-        folders.push_back(n);
+        folders.push_back(listed);
       } else if (isFile(full)) {
         // The filter's patterns match without case, as on the program's disks.
         for (const std::string& p : patterns)
-          if (::fnmatch(p.c_str(), n.c_str(), FNM_CASEFOLD) == 0) {
-            files.push_back(n);
+          if (::fnmatch(p.c_str(), listed.c_str(), FNM_CASEFOLD) == 0) {
+            files.push_back(listed);
             break;
           }
       }
@@ -129,7 +151,7 @@ std::string listText(HWND dlg, int id, int row) {
 }
 
 void enterFolder(HWND dlg, OpenState& s, const std::string& name) {
-  s.folder = name == ".." ? parentOf(s.folder) : joined(s.folder, name);
+  s.folder = name == ".." ? parentOf(s.folder) : hostEntry(s.folder, name);
   fillLists(dlg, s);
 }
 
@@ -150,22 +172,24 @@ bool accept(HWND dlg, OpenState& s) {
     openMessage(dlg, name + "\n" + fault);
     return false;
   }
-  // The name is in the folder shown, matched without case.
-  std::string host = hostPath((driveForm(s.folder) + "\\" + name).c_str());
+  // The name is in the folder shown, matched without case and by its
+  // code-page letters; a new name is the host's spelling of it.
+  std::string host = hostEntry(s.folder, name);
   if (isFolder(host)) {
     s.folder = host;
     SetDlgItemTextA(dlg, PLATFORM_OPEN_NAME, "");
     fillLists(dlg, s);
     return false;
   }
+  // The default extension is part of the name looked for, so that the
+  // file is found by it without case too.
+  if (o.lpstrDefExt && *o.lpstrDefExt && name.find('.') == std::string::npos)
+    host = hostEntry(s.folder, name + "." + o.lpstrDefExt);
   size_t slash = host.find_last_of('/');
-  std::string file = host.substr(slash + 1);
-  if (o.lpstrDefExt && *o.lpstrDefExt && file.find('.') == std::string::npos) {
-    file += std::string(".") + o.lpstrDefExt;
-    host += std::string(".") + o.lpstrDefExt;
-  }
+  std::string file = ProgramName(host.substr(slash + 1));
   std::string folder = slash == 0 ? "/" : host.substr(0, slash);
-  std::string shown = driveForm(host);
+  // Given back in the program's letters, which open the host's file.
+  std::string shown = driveForm(programPath(host));
   if (((o.Flags & OFN_PATHMUSTEXIST) || (o.Flags & OFN_FILEMUSTEXIST)) && !isFolder(folder)) {
     openMessage(dlg, shown + "\nPath does not exist.\nPlease verify the correct path was given.");
     return false;

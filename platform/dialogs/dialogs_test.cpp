@@ -21,6 +21,7 @@
 #include "tests/golden/golden.h"
 #include "headless.h"
 #include "launcher/host.h"
+#include "paths.h"
 #include "tests/temp_dir.h"
 
 namespace res = platform::resources;
@@ -1557,6 +1558,103 @@ TEST_F(ShippedDialogs, TheOpenDialog) {
     EXPECT_STREQ(now, (c.flags & OFN_NOCHANGEDIR) ? cwd : folder.c_str()) << c.what << ": the current folder";
   }
   ASSERT_EQ(::chdir(cwd), 0);
+}
+
+// Host names as the rest of the program reads them: a UTF-8 name is listed
+// in its Latin-1 letters ("_" past Latin-1), a Latin-1 name as it is; the
+// chosen name comes back in those letters and opens the listed file, and a
+// new name typed is created in UTF-8.
+TEST_F(ShippedDialogs, TheOpenDialogListsAndReturnsNamesInTheCodePage) {
+  const std::string folder = dir_.path + "/names";
+  const std::string inner = "\xC3\x89quipe";  // a folder in UTF-8
+  std::filesystem::create_directories(folder + "/" + inner);
+  struct OnDisk {
+    std::string host, body;
+  } files[] = {{"Caf\xC3\xA9.ply", "utf8"}, {"Fran\xE7ois.ply", "latin1"}, {"PLAIN.ply", "plain"},
+               {"Z\xE2\x82\xAC.ply", "euro"}, {inner + "/b.ply", "inner"}};
+  for (const OnDisk& f : files) std::ofstream(folder + "/" + f.host) << f.body;
+  std::string drive = "C:";
+  for (char c : folder) drive += c == '/' ? '\\' : c;
+  const std::string newHost = folder + "/Ren\xC3\xA9.ply";
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    DWORD flags;
+    std::string file, body;  // the path after the folder, in the program's letters; what it opens
+  } cases[] = {
+      {"a UTF-8 name picked by its letters", {"pick PLATFORM_OPEN 1120 \"Caf\xE9.ply\"", "press PLATFORM_OPEN 1"},
+       OFN_FILEMUSTEXIST, "Caf\xE9.ply", "utf8"},
+      {"a Latin-1 name as it is", {"pick PLATFORM_OPEN 1120 \"Fran\xE7ois.ply\"", "press PLATFORM_OPEN 1"},
+       OFN_FILEMUSTEXIST, "Fran\xE7ois.ply", "latin1"},
+      {"a plain name", {"pick PLATFORM_OPEN 1120 \"PLAIN.ply\"", "press PLATFORM_OPEN 1"}, OFN_FILEMUSTEXIST,
+       "PLAIN.ply", "plain"},
+      {"a letter past Latin-1", {"pick PLATFORM_OPEN 1120 \"Z_.ply\"", "press PLATFORM_OPEN 1"}, OFN_FILEMUSTEXIST,
+       "Z_.ply", "euro"},
+      {"a listed name typed in another case without its extension",
+       {"edit PLATFORM_OPEN 1152 caf\xE9", "press PLATFORM_OPEN 1"}, OFN_FILEMUSTEXIST, "Caf\xE9.ply", "utf8"},
+      {"into a UTF-8 folder by its letters",
+       {"dblpick PLATFORM_OPEN 1121 \"\xC9quipe\"", "pick PLATFORM_OPEN 1120 \"b.ply\"", "press PLATFORM_OPEN 1"},
+       OFN_FILEMUSTEXIST, "\xC9quipe\\b.ply", "inner"},
+      {"a new name typed", {"edit PLATFORM_OPEN 1152 Ren\xE9", "press PLATFORM_OPEN 1"}, OFN_PATHMUSTEXIST,
+       "Ren\xE9.ply", ""},
+  };
+  for (const Case& c : cases) {
+    at_ = platform::headless::nowMillis() + 50;
+    std::vector<std::string> lines = {"await PLATFORM_OPEN"};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    for (const std::string& l : lines) {
+      platform::headless::addScriptLine(std::to_string(at_) + " " + l);
+      at_ += 100;
+    }
+    char file[260] = {0}, title[64] = {0};
+    OPENFILENAMEA o{};
+    o.lStructSize = sizeof o;
+    o.hwndOwner = main_;
+    o.lpstrFilter = "Plays (*.ply)\0*.ply\0";
+    o.nFilterIndex = 1;
+    o.lpstrFile = file;
+    o.nMaxFile = sizeof file;
+    o.lpstrFileTitle = title;
+    o.nMaxFileTitle = sizeof title;
+    o.lpstrInitialDir = folder.c_str();
+    o.lpstrDefExt = "ply";
+    o.Flags = c.flags | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    ASSERT_EQ(GetOpenFileNameA(&o), TRUE) << c.what;
+    EXPECT_EQ(std::string(file), drive + "\\" + c.file) << c.what;
+    const std::string leaf = c.file.substr(c.file.find_last_of('\\') + 1);
+    EXPECT_EQ(std::string(title), leaf) << c.what;
+    EXPECT_EQ(std::string(file + o.nFileOffset), leaf) << c.what;
+    if (c.body.empty()) {
+      // Written through the name given back: the host's file is UTF-8.
+      EXPECT_EQ(platform::hostPath(file), newHost) << c.what;
+      FILE* f = platform::openFile(file, "wb");
+      ASSERT_NE(f, nullptr) << c.what;
+      std::fclose(f);
+      EXPECT_TRUE(std::filesystem::exists(newHost)) << c.what;
+      continue;
+    }
+    FILE* f = platform::openFile(file, "rb");
+    ASSERT_NE(f, nullptr) << c.what;
+    char body[16] = {0};
+    EXPECT_EQ(std::string(body, std::fread(body, 1, sizeof body - 1, f)), c.body) << c.what;
+    std::fclose(f);
+  }
+  // The new file is listed again by the name it was saved under.
+  at_ = platform::headless::nowMillis() + 50;
+  for (const char* l : {"await PLATFORM_OPEN", "pick PLATFORM_OPEN 1120 \"Ren\xE9.ply\"", "press PLATFORM_OPEN 1"}) {
+    platform::headless::addScriptLine(std::to_string(at_) + " " + l);
+    at_ += 100;
+  }
+  char file[260] = {0};
+  OPENFILENAMEA o{};
+  o.lStructSize = sizeof o;
+  o.hwndOwner = main_;
+  o.lpstrFile = file;
+  o.nMaxFile = sizeof file;
+  o.lpstrInitialDir = folder.c_str();
+  o.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  ASSERT_EQ(GetOpenFileNameA(&o), TRUE);
+  EXPECT_EQ(std::string(file), drive + "\\Ren\xE9.ply");
 }
 
 // The script's answer to a dialog: pressed as it opens.

@@ -139,38 +139,44 @@ const RootStarts& roots() {
   return r;
 }
 
-// Exact rounded square root of a 64-bit value (round half to even cannot
-// tie: no integer lies half-way between two squares).
-uint32_t roundedRoot(uint64_t n) {
-  if (n == 0) return 0;
-  // Newton's steps down from a start at or above the root: the root of the
-  // top bits from a table, rounded up, scaled back; in 32 bits while n fits.
+// The rounded root of a value above 32 bits: Newton's steps down from a
+// start at or above the root, the root of the top bits from a table,
+// rounded up, scaled back.
+uint32_t roundedRoot64(uint64_t n) {
   const int bits = 64 - __builtin_clzll(n);
-  const int shift = bits > 8 ? (bits - 7) & ~1 : 0;  // even, leaves 7 or 8 bits
+  const int shift = (bits - 7) & ~1;  // even, leaves 7 or 8 bits
   uint64_t s = (uint64_t)roots().up[n >> shift] << (shift >> 1);
-  if (n <= 0xFFFFFFFFu) {
-    const uint32_t m = (uint32_t)n;
-    uint32_t r = (uint32_t)s;
-    for (;;) {
-      const uint32_t next = (r + m / r) >> 1;
-      if (next >= r) break;
-      r = next;
-    }
-    s = r;
-  } else {
-    for (;;) {
-      const uint64_t next = (s + n / s) >> 1;
-      if (next >= s) break;
-      s = next;
-    }
+  for (;;) {
+    const uint64_t next = (s + n / s) >> 1;
+    if (next >= s) break;
+    s = next;
   }
   // s is now the floor of the root.
   return (uint32_t)(n - s * s > s ? s + 1 : s);
 }
 
+uint32_t roundedRoot(uint64_t n) { return n <= 0xFFFFFFFFu ? TsRoundedRoot32((uint32_t)n) : roundedRoot64(n); }
+
 uint64_t square(int32_t a) { return (uint64_t)((int64_t)a * a); }
 
 }  // namespace
+
+namespace geometry_detail {
+
+constexpr RootTable MakeRootTable() {
+  RootTable t{};
+  uint32_t r = 0;  // the floor of the root of m x 65536, rising with m
+  for (uint32_t m = 0; m < 1024; ++m) {
+    while ((r + 1) * (r + 1) <= m << 16) ++r;
+    t.root[m] = (uint16_t)r;
+    t.recip[m] = r ? (uint32_t)((1ULL << 31) / r) : 0;
+  }
+  return t;
+}
+
+constexpr RootTable kRootTable = MakeRootTable();
+
+}  // namespace geometry_detail
 
 int32_t TsSin(uint16_t angle) {
   const QuarterWave& q = quarter();
@@ -198,7 +204,7 @@ int32_t TsAtan2(int32_t x, int32_t y) {
 
 int32_t TsSqrt(int32_t n) { return n <= 0 ? 0 : (int32_t)roundedRoot((uint64_t)n); }
 
-int32_t TsHypot(int32_t a, int32_t b) { return (int32_t)roundedRoot(square(a) + square(b)); }
+int32_t TsHypotWide(int32_t a, int32_t b) { return (int32_t)roundedRoot(square(a) + square(b)); }
 
 int32_t TsHypot3(int32_t a, int32_t b, int32_t c) { return (int32_t)roundedRoot(square(a) + square(b) + square(c)); }
 

@@ -100,6 +100,53 @@ TEST(Lengths, RoundedRootsFromExactProducts) {
   EXPECT_EQ(TsHypot3(-1000000, 1000000, 1000000), 1732051);
 }
 
+// The quick root of 32-bit values against a digit-by-digit one: every
+// rounding edge of every root (k^2 - k and k^2 + k, and one either side),
+// the powers of two and their neighbours, and a spread of values between.
+TEST(Lengths, QuickRootsEqualTheDigitByDigitRoot) {
+  auto reference = [](uint64_t n) {
+    uint64_t root = 0, bit = 1ULL << 32, rest = n;
+    while (bit > n) bit >>= 2;
+    for (; bit; bit >>= 2) {
+      if (rest >= root + bit) {
+        rest -= root + bit;
+        root = (root >> 1) + bit;
+      } else {
+        root >>= 1;
+      }
+    }
+    return (uint32_t)(rest > root ? root + 1 : root);
+  };
+  int bad = 0;
+  auto check = [&](uint64_t n) {
+    if (n > 0xFFFFFFFFull) return;
+    if (TsRoundedRoot32((uint32_t)n) != reference(n) && bad++ < 5)
+      ADD_FAILURE() << n << ": " << TsRoundedRoot32((uint32_t)n) << " against " << reference(n);
+  };
+  for (uint64_t k = 1; k <= 65536; ++k)
+    for (uint64_t n : {k * k - k, k * k - k + 1, k * k, k * k + k, k * k + k + 1}) check(n);
+  for (int b = 0; b < 32; ++b)
+    for (int64_t d = -2; d <= 2; ++d) check((uint64_t)((int64_t)(1ULL << b) + d));
+  for (uint64_t n = 0; n < 200000; ++n) check(n);
+  for (uint64_t n = 200000; n <= 0xFFFFFFFFull; n += 9973) check(n);
+  check(0xFFFFFFFFull);
+  EXPECT_EQ(bad, 0);
+}
+
+// The inline lengths and the wide ones meet where the squares pass 2^31.
+TEST(Lengths, HypotAcrossTheWideBorder) {
+  struct {
+    int32_t a, b, length;
+  } cases[] = {{46340, 0, 46340},       {46341, 0, 46341},           {-46341, 0, 46341},
+               {46340, 46340, 65535},   {46341, 46341, 65536},       {0, -46341, 46341},
+               {32768, 32768, 46341},   {-46341, 1, 46341}, {12000, 5000, 13000},
+               {-5160, -11160, 12295}};
+  for (auto& c : cases) {
+    EXPECT_EQ(TsHypot(c.a, c.b), c.length) << c.a << ", " << c.b;
+    EXPECT_EQ(TsHypot(c.b, c.a), c.length) << c.b << ", " << c.a;
+  }
+}
+
 TEST(Lengths, MulDivKeepsTheWholeProduct) {
   EXPECT_EQ(TsMulDiv(1000000, 1000000, 1000000), 1000000);
   EXPECT_EQ(TsMulDiv(7, 3, 2), 10);

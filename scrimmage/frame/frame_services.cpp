@@ -157,7 +157,10 @@ int GameFrameServices::RefereeCall(int signal, const char* title, const char* te
   if (clip && (setup.gameOptions & sim::kOptionRefereeClips)) OpenRefereeClip(clip, setup.weather.surface, 1);
   int answer = defaultAnswer;
   if (count > 0 && choices) {
-    answer = ::AskChoice(title, text, NameList(choices, count).c_str(), -1, RefereeClipFrame, defaultAnswer, ticks);
+    // The clip redraws its rectangle every frame: the box stands under it,
+    // not over it, so that its text stays readable.
+    const int row = RefereeClipOpen() ? RefereeClipBottom() + 4 : -1;
+    answer = ::AskChoice(title, text, NameList(choices, count).c_str(), row, RefereeClipFrame, defaultAnswer, ticks);
   } else {
     TickTimer shown;
     shown.Start(ticks);

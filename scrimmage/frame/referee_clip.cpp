@@ -69,6 +69,8 @@ int RefereeClipFrame() {
 
 bool RefereeClipOpen() { return clip != nullptr; }
 
+int RefereeClipBottom() { return clip ? clip->Y() + clip->Height() : 0; }
+
 const char* RefereeClipPath() { return clipPath; }
 
 void CloseRefereeClip() {

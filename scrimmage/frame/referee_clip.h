@@ -19,6 +19,8 @@ void OpenRefereeClip(const char* name, int surface, int loops);
 // never answers the box).
 int RefereeClipFrame();
 bool RefereeClipOpen();
+// The row under the open clip; 0 without one.
+int RefereeClipBottom();
 // The path the last clip was opened from (".\flc\mholding.flc").
 const char* RefereeClipPath();
 void CloseRefereeClip();

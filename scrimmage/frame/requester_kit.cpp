@@ -18,6 +18,7 @@
 #include "timers.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+#include "win.h"
 
 struct DrawingScope::Saved {
   DrawState state;
@@ -838,6 +839,8 @@ void prepareColours() {
 int runChoice(ChoiceBox& box, const char* title, const char* text, int count, int glass, WaitCallback callback,
               int defaultButton, int timeout) {
   drawChoiceBox(box, title, text, glass);
+  // A scripted run waits on the question as on a message box.
+  platform::noteMessage(title, text);
   // The pointer three quarters across the box, near its bottom.
   Pointers[ActiveSide == 1 ? 1 : 0].MoveTo(box.x + box.width * 3 / 4, box.y + box.height - 18);
   const int answer = RunRequesterLoop(box.layout.get(), 1, count, callback, defaultButton, timeout);
@@ -876,6 +879,8 @@ int choose(const char* title, const char* text, const char* names, bool stacked,
     if (PresentationRandom.Random(2)) defaultButton = kChoiceLowRow;
   } else {
     box.y = y < 0 ? (vm_height - box.height) / 2 : y;
+    // A row asked too low still shows the whole box.
+    if (box.y + box.height > vm_height) box.y = vm_height - box.height < 0 ? 0 : vm_height - box.height;
   }
   std::vector<int16_t> rects;
   rects.insert(rects.end(), {(int16_t)box.x, (int16_t)box.y, (int16_t)box.width, (int16_t)box.height});

@@ -230,7 +230,8 @@ class PointerScope {
 // time.
 constexpr int kChoiceLowRow = -69;
 // A box with the title and text and a row of buttons (a name list); y
-// negative centres it (kChoiceLowRow: row 350). The chosen button
+// negative centres it (kChoiceLowRow: row 350), a row too low for the box
+// is raised until the box fits the screen. The chosen button
 // (0-based); a computer side or the time-out (ticks, 0 for none) gives the
 // default.
 int AskChoice(const char* title, const char* text, const char* buttons, int y, WaitCallback callback,

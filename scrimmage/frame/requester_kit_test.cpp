@@ -12,6 +12,7 @@
 
 #include "fatal.h"
 #include "fonts.h"
+#include "headless.h"
 #include "kit_test_support.h"
 #include "random.h"
 #include "scrimmage/sim/game_driver.h"
@@ -340,6 +341,18 @@ TEST_F(Kit, AChoiceAComputerSideAnswersWithTheDefaultAfterItsDelay) {
   EXPECT_EQ(std::memcmp(vm_buffptr, vm_backptr1, 640 * 480), 0);
 }
 
+// A scripted run waits on a question as on a message box: told once, by
+// its title and text, as it shows.
+TEST_F(Kit, AQuestionIsToldAsABoxOnceAsItShows) {
+  backdrop();
+  const size_t before = platform::headless::messageBoxes().size();
+  const char* text = "Offsides\nAccept: 1st and 5";
+  EXPECT_EQ(AskChoice("Riveters please choose:", text, "Accept\0Decline\0", -1, nullptr, 1, 30), 1);
+  const std::vector<std::string>& boxes = platform::headless::messageBoxes();
+  ASSERT_EQ(boxes.size(), before + 1);
+  EXPECT_EQ(boxes.back(), "Riveters please choose:: Offsides\nAccept: 1st and 5");
+}
+
 TEST_F(Kit, AChoiceTimesOutToItsDefault) {
   backdrop();
   const uint32_t t0 = GetTickCount();
@@ -430,6 +443,36 @@ TEST_F(Kit, TheLowChoiceSitsAtRow350AndSometimesDefaultsToTheSecond) {
   };
   AskChoice(nullptr, "Receive or kick?", "Receive\0Kick\0", kChoiceLowRow, look, 0, 1);
   EXPECT_EQ(top, 350);
+}
+
+// A box asked at a row stands there; one asked too low for its height is
+// raised until its last row is the screen's last, so that all of it shows.
+TEST_F(Kit, AChoiceAtARowStaysWhollyOnTheScreen) {
+  backdrop();
+  static int top, bottom;
+  auto look = []() {
+    top = bottom = -1;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (vm_buffptr[y * 640 + x] != vm_backptr1[y * 640 + x]) {
+          if (top < 0) top = y;
+          bottom = y;
+          break;
+        }
+    return 0;
+  };
+  const char* text = "Offsides\n5 yards and down over\nAccept: First and 15\nDecline: First and 10";
+  AskChoice("Riveters please choose:", text, "Accept\0Decline\0", 285, look, 0, 1);
+  EXPECT_EQ(top, 285);
+  const int height = bottom - top + 1;
+  ASSERT_GT(height, 60);
+  for (int row : {480 - height, 480 - height + 1, 470, 479}) {
+    SCOPED_TRACE(row);
+    std::memcpy(vm_buffptr, vm_backptr1, 640 * 480);
+    AskChoice("Riveters please choose:", text, "Accept\0Decline\0", row, look, 0, 1);
+    EXPECT_EQ(top, 480 - height);
+    EXPECT_EQ(bottom, 479);
+  }
 }
 
 TEST_F(Kit, AChoiceListStacksItsButtons) {

@@ -128,6 +128,7 @@ bool GameDriver::StartGame(const GameSetup& s, std::string* error) {
 }
 
 bool GameDriver::startGame(const GameSetup& s, std::string* error) {
+  HoldStockLibraries();
   setup = s;
   setup.nextModule = -1;
   playLog.on = setup.playLog;
@@ -232,6 +233,7 @@ GameDriver::GameEnd GameDriver::RunGame(uint32_t tickLimit) {
 }
 
 void GameDriver::EndGame() {
+  ReleaseStockLibraries();
   ReleasePlay(*this);
   DropAllPlans(*this);
   stats.FreeStatBuffers();

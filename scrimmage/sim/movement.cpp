@@ -1,6 +1,7 @@
 #include "movement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,17 +31,40 @@ int DistanceKey(const PLAYER& p, FieldPoint point) {
   return d;
 }
 
-template <typename Less>
-void BubbleFromEnd(PLAYER** list, int n, Less before) {
-  // The order of the rules' bubble sort (adjacent swaps of strictly
-  // ordered neighbours: stable), by insertion, which does the same work
-  // in one pass.
-  for (int i = 1; i < n; ++i) {
-    PLAYER* p = list[i];
-    int j = i;
-    for (; j > 0 && before(*p, *list[j - 1]); --j) list[j] = list[j - 1];
-    list[j] = p;
+// The order of the rules' bubble sort (adjacent swaps of strictly ordered
+// neighbours: stable), by rank: one word a player, the rank to sort on
+// above the place in the list, so no two words are equal and each word's
+// place in the order is the count of words below it. The counts run over
+// a fixed length without a branch on the data (a word against all at
+// once), where the swaps of a sort would go the wrong way at every other
+// step.
+template <typename Rank>
+void StableSortBy(PLAYER** list, int n, Rank rank) {
+  constexpr int kPlaceBits = 5;
+  constexpr int kWords = 24;  // the play's players, padded for the counts
+  static_assert(kMaxFieldPlayers <= kWords && kWords <= 1 << kPlaceBits, "a place fits its bits");
+  if (n > kMaxFieldPlayers) {  // longer than any list of the play's players
+    for (int i = 1; i < n; ++i) {
+      PLAYER* p = list[i];
+      int j = i;
+      for (; j > 0 && rank(*p) < rank(*list[j - 1]); --j) list[j] = list[j - 1];
+      list[j] = p;
+    }
+    return;
   }
+  int32_t word[kWords];
+  PLAYER* was[kMaxFieldPlayers];
+  for (int i = 0; i < kWords; ++i) word[i] = INT32_MAX;  // above every word: never counted
+  for (int i = 0; i < n; ++i) {
+    word[i] = (int32_t)((uint32_t)rank(*list[i]) << kPlaceBits | (uint32_t)i);
+    was[i] = list[i];
+  }
+  int32_t below[kWords] = {};
+  for (int j = 0; j < n; ++j) {
+    const int32_t w = word[j];
+    for (int i = 0; i < kWords; ++i) below[i] += w < word[i];
+  }
+  for (int i = 0; i < n; ++i) list[below[i]] = was[i];
 }
 
 }  // namespace
@@ -69,35 +93,58 @@ FieldPoint PLAYER::BoxPoint(const uint8_t* command) const {
 
 int16_t ContactRadius(const GameDriver& g) { return g.play.live ? g.setup.contactRadius : kPreSnapContact; }
 
-int Distance(FieldPoint a, FieldPoint b) { return TsHypot(a.x - b.x, a.y - b.y); }
-
 bool WithinRadius(const PLAYER& a, const PLAYER& b, int r) {
   if (OnGround(a) || OnGround(b)) return false;
-  return Distance(a.Position(), b.Position()) < r;
+  return CloserThan(a.Position(), b.Position(), r);
 }
 
 void SortByKeyAscending(PLAYER** list, int n) {
-  BubbleFromEnd(list, n, [](const PLAYER& a, const PLAYER& b) { return a.sortKey < b.sortKey; });
+  StableSortBy(list, n, [](const PLAYER& p) { return p.sortKey + 32768; });
 }
 
 void SortByKeyDescending(PLAYER** list, int n) {
-  BubbleFromEnd(list, n, [](const PLAYER& a, const PLAYER& b) { return a.sortKey > b.sortKey; });
+  StableSortBy(list, n, [](const PLAYER& p) { return 32767 - p.sortKey; });
 }
 
-void SortByDistance(PLAYER** list, int n, FieldPoint point) {
+namespace {
+
+uint64_t PointPairKey(FieldPoint from, FieldPoint at) {
+  return (uint64_t)(uint16_t)from.x << 48 | (uint64_t)(uint16_t)from.y << 32 | (uint64_t)(uint16_t)at.x << 16 |
+         (uint64_t)(uint16_t)at.y;
+}
+
+}  // namespace
+
+void SortByDistance(PLAYER** list, int n, FieldPoint point, const PLAYER* mover) {
+  const int slot = mover && mover->moverSlot < PLAYER::kDistanceMemo ? mover->moverSlot : -1;
   for (int i = 0; i < n; ++i) {
     PLAYER& p = *list[i];
-    if (p.x == point.x && p.y == point.y)
+    if (p.x == point.x && p.y == point.y) {
       p.sortKey = -1;
-    else
-      p.sortKey = (int16_t)DistanceKey(p, point);
+      continue;
+    }
+    int d;
+    if (slot >= 0) {
+      const uint64_t key = PointPairKey(point, p.Position());
+      if (p.distanceMemoKey[slot] == key) {
+        d = p.distanceMemoLength[slot];
+      } else {
+        d = Distance(p.Position(), point);
+        p.distanceMemoKey[slot] = key;
+        p.distanceMemoLength[slot] = d;
+      }
+    } else {
+      d = Distance(p.Position(), point);
+    }
+    if (OnGround(p)) d += kGroundPenalty;
+    p.sortKey = (int16_t)d;
   }
   SortByKeyDescending(list, n);
 }
 
-int SortPlayersByDistance(GameDriver& g, FieldPoint point, int r) {
+int SortPlayersByDistance(GameDriver& g, FieldPoint point, int r, const PLAYER* mover) {
   const int n = g.play.playerCount;
-  SortByDistance(g.play.players, n, point);
+  SortByDistance(g.play.players, n, point, mover);
   if (r == 0) return 0;
   int i = n;
   while (i > 0 && g.play.players[i - 1]->sortKey < r) --i;
@@ -223,7 +270,7 @@ bool PLAYER::Touching(const PLAYER& other) const {
   const GameDriver& g = game();
   const bool snapPair = (this == g.lineUp.snapper && &other == g.lineUp.snapTaker) ||
                         (this == g.lineUp.snapTaker && &other == g.lineUp.snapper);
-  return Distance(Position(), other.Position()) < (snapPair ? 45 : 90);
+  return CloserThan(Position(), other.Position(), snapPair ? 45 : 90);
 }
 
 // ---- geometry --------------------------------------------------------------------------
@@ -338,7 +385,7 @@ void PLAYER::Steer() {
   int n = 0;
   for (int i = 0; i < g.play.playerCount; ++i) {
     PLAYER* o = g.play.players[i];
-    if (o != this && Distance(Position(), o->Position()) < kObstacleRange) obstacles[n++] = o;
+    if (o != this && CloserThan(Position(), o->Position(), kObstacleRange)) obstacles[n++] = o;
   }
   if (n == 0) {
     TurnAndRun(steer.heading, speed);
@@ -360,10 +407,10 @@ void PLAYER::Steer() {
   // A route point he is about to pass counts as reached, and so do the
   // route points after it that lie as close.
   const uint8_t* c = logic.Attached() ? logic.Current() : nullptr;
-  if (c && LogicCursor::Code(c) == kMoveToCode && Distance(Position(), BoxPoint(c)) < kMoveToReach) {
+  if (c && LogicCursor::Code(c) == kMoveToCode && CloserThan(Position(), BoxPoint(c), kMoveToReach)) {
     do {
       c = logic.Next();
-    } while (c && LogicCursor::Code(c) == kMoveToCode && Distance(Position(), BoxPoint(c)) < kMoveToReach);
+    } while (c && LogicCursor::Code(c) == kMoveToCode && CloserThan(Position(), BoxPoint(c), kMoveToReach));
     return;
   }
   restore();
@@ -454,7 +501,7 @@ void Move(PLAYER& p) {
   p.x = next.x;
   p.y = next.y;
 
-  SortPlayersByDistance(g, p.Position(), 0);
+  SortPlayersByDistance(g, p.Position(), 0, &p);
   PLAYER* nearest = nullptr;
   PLAYER* nearestFree = nullptr;
   for (int i = g.play.playerCount - 1; i >= 0; --i) {

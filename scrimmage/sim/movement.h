@@ -42,7 +42,14 @@ int16_t ContactRadius(const GameDriver& g);
 // Neither on the ground, and closer than r.
 bool WithinRadius(const PLAYER& a, const PLAYER& b, int r);
 // Length of the vector between two field points.
-int Distance(FieldPoint a, FieldPoint b);
+inline int Distance(FieldPoint a, FieldPoint b) { return TsHypot(a.x - b.x, a.y - b.y); }
+// Distance(a, b) < r without the root: a rounded root is below r (r >= 1)
+// exactly when the square is at most (r - 1)^2 + (r - 1).
+inline bool CloserThan(FieldPoint a, FieldPoint b, int r) {
+  if (r <= 0) return false;
+  const int64_t dx = a.x - b.x, dy = a.y - b.y, k = r - 1;
+  return dx * dx + dy * dy <= k * k + k;
+}
 
 // Bubble sorts on the sort key from the end of the list toward its start,
 // stopping after a pass without a swap: equal keys keep their order.
@@ -50,10 +57,12 @@ void SortByKeyAscending(PLAYER** list, int n);
 void SortByKeyDescending(PLAYER** list, int n);
 // Nearest last: the key is the distance, -1 for a player standing on the
 // point and 15000 more for one on the ground.
-void SortByDistance(PLAYER** list, int n, FieldPoint point);
+// With mover, the point is where he stands and the lengths come from the
+// players' memos where neither moved since (the same order and keys).
+void SortByDistance(PLAYER** list, int n, FieldPoint point, const PLAYER* mover = nullptr);
 // The module list sorted by distance; with r the index from which on every
 // player is closer than r (the count when none is), else 0.
-int SortPlayersByDistance(GameDriver& g, FieldPoint point, int r);
+int SortPlayersByDistance(GameDriver& g, FieldPoint point, int r, const PLAYER* mover = nullptr);
 // The nearest player of the play (or of one team's eleven), 15000 added for
 // one on the ground, skipping except; the first found wins a tie.
 PLAYER* NearestPlayer(GameDriver& g, FieldPoint point, const PLAYER* except);

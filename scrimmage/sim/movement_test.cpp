@@ -149,6 +149,99 @@ TEST_F(Movement, TouchingAndTheSnapPair) {
   EXPECT_EQ(other.sortKey, 15001);
 }
 
+// The movement step's sort from a mover takes the lengths of players who
+// stood still from their memos: over ticks of some players walking, some
+// standing, some falling and some on one spot, each sort's order and keys
+// equal a sort of a copy of the list without the memos.
+TEST_F(Movement, SortsFromAMoverEqualTheSortWithoutMemos) {
+  for (int i = 0; i < kMaxFieldPlayers; ++i) {
+    PLAYER& p = Add(i % 2, (int16_t)(i * 37 % 400 - 200), (int16_t)(i * 53 % 600 - 300));
+    p.moverSlot = (uint8_t)i;
+  }
+  const int n = g.play.playerCount;
+  uint32_t state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return (int)((state >> 16) & 0x7FFF);
+  };
+  int memoHits = 0;
+  for (int tick = 0; tick < 200; ++tick) {
+    for (int m = 0; m < n; ++m) {
+      PLAYER& mover = *owned[(size_t)m];
+      if (m % 3 == 0) {  // the walkers
+        mover.x = (int16_t)(mover.x + next() % 21 - 10);
+        mover.y = (int16_t)(mover.y + next() % 21 - 10);
+      }
+      if (m == 4 && tick % 7 == 0) mover.stateFlags ^= kStateGround;
+      if (m == 5) mover.x = owned[6]->x, mover.y = owned[6]->y;  // on another's spot
+      PLAYER* plain[kMaxFieldPlayers];
+      std::copy(g.play.players, g.play.players + n, plain);
+      SortByDistance(plain, n, mover.Position());
+      std::vector<int16_t> keys;
+      for (int i = 0; i < n; ++i) keys.push_back(plain[i]->sortKey);
+      for (int i = 0; i < n; ++i) {
+        const PLAYER& q = *g.play.players[i];
+        if (&q != &mover && q.distanceMemoKey[m] == ((uint64_t)(uint16_t)mover.x << 48 |
+                                                      (uint64_t)(uint16_t)mover.y << 32 |
+                                                      (uint64_t)(uint16_t)q.x << 16 | (uint16_t)q.y))
+          ++memoHits;
+      }
+      SortPlayersByDistance(g, mover.Position(), 0, &mover);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(g.play.players[i], plain[i]) << "tick " << tick << " mover " << m << " place " << i;
+        ASSERT_EQ(g.play.players[i]->sortKey, keys[(size_t)i]) << "tick " << tick << " mover " << m;
+      }
+    }
+  }
+  EXPECT_GT(memoHits, 0);  // the memos were used, not only filled
+}
+
+// The comparison without the root answers as the rounded length does, at
+// every point of a square around the edges of each radius, far apart and
+// for radii of 0 and below.
+TEST(MovementSorts, CloserThanEqualsTheRoundedLength) {
+  int bad = 0;
+  for (int r : {-5, 0, 1, 2, 45, 90, 359, 449, 450, 900}) {
+    const int span = r > 0 ? r + 2 : 3;
+    for (int dx = -span; dx <= span; ++dx)
+      for (int dy = -span; dy <= span; ++dy) {
+        const FieldPoint a{(int16_t)(100 + dx), (int16_t)(-300 + dy)}, b{100, -300};
+        if (CloserThan(a, b, r) != (Distance(a, b) < r) && bad++ < 5)
+          ADD_FAILURE() << r << ": " << dx << ", " << dy << " at " << Distance(a, b);
+      }
+  }
+  const FieldPoint far{-32768, -32768}, other{32767, 32767};
+  EXPECT_FALSE(CloserThan(far, other, 32767));
+  EXPECT_TRUE(CloserThan(far, other, 92681));  // 65535 x sqrt(2) is 92680.4
+  EXPECT_FALSE(CloserThan(far, other, 92680));
+  EXPECT_EQ(bad, 0);
+}
+
+// The sorts by key are stable over lists of every length, the play's lists
+// and longer ones, with keys at both ends of their range.
+TEST(MovementSorts, KeySortsAreStable) {
+  std::vector<BarePlayer> players(40);
+  const int16_t keys[] = {0, -32768, 32767, 5, 5, -1, 32767, -32768, 100, 5};
+  for (int n : {0, 1, 2, 10, kMaxFieldPlayers - 1, kMaxFieldPlayers, kMaxFieldPlayers + 1, 40}) {
+    for (bool ascending : {true, false}) {
+      std::vector<PLAYER*> list;
+      for (int i = 0; i < n; ++i) {
+        players[(size_t)i].sortKey = (int16_t)(keys[i % 10] + (i / 10) % 2);
+        list.push_back(&players[(size_t)i]);
+      }
+      std::vector<PLAYER*> want = list;
+      std::stable_sort(want.begin(), want.end(), [&](const PLAYER* a, const PLAYER* b) {
+        return ascending ? a->sortKey < b->sortKey : a->sortKey > b->sortKey;
+      });
+      if (ascending)
+        SortByKeyAscending(list.data(), n);
+      else
+        SortByKeyDescending(list.data(), n);
+      EXPECT_EQ(list, want) << n << (ascending ? " ascending" : " descending");
+    }
+  }
+}
+
 TEST_F(Movement, SortsKeepEqualKeysInOrder) {
   PLAYER& a = Add(0, 100, 0);
   PLAYER& b = Add(0, -100, 0);

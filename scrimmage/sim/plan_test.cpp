@@ -583,6 +583,36 @@ TEST_F(Plans, TheEntryCacheIsEmptiedWhenCoachingDataLoad) {
   EXPECT_EQ(ReadSituationEntry(g, 1, false)[0], 16);
 }
 
+// A half's profile is read once: other situations and the conversion
+// entries come from the same copy though the file changes or goes, until
+// the coaching data load again.
+TEST_F(Plans, AHalfReadsItsProfileOnce) {
+  const uint8_t first[6] = {19, 3, 0, 0, 0, 0}, firstPat[6] = {21, 3, 0, 0, 0, 0};
+  const uint8_t second[6] = {16, 3, 0, 0, 0, 0}, secondPat[6] = {17, 3, 0, 0, 0, 0};
+  UseProfile(1, 1, first, 35, firstPat);
+  Down(1, 3, 8, 30);
+  EXPECT_EQ(ReadSituationEntry(g, 1, false)[0], 19);
+  WriteChunks(file("TEST.PRF"), {{"F95:", ProfilePayload(second, 35, secondPat)}});
+  Down(1, 1, 10, 60);
+  EXPECT_EQ(ReadSituationEntry(g, 1, false)[0], 19) << "another situation, the same copy";
+  EXPECT_EQ(ReadSituationEntry(g, 1, true)[0], 21) << "the conversion entries too";
+  std::filesystem::remove(file("TEST.PRF"));
+  Down(1, 2, 5, 45);
+  EXPECT_EQ(ReadSituationEntry(g, 1, false)[0], 19) << "the file gone";
+  WriteChunks(file("TEST.PRF"), {{"F95:", ProfilePayload(second, 35, secondPat)}});
+  LoadCoachingData(g);
+  EXPECT_EQ(ReadSituationEntry(g, 1, false)[0], 16);
+  EXPECT_EQ(ReadSituationEntry(g, 1, true)[0], 17);
+  // A profile whose entries block ends short stops the game at the entry
+  // past its end, as a short read of the file did.
+  std::string cut = ProfilePayload(second, 35, secondPat);
+  cut.resize(cut.size() / 2);
+  WriteChunks(file("CUT.PRF"), {{"F95:", cut}});
+  g.plans[3].profilePath = "CUT.PRF";
+  for (SituationCache& c : g.situationCache) c = SituationCache();
+  EXPECT_THROW(ReadSituationEntry(g, 1, true), AssertFailure);
+}
+
 TEST_F(Plans, ADefenceInItsKickFormationReadsTheOffence) {
   Down(1, 3, 8, 40);
   g.call.listType = kListDown;

@@ -1,5 +1,6 @@
 #include "play_calling.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "checks.h"
@@ -103,13 +104,27 @@ const uint8_t* ReadSituationEntry(GameDriver& g, int team, bool conversion) {
   SituationCache& cache = g.situationCache[team & 1];
   if (!conversion && cache.index == index && cache.side == side) return cache.entry;
   const PlanSlot& slot = CurrentSlot(g, team);
-  BFILE2 file;
-  const int32_t at = file.open(slot.profilePath.c_str()) ? file.bfind("F95:", 1) : -1;
-  SIM_CHECK_TEXT(kModule, at >= 0, slot.profilePath.c_str());
-  const int32_t from = at + (int32_t)(conversion ? kF95PatAt : kF95SituationsAt) + kEntryBytes * index;
+  const ProfileCopy* profile = nullptr;
+  for (const ProfileCopy& p : cache.profiles)
+    if (p.path == slot.profilePath) profile = &p;
+  if (!profile) {
+    ProfileCopy p;
+    p.path = slot.profilePath;
+    BFILE2 file;
+    p.entriesAt = file.open(slot.profilePath.c_str()) ? file.bfind("F95:", 1) : -1;
+    SIM_CHECK_TEXT(kModule, p.entriesAt >= 0, slot.profilePath.c_str());
+    const int32_t size = file.size();
+    p.bytes.resize((size_t)std::max<int32_t>(size, 0));
+    const bool whole = size >= 0 && file.seek(0, 0) == 0 && file.hugeread(p.bytes.data(), size) == size;
+    SIM_CHECK_TEXT(kModule, whole, slot.profilePath.c_str());
+    cache.profiles.push_back(std::move(p));
+    profile = &cache.profiles.back();
+  }
+  const int64_t from = (int64_t)profile->entriesAt + (conversion ? kF95PatAt : kF95SituationsAt) + kEntryBytes * index;
   uint8_t* out = conversion ? g.conversionEntry : cache.entry;
-  const bool read = file.seek(from, 0) == from && file.read(out, kEntryBytes) == kEntryBytes;
+  const bool read = from >= 0 && from + kEntryBytes <= (int64_t)profile->bytes.size();
   SIM_CHECK_TEXT(kModule, read, slot.profilePath.c_str());
+  std::memcpy(out, profile->bytes.data() + from, kEntryBytes);
   if (!conversion) {
     cache.index = (int16_t)index;
     cache.side = (int16_t)side;

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "play_ref.h"
 
@@ -42,11 +44,20 @@ constexpr int kEntryBytes = 6;
 constexpr uint8_t kStopClockFlag = 0x80;
 constexpr uint8_t kChoiceWeight = 0x0F;
 
-// The last regular entry a team read, by index and side.
+// A coaching profile's file, whole, and where its entries block starts.
+struct ProfileCopy {
+  std::string path;
+  std::vector<uint8_t> bytes;
+  int32_t entriesAt = -1;
+};
+
+// The last regular entry a team read, by index and side, and the profiles
+// it read them from: each read once while the coaching data stays.
 struct SituationCache {
   int16_t index = -1;
   int16_t side = -1;
   uint8_t entry[kEntryBytes] = {};
+  std::vector<ProfileCopy> profiles;
 };
 
 // A team's last ten scrimmage plays: the called play's identifier (its

@@ -1,9 +1,12 @@
 #include "play_ref.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -201,16 +204,76 @@ bool LoadedPlay::take(std::unique_ptr<uint8_t[]> bytes, size_t size, std::string
   return true;
 }
 
+namespace {
+
+// The stock libraries a game has read, whole: a game loads a play from them
+// hundreds of times. Kept from a game's start to its end only, so that a
+// library changed between games is read again.
+struct StockCopy {
+  std::string path;  // as asked for: the run folder and the library's name
+  std::vector<uint8_t> bytes;
+};
+bool stockHeld = false;
+std::vector<StockCopy> stockCopies;
+
+// Opens a stock library: the run folder first, then the plain name (the
+// archive, then the disk).
+bool OpenStock(ADOSFILE& file, const std::string& path, const char* stockFile) {
+  return file.open(path.c_str()) || file.open(stockFile);
+}
+
+}  // namespace
+
+void HoldStockLibraries() {
+  stockCopies.clear();
+  stockHeld = true;
+}
+
+void ReleaseStockLibraries() {
+  stockCopies.clear();
+  stockHeld = false;
+}
+
 bool LoadedPlay::TryLoadStock(uint32_t offset, uint16_t length, const char* stockFile, std::string* why) {
   Free();
-  std::string path = std::string(szRunDir) + (stockFile ? stockFile : kDefaultStockFile);
+  if (!stockFile) stockFile = kDefaultStockFile;
+  std::string path = std::string(szRunDir) + stockFile;
+  const StockCopy* copy = nullptr;
+  if (stockHeld) {
+    for (const StockCopy& c : stockCopies)
+      if (c.path == path) copy = &c;
+    if (!copy) {
+      ADOSFILE file;
+      if (!OpenStock(file, path, stockFile)) {
+        if (why) *why = "cannot open " + path;
+        return false;
+      }
+      const int32_t size = file.size();
+      StockCopy c;
+      c.path = path;
+      c.bytes.resize((size_t)std::max<int32_t>(size, 0));
+      if (size < 0 || (size > 0 && file.hugeread(c.bytes.data(), size) != size)) {
+        if (why) *why = "damaged";
+        return false;
+      }
+      stockCopies.push_back(std::move(c));
+      copy = &stockCopies.back();
+    }
+  }
+  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[length ? length : 1]);
+  if (copy) {
+    if (!bytes || length == 0 || offset > copy->bytes.size() || copy->bytes.size() - offset < length) {
+      if (why) *why = "damaged";
+      return false;
+    }
+    std::memcpy(bytes.get(), copy->bytes.data() + offset, length);
+    return take(std::move(bytes), length, why);
+  }
   ADOSFILE file;
-  // The run folder first, then the plain name (the archive, then the disk).
-  if (!file.open(path.c_str()) && !file.open(stockFile)) {
+  if (!OpenStock(file, path, stockFile)) {
     if (why) *why = "cannot open " + path;
     return false;
   }
-  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[length ? length : 1]);
   if (!bytes || length == 0 || file.seek((int32_t)offset, 0) != (int32_t)offset ||
       file.read(bytes.get(), length) != length) {
     if (why) *why = "damaged";

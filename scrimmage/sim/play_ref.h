@@ -119,6 +119,12 @@ const char* PlayDisplayName(const GameSetup& setup, const PlayRef& ref, int team
 // One module-wide reference to a custom play file (the practice start-up).
 PlayRef& PlayRefForFile(const char* path);
 
+// From a game's start to its end the stock libraries are read once each
+// and their plays taken from the copy; outside a game every load reads the
+// file.
+void HoldStockLibraries();
+void ReleaseStockLibraries();
+
 // One team's called play in memory.
 class LoadedPlay {
  public:

@@ -194,6 +194,66 @@ TEST_F(CustomPlays, StockPlaysComeFromTheirLibrary) {
   EXPECT_FALSE(play.Held());
 }
 
+// A library of two plays behind a few bytes of something else, written
+// over whatever was there.
+void WriteLibrary(const std::string& path, uint8_t firstCategory, size_t* at, size_t* length) {
+  const std::vector<uint8_t> first = Payload(1, 0, firstCategory, {}), second = Payload(0, 0, 0x05, {});
+  std::vector<uint8_t> bytes(7, 0xEE);
+  *at = bytes.size();
+  *length = first.size();
+  bytes.insert(bytes.end(), first.begin(), first.end());
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+}
+
+// Within a game a stock library is read once and its plays come from the
+// copy; outside one (and after the game) every load reads the file. The
+// faults read the same either way.
+TEST_F(CustomPlays, AGameReadsEachStockLibraryOnce) {
+  struct Released {
+    ~Released() { ReleaseStockLibraries(); }
+  } released;
+  size_t at = 0, length = 0;
+  WriteLibrary(file("ONCE.dat"), 0x23, &at, &length);
+  auto category = [&](uint32_t offset, uint16_t n, std::string* why) {
+    LoadedPlay play;
+    why->clear();
+    return play.TryLoadStock(offset, n, "ONCE.dat", why) ? (int)play.category : -1;
+  };
+  std::string why;
+  EXPECT_EQ(category((uint32_t)at, (uint16_t)length, &why), 0x23) << why;
+  WriteLibrary(file("ONCE.dat"), 0x24, &at, &length);
+  EXPECT_EQ(category((uint32_t)at, (uint16_t)length, &why), 0x24) << "read afresh outside a game: " << why;
+
+  HoldStockLibraries();
+  EXPECT_EQ(category((uint32_t)at, (uint16_t)length, &why), 0x24) << why;
+  WriteLibrary(file("ONCE.dat"), 0x25, &at, &length);
+  EXPECT_EQ(category((uint32_t)at, (uint16_t)length, &why), 0x24) << "the game's copy";
+  EXPECT_EQ(category((uint32_t)(at + length), (uint16_t)length, &why), 0x05) << "the second play, from the copy: " << why;
+  for (bool held : {true, false}) {
+    if (!held) ReleaseStockLibraries();
+    struct {
+      uint32_t offset;
+      uint16_t length;
+      const char* why;
+    } faults[] = {{(uint32_t)at, 0, "damaged"},
+                  {0x7F000000u, 50, "damaged"},                   // past the end
+                  {(uint32_t)(at + 2 * length), 30, "damaged"},   // runs past the end
+                  {0, (uint16_t)length, "damaged"}};              // not a play there
+    for (const auto& f : faults) {
+      EXPECT_EQ(category(f.offset, f.length, &why), -1) << f.offset << (held ? " held" : "");
+      EXPECT_EQ(why, f.why) << f.offset << (held ? " held" : "");
+    }
+    LoadedPlay play;
+    EXPECT_FALSE(play.TryLoadStock(0, 10, "NOSUCH.dat", &why));
+    EXPECT_EQ(why.rfind("cannot open", 0), 0u) << why;
+  }
+  EXPECT_EQ(category((uint32_t)at, (uint16_t)length, &why), 0x25) << "read afresh after the game: " << why;
+}
+
 TEST_F(CustomPlays, CursorWalksBoxesAndStopsAtTheEnd) {
   const std::vector<uint8_t> bytes = Payload(
       1, 0, 1, {Record{0, 16, 5, -90, {{{3, {4}}, {12, {}}}, {}, {{44, {}}}}}});

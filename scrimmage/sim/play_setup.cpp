@@ -165,6 +165,7 @@ void SetupPlay(GameDriver& g) {
   for (int i = 0; i < kOnField; ++i) {
     OPLAYER* p = new OPLAYER(g);
     off.players[i] = p;
+    p->moverSlot = (uint8_t)i;
     p->logic.Attach(off.play, i);
     p->InitFromSlot(i);
     AddOnField(g, p);
@@ -173,6 +174,7 @@ void SetupPlay(GameDriver& g) {
     for (int i = 0; i < kOnField; ++i) {
       DPLAYER* p = new DPLAYER(g);
       def.players[i] = p;
+      p->moverSlot = (uint8_t)(kOnField + i);
       p->logic.Attach(def.play, i);
       p->InitFromSlot(i);
       AddOnField(g, p);

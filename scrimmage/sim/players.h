@@ -256,6 +256,15 @@ class PLAYER : public DISPLAY_OBJECT {
   int16_t id = 0;
   uint32_t positionCode = 0x1000;
   uint8_t formationSlot = 0;
+  // The lengths to this player from where each mover stood when the
+  // movement step last sorted the field around him (the mover's place in
+  // the play's set-up picks the entry): a player standing is measured from
+  // the same points tick after tick. A key holds both points; the zero
+  // entry is true too (a length of 0 between two points at the origin).
+  static constexpr int kDistanceMemo = 22;
+  uint64_t distanceMemoKey[kDistanceMemo] = {};
+  int32_t distanceMemoLength[kDistanceMemo] = {};
+  uint8_t moverSlot = 0;  // this player's entry in the others' memos
   uint8_t jersey = 0;
   uint8_t energyLevel = 0;
   uint8_t startSpeed = 0;

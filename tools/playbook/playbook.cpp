@@ -465,7 +465,7 @@ Choices DefenceCall(const SituationBands& b, bool pass, int style, int half, boo
 void BuildProfile(CoachingProfile& p, bool offence, bool pass, int style, int half) {
   p.Reset();
   p.side = offence ? 1 : 0;
-  p.fgRange = offence ? (uint8_t)(style == 1 ? 33 : style == 2 ? 30 : 32) : 32;
+  p.fgRange = offence ? (uint8_t)(style == 1 ? 35 : style == 2 ? 33 : 34) : 34;
   p.audibles = 1;
   for (int n = 0; n < kSituations; ++n) {
     SituationBands b;

@@ -215,6 +215,33 @@ TEST_F(PlaybookToolTest, DefencesBehindLateStopTheClockAndNoKneelIsASafety) {
       }
 }
 
+// A try from a profile's field-goal yard line is 17 yards longer (the end
+// zone and the hold). The offences kick from 50 to 55 yards at the longest,
+// and a defence lines up for the kick inside the longest of those.
+TEST_F(PlaybookToolTest, TheProfilesKickFromFiftyToFiftyFiveYards) {
+  ToolRun r = RunTool();
+  ASSERT_EQ(r.status, 0) << r.output;
+  int longest = 0;
+  for (const char* side : {"OFF", "DEF"})
+    for (const char* style : {"", "PA", "PB", "PC", "RA", "RB", "RC"})
+      for (int half = 1; half <= 2; ++half) {
+        const std::string file = dir + "/out/" + (*style ? std::string("STOCK/") + side + style : std::string(side)) +
+                                 std::to_string(half) + ".PRF";
+        SCOPED_TRACE(file);
+        CoachingProfile profile;
+        ASSERT_EQ(ReadProfileFile(file.c_str(), profile, side[0] == 'O', nullptr), 1);
+        const int tryYards = profile.fgRange + 17;
+        if (side[0] == 'O') {
+          EXPECT_GE(tryYards, 50);
+          EXPECT_LE(tryYards, 55);
+          longest = std::max(longest, tryYards);
+        } else {
+          EXPECT_GE(tryYards, 50);
+          EXPECT_LE(tryYards, longest);
+        }
+      }
+}
+
 // A guard who pulls leaves his spot, and the centre beside it blocks back
 // toward it. The trap's centre pushed away from its pull, and the tackle
 // over the pulling guard came through his spot free, onto the quarterback

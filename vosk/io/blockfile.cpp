@@ -1,6 +1,11 @@
 #include "blockfile.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 const char L03Text[] = "L03:";
 const char C00Text[] = "C03:";
@@ -240,7 +245,7 @@ int32_t streamSize(FILE* fp) {
   long cur = std::ftell(fp);
   if (std::fseek(fp, 0, SEEK_END) != 0) return -1;
   long end = std::ftell(fp);
-  std::fseek(fp, cur < 0 ? 0 : cur, SEEK_SET);
+  hostio::seekSet(fp, cur < 0 ? 0 : cur);
   if (end < 0) return -1;
   return end > kLengthMask ? kLengthMask : (int32_t)end;
 }
@@ -313,7 +318,7 @@ bfile* find_fp(FILE* stream) {
 void reset_bfile(bfile* slot) {
   if (!slot) return;
   resetState(*slot);
-  if (slot->fp) std::fseek(slot->fp, 0, SEEK_SET);
+  if (slot->fp) hostio::seekSet(slot->fp, 0);
 }
 
 int str_eq(const char* a, const char* b, int n) {
@@ -328,19 +333,46 @@ int str_eq(const char* a, const char* b, int n) {
 int32_t bfind_error(bfile* slot, const bfile* saved) {
   if (slot && saved) {
     copyState(*slot, *saved);
-    if (slot->fp) std::fseek(slot->fp, slot->position, SEEK_SET);
+    if (slot->fp) hostio::seekSet(slot->fp, slot->position);
   }
   return -1;
 }
+
+namespace {
+
+// A block file is read by seeking from block to block, and the C library
+// asks the kernel for each seek outside its buffer: a file of modest size
+// is read into a buffer that holds it whole, so that its seeks stay there.
+// The buffers are kept by stream until the stream is closed.
+constexpr off_t kWholeBufferLimit = 1 << 20;
+
+std::unordered_map<FILE*, std::unique_ptr<char[]>>& wholeBuffers() {
+  static auto* buffers = new std::unordered_map<FILE*, std::unique_ptr<char[]>>();
+  return *buffers;
+}
+
+void bufferWhole(FILE* fp) {
+  struct stat st;
+  if (::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kWholeBufferLimit)
+    return;
+  // One byte more, so that the first read finds the end too.
+  const size_t size = (size_t)st.st_size + 1;
+  auto buffer = std::make_unique<char[]>(size);
+  if (std::setvbuf(fp, buffer.get(), _IOFBF, size) == 0) wholeBuffers()[fp] = std::move(buffer);
+}
+
+}  // namespace
 
 FILE* vm_bopen(const char* path) {
   bfile* slot = find_fp(nullptr);
   if (!slot) return nullptr;
   FILE* fp = my_fopen(path, "rb");
   if (!fp) return nullptr;
+  bufferWhole(fp);
   int32_t size = streamSize(fp);
   if (size < 0) {
     my_fclose(fp);
+    wholeBuffers().erase(fp);
     return nullptr;
   }
   std::memset(slot, 0, sizeof *slot);
@@ -367,6 +399,7 @@ int16_t vm_bclose(FILE* stream) {
   if (!slot) return 0;
   std::memset(slot, 0, sizeof *slot);
   my_fclose(stream);
+  wholeBuffers().erase(stream);
   return 1;
 }
 
@@ -383,7 +416,7 @@ int16_t vm_bfile_set(const bfile* copy) {
   bfile* slot = copy && copy->fp ? find_fp(copy->fp) : nullptr;
   if (!slot) return 0;
   *slot = *copy;
-  std::fseek(slot->fp, slot->position, SEEK_SET);
+  hostio::seekSet(slot->fp, slot->position);
   return 1;
 }
 
@@ -422,7 +455,7 @@ int BFILE::setupSearch() {
   }
   ends[0] = (int32_t)((uint32_t)size | kBlockHasSubBlocks);
   resetState(*this);
-  std::fseek(fp, 0, SEEK_SET);
+  hostio::seekSet(fp, 0);
   return 1;
 }
 
@@ -437,12 +470,12 @@ void BFILE::get_context(BFILE* other) const {
 void BFILE::set_context(const BFILE* saved) {
   if (!saved) return;
   copyState(*this, *saved);
-  if (fp) std::fseek(fp, position, SEEK_SET);
+  if (fp) hostio::seekSet(fp, position);
 }
 
 int32_t BFILE::error(const BlockState& saved) {
   copyState(*this, saved);
-  if (fp) std::fseek(fp, position, SEEK_SET);
+  if (fp) hostio::seekSet(fp, position);
   return -1;
 }
 
@@ -503,7 +536,7 @@ int16_t LeagueReadBFile::Open(const char* path) {
   };
   while (size - pos > 8) {
     unsigned char h[8];
-    if (std::fseek(stream_, pos, SEEK_SET) != 0 || std::fread(h, 1, 8, stream_) != 8) {
+    if (hostio::seekSet(stream_, pos) != 0 || std::fread(h, 1, 8, stream_) != 8) {
       damagedAt_ = pos;
       break;
     }
@@ -530,7 +563,7 @@ int16_t LeagueReadBFile::Open(const char* path) {
   }
   // Bytes after the last block that cannot hold a header: a file cut short.
   if (damagedAt_ < 0 && pos < size && size - pos <= 8) damagedAt_ = pos;
-  std::fseek(stream_, 0, SEEK_SET);
+  hostio::seekSet(stream_, 0);
   return 1;
 }
 
@@ -552,23 +585,65 @@ int32_t LeagueReadBFile::Find(const char* path, int n) {
       if (n <= rosterCount_) offset = rosters_[n - 1];
     }
   }
-  if (offset >= 0 && std::fseek(stream_, offset, SEEK_SET) == 0) return offset;
+  if (offset >= 0 && hostio::seekSet(stream_, offset) == 0) return offset;
   return ReadBFile::Find(path, n);
 }
+
+struct WriteBFile::Image {
+  std::vector<unsigned char> bytes;
+  size_t at = 0;
+
+  static ssize_t write(void* cookie, const char* data, size_t n) {
+    Image& m = *static_cast<Image*>(cookie);
+    if (m.bytes.size() < m.at + n) m.bytes.resize(m.at + n);
+    std::memcpy(m.bytes.data() + m.at, data, n);
+    m.at += n;
+    return (ssize_t)n;
+  }
+  static int seek(void* cookie, off64_t* offset, int whence) {
+    Image& m = *static_cast<Image*>(cookie);
+    const off64_t base = whence == SEEK_CUR ? (off64_t)m.at : whence == SEEK_END ? (off64_t)m.bytes.size() : 0;
+    if (base + *offset < 0) return -1;
+    m.at = (size_t)(base + *offset);
+    *offset = (off64_t)m.at;
+    return 0;
+  }
+};
 
 WriteBFile::~WriteBFile() { WriteBFile::Close(); }
 
 int16_t WriteBFile::Open(const char* path) {
   Close();
-  stream_ = my_fopen(path, "wb");
-  if (stream_) hostio::trackStream(stream_, &stream_);
   openBlocks_ = 0;
   failed_ = 0;
-  return stream_ ? 1 : 0;
+  file_ = my_fopen(path, "wb");
+  if (!file_) return 0;
+  hostio::trackStream(file_, &file_);
+  image_ = new Image();
+  cookie_io_functions_t io{nullptr, &Image::write, &Image::seek, nullptr};
+  stream_ = fopencookie(image_, "wb", io);
+  if (!stream_) {
+    my_fclose(file_);
+    file_ = nullptr;
+    delete image_;
+    image_ = nullptr;
+    return 0;
+  }
+  // Closed with every other stream too (the file object then sees itself
+  // closed).
+  hostio::trackStream(stream_, &stream_);
+  return 1;
 }
 
 int16_t WriteBFile::Close() {
-  if (!stream_) return 1;
+  if (!stream_) {
+    // Closed with every stream: what was written never reaches the file.
+    if (file_) my_fclose(file_);
+    file_ = nullptr;
+    delete image_;
+    image_ = nullptr;
+    return 1;
+  }
   // The blocks still open are closed; one that cannot be (an empty block)
   // leaves its placeholder length, and the file is reported as not whole.
   while (openBlocks_ > 0) {
@@ -583,6 +658,17 @@ int16_t WriteBFile::Close() {
   // Closing lets go of the writer's state, whatever was left open.
   if (my_fclose(stream_) != 0) failed_ = 1;
   stream_ = nullptr;
+  // A file closed meanwhile (every stream at the program's end) is not whole.
+  if (!file_) failed_ = 1;
+  if (file_) {
+    const std::vector<unsigned char>& bytes = image_->bytes;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = 1;
+    if (std::fflush(file_) != 0 || std::ferror(file_)) failed_ = 1;
+    if (my_fclose(file_) != 0) failed_ = 1;
+    file_ = nullptr;
+  }
+  delete image_;
+  image_ = nullptr;
   return failed_ ? 0 : 1;
 }
 

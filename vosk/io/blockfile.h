@@ -148,6 +148,12 @@ class WriteBFile : public BlockFile {
   bool Failed() const { return failed_ != 0; }
 
  private:
+  // The blocks are written into memory (each block's length is patched in
+  // when it closes, a seek back and forth that would cost the file a flush
+  // and two system calls), and the file takes the bytes in one write.
+  struct Image;
   int8_t openBlocks_;
   uint8_t failed_;
+  FILE* file_ = nullptr;
+  Image* image_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "blockfile.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -366,6 +368,24 @@ TEST_F(Writers, CloseReportsAFileThatIsNotWhole) {
     EXPECT_EQ(w.Close(), 1) << c.what;
     EXPECT_EQ(readFile("w2"), leaf("ZZZ:", "z")) << c.what;
   }
+}
+
+// The blocks go to the file at Close: a file that cannot take them (a full
+// device) is reported as not whole there, and the writer takes the next
+// file whole.
+TEST_F(Writers, CloseReportsBytesTheFileDidNotTake) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  WriteBFile w;
+  ASSERT_EQ(w.Open("/dev/full"), 1);
+  EXPECT_EQ(w.OpenBlock("AAA:"), 1);
+  EXPECT_EQ(w.Write("x", 1), 1);
+  EXPECT_EQ(w.CloseBlock(), 1);
+  EXPECT_EQ(w.Close(), 0);
+  ASSERT_EQ(w.Open("w"), 1);
+  EXPECT_EQ(w.OpenBlock("ZZZ:"), 1);
+  EXPECT_EQ(w.Write("z", 1), 1);
+  EXPECT_EQ(w.Close(), 1);
+  EXPECT_EQ(readFile("w"), leaf("ZZZ:", "z"));
 }
 
 // The file form of the writer belongs to one file at a time and lets go of

@@ -79,10 +79,16 @@ bool seekInReadBuffer(FILE* fp, long offset) {
   const long cur = std::ftell(fp);
   if (cur < 0) return false;
   const long back = fp->_IO_read_ptr - fp->_IO_read_base, ahead = fp->_IO_read_end - fp->_IO_read_ptr;
-  if (offset < cur - back || offset >= cur + ahead) return false;
+  // The end of what was read counts too: the next read goes on from there.
+  if (offset < cur - back || offset > cur + ahead) return false;
   fp->_IO_read_ptr += offset - cur;
   if (std::feof(fp)) std::clearerr(fp);
   return true;
+}
+
+int seekSet(FILE* fp, long offset) {
+  if (offset >= 0 && seekInReadBuffer(fp, offset)) return 0;
+  return std::fseek(fp, offset, SEEK_SET);
 }
 
 }  // namespace hostio

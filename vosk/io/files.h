@@ -195,4 +195,7 @@ int pooledBuffersInUse();
 // read ahead, where the C library's seek would still cost a system call:
 // false, with nothing changed, when the offset is not there.
 bool seekInReadBuffer(FILE* fp, long offset);
+// fseek to offset from the start, inside the read-ahead without a system
+// call where it can; 0 when the stream stands there.
+int seekSet(FILE* fp, long offset);
 }  // namespace hostio

@@ -78,6 +78,12 @@ struct Slot {
   int curEntry = -1;
   std::vector<uint8_t> curKey;   // empty: no current key
   std::vector<uint8_t> savedKey;
+  // The cached image of curNode as the last step left it, and nodeChanges
+  // then: while no node image has changed since, the next step takes it
+  // without looking it up or checking it again.
+  const uint8_t* walkLeaf = nullptr;
+  int walkBuffer = -1;
+  uint64_t walkChanges = 0;
 
   // ISAM layer.
   bool isam = false;
@@ -85,6 +91,8 @@ struct Slot {
   const IndexDef* idef = nullptr;  // for indexes of an ISAM file
   int isamIndexCount = 0;        // for data files
   uint32_t curPos = 0;           // current record (0: none)
+  mutable uint16_t divLen = 0;   // the record length divMagic is for
+  mutable uint64_t divMagic = 0;
   std::vector<uint8_t> curRec;
   std::vector<uint8_t> recBuf;   // data files: a record on its way in
   std::vector<uint8_t> isamKey;  // current key of an index in the ISAM sense
@@ -123,7 +131,10 @@ struct Engine {
 extern Engine eng;
 
 // Sets the error code and returns it.
-int16_t fail(int16_t code);
+inline int16_t fail(int16_t code) {
+  ISAM_ERROR = code;
+  return code;
+}
 inline int16_t ok() { return fail(0); }
 
 // Slot checks: 0 or the code (47, 22, 26, 48).
@@ -228,10 +239,19 @@ uint64_t usedEnd(int fileno);
 // The most node steps a walk of an index may take.
 uint32_t nodeLimit(int keyno);
 
+// Counts every change of a node buffer's image (loaded, stored, put out or
+// the buffers set up again); never 0.
+extern uint64_t nodeChanges;
+
 // Node buffers. getNode returns a pointer into the cache that stays valid until
 // the next node call; putNode stores a node and marks it modified.
 int16_t getNode(int keyno, uint32_t pos, const uint8_t** node);
 int16_t putNode(int keyno, uint32_t pos, const uint8_t* node);
+// The buffer of an image getNode returned, the most recently used buffer,
+// and marking one as just used.
+int nodeBuffer(const uint8_t* image);
+extern const int& nodeMru;
+void touchNodeBuffer(int i);
 void dropFileBuffers(int host, bool write);
 
 // Scratch images of nodes for the tree code, reused across calls.

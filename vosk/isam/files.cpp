@@ -23,11 +23,6 @@ namespace isam {
 
 Engine eng;
 
-int16_t fail(int16_t code) {
-  ISAM_ERROR = code;
-  return code;
-}
-
 // ---------------------------------------------------------------- headers
 
 void Header::decode(const uint8_t* b) {
@@ -355,6 +350,10 @@ int openHostOf(dev_t dev, ino_t ino) {
 // A set of equal-sized buffers found by (file, offset) through hash chains and
 // reused least recently used first.
 struct Cache {
+  uint64_t* changes = nullptr;  // counted for the node buffers
+  void changed() {
+    if (changes) ++*changes;
+  }
   struct Buf {
     int host = -1;
     uint32_t off = 0;
@@ -368,7 +367,20 @@ struct Cache {
   std::vector<Buf> bufs;
   std::vector<uint8_t> mem;
   std::vector<int> heads;
+  // Modified buffers of each host: while a host has none, every buffer of
+  // it holds what its file holds.
+  std::vector<int> dirty;
   int mru = -1, lru = -1;
+  bool dirtyFor(int host) const { return (size_t)host < dirty.size() && dirty[(size_t)host] != 0; }
+  int dirtyAll = 0;
+  void setModified(int i, bool m) {
+    Buf& b = bufs[i];
+    if (b.modified != m && b.host >= 0) {
+      dirty[(size_t)b.host] += m ? 1 : -1;
+      dirtyAll += m ? 1 : -1;
+    }
+    b.modified = m;
+  }
 
   void init(int n, int page) {
     size = n;
@@ -380,16 +392,22 @@ struct Cache {
     bufs.assign(n, Buf());
     mem.assign((size_t)n * page, 0xFF);
     heads.assign(chains, -1);
+    dirty.clear();
+    dirtyAll = 0;
     mru = lru = -1;
     for (int i = 0; i < n; ++i) pushFront(i);
+    changed();
   }
   void clear() {
     bufs.clear();
     mem.clear();
     mem.shrink_to_fit();
     heads.clear();
+    dirty.clear();
+    dirtyAll = 0;
     size = 0;
     mru = lru = -1;
+    changed();
   }
   uint8_t* data(int i) { return &mem[(size_t)i * pageSize]; }
   uint32_t chainMask = 0;  // chains - 1 when chains is a power of two
@@ -426,6 +444,11 @@ struct Cache {
   void unhash(int i, int unit) {
     Buf& b = bufs[i];
     if (b.host < 0) return;
+    changed();
+    if (b.modified) {
+      --dirty[(size_t)b.host];
+      --dirtyAll;
+    }
     int* p = &heads[chainOf(b.off, unit)];
     while (*p >= 0 && *p != i) p = &bufs[*p].hnext;
     if (*p == i) *p = b.hnext;
@@ -436,6 +459,8 @@ struct Cache {
   }
   void hash(int i, int host, uint32_t off, int unit) {
     Buf& b = bufs[i];
+    changed();
+    if ((size_t)host >= dirty.size()) dirty.resize((size_t)host + 1, 0);
     b.host = host;
     b.off = off;
     b.checkedFor = -1;
@@ -445,7 +470,12 @@ struct Cache {
   }
 };
 
-static Cache nodes;  // index nodes, unit = the file's node size
+uint64_t nodeChanges = 1;
+static Cache nodes = [] {  // index nodes, unit = the file's node size
+  Cache c;
+  c.changes = &nodeChanges;
+  return c;
+}();
 static Cache pages;  // data pages of the engine's node size
 
 static int nodeUnit(int host) { return eng.files[host].hdr.nodeSize ? eng.files[host].hdr.nodeSize : 1; }
@@ -454,7 +484,7 @@ static int16_t writeBackNode(int i) {
   Cache::Buf& b = nodes.bufs[i];
   if (b.host < 0 || !b.modified) return 0;
   if (int16_t e = fileWrite(b.host, b.off, nodes.data(i), eng.files[b.host].hdr.nodeSize)) return e;
-  b.modified = false;
+  nodes.setModified(i, false);
   return 0;
 }
 
@@ -463,7 +493,7 @@ static int16_t writeBackPage(int i) {
   if (b.host < 0 || !b.modified) return 0;
   if (b.dirtyHi > b.dirtyLo)
     if (int16_t e = fileWrite(b.host, b.off + b.dirtyLo, pages.data(i) + b.dirtyLo, b.dirtyHi - b.dirtyLo)) return e;
-  b.modified = false;
+  pages.setModified(i, false);
   b.dirtyLo = b.dirtyHi = 0;
   return 0;
 }
@@ -532,6 +562,14 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
   return 0;
 }
 
+const int& nodeMru = nodes.mru;
+
+int nodeBuffer(const uint8_t* image) { return (int)((size_t)(image - nodes.mem.data()) / (size_t)nodes.pageSize); }
+
+void touchNodeBuffer(int i) {
+  if (i >= 0 && i < nodes.size) nodes.touch(i);
+}
+
 int16_t putNode(int keyno, uint32_t pos, const uint8_t* node) {
   Slot& s = eng.files[keyno];
   int host = s.host;
@@ -545,7 +583,8 @@ int16_t putNode(int keyno, uint32_t pos, const uint8_t* node) {
   }
   nodes.touch(i);
   std::memcpy(nodes.data(i), node, ns);
-  nodes.bufs[i].modified = true;
+  ++nodeChanges;
+  nodes.setModified(i, true);
   nodes.bufs[i].checkedFor = -1;
   return 0;
 }
@@ -564,14 +603,47 @@ static int16_t loadPage(int host, uint32_t off, int* out) {
   return 0;
 }
 
+// A read within one page of a mapped file that has no modified page in the
+// cache, the common read: the map holds what a cached page would, taken as
+// readData takes a page that is not cached, without looking the page up.
+// False when the read is not of that kind (nothing done then).
+static inline bool mappedRead(int host, uint32_t off, void* buf, uint32_t len, int16_t* err) {
+  const Slot& h = eng.files[host];
+  uint32_t ps = pages.pageSize;
+  uint32_t in = (ps & (ps - 1)) == 0 ? (off & (ps - 1)) : off % ps;
+  if (len == 0 || in + len > ps || !h.map || pages.dirtyFor(host) || (uint64_t)off + len > h.extent ||
+      (uint64_t)off + len > h.mapLen)
+    return false;
+  *err = 0;
+  // The page loading would put out goes to the file now; while no page is
+  // modified there is nothing to write, and which clean page goes next
+  // changes nothing in the files.
+  if (int v = pages.lru; v >= 0 && pages.dirtyAll != 0) {
+    if (pages.bufs[v].modified)
+      if ((*err = writeBackPage(v)) != 0) return true;
+    pages.touch(v);
+  }
+  copyBytes(buf, h.map + off, len);
+  return true;
+}
+
+static int16_t pagedRead(int host, uint32_t off, void* buf, uint32_t len);
+
 int16_t readData(int host, uint32_t off, void* buf, uint32_t len) {
+  int16_t e;
+  if (mappedRead(host, off, buf, len, &e)) return e;
+  return pagedRead(host, off, buf, len);
+}
+
+// What mappedRead does not take: page by page, through the cached pages.
+static int16_t pagedRead(int host, uint32_t off, void* buf, uint32_t len) {
   uint8_t* p = static_cast<uint8_t*>(buf);
   uint32_t ps = pages.pageSize;
+  const Slot& h = eng.files[host];
   while (len > 0) {
     uint32_t page = off / ps * ps, in = off - page, n = ps - in;
     if (n > len) n = len;
     int i = pages.find(host, page, ps);
-    const Slot& h = eng.files[host];
     if (i < 0 && h.map && (uint64_t)off + n <= h.extent && (uint64_t)off + n <= h.mapLen) {
       // Not cached: the map holds the file's bytes, read in place rather
       // than through a page copied in first. The page that loading would
@@ -622,7 +694,7 @@ int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool im
             if (in < b.dirtyLo) b.dirtyLo = in;
             if (in + n > b.dirtyHi) b.dirtyHi = in + n;
           }
-          b.modified = true;
+          pages.setModified(i, true);
         }
       }
     }
@@ -1224,12 +1296,24 @@ int16_t DELFIL(int16_t fileno) {
 
 // ---------------------------------------------------------------- records
 
+// pos a multiple of the record length, without a division: n is a multiple
+// of d when n times the rounded-up 2^64 / d wraps to below that factor.
+static bool wholeRecords(const Slot& s, uint32_t pos) {
+  uint16_t d = s.hdr.recLen;
+  if (d == 0) return false;
+  if (s.divLen != d) {
+    s.divLen = d;
+    s.divMagic = UINT64_MAX / d + 1;
+  }
+  return (uint64_t)pos * s.divMagic <= s.divMagic - 1;
+}
+
 static int16_t checkPosition(const Slot& s, int32_t position) {
   if (position == 0) return fail(29);
   uint32_t pos = (uint32_t)position;
   // The first slot (headerArea) is the first multiple of the record length
   // past the header: a multiple of it at or past the header is a slot.
-  if (position < 0 || pos < (uint32_t)kHeaderSize || pos % s.hdr.recLen != 0 ||
+  if (position < 0 || pos < (uint32_t)kHeaderSize || !wholeRecords(s, pos) ||
       (uint64_t)pos + s.hdr.recLen - 1 > s.hdr.logEnd)
     return fail(30);
   return 0;
@@ -1302,7 +1386,9 @@ int16_t isam::readRecord(int datno, uint32_t position, void* buffer) {
   Slot& s = eng.files[datno];
   if (position > (uint32_t)INT32_MAX) return fail(30);
   if (int16_t e = checkPosition(s, (int32_t)position)) return e;
-  return readData(datno, position, buffer, s.hdr.recLen);
+  int16_t e;
+  if (mappedRead(datno, position, buffer, s.hdr.recLen, &e)) return e;
+  return pagedRead(datno, position, buffer, s.hdr.recLen);
 }
 
 extern "C" {

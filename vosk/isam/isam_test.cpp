@@ -497,6 +497,85 @@ TEST_F(Isam, RecordMarkedDeletedOrNotMatchingItsKey) {
   EXPECT_EQ(EQLREC(1, statKey(1, 1).data(), rec.data()), 114);
 }
 
+// A walk in key order goes on from its current key whatever changed between
+// two of its steps: a record rewritten under it (a modified data page), its
+// leaf split by adds, its current record deleted, the leaves ahead emptied.
+TEST_F(Isam, WalkGoesOnAfterChangesBetweenItsSteps) {
+  enum Change { kRewriteAhead, kAddsSplitTheLeaf, kDeleteCurrent, kEmptyTheLeavesAhead };
+  struct Case {
+    const char* name;
+    Change change;
+    bool set;  // NXTSET rather than NXTREC
+  } cases[] = {
+      {"rewrite ahead", kRewriteAhead, false},    {"rewrite ahead, set", kRewriteAhead, true},
+      {"adds split the leaf", kAddsSplitTheLeaf, false}, {"delete current", kDeleteCurrent, false},
+      {"empty the leaves ahead", kEmptyTheLeavesAhead, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLISAM();
+    std::remove("stats.dat");
+    std::remove("stats.idx");
+    ASSERT_EQ(INTISAM(6, 4, 4), 0);
+    StatDb db;
+    ASSERT_EQ(CREIFIL(&db.def), 0);
+    std::map<uint16_t, int16_t> model;  // id -> v0, all of type 1
+    std::map<uint16_t, int32_t> where;
+    for (uint16_t id = 2; id <= 400; id += 2) {
+      auto r = statRecord(1, id, (int16_t)id);
+      ASSERT_EQ(ADDREC(0, r.data()), 0);
+      where[id] = GETCURP(0);
+      model[id] = (int16_t)id;
+    }
+    ASSERT_EQ(CLIFIL(&db.def), 0);  // the walk starts on files read back, as a later session's
+    ASSERT_EQ(OPNIFIL(&db.def), 0);
+    std::vector<uint8_t> rec(20);
+    auto start = statKey(1, 0);
+    ASSERT_EQ(c.set ? FRSSET(1, start.data(), rec.data(), 2) : FRSREC(1, rec.data()), 0);
+    uint16_t at = u16(rec, 2);
+    while (at < 30) {
+      ASSERT_EQ(c.set ? NXTSET(1, rec.data()) : NXTREC(1, rec.data()), 0);
+      at = u16(rec, 2);
+    }
+    uint16_t resume = at;
+    switch (c.change) {
+      case kRewriteAhead:
+        for (uint16_t id : {32, 40, 200}) {
+          auto r = statRecord(1, id, -7);
+          ASSERT_EQ(WRTREC(0, where[id], r.data()), 0);
+          model[id] = -7;
+        }
+        break;
+      case kAddsSplitTheLeaf:
+        for (uint16_t id = 31; id <= 151; id += 2) {
+          auto r = statRecord(1, id, (int16_t)id);
+          ASSERT_EQ(ADDREC(0, r.data()), 0);
+          model[id] = (int16_t)id;
+          resume = id;  // an add makes its record current
+        }
+        break;
+      case kDeleteCurrent:
+        ASSERT_EQ(DELREC(0), 0);
+        model.erase(at);
+        break;
+      case kEmptyTheLeavesAhead:
+        for (uint16_t id = 32; id <= 300; id += 2) {
+          ASSERT_EQ(EQLREC(1, statKey(1, id).data(), rec.data()), 0);
+          ASSERT_EQ(DELREC(0), 0);
+          model.erase(id);
+          resume = id;
+        }
+        break;
+    }
+    std::vector<std::pair<uint16_t, int16_t>> got, want;
+    for (auto it = model.upper_bound(resume); it != model.end(); ++it) want.push_back(*it);
+    for (int16_t e; (e = c.set ? NXTSET(1, rec.data()) : NXTREC(1, rec.data())) == 0;)
+      got.push_back({u16(rec, 2), (int16_t)u16(rec, 4)});
+    EXPECT_EQ(ISAM_ERROR, 101);
+    EXPECT_EQ(got, want);
+  }
+}
+
 TEST_F(Isam, UncleanFileAndTheAcceptMode) {
   ASSERT_EQ(INTISAM(6, 4, 4), 0);
   StatDb db;

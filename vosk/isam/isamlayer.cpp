@@ -22,6 +22,12 @@ struct IsamIndex {
   IndexDef def{};
   std::vector<SegmentDef> segs;
   std::vector<uint8_t> alt;
+  // Keys of plain bytes and unsigned integers without a null key (most
+  // keys): the record offset of each byte of the key, and the end of the
+  // record they reach.
+  bool direct = false;
+  std::vector<uint16_t> from;
+  uint32_t fromEnd = 0;
 };
 
 struct SetState {
@@ -55,7 +61,7 @@ bool isIsamIndex(int keyno) {
          eng.files[keyno].isam && keyno < (int)indexes.size() && indexes[keyno].used;
 }
 
-void noteLock(int datno, uint32_t pos, bool added) {
+inline void noteLock(int datno, uint32_t pos, bool added) {
   if (lockMode == 0 || lockMode == 5) return;
   try {
     lockList.push_back({datno, pos, added});
@@ -113,6 +119,13 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
   const size_t count = ix.segs.size();
   const unsigned char* alt = ix.alt.empty() ? nullptr : ix.alt.data();
   int at = 0;
+  if (ix.direct && ix.fromEnd <= reclen) {
+    const uint16_t* f = ix.from.data();
+    for (size_t j = 0, n = ix.from.size(); j < n; ++j) out[j] = rec[f[j]];
+    *none = false;
+    if (s.dups()) fullKey(s, out, pos, out);
+    return 0;
+  }
   if (ix.def.nullKey != 1) {
     // No null key to look for: each segment made in one pass, plain bytes
     // and unsigned integers (the common segments) without the call.
@@ -122,9 +135,19 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
       uint8_t* o = out + at;
       const uint8_t* r = rec + off;
       if (mode == 1) {
-        for (int i = 0; i < len; ++i) o[i] = r[len - 1 - i];
+        if (len == 2) {
+          o[0] = r[1];
+          o[1] = r[0];
+        } else if (len == 4) {
+          uint32_t v;
+          __builtin_memcpy(&v, r, 4);
+          v = __builtin_bswap32(v);
+          __builtin_memcpy(o, &v, 4);
+        } else {
+          for (int i = 0; i < len; ++i) o[i] = r[len - 1 - i];
+        }
       } else {
-        for (int i = 0; i < len; ++i) o[i] = r[i];
+        copyBytes(o, r, (size_t)len);
         if (mode != 0)
           if (int16_t e = cttseg((int16_t)mode, o, (int16_t)len, alt)) return fail(e);
       }
@@ -159,9 +182,24 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
   if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
   uint8_t key[256];
   if (keyno >= 0) {
-    bool none;
-    if (int16_t e = frmkey(keyno, rec, pos, key, &none)) return isamFail(e, keyno);
-    if (none || order(key, found, eng.files[keyno].keyLen()) != 0) return isamFail(160, keyno);
+    const IsamIndex& ix = indexes[keyno];
+    const Slot& x = eng.files[keyno];
+    if (ix.direct && ix.fromEnd <= d.hdr.recLen) {
+      // The key the record makes, compared where it lies in the record.
+      const uint16_t* f = ix.from.data();
+      size_t n = ix.from.size();
+      bool same = true;
+      for (size_t j = 0; j < n; ++j) same &= rec[f[j]] == found[j];
+      if (x.dups()) {  // the position tail, most significant byte first
+        const uint8_t* t = found + x.keyLen() - 4;
+        same &= ((uint32_t)t[0] << 24 | t[1] << 16 | t[2] << 8 | t[3]) == pos;
+      }
+      if (!same) return isamFail(160, keyno);
+    } else {
+      bool none;
+      if (int16_t e = frmkey(keyno, rec, pos, key, &none)) return isamFail(e, keyno);
+      if (none || order(key, found, x.keyLen()) != 0) return isamFail(160, keyno);
+    }
   }
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];
@@ -189,7 +227,7 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
 }
 
 // Points the low-level position of keyno at its ISAM current key.
-static void alignLowLevel(int keyno, const uint8_t* key) {
+static inline void alignLowLevel(int keyno, const uint8_t* key) {
   Slot& s = eng.files[keyno];
   if (s.curKey.size() != (size_t)s.keyLen() || order(s.curKey.data(), key, s.keyLen()) != 0) {
     s.curKey.assign(key, key + s.keyLen());
@@ -266,6 +304,16 @@ void registerIsam(FileDef* def, int datno) {
     ix.def.segments = nullptr;
     if (def->indexes[i].altSeq) ix.alt.assign(def->indexes[i].altSeq, def->indexes[i].altSeq + 256);
     else ix.alt.clear();
+    ix.direct = ix.def.nullKey != 1;
+    ix.from.clear();
+    ix.fromEnd = 0;
+    for (const SegmentDef& g : ix.segs) {
+      if ((g.mode != 0 && g.mode != 1) || g.offset < 0 || g.length < 0) ix.direct = false;
+      if (!ix.direct) break;
+      for (int j = 0; j < g.length; ++j) ix.from.push_back((uint16_t)(g.mode == 1 ? g.offset + g.length - 1 - j : g.offset + j));
+      if ((uint32_t)(g.offset + g.length) > ix.fromEnd) ix.fromEnd = (uint32_t)(g.offset + g.length);
+    }
+    if (!ix.direct) ix.from.clear();
   }
   def->assignedNumber = (int16_t)datno;
 }

@@ -329,6 +329,11 @@ uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found
   size_t kl = (size_t)s.keyLen();
   s.curNode = pos;
   s.curEntry = i;
+  if (s.walkLeaf != p) {
+    s.walkLeaf = p;
+    s.walkBuffer = -1;  // found when a step takes the leaf again
+  }
+  s.walkChanges = nodeChanges;
   if (s.curKey.size() == kl) copyBytes(s.curKey.data(), k, kl);
   else s.curKey.assign(k, k + kl);
   if (found) copyBytes(found, k, kl);
@@ -444,9 +449,20 @@ uint32_t lastKey(int keyno, uint8_t* found) {
 
 // The member's current leaf when it still holds its current key at its
 // entry (null when not).
-static const uint8_t* currentLeaf(int keyno) {
+static inline __attribute__((always_inline)) const uint8_t* currentLeaf(int keyno) {
   Slot& s = eng.files[keyno];
   if (s.curNode == 0 || s.curEntry < 0) return nullptr;
+  // No node image changed since the last step stood here: the leaf is as it
+  // was checked then, with the current key at its entry (the key is only
+  // set apart from it with the entry cleared). Only the end of the file
+  // is looked at again, as getNode would.
+  const Slot& h = eng.files[s.host];
+  if (s.walkLeaf && s.walkChanges == nodeChanges) {
+    if ((uint64_t)s.curNode + h.hdr.nodeSize - 1 > h.hdr.logEnd) return nullptr;
+    if (s.walkBuffer < 0) s.walkBuffer = nodeBuffer(s.walkLeaf);
+    if (nodeMru != s.walkBuffer) touchNodeBuffer(s.walkBuffer);
+    return s.walkLeaf;
+  }
   const uint8_t* p;
   if (getNode(keyno, s.curNode, &p)) {
     ok();

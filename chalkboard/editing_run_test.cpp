@@ -122,6 +122,26 @@ bool readStock(const char* name, Play* play) {
   return ok;
 }
 
+// The play's tight end, or -1.
+int tightEnd(const Play& play) {
+  for (int p = play.playerCount - 1; p >= 0; --p)
+    if (play.slot[p].positionCode == kPosTE) return p;
+  return -1;
+}
+
+// The receiver lined up farthest from the tight end (the split end), or -1.
+int splitEnd(const Play& play) {
+  const int te = tightEnd(play);
+  if (te < 0) return -1;
+  int se = -1;
+  for (int p = 0; p < play.playerCount; ++p)
+    if (play.slot[p].positionCode == kPosWR &&
+        (se < 0 || std::abs(play.First(p, kAfterSnap)->x - play.First(te, kAfterSnap)->x) >
+                       std::abs(play.First(se, kAfterSnap)->x - play.First(te, kAfterSnap)->x)))
+      se = p;
+  return se;
+}
+
 struct Spot {
   int x = 0, y = 0;
 };
@@ -142,15 +162,8 @@ bool differsNear(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, i
 TEST(EditingRunTest, APathShowsItsCornersAndSegmentsWhileItIsDrawn) {
   Play istick;
   ASSERT_TRUE(readStock("ISTICK", &istick));
-  int te = -1, se = -1;
-  for (int p = 0; p < istick.playerCount; ++p)
-    if (istick.slot[p].positionCode == kPosTE) te = p;
-  ASSERT_GE(te, 0);
-  for (int p = 0; p < istick.playerCount; ++p)
-    if (istick.slot[p].positionCode == kPosWR &&
-        (se < 0 || std::abs(istick.First(p, kAfterSnap)->x - istick.First(te, kAfterSnap)->x) >
-                       std::abs(istick.First(se, kAfterSnap)->x - istick.First(te, kAfterSnap)->x)))
-      se = p;
+  ASSERT_GE(tightEnd(istick), 0);
+  const int se = splitEnd(istick);
   ASSERT_GE(se, 0);
   const LogicBox* b = istick.First(se, kAfterSnap);
   const Spot from{b->x, b->y - kFieldRowAtTop};
@@ -264,15 +277,9 @@ TEST(EditingRunTest, AZoneAndAMotionLineShowWhileTheyAreDrawn) {
   Play istick, cover;
   ASSERT_TRUE(readStock("ISTICK", &istick));
   ASSERT_TRUE(readStock("D43CVR2", &cover));
-  int te = -1, se = -1, cb = -1;
-  for (int p = 0; p < istick.playerCount; ++p)
-    if (istick.slot[p].positionCode == kPosTE) te = p;
-  ASSERT_GE(te, 0);
-  for (int p = 0; p < istick.playerCount; ++p)
-    if (istick.slot[p].positionCode == kPosWR &&
-        (se < 0 || std::abs(istick.First(p, kAfterSnap)->x - istick.First(te, kAfterSnap)->x) >
-                       std::abs(istick.First(se, kAfterSnap)->x - istick.First(te, kAfterSnap)->x)))
-      se = p;
+  ASSERT_GE(tightEnd(istick), 0);
+  const int se = splitEnd(istick);
+  int cb = -1;
   for (int p = 0; p < cover.playerCount && cb < 0; ++p)
     if (cover.slot[p].positionCode == kPosCB) cb = p;
   ASSERT_GE(se, 0);

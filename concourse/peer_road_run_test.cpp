@@ -135,6 +135,17 @@ PairResult Play(Pair& p, const Script& a, const Script& b, const std::string& na
   return RunPair(name, p.home, a, p.road, b, during, run);
 }
 
+// Kills a copy and waits, at most five minutes, until the copy left waiting
+// writes the lost connection's message: the milliseconds it took.
+long long KillAndTimeTheLostLink(pid_t pid, const RunFolder& waiting, const char* lost) {
+  kill(pid, SIGKILL);
+  const auto killed = std::chrono::steady_clock::now();
+  while (waiting.read("errors.txt").find(lost) == std::string::npos &&
+         std::chrono::steady_clock::now() - killed < std::chrono::seconds(300))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed).count();
+}
+
 }  // namespace
 
 // The whole game: both copies play it alike tick for tick, hand the same
@@ -309,13 +320,7 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtTheTossEndsTheGameAsLost)
       p, home, road, "killed-at-toss",
       [&] {
         if (!WaitForFile(p.home, "home-toss-wait.png", kCopySeconds)) return false;
-        kill(pids[1], SIGKILL);
-        const auto killed = std::chrono::steady_clock::now();
-        while (p.home.read("errors.txt").find(lost) == std::string::npos &&
-               std::chrono::steady_clock::now() - killed < std::chrono::seconds(300))
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        toldAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed)
-                          .count();
+        toldAfterMs = KillAndTimeTheLostLink(pids[1], p.home, lost);
         return true;
       },
       pids);
@@ -454,14 +459,9 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGame
       p, home, road, "killed-at-a-flag",
       [&] {
         if (!WaitForTheQuestion(p.home, pids)) return false;
-        kill(pids[0], SIGKILL);
-        const auto killed = std::chrono::steady_clock::now();
+        // Read before the kill: the joining copy waits on the answer by then.
         roadTicksAtTheKill = SizeOf(p.road, "ticks.txt");
-        while (p.road.read("errors.txt").find(lost) == std::string::npos &&
-               std::chrono::steady_clock::now() - killed < std::chrono::seconds(300))
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        toldAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed)
-                          .count();
+        toldAfterMs = KillAndTimeTheLostLink(pids[0], p.road, lost);
         return true;
       },
       pids);
@@ -506,13 +506,7 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtHalfTimeEndsTheGameAsLost
         // The joining copy's person leaves half time half a second of its
         // clock later: by now it waits on the other's plans.
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        kill(pids[0], SIGKILL);
-        const auto killed = std::chrono::steady_clock::now();
-        while (p.road.read("errors.txt").find(lost) == std::string::npos &&
-               std::chrono::steady_clock::now() - killed < std::chrono::seconds(300))
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        toldAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - killed)
-                          .count();
+        toldAfterMs = KillAndTimeTheLostLink(pids[0], p.road, lost);
         return true;
       },
       pids);

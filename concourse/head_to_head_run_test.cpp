@@ -97,7 +97,7 @@ VoskResult RunVosk(const RunFolder& f, int port, const Script& s) {
   f.copyModules(ACTION_STANDIN_DIR, {"Scrimmage.so"});
   f.write("Setup.ini", SetupIni(port));
   VoskOptions o;
-  o.timeoutSeconds = 90;
+  o.timeoutSeconds = 240;  // a loaded machine; a run that passes ends long before
   o.script = s.text();
   o.env.push_back("RIDGEBACK_FRAME_DIR=" + f.path());
   o.env.push_back("ASAN_OPTIONS=detect_leaks=0");
@@ -423,6 +423,8 @@ TEST(HeadToHeadRun, OneClickOnSendSendsTheLineOnce) {
   // the second it and the peer's own answer.
   EXPECT_EQ(Count(peer.Out(), "chat line: "), 3u) << peer.Out();
   EXPECT_EQ(Count(peer.Out(), "chat line: Your Player Name: one click"), 2u) << peer.Out();
+  // Its leaving reached the other machine while that one was idle.
+  EXPECT_NE(peer.Out().find("left: the other player left"), std::string::npos) << peer.Out();
   KeepForReview("head_to_head_frames", "chat-popup", f, "join");
 }
 

@@ -731,7 +731,11 @@ class Tether : public FileXfer {
         continue;
       }
       if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-        Close(std::strerror(errno));
+        const std::string why = std::strerror(errno);
+        // The other side closed first: what it sent before (its leaving) is
+        // still to be read, and is read before the socket goes.
+        if (errno == EPIPE || errno == ECONNRESET) ReadSome();
+        Close(why.c_str());
         break;
       }
       int left = MsLeft(deadline);

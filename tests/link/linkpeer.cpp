@@ -46,6 +46,9 @@ MultiPlayer& peer = AMultiPlayer;
 bool master = false;
 
 constexpr UINT kDisconnect = 3026;
+// Seconds a step waits for the other side, which on a loaded machine may be a
+// whole program going through its screens; a step ends as soon as it is met.
+constexpr double kPatience = 120;
 
 LRESULT WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == kDisconnect) {
@@ -256,7 +259,8 @@ int main(int argc, char** argv) {
       void Clear() override { lines.clear(); }
       void Add(const char* l) override { lines.push_back(l); }
     } games;
-    for (int i = 0; i < 200 && games.lines.empty(); ++i) {
+    auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+    while (games.lines.empty() && Clock::now() < end) {
       peer.FindGames(&games);
       if (games.lines.empty()) usleep(50000);
     }
@@ -374,7 +378,7 @@ int main(int argc, char** argv) {
       long n = count();
       auto t0 = Clock::now();
       while (GenericMultiPlayer::GetChatNumLines() < n && peer.IsInitialized() &&
-             std::chrono::duration<double>(Clock::now() - t0).count() < 20) {
+             std::chrono::duration<double>(Clock::now() - t0).count() < kPatience) {
         peer.LookForMessages();
         usleep(1000);
       }
@@ -382,7 +386,7 @@ int main(int argc, char** argv) {
         std::printf("chat line: %s\n", GenericMultiPlayer::GetChatText(k));
     } else if (step == "left") {
       auto t0 = Clock::now();
-      while (peer.IsInitialized() && std::chrono::duration<double>(Clock::now() - t0).count() < 20) {
+      while (peer.IsInitialized() && std::chrono::duration<double>(Clock::now() - t0).count() < kPatience) {
         peer.LookForMessages();
         usleep(1000);
       }
@@ -405,7 +409,7 @@ int main(int argc, char** argv) {
       long n = count();
       auto t0 = Clock::now();
       while ((long)ChatWindowLines().size() < n && peer.GetChatHwnd() &&
-             std::chrono::duration<double>(Clock::now() - t0).count() < 20) {
+             std::chrono::duration<double>(Clock::now() - t0).count() < kPatience) {
         PumpOnce();
         Sleep(10);
         usleep(1000);

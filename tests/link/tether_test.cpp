@@ -406,6 +406,32 @@ TEST_F(Tether, KeepAlivesTellALivePeerFromASilentOne) {
   close(ready[0]);
 }
 
+// The other machine says it leaves and closes while this one is busy: the
+// next write here finds the socket gone, and the leaving is still read.
+TEST_F(Tether, ALeavingSentJustBeforeTheCloseIsReadAfterAFailedWrite) {
+  Offer();
+  pid_t child = Other([](FileXfer* y) {
+    if (!Join(y)) return 10;
+    if (SendBytes(y, 9, 4, "bye") != 0) return 11;
+    return 0;  // dropped at once: its socket closes with the message sent
+  });
+  ASSERT_EQ(x->WaitForPlayer(20000, 1), 1);
+  ASSERT_EQ(Wait(child), 0);
+  // Writes to the closed socket until one fails (the first is answered by
+  // a reset), without reading in between.
+  long sent = 0;
+  for (int i = 0; i < 50 && sent != kXferGone; ++i) {
+    sent = SendBytes(x, 6, (uint16_t)(10 + i), "late");
+    usleep(20000);
+  }
+  ASSERT_EQ(sent, kXferGone);
+  NETMSG m;
+  ASSERT_EQ(Next(x, &m, 100), 0);
+  EXPECT_EQ(m.Type(), 9);
+  EXPECT_EQ(m.Sync(), 4);
+  EXPECT_EQ(x->IsOtherPlayerStillConnected(0), 0);
+}
+
 // A peer of the first version (no keep-alives) is answered in its version,
 // sent no keep-alive, and its silence tells nothing.
 TEST_F(Tether, APeerOfTheFirstVersionIsAnsweredInItsOwn) {

@@ -1368,7 +1368,10 @@ static int16_t returnRecord(int16_t datno, int32_t position) {
   if (int16_t e = beginChange(datno)) return e;
   b[0] = 0xFF;
   wr32(b + 1, s.hdr.freeHead);
-  if (int16_t e = writeData(datno, pos, b, 5, false)) return e;
+  // Straight to the file (journalled first, as a page put out would be):
+  // a page loaded for five bytes cost a page's copy in and out, and a
+  // modified page kept every read after it off the map.
+  if (int16_t e = writeData(datno, pos, b, 5, true)) return e;
   s.hdr.freeHead = pos;
   if (s.hdr.count) --s.hdr.count;
   if (int16_t e = writeHeaders(datno)) return e;

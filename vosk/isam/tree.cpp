@@ -807,9 +807,20 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
   Path path;
   uint32_t leaf;
   int i;
-  if (int16_t e = descend(keyno, full, &path, &leaf, &i)) return e;
   Node n;
-  if (int16_t e = fetch(keyno, leaf, n)) return e;
+  // A delete of the entry the member stands on (a lookup just found it)
+  // that leaves its leaf some entries needs no way down: only a leaf
+  // that empties changes the nodes above it.
+  const uint8_t* here = currentLeaf(keyno);
+  ok();
+  if (here && rd16(here + 8) > 1 && order(refOf(keyno, here).key(s.curEntry), full, kl) == 0) {
+    leaf = s.curNode;
+    i = s.curEntry;
+    n.load(s, leaf, here);
+  } else {
+    if (int16_t e = descend(keyno, full, &path, &leaf, &i)) return e;
+    if (int16_t e = fetch(keyno, leaf, n)) return e;
+  }
   if (i >= n.count() || order(n.key(i), full, kl) != 0) return fail(4);
   if (n.ptr(i) != pos) return fail(3);
   n.removeAt(i);

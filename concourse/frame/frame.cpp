@@ -83,11 +83,12 @@ void playMusic() {
     return;
   }
   if (trackPlaying && trackPlaying->checkPause()) trackPlaying->resume();
-  bool stopped = trackPlaying && !playCD::stillPlaying();
-  // A new theme is drawn only when the last one ended or was taken away:
-  // the first theme of a load is theme 0.
-  if (stopped || (!trackPlaying && FrameMusic.started)) {
-    MusicCycleNext(FrameMusic, stopped);
+  // A new theme is drawn only when the last one ended: a theme taken away
+  // (the focus lost) starts again. The draw comes from the league's
+  // generator, whose count seeds a two-player game, and the focus goes
+  // with the link's wait popups, which show by how long a wait takes.
+  if (trackPlaying && !playCD::stillPlaying()) {
+    MusicCycleNext(FrameMusic, true);
     delete trackPlaying;
     trackPlaying = nullptr;
   }

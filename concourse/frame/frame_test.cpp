@@ -279,6 +279,42 @@ TEST_F(WindowProcedure, CloseAskedAndAgreedGivesCodeZero) {
   EXPECT_EQ(ModuleExitCode, 7);
 }
 
+// The league generator's count seeds a two-player game, and the link's wait
+// popups take the focus only when a wait runs long: a focus lost and got
+// back starts the same theme again and draws nothing.
+TEST_F(WindowProcedure, AFocusLostAndGotBackDrawsNoTheme) {
+  const bool own = AMusic == nullptr;
+  if (own) AMusic = new Music;
+  AMusic->SetEnable(1);
+  fFocus = 1;
+  auto frames = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      platform::headless::advance(kFrameMs + 4);
+      FrameTick(TheFrameInput);
+    }
+  };
+  frames(2);
+  ASSERT_NE(trackPlaying, nullptr);
+  const int16_t track = FrameMusic.track;
+  SeedRandom(5);
+  for (int k = 0; k < 3; ++k) {
+    send(WM_KILLFOCUS);
+    frames(2);
+    EXPECT_EQ(trackPlaying, nullptr);
+    send(WM_SETFOCUS);
+    frames(2);
+    EXPECT_NE(trackPlaying, nullptr) << k;
+  }
+  EXPECT_EQ(RandomDrawCount(), 5) << "only the seed's own draws";
+  EXPECT_EQ(FrameMusic.track, track);
+  delete trackPlaying;
+  trackPlaying = nullptr;
+  if (own) {
+    delete AMusic;
+    AMusic = nullptr;
+  }
+}
+
 TEST_F(WindowProcedure, SystemCommandsAutoPlayAndCursor) {
   EXPECT_EQ(send(WM_SYSCOMMAND, SC_SCREENSAVE), 0);
   EXPECT_EQ(send(WM_SYSCOMMAND, SC_KEYMENU | 0x0003), 0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -1420,4 +1421,75 @@ TEST_F(ActionRun, AFlagsQuestionStandsWholeBesideTheRefereesClip) {
     EXPECT_GE(q.text, 300);
     EXPECT_EQ(q.foreign, 0);
   }
+}
+
+// A signal's box (no choice) beside the referee's clip, in two frames half a
+// second apart: the box reads whole, with only its own text on its glass,
+// stays as it was, and stands clear of the clip.
+TEST_F(ActionRun, ARefereesSignalBoxStandsWholeBesideHisClip) {
+  RunFolder f;
+  // Both sides people at the keyboard: a computer side presses on, which
+  // would take the box away at once.
+  handoff::GdiBlock gdi = GoodGdi();
+  gdi.gameSim = 1;
+  for (int s = 0; s < 2; ++s) {
+    gdi.side[s].inputDevice = 16;
+    gdi.side[s].playCalling = 1;
+  }
+  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  const std::string script =
+      "2000 every 1000 key RETURN until box First down\n"
+      "+0 present 2 shot signal.png\n"
+      "+0 present 35 shot signal-later.png\n"
+      "+8000 every 1000 key ESCAPE,RETURN until box OK to quit the game?\n"
+      "+700 key 89\n+700 key 89\n+700 key 89\n+700 key 89\n";
+  VoskResult r = Run(f, {"/S5"}, script);
+  KeepFrames(f, "signal-box-");
+  ASSERT_EQ(r.status, 0) << r.errors;
+  ASSERT_TRUE(f.exists("signal.png") && f.exists("signal-later.png")) << "no signal came: " << r.errors;
+  const QuestionBoxPixels q = ReadQuestionBox(f.file("signal.png"));
+  ASSERT_GE(q.bottom, 0) << "no box";
+  // Its top line, the text of one line, its glass.
+  ASSERT_GE(q.bottom - q.top, 25) << "from row " << q.top << " to " << q.bottom;
+  int w[2] = {0, 0}, h[2] = {0, 0};
+  std::vector<uint8_t> pixels[2];
+  std::vector<RGBQUAD> palette[2];
+  const char* frames[2] = {"signal.png", "signal-later.png"};
+  for (int i = 0; i < 2; ++i)
+    ASSERT_EQ(golden::ReadCapturedFrame(f.file(frames[i]), &w[i], &h[i], &pixels[i], &palette[i]), "") << frames[i];
+  ASSERT_EQ(w[0], w[1]);
+  ASSERT_EQ(h[0], h[1]);
+  auto rgb = [&](int i, int x, int y) {
+    const RGBQUAD& c = palette[i][pixels[i][(size_t)y * w[i] + x]];
+    return (uint32_t)c.rgbRed << 16 | (uint32_t)c.rgbGreen << 8 | c.rgbBlue;
+  };
+  const uint32_t title = rgb(0, q.left + 4, q.top);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(frames[i]);
+    int text = 0, foreign = 0;
+    for (int y = q.top + 1; y < q.bottom - 1; ++y)
+      for (int x = q.left + 2; x < q.right - 1; ++x) {
+        const uint32_t c = rgb(i, x, y);
+        if (c == title) ++text;
+        else if (std::max({c >> 16, (c >> 8) & 255, c & 255}) >= 100) ++foreign;
+      }
+    EXPECT_GE(text, 80);
+    EXPECT_EQ(foreign, 0);
+  }
+  // The box the same in both frames (its glass not drawn again over itself,
+  // no clip frame cut into it), and apart from the clip's rectangle: the
+  // first-down clip on grass, centred, from row 41 (its size in its header).
+  int inside = 0;
+  for (int y = q.top; y <= q.bottom; ++y)
+    for (int x = q.left; x <= q.right; ++x) inside += rgb(0, x, y) != rgb(1, x, y);
+  EXPECT_EQ(inside, 0);
+  std::ifstream clip(std::string(RIDGEBACK_DATA_DIR) + "/flc/gfrstlft.flc", std::ios::binary);
+  uint8_t head[12] = {};
+  ASSERT_TRUE(clip.read(reinterpret_cast<char*>(head), sizeof head)) << "no clip";
+  const int clipWidth = head[8] | head[9] << 8, clipHeight = head[10] | head[11] << 8;
+  const int clipLeft = (w[0] - clipWidth) / 2, clipTop = 41;
+  const bool apart = q.top >= clipTop + clipHeight || q.bottom < clipTop || q.right < clipLeft ||
+                     q.left >= clipLeft + clipWidth;
+  EXPECT_TRUE(apart) << "box " << q.left << "," << q.top << " to " << q.right << "," << q.bottom << "; clip "
+                     << clipLeft << "," << clipTop << " " << clipWidth << " x " << clipHeight;
 }

@@ -162,12 +162,19 @@ int GameFrameServices::RefereeCall(int signal, const char* title, const char* te
     const int row = RefereeClipOpen() ? RefereeClipBottom() + 4 : -1;
     answer = ::AskChoice(title, text, NameList(choices, count).c_str(), row, RefereeClipFrame, defaultAnswer, ticks);
   } else {
+    // The box stands under the clip as the question's does (drawn over the
+    // clip it hid the signal, and the clip's frames cut into its text), and
+    // is drawn once: its glass drawn again over itself darkens each pass.
+    const int row = RefereeClipOpen() ? RefereeClipBottom() + 4 : -1;
+    if (text) platform::noteMessage(title, text);
+    bool boxDrawn = false;
     TickTimer shown;
     shown.Start(ticks);
     while (!shown.Expired() && PumpScreenMessages()) {
       if (ReadSideInputs() >= 0) break;
       RefereeClipFrame();
-      if (text) ::DrawMessageBox(title, text, -1, -1, false);
+      if (text && !boxDrawn) ::DrawMessageBox(title, text, row, -1, false);
+      boxDrawn = true;
       vm_flip(0);
       SleepUntil(GetTickCount() + 17);
     }

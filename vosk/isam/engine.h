@@ -250,6 +250,9 @@ int16_t putNode(int keyno, uint32_t pos, const uint8_t* node);
 // The buffer of an image getNode returned, the most recently used buffer,
 // and marking one as just used.
 int nodeBuffer(const uint8_t* image);
+// A node image changed in its buffer by the tree code: marked modified, as
+// putNode would.
+void nodeChangedInPlace(int buffer);
 extern const int& nodeMru;
 void touchNodeBuffer(int i);
 void dropFileBuffers(int host, bool write);

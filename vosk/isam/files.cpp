@@ -566,6 +566,13 @@ const int& nodeMru = nodes.mru;
 
 int nodeBuffer(const uint8_t* image) { return (int)((size_t)(image - nodes.mem.data()) / (size_t)nodes.pageSize); }
 
+void nodeChangedInPlace(int i) {
+  nodes.touch(i);
+  ++nodeChanges;
+  nodes.setModified(i, true);
+  nodes.bufs[i].checkedFor = -1;
+}
+
 void touchNodeBuffer(int i) {
   if (i >= 0 && i < nodes.size) nodes.touch(i);
 }

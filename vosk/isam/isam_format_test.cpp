@@ -2,6 +2,10 @@
 // deleted-record chain, growth of the files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <utility>
+
 #include "isam/engine.h"
 #include "isam/isam_fixture.h"
 
@@ -215,3 +219,53 @@ TEST_F(Format, OpeningRefusesDamagedHeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+// Adds the records of types 1-30, ids 1-100, in a shuffled order to a pair,
+// then deletes two in three of them, each found by its key first; with
+// `wayDown` the index stands elsewhere when the delete comes, so that each
+// delete looks its key up from the root. The pair's two files.
+std::pair<std::vector<uint8_t>, std::vector<uint8_t>> AddAndDelete(const char* name, bool wayDown) {
+  std::vector<std::pair<uint16_t, uint16_t>> keys;
+  for (uint16_t t = 1; t <= 30; ++t)
+    for (uint16_t id = 1; id <= 100; ++id) keys.push_back({t, id});
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(3));
+  EXPECT_EQ(INTISAM(6, 4, 4), 0);
+  StatDb db(name);
+  EXPECT_EQ(CREIFIL(&db.def), 0);
+  for (auto [t, id] : keys) {
+    EXPECT_EQ(ADDREC(0, statRecord(t, id).data()), 0);
+  }
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(5));
+  std::vector<uint8_t> rec(20), first(4);
+  int deleted = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    // The first key stays, so that standing on it is standing elsewhere.
+    if (i % 3 == 0 || (keys[i].first == 1 && keys[i].second == 1)) continue;
+    auto key = statKey(keys[i].first, keys[i].second);
+    EXPECT_EQ(EQLREC(1, key.data(), rec.data()), 0);
+    if (wayDown) {
+      EXPECT_NE(FRSKEY(1, first.data()), 0);
+    }
+    EXPECT_EQ(DELREC(0), 0) << keys[i].first << " " << keys[i].second;
+    ++deleted;
+  }
+  EXPECT_EQ(DATENT(0), (int32_t)keys.size() - deleted);
+  EXPECT_EQ(CLIFIL(&db.def), 0);
+  EXPECT_EQ(CLISAM(), 0);
+  return {readFile(std::string(name) + ".dat"), readFile(std::string(name) + ".idx")};
+}
+
+}  // namespace
+
+// A delete of the entry a lookup left the index standing on is made in the
+// leaf's buffer without the way down: the files come out byte for byte as
+// when every delete goes down from the root (leaves emptied on the way).
+TEST_F(Format, ADeleteWhereTheLookupStoodWritesWhatTheWayDownWrites) {
+  const auto here = AddAndDelete("here", false);
+  const auto down = AddAndDelete("down", true);
+  ASSERT_GT(here.second.size(), 512u * 20);
+  EXPECT_TRUE(here.first == down.first) << "the data files differ";
+  EXPECT_TRUE(here.second == down.second) << "the index files differ";
+}

@@ -804,23 +804,38 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
   uint8_t full[256];
   fullKey(s, key, pos, full);
   if (s.hdr.root == 0) return fail(4);
+  // A delete of the entry the member stands on (a lookup just found it)
+  // that leaves its leaf some entries needs no way down, and is made in the
+  // leaf's buffer: only a leaf that empties changes the nodes above it.
+  // The image comes out as store would write it.
+  const uint8_t* here = currentLeaf(keyno);
+  ok();
+  if (here && rd16(here + 8) > 1) {
+    const Ref r = refOf(keyno, here);
+    const int at = s.curEntry, count = r.count();
+    if (order(r.key(at), full, kl) == 0) {
+      if (r.ptr(at) != pos) return fail(3);
+      uint8_t* b = const_cast<uint8_t*>(here);
+      const int ns = nodeSizeOf(keyno), ho = (int)highOffset(keyno), es = r.esize;
+      uint8_t* e = b + kNodeHead + at * es;
+      std::memmove(e, e + es, (size_t)(count - at - 1) * es);
+      wr16(b + 8, (uint16_t)(count - 1));
+      wr16(b + 10, (uint16_t)((count - 1) * es));
+      const int end = kNodeHead + (count - 1) * es;
+      if (end < ho) std::memset(b + end, 0, (size_t)(ho - end));
+      if (ho + kl < ns) std::memset(b + ho + kl, 0, (size_t)(ns - ho - kl));
+      nodeChangedInPlace(nodeBuffer(here));
+      if (s.hdr.count) --s.hdr.count;
+      if (int16_t err = endChange(keyno)) return err;
+      return ok();
+    }
+  }
   Path path;
   uint32_t leaf;
   int i;
+  if (int16_t e = descend(keyno, full, &path, &leaf, &i)) return e;
   Node n;
-  // A delete of the entry the member stands on (a lookup just found it)
-  // that leaves its leaf some entries needs no way down: only a leaf
-  // that empties changes the nodes above it.
-  const uint8_t* here = currentLeaf(keyno);
-  ok();
-  if (here && rd16(here + 8) > 1 && order(refOf(keyno, here).key(s.curEntry), full, kl) == 0) {
-    leaf = s.curNode;
-    i = s.curEntry;
-    n.load(s, leaf, here);
-  } else {
-    if (int16_t e = descend(keyno, full, &path, &leaf, &i)) return e;
-    if (int16_t e = fetch(keyno, leaf, n)) return e;
-  }
+  if (int16_t e = fetch(keyno, leaf, n)) return e;
   if (i >= n.count() || order(n.key(i), full, kl) != 0) return fail(4);
   if (n.ptr(i) != pos) return fail(3);
   n.removeAt(i);

@@ -30,6 +30,12 @@ constexpr int kStatisticsExtensions = 2;
 
 bool IsStatistics(int index) { return index >= kCheckpointExtensionCount - kStatisticsExtensions; }
 
+// The player file and the statistics pair are written in place, so their
+// copies must hold their bytes. Every other file of a league is only
+// replaced whole (a temporary renamed over it), so a second name for the
+// file as it stands keeps it as it was, at no cost of copying.
+bool WrittenInPlace(int index) { return IsStatistics(index) || std::strcmp(kCheckpointExtensions[index], ".pyr") == 0; }
+
 // The lists this module holds, by host path: a checkpoint inside another of
 // the same league leaves the work to the outer one.
 std::vector<std::string>& Held() {
@@ -87,7 +93,8 @@ class FolderNames {
 bool CopyAside(const std::string& copy, const std::string& file) {
   const int in = ::open(Host(file).c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  FILE* out = platform::openFile(copy.c_str(), "wb");
+  // Never through a name already there: it may be a second name of the file.
+  FILE* out = platform::openFile(copy.c_str(), "wbx");
   if (!out) {
     ::close(in);
     return false;
@@ -120,6 +127,17 @@ bool CopyAside(const std::string& copy, const std::string& file) {
   }
   ::close(in);
   return std::fclose(out) == 0 && ok;
+}
+
+// A copy goes back over its file. A second name of a file the work did not
+// replace is the file itself: a rename between two names of one file does
+// nothing, so that name is removed instead.
+bool PutBack(const std::string& copy, const std::string& file) {
+  struct stat a, b;
+  if (::stat(Host(copy).c_str(), &a) == 0 && ::stat(Host(file).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+      a.st_ino == b.st_ino)
+    return platform::removeFile(copy.c_str()) == 0;
+  return platform::renameFile(copy.c_str(), file.c_str()) == 0;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -219,7 +237,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     if (names.MayHave(copy)) platform::removeFile(copy.c_str());
     const bool present = names.MayHave(file) && Exists(file);
     if (present) {
-      whole = CopyAside(copy, file);
+      whole = (!WrittenInPlace(i) && platform::linkFile(file.c_str(), copy.c_str()) == 0) || CopyAside(copy, file);
       copies.push_back(copy);
     }
     text += std::string(kCheckpointExtensions[i]) + (present ? " 1\n" : " 0\n");
@@ -313,7 +331,7 @@ int16_t RestoreLeagueCheckpoint(const char* folder, const char* name) {
     const std::string copy = file + ".ckp";
     // A copy already gone was put back by a restore that was itself stopped.
     if (present && Exists(copy))
-      back = platform::renameFile(copy.c_str(), file.c_str()) == 0 && back;
+      back = PutBack(copy, file) && back;
     else if (!present)
       platform::removeFile(file.c_str());
   }

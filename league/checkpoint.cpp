@@ -89,17 +89,16 @@ class FolderNames {
 };
 
 // A file copied whole through the kernel rather than through this program's
-// buffers: a checkpoint copies the league's files before each game's result.
-bool CopyAside(const std::string& copy, const std::string& file) {
-  const int in = ::open(Host(file).c_str(), O_RDONLY | O_CLOEXEC);
+// buffers, by host paths. Never through a name already there: it may be a
+// second name of the file.
+bool CopyAside(const std::string& hostCopy, const std::string& hostFile) {
+  const int in = ::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  // Never through a name already there: it may be a second name of the file.
-  FILE* out = platform::openFile(copy.c_str(), "wbx");
-  if (!out) {
+  const int fd = ::open(hostCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
     ::close(in);
     return false;
   }
-  const int fd = fileno(out);
   bool ok = true, kernel = true;
   char buf[65536];
   for (;;) {
@@ -126,7 +125,7 @@ bool CopyAside(const std::string& copy, const std::string& file) {
     }
   }
   ::close(in);
-  return std::fclose(out) == 0 && ok;
+  return ::close(fd) == 0 && ok;
 }
 
 // A copy goes back over its file. A second name of a file the work did not
@@ -235,10 +234,21 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     const std::string file = FileOf(folder, name, kCheckpointExtensions[i]);
     const std::string copy = file + ".ckp";
     if (names.MayHave(copy)) platform::removeFile(copy.c_str());
-    const bool present = names.MayHave(file) && Exists(file);
+    // Each file's host name is resolved once, and its copy made and later
+    // removed beside it by that name: through the path mapping each of
+    // those steps costs several calls (the folder's names are read again
+    // once after, when a name is next looked for without case).
+    std::string hostFile;
+    bool present = false;
+    if (names.MayHave(file)) {
+      hostFile = Host(file);
+      struct stat st;
+      present = ::stat(hostFile.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
     if (present) {
-      whole = (!WrittenInPlace(i) && platform::linkFile(file.c_str(), copy.c_str()) == 0) || CopyAside(copy, file);
-      copies.push_back(copy);
+      const std::string hostCopy = hostFile + ".ckp";
+      whole = (!WrittenInPlace(i) && ::link(hostFile.c_str(), hostCopy.c_str()) == 0) || CopyAside(hostCopy, hostFile);
+      copies.push_back(hostCopy);
     }
     text += std::string(kCheckpointExtensions[i]) + (present ? " 1\n" : " 0\n");
   }
@@ -249,7 +259,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
   }
   if (fd < 0) {
     platform::removeFile(temp.c_str());
-    for (const std::string& copy : copies) platform::removeFile(copy.c_str());
+    for (const std::string& copy : copies) ::unlink(copy.c_str());
     mono.printf("%s: the league's files cannot be copied aside; this work has no checkpoint\n", list.c_str());
     return;
   }
@@ -282,7 +292,7 @@ LeagueCheckpoint::~LeagueCheckpoint() {
   // Removing the list is the moment the work counts as done.
   platform::removeFile(list_.c_str());
   ::close(fd_);
-  for (const std::string& copy : copies_) platform::removeFile(copy.c_str());
+  for (const std::string& copy : copies_) ::unlink(copy.c_str());
   std::vector<std::string>& held = Held();
   held.erase(std::remove(held.begin(), held.end(), Host(list_)), held.end());
 }

@@ -50,7 +50,7 @@ class LeagueCheckpoint {
   League& league_;
   bool withStatistics_;
   std::string list_;
-  std::vector<std::string> copies_;
+  std::vector<std::string> copies_;  // by their host paths
   int fd_ = -1;
 };
 

@@ -300,14 +300,6 @@ int renameFile(const char* from, const char* to) {
   return r;
 }
 
-int linkFile(const char* from, const char* to) {
-  const std::string source = hostPath(from), target = hostPath(to);
-  NameChange added(target);
-  const int r = ::link(source.c_str(), target.c_str());
-  if (r == 0) added.done(true);
-  return r;
-}
-
 bool fileExists(const char* path) { return exists(hostPath(path)); }
 
 bool writeWholeFile(const char* path, const void* data, size_t size) {

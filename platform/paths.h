@@ -29,9 +29,6 @@ std::string HostName(const std::string& programName);
 FILE* openFile(const char* path, const char* mode);
 int removeFile(const char* path);
 int renameFile(const char* from, const char* to);
-// A second name for an existing file (a hard link): 0 on success, -1 with
-// errno set otherwise (also where the file system has no hard links).
-int linkFile(const char* from, const char* to);
 bool fileExists(const char* path);
 
 // Writes a whole file under path + ".tmp" and then renames it over path, so

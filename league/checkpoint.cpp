@@ -125,7 +125,9 @@ bool CopyAside(const std::string& hostCopy, const std::string& hostFile) {
     }
   }
   ::close(in);
-  return ::close(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(hostCopy.c_str());
+  return ok;
 }
 
 // A copy goes back over its file. A second name of a file the work did not
@@ -248,7 +250,9 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     if (present) {
       const std::string hostCopy = hostFile + ".ckp";
       whole = (!WrittenInPlace(i) && ::link(hostFile.c_str(), hostCopy.c_str()) == 0) || CopyAside(hostCopy, hostFile);
-      copies.push_back(hostCopy);
+      // Only a copy made here is removed with the work's: a name that was
+      // there already is not this work's.
+      if (whole) copies.push_back(hostCopy);
     }
     text += std::string(kCheckpointExtensions[i]) + (present ? " 1\n" : " 0\n");
   }

@@ -88,6 +88,7 @@ bool loadTeamRatings(int teamId, const char* folder, const char* leagueFile, Tea
   if (!playerFileReadable(path)) return fail(error, path, "the player file cannot be read");
   PlayerRdWr players;
   if (!players.Open(path)) return fail(error, path, "the player file cannot be opened");
+  PlayerRdWr::Bulk bulk(&players);
   for (int k = 0; k < kRosterSize; ++k) {
     const uint16_t id = (uint16_t)(block[2 + 2 * k] | block[3 + 2 * k] << 8);
     // An id the file does not hold leaves the slot empty.

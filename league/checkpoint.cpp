@@ -30,6 +30,12 @@ constexpr int kStatisticsExtensions = 2;
 
 bool IsStatistics(int index) { return index >= kCheckpointExtensionCount - kStatisticsExtensions; }
 
+// The player file and the statistics pair are written in place, so their
+// copies must hold their bytes. Every other file of a league is only
+// replaced whole (a temporary renamed over it), so a second name for the
+// file as it stands keeps it as it was, at no cost of copying.
+bool WrittenInPlace(int index) { return IsStatistics(index) || std::strcmp(kCheckpointExtensions[index], ".pyr") == 0; }
+
 // The lists this module holds, by host path: a checkpoint inside another of
 // the same league leaves the work to the outer one.
 std::vector<std::string>& Held() {
@@ -83,16 +89,16 @@ class FolderNames {
 };
 
 // A file copied whole through the kernel rather than through this program's
-// buffers: a checkpoint copies the league's files before each game's result.
-bool CopyAside(const std::string& copy, const std::string& file) {
-  const int in = ::open(Host(file).c_str(), O_RDONLY | O_CLOEXEC);
+// buffers, by host paths. Never through a name already there: it may be a
+// second name of the file.
+bool CopyAside(const std::string& hostCopy, const std::string& hostFile) {
+  const int in = ::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  FILE* out = platform::openFile(copy.c_str(), "wb");
-  if (!out) {
+  const int fd = ::open(hostCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
     ::close(in);
     return false;
   }
-  const int fd = fileno(out);
   bool ok = true, kernel = true;
   char buf[65536];
   for (;;) {
@@ -119,7 +125,20 @@ bool CopyAside(const std::string& copy, const std::string& file) {
     }
   }
   ::close(in);
-  return std::fclose(out) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(hostCopy.c_str());
+  return ok;
+}
+
+// A copy goes back over its file. A second name of a file the work did not
+// replace is the file itself: a rename between two names of one file does
+// nothing, so that name is removed instead.
+bool PutBack(const std::string& copy, const std::string& file) {
+  struct stat a, b;
+  if (::stat(Host(copy).c_str(), &a) == 0 && ::stat(Host(file).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+      a.st_ino == b.st_ino)
+    return platform::removeFile(copy.c_str()) == 0;
+  return platform::renameFile(copy.c_str(), file.c_str()) == 0;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -217,10 +236,23 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     const std::string file = FileOf(folder, name, kCheckpointExtensions[i]);
     const std::string copy = file + ".ckp";
     if (names.MayHave(copy)) platform::removeFile(copy.c_str());
-    const bool present = names.MayHave(file) && Exists(file);
+    // Each file's host name is resolved once, and its copy made and later
+    // removed beside it by that name: through the path mapping each of
+    // those steps costs several calls (the folder's names are read again
+    // once after, when a name is next looked for without case).
+    std::string hostFile;
+    bool present = false;
+    if (names.MayHave(file)) {
+      hostFile = Host(file);
+      struct stat st;
+      present = ::stat(hostFile.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
     if (present) {
-      whole = CopyAside(copy, file);
-      copies.push_back(copy);
+      const std::string hostCopy = hostFile + ".ckp";
+      whole = (!WrittenInPlace(i) && ::link(hostFile.c_str(), hostCopy.c_str()) == 0) || CopyAside(hostCopy, hostFile);
+      // Only a copy made here is removed with the work's: a name that was
+      // there already is not this work's.
+      if (whole) copies.push_back(hostCopy);
     }
     text += std::string(kCheckpointExtensions[i]) + (present ? " 1\n" : " 0\n");
   }
@@ -231,7 +263,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
   }
   if (fd < 0) {
     platform::removeFile(temp.c_str());
-    for (const std::string& copy : copies) platform::removeFile(copy.c_str());
+    for (const std::string& copy : copies) ::unlink(copy.c_str());
     mono.printf("%s: the league's files cannot be copied aside; this work has no checkpoint\n", list.c_str());
     return;
   }
@@ -264,7 +296,7 @@ LeagueCheckpoint::~LeagueCheckpoint() {
   // Removing the list is the moment the work counts as done.
   platform::removeFile(list_.c_str());
   ::close(fd_);
-  for (const std::string& copy : copies_) platform::removeFile(copy.c_str());
+  for (const std::string& copy : copies_) ::unlink(copy.c_str());
   std::vector<std::string>& held = Held();
   held.erase(std::remove(held.begin(), held.end(), Host(list_)), held.end());
 }
@@ -313,7 +345,7 @@ int16_t RestoreLeagueCheckpoint(const char* folder, const char* name) {
     const std::string copy = file + ".ckp";
     // A copy already gone was put back by a restore that was itself stopped.
     if (present && Exists(copy))
-      back = platform::renameFile(copy.c_str(), file.c_str()) == 0 && back;
+      back = PutBack(copy, file) && back;
     else if (!present)
       platform::removeFile(file.c_str());
   }

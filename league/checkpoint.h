@@ -1,8 +1,12 @@
 // Work that changes several files of a league at once (a season stage, a
 // game's result taken in, a trade, the players' save) runs under a
-// checkpoint. Before the work starts each of the league's files is copied
+// checkpoint. Before the work starts each of the league's files is kept
 // aside ("<name><ext>.ckp") and then the list of them ("<name>.ckp") is put
-// in place; when the work is done the list goes, and the copies with it. A
+// in place; when the work is done the list goes, and the copies with it.
+// The player file and the statistics pair, written in place, are copied;
+// every other file is only ever replaced whole (a temporary renamed over
+// it), so a second name (a hard link) keeps it, and a file that must be
+// written in place has to join the copied ones. A
 // league read while a list is left (the program was stopped part-way) gets
 // its files back as they were before that work, which is then done again
 // from its start: never twice, never by halves.
@@ -46,7 +50,7 @@ class LeagueCheckpoint {
   League& league_;
   bool withStatistics_;
   std::string list_;
-  std::vector<std::string> copies_;
+  std::vector<std::string> copies_;  // by their host paths
   int fd_ = -1;
 };
 

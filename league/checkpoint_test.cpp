@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,13 @@
 #include "io/playerfile.h"
 
 namespace {
+
+// The league's files other than the player file are replaced whole, never
+// written in place: the work here does the same.
+void replaceFile(const std::string& path, const std::string& bytes) {
+  leaguetest::writeFile(path + ".tmp", bytes);
+  ASSERT_EQ(std::rename((path + ".tmp").c_str(), path.c_str()), 0) << path;
+}
 
 using leaguetest::exists;
 using leaguetest::LeagueShape;
@@ -42,8 +52,8 @@ class Checkpoint : public leaguetest::LeagueFixture {
       {
         LeagueCheckpoint c(l);
         if (!c.Active()) ::_exit(3);
-        writeFile(dir_ + "/lt.lge", "cut sh");
-        writeFile(dir_ + "/lt.tmn", "news");
+        replaceFile(dir_ + "/lt.lge", "cut sh");
+        replaceFile(dir_ + "/lt.tmn", "news");
         if (!finished) ::_exit(0);
       }
       ::_exit(0);
@@ -58,6 +68,14 @@ class Checkpoint : public leaguetest::LeagueFixture {
     for (int i = 0; i < kCheckpointExtensionCount; ++i)
       if (exists(dir_ + "/lt" + kCheckpointExtensions[i] + ".ckp")) return true;
     return exists(dir_ + "/lt.ckp") || exists(dir_ + "/lt.ckp.tmp");
+  }
+
+  // Every file of the folder with its bytes.
+  std::map<std::string, std::string> Folder() const {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+      files[e.path().filename().string()] = readFile(e.path().string());
+    return files;
   }
 
   std::string league_;
@@ -118,7 +136,7 @@ TEST_F(Checkpoint, AListHeldByARunningProgramIsNotPutBack) {
   if (pid == 0) {
     League l(dir_.c_str(), "lt", 1);
     LeagueCheckpoint c(l);
-    writeFile(dir_ + "/lt.lge", "still at work");
+    replaceFile(dir_ + "/lt.lge", "still at work");
     char b = c.Active() ? 1 : 0;
     if (::write(ready[1], &b, 1) != 1 || ::read(go[0], &b, 1) != 1) ::_exit(4);
     ::_exit(0);
@@ -143,6 +161,8 @@ TEST_F(Checkpoint, AListHeldByARunningProgramIsNotPutBack) {
 // program that did it does not put them back under the league it holds;
 // the next read of the league does.
 TEST_F(Checkpoint, WorkWhoseLastWriteFailsIsUndoneWhenTheLeagueIsNextRead) {
+  writeFile(dir_ + "/lt.lgc", "");
+  const auto before = Folder();
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -154,7 +174,9 @@ TEST_F(Checkpoint, WorkWhoseLastWriteFailsIsUndoneWhenTheLeagueIsNextRead) {
       LeagueCheckpoint c(l);
       if (!c.Active()) ::_exit(3);
       writeFile(dir_ + "/pyr.before", readFile(dir_ + "/lt.pyr"));
-      writeFile(dir_ + "/lt.lge", "half done");
+      replaceFile(dir_ + "/lt.lge", "half done");
+      replaceFile(dir_ + "/lt.tmn", "news of the work");
+      ::unlink((dir_ + "/lt.lgc").c_str());
       std::memset(p->Record(), 0, PlayerRdWr::kRecordSize);
       p->Record()[0] = PlayerRdWr::kFirstId;  // a player signed in the work
       if (p->Write() != PlayerRdWr::kRecordSize) ::_exit(6);
@@ -176,6 +198,81 @@ TEST_F(Checkpoint, WorkWhoseLastWriteFailsIsUndoneWhenTheLeagueIsNextRead) {
   EXPECT_EQ(l.ReadLeagueChecked(dir_.c_str(), "lt", 1), 0) << l.ReadError();
   EXPECT_EQ(readFile(dir_ + "/lt.lge"), league_);
   EXPECT_EQ(readFile(dir_ + "/lt.pyr"), readFile(dir_ + "/pyr.before"));
+  EXPECT_FALSE(AnyCopyLeft());
+  // The league's files are those of before the work, and only those; the
+  // player file as the work's start wrote it out.
+  auto after = Folder();
+  after.erase("pyr.before");
+  auto expected = before;
+  expected["lt.pyr"] = readFile(dir_ + "/pyr.before");
+  EXPECT_EQ(after, expected);
+}
+
+// Work stopped part-way, whatever it did to each file: every file is put
+// back as it was, a file the work left alone too, and no copy stays.
+TEST_F(Checkpoint, EveryFileIsPutBackHoweverTheWorkChangedIt) {
+  writeFile(dir_ + "/lt.lgc", "");
+  writeFile(dir_ + "/lt.lg2", "team plans");
+  writeFile(dir_ + "/lt.rst", "rosters");
+  {
+    // A player in the file, so that opening it keeps its keys.
+    PlayerRdWr p;
+    ASSERT_EQ(p.Open((dir_ + "/lt.pyr").c_str()), 1);
+    std::memset(p.Record(), 7, PlayerRdWr::kRecordSize);
+    p.Record()[0] = PlayerRdWr::kFirstId;
+    p.Record()[1] = 0;
+    ASSERT_EQ(p.Write(), PlayerRdWr::kRecordSize);
+  }
+  const struct {
+    const char* file;
+    const char* work;
+  } cases[] = {
+      {"lt.lge", "replaced"},   {"lt.lg2", "left alone"}, {"lt.lgc", "removed"},
+      {"lt.tmn", "made"},       {"lt.pyr", "written in place"}, {"lt.rst", "replaced twice"},
+  };
+  const auto before = Folder();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    League l(dir_.c_str(), "lt", 1);
+    l.LoadAllRosters();
+    PlayerRdWr* p = l.GetPlayerFile();
+    if (!p || !p->IsOpen()) ::_exit(5);
+    LeagueCheckpoint c(l);
+    if (!c.Active()) ::_exit(3);
+    for (const auto& w : cases) {
+      const std::string path = dir_ + "/" + w.file, work = w.work;
+      if (work == "replaced") replaceFile(path, "replaced");
+      if (work == "removed") ::unlink(path.c_str());
+      if (work == "made") replaceFile(path, "made");
+      if (work == "replaced twice") {
+        replaceFile(path, "once");
+        replaceFile(path, "twice");
+      }
+      if (work == "written in place") {
+        std::memset(p->Record(), 0, PlayerRdWr::kRecordSize);
+        p->Record()[0] = PlayerRdWr::kFirstId;
+        if (p->Write() != PlayerRdWr::kRecordSize || p->Flush() != 0) ::_exit(6);
+      }
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "5-6: no player file to write; 3: no checkpoint";
+  ASSERT_TRUE(exists(dir_ + "/lt.ckp"));
+  ASSERT_NE(Folder(), before) << "the work changed nothing";
+  EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 1);
+  const auto after = Folder();
+  for (const auto& w : cases) {
+    const auto was = before.find(w.file), is = after.find(w.file);
+    EXPECT_EQ(was == before.end(), is == after.end()) << w.file << " " << w.work;
+    if (was != before.end() && is != after.end()) {
+      EXPECT_EQ(is->second, was->second) << w.file << " " << w.work;
+    }
+  }
+  EXPECT_EQ(after, before);
   EXPECT_FALSE(AnyCopyLeft());
 }
 

@@ -396,10 +396,14 @@ int16_t League::ReadLeagueFile(const char* folder, const char* name, int level) 
     return Refuse(kLeagueDamaged, path, "the block at offset %d runs past the end of the file", file.DamagedAt());
 
   if (level == 1 || level == 4) {
-    for (int i = 0; i < n; ++i) {
-      Conference* c = new Conference(teamFile, file, d_->conferenceNumbers[i], 0);
-      conferences_.end();
-      conferences_.linkin(c);
+    {
+      // Every team's record of the side file from one read of it.
+      TeamFileImage teamImage(teamFile);
+      for (int i = 0; i < n; ++i) {
+        Conference* c = new Conference(teamFile, file, d_->conferenceNumbers[i], 0);
+        conferences_.end();
+        conferences_.linkin(c);
+      }
     }
     if (int16_t code = CheckTree(path)) return code;
     if (level == 1 && d_->leagueType != 2) {
@@ -412,6 +416,7 @@ int16_t League::ReadLeagueFile(const char* folder, const char* name, int level) 
     // The teams alone, in id order: as many as the divisions list.
     int listed = 0;
     if (int16_t code = CountListedTeams(file, path, &listed)) return code;
+    TeamFileImage teamImage(teamFile);
     for (int id = 1; teams_.size() < kMaxLeagueTeams; ++id) {
       Team* t = new Team(teamFile, file, (int16_t)id, 0);
       const TeamReadFault fault = t->ReadFault();

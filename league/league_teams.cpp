@@ -294,6 +294,8 @@ Roster* League::LoadRoster(Team* team) {
 }
 
 void League::LoadAllRosters() {
+  OpenPlayerFile();
+  PlayerRdWr::Bulk bulk(d_->playerFile);
   ForEachTeam(teams_, [&](Team* t) { LoadRoster(t); });
 }
 

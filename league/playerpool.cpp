@@ -208,6 +208,7 @@ int16_t PlayerPool::ReadBlock(ReadBFile& file, PlayerRdWr& players) {
   }
   const int16_t before = size();
   end();
+  PlayerRdWr::Bulk bulk(&players);
   for (uint16_t id : ids) {
     RosPlayer* p = new RosPlayer(players, id);
     if (linkin(p) != kListOk) {

@@ -306,6 +306,7 @@ void Roster::WriteBlock(WriteBFile& file) {
 
 int16_t Roster::LoadPlayers(PlayerRdWr* file) {
   if (!PlayersLoaded() && file) {
+    PlayerRdWr::Bulk bulk(file);
     for (auto& s : d_->slots) {
       if (s.id >= PlayerRdWr::kFirstId && s.id < (uint16_t)file->GetMaxId()) {
         s.player = new RosPlayer(*file, s.id);

@@ -204,12 +204,53 @@ void Team::WriteRosterBlock(WriteBFile& file) {
   if (d_->roster) d_->roster->WriteBlock(file);
 }
 
+namespace {
+TeamFileImage* heldImage = nullptr;
+}  // namespace
+
+TeamFileImage::TeamFileImage(const char* path) : path_(path ? path : ""), outer_(heldImage) { heldImage = this; }
+
+TeamFileImage::~TeamFileImage() { heldImage = outer_; }
+
+const TeamFileImage* TeamFileImage::For(const char* path) {
+  TeamFileImage* image = heldImage;
+  if (!image || !path || image->path_ != path) return nullptr;
+  if (image->state_ == 0) {
+    image->state_ = -1;
+    if (FILE* f = platform::openFile(path, "rb")) {
+      uint8_t buf[65536];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) image->bytes_.insert(image->bytes_.end(), buf, buf + n);
+      if (!std::ferror(f)) image->state_ = 1;
+      std::fclose(f);
+    } else if (!platform::fileExists(path)) {
+      image->missing_ = true;
+      image->state_ = 1;
+    }
+    if (image->state_ < 0) image->bytes_.clear();
+  }
+  return image->state_ > 0 ? image : nullptr;
+}
+
+bool TeamFileImage::Record(long offset, uint8_t* out, size_t size) const {
+  if (missing_ || offset < 0 || (size_t)offset + size > bytes_.size()) return false;
+  std::memcpy(out, bytes_.data() + offset, size);
+  return true;
+}
+
 void Team::ReadTeamFileRecord(const char* path) {
-  FILE* f = path && d_->id ? platform::openFile(path, "rb") : nullptr;
   uint8_t b[kTeamFileRecordBytes];
-  bool ok = f && std::fseek(f, (long)(d_->id - 1) * kTeamFileRecordBytes, SEEK_SET) == 0 &&
-            std::fread(b, 1, sizeof b, f) == sizeof b;
-  if (f) std::fclose(f);
+  const long at = (long)(d_->id - 1) * kTeamFileRecordBytes;
+  bool ok = false;
+  if (path && d_->id) {
+    if (const TeamFileImage* image = TeamFileImage::For(path)) {
+      ok = image->Record(at, b, sizeof b);
+    } else {
+      FILE* f = platform::openFile(path, "rb");
+      ok = f && std::fseek(f, at, SEEK_SET) == 0 && std::fread(b, 1, sizeof b, f) == sizeof b;
+      if (f) std::fclose(f);
+    }
+  }
   if (!ok) {
     SetDefaultPlans();
     return;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gameplan.h"
@@ -68,6 +69,30 @@ enum TeamReadFault : uint8_t {
   kTeamBlockMissing = 1,  // no such "T03:" block (the end of the teams at level 2)
   kTeamBlockShort = 2,    // a "T03:" block that does not hold the 171 bytes
   kRosterBlockBad = 3,    // its "R03:" block missing or short
+};
+
+// While one is held, the teams built from a league's file read their
+// records of its side file (".lg2", named by path) from one read of it
+// instead of opening it each: for a league's read, during which nothing
+// writes that file.
+class TeamFileImage {
+ public:
+  explicit TeamFileImage(const char* path);
+  ~TeamFileImage();
+  TeamFileImage(const TeamFileImage&) = delete;
+  TeamFileImage& operator=(const TeamFileImage&) = delete;
+  // The held image of path, read at its first use; null when none is held
+  // for path or the file could not be read whole (each team then opens it).
+  static const TeamFileImage* For(const char* path);
+  // The record at offset, false when the file does not hold it whole.
+  bool Record(long offset, uint8_t* out, size_t size) const;
+
+ private:
+  std::string path_;
+  std::vector<uint8_t> bytes_;
+  bool missing_ = false;
+  int state_ = 0;  // 0 not read yet, 1 read, -1 could not be read
+  TeamFileImage* outer_;
 };
 
 class Team {

@@ -178,6 +178,49 @@ TEST_F(Teams, TeamFileRecordsKeepTheirBytes) {
   for (Team* t : {t1, t2, back, third}) delete t;
 }
 
+// Teams read while one image of the side file is held get what each
+// team's own read of the file gets: a whole record, a cut one, one past the
+// end, a file that is not there, an image of another file.
+TEST_F(Teams, TeamsReadUnderOneImageOfTheSideFileGetWhatTheirOwnReadsGet) {
+  std::string side;
+  for (int id = 1; id <= 3; ++id) {
+    std::string record(4193, '\0');
+    for (size_t k = 0; k < record.size(); ++k) record[k] = (char)(k * 7 + id * 31);
+    side += record;
+  }
+  leaguetest::writeFile("s.lg2", side.substr(0, 2 * 4193 + 100));  // the third cut
+  const struct {
+    const char* why;
+    const char* file;
+    int id;
+    const char* held;
+  } cases[] = {
+      {"the first record", "s.lg2", 1, "s.lg2"},   {"the second", "s.lg2", 2, "s.lg2"},
+      {"a cut record", "s.lg2", 3, "s.lg2"},       {"past the end", "s.lg2", 4, "s.lg2"},
+      {"no side file", "none.lg2", 1, "none.lg2"}, {"an image of another file", "s.lg2", 2, "none.lg2"},
+  };
+  for (const auto& c : cases) {
+    Team* own = readTeam("a.lge", c.id, c.file);
+    Team* imaged;
+    {
+      TeamFileImage image(c.held);
+      imaged = readTeam("b.lge", c.id, c.file);
+    }
+    for (int i = 0; i < 8; ++i)
+      EXPECT_EQ(std::memcmp(own->GetPlans()[i].Block(), imaged->GetPlans()[i].Block(), kGamePlanBytes), 0)
+          << c.why << ", plan " << i;
+    EXPECT_EQ(imaged->GetJersey(), own->GetJersey()) << c.why;
+    EXPECT_EQ(imaged->GetNumberColor0(), own->GetNumberColor0()) << c.why;
+    EXPECT_EQ(imaged->GetNumberColor1(), own->GetNumberColor1()) << c.why;
+    delete own;
+    delete imaged;
+  }
+  // A whole record is the file's, not the defaults.
+  Team* second = readTeam("c.lge", 2, "s.lg2");
+  EXPECT_EQ((uint8_t)second->GetJersey(), (uint8_t)side[4193 + 4184]);
+  delete second;
+}
+
 TEST_F(Teams, CopiesBorrowTheRoster) {
   Team* source = readTeam("a.lge", 1);
   source->SetRosterSource("C:\\src", "src.lge", 5);

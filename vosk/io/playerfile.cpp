@@ -3,6 +3,7 @@
 #include <stdio_ext.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,8 @@ PlayerRdWr::PlayerRdWr() : record_{}, maxId_(0) {}
 PlayerRdWr::~PlayerRdWr() { file_.close(); }
 
 int16_t PlayerRdWr::Open(const char* path) {
+  imageRead_ = false;
+  image_.clear();
   if (!file_.open(path, "r+b")) {
     maxId_ = 0;
     return 0;
@@ -79,6 +82,8 @@ int16_t PlayerRdWr::Create(const char* path) {
 }
 
 int16_t PlayerRdWr::Close() {
+  imageRead_ = false;
+  image_.clear();
   file_.close();
   maxId_ = 0;
   return 1;
@@ -90,9 +95,16 @@ int16_t PlayerRdWr::Read(int id) {
   // The record is read at its place without moving the stream: a seek on a
   // stream open for update costs a system call and a refill of its buffer
   // each time. What was written through the stream goes out first.
+  uint8_t buf[kRecordSize];
+  if (bulk_ > 0 && LoadImage()) {
+    if ((size_t)at + kRecordSize > image_.size()) return 0;
+    std::memcpy(buf, image_.data() + at, kRecordSize);
+    cipher_.Decrypt(buf, kRecordSize);
+    std::memcpy(record_, buf, kRecordSize);
+    return kRecordSize;
+  }
   FILE* fp = file_.stream();
   if (__fwriting(fp) && std::fflush(fp) != 0) return 0;
-  uint8_t buf[kRecordSize];
   if (::pread(fileno(fp), buf, kRecordSize, at) != kRecordSize) return 0;
   cipher_.Decrypt(buf, kRecordSize);
   std::memcpy(record_, buf, kRecordSize);
@@ -111,7 +123,44 @@ int16_t PlayerRdWr::Write() {
   cipher_.Encrypt(buf, kRecordSize);
   if (file_.write(buf, kRecordSize) != kRecordSize) return 0;
   if (id >= maxId_) maxId_ = (int16_t)(id + 1);
+  if (imageRead_) {
+    // A record past the end leaves zeros before it, as in the file.
+    if (image_.size() < (size_t)at + kRecordSize) image_.resize((size_t)at + kRecordSize, 0);
+    std::memcpy(image_.data() + at, buf, kRecordSize);
+  }
   return kRecordSize;
+}
+
+bool PlayerRdWr::LoadImage() {
+  if (imageRead_) return true;
+  FILE* fp = file_.stream();
+  if (!fp || (__fwriting(fp) && std::fflush(fp) != 0)) return false;
+  const int32_t size = file_.size();
+  if (size < 0) return false;
+  image_.resize((size_t)size);
+  size_t got = 0;
+  while (got < image_.size()) {
+    const ssize_t n = ::pread(fileno(fp), image_.data() + got, image_.size() - got, (off_t)got);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      image_.clear();
+      return false;
+    }
+    got += (size_t)n;
+  }
+  imageRead_ = true;
+  return true;
+}
+
+PlayerRdWr::Bulk::Bulk(PlayerRdWr* file) : file_(file) {
+  if (file_) ++file_->bulk_;
+}
+
+PlayerRdWr::Bulk::~Bulk() {
+  if (!file_ || --file_->bulk_ > 0) return;
+  file_->imageRead_ = false;
+  file_->image_.clear();
+  file_->image_.shrink_to_fit();
 }
 
 void PlayerRdWr::GetData(void* structure) const {

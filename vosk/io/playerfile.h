@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "files.h"
 
@@ -74,8 +75,30 @@ class PlayerRdWr {
   const uint8_t* Record() const { return record_; }
   uint8_t* Record() { return record_; }
 
+  // While one is held, Read takes its records from one read of the whole
+  // file instead of a read a record: for work that reads many players at
+  // once, during which nothing but this object writes the file (what it
+  // writes goes into that image too). They nest; the outermost counts.
+  class Bulk {
+   public:
+    explicit Bulk(PlayerRdWr* file);
+    ~Bulk();
+    Bulk(const Bulk&) = delete;
+    Bulk& operator=(const Bulk&) = delete;
+
+   private:
+    PlayerRdWr* file_;
+  };
+
  private:
+  // The file's bytes as they stand, enciphered, read at the first Read in a
+  // bulk; false when it could not be read (records are then read one by one).
+  bool LoadImage();
+
   uint8_t record_[kRecordSize];
+  int bulk_ = 0;
+  bool imageRead_ = false;
+  std::vector<uint8_t> image_;
   DOSFILE file_;
   Encryption cipher_;
   int16_t maxId_;

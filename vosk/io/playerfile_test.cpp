@@ -369,3 +369,87 @@ TEST_F(PlayerFile, ReadsAFileMadeElsewhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes of ids 100.. with position (id + shift) % 15.
+void writePlayers(PlayerRdWr& p, int first, int end, int shift) {
+  for (int id = first; id < end; ++id) {
+    uint8_t s[66];
+    fillStructure(s, (uint16_t)id, 20, (id + shift) % 15);
+    p.SetData(s);
+    ASSERT_EQ(p.Write(), 60) << id;
+  }
+}
+
+}  // namespace
+
+// Reads inside a bulk give what reads one by one give: the file as it
+// stood at the bulk's first read, with this object's writes since, past
+// the end too; a cut file reads no more than it holds.
+TEST_F(PlayerFile, BulkReadsGiveWhatSingleReadsGive) {
+  {
+    PlayerRdWr p;
+    ASSERT_EQ(p.Create("t.pyr"), 1);
+    writePlayers(p, 100, 110, 0);
+  }
+  PlayerRdWr p;
+  ASSERT_EQ(p.Open("t.pyr"), 1);
+  {
+    // Written by another object before the bulk's first read.
+    PlayerRdWr other;
+    ASSERT_EQ(other.Open("t.pyr"), 1);
+    writePlayers(other, 103, 104, 5);
+  }
+  const struct {
+    int write, read, position;
+  } turns[] = {{-1, 103, (103 + 5) % 15}, {-1, 100, 100 % 15}, {104, 104, (104 + 7) % 15},
+               {112, 112, (112 + 7) % 15}, {-1, 111, -1},        {-1, 109, 109 % 15}};
+  std::vector<std::string> inBulk;
+  {
+    PlayerRdWr::Bulk bulk(&p);
+    PlayerRdWr::Bulk nested(&p);
+    for (const auto& t : turns) {
+      if (t.write > 0) writePlayers(p, t.write, t.write + 1, 7);
+      ASSERT_EQ(p.Read(t.read), 60) << t.read;
+      if (t.position >= 0) {
+        EXPECT_EQ(p.Record()[41], t.position) << t.read;
+      }
+      inBulk.emplace_back((const char*)p.Record(), 60);
+    }
+    EXPECT_EQ(p.Read(113), 0) << "past the last id";
+  }
+  // The writes are in the file, and reads one by one find the same records
+  // (the gap the write past the end left too).
+  ASSERT_EQ(p.Flush(), 0);
+  PlayerRdWr again;
+  ASSERT_EQ(again.Open("t.pyr"), 1);
+  for (size_t k = 0; k < std::size(turns); ++k) {
+    ASSERT_EQ(again.Read(turns[k].read), 60) << turns[k].read;
+    EXPECT_EQ(std::string((const char*)again.Record(), 60), inBulk[k]) << turns[k].read;
+  }
+
+  // A bulk ends with its image: a write by another object after it is seen.
+  {
+    PlayerRdWr other;
+    ASSERT_EQ(other.Open("t.pyr"), 1);
+    writePlayers(other, 100, 101, 9);
+  }
+  {
+    PlayerRdWr::Bulk bulk(&p);
+    ASSERT_EQ(p.Read(100), 60);
+    EXPECT_EQ(p.Record()[41], (100 + 9) % 15);
+  }
+
+  const std::string whole = readFile("t.pyr");
+  for (size_t size : {whole.size() - 1, (size_t)180, (size_t)179, (size_t)60}) {
+    writeFile("cut.pyr", whole.substr(0, size));
+    PlayerRdWr cut;
+    ASSERT_EQ(cut.Open("cut.pyr"), 1);
+    PlayerRdWr::Bulk bulk(&cut);
+    for (int id = 100; id < 114; ++id) {
+      const bool held = (size_t)(id - 99) * 60 + 60 <= size;
+      EXPECT_EQ(cut.Read(id), held ? 60 : 0) << size << " " << id;
+    }
+  }
+}

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "gadgets.h"
+#include "io/blockfile.h"
 #include "launcher/glue.h"
 #include "platform/paths.h"
 
@@ -120,7 +121,9 @@ int CReqFile::takeBlock() {
   m_pos = 0;
   m_reading = true;
   int32_t n = bsize();
-  int32_t total = size();
+  // The file's size as the search took it when the file was opened (its
+  // blocks were measured against it): no call to ask again for each block.
+  const int32_t total = (int32_t)((uint32_t)ends[0] & ~kBlockHasSubBlocks);
   if (n < 0 || n > total) {
     fail("block longer than the file");
     return 0;

@@ -102,6 +102,8 @@ class Sdl : public Backend {
     }
   }
 
+  bool waitsInRealTime() const override { return true; }
+
   uint64_t nowMicros() override {
     return (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -364,6 +366,8 @@ class Sdl : public Backend {
   void handle(const SDL_Event& e) {
     HWND w = owner_;
     if (!w) return;
+    // The pointer coming in or going out counts as well as a key or a move.
+    noteInput();
     switch (e.type) {
       case SDL_QUIT: postClose(w); break;
       case SDL_WINDOWEVENT:

@@ -1,5 +1,6 @@
 // The idle wait on a real clock: the SDL backend over SDL's display-less
 // driver, so that no X server is needed.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -89,4 +90,40 @@ TEST(IdleWait, NoWaitJustAfterInputThenWaitsAgain) {
   start = std::chrono::steady_clock::now();
   EXPECT_FALSE(platform::WaitForInput(80));
   EXPECT_GE(millisSince(start), 75);
+}
+
+// The X connection is read once a millisecond at most while a screen peeks
+// at work: input that comes between two looks is taken at the next one.
+TEST(IdleWait, InputBetweenTwoLooksIsTakenAtTheNext) {
+  ASSERT_TRUE(sdlChosen);
+  ASSERT_STREQ(platform::backend().name(), "sdl") << "no SDL video driver to test with";
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "IdleWaitKeys";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "IdleWaitKeys", "", WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  drain();
+  MSG m;
+  int keys = 0;
+  for (int round = 0; round < 20; ++round) {
+    PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // a look just before the key
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_a;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    const auto start = std::chrono::steady_clock::now();
+    bool seen = false;
+    while (!seen && millisSince(start) < 1000)
+      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.message == WM_KEYDOWN && m.wParam == 'A') seen = true;
+    EXPECT_TRUE(seen) << "round " << round;
+    keys += seen;
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    drain();
+  }
+  EXPECT_EQ(keys, 20);
+  DestroyWindow(w);
 }

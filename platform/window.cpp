@@ -88,11 +88,25 @@ uint64_t lastPresent = 0;
 
 bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove);
 
+// On a real clock the other copies' socket is looked at this often at most:
+// a screen at work peeks many times a millisecond, and each look is a
+// system call that makes a socket to find nobody.
+constexpr uint64_t kInstancePollMicros = 10000;
+uint64_t lastInstancePoll = 0;
+
 // Looks for the next message without waiting; true when one was found. A
 // pass that finds nothing shows what was drawn.
 bool takeMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
   backend().pollEvents();
-  instancePoll();
+  if (!backend().waitsInRealTime()) {
+    instancePoll();
+  } else {
+    const uint64_t now = backend().nowMicros();
+    if (now - lastInstancePoll >= kInstancePollMicros) {
+      lastInstancePoll = now;
+      instancePoll();
+    }
+  }
   runDueMmTimers();
   deliverTerminationRequest();
   if (findMessage(out, wnd, first, last, remove)) {

@@ -2,13 +2,14 @@
 # CPU the program takes while it sits on a screen in a real window: the SDL
 # backend on an X display, driven with xdotool as window_round_trip.sh
 # drives it, then left alone for a while on the week screen and on the fast
-# simulation's scoreboard (the first week's 15 games ticked for it). Reads
+# simulation's scoreboard (the first week's 15 games ticked for it), after
+# a while on the main menu. Reads
 # the process's user and system time from /proc before and after each wait.
 #
 #   bench/season/window_idle_cpu.sh RUN_FOLDER DISPLAY [SECONDS] [On|Off]
 #
-# Prints "week screen: U s user S s system in N s" and the same for the
-# scoreboard. Needs xdotool and ImageMagick's import.
+# Prints "main menu: U s user S s system in N s" and the same for the week
+# screen and the scoreboard. Needs xdotool and ImageMagick's import.
 set -u
 run=$1
 display=$2
@@ -69,6 +70,7 @@ settle 10
 DISPLAY=$display xdotool key --window "$window" space
 sleep 1
 settle 10
+idle "main menu"
 click 122 227  # main menu: play
 settle 10
 click 361 257  # the league

@@ -19,6 +19,7 @@
 #include "launcher/display.h"
 #include "launcher/host.h"
 #include "platform/controls.h"
+#include "platform/idle.h"
 #include "plays/editor_hooks.h"
 #include "plays/game_plan.h"
 #include "plays/play.h"
@@ -77,6 +78,9 @@ bool EditorLoopPass(MSG* msg) {
     TranslateMessage(msg);
     DispatchMessageA(msg);
     if (msg->message == WM_QUIT || msg->message == kMsgLeave || msg->message == kMsgPractice) return false;
+  } else {
+    // Nothing came: wait for it rather than turn round on a core.
+    platform::WaitForInput(platform::kIdleWaitMs);
   }
   if (!firstIdleDone && GetTickCount() > firstIdleDeadline) {
     firstIdleDone = true;

@@ -23,6 +23,7 @@
 #include "league/league.h"
 #include "league/quick_start.h"
 #include "league/team.h"
+#include "platform/idle.h"
 #include "platform/paths.h"
 #include "pregame.h"
 #include "schedule_screens.h"
@@ -377,6 +378,10 @@ void RunMessageLoop() {
       if (msg.message == WM_QUIT || msg.message == WM_QX_MODULE_EXIT) break;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
+    } else if (!AMultiPlayer.IsInitialized() && !AMultiPlayer.IsOver()) {
+      // Nothing came: wait for it rather than turn round on a core. The
+      // link keeps its pace of looks, so with it the loop does not wait.
+      platform::WaitForInput(platform::kIdleWaitMs);
     }
     IdleTick();
     if (AMultiPlayer.IsInitialized() || AMultiPlayer.IsOver()) AMultiPlayer.LookForMessages();

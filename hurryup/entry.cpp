@@ -16,6 +16,7 @@
 #include "league/league.h"
 #include "league/random.h"
 #include "paths.h"
+#include "platform/idle.h"
 #include "sound/music.h"
 #include "sound/waves.h"
 #include "vm/screen.h"
@@ -65,6 +66,9 @@ void runMessageLoop() {
       if (msg.message == WM_QUIT || msg.message == WM_QX_MODULE_EXIT) break;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
+    } else {
+      // Nothing came: wait for it rather than turn round on a core.
+      platform::WaitForInput(platform::kIdleWaitMs);
     }
     idle();
   }

@@ -14,6 +14,7 @@
 #include "league/fatal.h"
 #include "league/league.h"
 #include "league/random.h"
+#include "platform/idle.h"
 #include "sound/music.h"
 #include "sound/waves.h"
 #include "twoplayer/multiplayer.h"
@@ -91,6 +92,10 @@ int InterludeMain() {
       if (msg.message == WM_QUIT || msg.message == WM_QX_MODULE_EXIT) break;
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
+    } else if (!AMultiPlayer.IsActive()) {
+      // Nothing came: wait for it rather than turn round on a core. The
+      // link keeps its pace of looks, so with it the loop does not wait.
+      platform::WaitForInput(platform::kIdleWaitMs);
     }
     idle();
     if (AMultiPlayer.IsActive()) AMultiPlayer.LookForMessages();

@@ -214,6 +214,9 @@ class Backend {
   virtual void pollEvents() = 0;
   // Waits at most ms for native input (headless: moves the clock on).
   virtual void waitEvents(uint32_t ms) = 0;
+  // Whether an idle loop waits for input here (WaitForInput): on a real
+  // clock; a virtual one moves only in the program's own steps.
+  virtual bool waitsInRealTime() const { return false; }
   virtual uint64_t nowMicros() = 0;
   // The clock as it stands, for a time stamp: without the step a polling
   // loop needs to see a virtual clock move.
@@ -279,6 +282,9 @@ void setCursorPosFromBackend(int x, int y);
 void clampToClip(POINT* p);
 // Headless: the idle clock is restarted by every input and presented frame.
 void noteActivity();
+// Input came from the backend (keys, mouse, the window's focus and frame):
+// an idle loop does not wait for a short spell after it.
+void noteInput();
 
 // The scan code (set 1) of a virtual key; false for keys without one.
 bool scanCodeOf(int vk, int* scan, bool* extended);

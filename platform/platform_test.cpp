@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "idle.h"
 #include "internal.h"
 #include "paths.h"
 #include "win.h"
@@ -239,6 +240,26 @@ TEST(Messages, QueueOrderTimersAndQuit) {
   EXPECT_EQ(m.wParam, 3u);
   DestroyWindow(w);
   EXPECT_FALSE(IsWindow(w));
+}
+
+// On the virtual clock the idle wait takes no time: the loop's pass was its
+// step, and a script's timing must not depend on where a loop waits.
+TEST(Messages, AnIdleWaitOnTheVirtualClockTakesNoTime) {
+  HWND w = makeWindow("TestIdleWait");
+  ASSERT_NE(w, nullptr);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  ASSERT_EQ(SetTimer(w, 4, 500, nullptr), 4u);
+  const uint64_t before = platform::headless::nowMillis();
+  EXPECT_FALSE(platform::WaitForInput(1000));
+  EXPECT_EQ(platform::headless::nowMillis(), before);
+  PostMessageA(w, WM_USER + 5, 0, 0);
+  EXPECT_TRUE(platform::WaitForInput(1000));
+  EXPECT_EQ(platform::headless::nowMillis(), before);
+  ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, (UINT)WM_USER + 5);
+  KillTimer(w, 4);
+  DestroyWindow(w);
 }
 
 TEST(Messages, TimerWithoutAnIdGetsOneItsMessagesCarry) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
+#include "idle.h"
 #include "internal.h"
 
 namespace platform {
@@ -87,11 +88,25 @@ uint64_t lastPresent = 0;
 
 bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove);
 
+// On a real clock the other copies' socket is looked at this often at most:
+// a screen at work peeks many times a millisecond, and each look is a
+// system call that makes a socket to find nobody.
+constexpr uint64_t kInstancePollMicros = 10000;
+uint64_t lastInstancePoll = 0;
+
 // Looks for the next message without waiting; true when one was found. A
 // pass that finds nothing shows what was drawn.
 bool takeMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
   backend().pollEvents();
-  instancePoll();
+  if (!backend().waitsInRealTime()) {
+    instancePoll();
+  } else {
+    const uint64_t now = backend().nowMicros();
+    if (now - lastInstancePoll >= kInstancePollMicros) {
+      lastInstancePoll = now;
+      instancePoll();
+    }
+  }
   runDueMmTimers();
   deliverTerminationRequest();
   if (findMessage(out, wnd, first, last, remove)) {
@@ -410,6 +425,41 @@ HWND inputWindow() {
   return firstTopLevel();
 }
 
+namespace {
+
+// After input a loop's idle step does not wait for this long: some work
+// goes by passes (the cursor check acts on every 800th), and it must
+// follow the mouse as it did when the loop never waited.
+constexpr uint64_t kInputSpellMicros = 250000;
+uint64_t lastInput = 0;
+bool anyInput = false;
+
+}  // namespace
+
+void noteInput() {
+  lastInput = backend().peekMicros();
+  anyInput = true;
+}
+
+bool WaitForInput(uint32_t ms) {
+  State& s = st();
+  if (!s.queue.empty() || s.quit) return true;
+  // A virtual clock: the pass that found nothing was the step.
+  if (!backend().waitsInRealTime()) return false;
+  uint64_t now = backend().nowMicros();
+  if (anyInput && now - lastInput < kInputSpellMicros) return false;
+  for (HWND w : s.windows)
+    if (w->needsPaint && shownOnScreen(w)) return true;
+  uint64_t due = UINT64_MAX;
+  for (auto& t : s.timers) due = std::min(due, t.due);
+  if (due <= now) return true;
+  uint64_t wait = ms;
+  if (due != UINT64_MAX) wait = std::min<uint64_t>(wait, (due - now + 999) / 1000);
+  presentWindows();
+  backend().waitEvents((uint32_t)wait);
+  return !s.queue.empty();
+}
+
 uint64_t nextDueMicros() {
   uint64_t best = UINT64_MAX;
   for (auto& t : st().timers) best = std::min(best, t.due);
@@ -444,6 +494,7 @@ void postKey(HWND wnd, bool down, int vk, int scan, bool extended, bool repeat) 
   if (vk == VK_F10 || vk == VK_MENU) msg = down ? WM_SYSKEYDOWN : WM_SYSKEYUP;
   PostMessageA(target, msg, (WPARAM)vk, (LPARAM)(uint32_t)lp);
   noteActivity();
+  noteInput();
 }
 
 void postChar(HWND wnd, int ch) {
@@ -451,6 +502,7 @@ void postChar(HWND wnd, int ch) {
   HWND target = st().focus && isWindow(st().focus) ? st().focus : wnd;
   PostMessageA(target, WM_CHAR, (WPARAM)(unsigned char)ch, 1);
   noteActivity();
+  noteInput();
 }
 
 namespace {
@@ -519,6 +571,7 @@ void postMouse(HWND wnd, UINT msg, int x, int y) {
   if (keyDown(VK_SHIFT)) wp |= MK_SHIFT;
   if (keyDown(VK_CONTROL)) wp |= MK_CONTROL;
   noteActivity();
+  noteInput();
   // From the root's client area to the window under the point (or the
   // capture), in its own client coordinates.
   // Backends give the main window's client coordinates.
@@ -613,6 +666,7 @@ void raiseWindow(HWND w) {
 
 void postActivate(HWND wnd, bool active) {
   if (!wnd) return;
+  noteInput();
   PostMessageA(wnd, WM_ACTIVATEAPP, active ? 1 : 0, 0);
   if (active) {
     // The window may now put its palette on the screen.
@@ -631,6 +685,7 @@ void postActivate(HWND wnd, bool active) {
 void postClose(HWND wnd) {
   if (wnd) PostMessageA(wnd, WM_CLOSE, 0, 0);
   noteActivity();
+  noteInput();
 }
 
 }  // namespace platform

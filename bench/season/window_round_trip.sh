@@ -2,9 +2,9 @@
 # A week's round trip in a real window: the program with the SDL backend on
 # an X display, driven with xdotool as season_bench drives it headless (the
 # first week's 15 games ticked for the fast simulation, then Continue on the
-# scoreboard). The time is from the click on Continue until the window shows
-# the picture it then holds still for 3 s (the week screen, drawn), sampled
-# with screenshots about every 50 ms.
+# scoreboard). The time is from the click on Continue (the pointer already
+# on it) until the window shows the picture it then holds still for 3 s
+# (the week screen, drawn), sampled with screenshots about every 50 ms.
 #
 #   bench/season/window_round_trip.sh RUN_FOLDER DISPLAY [On|Off]
 #
@@ -76,8 +76,12 @@ settle 5
 click 574 461  # fast
 settle 20
 
+# The pointer is on Continue first: the time is the click's alone, not the
+# move's and the pause between them.
+DISPLAY=$display xdotool mousemove --window "$window" 380 453
+sleep 0.5
 start=$(date +%s.%N)
-click 380 453  # Continue
+DISPLAY=$display xdotool click --window "$window" 1  # Continue
 : > samples.txt
 last=""
 since=$start

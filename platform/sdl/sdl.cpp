@@ -86,8 +86,13 @@ class Sdl : public Backend {
   const char* name() const override { return "sdl"; }
 
   void pollEvents() override {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    // A screen at work between its messages asks many times a millisecond
+    // (each message it peeks, each key it polls); each look at the X
+    // connection is a few system calls, so it is looked at once a
+    // millisecond at most.
+    const uint64_t now = nowMicros();
+    if (now - lastPump_ < kPumpEveryMicros) return;
+    drain(now);
   }
 
   void waitEvents(uint32_t ms) override {
@@ -98,9 +103,11 @@ class Sdl : public Backend {
     }
     if (SDL_WaitEventTimeout(&e, (int)ms)) {
       handle(e);
-      pollEvents();
+      drain(nowMicros());
     }
   }
+
+  bool waitsInRealTime() const override { return true; }
 
   uint64_t nowMicros() override {
     return (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(
@@ -364,6 +371,8 @@ class Sdl : public Backend {
   void handle(const SDL_Event& e) {
     HWND w = owner_;
     if (!w) return;
+    // The pointer coming in or going out counts as well as a key or a move.
+    noteInput();
     switch (e.type) {
       case SDL_QUIT: postClose(w); break;
       case SDL_WINDOWEVENT:
@@ -404,6 +413,15 @@ class Sdl : public Backend {
   }
 
   void track(HWND w, int x, int y) { setCursorPosFromBackend(w->rect.left + x, w->rect.top + y); }
+
+  void drain(uint64_t now) {
+    lastPump_ = now;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+  }
+
+  static constexpr uint64_t kPumpEveryMicros = 1000;
+  uint64_t lastPump_ = 0;
 
   SDL_Cursor* cursors_[SDL_NUM_SYSTEM_CURSORS] = {};
   SDL_Window* window_ = nullptr;

@@ -10,13 +10,9 @@
 #include "platform/paths.h"
 #include "plays/play.h"
 #include "plays/team_player.h"
+#include "vosk/io/bytes.h"
 
 namespace {
-
-uint16_t le16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-int32_t le32(const uint8_t* p) {
-  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
 
 void formatEntry(const SubstitutionSet& s, uint8_t* p) {
   const uint32_t side = (uint32_t)s.side;
@@ -64,11 +60,11 @@ void ParseSetRecord(const uint8_t* bytes, size_t size, int team, SubstitutionSet
     if (at + kSetBytes > size) break;
     const uint8_t* p = bytes + at;
     SubstitutionSet s;
-    s.side = le32(p);
+    s.side = GetLeI32(p);
     if (!s.Used()) continue;
     std::memcpy(s.name, p + 4, kSetNameChars);
     s.name[kSetNameChars] = 0;
-    for (int k = 0; k < kSetPlaces; ++k) s.ids[k] = le16(p + 24 + 2 * k);
+    for (int k = 0; k < kSetPlaces; ++k) s.ids[k] = GetLe16(p + 24 + 2 * k);
     out[n++] = s;
   }
 }

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "plays/play.h"
 #include "plays/tagfile.h"
+#include "vosk/io/bytes.h"
 
 PracticeState* Practice;
 std::string RememberedFolders[kPracticeFolders];
@@ -27,12 +28,6 @@ constexpr const char* kGameIn = "GAME.IN";
 constexpr const char* kExtension = ".PRA";
 constexpr int kViewRowOffsetLow = -81;  // the field view at its top row
 int resumedScroll = -1;
-
-uint16_t u16At(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-void putU16(uint8_t* p, uint16_t v) {
-  p[0] = (uint8_t)v;
-  p[1] = (uint8_t)(v >> 8);
-}
 
 void putText(uint8_t* field, int width, const std::string& text) {
   const size_t n = text.size() < (size_t)width - 1 ? text.size() : (size_t)width - 1;
@@ -105,15 +100,15 @@ void startRun(bool fromFileMenu) {
 std::vector<uint8_t> FormatPracticeIn(const PracticeRecord& r) {
   std::vector<uint8_t> out(r.haveDefence ? kPracticeLongBytes : kPracticeShortBytes, 0);
   uint8_t* b = out.data();
-  putU16(b + 0, r.afterSnap);
-  putU16(b + 2, (uint16_t)r.fieldOffset);
+  PutLe16(b + 0, r.afterSnap);
+  PutLe16(b + 2, (uint16_t)r.fieldOffset);
   b[4] = r.offenceCurrent;
   b[5] = r.haveDefence;
   putText(b + 6, kPracticeNameBytes, r.offenceFile);
   putText(b + 19, kPracticeNameBytes, r.defenceFile);
   for (int i = 0; i < kPracticeFolders; ++i) putText(b + 32 + i * kPracticeFolderBytes, kPracticeFolderBytes, r.folders[i]);
   const uint16_t words[] = {r.yardLines, r.labelMode, r.showAllLogic, r.viewMode, r.chainShown, 6, 0};
-  for (int i = 0; i < 7; ++i) putU16(b + 1076 + 2 * i, words[i]);
+  for (int i = 0; i < 7; ++i) PutLe16(b + 1076 + 2 * i, words[i]);
   b[1090] = r.reserved;
   std::memcpy(b + kPracticeOffenceState, r.offenceState, kPlayStateSize);
   if (r.haveDefence) std::memcpy(b + kPracticeShortBytes, r.defenceState, kPlayStateSize);
@@ -131,8 +126,8 @@ bool ParsePracticeIn(const uint8_t* b, size_t size, PracticeRecord* out, std::st
   if (r.haveDefence > 1) return fail("the defence byte is neither 0 nor 1");
   if (size != (r.haveDefence ? kPracticeLongBytes : kPracticeShortBytes))
     return fail("its length is not the one its defence byte asks for");
-  r.afterSnap = u16At(b + 0);
-  r.fieldOffset = (int16_t)u16At(b + 2);
+  r.afterSnap = GetLe16(b + 0);
+  r.fieldOffset = (int16_t)GetLe16(b + 2);
   r.offenceCurrent = b[4];
   if (r.afterSnap > 1 || r.offenceCurrent > 1) return fail("a flag out of range");
   if (r.fieldOffset < kViewRowOffsetLow || r.fieldOffset > kScrollMax + kViewRowOffsetLow)
@@ -145,11 +140,11 @@ bool ParsePracticeIn(const uint8_t* b, size_t size, PracticeRecord* out, std::st
   for (int i = 0; i < kPracticeFolders; ++i)
     if (!textIn(b + 32 + i * kPracticeFolderBytes, kPracticeFolderBytes, &r.folders[i]))
       return fail("a folder runs past its field");
-  r.yardLines = u16At(b + 1076);
-  r.labelMode = u16At(b + 1078);
-  r.showAllLogic = u16At(b + 1080);
-  r.viewMode = u16At(b + 1082);
-  r.chainShown = u16At(b + 1084);
+  r.yardLines = GetLe16(b + 1076);
+  r.labelMode = GetLe16(b + 1078);
+  r.showAllLogic = GetLe16(b + 1080);
+  r.viewMode = GetLe16(b + 1082);
+  r.chainShown = GetLe16(b + 1084);
   if (r.yardLines > 1 || r.labelMode > 2 || r.showAllLogic > 1 || r.viewMode > 2)
     return fail("a view setting out of range");
   if (r.chainShown != 14 + r.afterSnap) return fail("the chain shown does not go with the snap setting");

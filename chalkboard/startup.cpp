@@ -28,6 +28,7 @@
 #include "plays/stock_library.h"
 #include "plays/team_player.h"
 #include "vm/vm.h"
+#include "vosk/io/bytes.h"
 
 EditorConfig Config;
 char EditorStartFolder[kStartFolderChars + 1];
@@ -52,12 +53,6 @@ namespace {
 constexpr const char* kConfigName = "pe.cfg";
 constexpr const char* kSection = "PlayEditor";
 
-uint16_t u16At(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-void putU16(uint8_t* p, uint16_t v) {
-  p[0] = (uint8_t)v;
-  p[1] = (uint8_t)(v >> 8);
-}
-
 // A path field: its text when it ends within the field, else the default.
 std::string pathField(const uint8_t* p, const std::string& fallback) {
   const void* end = std::memchr(p, 0, kConfigPathBytes);
@@ -66,7 +61,7 @@ std::string pathField(const uint8_t* p, const std::string& fallback) {
 }
 
 uint16_t setting(const uint8_t* p, uint16_t highest, uint16_t fallback) {
-  const uint16_t v = u16At(p);
+  const uint16_t v = GetLe16(p);
   return v <= highest ? v : fallback;
 }
 
@@ -151,7 +146,7 @@ EditorConfig ParseEditorConfig(const uint8_t* b, size_t size) {
   c.showAllLogic = setting(b + 4, 1, d.showAllLogic);
   c.viewMode = setting(b + 6, 2, d.viewMode);
   c.afterSnap = setting(b + 8, 1, d.afterSnap);
-  for (int i = 0; i < 4; ++i) c.printWords[i] = u16At(b + 10 + 2 * i);
+  for (int i = 0; i < 4; ++i) c.printWords[i] = GetLe16(b + 10 + 2 * i);
   c.offensePath = pathField(b + 18, d.offensePath);
   c.defensePath = pathField(b + 278, d.defensePath);
   c.profilePath = pathField(b + 538, d.profilePath);
@@ -161,12 +156,12 @@ EditorConfig ParseEditorConfig(const uint8_t* b, size_t size) {
 
 void FormatEditorConfig(const EditorConfig& c, uint8_t out[kConfigBytes]) {
   std::memset(out, 0, kConfigBytes);
-  putU16(out + 0, c.yardLines);
-  putU16(out + 2, c.labelMode);
-  putU16(out + 4, c.showAllLogic);
-  putU16(out + 6, c.viewMode);
-  putU16(out + 8, c.afterSnap);
-  for (int i = 0; i < 4; ++i) putU16(out + 10 + 2 * i, c.printWords[i]);
+  PutLe16(out + 0, c.yardLines);
+  PutLe16(out + 2, c.labelMode);
+  PutLe16(out + 4, c.showAllLogic);
+  PutLe16(out + 6, c.viewMode);
+  PutLe16(out + 8, c.afterSnap);
+  for (int i = 0; i < 4; ++i) PutLe16(out + 10 + 2 * i, c.printWords[i]);
   auto path = [&](int at, const std::string& s) {
     std::memcpy(out + at, s.data(), s.size() < (size_t)kConfigPathBytes - 1 ? s.size() : (size_t)kConfigPathBytes - 1);
   };

@@ -24,6 +24,7 @@
 #include "ui/fx.h"
 #include "ui/gadgets.h"
 #include "ui/winfont.h"
+#include "league/award_records.h"
 
 // The office's printer lives as long as the module.
 ReportPrinter OfficePrinter;
@@ -250,10 +251,10 @@ void BuildAwardLines() {
     return Named{PositionLabel(p.GetPosition()), p.GetFirstName(), p.GetLastName()};
   };
 
-  for (auto [code, title] : {std::pair{90, "Most Valuable Player"}, std::pair{99, "Rookie of the Year"}}) {
+  for (auto [code, title] : {std::pair{(int)kHonourMostValuable, "Most Valuable Player"}, std::pair{(int)kHonourRookie, "Rookie of the Year"}}) {
     bool any = false;
     for (int y = first; y < first + years; ++y) {
-      auto s = lookUp(st, 79, (y % 100) * 256 + code);
+      auto s = lookUp(st, kStatHonours, HonourKey(y, code));
       if (!s) continue;
       if (!any) lines.emplace_back(title);
       any = true;
@@ -270,22 +271,22 @@ void BuildAwardLines() {
     size_t width = std::max(names[0].size(), names[1].size());
     for (std::string& n : names) n.resize(width, ' ');
   }
-  for (auto [codes, title] : {std::pair{std::pair{91, 93}, "Offensive Player of the Year"},
-                              std::pair{std::pair{92, 94}, "Defensive Player of the Year"}}) {
+  for (auto [codes, title] : {std::pair{std::pair{HonourOfConference(kHonourOffence, 0), HonourOfConference(kHonourOffence, 1)}, "Offensive Player of the Year"},
+                              std::pair{std::pair{HonourOfConference(kHonourDefence, 0), HonourOfConference(kHonourDefence, 1)}, "Defensive Player of the Year"}}) {
     bool any = false;
     auto heading = [&] {
       if (!any) lines.emplace_back(title);
       any = true;
     };
     for (int y = first; y < first + years; ++y) {
-      if (auto s = lookUp(st, 79, (y % 100) * 256 + codes.first)) {
+      if (auto s = lookUp(st, kStatHonours, HonourKey(y, codes.first))) {
         heading();
         Named n = playerOf(*s);
         add("  %d: %s%s%-2s %s %s", y, conferences >= 2 ? names[0].c_str() : "", conferences >= 2 ? " - " : "",
             n.label.c_str(), n.first.c_str(), n.last.c_str());
       }
       if (conferences < 2) continue;
-      if (auto s = lookUp(st, 79, (y % 100) * 256 + codes.second)) {
+      if (auto s = lookUp(st, kStatHonours, HonourKey(y, codes.second))) {
         heading();
         Named n = playerOf(*s);
         add("  %d: %s - %-2s %s %s", y, names[1].c_str(), n.label.c_str(), n.first.c_str(), n.last.c_str());
@@ -294,7 +295,7 @@ void BuildAwardLines() {
     if (any) lines.emplace_back("");
   }
 
-  if (auto s = lookUp(st, 47, 4096)) {
+  if (auto s = lookUp(st, kStatAllPro, kCoachOfYearKey)) {
     if (Team* t = league->GetTeam(s->GetField(1))) {
       lines.emplace_back("Coach of the Year");
       add("  %s of %s", t->GetCoach(), t->GetCity());
@@ -304,9 +305,9 @@ void BuildAwardLines() {
   for (int t = 0; t < conferences; ++t) {
     bool header = false;
     for (int g = 0; g < 15; ++g) {
-      for (int k = 0; k < kAllProPlaces[g]; ++k)
-        for (int slot = 0; slot < 5; ++slot) {
-          auto s = lookUp(st, 47, (g + 1) + 16 * t + 256 * slot + 4096 * k);
+      if (kAllProPlaces[g] > 0)
+        for (int place = 0; place < 5; ++place) {
+          auto s = lookUp(st, kStatAllPro, AllProKey(place, t, g));
           if (!s) continue;
           if (!header) {
             Conference* conf = league->GetConference(t);

@@ -21,6 +21,9 @@
 #include "league/team.h"
 #include "platform/paths.h"
 #include "pregame.h"
+#include "requesters/0043-launch-two-humans.h"
+#include "requesters/0044-launch-call-number.h"
+#include "requesters/0047-launch-which-side.h"
 #include "schedule_screens.h"
 #include "screens.h"
 #include "setup_screens.h"
@@ -31,7 +34,12 @@ LinkSettingsRecord LinkSettings;
 
 namespace {
 
-constexpr int kMatchup = 42, kTwoHumans = 43, kCallNumber = 44, kCalling = 45, kAnswering = 46, kWhichSide = 47,
+namespace two_humans = req_launch_two_humans;
+namespace call_number = req_launch_call_number;
+namespace which_side = req_launch_which_side;
+
+constexpr int kMatchup = 42, kTwoHumans = two_humans::kRequester, kCallNumber = call_number::kRequester, kCalling = 45,
+              kAnswering = 46, kWhichSide = which_side::kRequester,
               kRefusedPlay = 48, kRefusedLink = 49, kRefusedTwo = 50, kRefusedSim = 105, kUnfinished = 99;
 const int kLaunchDialogs[] = {kMatchup,     kTwoHumans,   kCallNumber, kCalling,   kAnswering,
                               kWhichSide,   kRefusedPlay, kRefusedLink, kRefusedTwo, kRefusedSim};
@@ -104,17 +112,17 @@ void passwordResult(int accepted, const char* text) {
 void twoHumansHandler(int16_t gadget) {
   if (gadget == 0) return;
   switch (gadget) {
-    case 22:
+    case two_humans::kAnswer:
       CurrentGame->SetModemMode(1);
       LinkSettings.kind = 1;
       GoToLaunchStep(4);
       break;
-    case 24:
+    case two_humans::kCall:
       CurrentGame->SetModemMode(2);
       LinkSettings.kind = 2;
       GoToLaunchStep(2);
       break;
-    case 23:
+    case two_humans::kHere:
       CurrentGame->SetModemMode(-1);
       LinkSettings.kind = 2;
       GoToLaunchStep(5);
@@ -127,13 +135,13 @@ void twoHumansHandler(int16_t gadget) {
 void callNumberHandler(int16_t gadget) {
   if (gadget == 0) return;
   CRequester* r = GetHeadRequester()->findRequester(kCallNumber);
-  if (gadget == 25) {
+  if (gadget == call_number::kCancel) {
     CancelLaunch();
     return;
   }
-  if (gadget != 22) return;
+  if (gadget != call_number::kCall) return;
   char text[64] = {};
-  CGadget* field = r ? r->findAnyGadget(27) : nullptr;
+  CGadget* field = r ? r->findAnyGadget(call_number::kNumber) : nullptr;
   if (field) field->getString(text);
   if (!text[0]) {
     if (field) field->Select(1);
@@ -153,13 +161,13 @@ void waitHandler(int16_t gadget) {
 void whichSideHandler(int16_t gadget) {
   ScheduleState* s = state();
   switch (gadget) {
-    case 15:
-    case 18:
-      s->side = gadget == 15 ? 1 : 0;
+    case which_side::kRoad:
+    case which_side::kHome:
+      s->side = gadget == which_side::kRoad ? 1 : 0;
       s->sideTeam = sideTeamOf(s->side);
       GoToLaunchStep(6);
       break;
-    case 19:
+    case which_side::kCancel:
       CancelLaunch();
       break;
     default:
@@ -221,17 +229,17 @@ void step1() {
   ScheduleState* s = state();
   if (linked()) {
     const uint8_t choice = WeekQuickStart ? WeekQuickStart->GetReserved()[0] : 0;
-    twoHumansHandler(choice == 1 ? 22 : choice == 2 ? 24 : 23);
+    twoHumansHandler(choice == 1 ? two_humans::kAnswer : choice == 2 ? two_humans::kCall : two_humans::kHere);
     return;
   }
   if (InputDevices && InputDevices->IsAvailable(kInputRemote)) {
     CRequester* r = dialog(kTwoHumans, twoHumansHandler);
-    setText(r, 21, cityOf(s->homeTeam));
-    setText(r, 11, cityOf(s->roadTeam));
+    setText(r, two_humans::kHomeCity, cityOf(s->homeTeam));
+    setText(r, two_humans::kRoadCity, cityOf(s->roadTeam));
     drawn();
     return;
   }
-  twoHumansHandler(23);
+  twoHumansHandler(two_humans::kHere);
 }
 
 void step2() {
@@ -239,7 +247,7 @@ void step2() {
   CRequester* r = dialog(kCallNumber, callNumberHandler);
   for (int n : {23, 24}) setText(r, n, cityOf(s->homeTeam));
   for (int n : {13, 16}) setText(r, n, cityOf(s->roadTeam));
-  if (CGadget* g = r->findAnyGadget(27)) g->Select(1);
+  if (CGadget* g = r->findAnyGadget(call_number::kNumber)) g->Select(1);
   drawn();
 }
 
@@ -259,8 +267,8 @@ void step4() { waitStep(kAnswering, 33, 34, 27, 29); }
 void step5() {
   ScheduleState* s = state();
   CRequester* r = dialog(kWhichSide, whichSideHandler);
-  setText(r, 18, abbreviationOf(s->homeTeam));
-  setText(r, 15, abbreviationOf(s->roadTeam));
+  setText(r, which_side::kHome, abbreviationOf(s->homeTeam));
+  setText(r, which_side::kRoad, abbreviationOf(s->roadTeam));
   drawn();
 }
 

@@ -9,6 +9,7 @@
 #include "io/files.h"
 #include "league/fatal.h"
 #include "tables.h"
+#include "vosk/io/bytes.h"
 
 namespace fastsim {
 
@@ -156,11 +157,6 @@ int injuryGroup(int position) {
   return kGroup[position];
 }
 
-void put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back((uint8_t)(v & 0xFF));
-  out.push_back((uint8_t)(v >> 8));
-}
-
 }  // namespace
 
 void writeInjuries(std::vector<uint8_t>& out, TeamBlock& team) {
@@ -189,10 +185,10 @@ void writeInjuries(std::vector<uint8_t>& out, TeamBlock& team) {
     }
     team.injuries[i] = injury;
   }
-  put16(out, (uint16_t)count);
+  PutLe16(out, (uint16_t)count);
   for (int i = 0; i < count; ++i) {
-    put16(out, team.injuries[i].playerId);
-    put16(out, team.injuries[i].value);
+    PutLe16(out, team.injuries[i].playerId);
+    PutLe16(out, team.injuries[i].value);
   }
 }
 
@@ -203,24 +199,24 @@ int periodCount(const FastGame& game) { return game.team[0].periods[4] || game.t
 void writeStatEvents(std::vector<uint8_t>& out, const StatList& list) {
   for (const StatNode* n = list.first; n; n = n->next) {
     if (n->type == kTeamRecord) continue;
-    put16(out, 17);
-    put16(out, 17);
-    put16(out, n->playerId);
-    put16(out, n->type);
+    PutLe16(out, 17);
+    PutLe16(out, 17);
+    PutLe16(out, n->playerId);
+    PutLe16(out, n->type);
     for (int i = 0; i < kStatWords[n->type]; ++i) {
       // Readers take the eighth punting word as touchbacks, which this
       // model never has; its punts inside the 20 stay in the store.
       const bool insideTwenty = n->type == kPunting && i == kPuntsInside20;
-      put16(out, insideTwenty ? 0 : n->counters[i]);
+      PutLe16(out, insideTwenty ? 0 : n->counters[i]);
     }
   }
 }
 
 void writeTeamPlayStats(std::vector<uint8_t>& out, FastGame& game, TeamBlock& team) {
   const uint16_t* w = teamRecord(game, team)->counters;
-  for (int i = 0; i < kTeamWords; ++i) put16(out, w[i]);
+  for (int i = 0; i < kTeamWords; ++i) PutLe16(out, w[i]);
   const uint16_t records = (uint16_t)(team.stats.count - 1);
-  for (int i = 0; i < 3; ++i) put16(out, records);
+  for (int i = 0; i < 3; ++i) PutLe16(out, records);
   writeStatEvents(out, team.stats);
 }
 
@@ -245,8 +241,8 @@ void buildGameResult(std::vector<uint8_t>& out, FastGame& game) {
     writeInjuries(out, game.team[0]);
     writeInjuries(out, game.team[1]);
   } else {
-    put16(out, 0);
-    put16(out, 0);
+    PutLe16(out, 0);
+    PutLe16(out, 0);
   }
 }
 

@@ -22,7 +22,7 @@
 #include "league/team.h"
 #include "link/in_game_link.h"
 #include "screens.h"
-#include "twoplayer/link_bytes.h"
+#include "vosk/io/bytes.h"
 #include "twoplayer/multiplayer.h"
 #include "ui/winfont.h"
 #include "vm/screen.h"
@@ -700,7 +700,7 @@ using linktest::ScriptedXfer;
 
 Bytes Answer(int16_t a) {
   Bytes b(2, 0);
-  link_bytes::PutU16(b.data(), (uint16_t)a);
+  PutLe16(b.data(), (uint16_t)a);
   return b;
 }
 
@@ -710,8 +710,8 @@ Bytes FileCheck(const std::string& folder, const std::string& name, uint32_t sum
   Bytes b(492, 0);
   std::memcpy(b.data(), folder.c_str(), folder.size());
   std::memcpy(b.data() + 230, name.c_str(), name.size());
-  link_bytes::PutU16(b.data() + 488, (uint16_t)(sum >> 16));
-  link_bytes::PutU16(b.data() + 490, (uint16_t)sum);
+  PutLe16(b.data() + 488, (uint16_t)(sum >> 16));
+  PutLe16(b.data() + 490, (uint16_t)sum);
   return b;
 }
 

@@ -17,6 +17,7 @@
 #include "league.h"
 #include "paths.h"
 #include "statfile.h"
+#include "vosk/io/bytes.h"
 
 const char* const kCheckpointExtensions[] = {".lge", ".lg2", ".pyr", ".pyf", ".pyc", ".rst", ".tmn",
                                              ".trn", ".dft", ".lgc", ".set", ".dat", ".idx"};
@@ -141,16 +142,6 @@ bool PutBack(const std::string& copy, const std::string& file) {
   return platform::renameFile(copy.c_str(), file.c_str()) == 0;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return false;
-    done += (size_t)n;
-  }
-  return true;
-}
-
 // The entries of a list: each extension and whether the league had that
 // file when the work started. False when it does not read as a list.
 bool ParseList(const std::string& text, std::vector<std::pair<int, bool>>* entries) {
@@ -257,7 +248,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     text += std::string(kCheckpointExtensions[i]) + (present ? " 1\n" : " 0\n");
   }
   // The list goes in place whole and locked: from then on the copies count.
-  if (fd >= 0 && (!whole || !WriteAll(fd, text) || platform::renameFile(temp.c_str(), list.c_str()) != 0)) {
+  if (fd >= 0 && (!whole || !WriteAll(fd, text.data(), text.size()) || platform::renameFile(temp.c_str(), list.c_str()) != 0)) {
     ::close(fd);
     fd = -1;
   }

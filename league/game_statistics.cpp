@@ -13,6 +13,7 @@
 #include "team.h"
 #include "player.h"
 #include "statfile.h"
+#include "award_records.h"
 
 GameIntakeState GameIntake;
 
@@ -250,7 +251,7 @@ void Statfile::ChoosePlayerOfGame() {
     pog.value[1] = (int16_t)bestId;
     pog.value[2] = team;
     pog.value[3] = opponent;
-    Add(pog, 15, (int16_t)(GameIntake.slot + 1));
+    Add(pog, kStatGameStars, GameStarKey(GameIntake.slot));
     AddBonus(bestId, bonus, 0);
   }
   ChoosePlayerOfWeek();
@@ -267,7 +268,7 @@ void Statfile::ChoosePlayerOfWeek() {
   bool found = false;
   for (int16_t id = 1; id <= games; ++id) {
     uint8_t rec[kStatRecordSize];
-    if (!GetRecord(15, id, rec)) continue;
+    if (!GetRecord(kStatGameStars, id, rec)) continue;
     if (StatRecordValue(rec, 0) > best) {
       best = StatRecordValue(rec, 0);
       std::memcpy(chosen, rec, sizeof chosen);
@@ -279,7 +280,7 @@ void Statfile::ChoosePlayerOfWeek() {
   StatisticPOG& pog = StatProto.playerOfGame;
   pog.FromRecord(chosen);
   pog.value[0] = W16(pog.value[0] + bonus);
-  Add(pog, 15, 99);
+  Add(pog, kStatGameStars, kWeekStarKey);
   AddBonus((uint16_t)StatRecordValue(chosen, 1), bonus, 0);
   GiveAnnualAwards();
 }
@@ -289,7 +290,6 @@ void Statfile::GiveAnnualAwards() {
   if (!league) return;
   if (league->CurrentWeek() != league->RegularSeasonWeeks() - 1) return;
   int16_t year = W16(league->SeasonsPlayed() + league->YearCreated());
-  int16_t yearCode = (int16_t)((year % 100) << 8);
   GenList<Statistic> list(0, 1);
   ReadStatList(&list, 46, 0);
   ListShellSort(&list, 0, CompareAwardPoints);
@@ -327,7 +327,7 @@ void Statfile::GiveAnnualAwards() {
     }
   }
 
-  DeleteRange(47, 0);
+  DeleteRange(kStatAllPro, 0);
   uint16_t allPro[15][2][5] = {};
   for (int c = 0; c < conferences; ++c) {
     for (int p = 0; p < 15; ++p) {
@@ -347,7 +347,7 @@ void Statfile::GiveAnnualAwards() {
         if (!pid) continue;
         pog.Clear();
         pog.value[1] = (int16_t)pid;
-        Add(pog, 47, (int16_t)(i << 8 | c << 4 | (p + 1)));
+        Add(pog, kStatAllPro, AllProKey(i, c, p));
         const char* key = i == 0 ? "ConsensusAllPro" : i == 1 ? "FirstTeamAllPro" : "SecondTeamAllPro";
         AddBonus(pid, av.Get("AwardBonuses", key), 1);
       }
@@ -358,16 +358,16 @@ void Statfile::GiveAnnualAwards() {
     if (!pid) return;
     pog.Clear();
     pog.value[1] = (int16_t)pid;
-    Add(pog, 79, (int16_t)(yearCode | code));
+    Add(pog, kStatHonours, HonourKey(year, code));
     AddBonus(pid, av.Get("AwardBonuses", key), 1);
   };
-  honour(rookie, 99, "RookieOfYear");
-  honour(mvp, 90, "MostValuablePlayer");
-  honour(offense[0], 91, "OffensivePlayerOfYear");
-  honour(defense[0], 92, "DefensivePlayerOfYear");
+  honour(rookie, kHonourRookie, "RookieOfYear");
+  honour(mvp, kHonourMostValuable, "MostValuablePlayer");
+  honour(offense[0], kHonourOffence, "OffensivePlayerOfYear");
+  honour(defense[0], kHonourDefence, "DefensivePlayerOfYear");
   if (conferences == 2) {
-    honour(offense[1], 93, "OffensivePlayerOfYear");
-    honour(defense[1], 94, "DefensivePlayerOfYear");
+    honour(offense[1], HonourOfConference(kHonourOffence, 1), "OffensivePlayerOfYear");
+    honour(defense[1], HonourOfConference(kHonourDefence, 1), "DefensivePlayerOfYear");
   }
 
   // Coach of the year.
@@ -405,7 +405,7 @@ void Statfile::GiveAnnualAwards() {
   if (coach) {
     pog.Clear();
     pog.value[1] = bestTeam;
-    Add(pog, 47, 4096);
+    Add(pog, kStatAllPro, kCoachOfYearKey);
   }
   ElectHallOfFame();
 }

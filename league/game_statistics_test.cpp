@@ -17,6 +17,7 @@
 #include "player.h"
 #include "statfile.h"
 #include "testutil.h"
+#include "award_records.h"
 
 namespace {
 
@@ -451,13 +452,13 @@ TEST_F(Intake, OneConference) {
   Enter(db, g, 1, 2);
   std::map<int, std::vector<int>> honours = RecordsOf(db, 79, 2);
   std::vector<int> codes;
-  for (auto& [id, v] : honours) codes.push_back(id & 0xFF);
+  for (auto& [id, v] : honours) codes.push_back(HonourCodeOf(id));
   EXPECT_EQ(codes, (std::vector<int>{90, 91, 92, 99}));
   std::map<int, std::vector<int>> allPro = RecordsOf(db, 47, 2);
   EXPECT_GE(allPro.size(), 4u);
   for (auto& [id, v] : allPro) {
     if (id != 4096) {
-      EXPECT_EQ((id >> 4) & 0xF, 0) << id;
+      EXPECT_EQ(AllProConference(id), 0) << id;
     }
   }
 }

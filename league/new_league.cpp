@@ -24,6 +24,7 @@
 #include "rating_formulas.h"
 #include "statfile.h"
 #include "statistic.h"
+#include "award_records.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ int16_t League::SelectAllStars(League& source, RatingFormulas& formulas, Equatio
   bool ok = true;
   Statfile* stats = source.OpenStatfile(0);
   GenList<Statistic> selections(0, 1);
-  int32_t selected = stats ? stats->ReadStatList(&selections, 47, 0) : 0;
+  int32_t selected = stats ? stats->ReadStatList(&selections, kStatAllPro, 0) : 0;
   if (selected > 0 && d_->conferenceCount == 2) {
     char path[600];
     makeFileName(path, source.GetPath(), source.GetFileName(), ".pyr");
@@ -385,7 +386,7 @@ int16_t League::SelectAllStars(League& source, RatingFormulas& formulas, Equatio
       GenList<RosPlayer> list(0, 1);
       for (int p = 0; p < 15; ++p)
         for (int k = 0; k < kAllStarCounts[p]; ++k) {
-          Statistic* s = stats->GetStatistic(47, (int16_t)((k * 16 + c) * 16 + p + 1));
+          Statistic* s = stats->GetStatistic(kStatAllPro, AllProKey(k, c, p));
           uint16_t id = s ? (uint16_t)s->GetField(1) : 0;
           delete s;
           if (id < PlayerRdWr::kFirstId || id >= (uint16_t)players.GetMaxId()) continue;

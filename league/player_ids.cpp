@@ -11,6 +11,7 @@
 #include "statistic.h"
 #include "team_news.h"
 #include "trades.h"
+#include "award_records.h"
 
 PlayerIds::PlayerIds(std::vector<uint16_t> reusable, uint16_t next) : reusable_(std::move(reusable)), next_(next) {
   std::sort(reusable_.begin(), reusable_.end());
@@ -63,12 +64,12 @@ void RosterIds(const Roster* roster, std::set<uint16_t>* out) {
 // statistics, and the player id that the records of awards hold.
 void StatisticIds(Statfile& stats, std::set<uint16_t>* out) {
   for (int16_t type = 0; type < 82; ++type) {
-    const bool award = type == 15 || type == 47 || type == 79;
+    const bool award = type == kStatGameStars || type == kStatAllPro || type == kStatHonours;
     stats.ForEachRecord(type, [&](const uint8_t* record) {
       const uint16_t key = (uint16_t)StatRecordWord(record, 1);
       if (!award) {
         out->insert(key);
-      } else if (!(type == 47 && key == 4096)) {  // the coach of the year names a team
+      } else if (!(type == kStatAllPro && key == kCoachOfYearKey)) {  // the coach of the year names a team
         out->insert((uint16_t)StatRecordValue(record, 1));
       }
     });

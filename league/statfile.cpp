@@ -10,6 +10,7 @@
 #include "fatal.h"
 #include "paths.h"
 #include "win.h"
+#include "award_records.h"
 
 StatLeague* StatLeagueStandIn = nullptr;
 
@@ -106,13 +107,13 @@ int16_t Statfile::CreateFile() {
     CLIFIL(&def_);
     r = CREIFIL(&def_);
   }
-  if (r == 19) return OpenFile();
+  if (r == kIsamDataExists) return OpenFile();
   return r;
 }
 
 int16_t Statfile::OpenFile() {
   int16_t r = OPNIFIL(&def_);
-  if (r == 0 || r == 82) return r;
+  if (r == kIsamOk || r == kIsamNoKeyMemory) return r;
   // A pair left open by a crash without its journal (14), or one whose
   // index is cut or whose data file ends inside a record, is built again
   // from its data file, which holds every record that reached it.
@@ -130,7 +131,7 @@ bool Statfile::RepairPair(int16_t refused) {
   repaired_ = kept;
   char text[400];
   int n = std::snprintf(text, sizeof text, "%s\nThey have been repaired: %ld records were kept.",
-                        refused == 14 ? "The program stopped last time without closing the statistics of this league."
+                        refused == kIsamNotClosed ? "The program stopped last time without closing the statistics of this league."
                                       : "The statistics files of this league were damaged.",
                         (long)kept);
   if (dropped > 0 && n > 0 && n < (int)sizeof text)
@@ -273,7 +274,7 @@ void Statfile::ClearSpan(int16_t span) {
       break;
     case 1:
       // The all-pro and coach-of-the-year records outlast the season.
-      range(32, 49, 47);
+      range(32, 49, kStatAllPro);
       range(130, 147, -1);
       range(198, 215, -1);
       break;

@@ -6,18 +6,14 @@
 #include <cstdint>
 
 #include "io/files.h"
+#include "vosk/io/bytes.h"
 
 constexpr int kStatRecordSize = 20;
 constexpr int kStatValues = 8;
 
 // The record's fields, little-endian 16-bit words.
-inline int16_t StatRecordWord(const uint8_t* record, int n) {
-  return (int16_t)(uint16_t)(record[2 * n] | (record[2 * n + 1] << 8));
-}
-inline void SetStatRecordWord(uint8_t* record, int n, int16_t value) {
-  record[2 * n] = (uint8_t)((uint16_t)value & 0xFF);
-  record[2 * n + 1] = (uint8_t)((uint16_t)value >> 8);
-}
+inline int16_t StatRecordWord(const uint8_t* record, int n) { return GetLeI16(record + 2 * n); }
+inline void SetStatRecordWord(uint8_t* record, int n, int16_t value) { PutLe16(record + 2 * n, (uint16_t)value); }
 // Value i of a record (word i + 2).
 inline int16_t StatRecordValue(const uint8_t* record, int i) { return StatRecordWord(record, i + 2); }
 inline void SetStatRecordValue(uint8_t* record, int i, int16_t value) { SetStatRecordWord(record, i + 2, value); }

@@ -1,14 +1,11 @@
 #include "tether_frames.h"
+#include "vosk/io/bytes.h"
 
 #include <cstring>
 
 namespace tether {
 
 namespace {
-
-uint32_t U32(const unsigned char* p) {
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 size_t LimitOf(uint8_t kind) {
   switch (kind) {
@@ -22,10 +19,6 @@ size_t LimitOf(uint8_t kind) {
   }
 }
 
-void PutU32(std::vector<unsigned char>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back((unsigned char)(v >> (8 * i)));
-}
-
 }  // namespace
 
 Parse ReadFrame(const unsigned char* buf, size_t size, Frame* out, size_t* used) {
@@ -34,7 +27,7 @@ Parse ReadFrame(const unsigned char* buf, size_t size, Frame* out, size_t* used)
   size_t limit = LimitOf(buf[0]);
   if (limit == SIZE_MAX) return Parse::kBad;
   if (size < kHeader) return Parse::kNeedMore;
-  uint32_t length = U32(buf + 1);
+  uint32_t length = GetLe32(buf + 1);
   if (length > limit) return Parse::kBad;
   if (size - kHeader < length) return Parse::kNeedMore;
   out->kind = (FrameKind)buf[0];
@@ -81,7 +74,7 @@ bool ReadFileAck(const Frame& f, uint64_t* size) { return ReadSize(f, kFileAck, 
 
 void PutFrame(std::vector<unsigned char>& out, FrameKind kind, const void* body, size_t size) {
   out.push_back(kind);
-  PutU32(out, (uint32_t)size);
+  PutLe32(out, (uint32_t)size);
   const auto* b = (const unsigned char*)body;
   if (size) out.insert(out.end(), b, b + size);
 }

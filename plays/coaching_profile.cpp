@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "plays/game_plan.h"
 #include "plays/tagfile.h"
+#include "vosk/io/bytes.h"
 
 const char* const kOffenceCategoryNames[kProfileCategories] = {
     "GLRun", "RDRun", "RunLt", "RunMd", "RunRt", "GLPas", "RDPas", "PsLLt", "PsLMd", "PsLRt", "PsMLt", "PsMMd", "PsMRt", "PsSLt",
@@ -32,16 +33,6 @@ void (*copyStep)() = nullptr;
 
 void UndoControl(bool available) {
   if (undoControl) undoControl(available);
-}
-
-uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
-void Put16(std::string& s, uint16_t v) {
-  s += (char)(v & 0xFF);
-  s += (char)(v >> 8);
-}
-void Put32(std::string& s, uint32_t v) {
-  for (int i = 0; i < 4; ++i) s += (char)((v >> (8 * i)) & 0xFF);
 }
 
 std::string BaseName(const char* path, size_t maxLength) {
@@ -174,13 +165,13 @@ std::string CoachingProfile::EncodeF95() const {
   std::string out;
   out.reserve(kF95Size);
   for (const SubPair& p : subPairs) {
-    Put16(out, p.outPercent);
-    Put16(out, p.inPercent);
+    PutLe16(out, p.outPercent);
+    PutLe16(out, p.inPercent);
   }
   out.append(reinterpret_cast<const char*>(situations), kSituationBytes);
   out += (char)fgRange;
   out.append(reinterpret_cast<const char*>(patSituations), kPatSituationBytes);
-  Put32(out, audibles);
+  PutLe32(out, audibles);
   return out;
 }
 
@@ -188,14 +179,14 @@ void CoachingProfile::DecodeF95(const uint8_t* p, size_t n, int offense) {
   side = offense ? 1 : 0;
   // A short payload leaves the fields it does not reach as they were.
   for (int i = 0; i < kSubGroups && (size_t)(4 * i + 4) <= n; ++i) {
-    subPairs[i].outPercent = Get16(p + 4 * i);
-    subPairs[i].inPercent = Get16(p + 4 * i + 2);
+    subPairs[i].outPercent = GetLe16(p + 4 * i);
+    subPairs[i].inPercent = GetLe16(p + 4 * i + 2);
   }
   if (n >= kF95SituationsAt + kSituationBytes) std::memcpy(situations, p + kF95SituationsAt, kSituationBytes);
   if (n > kF95RangeAt) fgRange = p[kF95RangeAt];
   if (n >= kF95PatAt + kPatSituationBytes) std::memcpy(patSituations, p + kF95PatAt, kPatSituationBytes);
   if (n >= kF95AudiblesAt + 4) {
-    audibles = Get32(p + kF95AudiblesAt);
+    audibles = GetLe32(p + kF95AudiblesAt);
     if (audibles > 1) audibles = 1;
   }
   CountSpecificPlays();
@@ -245,10 +236,10 @@ int CoachingProfile::WriteF95(TagWriter& writer) {
 
 std::string CoachingProfile::EncodeI95(uint16_t mark) const {
   std::string out(1, (char)side);
-  Put16(out, specificPlays);
+  PutLe16(out, specificPlays);
   out += (char)fgRange;
-  Put16(out, mark);
-  Put32(out, audibles);
+  PutLe16(out, mark);
+  PutLe32(out, audibles);
   if (password[0]) {
     uint8_t scrambled[kPasswordScrambledSize] = {};
     std::memcpy(scrambled, password, kPasswordScrambledSize);
@@ -262,10 +253,10 @@ std::string CoachingProfile::EncodeI95(uint16_t mark) const {
 void CoachingProfile::DecodeI95(const uint8_t* p, size_t n) {
   loaded = 1;
   if (n >= 1) side = p[0];
-  if (n >= 3) specificPlays = Get16(p + 1);
+  if (n >= 3) specificPlays = GetLe16(p + 1);
   if (n >= 4) fgRange = p[3];
-  if (n >= 6) embeddedPlan = Get16(p + 4);
-  if (n >= 10) audibles = Get32(p + 6) > 1 ? 1 : Get32(p + 6);
+  if (n >= 6) embeddedPlan = GetLe16(p + 4);
+  if (n >= 10) audibles = GetLe32(p + 6) > 1 ? 1 : GetLe32(p + 6);
   if (n >= kI95Size + kPasswordSize) {
     std::memcpy(password, p + kI95Size, kPasswordSize);
     UnscrambleProfilePassword(reinterpret_cast<uint8_t*>(password), kPasswordScrambledSize);

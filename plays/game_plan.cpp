@@ -11,6 +11,7 @@
 #include "plays/coaching_profile.h"
 #include "plays/plan_editing.h"
 #include "plays/tagfile.h"
+#include "vosk/io/bytes.h"
 
 const char* const kOffenceSpecialNames[10] = {"FGPAT",    "KICKOFF",  "PUNT",     "ONSDKICK", "FKFGRUN",
                                               "FKFGPASS", "FKPNTRUN", "FKPNTPAS", "FREEKICK", "SQUIB"};
@@ -35,12 +36,6 @@ namespace {
 constexpr size_t kTableAt = 4;
 constexpr size_t kTableSize = 2 * kPlanSlots;  // 172
 constexpr int32_t kMaxPayload = 32767;
-
-uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-void Put16(std::string& s, uint16_t v) {
-  s += (char)(v & 0xFF);
-  s += (char)(v >> 8);
-}
 
 // The slot a table entry stands for.
 int SlotOfEntry(int entry) {
@@ -196,10 +191,10 @@ std::string GamePlanData::EncodeSlots() const {
     bool write = s.kind() < kSlotEmpty;
     if (slot >= kRunClockSlot && !offense) write = false;
     if (!write) {
-      Put16(table, 0);
+      PutLe16(table, 0);
       continue;
     }
-    Put16(table, (uint16_t)(kTableSize + records.size()));
+    PutLe16(table, (uint16_t)(kTableSize + records.size()));
     if (s.IsCustom()) {
       records.append(reinterpret_cast<const char*>(s.bytes), 4);
       records.append(s.FileName());
@@ -262,7 +257,7 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
   // A record: stock 18 bytes, custom 4 bytes and a terminated name. False
   // when it does not lie inside the payload.
   auto record = [&](int entry, PlanSlot* out) -> bool {
-    uint16_t off = Get16(payload.data() + kTableAt + 2 * entry);
+    uint16_t off = GetLe16(payload.data() + kTableAt + 2 * entry);
     if (off == 0) return false;
     size_t at = kTableAt + off;
     if (at + 4 > n) return false;
@@ -285,7 +280,7 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
   bool whole = length <= (uint32_t)kMaxPayload && n >= length && n >= kTableAt + kTableSize;
   for (int entry = 0; whole && entry < kPlanSlots; ++entry) {
     PlanSlot rec;
-    whole = Get16(payload.data() + kTableAt + 2 * entry) == 0 || record(entry, &rec);
+    whole = GetLe16(payload.data() + kTableAt + 2 * entry) == 0 || record(entry, &rec);
   }
   Clear();
   offense = PlanSideFilter ? 0 : 1;
@@ -377,9 +372,9 @@ int GamePlanData::ReadSlots(TagReader& reader, int preview) {
 
 std::string GamePlanData::EncodeSummary() const {
   std::string out(1, (char)offense);
-  Put16(out, (uint16_t)customCount);
-  Put16(out, (uint16_t)stockCount);
-  Put16(out, (uint16_t)specialCount);
+  PutLe16(out, (uint16_t)customCount);
+  PutLe16(out, (uint16_t)stockCount);
+  PutLe16(out, (uint16_t)specialCount);
   return out;
 }
 
@@ -393,9 +388,9 @@ int GamePlanData::ReadSummary(TagReader& reader) {
   uint8_t b[7] = {};
   int16_t got = reader.Read(b, 7);
   if (got >= 1) offense = b[0];
-  if (got >= 3) customCount = (int16_t)Get16(b + 1);
-  if (got >= 5) stockCount = (int16_t)Get16(b + 3);
-  if (got >= 7) specialCount = (int16_t)Get16(b + 5);
+  if (got >= 3) customCount = (int16_t)GetLe16(b + 1);
+  if (got >= 5) stockCount = (int16_t)GetLe16(b + 3);
+  if (got >= 7) specialCount = (int16_t)GetLe16(b + 5);
   loaded = 1;
   return got == 7 ? 1 : 0;
 }

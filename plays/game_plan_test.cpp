@@ -12,13 +12,13 @@
 #include "plays/tagfile.h"
 #include "plays/test_util.h"
 #include "tests/kill_writer.h"
+#include "vosk/io/bytes.h"
 
 namespace {
 
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
   return (uint32_t)b[at] | ((uint32_t)b[at + 1] << 8) | ((uint32_t)b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
 }
-uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 // A small stock map and a custom play file in a scratch data folder.
 class GamePlanTest : public ::testing::Test {
@@ -96,8 +96,8 @@ TEST_F(GamePlanTest, NewOffencePlanFileLayout) {
   EXPECT_EQ(b.size() % 2, 0u);
   EXPECT_EQ(PlanFileSide(path.c_str()), 1);
   // The first record starts right after the table; user special entries empty.
-  EXPECT_EQ(Get16(&b[8 + 4 + 2 * 65]), 172);  // entry 65: default slot 74
-  EXPECT_EQ(Get16(&b[8 + 4 + 2 * 64]), 0);
+  EXPECT_EQ(GetLe16(&b[8 + 4 + 2 * 65]), 172);  // entry 65: default slot 74
+  EXPECT_EQ(GetLe16(&b[8 + 4 + 2 * 64]), 0);
 }
 
 TEST_F(GamePlanTest, DefencePlansAreOddAndCarryNoClockPlays) {
@@ -109,8 +109,8 @@ TEST_F(GamePlanTest, DefencePlansAreOddAndCarryNoClockPlays) {
   std::vector<uint8_t> b = plays_test::ReadBytes(path);
   EXPECT_EQ(b.size() % 2, 1u);
   EXPECT_EQ(Get32(b, 4), 176u + 10 * 18);
-  EXPECT_EQ(Get16(&b[8 + 4 + 2 * 84]), 0);
-  EXPECT_EQ(Get16(&b[8 + 4 + 2 * 85]), 0);
+  EXPECT_EQ(GetLe16(&b[8 + 4 + 2 * 84]), 0);
+  EXPECT_EQ(GetLe16(&b[8 + 4 + 2 * 85]), 0);
   EXPECT_EQ(PlanFileSide(path.c_str()), 0);
 }
 
@@ -462,7 +462,7 @@ void ReadLikeTheGame(const std::string& path, int side, GameSlotCheck& out) {
   std::vector<uint8_t> library = plays_test::ReadBytes(std::string(RIDGEBACK_RUN_DIR) + "/" + upper);
   ASSERT_FALSE(library.empty()) << upper;
   for (int i = 0; i < 86; ++i) {
-    uint16_t off = Get16(&g[4 + 2 * i]);
+    uint16_t off = GetLe16(&g[4 + 2 * i]);
     out.classes[i] = 255;
     if (!off) continue;
     ASSERT_LE(4u + off + 18u, g.size());
@@ -470,7 +470,7 @@ void ReadLikeTheGame(const std::string& path, int side, GameSlotCheck& out) {
     ASSERT_NE(ref[0], 0) << "shipped plans use stock plays only";
     out.names[i] = std::string((const char*)ref + 4, strnlen((const char*)ref + 4, 8));
     uint32_t at = ref[12] | (ref[13] << 8) | (ref[14] << 16) | ((uint32_t)ref[15] << 24);
-    uint16_t len = Get16(ref + 16);
+    uint16_t len = GetLe16(ref + 16);
     ASSERT_LE((size_t)at + len, library.size()) << path << " slot " << i;
     EXPECT_EQ(library[at + 22], ref[1]);
     EXPECT_EQ(library[at + 23], ref[2]);

@@ -12,6 +12,7 @@
 #include "paths.h"
 #include "plays/editor_hooks.h"
 #include "plays/tagfile.h"
+#include "vosk/io/bytes.h"
 
 namespace {
 
@@ -22,16 +23,6 @@ bool usingNewMap = false;
 bool usingOldMap = false;
 std::string dataFolder;
 void (*noteBox)(const char*, const char*) = nullptr;
-
-uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
-void Put16(uint8_t* p, uint16_t v) {
-  p[0] = (uint8_t)v;
-  p[1] = (uint8_t)(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = (uint8_t)(v >> (8 * i));
-}
 
 // mapPath with the text from its last '.' replaced.
 std::string WithExtension(const std::string& path, const char* extension) {
@@ -64,8 +55,8 @@ void EncodeStockRef(const StockRef& ref, uint8_t out[kStockRefSize]) {
   out[2] = ref.specialKind;
   out[3] = ref.displayBits;
   std::memcpy(out + 4, ref.name, kStockNameSize);
-  Put32(out + 12, ref.offset);
-  Put16(out + 16, ref.length);
+  PutLe32(out + 12, ref.offset);
+  PutLe16(out + 16, ref.length);
 }
 
 StockRef DecodeStockRef(const uint8_t in[kStockRefSize]) {
@@ -75,8 +66,8 @@ StockRef DecodeStockRef(const uint8_t in[kStockRefSize]) {
   ref.specialKind = in[2];
   ref.displayBits = in[3];
   std::memcpy(ref.name, in + 4, kStockNameSize);
-  ref.offset = Get32(in + 12);
-  ref.length = Get16(in + 16);
+  ref.offset = GetLe32(in + 12);
+  ref.length = GetLe16(in + 16);
   return ref;
 }
 

@@ -40,9 +40,9 @@ inline WaveInMix FindWaveInMix(const std::string& mixPath, const std::string& wa
   found.read = true;
   const size_t frames = mix.data.size() / 4, n = wave.data.size() / 2;
   if (n == 0 || frames < n) return found;
-  auto left = [&](size_t i) { return (int)(int16_t)riff::get16(mix.data.data() + 4 * i); };
-  auto right = [&](size_t i) { return (int)(int16_t)riff::get16(mix.data.data() + 4 * i + 2); };
-  auto want = [&](size_t j) { return (int)(int16_t)riff::get16(wave.data.data() + 2 * j); };
+  auto left = [&](size_t i) { return (int)(int16_t)GetLe16(mix.data.data() + 4 * i); };
+  auto right = [&](size_t i) { return (int)(int16_t)GetLe16(mix.data.data() + 4 * i + 2); };
+  auto want = [&](size_t j) { return (int)(int16_t)GetLe16(wave.data.data() + 2 * j); };
   auto near = [&](size_t i, size_t j) {
     return std::abs(left(i) - want(j)) <= tolerance && std::abs(right(i) - want(j)) <= tolerance;
   };

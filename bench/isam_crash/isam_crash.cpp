@@ -140,7 +140,7 @@ uint32_t countOfPair() {
   while (true) {
     if (StartStatisticsEngine() != 0) _exit(20);
     int16_t e = OPNIFIL(&pair.def);
-    if (e == 12) e = CREIFIL(&pair.def);
+    if (e == kIsamCannotOpen) e = CREIFIL(&pair.def);
     if (e != 0) _exit(21);
     uint32_t g = countOfPair();
     int games = 1 + (int)(random() % 8);

@@ -13,6 +13,7 @@
 #include "ui/winfont.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+#include "vosk/io/bytes.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr size_t kLinkReach = 32767;
 constexpr size_t kLinkFileMax = 65536;
 // The font the pages are drawn in, and its colour.
 constexpr int kPageFont = 0, kPageColour = 1;
-
-uint16_t word(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 std::string pathOf(const char* base) {
   char name[300];
@@ -182,8 +181,8 @@ bool FindHelpPage(const unsigned char* link, size_t size, int t, int pageId, Hel
   const unsigned char* entry = link + at;
   HelpLink found{0, 0};
   for (int i = 1; i < count; ++i)
-    if (word(entry + 2 * i) == (uint16_t)pageId) {
-      found = HelpLink{(int16_t)word(entry), (int16_t)(i - 1)};
+    if (GetLe16(entry + 2 * i) == (uint16_t)pageId) {
+      found = HelpLink{(int16_t)GetLe16(entry), (int16_t)(i - 1)};
       break;
     }
   if (out) *out = found;

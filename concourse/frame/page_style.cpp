@@ -8,6 +8,7 @@
 #include "launcher/host.h"
 #include "paths.h"
 #include "report.h"
+#include "vosk/io/bytes.h"
 
 const char kNoPicture[] = "_No Picture.gif";
 PageStyle PageStyles[kPageStyles];
@@ -64,12 +65,6 @@ template <size_t N>
 void ReadText(char (&field)[N], const uint8_t* p) {
   std::memcpy(field, p, N);
   field[N - 1] = 0;  // cut at the width when the NUL is missing
-}
-
-uint32_t ReadU32(const uint8_t* p) { return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
-
-void PutU32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += (char)(v >> (8 * i));
 }
 
 template <size_t N>
@@ -152,8 +147,8 @@ bool ReadHtmlConfig(const uint8_t* bytes, size_t size, PageStyle out[kPageStyles
     std::memcpy(s.shadedBorderColour, p + 707, 3);
     std::memcpy(s.litBorderColour, p + 710, 3);
     std::memcpy(s.textColour, p + 713, 3);
-    s.reserved = ReadU32(p + 716);
-    s.fullWidth = ReadU32(p + 720);
+    s.reserved = GetLe32(p + 716);
+    s.fullWidth = GetLe32(p + 720);
     std::string what = Fault(s, i);
     if (!what.empty()) {
       if (fault) *fault = "record " + std::to_string(i) + ", " + what;
@@ -177,8 +172,8 @@ std::string PackHtmlConfig(const PageStyle styles[kPageStyles]) {
     out.append(reinterpret_cast<const char*>(s.shadedBorderColour), 3);
     out.append(reinterpret_cast<const char*>(s.litBorderColour), 3);
     out.append(reinterpret_cast<const char*>(s.textColour), 3);
-    PutU32(out, s.reserved);
-    PutU32(out, s.fullWidth);
+    PutLe32(out, s.reserved);
+    PutLe32(out, s.fullWidth);
   }
   return out;
 }

@@ -22,6 +22,8 @@
 #include "league/player.h"
 #include "league_screens.h"
 #include "platform/paths.h"
+#include "requesters/0693-league-leaders.h"
+#include "requesters/0695-leaders-chooser.h"
 #include "screens.h"
 #include "season_office.h"
 #include "team_data.h"
@@ -30,13 +32,12 @@
 
 namespace {
 
-// Gadgets of requester 693.
-constexpr int kToLeagueMenu = 44, kToInfo = 45, kToWeek = 46, kToBeginSeason = 47, kToReports = 48, kToOffice = 49,
-              kOwnTab = 50, kTeams = 51, kToMainMenu = 52, kSlideIn = 53, kKeptHidden = 54;
-const int16_t kTabBar[] = {kToLeagueMenu, kToInfo, kToWeek, kToBeginSeason, kToReports, kToOffice, kOwnTab,
-                           kTeams, kToMainMenu, -1};
-// Chooser 695.
-constexpr int kChooserName = 1, kTeamButton = 3, kIndividualButton = 4, kFirstSubject = 5, kSubjects = 12;
+namespace tabs = req_league_leaders;
+namespace chooser = req_leaders_chooser;
+const int16_t kTabBar[] = {tabs::kToLeagueMenu, tabs::kToInfo,   tabs::kToWeek,  tabs::kToBeginSeason, tabs::kToReports,
+                           tabs::kToOffice,     tabs::kOwnTab, tabs::kTeams,   tabs::kToMainMenu,    -1};
+// The chooser's subjects follow one another from its first.
+constexpr int kSubjects = 12;
 // Action bar 694.
 constexpr int kOtherPage = 17, kOptionsButton = 18, kPrintButton = 19;
 constexpr int kYardsLegend = 23, kTurnoversLegend = 119, kPuntReturnLegend = 125, kKickReturnLegend = 126;
@@ -118,8 +119,8 @@ CListGadget* columnList(int category, int column) {
 void newScreenData() { s.rows = std::make_unique<LeaderTable>(); }
 
 void lightSubjectState() {
-  light(s.chooser, kTeamButton, !s.individual);
-  light(s.chooser, kIndividualButton, s.individual);
+  light(s.chooser, chooser::kTeamButton, !s.individual);
+  light(s.chooser, chooser::kIndividualButton, s.individual);
 }
 
 int subjectCategory(int subject) {
@@ -131,7 +132,7 @@ int subjectCategory(int subject) {
 void openChooserAndActions() {
   s.chooser = OpenPopupRequester(kLeadersChooser);
   s.chooser->setHandleFunc(LeaderChooserHandler);
-  putName(s.chooser, kChooserName);
+  putName(s.chooser, chooser::kChooserName);
   SpinOpenRequester(s.chooser, 1);
   s.chooser->Show(1);
   s.actions = OpenPopupRequester(kLeadersActions);
@@ -267,13 +268,13 @@ void LeagueLeadersScreen() {
   CGadget* anchor = FindTwinkleGadget(r);
   if (anchor) anchor->Hide();
   HideGlintGadgets(r);
-  show(r, kSlideIn, false);
-  show(r, kKeptHidden, false);
+  show(r, tabs::kSlideIn, false);
+  show(r, tabs::kKeptHidden, false);
   for (const int16_t* n = kTabBar; *n != -1; ++n) show(r, *n, false);
   DrawAllRequesters(nullptr, 1);
-  SlideInGadget(find(r, kSlideIn), 1);
+  SlideInGadget(find(r, tabs::kSlideIn), 1);
   RevealGadgets(r, kTabBar);
-  light(r, kOwnTab, true);
+  light(r, tabs::kOwnTab, true);
   CFX::prepareBkgnd(1, nullptr);
 
   openChooserAndActions();
@@ -322,8 +323,9 @@ void ShowLeaderCategory(int index) {
   }
   s.shown = index;
   show(s.actions, kOtherPage, c.otherPage != index);
-  if (CGadget* g = find(s.chooser, kIndividualButton)) g->Enable(c.counterpart != index ? 1 : 0, 1);
-  for (int n = 0; n < kSubjects; ++n) light(s.chooser, kFirstSubject + n, kFirstSubject + n == c.chooserGadget);
+  if (CGadget* g = find(s.chooser, chooser::kIndividualButton)) g->Enable(c.counterpart != index ? 1 : 0, 1);
+  for (int n = 0; n < kSubjects; ++n)
+    light(s.chooser, chooser::kFirstSubject + n, chooser::kFirstSubject + n == c.chooserGadget);
   lightSubjectState();
 
   for (int h = 0; h < statColumns(index); ++h) light(s.table, c.firstHeader + h, h == s.headerOffset);
@@ -351,18 +353,18 @@ const char* LeaderCellText(CListGadget* list, int row, void*) {
 
 void LeagueLeadersHandler(int16_t gadget) {
   switch (gadget) {
-    case kToLeagueMenu: leaveFor(LeagueMenuScreen); break;
-    case kToInfo: leaveFor(LeagueInfoScreen); break;
-    case kToWeek: leaveFor(ScheduleWeekScreen); break;
-    case kToBeginSeason: leaveFor(BeginSeasonScreen); break;
-    case kToReports: leaveFor(LeagueReportsScreen); break;
-    case kToOffice: leaveFor(SeasonOffice); break;
-    case kOwnTab:
-      light(s.screen, kOwnTab, true);
+    case tabs::kToLeagueMenu: leaveFor(LeagueMenuScreen); break;
+    case tabs::kToInfo: leaveFor(LeagueInfoScreen); break;
+    case tabs::kToWeek: leaveFor(ScheduleWeekScreen); break;
+    case tabs::kToBeginSeason: leaveFor(BeginSeasonScreen); break;
+    case tabs::kToReports: leaveFor(LeagueReportsScreen); break;
+    case tabs::kToOffice: leaveFor(SeasonOffice); break;
+    case tabs::kOwnTab:
+      light(s.screen, tabs::kOwnTab, true);
       DrawAllRequesters(nullptr, 1);
       break;
-    case kTeams: OpenTeamTabPopup(kTeamMenu, kTeamMenuFirst, leaveForTeam); break;
-    case kToMainMenu: leaveFor(MainMenuScreen); break;
+    case tabs::kTeams: OpenTeamTabPopup(kTeamMenu, kTeamMenuFirst, leaveForTeam); break;
+    case tabs::kToMainMenu: leaveFor(MainMenuScreen); break;
     default: break;
   }
 }
@@ -370,9 +372,9 @@ void LeagueLeadersHandler(int16_t gadget) {
 void LeaderChooserHandler(int16_t gadget) {
   if (s.shown < 0) return;
   const LeaderCategory& c = kLeaderCategories[s.shown];
-  if (gadget == kTeamButton || gadget == kIndividualButton) {
+  if (gadget == chooser::kTeamButton || gadget == chooser::kIndividualButton) {
     // The lit one pressed again keeps the table.
-    const bool wantIndividual = gadget == kIndividualButton;
+    const bool wantIndividual = gadget == chooser::kIndividualButton;
     if (wantIndividual != s.individual && c.counterpart != s.shown) {
       s.individual = wantIndividual;
       ShowLeaderCategory(c.counterpart);
@@ -380,8 +382,8 @@ void LeaderChooserHandler(int16_t gadget) {
       lightSubjectState();
       DrawAllRequesters(nullptr, 1);
     }
-  } else if (gadget >= kFirstSubject && gadget < kFirstSubject + kSubjects) {
-    const int index = subjectCategory(gadget - kFirstSubject);
+  } else if (gadget >= chooser::kFirstSubject && gadget < chooser::kFirstSubject + kSubjects) {
+    const int index = subjectCategory(gadget - chooser::kFirstSubject);
     ShowLeaderCategory(index);
   }
 }
@@ -517,7 +519,7 @@ void ApplyLeaderOptions() {
     if (s.loaded != before) {
       newScreenData();
       s.filterChanged = true;
-      putName(s.chooser, kChooserName);
+      putName(s.chooser, chooser::kChooserName);
     }
     s.wanted = s.loaded;
   }

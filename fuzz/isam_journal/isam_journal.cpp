@@ -11,18 +11,17 @@
 #include "isam/isam.h"
 #include "isam/treecheck.h"
 #include "league/statistics_pair.h"
+#include "vosk/io/bytes.h"
 
 namespace {
-
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 8) return 0;
   size_t rest = size - 8;
-  size_t datLen = rest ? le32(data) % (rest + 1) : 0;
-  size_t idxLen = rest - datLen ? le32(data + 4) % (rest - datLen + 1) : 0;
+  size_t datLen = rest ? GetLe32(data) % (rest + 1) : 0;
+  size_t idxLen = rest - datLen ? GetLe32(data + 4) % (rest - datLen + 1) : 0;
   const uint8_t* dat = data + 8;
   const uint8_t* idx = dat + datLen;
   const uint8_t* jnl = idx + idxLen;

@@ -17,6 +17,7 @@
 #include "../internal.h"
 #include "../paths.h"
 #include "../sound.h"
+#include "vosk/io/bytes.h"
 
 namespace platform::sound {
 
@@ -320,32 +321,23 @@ void closeDevice(Device* d) {
   }
 }
 
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back((uint8_t)v);
-  b.push_back((uint8_t)(v >> 8));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xffff);
-  put16(b, v >> 16);
-}
-
 // Writes gRecorded to gRecordPath; gRecordLock is held.
 bool writeRecording() {
   std::vector<uint8_t> b;
   uint32_t dataBytes = (uint32_t)(gRecorded.size() * 2);
   b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  put32(b, 36 + dataBytes);
+  PutLe32(b, 36 + dataBytes);
   b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(b, 16);
-  put16(b, WAVE_FORMAT_PCM);
-  put16(b, 2);
-  put32(b, kMixRate);
-  put32(b, kMixRate * 4);
-  put16(b, 4);
-  put16(b, 16);
+  PutLe32(b, 16);
+  PutLe16(b, WAVE_FORMAT_PCM);
+  PutLe16(b, 2);
+  PutLe32(b, kMixRate);
+  PutLe32(b, kMixRate * 4);
+  PutLe16(b, 4);
+  PutLe16(b, 16);
   b.insert(b.end(), {'d', 'a', 't', 'a'});
-  put32(b, dataBytes);
-  for (int16_t s : gRecorded) put16(b, (uint16_t)s);
+  PutLe32(b, dataBytes);
+  for (int16_t s : gRecorded) PutLe16(b, (uint16_t)s);
   return platform::writeWholeFile(gRecordPath.c_str(), b.data(), b.size());
 }
 

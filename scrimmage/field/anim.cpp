@@ -6,7 +6,7 @@
 #include "field_palette.h"
 #include "launcher/host.h"
 #include "launcher/ini.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/files.h"
 #include "scrimmage/frame/lz.h"

@@ -5,7 +5,7 @@
 
 #include "launcher/ini.h"
 #include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/sim/field_objects.h"
 #include "scrimmage/sim/roster.h"
 #include "sound.h"

@@ -16,6 +16,7 @@
 #include "scrimmage/sim/play_setup.h"
 #include "scrimmage/frame/fatal.h"
 #include "vm/vm.h"
+#include "vosk/io/bytes.h"
 
 namespace {
 
@@ -37,44 +38,22 @@ const char* const kBroadcastNames[kBroadcastViews] = {
 FieldCamera g_camera;
 const sim::GameDriver* g_game = nullptr;
 
-// ---- little-endian bytes -------------------------------------------------------------
-
-void put16(uint8_t*& p, int32_t v) {
-  p[0] = (uint8_t)v, p[1] = (uint8_t)(v >> 8);
-  p += 2;
-}
-void put32(uint8_t*& p, int32_t v) {
-  for (int k = 0; k < 4; ++k) p[k] = (uint8_t)(v >> (8 * k));
-  p += 4;
-}
-int16_t get16(const uint8_t*& p) {
-  int16_t v = (int16_t)(p[0] | (p[1] << 8));
-  p += 2;
-  return v;
-}
-int32_t get32(const uint8_t*& p) {
-  uint32_t v = 0;
-  for (int k = 0; k < 4; ++k) v |= (uint32_t)p[k] << (8 * k);
-  p += 4;
-  return (int32_t)v;
-}
-
 void putRecord(uint8_t*& p, const CameraRecord& r) {
-  put16(p, r.heading), put32(p, r.distance), put32(p, r.height), put16(p, r.focal);
+  PutLe16Step(p, r.heading), PutLe32Step(p, r.distance), PutLe32Step(p, r.height), PutLe16Step(p, r.focal);
 }
 CameraRecord getRecord(const uint8_t*& p) {
   CameraRecord r;
-  r.heading = get16(p), r.distance = get32(p), r.height = get32(p), r.focal = get16(p);
+  r.heading = GetLeI16Step(p), r.distance = GetLeI32Step(p), r.height = GetLeI32Step(p), r.focal = GetLeI16Step(p);
   return r;
 }
 void putState(uint8_t*& p, const CameraState& s) {
-  put32(p, s.freeX), put32(p, s.freeY), put16(p, s.pitch), put16(p, s.roll), put16(p, s.spare);
-  put32(p, s.staticX), put32(p, s.staticY), put16(p, s.zoom);
+  PutLe32Step(p, s.freeX), PutLe32Step(p, s.freeY), PutLe16Step(p, s.pitch), PutLe16Step(p, s.roll), PutLe16Step(p, s.spare);
+  PutLe32Step(p, s.staticX), PutLe32Step(p, s.staticY), PutLe16Step(p, s.zoom);
 }
 CameraState getState(const uint8_t*& p) {
   CameraState s;
-  s.freeX = get32(p), s.freeY = get32(p), s.pitch = get16(p), s.roll = get16(p), s.spare = get16(p);
-  s.staticX = get32(p), s.staticY = get32(p), s.zoom = get16(p);
+  s.freeX = GetLeI32Step(p), s.freeY = GetLeI32Step(p), s.pitch = GetLeI16Step(p), s.roll = GetLeI16Step(p), s.spare = GetLeI16Step(p);
+  s.staticX = GetLeI32Step(p), s.staticY = GetLeI32Step(p), s.zoom = GetLeI16Step(p);
   return s;
 }
 
@@ -82,14 +61,14 @@ CameraState getState(const uint8_t*& p) {
 void writeHead(const CameraSettings& s, uint8_t* out) {
   uint8_t* p = out;
   *p++ = (uint8_t)s.mode, *p++ = s.trackTarget, *p++ = s.targetArea, *p++ = s.broadcastView;
-  put16(p, s.isolation);
+  PutLe16Step(p, s.isolation);
   putState(p, s.state);
   for (const CameraRecord& r : s.records) putRecord(p, r);
 }
 void readHead(const uint8_t* in, CameraSettings* s) {
   const uint8_t* p = in;
   s->mode = *p++, s->trackTarget = *p++, s->targetArea = *p++, s->broadcastView = *p++;
-  s->isolation = get16(p);
+  s->isolation = GetLeI16Step(p);
   s->state = getState(p);
   for (CameraRecord& r : s->records) r = getRecord(p);
 }
@@ -117,7 +96,7 @@ bool targetsValid(int mode, int track, int area, int view) {
 
 bool headValid(const uint8_t* head) {
   const uint8_t* p = head + 4;
-  const int16_t iso = get16(p);
+  const int16_t iso = GetLeI16Step(p);
   return targetsValid(head[0], head[1], head[2], head[3]) && iso >= 0 && iso < 22 && stateValid(head + 6) &&
          recordsValid(head + 30, kCameraRecords);
 }
@@ -138,7 +117,7 @@ bool slotValid(const uint8_t* slot) {
 
 bool backupValid(const uint8_t* b) {
   const uint8_t* p = b;
-  const int32_t mode = get32(p);
+  const int32_t mode = GetLeI32Step(p);
   if (!targetsValid(mode, b[4], b[5], b[6]) || !stateValid(b + 7)) return false;
   // The last record lacks its final byte: check the twelve whole ones.
   return recordsValid(b + 31, kCameraRecords - 1);
@@ -625,9 +604,9 @@ void ResetCurrentCameraView() {
 bool SaveCameraFrame(MemStream& st) {
   const FieldCamera& c = g_camera;
   uint8_t pos[12], *p = pos;
-  for (int k = 0; k < 3; ++k) put32(p, c.pos[k]);
+  for (int k = 0; k < 3; ++k) PutLe32Step(p, c.pos[k]);
   uint8_t t[6], *q = t;
-  put16(q, c.target.x), put16(q, c.target.y), put16(q, c.target.z);
+  PutLe16Step(q, c.target.x), PutLe16Step(q, c.target.y), PutLe16Step(q, c.target.z);
   return st.Write(&c.frameByte, 1) && st.WriteShort(c.focal) && st.WriteShort(c.angles[0]) &&
          st.WriteShort(c.angles[2]) && st.Write(pos, 12) && st.Write(t, 6);
 }
@@ -641,9 +620,9 @@ bool LoadCameraFrame(MemStream& st) {
     return false;
   c.frameByte = b, c.focal = focal, c.angles[0] = pitch, c.angles[2] = heading;
   const uint8_t* p = pos;
-  for (int k = 0; k < 3; ++k) c.pos[k] = get32(p);
+  for (int k = 0; k < 3; ++k) c.pos[k] = GetLeI32Step(p);
   const uint8_t* q = t;
-  c.target.x = get16(q), c.target.y = get16(q), c.target.z = get16(q);
+  c.target.x = GetLeI16Step(q), c.target.y = GetLeI16Step(q), c.target.z = GetLeI16Step(q);
   UpdateViewMatrix(&c);
   return true;
 }
@@ -653,7 +632,7 @@ void BackupCamera() {
   uint8_t head[kCameraDefaultsBytes];
   writeHead(s, head);
   uint8_t* p = s.backup;
-  put32(p, s.mode);
+  PutLe32Step(p, s.mode);
   *p++ = s.trackTarget, *p++ = s.targetArea, *p++ = s.broadcastView;
   std::memcpy(p, head + 6, kCameraStateBytes + kCameraRecords * kCameraRecordBytes - 1);
   g_camera.backupLastByte = head[kCameraDefaultsBytes - 1];
@@ -664,7 +643,7 @@ void RestoreCamera() {
   uint8_t head[kCameraDefaultsBytes];
   writeHead(s, head);
   const uint8_t* p = s.backup;
-  head[0] = (uint8_t)get32(p);
+  head[0] = (uint8_t)GetLeI32Step(p);
   head[1] = *p++, head[2] = *p++, head[3] = *p++;
   std::memcpy(head + 6, p, kCameraStateBytes + kCameraRecords * kCameraRecordBytes - 1);
   head[kCameraDefaultsBytes - 1] = g_camera.backupLastByte;

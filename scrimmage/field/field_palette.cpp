@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/files.h"
 #include "scrimmage/frame/memory.h"

@@ -46,10 +46,6 @@ const ModelSet* CurrentModelSet();
 // below the count.
 const uint8_t* GetModel(int n);
 
-// Byte readers of the model layout.
-inline int ModelU16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-inline int ModelS16(const uint8_t* p) { return static_cast<int16_t>(ModelU16(p)); }
-
 // Whether a model's every offset and count lies inside `size` bytes from
 // its start (the sub-objects, vertex arrays, variants, faces and index lists).
 bool ModelFits(const uint8_t* model, size_t size);

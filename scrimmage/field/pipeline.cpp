@@ -8,6 +8,7 @@
 #include "scrimmage/field/render_hook.h"
 #include "scrimmage/frame/fatal.h"
 #include "vm/vm.h"
+#include "vosk/io/bytes.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TsShortVector g_verts[kMaxModelVertices];
 void loadVertices(const uint8_t* array, int count, TsShortVector* out) {
   for (int i = 0; i < count; ++i) {
     const uint8_t* p = array + 6 * i;
-    out[i] = {static_cast<int16_t>(ModelU16(p)), static_cast<int16_t>(ModelU16(p + 2)), static_cast<int16_t>(ModelU16(p + 4))};
+    out[i] = {static_cast<int16_t>(GetLe16(p)), static_cast<int16_t>(GetLe16(p + 2)), static_cast<int16_t>(GetLe16(p + 4))};
   }
 }
 
@@ -257,7 +258,7 @@ void drawFace(const uint8_t* model, const uint8_t* face, const TsShortVector* ve
   int flags = face[0];
   int cull = flags & 3;
   if (cull == 2) return;
-  const uint8_t* list = model + ModelU16(face + 6);
+  const uint8_t* list = model + GetLe16(face + 6);
   if (list[0] == 0xFF) return;
   if (cull == 1) {
     const TsShortVector& first = verts[list[0]];
@@ -363,7 +364,7 @@ int ProjectPoint(FieldPoint point, ScreenPoint* out) { return ProjectWorldPoint(
 void DrawDisplayObject(const TSModel& ref, const TSContext& where) {
   const uint8_t* model = GetModel(ref.model);
   if (!model || !g.view) return;
-  const int radius = ModelS16(model + 12);
+  const int radius = GetLeI16(model + 12);
   TsLongVector r = {where.x - g.view->pos[0], where.y - g.view->pos[1], where.z - g.view->pos[2]}, t;
   TsTransformLong(r, g.matrix, &t);
   if (t.y + radius < g.n) return;
@@ -377,9 +378,9 @@ void DrawDisplayObject(const TSModel& ref, const TSContext& where) {
   TsShortVector os;
   TsTransformShort(shortOf(r.x >> s, r.y >> s, r.z >> s), o, &os);
 
-  const uint8_t* table = model + ModelU16(model + 10);
-  int subs = ModelS16(table + 2);
-  const uint8_t* first = model + ModelU16(table + 4);
+  const uint8_t* table = model + GetLe16(model + 10);
+  int subs = GetLeI16(table + 2);
+  const uint8_t* first = model + GetLe16(table + 4);
   const uint8_t* order[256];
   int32_t keys[256];
   int n = 0;
@@ -391,7 +392,7 @@ void DrawDisplayObject(const TSModel& ref, const TSContext& where) {
   if (model[0] & 0x40) {
     for (int i = 0; i < n; ++i) {
       const uint8_t* rec = order[i];
-      const uint8_t* array = model + ModelU16(rec + 4);
+      const uint8_t* array = model + GetLe16(rec + 4);
       if (rec[1] == 0xFF) {
         keys[i] = 0;
         continue;
@@ -416,21 +417,21 @@ void DrawDisplayObject(const TSModel& ref, const TSContext& where) {
   const uint8_t* lastArray = nullptr;
   for (int i = 0; i < n; ++i) {
     const uint8_t* rec = order[i];
-    const uint8_t* array = model + ModelU16(rec + 4);
+    const uint8_t* array = model + GetLe16(rec + 4);
     if (i == 0 || array != lastArray) {
       std::memset(g_state, 0, rec[3]);
       loadVertices(array, rec[3], g_verts);
     }
     lastArray = array;
     const TsShortVector* verts = g_verts;
-    int variants = ModelS16(rec + 6);
+    int variants = GetLeI16(rec + 6);
     int variant = 0;
     if (rec[0] != 0xFF && ref.state) variant = ref.state[rec[0]];
     if (variant > variants - 1) variant = variants - 1;
-    const uint8_t* var = model + ModelU16(rec + 8) + 8 * variant;
+    const uint8_t* var = model + GetLe16(rec + 8) + 8 * variant;
     if (var[0] != 0) continue;
-    int faces = ModelS16(var + 2);
-    const uint8_t* face = model + ModelU16(var + 4);
+    int faces = GetLeI16(var + 2);
+    const uint8_t* face = model + GetLe16(var + 4);
     for (int f = 0; f < faces; ++f) drawFace(model, face + 8 * f, verts, c, t, os, s);
   }
   vm_clip = keepClip;

@@ -13,6 +13,7 @@
 #include "scrimmage/frame/files.h"
 #include "scrimmage/frame/lz.h"
 #include "vm/vm.h"
+#include "vosk/io/bytes.h"
 
 namespace {
 
@@ -21,9 +22,6 @@ TextureSet g_turf, g_stadium;
 bool g_stadiumActive = false;
 int g_loadedTurf = -1, g_loadedSurface = -1;
 int g_loads = 0;
-
-uint32_t le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-int le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
 bool readFile(const char* name, std::vector<uint8_t>* out) {
   ADOSFILE f;
@@ -161,13 +159,13 @@ void DrawTexturedFace(int number, int flag) {
 
 bool ParseTextureSet(const uint8_t* file, size_t size, bool widen, TextureSet* out) {
   if (size < 8 || std::memcmp(file, "SHP:", 4) != 0) return false;
-  uint32_t length = le32(file + 4);
+  uint32_t length = GetLe32(file + 4);
   if (length > size - 8) return false;
   const uint8_t* b = file + 8;
   std::vector<uint32_t> offsets;
   for (size_t i = 0;; ++i) {
     if (4 * i + 4 > length) return false;
-    uint32_t at = le32(b + 4 * i);
+    uint32_t at = GetLe32(b + 4 * i);
     if (at == 0) break;
     if (at < 4 * i + 8 || at + 8 > length) return false;
     offsets.push_back(at);
@@ -176,10 +174,10 @@ bool ParseTextureSet(const uint8_t* file, size_t size, bool widen, TextureSet* o
   for (size_t i = 0; i < offsets.size(); ++i) {
     const uint8_t* cell = b + offsets[i];
     uint32_t end = i + 1 < offsets.size() && offsets[i + 1] > offsets[i] ? offsets[i + 1] : length;
-    int width = le16(cell + 2), s = le16(cell + 4);
+    int width = GetLe16(cell + 2), s = GetLe16(cell + 4);
     uint32_t unpacked = static_cast<uint32_t>(width) * static_cast<uint32_t>(s);
     if (width < 1 || width > 256 || 256 % width != 0 || s < 1 || s > 256) return false;
-    if ((unpacked & 0xFFFF) != static_cast<uint32_t>(le16(cell + 6))) return false;
+    if ((unpacked & 0xFFFF) != static_cast<uint32_t>(GetLe16(cell + 6))) return false;
     std::vector<uint8_t> raw(unpacked);
     const uint8_t* src = cell + 8;
     size_t avail = end - offsets[i] - 8;

@@ -10,6 +10,7 @@
 #include "scrimmage/frame/random.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/play_setup.h"
+#include "vosk/io/bytes.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ constexpr int kRestBytes = kReplayFrameBytes - kCameraPart;  // 279
 constexpr int kSidesAt = 15;                                   // within the rest
 constexpr int kPlayerBytes = 12;
 constexpr uint8_t kNone = 255;
-
-void put16(uint8_t*& p, int v) {
-  *p++ = (uint8_t)v;
-  *p++ = (uint8_t)(v >> 8);
-}
-int16_t get16(const uint8_t*& p) {
-  const int16_t v = (int16_t)(p[0] | p[1] << 8);
-  p += 2;
-  return v;
-}
 
 void putRef(uint8_t*& p, const sim::PLAYER* player) {
   uint8_t side = kNone, index = kNone;
@@ -171,7 +162,7 @@ void EncodeFrame() {
     const sim::BALL& ball = g.ball;
     *p++ = (uint8_t)ball.holdState;
     for (int k = 0; k < 3; ++k) *p++ = (uint8_t)ball.spin[k];
-    put16(p, ball.x), put16(p, ball.y), put16(p, ball.z);
+    PutLe16Step(p, ball.x), PutLe16Step(p, ball.y), PutLe16Step(p, ball.z);
     putRef(p, ball.carrier);
     *p++ = g.play.ballInAirView ? 1 : 0;
     putRef(p, g.lineUp.passTarget);
@@ -189,7 +180,7 @@ void EncodeFrame() {
         if (side.controlled == pl) flags |= 4;
         *p++ = flags;
         *p++ = pl->heading;
-        put16(p, pl->x), put16(p, pl->y);
+        PutLe16Step(p, pl->x), PutLe16Step(p, pl->y);
         *p++ = (uint8_t)pl->anim.sequence;
         *p++ = pl->anim.frame;
         putRef(p, pl->partner);
@@ -223,7 +214,7 @@ void DecodeFrame() {
   sim::BALL& ball = g.ball;
   ball.holdState = (int8_t)*p++;
   for (int k = 0; k < 3; ++k) ball.spin[k] = (uint16_t)(int16_t)(int8_t)*p++;
-  ball.x = get16(p), ball.y = get16(p), ball.z = get16(p);
+  ball.x = GetLeI16Step(p), ball.y = GetLeI16Step(p), ball.z = GetLeI16Step(p);
   ball.carrier = getRef(p);
   g.play.ballInAirView = (*p++ & 1) != 0;
   g.lineUp.passTarget = getRef(p);
@@ -245,7 +236,7 @@ void DecodeFrame() {
       if (flags & 2) pl->stateFlags |= sim::kStateHeld;
       if (flags & 4) side.controlled = pl;
       pl->heading = *p++;
-      pl->x = get16(p), pl->y = get16(p);
+      pl->x = GetLeI16Step(p), pl->y = GetLeI16Step(p);
       const uint8_t sequence = *p++;
       if (sequence != kNone && sequence >= kSequenceCount) AssertFailed(__FILE__, __LINE__, "Vcrtape");
       pl->anim.sequence = sequence == kNone ? -1 : sequence;

@@ -15,6 +15,7 @@
 #include "scrimmage/sim/play_setup.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+#include "vosk/io/bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,6 @@ void put16(std::vector<uint8_t>& out, int v) {
   out.push_back((uint8_t)v);
   out.push_back((uint8_t)(v >> 8));
 }
-uint16_t get16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 const char* folderWord(int folder) { return folder == kTapeFolderGame ? "game" : "user"; }
 
@@ -175,7 +175,7 @@ int SaveTape(int16_t number, int folder, const char* title) {
 }
 
 const char* TapeFault(const uint8_t* data, size_t size) {
-  if (size < 2 || (int16_t)get16(data) != kTapeVersion) return "not a tape of this version";
+  if (size < 2 || (int16_t)GetLe16(data) != kTapeVersion) return "not a tape of this version";
   size_t at = 2 + kTapeTitleBytes;
   if (size < at + kClipHeaderBytes) return "cut in its header";
   const uint8_t* h = data + at;
@@ -183,10 +183,10 @@ const char* TapeFault(const uint8_t* data, size_t size) {
     return "its sides are out of range";
   if (h[clip::kDown] > 3 || h[clip::kOnField] > 1 || h[clip::kOnField + 1] > 1) return "its situation is out of range";
   if (h[clip::kStadium] < 1 || h[clip::kStadium] > 2 || h[clip::kSurface] > 3) return "its stadium is out of range";
-  const int16_t picture = (int16_t)get16(h + clip::kPicture);
+  const int16_t picture = (int16_t)GetLe16(h + clip::kPicture);
   if (picture < 0 || picture > 30) return "its surface picture is out of range";
   for (int s = 0; s < 2; ++s) {
-    if (get16(h + clip::kUniformValues + 4 * s + 2) != 0 || get16(h + clip::kUniformValues + 4 * s) > 5)
+    if (GetLe16(h + clip::kUniformValues + 4 * s + 2) != 0 || GetLe16(h + clip::kUniformValues + 4 * s) > 5)
       return "its number colour is out of range";
   }
   for (int k = 0; k < 12; ++k)
@@ -195,7 +195,7 @@ const char* TapeFault(const uint8_t* data, size_t size) {
   at += kClipHeaderBytes;
   for (int t = 0; t < 2; ++t) {
     if (size < at + 2) return "cut in its texts";
-    const size_t n = get16(data + at);
+    const size_t n = GetLe16(data + at);
     at += 2;
     if (n > sim::kSummaryTextBytes) return "a text is longer than its buffer";
     if (size < at + n) return "cut in its texts";
@@ -203,13 +203,13 @@ const char* TapeFault(const uint8_t* data, size_t size) {
     at += n;
   }
   if (size < at + 2) return "cut before its frame count";
-  const size_t count = get16(data + at);
+  const size_t count = GetLe16(data + at);
   at += 2;
   if (count > kReplayCapacity) return "more frames than the ring holds";
   if (size != at + count * kReplayFrameBytes) return "its size does not match its frames";
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* frame = data + at + i * kReplayFrameBytes;
-    const int16_t focal = (int16_t)get16(frame + kCameraFocalAt);
+    const int16_t focal = (int16_t)GetLe16(frame + kCameraFocalAt);
     if (focal < 64 || focal > 16384) return "a frame's camera is out of range";
     if (!FrameIsSound(frame)) return "a frame names a player out of range";
   }
@@ -225,7 +225,7 @@ int LoadTapeBytes(const uint8_t* data, size_t size) {
   std::memcpy(r.header, data + at, kClipHeaderBytes);
   at += kClipHeaderBytes;
   for (int t = 0; t < 2; ++t) {
-    const size_t n = get16(data + at);
+    const size_t n = GetLe16(data + at);
     at += 2;
     if (g) {
       char* buffer = t == 0 ? g->summary.situation : g->summary.text;
@@ -239,10 +239,10 @@ int LoadTapeBytes(const uint8_t* data, size_t size) {
   FieldLook& look = CurrentFieldLook();
   for (int slot = 0; slot < 6; ++slot)
     for (int s = 0; s < 2; ++s) std::memcpy(look.team[s].uniform[slot], h + clip::kUniforms + (slot * 2 + s) * 3, 3);
-  for (int s = 0; s < 2; ++s) look.team[s].numberColour = get16(h + clip::kUniformValues + 4 * s);
+  for (int s = 0; s < 2; ++s) look.team[s].numberColour = GetLe16(h + clip::kUniformValues + 4 * s);
   r.stadiumKind = h[clip::kStadium];
   r.surface = h[clip::kSurface];
-  r.picture = (int16_t)get16(h + clip::kPicture);
+  r.picture = (int16_t)GetLe16(h + clip::kPicture);
   look.surface = r.surface;
   look.turf = r.picture;
   if (look.shown) {
@@ -253,10 +253,10 @@ int LoadTapeBytes(const uint8_t* data, size_t size) {
     vm_flip(0);
   }
   if (g) {
-    g->play.deadBallX = (int16_t)get16(h + clip::kDeadBall);
-    g->play.deadBallY = (int16_t)get16(h + clip::kDeadBall + 2);
+    g->play.deadBallX = (int16_t)GetLe16(h + clip::kDeadBall);
+    g->play.deadBallY = (int16_t)GetLe16(h + clip::kDeadBall + 2);
   }
-  const int count = get16(data + at);
+  const int count = GetLe16(data + at);
   at += 2;
   std::memcpy(r.stream.base(), data + at, (size_t)count * kReplayFrameBytes);
   r.frames = (int16_t)count;
@@ -281,7 +281,7 @@ bool ReadTapeTitle(int16_t number, int folder, char title[kTapeTitleBytes]) {
   uint8_t head[2 + kTapeTitleBytes];
   const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head;
   std::fclose(f);
-  if (!whole || (int16_t)get16(head) != kTapeVersion) return false;
+  if (!whole || (int16_t)GetLe16(head) != kTapeVersion) return false;
   std::memcpy(title, head + 2, kTapeTitleBytes);
   title[kTapeTitleBytes - 1] = 0;
   return true;
@@ -351,8 +351,8 @@ void ScanGameClips() {
     FILE* f = platform::openFile(TapeFileName((int16_t)-(k + 1), kTapeFolderGame).c_str(), "rb");
     if (!f) continue;
     uint8_t head[2 + kTapeTitleBytes + 2];
-    if (std::fread(head, 1, sizeof head, f) == sizeof head && (int16_t)get16(head) == kTapeVersion)
-      table[k] = (int16_t)get16(head + 2 + kTapeTitleBytes);
+    if (std::fread(head, 1, sizeof head, f) == sizeof head && (int16_t)GetLe16(head) == kTapeVersion)
+      table[k] = (int16_t)GetLe16(head + 2 + kTapeTitleBytes);
     std::fclose(f);
   }
 }
@@ -425,7 +425,7 @@ bool ReadGameTapeArchive(const uint8_t* data, size_t size, std::vector<ArchiveRe
   records->clear();
   size_t at = 0;
   while (at + 2 <= size) {
-    const int16_t n = (int16_t)get16(data + at);
+    const int16_t n = (int16_t)GetLe16(data + at);
     if (n == 0) return true;
     if (at + 6 > size) return false;
     const uint32_t length = (uint32_t)data[at + 2] | (uint32_t)data[at + 3] << 8 | (uint32_t)data[at + 4] << 16 |

@@ -14,7 +14,7 @@
 #include "launcher/host.h"
 #include "screen_state.h"
 #include "tests/link/in_game_link.h"
-#include "twoplayer/link_bytes.h"
+#include "vosk/io/bytes.h"
 #include "twoplayer/multiplayer.h"
 
 namespace {
@@ -214,9 +214,9 @@ TEST_F(ChatScreenTest, OverTheLinkEachLineIsSentAndTheOtherMachineHeldMeanwhile)
   EXPECT_EQ(xfer->sent.front().type, MultiPlayer::kPause);
   const std::vector<Bytes> pauses = sentOf(MultiPlayer::kPause);
   ASSERT_EQ(pauses.size(), 2u);
-  EXPECT_EQ(link_bytes::U16(pauses[0].data() + 6), 1);
-  EXPECT_EQ(link_bytes::U16(pauses[0].data() + 8), 1);
-  EXPECT_EQ(link_bytes::U16(pauses[1].data() + 6), 0);
+  EXPECT_EQ(GetLe16(pauses[0].data() + 6), 1);
+  EXPECT_EQ(GetLe16(pauses[0].data() + 8), 1);
+  EXPECT_EQ(GetLe16(pauses[1].data() + 6), 0);
   EXPECT_EQ(xfer->sent.back().type, MultiPlayer::kPause);
   const std::vector<Bytes> chats = sentOf(MultiPlayer::kChat);
   ASSERT_EQ(chats.size(), 2u);
@@ -308,8 +308,8 @@ TEST_F(ChatScreenTest, TheLineHasTheKeysTheGameWouldTake) {
 TEST_F(ChatScreenTest, TheOtherSidesChatEndsWhenItClosesIt) {
   Link(false);
   Bytes pause(4, 0);
-  link_bytes::PutU16(pause.data(), 1);
-  link_bytes::PutU16(pause.data() + 2, 1);
+  PutLe16(pause.data(), 1);
+  PutLe16(pause.data() + 2, 1);
   xfer->Queue(MultiPlayer::kPause, pause);
   for (int i = 0; i < 5 && !AMultiPlayer.GetChatStatus(); ++i) AMultiPlayer.LookForMessages();
   ASSERT_EQ(AMultiPlayer.GetChatStatus(), 1);

@@ -1,6 +1,6 @@
 #include "fill.h"
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "io/mono.h"
 #include "memory.h"
 #include "vm/vm.h"

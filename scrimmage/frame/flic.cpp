@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "fatal.h"
 #include "files.h"
 #include "timers.h"

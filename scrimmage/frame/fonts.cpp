@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "files.h"
 #include "vm/vm.h"
 

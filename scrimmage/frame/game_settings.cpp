@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "controls.h"
 #include "files.h"
 #include "launcher/ini.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "controls.h"
 #include "launcher/host.h"
 #include "launcher/ini.h"

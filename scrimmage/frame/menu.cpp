@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "controls.h"
 #include "dirty.h"
 #include "fatal.h"

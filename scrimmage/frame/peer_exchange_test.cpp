@@ -34,7 +34,7 @@
 #include "tests/link/relay.h"
 #include "tests/link/scripted_xfer.h"
 #include "timers.h"
-#include "twoplayer/link_bytes.h"
+#include "vosk/io/bytes.h"
 #include "twoplayer/multiplayer.h"
 #include "vm/vm.h"
 
@@ -43,16 +43,10 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using linktest::ScriptedXfer;
 
-void Put16(Bytes& b, size_t at, uint16_t v) {
-  if (b.size() < at + 2) b.resize(at + 2, 0);
-  link_bytes::PutU16(b.data() + at, v);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  if (b.size() < at + 4) b.resize(at + 4, 0);
-  link_bytes::PutU32(b.data() + at, v);
-}
-uint16_t Get16(const Bytes& b, size_t at) { return link_bytes::U16(b.data() + at); }
-uint32_t Get32(const Bytes& b, size_t at) { return link_bytes::U32(b.data() + at); }
+using linktest::Put16;
+using linktest::Put32;
+using linktest::Get16;
+using linktest::Get32;
 
 Bytes Frame(int16_t input, int16_t add) {
   Bytes b(4);

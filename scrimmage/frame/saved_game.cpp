@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "controls.h"
 #include "io/files.h"
 #include "paths.h"

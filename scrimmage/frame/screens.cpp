@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "fatal.h"
 #include "files.h"
 #include "lz.h"

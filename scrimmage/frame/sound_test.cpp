@@ -110,10 +110,10 @@ TEST(WaveTable, TheBuildsWavesAreThereAtBothRates) {
       std::vector<uint8_t> bytes = readFile(folder + n + ".wav");
       riff::WaveImage w;
       ASSERT_TRUE(riff::readWaveImage(bytes.data(), bytes.size(), &w)) << folder << n;
-      EXPECT_EQ(riff::get16(w.format.data()), 1) << n;       // PCM
-      EXPECT_EQ(riff::get16(w.format.data() + 2), 1) << n;   // mono
-      EXPECT_EQ(riff::get32(w.format.data() + 4), (uint32_t)rate) << n;
-      EXPECT_EQ(riff::get16(w.format.data() + 14), 16) << n;
+      EXPECT_EQ(GetLe16(w.format.data()), 1) << n;       // PCM
+      EXPECT_EQ(GetLe16(w.format.data() + 2), 1) << n;   // mono
+      EXPECT_EQ(GetLe32(w.format.data() + 4), (uint32_t)rate) << n;
+      EXPECT_EQ(GetLe16(w.format.data() + 14), 16) << n;
       EXPECT_GT(w.data.size(), 200u) << n;
     }
   }
@@ -124,7 +124,7 @@ TEST(WaveTable, TheBuildsWavesAreThereAtBothRates) {
     riff::WaveImage w;
     ASSERT_TRUE(riff::readWaveImage(bytes.data(), bytes.size(), &w));
     size_t n = w.data.size() / 2;
-    auto s = [&](size_t i) { return (int)(int16_t)riff::get16(w.data.data() + 2 * i); };
+    auto s = [&](size_t i) { return (int)(int16_t)GetLe16(w.data.data() + 2 * i); };
     double mean = 0;
     int biggest = 0;
     for (size_t i = 1; i < n; ++i) {
@@ -320,14 +320,14 @@ TEST(ShippedWaves, ARefereesCallIsHisVoice) {
   // Stereo frames of the mix; the call's samples, centred at full volume.
   size_t frames = mix.data.size() / 4, n = call.data.size() / 2;
   size_t first = 0;
-  while (first < frames && riff::get16(mix.data.data() + 4 * first) == 0) ++first;
+  while (first < frames && GetLe16(mix.data.data() + 4 * first) == 0) ++first;
   ASSERT_LT(first + n, frames + 1);
   double energy = 0;
   size_t same = 0, voiced = 0;
   for (size_t i = 0; i < n; ++i) {
-    int want = (int16_t)riff::get16(call.data.data() + 2 * i);
-    int l = (int16_t)riff::get16(mix.data.data() + 4 * (first + i));
-    int r = (int16_t)riff::get16(mix.data.data() + 4 * (first + i) + 2);
+    int want = (int16_t)GetLe16(call.data.data() + 2 * i);
+    int l = (int16_t)GetLe16(mix.data.data() + 4 * (first + i));
+    int r = (int16_t)GetLe16(mix.data.data() + 4 * (first + i) + 2);
     energy += (double)l * l;
     same += l == want && r == want;
     voiced += std::abs(want) > 1000;

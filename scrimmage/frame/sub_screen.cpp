@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "controls.h"
 #include "dirty.h"
 #include "fatal.h"

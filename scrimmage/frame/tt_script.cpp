@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bytes.h"
+#include "vosk/io/bytes.h"
 #include "dirty.h"
 #include "fatal.h"
 #include "files.h"

@@ -11,7 +11,7 @@
 #include "play_ref.h"
 #include "play_setup.h"
 #include "plan.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/sound.h"
@@ -45,11 +45,6 @@ enum : uint8_t {
 int Rnd(int n) { return SimulationRandom.Random(n); }
 bool Lineman(const PLAYER& p) { return (p.positionCode & kSkillMask) == 0; }
 bool Reader(const PLAYER& p) { return p.positionCode == 512 || p.positionCode == 1024 || p.positionCode == 1025; }
-
-void PutLe16(uint8_t* p, int v) {
-  p[0] = (uint8_t)(v & 0xff);
-  p[1] = (uint8_t)((v >> 8) & 0xff);
-}
 
 // Writes one slot's list: a box at (0, 0) and its commands.
 class Script {

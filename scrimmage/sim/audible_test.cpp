@@ -7,7 +7,7 @@
 #include "game_driver.h"
 #include "play_ref.h"
 #include "play_setup.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/random.h"
 #include "snap.h"
 #include "test_squads.h"

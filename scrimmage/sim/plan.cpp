@@ -13,7 +13,7 @@
 #include "platform/win.h"
 #include "plays/coaching_profile.h"
 #include "plays/stock_library.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/chunks.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/fatal.h"

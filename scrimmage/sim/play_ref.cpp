@@ -17,7 +17,7 @@
 #include "plays/game_plan.h"
 #include "plays/play_format.h"
 #include "plays/stock_library.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/files.h"
 

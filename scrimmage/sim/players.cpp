@@ -8,7 +8,7 @@
 #include "game_driver.h"
 #include "lockstep.h"
 #include "think.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 

@@ -9,7 +9,7 @@
 #include "io/blockfile.h"
 #include "io/ciphers.h"
 #include "io/files.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/files.h"
 
 namespace sim {

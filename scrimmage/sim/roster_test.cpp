@@ -15,7 +15,7 @@
 #include "league/league_maker.h"
 #include "plays/coaching_profile.h"
 #include "plays/stock_library.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/test_support.h"
 #include "shipped_game.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "game_setup.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/test_support.h"
 

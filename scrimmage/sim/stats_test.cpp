@@ -16,7 +16,7 @@
 #include "league/player.h"
 #include "league/statfile.h"
 #include "league/statistic.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/test_support.h"
 #include "shipped_folder.h"

@@ -15,7 +15,7 @@
 #include "host.h"
 #include "controls.h"
 #include "ini.h"
-#include "link_bytes.h"
+#include "vosk/io/bytes.h"
 #include "multiplayer.h"
 #include "scripted_xfer.h"
 
@@ -50,20 +50,14 @@ class TestLink : public MultiPlayer {
 
 };
 
-void Put16(Bytes& b, size_t at, uint16_t v) {
-  if (b.size() < at + 2) b.resize(at + 2, 0);
-  link_bytes::PutU16(b.data() + at, v);
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  if (b.size() < at + 4) b.resize(at + 4, 0);
-  link_bytes::PutU32(b.data() + at, v);
-}
+using linktest::Put16;
+using linktest::Put32;
 void PutStr(Bytes& b, size_t at, const std::string& s, size_t field) {
   if (b.size() < at + field) b.resize(at + field, 0);
   std::memcpy(b.data() + at, s.data(), std::min(s.size(), field));
 }
-uint16_t Get16(const Bytes& b, size_t at) { return link_bytes::U16(b.data() + at); }
-uint32_t Get32(const Bytes& b, size_t at) { return link_bytes::U32(b.data() + at); }
+using linktest::Get16;
+using linktest::Get32;
 std::string GetStr(const Bytes& b, size_t at, size_t field) {
   std::string s((const char*)b.data() + at, field);
   return s.substr(0, s.find('\0'));

@@ -11,10 +11,23 @@
 #include <vector>
 
 #include "twoplayer/filexfer.h"
+#include "vosk/io/bytes.h"
 #include "paths.h"
 #include "win.h"
 
 namespace linktest {
+
+// A message's fields by offset; a field past the end grows the message.
+inline void Put16(std::vector<unsigned char>& b, size_t at, uint16_t v) {
+  if (b.size() < at + 2) b.resize(at + 2, 0);
+  PutLe16(b.data() + at, v);
+}
+inline void Put32(std::vector<unsigned char>& b, size_t at, uint32_t v) {
+  if (b.size() < at + 4) b.resize(at + 4, 0);
+  PutLe32(b.data() + at, v);
+}
+inline uint16_t Get16(const std::vector<unsigned char>& b, size_t at) { return GetLe16(b.data() + at); }
+inline uint32_t Get32(const std::vector<unsigned char>& b, size_t at) { return GetLe32(b.data() + at); }
 
 struct Incoming {
   enum Kind { kMessage, kFile, kNothing } kind = kMessage;

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/files.h"
 
 namespace datpack {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "scrimmage/field/field_palette.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 
 using nlohmann::json;
 

@@ -36,21 +36,14 @@
 #include <utility>
 #include <vector>
 
+#include "vosk/io/bytes.h"
+
 namespace {
 
 struct Glyph {
   int width = 0;
   std::vector<unsigned char> coverage;  // height x width, 0-255
 };
-
-void put16(std::vector<unsigned char>& out, size_t at, unsigned v) {
-  out[at] = (unsigned char)(v & 0xFF);
-  out[at + 1] = (unsigned char)(v >> 8);
-}
-
-void put32(std::vector<unsigned char>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + (size_t)i] = (unsigned char)(v >> (8 * i));
-}
 
 int fail(const std::string& why) {
   std::fprintf(stderr, "fontbake: %s\n", why.c_str());
@@ -243,14 +236,14 @@ int fnx(int argc, char** argv) {
   image[8] = (unsigned char)(face.ascender < face.height ? face.ascender : face.height - 1);
   image[9] = (unsigned char)first;
   image[10] = (unsigned char)count;
-  put16(image, 11, (unsigned)offsets);
-  put16(image, 13, (unsigned)widths);
-  put16(image, 15, (unsigned)data);
+  PutLe16(image.data() + 11, (unsigned)offsets);
+  PutLe16(image.data() + 13, (unsigned)widths);
+  PutLe16(image.data() + 15, (unsigned)data);
   for (int i = 0; i < count; ++i) {
     const Glyph& g = face.glyphs[(size_t)i];
     size_t at = image.size() - data;
     if (at > 0xFFFF) return fail("the glyphs do not fit 16-bit offsets");
-    put16(image, offsets + 2 * (size_t)i, (unsigned)at);
+    PutLe16(image.data() + offsets + 2 * (size_t)i, (unsigned)at);
     image[widths + (size_t)i] = (unsigned char)g.width;
     std::vector<unsigned char> rows = bitRows(g, face.height, g.width);
     image.insert(image.end(), rows.begin(), rows.end());
@@ -292,9 +285,9 @@ int fnt(int argc, char** argv) {
   size_t offsets = fixed ? 0 : header, widths = fixed ? 0 : header + 2 * (size_t)count;
   size_t data = fixed ? header : widths + (size_t)count;
   std::vector<unsigned char> block(data, 0);
-  put32(block, 0, (uint32_t)offsets);
-  put32(block, 4, (uint32_t)widths);
-  put32(block, 8, (uint32_t)data);
+  PutLe32(block.data() + 0, (uint32_t)offsets);
+  PutLe32(block.data() + 4, (uint32_t)widths);
+  PutLe32(block.data() + 8, (uint32_t)data);
   block[12] = (unsigned char)((fixed ? 0 : 1) | (bytes ? 2 : 0));
   block[13] = (unsigned char)(face.ascender < face.height ? face.ascender : face.height - 1);  // under the baseline
   block[14] = (unsigned char)first;
@@ -307,7 +300,7 @@ int fnt(int argc, char** argv) {
     if (!fixed) {
       size_t at = block.size() - data;
       if (at > 0xFFFF) return fail("the glyphs do not fit 16-bit offsets");
-      put16(block, offsets + 2 * (size_t)i, (unsigned)at);
+      PutLe16(block.data() + offsets + 2 * (size_t)i, (unsigned)at);
       block[widths + (size_t)i] = (unsigned char)w;
     }
     if (bytes) {
@@ -322,7 +315,7 @@ int fnt(int argc, char** argv) {
     }
   }
   std::vector<unsigned char> file = {'F', 'N', 'T', ':', 0, 0, 0, 0};
-  put32(file, 4, (uint32_t)block.size());
+  PutLe32(file.data() + 4, (uint32_t)block.size());
   file.insert(file.end(), block.begin(), block.end());
   return writeOut(out, file) ? 0 : fail(std::string("cannot write ") + out);
 }

@@ -17,15 +17,15 @@ namespace {
 
 const char* reason(int code) {
   switch (code) {
-    case 12: return "there is no data file of that name, or it cannot be opened";
-    case 13:
-    case 43: return "the data file is not a statistics data file";
-    case 14: return "its journal belongs to a program that is still running, or to other files";
-    case 46: return "the files are in use";
-    case 16:
-    case 17: return "the new files cannot be written";
-    case 36:
-    case 37: return "the files cannot be read or written";
+    case kIsamCannotOpen: return "there is no data file of that name, or it cannot be opened";
+    case kIsamBadHeader:
+    case kIsamNotThisEngine: return "the data file is not a statistics data file";
+    case kIsamNotClosed: return "its journal belongs to a program that is still running, or to other files";
+    case kIsamFileNumberInUse: return "the files are in use";
+    case kIsamCannotCreateIndex:
+    case kIsamCannotCreateData: return "the new files cannot be written";
+    case kIsamReadFailed:
+    case kIsamWriteFailed: return "the files cannot be read or written";
     default: return "the rebuilt index did not pass its check";
   }
 }

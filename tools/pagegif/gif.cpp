@@ -1,4 +1,5 @@
 #include "gif.h"
+#include "vosk/io/bytes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,11 +8,6 @@
 namespace pagegif {
 
 namespace {
-
-void Put16(std::string& out, int v) {
-  out += (char)(v & 0xFF);
-  out += (char)((v >> 8) & 0xFF);
-}
 
 // Codes packed from the lowest bit up, cut into sub-blocks of 255 bytes.
 class CodeWriter {
@@ -54,8 +50,8 @@ int TableBits(size_t colours) {
 std::string EncodeGif(const Picture& p) {
   const int bits = TableBits(p.colours.size());
   std::string out = "GIF89a";
-  Put16(out, p.width);
-  Put16(out, p.height);
+  PutLe16(out, p.width);
+  PutLe16(out, p.height);
   out += (char)(0x80 | 0x70 | (bits - 1));  // a global table of 2^bits colours
   out += '\0';
   out += '\0';
@@ -66,10 +62,10 @@ std::string EncodeGif(const Picture& p) {
     out += (char)c;
   }
   out += ',';
-  Put16(out, 0);
-  Put16(out, 0);
-  Put16(out, p.width);
-  Put16(out, p.height);
+  PutLe16(out, 0);
+  PutLe16(out, 0);
+  PutLe16(out, p.width);
+  PutLe16(out, p.height);
   out += '\0';
 
   const int minSize = bits < 2 ? 2 : bits;

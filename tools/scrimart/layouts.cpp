@@ -1,4 +1,5 @@
 #include "layouts.h"
+#include "vosk/io/bytes.h"
 
 #include <map>
 
@@ -10,11 +11,6 @@ namespace {
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
-
-void put16(std::vector<uint8_t>& out, int v) {
-  out.push_back((uint8_t)v);
-  out.push_back((uint8_t)(v >> 8));
-}
 
 bool fail(std::string* why, const std::string& reason) {
   if (why) *why = reason;
@@ -57,10 +53,10 @@ bool rectOf(const json& r, Rect* out, std::string* why, const std::string& where
 void putRects(const std::vector<Rect>& rects, std::vector<uint8_t>& out) {
   for (size_t i = 0; i < rects.size(); ++i) {
     const Rect& r = rects[i];
-    put16(out, i ? r.x - rects[0].x : r.x);
-    put16(out, i ? r.y - rects[0].y : r.y);
-    put16(out, r.w);
-    put16(out, r.h);
+    PutLe16(out, i ? r.x - rects[0].x : r.x);
+    PutLe16(out, i ? r.y - rects[0].y : r.y);
+    PutLe16(out, r.w);
+    PutLe16(out, r.h);
   }
 }
 
@@ -225,8 +221,8 @@ std::vector<uint8_t> MakeMenu(const json& j, std::string* why) {
     records.push_back((uint8_t)mask);
     records.push_back((uint8_t)hotKey);
     records.push_back((uint8_t)dataKind);
-    put16(records, value);
-    put16(records, (int)offset);
+    PutLe16(records, value);
+    PutLe16(records, (int)offset);
   }
   std::vector<uint8_t> out;
   putRects(rects, out);

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "headless.h"
-#include "scrimmage/frame/bytes.h"
+#include "vosk/io/bytes.h"
 #include "scrimmage/frame/lz.h"
 #include "scrimmage/frame/memory.h"
 #include "scrimmage/frame/palettes.h"

@@ -1,4 +1,5 @@
 #include "ttxasm_core.h"
+#include "vosk/io/bytes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,11 +44,6 @@ bool opOf(const std::string& word, uint16_t* op) {
     return true;
   }
   return false;
-}
-
-void put16(std::vector<uint8_t>& o, int v) {
-  o.push_back((uint8_t)v);
-  o.push_back((uint8_t)((unsigned)v >> 8));
 }
 
 // The words of a line: numbers, names and quoted strings.
@@ -100,7 +96,7 @@ std::vector<uint8_t> Assemble(const std::string& text, std::string* why) {
     return std::vector<uint8_t>();
   };
   auto close = [&]() {
-    if (open && !ended) put16(data, 0x0FF0);
+    if (open && !ended) PutLe16(data, 0x0FF0);
     open = false;
   };
   while (std::getline(in, line)) {
@@ -119,8 +115,8 @@ std::vector<uint8_t> Assemble(const std::string& text, std::string* why) {
       if (w.size() == 2) {
         int n;
         if (!number(w[1], &n)) return fail("a scene number");
-        put16(data, 0x1111);
-        put16(data, n);
+        PutLe16(data, 0x1111);
+        PutLe16(data, n);
       }
       continue;
     }
@@ -130,15 +126,15 @@ std::vector<uint8_t> Assemble(const std::string& text, std::string* why) {
     if (q[0] || !opOf(w[0], &op)) return fail("unknown instruction \"" + w[0] + "\"");
     const int nibble = op & 15;
     if (nibble >= 8 && nibble <= 14) return fail("opcode " + w[0] + " has no argument form");
-    put16(data, op);
+    PutLe16(data, op);
     const size_t given = w.size() - 1;
     if (nibble == 15 && (op == 0xAF1F || op == 0xAF2F)) {
       if (given % 2) return fail("points come in pairs");
-      put16(data, (int)(given / 2));
+      PutLe16(data, (int)(given / 2));
       for (size_t i = 1; i < w.size(); ++i) {
         int v;
         if (q[i] || !number(w[i], &v)) return fail("a number, not \"" + w[i] + "\"");
-        put16(data, v);
+        PutLe16(data, v);
       }
     } else if (nibble == 15) {
       if (given != 1 || !q[1]) return fail(w[0] + " takes one string");
@@ -151,7 +147,7 @@ std::vector<uint8_t> Assemble(const std::string& text, std::string* why) {
       for (size_t i = 1; i < w.size(); ++i) {
         int v;
         if (q[i] || !number(w[i], &v)) return fail("a number, not \"" + w[i] + "\"");
-        put16(data, v);
+        PutLe16(data, v);
       }
     }
     if (op == 0x0FF0) ended = true;
@@ -160,8 +156,8 @@ std::vector<uint8_t> Assemble(const std::string& text, std::string* why) {
   if (scenes == 0) return fail("no scenes");
   if (data.size() > 0xFFFF) return fail("more than 65,535 bytes of script");
   std::vector<uint8_t> out;
-  put16(out, scenes);
-  put16(out, (int)data.size());
+  PutLe16(out, scenes);
+  PutLe16(out, (int)data.size());
   out.insert(out.end(), data.begin(), data.end());
   return out;
 }

@@ -1,4 +1,5 @@
 #include "voz_writer.h"
+#include "vosk/io/bytes.h"
 
 #include <cctype>
 #include <cmath>
@@ -29,13 +30,6 @@ Rgb rgbOf(const nlohmann::json& c) {
   return Rgb{(uint8_t)v[0], (uint8_t)v[1], (uint8_t)v[2]};
 }
 
-void put32(std::vector<uint8_t>& o, uint32_t v) {
-  for (int i = 0; i < 4; ++i) o.push_back((uint8_t)(v >> (8 * i)));
-}
-void put16(std::vector<uint8_t>& o, uint16_t v) {
-  o.push_back((uint8_t)v);
-  o.push_back((uint8_t)(v >> 8));
-}
 void putPalette(std::vector<uint8_t>& o, const Palette& p, int from, int to) {
   for (int i = 0; i < 256; ++i) {
     Rgb c = i >= from && i <= to ? p[(size_t)i] : kFree;
@@ -101,7 +95,7 @@ void WriteArchive(const std::string& path, const Palette& global, const std::vec
   }
   const char magic[12] = {'V', 'O', 'Z', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e', 0};
   std::vector<uint8_t> out(magic, magic + 12);
-  put32(out, (uint32_t)cells.size());
+  PutLe32(out, (uint32_t)cells.size());
   putPalette(out, global, 0, 255);
   size_t dir = out.size();
   out.resize(dir + 12 * cells.size());
@@ -115,18 +109,18 @@ void WriteArchive(const std::string& path, const Palette& global, const std::vec
     std::memcpy(name, c.name.data(), c.name.size());
     std::memcpy(&out[dir + 12 * i], name, 8);
     for (int b = 0; b < 4; ++b) out[dir + 12 * i + 8 + b] = (uint8_t)(off >> (8 * b));
-    put32(out, (uint32_t)c.x);
-    put32(out, (uint32_t)c.y);
-    put16(out, 0);
-    put16(out, 0);
+    PutLe32(out, (uint32_t)c.x);
+    PutLe32(out, (uint32_t)c.y);
+    PutLe16(out, 0);
+    PutLe16(out, 0);
     out.push_back((uint8_t)(c.ownPalette ? c.palFrom : 0));
     out.push_back((uint8_t)(c.ownPalette ? c.palTo : 0));
-    put16(out, 0);
-    put32(out, 0);  // x offset
-    put32(out, 0);  // y offset
-    put32(out, (uint32_t)c.w);
-    put32(out, (uint32_t)c.h);
-    put32(out, c.ownPalette ? 1u : 0u);
+    PutLe16(out, 0);
+    PutLe32(out, 0);  // x offset
+    PutLe32(out, 0);  // y offset
+    PutLe32(out, (uint32_t)c.w);
+    PutLe32(out, (uint32_t)c.h);
+    PutLe32(out, c.ownPalette ? 1u : 0u);
     if (c.ownPalette) putPalette(out, c.palette, c.palFrom, c.palTo);
     out.insert(out.end(), c.px.begin(), c.px.end());
   }

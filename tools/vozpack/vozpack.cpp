@@ -28,6 +28,7 @@
 #include "editorart/mini_field.h"
 #include "scene.h"
 #include "voz_writer.h"
+#include "vosk/io/bytes.h"
 
 using nlohmann::json;
 
@@ -299,14 +300,6 @@ Cell makeCell(const json& j) {
   return c;
 }
 
-void put32(std::vector<unsigned char>& o, uint32_t v) {
-  for (int i = 0; i < 4; ++i) o.push_back((unsigned char)(v >> (8 * i)));
-}
-void put16(std::vector<unsigned char>& o, uint16_t v) {
-  o.push_back((unsigned char)v);
-  o.push_back((unsigned char)(v >> 8));
-}
-
 // The three pointer pictures: 32 x 32, 8 bits, colour 6 drawn as nothing.
 bool writePointer(const std::string& path, const char* const* rows) {
   std::vector<unsigned char> px(32 * 32, 6);
@@ -319,20 +312,20 @@ bool writePointer(const std::string& path, const char* const* rows) {
   uint32_t bits = 14 + 40 + 1024;
   out.push_back('B');
   out.push_back('M');
-  put32(out, bits + 1024);
-  put32(out, 0);
-  put32(out, bits);
-  put32(out, 40);
-  put32(out, 32);
-  put32(out, 32);
-  put16(out, 1);
-  put16(out, 8);
-  put32(out, 0);
-  put32(out, 1024);
-  put32(out, 2835);
-  put32(out, 2835);
-  put32(out, 256);
-  put32(out, 0);
+  PutLe32(out, bits + 1024);
+  PutLe32(out, 0);
+  PutLe32(out, bits);
+  PutLe32(out, 40);
+  PutLe32(out, 32);
+  PutLe32(out, 32);
+  PutLe16(out, 1);
+  PutLe16(out, 8);
+  PutLe32(out, 0);
+  PutLe32(out, 1024);
+  PutLe32(out, 2835);
+  PutLe32(out, 2835);
+  PutLe32(out, 256);
+  PutLe32(out, 0);
   for (int i = 0; i < 256; ++i) {
     out.push_back((unsigned char)g_pal[(size_t)i].b);
     out.push_back((unsigned char)g_pal[(size_t)i].g);

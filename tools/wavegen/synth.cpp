@@ -1,4 +1,5 @@
 #include "synth.h"
+#include "vosk/io/bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -38,15 +39,6 @@ const std::vector<float>& table(Wave w, int harmonics) {
     t[i] = (float)v;
   }
   return cache.emplace(key, std::move(t)).first->second;
-}
-
-void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back((uint8_t)v);
-  b.push_back((uint8_t)(v >> 8));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xffff);
-  put16(b, v >> 16);
 }
 
 }  // namespace
@@ -100,20 +92,20 @@ bool writeWav(const std::string& path, const Track& t) {
   std::vector<uint8_t> b;
   uint32_t data = (uint32_t)t.size() * 2;
   b.insert(b.end(), {'R', 'I', 'F', 'F'});
-  put32(b, 36 + data);
+  PutLe32(b, 36 + data);
   b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(b, 16);
-  put16(b, 1);
-  put16(b, 1);
-  put32(b, kRate);
-  put32(b, kRate * 2);
-  put16(b, 2);
-  put16(b, 16);
+  PutLe32(b, 16);
+  PutLe16(b, 1);
+  PutLe16(b, 1);
+  PutLe32(b, kRate);
+  PutLe32(b, kRate * 2);
+  PutLe16(b, 2);
+  PutLe16(b, 16);
   b.insert(b.end(), {'d', 'a', 't', 'a'});
-  put32(b, data);
+  PutLe32(b, data);
   for (float v : t.s) {
     long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0);
-    put16(b, (uint16_t)(int16_t)q);
+    PutLe16(b, (uint16_t)(int16_t)q);
   }
   std::string tmp = path + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "wb");

@@ -1,4 +1,5 @@
 #include "blockfile.h"
+#include "vosk/io/bytes.h"
 
 #include <sys/stat.h>
 
@@ -18,17 +19,6 @@ namespace {
 
 constexpr int32_t kLengthMask = 0x7fffffff;
 constexpr int kHostMaxTags = 5;  // the host's readers: five tags fit, a sixth does not
-
-void putLE32(unsigned char* p, uint32_t v) {
-  p[0] = (unsigned char)v;
-  p[1] = (unsigned char)(v >> 8);
-  p[2] = (unsigned char)(v >> 16);
-  p[3] = (unsigned char)(v >> 24);
-}
-
-uint32_t getLE32(const unsigned char* p) {
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
 
 bool validTag(const char* tag) { return tag && std::strlen(tag) == 4; }
 
@@ -197,7 +187,7 @@ int32_t walk(AFILE& f, S& s, const char* p, int n, int maxTags) {
       s.depth += 4;
       s.path[s.depth] = 0;
       s.position += 8;
-      const uint32_t raw = getLE32(h + 4);
+      const uint32_t raw = GetLe32(h + 4);
       const int32_t len = (int32_t)(raw & kLengthMask);
       if (len >= fileSize) return -1;
       if (len > levelEnd - s.position) return -1;  // runs past its parent
@@ -272,7 +262,7 @@ int16_t close_block(FILE* stream) {
   if (end > kLengthMask || !innermostLength(w, (int32_t)end, &length)) return 0;
   if (std::fseek(stream, w.start[w.depth - 1] - 4, SEEK_SET) != 0) return 0;
   unsigned char b[4];
-  putLE32(b, length);
+  PutLe32(b, length);
   bool wrote = std::fwrite(b, 1, 4, stream) == 4;
   bool back = std::fseek(stream, end, SEEK_SET) == 0;
   if (!wrote || !back) return 0;
@@ -301,7 +291,7 @@ int16_t close_block(AFILE* file) {
   int32_t at = w.start[w.depth - 1] - 4;
   if (file->seek(at, 0) != at) return 0;
   unsigned char b[4];
-  putLE32(b, length);
+  PutLe32(b, length);
   bool wrote = file->write(b, 4) == 4;
   bool back = file->seek(end, 0) == end;
   if (!wrote || !back) return 0;
@@ -541,7 +531,7 @@ int16_t LeagueReadBFile::Open(const char* path) {
       break;
     }
     const int32_t data = pos + 8;
-    const int32_t len = (int32_t)(getLE32(h + 4) & kLengthMask);
+    const int32_t len = (int32_t)(GetLe32(h + 4) & kLengthMask);
     if (len > size - data) {  // a damaged block ends the index
       damagedAt_ = pos;
       break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "isam/isam.h"
+#include "vosk/io/bytes.h"
 
 namespace isam {
 
@@ -300,19 +301,11 @@ int keyallc(const uint8_t* a, int len, uint8_t c);
 // 0 for equal strings, else the position of the first difference.
 int keydiff(const uint8_t* a, const uint8_t* b, int len);
 
-// Node fields.
-inline uint32_t rd32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-inline uint16_t rd16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-inline void wr32(uint8_t* p, uint32_t v) {
-  p[0] = (uint8_t)v;
-  p[1] = (uint8_t)(v >> 8);
-  p[2] = (uint8_t)(v >> 16);
-  p[3] = (uint8_t)(v >> 24);
-}
-inline void wr16(uint8_t* p, uint16_t v) {
-  p[0] = (uint8_t)v;
-  p[1] = (uint8_t)(v >> 8);
-}
+// Node fields, in the names the engine reads best.
+inline uint32_t rd32(const uint8_t* p) { return GetLe32(p); }
+inline uint16_t rd16(const uint8_t* p) { return GetLe16(p); }
+inline void wr32(uint8_t* p, uint32_t v) { PutLe32(p, v); }
+inline void wr16(uint8_t* p, uint16_t v) { PutLe16(p, v); }
 
 struct NodeView {
   uint32_t right, left;

@@ -23,6 +23,8 @@
 
 #include <cstdint>
 
+#include "isam/isam_errors.h"
+
 extern "C" {
 
 // A key segment: bytes [offset, offset + length) of the record, transformed

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "isam/engine.h"
+#include "vosk/io/bytes.h"
 
 namespace isam {
 
@@ -43,13 +44,6 @@ uint32_t checksum(const uint8_t* p, size_t n) {
   return (uint32_t)h;
 }
 
-void put16(std::vector<uint8_t>& b, uint16_t v) {
-  b.push_back((uint8_t)v);
-  b.push_back((uint8_t)(v >> 8));
-}
-void put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back((uint8_t)(v >> (8 * i)));
-}
 void put64(std::vector<uint8_t>& b, uint64_t v) {
   for (int i = 0; i < 8; ++i) b.push_back((uint8_t)(v >> (8 * i)));
 }
@@ -74,17 +68,6 @@ std::string pathFromJournal(const std::string& journal, const std::string& name)
   return folderOf(journal) + name;
 }
 
-bool writeAll(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= (size_t)w;
-  }
-  return true;
-}
-
 // Creates the unit's journal with the sizes of its files at the flush point.
 int16_t startJournal(Unit& u) {
   // Made afresh: a file cut to nothing and written again is flushed to the
@@ -100,17 +83,17 @@ int16_t startJournal(Unit& u) {
     return fail(37);
   }
   std::vector<uint8_t> b(kJournalMagic, kJournalMagic + 4);
-  put16(b, kJournalVersion);
-  put16(b, (uint16_t)u.hosts.size());
+  PutLe16(b, kJournalVersion);
+  PutLe16(b, (uint16_t)u.hosts.size());
   for (int h : u.hosts) {
     const Slot& s = eng.files[h];
     std::string name = nameInJournal(u.journal, s.path);
     put64(b, s.flushSize);
-    put16(b, (uint16_t)name.size());
+    PutLe16(b, (uint16_t)name.size());
     b.insert(b.end(), name.begin(), name.end());
   }
-  put32(b, checksum(b.data(), b.size()));
-  if (!writeAll(fd, b.data(), b.size())) {
+  PutLe32(b, checksum(b.data(), b.size()));
+  if (!WriteAll(fd, b.data(), b.size())) {
     ::close(fd);
     ::unlink(u.journal.c_str());
     return fail(37);
@@ -218,7 +201,7 @@ int16_t journalBlocks(int host, uint64_t off, uint32_t len) {
     wr32(&record[16], n);
     if (int16_t e = fileRead(host, at, &record[kRecordHead], n)) return e;
     wr32(&record[kRecordHead + n], checksum(record.data(), kRecordHead + n));
-    if (!writeAll(u.fd, record.data(), record.size())) return fail(37);
+    if (!WriteAll(u.fd, record.data(), record.size())) return fail(37);
     u.end += record.size();
     if (word >= s.journaled.size()) s.journaled.resize(word + 1, 0);
     s.journaled[word] |= bit;

@@ -7,7 +7,7 @@ namespace riff {
 bool findChunk(const uint8_t* bytes, size_t begin, size_t end, const char* id, Chunk* out) {
   size_t at = begin;
   while (end >= 8 && at <= end - 8) {
-    uint32_t size = get32(bytes + at + 4);
+    uint32_t size = GetLe32(bytes + at + 4);
     size_t data = at + 8;
     if (size > end - data) return false;  // runs past its parent: damaged
     if (std::memcmp(bytes + at, id, 4) == 0) {
@@ -25,7 +25,7 @@ bool findChunk(const uint8_t* bytes, size_t begin, size_t end, const char* id, C
 bool findWaveForm(const uint8_t* bytes, size_t size, size_t* begin, size_t* end) {
   if (!bytes || size < 12) return false;
   if (std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) return false;
-  uint32_t riffSize = get32(bytes + 4);
+  uint32_t riffSize = GetLe32(bytes + 4);
   if (riffSize < 4) return false;
   size_t formEnd = (size_t)riffSize + 8;
   if (formEnd > size) formEnd = size;  // a short file: only what is there counts
@@ -40,11 +40,11 @@ bool readWaveImage(const uint8_t* bytes, size_t size, WaveImage* out) {
   Chunk fmt;
   if (!findChunk(bytes, begin, end, "fmt ", &fmt) || fmt.size < 16) return false;
   const uint8_t* f = bytes + fmt.data;
-  uint16_t tag = get16(f);
+  uint16_t tag = GetLe16(f);
   uint16_t extra = 0;
   if (tag != 1) {
     if (fmt.size < 18) return false;
-    extra = get16(f + 16);
+    extra = GetLe16(f + 16);
     if (extra > fmt.size - 18) return false;
   }
   std::vector<uint8_t> format(18 + (size_t)extra, 0);

@@ -7,12 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace riff {
+#include "vosk/io/bytes.h"
 
-inline uint16_t get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-inline uint32_t get32(const uint8_t* p) {
-  return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
-}
+namespace riff {
 
 struct Chunk {
   size_t data = 0;  // offset of the chunk's contents

@@ -28,11 +28,11 @@ TEST(Riff, ReadsAPcmFile) {
   riff::WaveImage img;
   ASSERT_TRUE(riff::readWaveImage(file.data(), file.size(), &img));
   ASSERT_EQ(img.format.size(), 18u);
-  EXPECT_EQ(riff::get16(img.format.data()), 1);
-  EXPECT_EQ(riff::get16(img.format.data() + 2), 1);
-  EXPECT_EQ(riff::get32(img.format.data() + 4), 22050u);
-  EXPECT_EQ(riff::get16(img.format.data() + 14), 16);
-  EXPECT_EQ(riff::get16(img.format.data() + 16), 0);
+  EXPECT_EQ(GetLe16(img.format.data()), 1);
+  EXPECT_EQ(GetLe16(img.format.data() + 2), 1);
+  EXPECT_EQ(GetLe32(img.format.data() + 4), 22050u);
+  EXPECT_EQ(GetLe16(img.format.data() + 14), 16);
+  EXPECT_EQ(GetLe16(img.format.data() + 16), 0);
   ASSERT_EQ(img.data.size(), 200u);
   EXPECT_EQ(0, std::memcmp(img.data.data(), file.data() + 44, 200));
 }
@@ -40,20 +40,20 @@ TEST(Riff, ReadsAPcmFile) {
 TEST(Riff, KeepsTheExtraBytesOfAnotherFormat) {
   std::vector<uint8_t> b;
   tag(b, "RIFF");
-  put32(b, 0);
+  PutLe32(b, 0);
   tag(b, "WAVE");
   tag(b, "fmt ");
-  put32(b, 22);
-  put16(b, 2);  // not PCM
-  put16(b, 1);
-  put32(b, 22050);
-  put32(b, 11025);
-  put16(b, 512);
-  put16(b, 4);
-  put16(b, 4);  // extra bytes
+  PutLe32(b, 22);
+  PutLe16(b, 2);  // not PCM
+  PutLe16(b, 1);
+  PutLe32(b, 22050);
+  PutLe32(b, 11025);
+  PutLe16(b, 512);
+  PutLe16(b, 4);
+  PutLe16(b, 4);  // extra bytes
   b.insert(b.end(), {9, 8, 7, 6});
   tag(b, "data");
-  put32(b, 3);
+  PutLe32(b, 3);
   b.insert(b.end(), {1, 2, 3, 0});
   set32(b, 4, (uint32_t)b.size() - 8);
   riff::WaveImage img;
@@ -70,7 +70,7 @@ TEST(Riff, SkipsOtherChunksWithTheirPadding) {
   // A "LIST" chunk of odd length (padded) between the format and the data.
   std::vector<uint8_t> list;
   tag(list, "LIST");
-  put32(list, 3);
+  PutLe32(list, 3);
   list.insert(list.end(), {'a', 'b', 'c', 0});
   file.insert(file.begin() + 36, list.begin(), list.end());
   set32(file, 4, (uint32_t)file.size() - 8);
@@ -178,18 +178,18 @@ TEST(Wave, SilenceOfEightBitDataIs128) {
   std::string dir = makeTempDir();
   std::vector<uint8_t> b;
   tag(b, "RIFF");
-  put32(b, 36 + 4);
+  PutLe32(b, 36 + 4);
   tag(b, "WAVE");
   tag(b, "fmt ");
-  put32(b, 16);
-  put16(b, 1);
-  put16(b, 1);
-  put32(b, 11025);
-  put32(b, 11025);
-  put16(b, 1);
-  put16(b, 8);
+  PutLe32(b, 16);
+  PutLe16(b, 1);
+  PutLe16(b, 1);
+  PutLe32(b, 11025);
+  PutLe32(b, 11025);
+  PutLe16(b, 1);
+  PutLe16(b, 8);
   tag(b, "data");
-  put32(b, 4);
+  PutLe32(b, 4);
   b.insert(b.end(), {10, 20, 30, 40});
   writeFile(dir + "/b.wav", b);
   WAVE w;

@@ -42,7 +42,7 @@ bool descend(FILE* f, uint32_t begin, uint32_t end, const char* id, uint32_t* da
     uint8_t head[8];
     size_t got;
     if (!readAt(f, at, head, 8, &got)) return false;
-    uint32_t n = riff::get32(head + 4);
+    uint32_t n = GetLe32(head + 4);
     uint32_t contents = at + 8;
     if (n > end - contents) return false;
     if (std::memcmp(head, id, 4) == 0) {
@@ -84,7 +84,7 @@ int WAVE::Open(const char* name) {
   size_t got;
   if (!readAt(f, 0, head, 12, &got)) return fail();
   if (std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return fail();
-  uint64_t end = (uint64_t)riff::get32(head + 4) + 8;
+  uint64_t end = (uint64_t)GetLe32(head + 4) + 8;
   if (end < 12) return fail();
   if (end > (uint64_t)size) end = (uint64_t)size;
   uint32_t fmtAt, fmtSize;
@@ -95,12 +95,12 @@ int WAVE::Open(const char* name) {
   fileSize_ = (uint32_t)size;
   formBegin_ = 12;
   formEnd_ = (uint32_t)end;
-  format_.wFormatTag = riff::get16(fmt);
-  format_.nChannels = riff::get16(fmt + 2);
-  format_.nSamplesPerSec = riff::get32(fmt + 4);
-  format_.nAvgBytesPerSec = riff::get32(fmt + 8);
-  format_.nBlockAlign = riff::get16(fmt + 12);
-  format_.wBitsPerSample = riff::get16(fmt + 14);
+  format_.wFormatTag = GetLe16(fmt);
+  format_.nChannels = GetLe16(fmt + 2);
+  format_.nSamplesPerSec = GetLe32(fmt + 4);
+  format_.nAvgBytesPerSec = GetLe32(fmt + 8);
+  format_.nBlockAlign = GetLe16(fmt + 12);
+  format_.wBitsPerSample = GetLe16(fmt + 14);
   format_.cbSize = 0;
   if (!findData()) {
     file_ = nullptr;

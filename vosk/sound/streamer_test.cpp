@@ -170,9 +170,9 @@ TEST_F(Streamer, ARecordedThemeMatchesItsFile) {
   ASSERT_GT(bytes.size(), 44u) << theme;
   riff::WaveImage img;
   ASSERT_TRUE(riff::readWaveImage(bytes.data(), bytes.size(), &img));
-  ASSERT_EQ(riff::get32(img.format.data() + 4), 22050u);
-  ASSERT_EQ(riff::get16(img.format.data() + 2), 1);
-  ASSERT_EQ(riff::get16(img.format.data() + 14), 16);
+  ASSERT_EQ(GetLe32(img.format.data() + 4), 22050u);
+  ASSERT_EQ(GetLe16(img.format.data() + 2), 1);
+  ASSERT_EQ(GetLe16(img.format.data() + 14), 16);
   size_t n = img.data.size() / 2;
   ASSERT_GE(n, (size_t)60 * 22050);
   ASSERT_LE(n, (size_t)120 * 22050);
@@ -185,12 +185,12 @@ TEST_F(Streamer, ARecordedThemeMatchesItsFile) {
   ASSERT_LT(k, (size_t)22050);
   // The first sample may be 0 itself: line up on the first sound.
   size_t lead = 0;
-  while (lead < n && riff::get16(img.data.data() + 2 * lead) == 0) ++lead;
+  while (lead < n && GetLe16(img.data.data() + 2 * lead) == 0) ++lead;
   ASSERT_GE(k, lead);
   size_t start = k - lead;
   ASSERT_GE(l.size(), start + n);
   for (size_t i = 0; i < n; ++i)
-    ASSERT_EQ(l[start + i], (int16_t)riff::get16(img.data.data() + 2 * i)) << "sample " << i;
+    ASSERT_EQ(l[start + i], (int16_t)GetLe16(img.data.data() + 2 * i)) << "sample " << i;
 }
 
 TEST_F(Streamer, AFileEndingInsideASampleFrameLoopsInStep) {

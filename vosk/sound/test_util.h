@@ -12,20 +12,13 @@
 
 #include "launcher/host.h"
 #include "launcher/ini.h"
+#include "vosk/io/bytes.h"
 
 namespace soundtest {
 
 // Tests run on the virtual clock, also when started by hand.
 inline const bool kHeadless = (::setenv("RIDGEBACK_BACKEND", "headless", 0), true);
 
-inline void put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back((uint8_t)v);
-  b.push_back((uint8_t)(v >> 8));
-}
-inline void put32(std::vector<uint8_t>& b, uint32_t v) {
-  put16(b, v & 0xffff);
-  put16(b, v >> 16);
-}
 inline void tag(std::vector<uint8_t>& b, const char* t) {
   for (int i = 0; i < 4; ++i) b.push_back((uint8_t)t[i]);
 }
@@ -35,19 +28,19 @@ inline std::vector<uint8_t> wav16(const std::vector<int16_t>& samples, uint32_t 
   std::vector<uint8_t> b;
   uint32_t data = (uint32_t)samples.size() * 2;
   tag(b, "RIFF");
-  put32(b, 36 + data);
+  PutLe32(b, 36 + data);
   tag(b, "WAVE");
   tag(b, "fmt ");
-  put32(b, 16);
-  put16(b, 1);
-  put16(b, channels);
-  put32(b, rate);
-  put32(b, rate * 2 * channels);
-  put16(b, 2 * channels);
-  put16(b, 16);
+  PutLe32(b, 16);
+  PutLe16(b, 1);
+  PutLe16(b, channels);
+  PutLe32(b, rate);
+  PutLe32(b, rate * 2 * channels);
+  PutLe16(b, 2 * channels);
+  PutLe16(b, 16);
   tag(b, "data");
-  put32(b, data);
-  for (int16_t s : samples) put16(b, (uint16_t)s);
+  PutLe32(b, data);
+  for (int16_t s : samples) PutLe16(b, (uint16_t)s);
   return b;
 }
 

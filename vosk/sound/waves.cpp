@@ -272,13 +272,13 @@ int LoadWave(uint16_t n, const char* folder) {
   }
   WAVEFORMATEX fmt{};
   const uint8_t* f = w->pFormat;
-  fmt.wFormatTag = riff::get16(f);
-  fmt.nChannels = riff::get16(f + 2);
-  fmt.nSamplesPerSec = riff::get32(f + 4);
-  fmt.nAvgBytesPerSec = riff::get32(f + 8);
-  fmt.nBlockAlign = riff::get16(f + 12);
-  fmt.wBitsPerSample = riff::get16(f + 14);
-  fmt.cbSize = riff::get16(f + 16);
+  fmt.wFormatTag = GetLe16(f);
+  fmt.nChannels = GetLe16(f + 2);
+  fmt.nSamplesPerSec = GetLe32(f + 4);
+  fmt.nAvgBytesPerSec = GetLe32(f + 8);
+  fmt.nBlockAlign = GetLe16(f + 12);
+  fmt.wBitsPerSample = GetLe16(f + 14);
+  fmt.cbSize = GetLe16(f + 16);
   DSBUFFERDESC desc{};
   desc.dwSize = sizeof desc;
   desc.dwFlags = DSBCAPS_STATIC | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN | DSBCAPS_CTRLFREQUENCY;

@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "../io/mono.h"
-#include "link_bytes.h"
+#include "vosk/io/bytes.h"
 #include "multiplayer.h"
 
-using link_bytes::PutU16;
-using link_bytes::U16;
 
 void MultiPlayer::SetPlayInfo(uint16_t gameClock, uint16_t playClock, int16_t seed, uint16_t frame,
                               const char* playSpec, int specTeams, const char* subFile, const char* playFile) {
@@ -82,14 +80,14 @@ int MultiPlayer::SyncFrame(int16_t input, int16_t additional) {
   auto send = [&] {
     unsigned char* p;
     int size = DoHeader(kFrameSync, &p);
-    PutU16(p, (uint16_t)input);
-    PutU16(p + 2, (uint16_t)additional);
+    PutLe16(p, (uint16_t)input);
+    PutLe16(p + 2, (uint16_t)additional);
     return SendMessageA((int16_t)size, 1);
   };
   auto receive = [&] {
     if (!ReceiveMessage(kFrameSync, receiveWait_, 0, 1)) return 0;
-    syncInput_ = (int16_t)U16(Payload());
-    syncAdditional_ = (int16_t)U16(Payload() + 2);
+    syncInput_ = (int16_t)GetLe16(Payload());
+    syncAdditional_ = (int16_t)GetLe16(Payload() + 2);
     return 1;
   };
   int r = master_ ? (send() && receive()) : (receive() && send());
@@ -105,12 +103,12 @@ int MultiPlayer::SyncValue(uint16_t type, uint16_t value, uint16_t* got) {
   if (value == kAsk) {
     ShowLinkActivity(1, 0);
     r = ReceiveMessage(type, receiveWait_, 0, 1);
-    if (r) *got = U16(Payload());
+    if (r) *got = GetLe16(Payload());
   } else {
     unsigned char* p;
     int size = DoHeader(type, &p);
-    PutU16(p, value);
-    PutU16(p + 2, value);
+    PutLe16(p, value);
+    PutLe16(p + 2, value);
     ShowLinkActivity(0, 0);
     r = SendMessageA((int16_t)size, 1);
     *got = value;
@@ -138,8 +136,8 @@ int MultiPlayer::CallTimeout(uint16_t gameClock, uint16_t playClock) {
   if (status_ != 4) return 0;
   unsigned char* p;
   int size = DoHeader(kTimeout, &p);
-  PutU16(p, gameClock);
-  PutU16(p + 2, playClock);
+  PutLe16(p, gameClock);
+  PutLe16(p + 2, playClock);
   int r = SendMessageA((int16_t)size, 1);
   if (r) {
     timeoutCalled_ = 1;
@@ -155,7 +153,7 @@ int MultiPlayer::AtEndOfQuarter(int16_t quarter) {
   if (status_ != 4) return 0;
   unsigned char* p;
   int size = DoHeader(kEndOfQuarter, &p);
-  PutU16(p, (uint16_t)quarter);
+  PutLe16(p, (uint16_t)quarter);
   return Result(SendMessageA((int16_t)size, 1));
 }
 
@@ -174,8 +172,8 @@ int MultiPlayer::PauseTheGame(int mode, int chatStatus) {
   sendingPause_ = 1;
   unsigned char* p;
   int size = DoHeader(kPause, &p);
-  PutU16(p, (uint16_t)mode);
-  PutU16(p + 2, (uint16_t)chatStatus);
+  PutLe16(p, (uint16_t)mode);
+  PutLe16(p + 2, (uint16_t)chatStatus);
   ShowLinkActivity(0, 0);
   int r = SendMessageA((int16_t)size, 1);
   EndLinkActivity(0);

@@ -10,6 +10,7 @@
 #include "../launcher/host.h"
 #include "../vm/vm.h"
 #include "link_bytes.h"
+#include "vosk/io/bytes.h"
 #include "paths.h"
 
 MultiPlayerType iMultiPlayerType = MP_NONE;
@@ -117,8 +118,8 @@ void MultiPlayer::RunPath(char* out, const char* name) const {
 
 int MultiPlayer::DoHeader(uint16_t type, unsigned char** payload) {
   std::memset(send_, 0, sizeof send_);
-  link_bytes::PutU16(send_, type);
-  link_bytes::PutU32(send_ + 2, (uint32_t)master_);
+  PutLe16(send_, type);
+  PutLe32(send_ + 2, (uint32_t)master_);
   *payload = send_ + 6;
   return type >= 1 && type <= 19 ? kMessageSize[type] : 6;
 }
@@ -127,7 +128,7 @@ int16_t MultiPlayer::MessageSize(uint16_t type) { return type >= 1 && type <= 19
 
 int MultiPlayer::SendMessageA(int16_t size, int wait) {
   if (status_ < 3) return 0;
-  int r = Unwinding([&] { return GenericMultiPlayer::SendMessageA(link_bytes::U16(send_), size, wait); });
+  int r = Unwinding([&] { return GenericMultiPlayer::SendMessageA(GetLe16(send_), size, wait); });
   pauseReceived_ = 0;
   AfterLoop();
   return r;
@@ -229,14 +230,14 @@ int MultiPlayer::HandleSpecialMessages(unsigned char type) {
       break;
     }
     case kTimeout:
-      timeoutGameClock_ = link_bytes::U16(p);
-      timeoutPlayClock_ = link_bytes::U16(p + 2);
+      timeoutGameClock_ = GetLe16(p);
+      timeoutPlayClock_ = GetLe16(p + 2);
       timeoutCalled_ = 1;
       timeoutTeam_ = remoteTeam_;
       break;
     case kEndOfQuarter:
       endOfQuarter_ = 1;
-      quarter_ = (int16_t)link_bytes::U16(p);
+      quarter_ = (int16_t)GetLe16(p);
       break;
     case kEndOfGame:
       if (endOfGame_) endOfGame_();
@@ -245,8 +246,8 @@ int MultiPlayer::HandleSpecialMessages(unsigned char type) {
       break;
     case kPause:
       pauseReceived_ = 1;
-      pauseMode_ = (int16_t)link_bytes::U16(p);
-      chatStatus_ = (int16_t)link_bytes::U16(p + 2);
+      pauseMode_ = (int16_t)GetLe16(p);
+      chatStatus_ = (int16_t)GetLe16(p + 2);
       break;
     case kTeamInfo:
       link_bytes::Text(preTeam_, sizeof preTeam_, p, 19);

@@ -5,17 +5,14 @@
 
 #include "../launcher/host.h"
 #include "link_bytes.h"
+#include "vosk/io/bytes.h"
 #include "multiplayer.h"
 #include "paths.h"
 
 namespace {
 
 using link_bytes::PutText;
-using link_bytes::PutU16;
-using link_bytes::PutU32;
 using link_bytes::Text;
-using link_bytes::U16;
-using link_bytes::U32;
 
 char leagueFileName[MultiPlayer::kPath] = "QXLge~";
 char leaguePathName[MultiPlayer::kPath];
@@ -146,13 +143,13 @@ int MultiPlayer::ExchangeGameSetupInfo(uint32_t team, uint32_t frameSync, uint32
     ShowLinkActivity(1, 0);
     r = ReceiveMessage(kGameSetup, receiveWait_, 0, 1);
     if (r)
-      for (int i = 0; i < 5; ++i) setupValues_[i] = U32(Payload() + 4 * i);
+      for (int i = 0; i < 5; ++i) setupValues_[i] = GetLe32(Payload() + 4 * i);
   } else {
     uint32_t v[5] = {team, frameSync, week, gameIdx, network};
     std::memcpy(setupValues_, v, sizeof v);
     unsigned char* p;
     int size = DoHeader(kGameSetup, &p);
-    for (int i = 0; i < 5; ++i) PutU32(p + 4 * i, v[i]);
+    for (int i = 0; i < 5; ++i) PutLe32(p + 4 * i, v[i]);
     ShowLinkActivity(0, 0);
     r = SendMessageA((int16_t)size, 1);
   }
@@ -203,11 +200,11 @@ int MultiPlayer::Question(int16_t answer) {
   int r;
   if (answer == -1) {
     r = ReceiveMessage(kAnswer, receiveWait_, 0, 1);
-    if (r) answer_ = (int16_t)U16(Payload());
+    if (r) answer_ = (int16_t)GetLe16(Payload());
   } else {
     unsigned char* p;
     int size = DoHeader(kAnswer, &p);
-    PutU16(p, (uint16_t)answer);
+    PutLe16(p, (uint16_t)answer);
     r = SendMessageA((int16_t)size, 1);
     if (r) answer_ = answer;
   }
@@ -222,13 +219,13 @@ int MultiPlayer::ExchangeArcadeSetupInfo(int fatigue, int penalties, int fumbles
     ShowLinkActivity(1, 0);
     r = ReceiveMessage(kArcade, receiveWait_, 0, 1);
     if (r)
-      for (int i = 0; i < 10; ++i) arcade_[i] = (int32_t)U32(Payload() + 4 * i);
+      for (int i = 0; i < 10; ++i) arcade_[i] = (int32_t)GetLe32(Payload() + 4 * i);
   } else {
     int v[10] = {fatigue, penalties, fumbles, interceptions, playClock, injuries, checkoff, subFatigue, onePlay, clockRuns};
     std::memcpy(arcade_, v, sizeof v);
     unsigned char* p;
     int size = DoHeader(kArcade, &p);
-    for (int i = 0; i < 10; ++i) PutU32(p + 4 * i, (uint32_t)v[i]);
+    for (int i = 0; i < 10; ++i) PutLe32(p + 4 * i, (uint32_t)v[i]);
     ShowLinkActivity(0, 0);
     r = SendMessageA((int16_t)size, 1);
   }
@@ -249,8 +246,8 @@ int MultiPlayer::CheckFileSend(const char* folder, const char* name, int* has) {
   PutText(p, kCheckFolder, folder);
   PutText(p + kCheckNameAt, kCheckNameRoom, name);
   uint32_t sum = FileChecksum(path);
-  PutU16(p + kCheckHighAt, (uint16_t)(sum >> 16));
-  PutU16(p + kCheckLowAt, (uint16_t)sum);
+  PutLe16(p + kCheckHighAt, (uint16_t)(sum >> 16));
+  PutLe16(p + kCheckLowAt, (uint16_t)sum);
   if (!SendMessageA((int16_t)size, 1)) return 0;
   if (!Question(-1)) return 0;
   *has = answer_ == 1 ? 1 : 0;
@@ -266,7 +263,7 @@ int MultiPlayer::CheckFileReceive(char* folder, char* name, int* has) {
   char dir[kCheckFolder], file[kCheckNameRoom];
   Text(dir, sizeof dir, Payload(), kCheckFolder);
   Text(file, sizeof file, Payload() + kCheckNameAt, kCheckNameRoom);
-  uint32_t sum = ((uint32_t)U16(Payload() + kCheckHighAt) << 16) | U16(Payload() + kCheckLowAt);
+  uint32_t sum = ((uint32_t)GetLe16(Payload() + kCheckHighAt) << 16) | GetLe16(Payload() + kCheckLowAt);
   // Only a folder inside the run folder and a plain name are looked at or
   // handed on; anything else is received under its temporary name.
   bool safe = SafeRelativeFolder(dir) && PlainFileName(file);
@@ -396,9 +393,9 @@ int MultiPlayer::Setup(void (*callback)()) {
   auto sendSetup1 = [&] {
     unsigned char* p;
     int size = DoHeader(kSetup1, &p);
-    PutU16(p, (uint16_t)seed_);
-    PutU16(p + 2, (uint16_t)quarterLen_);
-    PutU16(p + 4, (uint16_t)homeJersey_);
+    PutLe16(p, (uint16_t)seed_);
+    PutLe16(p + 2, (uint16_t)quarterLen_);
+    PutLe16(p + 4, (uint16_t)homeJersey_);
     ShowLinkActivity(0, 0);
     int r = SendMessageA((int16_t)size, 1);
     EndLinkActivity(0);
@@ -409,9 +406,9 @@ int MultiPlayer::Setup(void (*callback)()) {
     int r = ReceiveMessage(kSetup1, receiveWait_, 0, 1);
     EndLinkActivity(0);
     if (!r) return 0;
-    seed_ = (int16_t)U16(Payload());
-    quarterLen_ = (int16_t)U16(Payload() + 2);
-    homeJersey_ = (int16_t)U16(Payload() + 4);
+    seed_ = (int16_t)GetLe16(Payload());
+    quarterLen_ = (int16_t)GetLe16(Payload() + 2);
+    homeJersey_ = (int16_t)GetLe16(Payload() + 4);
     agreed_.seed = seed_;
     if (callback) callback();
     return 1;
@@ -420,7 +417,7 @@ int MultiPlayer::Setup(void (*callback)()) {
     unsigned char* p;
     int size = DoHeader(kSetup2, &p);
     int16_t v[5] = {leagueTeamId_, localActionMode_, localPlayCallMode_, localColor_[0], localColor_[1]};
-    for (int i = 0; i < 5; ++i) PutU16(p + 2 * i, (uint16_t)v[i]);
+    for (int i = 0; i < 5; ++i) PutLe16(p + 2 * i, (uint16_t)v[i]);
     ShowLinkActivity(0, 0);
     int r = SendMessageA((int16_t)size, 1);
     EndLinkActivity(0);
@@ -432,11 +429,11 @@ int MultiPlayer::Setup(void (*callback)()) {
     EndLinkActivity(0);
     if (!r) return 0;
     const unsigned char* p = Payload();
-    otherTeamId_ = (int16_t)U16(p);
-    otherActionMode_ = (int16_t)U16(p + 2);
-    otherPlayCallMode_ = (int16_t)U16(p + 4);
-    otherColor_[0] = (int16_t)U16(p + 6);
-    otherColor_[1] = (int16_t)U16(p + 8);
+    otherTeamId_ = (int16_t)GetLe16(p);
+    otherActionMode_ = (int16_t)GetLe16(p + 2);
+    otherPlayCallMode_ = (int16_t)GetLe16(p + 4);
+    otherColor_[0] = (int16_t)GetLe16(p + 6);
+    otherColor_[1] = (int16_t)GetLe16(p + 8);
     return 1;
   };
   bool leagues = gameType_ == kHeadToHead;
@@ -475,26 +472,26 @@ int MultiPlayer::SetupHome(void*) {
     r = ReceiveMessage(kSetup3, receiveWait_, 0, 1);
     if (r) {
       const unsigned char* p = Payload();
-      humidity_ = (int16_t)U16(p);
-      wind_ = (int16_t)U16(p + 2);
-      windDir_ = (int32_t)U32(p + 4);
-      conditions_ = (int16_t)U16(p + 8);
-      temperature_ = (int16_t)U16(p + 10);
-      stadiumId_ = (int16_t)U16(p + 12);
-      stadiumType_ = (int16_t)U16(p + 14);
+      humidity_ = (int16_t)GetLe16(p);
+      wind_ = (int16_t)GetLe16(p + 2);
+      windDir_ = (int32_t)GetLe32(p + 4);
+      conditions_ = (int16_t)GetLe16(p + 8);
+      temperature_ = (int16_t)GetLe16(p + 10);
+      stadiumId_ = (int16_t)GetLe16(p + 12);
+      stadiumType_ = (int16_t)GetLe16(p + 14);
       std::memset(stadiumName_, 0, sizeof stadiumName_);
       Text(stadiumName_, sizeof stadiumName_, p + 16, 33);
     }
   } else {
     unsigned char* p;
     int size = DoHeader(kSetup3, &p);
-    PutU16(p, (uint16_t)humidity_);
-    PutU16(p + 2, (uint16_t)wind_);
-    PutU32(p + 4, (uint32_t)windDir_);
-    PutU16(p + 8, (uint16_t)conditions_);
-    PutU16(p + 10, (uint16_t)temperature_);
-    PutU16(p + 12, (uint16_t)stadiumId_);
-    PutU16(p + 14, (uint16_t)stadiumType_);
+    PutLe16(p, (uint16_t)humidity_);
+    PutLe16(p + 2, (uint16_t)wind_);
+    PutLe32(p + 4, (uint32_t)windDir_);
+    PutLe16(p + 8, (uint16_t)conditions_);
+    PutLe16(p + 10, (uint16_t)temperature_);
+    PutLe16(p + 12, (uint16_t)stadiumId_);
+    PutLe16(p + 14, (uint16_t)stadiumType_);
     PutText(p + 16, 33, stadiumName_);
     ShowLinkActivity(0, 0);
     r = SendMessageA((int16_t)size, 1);

@@ -9,16 +9,12 @@
 #include "launcher/host.h"
 #include "reqfile.h"
 #include "uihost.h"
+#include "vosk/io/bytes.h"
 
 const char* CBOAFile::m_szExt = "VOZ";
 const char* CBOAFile::m_szFilter[2] = {"VOZ Files", "*.VOZ"};
 
 namespace {
-
-int32_t le32(const unsigned char* p) {
-  return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-uint16_t le16(const unsigned char* p) { return (uint16_t)(p[0] | p[1] << 8); }
 
 // A name from a requester file or a caller names a file in the VOZ folder
 // only: no folders, no drive, nothing that climbs out.
@@ -45,7 +41,7 @@ CBOAFile::~CBOAFile() {
   std::free(m_cellHeaders);
 }
 
-int32_t CBOAFile::CellCount() const { return le32(m_header + 12); }
+int32_t CBOAFile::CellCount() const { return GetLeI32(m_header + 12); }
 
 int CBOAFile::open(const char* name) {
   std::memset(m_header, 0, sizeof m_header);
@@ -113,7 +109,7 @@ int CBOAFile::LoadCellHeaders() {
       break;
     }
     std::memcpy(entries[i].name, raw, 8);
-    entries[i].offset = (uint32_t)le32(raw + 8);
+    entries[i].offset = (uint32_t)GetLeI32(raw + 8);
   }
   m_cellHeaders = entries;
   FixCellHeaderNames();
@@ -152,19 +148,19 @@ VOZ_CELL* CBOAFile::LoadCellEntry(const VOZ_CELL_HEADER* entry, unsigned flags) 
   unsigned char h[kVozCellHeaderSize];
   if (read(h, kVozCellHeaderSize) != kVozCellHeaderSize) return nullptr;
   VOZ_CELL head;
-  head.x = le32(h);
-  head.y = le32(h + 4);
-  head.word8 = le16(h + 8);
-  head.word10 = le16(h + 10);
+  head.x = GetLeI32(h);
+  head.y = GetLeI32(h + 4);
+  head.word8 = GetLe16(h + 8);
+  head.word10 = GetLe16(h + 10);
   head.palFrom = h[12];
   head.palTo = h[13];
   head.spare[0] = h[14];
   head.spare[1] = h[15];
-  head.xOffset = le32(h + 16);
-  head.yOffset = le32(h + 20);
-  head.width = le32(h + 24);
-  head.height = le32(h + 28);
-  head.flags = (uint32_t)le32(h + 32) & ~kVozCellHeaderOnly;
+  head.xOffset = GetLeI32(h + 16);
+  head.yOffset = GetLeI32(h + 20);
+  head.width = GetLeI32(h + 24);
+  head.height = GetLeI32(h + 28);
+  head.flags = (uint32_t)GetLeI32(h + 32) & ~kVozCellHeaderOnly;
   if (flags & 0x01) {
     auto* cell = static_cast<VOZ_CELL*>(std::malloc(sizeof(VOZ_CELL)));
     if (!cell) return nullptr;

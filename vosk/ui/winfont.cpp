@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
+#include "vosk/io/bytes.h"
 
 int CWinFont::iWinFontInst;
 
@@ -203,8 +204,6 @@ unsigned char g_images[3][32 * 32];
 bool g_haveImage[3];
 unsigned char g_current[32 * 32];
 
-uint32_t rd32(const unsigned char* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
-
 // An 8-bit uncompressed picture file; its top-left 32 x 32 pixels.
 bool readPicture(const char* path, unsigned char* out) {
   FILE* f = platform::openFile(path, "rb");
@@ -216,10 +215,10 @@ bool readPicture(const char* path, unsigned char* out) {
     data.insert(data.end(), chunk, chunk + got);
   std::fclose(f);
   if (data.size() < 54 || data[0] != 'B' || data[1] != 'M') return false;
-  uint32_t bits = rd32(&data[10]);
-  int32_t w = (int32_t)rd32(&data[18]), h = (int32_t)rd32(&data[22]);
+  uint32_t bits = GetLe32(&data[10]);
+  int32_t w = (int32_t)GetLe32(&data[18]), h = (int32_t)GetLe32(&data[22]);
   uint16_t bpp = (uint16_t)(data[28] | data[29] << 8);
-  uint32_t comp = rd32(&data[30]);
+  uint32_t comp = GetLe32(&data[30]);
   if (bpp != 8 || comp != 0 || w <= 0 || h == 0 || w > 4096 || h > 4096 || h < -4096) return false;
   bool topDown = h < 0;
   int hh = topDown ? -h : h;

@@ -9,6 +9,7 @@
 #include "dib_layout.h"
 #include "paths.h"
 #include "vm.h"
+#include "vosk/io/bytes.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ bool readU32(FILE* f, uint32_t* v) {
   if (!readBytes(f, b, 4)) return false;
   *v = (uint32_t)b[0] | (uint32_t)b[1] << 8 | (uint32_t)b[2] << 16 | (uint32_t)b[3] << 24;
   return true;
-}
-
-void putU16(unsigned char* p, uint32_t v) {
-  p[0] = (unsigned char)v;
-  p[1] = (unsigned char)(v >> 8);
-}
-
-void putU32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = (unsigned char)(v >> (8 * i));
 }
 
 long bytesLeft(FILE* f) {
@@ -217,21 +209,21 @@ int DibWriteFile(FILE* f, const void* dib) {
   BITMAPINFOHEADER h = header(dib);
   size_t size = blockSize(h);
   unsigned char fh[14] = {'B', 'M'};
-  putU32(fh + 2, (uint32_t)(size + 14));
-  putU32(fh + 6, 0);
-  putU32(fh + 10, (uint32_t)(vmdib::pixelOffset(h) + 14));
+  PutLe32(fh + 2, (uint32_t)(size + 14));
+  PutLe32(fh + 6, 0);
+  PutLe32(fh + 10, (uint32_t)(vmdib::pixelOffset(h) + 14));
   unsigned char ih[40];
-  putU32(ih, h.biSize);
-  putU32(ih + 4, (uint32_t)h.biWidth);
-  putU32(ih + 8, (uint32_t)h.biHeight);
-  putU16(ih + 12, h.biPlanes);
-  putU16(ih + 14, h.biBitCount);
-  putU32(ih + 16, h.biCompression);
-  putU32(ih + 20, h.biSizeImage);
-  putU32(ih + 24, (uint32_t)h.biXPelsPerMeter);
-  putU32(ih + 28, (uint32_t)h.biYPelsPerMeter);
-  putU32(ih + 32, h.biClrUsed);
-  putU32(ih + 36, h.biClrImportant);
+  PutLe32(ih, h.biSize);
+  PutLe32(ih + 4, (uint32_t)h.biWidth);
+  PutLe32(ih + 8, (uint32_t)h.biHeight);
+  PutLe16(ih + 12, h.biPlanes);
+  PutLe16(ih + 14, h.biBitCount);
+  PutLe32(ih + 16, h.biCompression);
+  PutLe32(ih + 20, h.biSizeImage);
+  PutLe32(ih + 24, (uint32_t)h.biXPelsPerMeter);
+  PutLe32(ih + 28, (uint32_t)h.biYPelsPerMeter);
+  PutLe32(ih + 32, h.biClrUsed);
+  PutLe32(ih + 36, h.biClrImportant);
   std::fwrite(fh, 1, 14, f);
   std::fwrite(ih, 1, 40, f);
   std::fwrite(static_cast<const unsigned char*>(dib) + h.biSize, 1, size - h.biSize, f);
@@ -267,7 +259,7 @@ int DibSetUsage(void* dib, HPALETTE pal, int usage) {
   if (n > 256) n = 256;
   unsigned char* table = static_cast<unsigned char*>(dib) + h.biSize;
   if (usage == DIB_PAL_COLORS) {
-    for (uint32_t i = 0; i < n; ++i) putU16(table + 2 * i, i);
+    for (uint32_t i = 0; i < n; ++i) PutLe16(table + 2 * i, i);
     return 1;
   }
   HPALETTE p = pal ? pal : (HPALETTE)GetStockObject(DEFAULT_PALETTE);
@@ -335,14 +327,14 @@ int vm_iffsave(const char* path) {
   if (!path || !vm_srcptr) return 0;
   int w = vm_width, hgt = vm_height;
   unsigned char head[1078] = {'B', 'M'};
-  putU32(head + 2, (uint32_t)(w * hgt + 1078));
-  putU32(head + 10, 1078);
-  putU32(head + 14, 40);
-  putU32(head + 18, (uint32_t)w);
-  putU32(head + 22, (uint32_t)hgt);
-  putU16(head + 26, 1);
-  putU16(head + 28, 8);
-  putU32(head + 34, (uint32_t)(w * hgt));
+  PutLe32(head + 2, (uint32_t)(w * hgt + 1078));
+  PutLe32(head + 10, 1078);
+  PutLe32(head + 14, 40);
+  PutLe32(head + 18, (uint32_t)w);
+  PutLe32(head + 22, (uint32_t)hgt);
+  PutLe16(head + 26, 1);
+  PutLe16(head + 28, 8);
+  PutLe32(head + 34, (uint32_t)(w * hgt));
   for (int i = 0; i < 256; ++i) {
     const PALETTEENTRY& e = LogicalPalette.palPalEntry[i];
     head[54 + 4 * i] = e.peBlue;

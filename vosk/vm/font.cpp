@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vm.h"
+#include "vosk/io/bytes.h"
 
 unsigned char vm_font_type;
 unsigned char vm_font_pack;
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int kTransparent = 0x01, kBold = 0x02, kItalic = 0x04, kUnderline = 0x08, kDither = 0x10;
 
-inline unsigned u16(const unsigned char* p) { return (unsigned)p[0] | (unsigned)p[1] << 8; }
-
 bool inFont(unsigned c) { return vm_font_cnt && c >= vm_font_start && c < (unsigned)vm_font_start + vm_font_cnt; }
 
 bool byteGlyphs(unsigned type) { return (type & 2) != 0; }
@@ -33,7 +32,7 @@ void glyphOf(unsigned type, unsigned fixedWidth, unsigned height, const unsigned
              const unsigned char* widths, unsigned i, unsigned* width, size_t* offset) {
   if (type & 1) {
     *width = widths[i];
-    *offset = u16(offsets + 2 * i);
+    *offset = GetLe16(offsets + 2 * i);
   } else {
     *width = fixedWidth;
     *offset = (size_t)i * rowBytes(type, fixedWidth) * height;
@@ -100,9 +99,9 @@ int vm_fontselect(const void* image) {
   vm_font_baseline = p[8];
   vm_font_start = p[9];
   vm_font_cnt = p[10];
-  vm_char_offset = p + u16(p + 11);
-  vm_char_width = p + u16(p + 13);
-  vm_font_data = p + u16(p + 15);
+  vm_char_offset = p + GetLe16(p + 11);
+  vm_char_width = p + GetLe16(p + 13);
+  vm_font_data = p + GetLe16(p + 15);
   return 1;
 }
 
@@ -110,7 +109,7 @@ int vm_fontcheck(const void* image, long size) {
   const unsigned char* p = static_cast<const unsigned char*>(image);
   if (!p || size < 17 || std::memcmp(p, "FNX:", 4) != 0) return 0;
   unsigned type = p[4], fixedWidth = p[6], height = p[7], count = p[10];
-  size_t offs = u16(p + 11), wids = u16(p + 13), data = u16(p + 15);
+  size_t offs = GetLe16(p + 11), wids = GetLe16(p + 13), data = GetLe16(p + 15);
   size_t n = (size_t)size;
   // The width table is read for every font, the offset table for
   // proportional ones.

@@ -260,8 +260,11 @@ TEST(WizardRunTest, BothWizardsBuildPlaysThatAreSavedAndPractised) {
   s.shot("wizard_practice_lineup.png", 2500);
   s.line("+700 joy 0 32768 32768 1").line("+80 joy 0 32768 32768 0");
   s.shot("wizard_practice_snap.png", 800).shot("wizard_practice_play.png", 800);
-  // The play over, the instant replay's question: "Continue".
-  s.shot("wizard_practice_replay.png", 1500).line("+100 click 360 248");
+  // The play over, the instant replay's question: its default, "Continue".
+  // How long the play runs is the football's, so the script waits for the
+  // question rather than a fixed time after the snap.
+  s.line("+0 await box 30000 Instant Replay");
+  s.shot("wizard_practice_replay.png", 300).key("RETURN", 300);
   s.key("ESCAPE", 1500).shot("wizard_practice_quit.png", 600).key("Y", 300);
   s.line("+0 await requester 1900 30000");
   s.line("+1000 move 560 440").shot("wizard_practice_back.png", 500);

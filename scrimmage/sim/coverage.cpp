@@ -546,6 +546,17 @@ void MarkEligibles(GameDriver& g) {
     if (end && end->Skill()) static_cast<OPLAYER*>(end)->offenceFlags2 |= kOff2Eligible;
 }
 
+void MarkPatternRunners(GameDriver& g) {
+  // Look for pass and the built-in lists' route legs mark a pattern.
+  static constexpr uint8_t kPattern[] = {36, 100, 101};
+  for (PLAYER* o : g.sides[g.situation.offence].players) {
+    if (!o) continue;
+    o->sideFlags &= (uint8_t)~kSideRunsPattern;
+    if (!(static_cast<OPLAYER*>(o)->offenceFlags2 & kOff2Eligible) || !o->logic.Attached()) continue;
+    if (o->logic.FindCommand(kPattern, 3)) o->sideFlags |= kSideRunsPattern;
+  }
+}
+
 namespace {
 
 struct Matching {
@@ -849,7 +860,10 @@ void InstallCoverage(GameDriver& g) {
     AssignManToMan(g, 0);
     AlignDefenders(g);
   };
-  r.coverageBookkeeping = [&g] { MarkEligibles(g); };
+  r.coverageBookkeeping = [&g] {
+    MarkEligibles(g);
+    MarkPatternRunners(g);
+  };
 }
 
 }  // namespace sim

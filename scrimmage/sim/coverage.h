@@ -63,6 +63,9 @@ FieldPoint ManCoverPoint(const DPLAYER& p, int coverageKind, bool* far);
 
 // The offence's eligible receivers (offence flags 2 bit 0).
 void MarkEligibles(GameDriver& g);
+// At the snap: side flag kSideRunsPattern on each eligible receiver whose
+// chain after the snap runs a pattern, cleared on everyone else.
+void MarkPatternRunners(GameDriver& g);
 // Mode 0 at the line-up, 1 after a defensive audible.
 void AssignManToMan(GameDriver& g, int mode);
 void AlignDefenders(GameDriver& g);

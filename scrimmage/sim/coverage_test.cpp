@@ -392,6 +392,44 @@ TEST_F(Coverage, ReactionDelaysAfterThePassWatch) {
   }
 }
 
+TEST_F(Coverage, TheSnapMarksOnlyEligibleReceiversWhoRunAPattern) {
+  // Slot by slot: eligible, the after-snap chain, marked at the snap.
+  struct Case {
+    const char* who;
+    bool eligible;
+    std::vector<std::vector<Command>> chain;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"receiver on a route", true, {{{2, {0, 900}}}, {{36, {}}}}, true},
+      {"back on a built-in leg", true, {{{101, {0, 0}}}}, true},
+      {"back to a depth", true, {{{100, {900, 0}}}}, true},
+      {"tight end who only blocks", true, {{{3, {1}}}}, false},
+      {"lineman with a look", false, {{{36, {}}}}, false},
+  };
+  ClearSquads();
+  std::vector<test::Record> records(11);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    records[i] = {0, 128, 0, 0, cases[i].chain};
+    OPLAYER& o = AddO((int16_t)(200 * i), -300);
+    o.offenceFlags2 = cases[i].eligible ? kOff2Eligible : 0;
+    o.sideFlags |= kSideRunsPattern;  // left from an earlier play
+  }
+  ASSERT_TRUE(test::WritePlay(file("OFF.PLY"), test::Payload(1, 0, 0, records)));
+  g.sides[0].play.LoadFile("OFF.PLY");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    g.sides[0].players[i]->logic.Attach(g.sides[0].play, (int)i);
+    g.sides[0].players[i]->logic.OpenChain(1);
+  }
+  OPLAYER& unattached = AddO(-400, -300);
+  unattached.offenceFlags2 = kOff2Eligible;
+  unattached.sideFlags |= kSideRunsPattern;
+  MarkPatternRunners(g);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ((g.sides[0].players[i]->sideFlags & kSideRunsPattern) != 0, cases[i].marked) << cases[i].who;
+  EXPECT_FALSE(unattached.sideFlags & kSideRunsPattern) << "a player without a play";
+}
+
 TEST_F(Coverage, TheDriverInstallsTheDefencesJobs) {
   for (int job : {kJobPursue, kJobRunDefence, kJobBlitz, kJobPassRush, kJobPassRush2, kJobManCoverage,
                   kJobZoneCoverage, kJobBumpCoverage, kJobBallInAir, kJobKeyOn})

@@ -349,10 +349,24 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
     c.Add(kCatGoalLineRun, 5);
     c.Add(kCatGoalLinePass, 4);
     c.Add(kCatRazzlePass, 1);
+  } else if (b.yardsBand == 0 && b.downBand == 2) {
+    // Third and 1: the sweeps and tosses lose a yard half as often as the
+    // middle runs, and the goal-line runs convert one time in five.
+    c.Add(kCatRunMiddle, 3);
+    c.Add(kCatRunRight, 3);
+    c.Add(kCatRunLeft, 2);
+    c.Add(kCatShortMiddle, 2);
   } else if (b.yardsBand == 0) {
     c.Add(kCatRunMiddle, 6);
     c.Add(kCatGoalLineRun, 2);
     c.Add(kCatShortMiddle, 2);
+  } else if (b.yardsBand == 1 && b.downBand == 2) {
+    // Third and 2-5: outside runs and the quick throws to either side.
+    c.Add(kCatRunRight, 2);
+    c.Add(kCatRunLeft, 2);
+    c.Add(kCatShortRight, 3);
+    c.Add(kCatShortLeft, 2);
+    c.Add(kCatRandomShort, 1);
   } else if (b.yardsBand == 1) {
     c.Add(kCatRandomRun, 5);
     c.Add(kCatRandomShort, 4);

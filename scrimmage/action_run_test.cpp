@@ -1492,4 +1492,55 @@ TEST_F(ActionRun, ARefereesSignalBoxStandsWholeBesideHisClip) {
                      q.left >= clipLeft + clipWidth;
   EXPECT_TRUE(apart) << "box " << q.left << "," << q.top << " to " << q.right << "," << q.bottom << "; clip "
                      << clipLeft << "," << clipTop << " " << clipWidth << " x " << clipHeight;
+
+// Seeded games keep the result bytes they were recorded with
+// (tests/golden/seeded_*.out): unattended games with the computer on both
+// sides and a watched one. A change to how the ticks take their controls or
+// play their sounds must not move a byte; a change to a rule of the game
+// records them again (RIDGEBACK_UPDATE_GOLDEN=1).
+TEST_F(ActionRun, SeededGamesKeepTheirRecordedResultBytes) {
+  struct Case {
+    const char* golden;
+    std::string in;
+    const char* seed;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"seeded_unattended_first.out", OneGameIn(kFirst), "/S5"});
+  cases.push_back({"seeded_unattended_third.out", OneGameIn(kThird), "/S23"});
+  handoff::GdiBlock watched = GoodGdi();
+  watched.gameSim = 1;
+  watched.qtrLength = 0;
+  cases.push_back({"seeded_watched.out", Block("GDI:", handoff::WriteGdi(watched)), "/S5"});
+
+  // Two runs at a time, each a whole game.
+  for (size_t first = 0; first < cases.size(); first += 2) {
+    const size_t last = std::min(cases.size(), first + 2);
+    RunFolder folders[2];
+    pid_t pids[2];
+    std::string errors[2];
+    for (size_t k = first; k < last; ++k) {
+      RunFolder& f = folders[k - first];
+      Prepare(f, cases[k].in);
+      VoskOptions o;
+      o.args = {cases[k].seed};
+      o.env = {"ASAN_OPTIONS=detect_leaks=0"};
+      errors[k - first] = f.file(".errors");
+      pids[k - first] = ridgeback::test::startVosk(f, o, errors[k - first]);
+    }
+    for (size_t k = first; k < last; ++k) {
+      SCOPED_TRACE(cases[k].golden);
+      RunFolder& f = folders[k - first];
+      const VoskResult r = ridgeback::test::waitVosk(pids[k - first], errors[k - first], 600);
+      EXPECT_EQ(r.status, 0) << r.errors;
+      const std::string log = f.read("rounds.log");
+      EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
+      handoff::GdoBlock b;
+      if (!OneGameOut(f, &b)) {
+        ADD_FAILURE() << "no whole game: " << log << r.errors;
+        continue;
+      }
+      EXPECT_GE(b.periods, 4);
+      EXPECT_TRUE(golden::MatchesGoldenFile(cases[k].golden, f.read("round1.out")));
+    }
+  }
 }

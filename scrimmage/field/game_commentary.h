@@ -1,10 +1,12 @@
 // The presentation of a game that is shown, with the announcer as its
-// commentary: the camera, the catch-zone marker, the replay, the walk-back
-// and the game-flow calls stay with the presentation it wraps.
+// commentary and the game's sounds on the sound effects' player: the
+// camera, the catch-zone marker, the replay, the walk-back and the
+// game-flow calls stay with the presentation it wraps.
 #pragma once
 
 #include "announcer.h"
 #include "scrimmage/field/presentation_relay.h"
+#include "scrimmage/frame/sound.h"
 
 class GameCommentary : public PresentationRelay {
  public:
@@ -23,6 +25,16 @@ class GameCommentary : public PresentationRelay {
   void ResetCommentary() override {
     inner_.ResetCommentary();
     announcer_.ClearRecords();
+  }
+
+  void PlaySound(int wave) override { GameSound.Play(wave, 1, 5); }
+  bool SoundDone(int wave) override { return GameSound.IsDone(wave); }
+  void PlayBlockSound() override { GameSound.PlayBlockSound(); }
+  void PlayCrowdReaction(bool cheer) override { GameSound.PlayCrowdReaction(cheer); }
+  void SetCrowdExcited(bool excited) override { GameSound.SetCrowdExcited(excited); }
+  void EnableSound(bool effects, bool crowd) override {
+    GameSound.Enable(effects ? 1 : 0);
+    GameSound.ToggleCrowd(effects && crowd ? 1 : 0);
   }
 
  private:

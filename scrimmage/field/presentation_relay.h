@@ -39,6 +39,13 @@ class PresentationRelay : public sim::PresentationServices {
   void StopCommentary() override { inner_.StopCommentary(); }
   void ResetCommentary() override { inner_.ResetCommentary(); }
 
+  void PlaySound(int wave) override { inner_.PlaySound(wave); }
+  bool SoundDone(int wave) override { return inner_.SoundDone(wave); }
+  void PlayBlockSound() override { inner_.PlayBlockSound(); }
+  void PlayCrowdReaction(bool cheer) override { inner_.PlayCrowdReaction(cheer); }
+  void SetCrowdExcited(bool excited) override { inner_.SetCrowdExcited(excited); }
+  void EnableSound(bool effects, bool crowd) override { inner_.EnableSound(effects, crowd); }
+
  protected:
   sim::PresentationServices& inner_;
 };

@@ -146,9 +146,13 @@ int ReadControls() {
   return key;
 }
 
-void ClearControls() {
+void ClearControlWords() {
   for (uint16_t& w : ControlWords) w = 0;
   ControlKey = 0;
+}
+
+void ClearControls() {
+  ClearControlWords();
   // The taps made before now go with the rest: a key still held is seen
   // again at the next poll.
   readKeyboard1();
@@ -178,6 +182,20 @@ bool AnyDeviceMode() { return anyDevice; }
 
 int ReadSideInputs() {
   ReadControls();
+  return ComposeSideInputs();
+}
+
+void HandLinkedInputs(const uint16_t side[2], int remoteSide) {
+  if (remoteSide == 0 || remoteSide == 1) {
+    ControlWords[kControllerRemote] = side[remoteSide];
+  } else {
+    ControlWords[sideKind[0]] = ControlWords[sideKind[1]] = 0;
+  }
+  SideInput[0] = side[0];
+  SideInput[1] = side[1];
+}
+
+int ComposeSideInputs() {
   const uint16_t j1 = repeatFilter(kControllerJoystick1), j2 = repeatFilter(kControllerJoystick2);
   const uint16_t k1 = repeatFilter(kControllerKeyboard1), k2 = repeatFilter(kControllerKeyboard2);
   const uint16_t mouse = ControlWords[kControllerMouse];
@@ -257,6 +275,11 @@ int GetSideController(int side) { return side == 0 || side == 1 ? sideKind[side]
 void SetSideController(int side, int kind) {
   if (side != 0 && side != 1) return;
   ClearControls();
+  AssignSideController(side, kind);
+}
+
+void AssignSideController(int side, int kind) {
+  if (side != 0 && side != 1) return;
   sideKind[side] = kind >= 0 && kind < kControlWords ? kind : kControllerComputer;
   answerPending[side] = false;
   pressNext[side] = true;
@@ -306,6 +329,10 @@ void WaitButtonRelease(bool keepKeys) {
 
 void InitControls() {
   ClearControls();
+  ResetControlState();
+}
+
+void ResetControlState() {
   SideInput[0] = SideInput[1] = 0;
   SideDoubleClick[0] = SideDoubleClick[1] = false;
   writeIndex = readIndex = 0;

@@ -76,6 +76,9 @@ void SetControllerListener(ControllerListener listener);
 int ReadControls();
 // Zeroes the words; the taps made so far are forgotten with them.
 void ClearControls();
+// Zeroes the words and the key and reads no device: the keyboards' taps
+// stay for the next poll.
+void ClearControlWords();
 
 // The window procedure's mouse clicks; a pop with nothing queued gives the
 // live mouse state. 64 entries; more overwrite the oldest.
@@ -85,6 +88,14 @@ void PopMouseEvent(int32_t* x, int32_t* y, uint8_t* left, uint8_t* right, uint8_
 // Polls and fills both sides' input words; returns the side that presses
 // (0 or 1), or -1.
 int ReadSideInputs();
+// ReadSideInputs without the poll: the words the last poll left (the
+// computer's presses are made afresh).
+int ComposeSideInputs();
+// The other machine's part of a tick's words, as the link agreed them:
+// with frame sync (remoteSide 0 or 1) that side's word, also the remote
+// control word; without it (-1) both sides' words and their controllers'
+// words cleared.
+void HandLinkedInputs(const uint16_t side[2], int remoteSide);
 // Every device answers for both sides.
 void SetAnyDeviceMode(bool on);
 bool AnyDeviceMode();
@@ -94,6 +105,8 @@ bool SideHasMouse(int side);
 
 int GetSideController(int side);
 void SetSideController(int side, int kind);
+// SetSideController without clearing the controls.
+void AssignSideController(int side, int kind);
 // Arms the automatic answer of a computer side (side -1: every computer
 // side) with a delay in 17 ms ticks.
 void ArmAutoAnswer(int16_t delay, int side);
@@ -108,6 +121,8 @@ uint8_t ControlHeading(uint16_t directions, uint8_t cameraHeading);
 void WaitButtonRelease(bool keepKeys = false);
 
 void InitControls();
+// InitControls without clearing the controls.
+void ResetControlState();
 void ResetRepeatTimers();
 // The two sides' kinds, one byte each.
 bool SaveControllers(AFILE& file);

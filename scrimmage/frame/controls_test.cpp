@@ -318,3 +318,45 @@ TEST_F(Controls, ControllersSaveAndLoad) {
   MemoryFile cut("\x01");
   EXPECT_FALSE(LoadControllers(cut));
 }
+
+// The halves that read no device: a key held down is not seen by them, the
+// computer's presses go on, and what they clear a poll still finds.
+TEST_F(Controls, TheHalvesWithoutAPollReadNoKeyAndKeepTheTaps) {
+  SetSideController(0, kControllerKeyboard1);
+  down(VK_RETURN);
+  ComposeSideInputs();
+  EXPECT_EQ(SideInput[0], 0) << "no poll, no key";
+  EXPECT_EQ(SideInput[1], kCtlButton1) << "the computer presses on";
+  ClearControlWords();
+  AssignSideController(1, kControllerComputer);
+  ReadSideInputs();
+  EXPECT_EQ(SideInput[0] & kCtlButton1, kCtlButton1) << "the poll finds the key";
+  up(VK_RETURN);
+}
+
+// The link's words as the lockstep agreed them: with frame sync the remote
+// side's word is also the remote control word; without it both sides' words
+// and their controllers' words are cleared.
+TEST_F(Controls, TheLinkedWordsReachTheControls) {
+  struct Case {
+    int remoteSide;
+    uint16_t side[2];
+    uint16_t remoteWord;
+  } cases[] = {{1, {kCtlUp, kCtlButton2}, kCtlButton2}, {0, {kCtlLeft, 0}, kCtlLeft}, {-1, {0, 0}, 0x0F0F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remoteSide);
+    AssignSideController(0, kControllerKeyboard1);
+    AssignSideController(1, kControllerJoystick1);
+    ControlWords[kControllerKeyboard1] = ControlWords[kControllerJoystick1] = kCtlDown;
+    ControlWords[kControllerRemote] = 0x0F0F;
+    HandLinkedInputs(c.side, c.remoteSide);
+    EXPECT_EQ(SideInput[0], c.side[0]);
+    EXPECT_EQ(SideInput[1], c.side[1]);
+    EXPECT_EQ(ControlWords[kControllerRemote], c.remoteWord);
+    const uint16_t own = c.remoteSide < 0 ? 0 : kCtlDown;
+    EXPECT_EQ(ControlWords[kControllerKeyboard1], own);
+    EXPECT_EQ(ControlWords[kControllerJoystick1], own);
+  }
+  AssignSideController(0, kControllerComputer);
+  AssignSideController(1, kControllerComputer);
+}

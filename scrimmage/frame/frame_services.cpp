@@ -36,6 +36,23 @@ GameFrameServices::~GameFrameServices() {
 // The set-up as it stands now (the game's start fills it after Attach).
 void GameFrameServices::show() { ShowGame(shown_); }
 
+sim::TickInput GameFrameServices::ReadTickInput() {
+  ReadSideInputs();
+  return CurrentInput();
+}
+
+void GameFrameServices::PollControls() { ReadControls(); }
+
+void GameFrameServices::ClearControls() { ::ClearControls(); }
+
+void GameFrameServices::ResetControls() {
+  InitControls();
+  ::SetSideController(0, kControllerComputer);
+  ::SetSideController(1, kControllerComputer);
+}
+
+void GameFrameServices::SetSideController(int team, int kind) { ::SetSideController(team, kind); }
+
 void GameFrameServices::RemotePauseDialog() {
   if (shown_) ::RemotePauseDialog(*shown_);
 }

@@ -39,6 +39,13 @@ class GameFrameServices : public sim::HeadlessFrameServices {
   // Exhibition and league games outside two-player games: "OK to view game
   // statistics? (Y/N) "; yes saves the game in progress.
   bool AskViewStatistics() override;
+  // The controls: the devices polled, the computer's presses and the
+  // taps as the controls have them.
+  sim::TickInput ReadTickInput() override;
+  void PollControls() override;
+  void ClearControls() override;
+  void ResetControls() override;
+  void SetSideController(int team, int kind) override;
   // The other side's pause: its dialog until the other side resumes.
   void RemotePauseDialog() override;
   // In a two-player game through the link (peer_exchange.h).

@@ -225,7 +225,10 @@ int RunKickMeterPanel(sim::GameDriver& game, const sim::KickMeterRequest& q, sim
   const bool synced = AMultiPlayer.IsActive() && AMultiPlayer.FrameSync();
   auto keyed = [&]() {
     ReadSideInputs();
-    if (synced) sim::SyncTickInput(game);
+    if (synced) {
+      sim::TickInput input = game.frame.CurrentInput();
+      sim::SyncTickInput(game, input);
+    }
     if (const int k = meterKey(game, ControlKey)) return end = k, true;
     return false;
   };

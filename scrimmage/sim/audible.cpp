@@ -14,7 +14,6 @@
 #include "vosk/io/bytes.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 #include "snap.h"
 #include "twoplayer/multiplayer.h"
 
@@ -242,7 +241,7 @@ constexpr int16_t kNumberBase[2] = {56, 91};
 
 void PlayCall(GameDriver& g, AudibleSide& a, int16_t wave) {
   (void)g;
-  GameSound.Play(wave, 1, 5);
+  g.presentation.PlaySound(wave);
   a.wave = wave;
 }
 
@@ -448,7 +447,7 @@ bool ApplyAudible(PLAYER& caller) {
 bool SpeakAudible(PLAYER& p) {
   GameDriver& g = p.game();
   AudibleSide& a = g.audibles[p.team & 1];
-  const uint16_t w = !ComputerSide(p.team) ? SideInput[p.team & 1] : 0;
+  const uint16_t w = !ComputerSide(p.team) ? g.input.side[p.team & 1] : 0;
   if ((w & (kCtlButton1 | kCtlWasButton1)) == kCtlButton1 && (w & kCtlButton2)) g.frame.RequestTimeout(p.team);
   p.Brake();
   p.TurnToward(p.ForwardHeading());
@@ -467,7 +466,7 @@ bool SpeakAudible(PLAYER& p) {
     g.sides[p.team & 1].audibleCaller = nullptr;
     return true;
   }
-  if (!WaveOver(a.wave)) return false;
+  if (!WaveOver(g, a.wave)) return false;
   if (++a.callIndex < a.callCount)
     PlayCall(g, a, a.calls[a.callIndex]);
   else

@@ -9,7 +9,6 @@
 #include "play_events.h"
 #include "play_setup.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 
 namespace sim {
 
@@ -222,7 +221,7 @@ void BALL::DeadBounce(GameDriver& g, FieldPoint point) {
 
 void BALL::Deflect(GameDriver& g, FieldPoint point, uint8_t heading) {
   (void)g;
-  GameSound.Play(kWaveBatted, 1, 5);
+  g.presentation.PlaySound(kWaveBatted);
   carrier = nullptr;
   place(point, 240);
   launchAngle = (int16_t)(16 + Rnd(32));

@@ -13,7 +13,6 @@
 #include "play_setup.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 #include "tackle.h"
 
 namespace sim {
@@ -615,7 +614,7 @@ bool BreakAway(PLAYER& p, const PLAYER& other) {
   GameDriver& g = p.game();
   int wanted, tolerance;
   if (IsControlled(p)) {
-    const uint16_t dirs = SideInput[p.team & 1] & kCtlDirections;
+    const uint16_t dirs = g.input.side[p.team & 1] & kCtlDirections;
     if (!dirs) return false;
     wanted = ControlHeading(dirs, SteeringHeading(g, p.team));
     tolerance = 80;
@@ -772,7 +771,7 @@ void ApplyOutcome(PLAYER& off, PLAYER& def, char letter) {
     case 'k': SetDrive(def, def, off); break;
     default: SIM_CHECK("Hit", false);
   }
-  GameSound.PlayBlockSound();
+  off.game().presentation.PlayBlockSound();
 }
 
 char OpenFieldLetter(int set, int g) {

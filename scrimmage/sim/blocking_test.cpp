@@ -476,19 +476,19 @@ TEST_F(Blocking, AControlledDefenderBreaksAwayByTheControls) {
   OPLAYER& o = Guard();
   DPLAYER& d = Tackle();
   g.sides[1].controlled = &d;
-  SideInput[1] = 0;
+  g.input.side[1] = 0;
   EXPECT_FALSE(BreakAway(d, o)) << "no direction held";
   // The headless camera's heading is 0: "up" is heading 0, and the
   // blocker lies at heading 128 from him, more than 80 away; "right" (192)
   // is within 80.
-  SideInput[1] = kCtlUp;
+  g.input.side[1] = kCtlUp;
   EXPECT_TRUE(BreakAway(d, o));
-  SideInput[1] = kCtlRight;
+  g.input.side[1] = kCtlRight;
   EXPECT_FALSE(BreakAway(d, o));
   // "Down" points at the blocker: no break-away.
-  SideInput[1] = kCtlDown;
+  g.input.side[1] = kCtlDown;
   EXPECT_FALSE(BreakAway(d, o));
-  SideInput[1] = 0;
+  g.input.side[1] = 0;
 }
 
 

@@ -14,7 +14,6 @@
 #include "play_setup.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 
 namespace sim {
 
@@ -347,7 +346,7 @@ void CarrierTick(GameDriver& g) {
   }
   if (g.lineUp.events.carrierInMesh) g.lineUp.events.carrierInMesh = c->BackInMesh();
   const bool scrimmage = Scrimmage(g);
-  if (ToGoal(*c) < 900 || (scrimmage && c->offence && c->YardsPastLine() > 900)) GameSound.SetCrowdExcited(true);
+  if (ToGoal(*c) < 900 || (scrimmage && c->offence && c->YardsPastLine() > 900)) g.presentation.SetCrowdExcited(true);
   int percent = 0;
   if (scrimmage && c->offence && c->YardsPastLine() <= 0) {
     const int t = s.sinceSnap.Elapsed();
@@ -369,7 +368,7 @@ void CarrierTick(GameDriver& g) {
 
 void UserSteer(PLAYER& p) {
   GameDriver& g = p.game();
-  const uint16_t dirs = SideInput[p.team & 1] & kCtlDirections;
+  const uint16_t dirs = g.input.side[p.team & 1] & kCtlDirections;
   if (dirs)
     p.TurnAndRun(ControlHeading(dirs, SteeringHeading(g, p.team)), p.topSpeed);
   else
@@ -378,7 +377,7 @@ void UserSteer(PLAYER& p) {
 
 void UserDive(PLAYER& p) {
   GameDriver& g = p.game();
-  const uint16_t dirs = SideInput[p.team & 1] & kCtlDirections;
+  const uint16_t dirs = g.input.side[p.team & 1] & kCtlDirections;
   if (dirs) {
     p.TurnToward(ControlHeading(dirs, SteeringHeading(g, p.team)));
     p.heading = (uint8_t)(p.heading + p.turn);
@@ -394,7 +393,7 @@ bool UserControl(PLAYER& p) {
   if (!IsControlled(p)) return false;
   GameDriver& g = p.game();
   p.ChooseAnimation();
-  const uint16_t word = SideInput[p.team & 1];
+  const uint16_t word = g.input.side[p.team & 1];
   if ((word & (kCtlButton1 | kCtlWasButton1)) == kCtlButton1) UserDive(p);
   if (g.ball.carrier == &p && (word & (kCtlButton2 | kCtlWasButton2)) == kCtlButton2) StartEvasiveMove(p);
   UserSteer(p);
@@ -431,7 +430,7 @@ void Dive(PLAYER& p) {
     p.anim.SetSequence(54);
   else
     p.anim.SetSequence(15);
-  GameSound.Play(kWaveJump + PresentationRandom.Random(2), 1, 5);
+  g.presentation.PlaySound(kWaveJump + PresentationRandom.Random(2));
 }
 
 void Rise(PLAYER& p) { p.anim.SetSequence(p.Skill() ? 84 : 30); }
@@ -463,7 +462,7 @@ bool Celebrate(PLAYER& p) {
   if (p.TurnToward((uint8_t)(p.ForwardHeading() + 128))) {
     static constexpr int kDances[10] = {66, 65, 63, 64, 64, 64, 64, 64, 64, 64};
     p.anim.SetSequence(kDances[SimulationRandom.Random(10)]);
-    GameSound.Play(kShouts[PresentationRandom.Random(8)], 1, 5);
+    g.presentation.PlaySound(kShouts[PresentationRandom.Random(8)]);
   }
   return true;
 }

@@ -10,7 +10,6 @@
 #include "scrimmage/field/field_palette.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 
 namespace sim {
 
@@ -330,11 +329,9 @@ void ApplyFieldCondition(GameDriver& g) {
 
 void ApplySoundOptions(GameDriver& g) {
   if (!g.setup.Unattended() && (g.setup.soundOptions & kSoundEffects)) {
-    GameSound.Enable(1);
-    ToggleCrowd((g.setup.soundOptions & kSoundCrowd) && g.fatigue.crowdAllowed ? 1 : 0);
+    g.presentation.EnableSound(true, (g.setup.soundOptions & kSoundCrowd) && g.fatigue.crowdAllowed);
   } else {
-    GameSound.Enable(0);
-    ToggleCrowd(0);
+    g.presentation.EnableSound(false, false);
   }
 }
 

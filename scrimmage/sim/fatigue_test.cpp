@@ -14,7 +14,6 @@
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 #include "shipped_game.h"
 
 namespace {
@@ -582,18 +581,18 @@ TEST_F(Fatigue, SoundOptionsAndSettings) {
   setup.mode = kModeUnattended;
   Start();
   ApplySoundOptions(g);
-  EXPECT_FALSE(GameSound.enabled());
+  EXPECT_FALSE(presentation.effectsOn);
   g.setup.mode = kModeExhibition;
   g.setup.soundOptions = kSoundEffects | kSoundCrowd;
   ApplySoundOptions(g);
-  EXPECT_TRUE(GameSound.enabled());
-  EXPECT_FALSE(GameSound.crowdOn());  // not allowed before play begins
+  EXPECT_TRUE(presentation.effectsOn);
+  EXPECT_FALSE(presentation.crowdOn);  // not allowed before play begins
   AllowCrowdSound(g);
-  EXPECT_TRUE(GameSound.crowdOn());
+  EXPECT_TRUE(presentation.crowdOn);
   g.setup.soundOptions = kSoundCrowd;
   ApplySoundOptions(g);
-  EXPECT_FALSE(GameSound.enabled());
-  EXPECT_FALSE(GameSound.crowdOn());
+  EXPECT_FALSE(presentation.effectsOn);
+  EXPECT_FALSE(presentation.crowdOn);
   // The arcade level a side plays with: its own for a person, 0 for the
   // computer.
   g.setup.team[0].arcade = 2;

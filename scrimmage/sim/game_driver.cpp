@@ -21,7 +21,6 @@
 #include "play_events.h"
 #include "snap.h"
 #include "scrimmage/field/anim.h"
-#include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/timers.h"
 #include "tackle.h"
@@ -74,9 +73,8 @@ void GameDriver::Reset() {
   FrameTimer = TickTimer();
   SimulationRandom.Reset();
   PresentationRandom.Reset();
-  InitControls();
-  SetSideController(0, kControllerComputer);
-  SetSideController(1, kControllerComputer);
+  frame.ResetControls();
+  input = TickInput();
 
   setup = GameSetup();
   situation = GameSituation(&setup);
@@ -134,7 +132,7 @@ bool GameDriver::startGame(const GameSetup& s, std::string* error) {
   playLog.on = setup.playLog;
   pace.SetPeriod(setup.ArcadeTicks());
   for (int t = 0; t < 2; ++t) {
-    SetSideController(t, setup.team[t].controller);
+    frame.SetSideController(t, setup.team[t].controller);
     situation.Team(t).timeouts = 3;
   }
   for (int t = 0; t < 2; ++t) {
@@ -243,11 +241,15 @@ void GameDriver::EndGame() {
 void GameDriver::SimTick() {
   presentation.RecordTick();
   inTickInput = true;
-  ReadSideInputs();
+  input = frame.ReadTickInput();
   inTickInput = false;
-  const int key = ControlKey;
   LinkTickStep(*this);
-  frame.HandleKeyCommand(key);
+  frame.HandleKeyCommand(input.key);
+  // A command's screen reads the controls itself: the tick goes on with
+  // the words it left.
+  const int key = input.key;
+  input = frame.CurrentInput();
+  input.key = key;
   if (steps.moveEverything) steps.moveEverything();
   if (steps.isPlayOver && steps.isPlayOver() && steps.endOfPlay) steps.endOfPlay();
   StepGameTime();

@@ -181,6 +181,8 @@ class GameDriver {
     bool defenceTimeout = false;
     bool timeoutPlayClock = false;  // the next screen's play clock is 90
   } selectFlags;
+  // The tick's controls, as the frame gave them.
+  TickInput input;
   // Raised while a tick reads the controls, for the key handling.
   bool inTickInput = false;
   // Flips at the end of every tick.

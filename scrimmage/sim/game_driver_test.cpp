@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,7 @@ std::string Fingerprint(GameDriver& g) {
     value(next.Next());
   }
   value(SideInput[0]), value(SideInput[1]);
+  value(g.input.side[0]), value(g.input.side[1]), value(g.input.key);
   value(GetSideController(0)), value(GetSideController(1));
   return out;
 }
@@ -545,6 +547,55 @@ TEST_F(Driver, ExitModuleLeavesFromAnyDepth) {
 
 // With the variable set, each tick appends "tick hash quarter": a watcher
 // of a running game reads from it where the game stands.
+// A frame that hands every tick its record with a key of its own and
+// counts the reads, and a presentation that counts the ticks and keeps the
+// sounds asked for.
+class CountingInputFrame : public HeadlessFrameServices {
+ public:
+  TickInput ReadTickInput() override {
+    ++reads;
+    TickInput in = HeadlessFrameServices::ReadTickInput();
+    in.key = kKey;
+    return in;
+  }
+  void HandleKeyCommand(int key) override { keys.push_back(key); }
+  static constexpr int kKey = 59;
+  int reads = 0;
+  std::vector<int> keys;
+};
+class ListeningPresentation : public HeadlessPresentationServices {
+ public:
+  void RecordTick() override { ++ticks; }
+  void PlaySound(int wave) override {
+    waves.push_back(wave);
+    HeadlessPresentationServices::PlaySound(wave);
+  }
+  int ticks = 0;
+  std::vector<int> waves;
+};
+
+// The controls come in once a tick, from the frame, with the tick's key for
+// the key command (a second read in a tick would lose a tap to it), and
+// the whistle and the kick of the opening kickoff go out through the
+// presentation.
+TEST_F(Driver, EveryTickTakesOneInputRecordAndItsSoundsGoToThePresentation) {
+  CountingInputFrame counting;
+  ListeningPresentation listening;
+  GameDriver g(counting, listening);
+  ASSERT_TRUE(g.BeginUnattendedGame(ShippedSetup(), 5));
+  const int readsBefore = counting.reads, ticksBefore = listening.ticks;
+  g.RunGame(900);
+  const int ticks = listening.ticks - ticksBefore;
+  ASSERT_GT(ticks, 0);
+  EXPECT_EQ(counting.reads - readsBefore, ticks);
+  ASSERT_EQ((int)counting.keys.size(), ticks);
+  for (int key : counting.keys) EXPECT_EQ(key, CountingInputFrame::kKey);
+  EXPECT_EQ(g.input.key, CountingInputFrame::kKey);
+  auto heard = [&](int wave) { return std::count(listening.waves.begin(), listening.waves.end(), wave) > 0; };
+  EXPECT_TRUE(heard(149)) << "the kickoff's whistle";
+  EXPECT_TRUE(heard(183)) << "the kick";
+}
+
 TEST_F(Driver, TheTickLineCarriesTheCounterTheHashAndTheQuarter) {
   ridgeback::test::TempDir dir;
   const std::string path = dir.file("ticks.txt");

@@ -13,6 +13,8 @@
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "league/handoff_layout.h"
+#include "scrimmage/frame/controls.h"
+#include "scrimmage/frame/random.h"
 #include "toss.h"
 #include "vm/vm.h"
 
@@ -28,6 +30,49 @@ constexpr char kGameSav[] = "game.sav";
 }  // namespace
 
 void HeadlessFrameServices::PumpMessages() { WaitForMessageQueueToEmpty(1); }
+
+// ---- the controls: the side controllers' state, never a device ----------------------
+
+TickInput HeadlessFrameServices::ReadTickInput() {
+  ComposeSideInputs();
+  return CurrentInput();
+}
+
+TickInput HeadlessFrameServices::CurrentInput() {
+  TickInput in;
+  in.side[0] = SideInput[0];
+  in.side[1] = SideInput[1];
+  in.key = ControlKey;
+  return in;
+}
+
+void HeadlessFrameServices::LinkedTickInput(const TickInput& input, int remoteSide) {
+  HandLinkedInputs(input.side, remoteSide);
+}
+
+void HeadlessFrameServices::ClearControls() { ClearControlWords(); }
+
+void HeadlessFrameServices::ResetControls() {
+  ClearControlWords();
+  ResetControlState();
+  AssignSideController(0, kControllerComputer);
+  AssignSideController(1, kControllerComputer);
+}
+
+void HeadlessFrameServices::SetSideController(int team, int kind) {
+  ClearControlWords();
+  AssignSideController(team, kind);
+}
+
+void HeadlessPresentationServices::PlayBlockSound() {
+  // The pick a heard blocking sound takes, so that the presentation
+  // generator draws alike heard or not.
+  int n;
+  do {
+    n = PresentationRandom.Random(8);
+  } while (n == lastBlock_);
+  lastBlock_ = n;
+}
 
 void HeadlessFrameServices::LeaveModule(int32_t next) { driver().setup.nextModule = next; }
 

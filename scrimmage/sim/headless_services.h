@@ -19,6 +19,14 @@ class HeadlessFrameServices : public FrameServices {
 
   void PumpMessages() override;
   void LeaveModule(int32_t next) override;
+  // No device is read: the computer's own presses only.
+  TickInput ReadTickInput() override;
+  TickInput CurrentInput() override;
+  void LinkedTickInput(const TickInput& input, int remoteSide) override;
+  void PollControls() override {}
+  void ClearControls() override;
+  void ResetControls() override;
+  void SetSideController(int team, int kind) override;
   void HandleKeyCommand(int) override {}
   // Nobody presses anything here.
   bool AnyKeyOrButton() override {
@@ -102,6 +110,26 @@ class HeadlessPresentationServices : public PresentationServices {
   bool AnnouncerIsSpeaking() override { return false; }
   void StopCommentary() override {}
   void ResetCommentary() override {}
+
+  // Nothing is heard: every wave is over at once. The switches and the last
+  // wave asked for are kept, and a blocking sound takes its pick as a heard
+  // one does.
+  void PlaySound(int wave) override { lastWave = wave; }
+  bool SoundDone(int) override { return true; }
+  void PlayBlockSound() override;
+  void PlayCrowdReaction(bool) override {}
+  void SetCrowdExcited(bool excited) override { crowdExcited = excited; }
+  void EnableSound(bool effects, bool crowd) override {
+    effectsOn = effects;
+    crowdOn = effects && crowd;
+  }
+  bool effectsOn = true;
+  bool crowdOn = false;
+  bool crowdExcited = false;
+  int lastWave = -1;
+
+ private:
+  int lastBlock_ = -1;
 };
 
 }  // namespace sim

@@ -409,7 +409,7 @@ bool ReturnerDecision(DPLAYER& p) {
   const FieldTeam& side = *p.fieldTeam;
   if (g.ball.carrier == &p) {
     const bool controlled = side.controlled == &p;
-    const uint16_t word = SideInput[p.team & 1];
+    const uint16_t word = g.input.side[p.team & 1];
     const bool buttonTwoAlone = (word & (kCtlButton1 | kCtlButton2 | 0x0f)) == kCtlButton2;
     if (g.play.touchbackRule && ((side.arcade <= kLevelStandard && NearestFreeDistance(p) <= 1800) ||
                                  (controlled && buttonTwoAlone)))

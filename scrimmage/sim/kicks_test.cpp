@@ -517,12 +517,12 @@ TEST_F(Kicks, AReturnerWithTheBallClaimsTheTouchback) {
   // A person's returner holding button 2 alone takes the knee.
   g.sides[1].arcade = kLevelAdvanced;
   g.sides[1].controlled = &r;
-  SideInput[1] = kCtlButton2;
+  g.input.side[1] = kCtlButton2;
   EXPECT_TRUE(ReturnerDecision(r));
-  SideInput[1] = kCtlButton2 | kCtlButton1;
+  g.input.side[1] = kCtlButton2 | kCtlButton1;
   g.play.returnerSetUp = false;
   EXPECT_FALSE(ReturnerDecision(r)) << "not alone";
-  SideInput[1] = 0;
+  g.input.side[1] = 0;
   // After his fair-catch signal, the catch ends the play.
   g.play = PlayState();
   g.play.returnerSetUp = true;

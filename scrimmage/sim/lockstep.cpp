@@ -23,6 +23,14 @@ uint8_t steering[2] = {};
 
 uint8_t Rounded(uint8_t heading) { return (uint8_t)((heading + 16) & 0xE0); }
 
+// A dialog read the controls: the tick goes on with the words it left, and
+// with its own key.
+void AfterDialog(GameDriver& g, TickInput& input) {
+  const int key = input.key;
+  input = g.frame.CurrentInput();
+  input.key = key;
+}
+
 }  // namespace
 
 void EndForLostConnection(GameDriver& g) {
@@ -33,34 +41,38 @@ void EndForLostConnection(GameDriver& g) {
 
 void LinkTickStep(GameDriver& g) {
   if (!AMultiPlayer.IsActive()) return;
-  if (AMultiPlayer.InPauseMode()) g.frame.RemotePauseDialog();
+  if (AMultiPlayer.InPauseMode()) {
+    g.frame.RemotePauseDialog();
+    AfterDialog(g, g.input);
+  }
   if (!AMultiPlayer.IsActive()) return;
   if (AMultiPlayer.FrameSync()) {
-    SyncTickInput(g);
+    SyncTickInput(g, g.input);
     return;
   }
-  SideInput[0] = SideInput[1] = 0;
-  ControlWords[GetSideController(0)] = ControlWords[GetSideController(1)] = 0;
+  g.input.side[0] = g.input.side[1] = 0;
+  g.frame.LinkedTickInput(g.input, -1);
   const uint32_t now = GetTickCount();
   if (unsyncedTicked && now - lastUnsyncedTick < kUnsyncedTickMs) Sleep(kUnsyncedTickMs - (now - lastUnsyncedTick));
   lastUnsyncedTick = GetTickCount();
   unsyncedTicked = true;
 }
 
-uint16_t SyncTickInput(GameDriver& g) {
+uint16_t SyncTickInput(GameDriver& g, TickInput& input) {
   const int local = AMultiPlayer.GetTeamIndex() & 1, remote = local ^ 1;
   const uint8_t heading = Rounded(g.presentation.CameraHeading());
   for (;;) {
-    if (AMultiPlayer.SyncFrame((int16_t)SideInput[local], heading)) {
+    if (AMultiPlayer.SyncFrame((int16_t)input.side[local], heading)) {
       const uint16_t word = (uint16_t)AMultiPlayer.GetSyncInput();
-      SideInput[remote] = word;
-      ControlWords[kControllerRemote] = word;
+      input.side[remote] = word;
+      g.frame.LinkedTickInput(input, remote);
       steering[local] = heading;
       steering[remote] = Rounded((uint8_t)AMultiPlayer.GetSyncAdditional());
       return word;
     }
     if (AMultiPlayer.InPauseMode()) {
       g.frame.RemotePauseDialog();
+      AfterDialog(g, input);
       continue;
     }
     if (!AMultiPlayer.IsActive() || !AMultiPlayer.IsOtherPlayerStillConnected()) EndForLostConnection(g);

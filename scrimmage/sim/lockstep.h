@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "services.h"
+
 namespace sim {
 
 class GameDriver;
@@ -22,7 +24,7 @@ void LinkTickStep(GameDriver& g);
 // One lockstep frame with the local side's word and its camera heading;
 // the remote side's word (also its side input). A lost connection ends the
 // game for the front end.
-uint16_t SyncTickInput(GameDriver& g);
+uint16_t SyncTickInput(GameDriver& g, TickInput& input);
 constexpr uint32_t kUnsyncedTickMs = 132;
 
 // The elapsed minutes both machines count by: in a two-player game the

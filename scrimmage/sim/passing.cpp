@@ -14,7 +14,6 @@
 #include "play_setup.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 
 namespace sim {
 
@@ -366,7 +365,7 @@ void NextReceiver(PLAYER& p) {
 void UserPassing(PLAYER& p) {
   GameDriver& g = p.game();
   p.ChooseAnimation();
-  const uint16_t word = SideInput[p.team & 1];
+  const uint16_t word = g.input.side[p.team & 1];
   if ((word & (kCtlButton1 | kCtlWasButton1)) == kCtlButton1) {
     if (g.lineUp.checkOffReceiver || g.lineUp.events.throwAwaySlot)
       Throw(p, g.lineUp.checkOffReceiver, false, false);
@@ -473,7 +472,7 @@ void Release(PLAYER& p) {
   GameDriver& g = p.game();
   PassState& s = g.passing.pass;
   if (s.byPerson) {
-    const uint16_t word = SideInput[p.team & 1];
+    const uint16_t word = g.input.side[p.team & 1];
     s.kind = (word & kCtlButton1) && (word & kCtlWasButton1) ? kFlightLob : kFlightBullet;
   }
   if (s.kind == kFlightBullet || s.fake) CheckBatter(p, HeadingTo(p.Position(), s.target));
@@ -654,7 +653,7 @@ void PassToReceiver(PLAYER& passer, int kind, PLAYER& receiver) {
 
 void PassToPoint(PLAYER& passer, int kind, FieldPoint point) {
   GameDriver& g = passer.game();
-  GameSound.Play(kWavePass, 1, 5);
+  g.presentation.PlaySound(kWavePass);
   g.lineUp.catchAttempter = nullptr;
   g.lineUp.contestingDefender = nullptr;
   const uint8_t h = HeadingTo(passer.Position(), point);

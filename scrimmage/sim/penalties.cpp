@@ -15,7 +15,6 @@
 #include "platform/win.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 #include "scrimmage/frame/timers.h"
 #include "summary.h"
 
@@ -100,12 +99,12 @@ bool OnLine(const GameDriver& g, const PLAYER& p) { return NearLine(g, p.y); }
 // Yards past the line of scrimmage in the player's attacking direction.
 int PastLine(const GameDriver& g, const PLAYER& p) { return (p.y - g.situation.ballSpot) * p.ForwardSign(); }
 
-void PlayWave(int id) {
-  if (id > 0) GameSound.Play(id, 1, 5);
+void PlayWave(GameDriver& g, int id) {
+  if (id > 0) g.presentation.PlaySound(id);
 }
 
 void WaitForWave(GameDriver& g, int id) {
-  for (int i = 0; i < 3000 && !GameSound.IsDone(id); ++i) {
+  for (int i = 0; i < 3000 && !g.presentation.SoundDone(id); ++i) {
     g.frame.PumpMessages();
     SleepUntil(GetTickCount() + 10);
   }
@@ -604,7 +603,7 @@ bool EnforcePenalty(GameDriver& g, const GameSituation& snap) {
       p.declineText = BallText(g);
     else
       p.declineText = DownText(g);
-    PlayWave(kWaveWhistle);
+    PlayWave(g, kWaveWhistle);
   }
   bool accepted;
   if (p.type == kFoulDelayOfGame || p.type == kFoulEncroachment || p.type == kFoulFalseStart) {
@@ -760,7 +759,7 @@ bool RefereeCall(GameDriver& g, int32_t code, int team) {
     if (clips)
       for (int16_t v : row.voice)
         if (v) {
-          PlayWave(v);
+          PlayWave(g, v);
           WaitForWave(g, v);
         }
     const int chooser = team ^ 1;
@@ -795,7 +794,7 @@ bool RefereeCall(GameDriver& g, int32_t code, int team) {
       }
     }
     if (!accepted) {
-      PlayWave(kWaveDeclined);
+      PlayWave(g, kWaveDeclined);
       WaitForWave(g, kWaveDeclined);
     }
     return accepted;
@@ -804,11 +803,11 @@ bool RefereeCall(GameDriver& g, int32_t code, int team) {
   std::string text = row.text;
   if (code == kSignalFirstDown || code == kSignalTimeout) text += std::string(", ") + g.setup.team[team & 1].name;
   if (code >= kSignalTwoMinutes) {
-    PlayWave(kWaveWhistle);
+    PlayWave(g, kWaveWhistle);
   }
   int voice = row.voice[0];
   if (row.voice[1]) voice = row.voice[PresentationRandom.Random(2)];
-  if (clips) PlayWave(voice);
+  if (clips) PlayWave(g, voice);
   g.frame.RefereeCall(code, nullptr, text.c_str(), nullptr, 0, 0, kSignalTicks);
   return true;
 }

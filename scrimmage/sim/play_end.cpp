@@ -17,7 +17,6 @@
 #include "scrimmage/frame/random.h"
 #include "scrimmage/frame/timers.h"
 #include "play_events.h"
-#include "scrimmage/frame/sound.h"
 #include "summary.h"
 #include "tackle.h"
 #include "twoplayer/multiplayer.h"
@@ -67,7 +66,7 @@ bool Held(const PLAYER& p) { return (p.anim.flags & AnimState::kHeld) != 0; }
 int YardLine(int16_t y) { return std::max(50 - (std::abs(y) + 45) / kUnitsPerYard, 1); }
 
 void CrowdFor(GameDriver& g, int team) {
-  if (g.setup.soundOptions & kSoundCrowd) GameSound.PlayCrowdReaction(!ComputerSide(team));
+  if (g.setup.soundOptions & kSoundCrowd) g.presentation.PlayCrowdReaction(!ComputerSide(team));
 }
 
 // The opponent nearest the spot in the team's own end zone is credited with
@@ -724,7 +723,7 @@ void EndOfPlay(GameDriver& g) {
   GameSituation& sit = g.situation;
   PlayResult& r = s.result;
   if (s.tryPlay) g.stats.ClearPlayStats();
-  GameSound.SetCrowdExcited(false);
+  g.presentation.SetCrowdExcited(false);
   s.clockRunningAtEnd = false;
   const int32_t ending = s.playEnding;
   if (ending == kEndWhistleBeforeSnap) {
@@ -866,7 +865,7 @@ void BetweenPlays(GameDriver& g) {
   GameSituation& sit = g.situation;
   sit.Team(0).timeoutTaken = sit.Team(1).timeoutTaken = 0;
   for (;;) {
-    ClearControls();
+    g.frame.ClearControls();
     const int32_t r = SelectPlays(g, sit.playKind);
     if (g.setup.nextModule != -1) return;
     g.play.timeoutRequest = false;
@@ -964,7 +963,7 @@ void QueueSettingsMenu(GameDriver& g, int kind) {
 
 void RunSettingsRequest(GameDriver& g, int kind) {
   if (g.setup.Unattended()) return;
-  ClearControls();
+  g.frame.ClearControls();
   if (kind == 1)
     g.frame.RunDetailOptions();
   else
@@ -1026,7 +1025,7 @@ void InstantReplayPrompt(GameDriver& g, int seconds) {
   if (g.presentation.TapeHoldsPlay()) {
     const bool replay = ChoicePrompt(g, "Instant Replay", 1, seconds, -1);
     if (replay) g.play.replayChosen = true;
-    GameSound.Play(replay ? kWaveReplay : kWaveNoReplay, 1, 5);
+    g.presentation.PlaySound(replay ? kWaveReplay : kWaveNoReplay);
   } else {
     ContinuePrompt(g, seconds);
   }

@@ -10,7 +10,6 @@
 #include "play_setup.h"
 #include "summary.h"
 #include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/sound.h"
 #include "scrimmage/frame/timers.h"
 
 namespace sim {
@@ -41,7 +40,7 @@ void AnnounceInPlay(GameDriver& g, int32_t kind, const PLAYER* p) {
   g.presentation.AnnounceInPlay(g.play.result.runFlags, kind, p);
 }
 
-void Excite() { GameSound.SetCrowdExcited(true); }
+void Excite(GameDriver& g) { g.presentation.SetCrowdExcited(true); }
 
 bool OwnEndZone(const GameDriver&, const PLAYER& p) { return p.InEndZoneOf(p.team); }
 
@@ -161,7 +160,7 @@ void KickoffCommon(GameDriver& g, PLAYER& kicker) {
   g.play.ballPlayer = &kicker;
   g.play.kickoffNotKicked = false;
   g.play.kickUnderWay = true;
-  GameSound.Play(kWaveKick, 1, 5);
+  g.presentation.PlaySound(kWaveKick);
   SetResultPlayer(g.play.result.playerA, &kicker);
   if (!g.situation.InsideTwoMinutes()) StartGameClock(g);
 }
@@ -187,7 +186,7 @@ void EvPunt(GameDriver& g, PLAYER& punter) {
   g.play.ballState = kBallPuntInAir;
   g.play.puntNotKicked = false;
   g.play.kickUnderWay = true;
-  GameSound.Play(kWaveKick, 1, 5);
+  g.presentation.PlaySound(kWaveKick);
 }
 
 namespace {
@@ -205,7 +204,7 @@ void EvFieldGoalKick(GameDriver& g, PLAYER& kicker) {
   g.play.ballPlayer = &kicker;
   r.player1 = &kicker;
   g.play.tryIsKick = true;
-  GameSound.Play(kWaveKick, 1, 5);
+  g.presentation.PlaySound(kWaveKick);
   if (g.play.tryPlay) {
     Say(g, Tag(&kicker) + " kicks for the extra point.");
     r.result |= kResultTryGood;
@@ -283,7 +282,7 @@ void EvFumble(GameDriver& g, PLAYER& fumbler) {
     r.detail |= kDetailFumbleAway;
   }
   g.frame.ShowPlayBanner(kBannerFumble);
-  Excite();
+  Excite(g);
   UpdateReactionDelays(g);
 }
 
@@ -320,7 +319,7 @@ void EvCatch(GameDriver& g, PLAYER& player) {
     case kBallKickoffInAir:
       if (g.play.fairCatchSignalled && &player == g.lineUp.kickReturner && g.play.returnerSetUp)
         g.play.fairCatchSignalled = false;
-      GameSound.Play(kWaveCatch, 1, 5);
+      g.presentation.PlaySound(kWaveCatch);
       EvPossession(g, player);
       break;
     default:
@@ -333,10 +332,10 @@ void EvPassArrives(GameDriver& g, PLAYER& player) {
   PlayResult& r = g.play.result;
   PLAYER* passer = g.play.ballPlayer;
   if (!g.play.passAtSpot && g.routines.passInterferenceCall) g.routines.passInterferenceCall(player);
-  GameSound.Play(kWaveCatch, 1, 5);
+  g.presentation.PlaySound(kWaveCatch);
   if (passer && player.team == passer->team) {
     const int yards = player.YardsGained(g.play.measuringSpot);
-    if (yards >= 10) Excite();
+    if (yards >= 10) Excite(g);
     SetResultPlayer(r.playerA, &player);
     r.player1 = passer;
     r.player2 = &player;
@@ -350,7 +349,7 @@ void EvPassArrives(GameDriver& g, PLAYER& player) {
     SetResultPlayer(r.playerB, &player);
     r.playType = kPlayTypePass;
     r.detail = kDetailInterception;
-    Excite();
+    Excite(g);
     UpdateReactionDelays(g);
     g.play.turnover = true;
     if (OwnEndZone(g, player)) g.play.touchbackRule = true;

@@ -161,9 +161,9 @@ int32_t AutoSelect(GameDriver& g, int32_t listType) {
   g.frame.ShowUnattendedDisplay();
   const int16_t v = UpdateClocks(g, true);
   int32_t result = v ? v - 1 : kSelectChosen;
-  ReadControls();
+  g.frame.PollControls();
   for (int team = 0; team < 2; ++team) {
-    SetSideController(team, kControllerComputer);
+    g.frame.SetSideController(team, kControllerComputer);
     g.select.activeTeam = team;
     SetPlayList(g, team, listType);
     if (ComputerWantsTimeout(g, team) && AskTimeout(g)) {

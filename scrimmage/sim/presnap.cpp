@@ -219,7 +219,7 @@ void DefencePreSnap(DPLAYER& p) {
   if (r.defenceAudible) r.defenceAudible(p);
   if (p.fieldTeam->controlled == &p && p.IsAnimSetB() && !IsBoxLineman(p)) {
     p.ChooseAnimation();
-    if (SideInput[p.team] & kCtlButton2)
+    if (g.input.side[p.team] & kCtlButton2)
       p.Brake();
     else if (r.userSteer)
       r.userSteer(p);

@@ -1,8 +1,10 @@
 // The two seams between the simulation and what shows it. The simulation
 // calls these and nothing else of the action module's frame or of the
-// field presentation; everything of the frame's base library (clocks,
-// timers, generators, controls, sound, files, geometry, animation states,
-// the field palette) it calls directly.
+// field presentation: the controls come in through the frame, one record a
+// tick, and the sounds go out through the presentation. Of the frame's base
+// library it calls the clocks, timers, generators, files, geometry,
+// animation states and the field palette directly, and reads the side
+// controllers (never a device).
 //
 // Each contract has a headless implementation (headless_services.h) that
 // does what an unattended game needs and draws nothing; the action module
@@ -42,6 +44,15 @@ struct ModuleExit {
   int32_t next;
 };
 
+// What a tick's controls gave: each side's control word (kCtl... of
+// scrimmage/frame/controls.h), from whatever feeds the side (a keyboard, a
+// joystick, the mouse, the computer's own presses, the other machine), and
+// the key of the poll (a scan code, 0 for none).
+struct TickInput {
+  uint16_t side[2] = {};
+  int key = 0;
+};
+
 class FrameServices {
  public:
   virtual ~FrameServices() = default;
@@ -60,6 +71,24 @@ class FrameServices {
   // What the frame does as the module is left (it may throw ModuleExit
   // itself).
   virtual void LeaveModule(int32_t next) = 0;
+  // The controls of a tick, read once at its start.
+  virtual TickInput ReadTickInput() = 0;
+  // The controls as a screen of the frame left them when it read them in
+  // the middle of a tick (the tick goes on with them). Reads no device.
+  virtual TickInput CurrentInput() = 0;
+  // The link's part of the tick's controls (remoteSide: the other
+  // machine's side with frame sync, -1 without), for the frame's screens.
+  virtual void LinkedTickInput(const TickInput& input, int remoteSide) = 0;
+  // A poll outside a tick, for the key commands that act inside the poll;
+  // the simulation reads nothing of it.
+  virtual void PollControls() = 0;
+  // Drops what the controls hold (the taps too): a press made before now
+  // answers nothing after it.
+  virtual void ClearControls() = 0;
+  // Both sides on the computer and the controls as a fresh load has them.
+  virtual void ResetControls() = 0;
+  // A side's controller (a ControllerKind) from now on.
+  virtual void SetSideController(int team, int kind) = 0;
   // The in-game key command of a tick (a scan code, 0 for none).
   virtual void HandleKeyCommand(int key) = 0;
   // Pumps the messages and reads the controls (which takes the key of the
@@ -178,6 +207,18 @@ class PresentationServices {
   virtual bool AnnouncerIsSpeaking() = 0;
   virtual void StopCommentary() = 0;
   virtual void ResetCommentary() = 0;
+
+  // The sounds: a wave of the sound table played centred at the user's
+  // volume, and whether it is over (one never started is); one of the
+  // blocking sounds, never the one before (a pick of the presentation
+  // generator); the crowd's cheer or boo; the crowd loop excited or calm;
+  // the effects and the crowd loop on or off.
+  virtual void PlaySound(int wave) = 0;
+  virtual bool SoundDone(int wave) = 0;
+  virtual void PlayBlockSound() = 0;
+  virtual void PlayCrowdReaction(bool cheer) = 0;
+  virtual void SetCrowdExcited(bool excited) = 0;
+  virtual void EnableSound(bool effects, bool crowd) = 0;
 };
 
 // Announcer codes of the game flow.

@@ -16,7 +16,6 @@
 #include "plan.h"
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 #include "twoplayer/multiplayer.h"
 #include "win.h"
 
@@ -53,16 +52,16 @@ bool PersonControls(int team) { return !ComputerSide(team) && !Unsynced(); }
 
 // The buttons of a side a person plays; a computer side's word (the
 // automatic answers of the screens) presses nothing here.
-uint16_t PersonInput(int team) { return !ComputerSide(team) ? SideInput[team & 1] : 0; }
+uint16_t PersonInput(const GameDriver& g, int team) { return !ComputerSide(team) ? g.input.side[team & 1] : 0; }
 
 int Rnd(int n) { return SimulationRandom.Random(n); }
 
 void Speak(GameDriver& g, int16_t wave) {
-  GameSound.Play(wave, 1, 5);
+  g.presentation.PlaySound(wave);
   g.cadence.wave = wave;
 }
 
-bool CadenceWaveOver(const GameDriver& g) { return WaveOver(g.cadence.wave); }
+bool CadenceWaveOver(GameDriver& g) { return WaveOver(g, g.cadence.wave); }
 
 const Voice& VoiceOf(const GameDriver& g) { return kVoices[g.situation.offence & 1]; }
 
@@ -90,11 +89,11 @@ int SelectionKey(const GameDriver& g, const PLAYER& p) {
 
 }  // namespace
 
-bool WaveOver(int16_t wave) { return TwoPlayer() || wave < 0 || GameSound.IsDone(wave); }
+bool WaveOver(GameDriver& g, int16_t wave) { return TwoPlayer() || wave < 0 || g.presentation.SoundDone(wave); }
 
 void WaitForWave(GameDriver& g, int16_t wave) {
   if (TwoPlayer() || wave < 0) return;
-  while (!GameSound.IsDone(wave) && g.setup.nextModule == -1) {
+  while (!g.presentation.SoundDone(wave) && g.setup.nextModule == -1) {
     g.frame.PumpMessages();
     SleepUntil(GetTickCount() + 10);
   }
@@ -154,7 +153,7 @@ bool CheckPreSnapInput(GameDriver& g) {
   }
   if (Unsynced()) return false;
   const int team = g.situation.offence;
-  const uint16_t w = PersonInput(team);
+  const uint16_t w = PersonInput(g, team);
   if (Pressed1(w)) {
     if (Held2(w)) {
       g.frame.RequestTimeout(team);
@@ -196,7 +195,7 @@ void RunCadence(OPLAYER& p) {
   const int offence = g.situation.offence;
   switch (cad.step) {
     case 0:
-      if (cad.stepTimer.Expired() || Pressed1(PersonInput(offence))) {
+      if (cad.stepTimer.Expired() || Pressed1(PersonInput(g, offence))) {
         cad.step = 1;
         Speak(g, Pick(voice.ready));
         if (cad.underCentre) p.anim.SetSequenceHold(55);
@@ -416,7 +415,7 @@ void SideUserInput(FieldTeam& side) {
   GameDriver& g = *side.driver;
   const bool offence = side.team == g.situation.offence;
   if (offence && g.play.kickoffNotKicked) return;
-  const uint16_t w = PersonInput(side.team);
+  const uint16_t w = PersonInput(g, side.team);
   const bool synced = !Unsynced();
   if (g.play.live) {
     if (side.arcade == kLevelBasic || !Pressed2(w)) return;
@@ -459,7 +458,7 @@ void SideUserInput(FieldTeam& side) {
 void SideControl(FieldTeam& side) {
   if (!side.onField) return;
   GameDriver& g = *side.driver;
-  const uint16_t w = PersonInput(side.team);
+  const uint16_t w = PersonInput(g, side.team);
   if (side.team == g.situation.defence) {
     ZoneDefenderPickUp(g, side.team);
     PLAYER* r = g.lineUp.kickReturner;

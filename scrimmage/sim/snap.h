@@ -44,7 +44,7 @@ constexpr int kCadenceSteps = 9;
 // The cadence's and the audibles' waves: over when the wave has played (or
 // at once in a two-player game, which never waits), and a wait inside one
 // tick that lets the host's messages be handled until it has.
-bool WaveOver(int16_t wave);
+bool WaveOver(GameDriver& g, int16_t wave);
 void WaitForWave(GameDriver& g, int16_t wave);
 
 // The clock call of the offence's play: 1 "Run Clock", 2 "Kill Clock", 0.

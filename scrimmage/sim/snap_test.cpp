@@ -19,7 +19,6 @@
 #include "scrimmage/frame/controls.h"
 #include "scrimmage/frame/fatal.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 #include "shipped_game.h"
 #include "test_squads.h"
 
@@ -184,9 +183,9 @@ TEST_F(Cadence, APersonSnapsWithButtonOne) {
     SetSideController(1, 1);
     // A second player still moving waits at level 0, else he is charged.
     const PLAYER* second = SecondScriptedPlayer(g);
-    SideInput[1] = kCtlButton1;
+    g.input.side[1] = kCtlButton1;
     EXPECT_EQ(CheckPreSnapInput(g), level != 0 || !second);
-    SideInput[1] = 0;
+    g.input.side[1] = 0;
     if (level == 0 && second) {
       EXPECT_FALSE(g.play.live) << "level 0 waits for the motion";
     } else {
@@ -199,13 +198,15 @@ TEST_F(Cadence, APersonSnapsWithButtonOne) {
 
 TEST_F(Cadence, ASnapWithSoundOnWaitsForItsHutAndGoesOn) {
   CallFirstDown(7);
-  GameSound.Enable(1);
+  presentation.EnableSound(true, false);
   const uint32_t before = GetTickCount();
   SnapBall(g, nullptr);
   EXPECT_TRUE(g.play.live);
-  EXPECT_TRUE(GameSound.IsDone(g.cadence.wave)) << "the hut has been played";
+  EXPECT_GE(g.cadence.wave, 0);
+  EXPECT_EQ(presentation.lastWave, g.cadence.wave) << "the hut has been played";
+  EXPECT_TRUE(presentation.SoundDone(g.cadence.wave));
   EXPECT_GE(GetTickCount(), before);
-  GameSound.Enable(0);
+  presentation.EnableSound(false, false);
 }
 
 TEST_F(Cadence, ACadenceToTheSnapRunsAlikeFromOneSeed) {
@@ -365,7 +366,7 @@ TEST_F(TeamControl, APersonTakesThePlayerNearestTheBallWithButtonTwo) {
   side.arcade = kLevelStandard;
   side.controlled = &farD;
   SetSideController(1, 1);  // a person's side
-  SideInput[1] = kCtlButton2;
+  g.input.side[1] = kCtlButton2;
   SideUserInput(side);
   EXPECT_EQ(side.controlled, &nearD) << "one on the ground is skipped";
   side.controlled = &farD;
@@ -376,7 +377,7 @@ TEST_F(TeamControl, APersonTakesThePlayerNearestTheBallWithButtonTwo) {
   SetSideController(1, 0);
   SideUserInput(side);
   EXPECT_EQ(side.controlled, &farD) << "a computer side presses nothing";
-  SideInput[1] = 0;
+  g.input.side[1] = 0;
 }
 
 TEST_F(TeamControl, TheTeamsPlayersAreTheSidesEleven) {

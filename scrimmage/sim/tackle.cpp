@@ -14,7 +14,6 @@
 #include "play_events.h"
 #include "play_setup.h"
 #include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
 
 namespace sim {
 
@@ -170,7 +169,7 @@ void TackleAttempt(PLAYER& tackler, PLAYER& carrier) {
         tackler.anim.SetSequence(11);
     } else {
       tackler.anim.SetSequence(HeadingDelta(carrier.heading, tackler.heading) < 0 ? 13 : 12);
-      GameSound.PlayBlockSound();
+      g.presentation.PlayBlockSound();
     }
   }
   tackler.stateFlags |= kStateGround;
@@ -242,7 +241,7 @@ void TackleAnimation(PLAYER& tackler, PLAYER& victim) {
   tackler.turn = 0;
   AtLeast(tackler.hitWeight, 2);
   AtLeast(victim.hitWeight, 2);
-  GameSound.Play(kWaveFirstTackle + PresentationRandom.Random(kTackleWaves), 1, 5);
+  g.presentation.PlaySound(kWaveFirstTackle + PresentationRandom.Random(kTackleWaves));
   const bool victimRising = victim.anim.sequence == 20 && victim.anim.frame < 5;
   if (tackler.IsAnimSetD() || victim.IsAnimSetD() || victimRising) {
     if (tackler.stateFlags & kStateLeads) tackler.Disengage();

@@ -12,7 +12,6 @@
 #include "movement.h"
 #include "play_events.h"
 #include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/sound.h"
 #include "vosk/twoplayer/multiplayer.h"
 
 namespace sim {
@@ -190,7 +189,7 @@ void KickerBeforeKick(OPLAYER& p) {
   GameDriver& g = p.game();
   const bool unsynced = AMultiPlayer.IsActive() && !AMultiPlayer.FrameSync();
   if (!ComputerSide(p.team) && !unsynced) {
-    const uint16_t w = SideInput[p.team];
+    const uint16_t w = g.input.side[p.team];
     if (!(w & kCtlButton1) || (w & kCtlWasButton1)) return;
   }
   if (g.lineUp.kickKind == kKickFree) {
@@ -198,7 +197,7 @@ void KickerBeforeKick(OPLAYER& p) {
     p.ChooseAnimation();
     return;
   }
-  GameSound.Play(kWhistleWave, 1, 5);
+  g.presentation.PlaySound(kWhistleWave);
   p.anim.SetSequence(68);
 }
 

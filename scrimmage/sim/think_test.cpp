@@ -69,12 +69,12 @@ TEST_F(Ticks, AKickerWaitsForHisSidesButton) {
     g.play.kickoffNotKicked = true;
     k.anim.SetSequenceHold(21);
     SetSideController(k.team, c.controller);
-    SideInput[k.team] = c.input;
+    g.input.side[k.team] = c.input;
     k.Think();
     EXPECT_EQ(k.anim.sequence, c.sequence) << c.controller << " " << c.input;
     EXPECT_EQ(g.play.live, c.live) << c.controller << " " << c.input;
     SetSideController(k.team, kControllerComputer);
-    SideInput[k.team] = 0;
+    g.input.side[k.team] = 0;
   }
 }
 

@@ -1492,6 +1492,7 @@ TEST_F(ActionRun, ARefereesSignalBoxStandsWholeBesideHisClip) {
                      q.left >= clipLeft + clipWidth;
   EXPECT_TRUE(apart) << "box " << q.left << "," << q.top << " to " << q.right << "," << q.bottom << "; clip "
                      << clipLeft << "," << clipTop << " " << clipWidth << " x " << clipHeight;
+}
 
 // Seeded games keep the result bytes they were recorded with
 // (tests/golden/seeded_*.out): unattended games with the computer on both

@@ -7,8 +7,8 @@
 #include "game_driver.h"
 #include "play_ref.h"
 #include "play_setup.h"
-#include "scrimmage/frame/bytes.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/bytes.h"
+#include "scrimmage/base/frame/random.h"
 #include "snap.h"
 #include "test_squads.h"
 

@@ -8,8 +8,8 @@
 #include "movement.h"
 #include "play_events.h"
 #include "play_setup.h"
-#include "scrimmage/frame/random.h"
-#include "scrimmage/frame/sound.h"
+#include "scrimmage/base/frame/random.h"
+#include "scrimmage/base/frame/sound.h"
 
 namespace sim {
 

@@ -9,9 +9,9 @@
 #include "movement.h"
 #include "play_setup.h"
 #include "summary.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/sound.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/sound.h"
+#include "scrimmage/base/frame/timers.h"
 
 namespace sim {
 

@@ -8,9 +8,9 @@
 #include "game_driver.h"
 #include "lockstep.h"
 #include "think.h"
-#include "scrimmage/frame/bytes.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/bytes.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

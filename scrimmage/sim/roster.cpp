@@ -9,8 +9,8 @@
 #include "io/blockfile.h"
 #include "io/ciphers.h"
 #include "io/files.h"
-#include "scrimmage/frame/bytes.h"
-#include "scrimmage/frame/files.h"
+#include "scrimmage/base/frame/bytes.h"
+#include "scrimmage/base/frame/files.h"
 
 namespace sim {
 

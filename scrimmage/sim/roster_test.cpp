@@ -15,9 +15,9 @@
 #include "league/league_maker.h"
 #include "plays/coaching_profile.h"
 #include "plays/stock_library.h"
-#include "scrimmage/frame/bytes.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/test_support.h"
+#include "scrimmage/base/frame/bytes.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/test_support.h"
 #include "shipped_game.h"
 
 namespace {

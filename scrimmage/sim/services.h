@@ -13,7 +13,7 @@
 
 #include "kick.h"
 #include "play_result.h"
-#include "scrimmage/field/geometry.h"
+#include "scrimmage/base/field/geometry.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 #include "checks.h"
 #include "game_setup.h"
 #include "io/files.h"
-#include "scrimmage/frame/bytes.h"
+#include "scrimmage/base/frame/bytes.h"
 
 namespace sim {
 

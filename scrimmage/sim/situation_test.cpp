@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "game_setup.h"
-#include "scrimmage/frame/bytes.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/test_support.h"
+#include "scrimmage/base/frame/bytes.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/test_support.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "league/player.h"
 #include "league/statfile.h"
 #include "league/statistic.h"
-#include "scrimmage/frame/bytes.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/test_support.h"
+#include "scrimmage/base/frame/bytes.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/test_support.h"
 #include "shipped_folder.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "lockstep.h"
 #include "movement.h"
 #include "play_events.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/sound.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/sound.h"
 #include "vosk/twoplayer/multiplayer.h"
 
 namespace sim {

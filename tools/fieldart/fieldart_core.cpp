@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scrimmage/field/field_palette.h"
-#include "scrimmage/frame/bytes.h"
+#include "scrimmage/base/field/field_palette.h"
+#include "scrimmage/base/frame/bytes.h"
 
 using nlohmann::json;
 

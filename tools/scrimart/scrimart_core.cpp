@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "headless.h"
-#include "scrimmage/frame/bytes.h"
-#include "scrimmage/frame/lz.h"
-#include "scrimmage/frame/memory.h"
-#include "scrimmage/frame/palettes.h"
-#include "scrimmage/frame/screens.h"
-#include "scrimmage/frame/shapes.h"
+#include "scrimmage/base/frame/bytes.h"
+#include "scrimmage/base/frame/lz.h"
+#include "scrimmage/base/frame/memory.h"
+#include "scrimmage/base/frame/palettes.h"
+#include "scrimmage/base/frame/screens.h"
+#include "scrimmage/base/frame/shapes.h"
 
 namespace scrimart {
 

@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "gadgets.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "platform/paths.h"
 
 tag_struct requester_tags = {0, 0, nullptr, nullptr};

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "plays/play.h"
 #include "plays/team_player.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "editor.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "ui/requester.h"
 #include "vm/screen.h"
 #include "vm/vm.h"

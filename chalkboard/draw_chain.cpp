@@ -8,7 +8,7 @@
 
 #include "draw_play.h"
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "plays/logic.h"
 #include "plays/play.h"
 #include "vm/vm.h"

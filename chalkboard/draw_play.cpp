@@ -10,8 +10,8 @@
 
 #include "editor.h"
 #include "editor_mouse.h"
-#include "frame/screens.h"
-#include "launcher/host.h"
+#include "frontframe/screens.h"
+#include "vosk/host/host.h"
 #include "plays/editor_hooks.h"
 #include "plays/play.h"
 #include "plays/play_types.h"

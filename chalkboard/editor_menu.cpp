@@ -7,7 +7,7 @@
 
 #include "editor.h"
 #include "file_chooser.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "logic_menus.h"
 #include "plan_windows.h"
 #include "play_files.h"

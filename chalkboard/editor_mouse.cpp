@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "editor.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "mouse_modes.h"
 #include "plays/play.h"
 #include "ui/requester.h"

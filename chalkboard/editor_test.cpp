@@ -12,10 +12,10 @@
 
 #include "editor.h"
 #include "editor_testutil.h"
-#include "frame_testutil.h"
+#include "frontframe/frame_testutil.h"
 #include "headless.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/dialogs/resources.h"
 #include "reqjson.h"

@@ -12,9 +12,9 @@
 #include "editor.h"
 #include "golden/golden.h"
 #include "io/files.h"
-#include "launcher/display.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "tests/temp_dir.h"
 #include "ui/requester.h"
 

@@ -11,7 +11,7 @@
 #include "editor.h"
 #include "file_list.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "plan_summary.h"
 #include "platform/controls.h"
 #include "platform/paths.h"

@@ -9,7 +9,7 @@
 
 #include "editor.h"
 #include "io/files.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "plays/plan_editing.h"

@@ -7,7 +7,7 @@
 #include "coverage_dialogs.h"
 #include "editor.h"
 #include "editor_mouse.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "logic_panel.h"
 #include "mouse_modes.h"
 #include "plays/play.h"

@@ -5,7 +5,7 @@
 
 #include "editor.h"
 #include "editor_mouse.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "logic_menus.h"
 #include "mouse_modes.h"
 #include "plays/play.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "editor.h"
-#include "frame/screens.h"
-#include "launcher/host.h"
+#include "frontframe/screens.h"
+#include "vosk/host/host.h"
 #include "plan_screen.h"
 #include "plays/game_plan.h"
 #include "plays/plan_editing.h"

@@ -15,7 +15,7 @@
 #include "file_chooser.h"
 #include "file_list.h"
 #include "plan_screen.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "play_files.h"
 #include "platform/controls.h"
 #include "plays/coaching_profile.h"

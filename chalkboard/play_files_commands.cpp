@@ -5,8 +5,8 @@
 
 #include "editor.h"
 #include "io/files.h"
-#include "launcher/host.h"
-#include "frame/screens.h"
+#include "vosk/host/host.h"
+#include "frontframe/screens.h"
 #include "play_files.h"
 #include "practice.h"
 #include "plays/play.h"

@@ -8,7 +8,7 @@
 #include "draw_play.h"
 #include "editor.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "file_list.h"
 #include "play_files.h"
 #include "plays/wizard_library.h"

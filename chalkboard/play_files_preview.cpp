@@ -7,7 +7,7 @@
 #include "draw_play.h"
 #include "editor.h"
 #include "file_list.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "play_files.h"
 #include "plays/play.h"
 #include "vm/vm.h"

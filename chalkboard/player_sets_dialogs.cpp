@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "player_sets.h"
 #include "plays/play.h"

@@ -10,7 +10,7 @@
 #include "editor.h"
 #include "io/blockfile.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/paths.h"
 #include "plays/play.h"
 #include "plays/tagfile.h"

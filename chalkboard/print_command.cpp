@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/common_dialogs.h"
 #include "platform/controls.h"
 #include "plays/coaching_profile.h"

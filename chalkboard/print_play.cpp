@@ -8,7 +8,7 @@
 
 #include "draw_play.h"
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "logic_panel.h"
 #include "plays/game_plan.h"
 #include "plays/logic.h"

@@ -5,7 +5,7 @@
 
 #include "editor.h"
 #include "editor_menu.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "plays/play.h"
 #include "plays/plan_editing.h"

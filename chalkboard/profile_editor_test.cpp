@@ -15,7 +15,7 @@
 #include "editor.h"
 #include "editor_menu.h"
 #include "editor_testutil.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "platform/dialogs/resources.h"
 #include "platform/headless.h"

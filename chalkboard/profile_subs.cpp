@@ -2,7 +2,7 @@
 // out/in pairs, five rows for an offence and three for a defence, out never
 // above in; OK writes the copy back under the read-only rule.
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "plays/play.h"
 #include "plays/stock_library.h"

@@ -2,7 +2,7 @@
 // product of the ticked bands, with its count, its refusals and the busy
 // cursor while it runs; dialog 123 from the profile editor.
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "plays/play.h"
 #include "profile_editor.h"

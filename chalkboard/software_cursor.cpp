@@ -7,7 +7,7 @@
 
 #include "chalkboard/editor_cells.h"
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "plays/editor_hooks.h"
 #include "vm/screen.h"
 #include "vm/vm.h"

@@ -9,9 +9,9 @@
 
 #include "chalkboard/editor_cells.h"
 #include "editor.h"
-#include "frame_testutil.h"
+#include "frontframe/frame_testutil.h"
 #include "headless.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "software_cursor.h"
 #include "vm/screen.h"
 #include "vm/vm.h"

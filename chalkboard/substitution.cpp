@@ -6,7 +6,7 @@
 
 #include "draw_play.h"
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "player_sets.h"
 #include "plays/play.h"

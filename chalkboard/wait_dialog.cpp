@@ -2,7 +2,7 @@
 #include "wait_dialog.h"
 
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 
 uint16_t WaitTenths;
 

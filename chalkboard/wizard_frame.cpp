@@ -7,7 +7,7 @@
 #include "editor.h"
 #include "play_files.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "plays/logic.h"
 #include "plays/play.h"

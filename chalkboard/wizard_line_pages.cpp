@@ -5,7 +5,7 @@
 #include "chalkboard/editor_cells.h"
 #include "coverage_dialogs.h"
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "plays/play.h"
 #include "vm/vm.h"
 #include "wizard.h"

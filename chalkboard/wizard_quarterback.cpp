@@ -11,7 +11,7 @@
 
 #include "chalkboard/editor_cells.h"
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "plays/play.h"
 #include "plays/team_player.h"
 #include "vm/vm.h"

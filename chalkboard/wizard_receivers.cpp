@@ -8,7 +8,7 @@
 #include "chalkboard/editor_cells.h"
 #include "draw_chain.h"
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "plays/play.h"
 #include "plays/route_library.h"
 #include "vm/vm.h"

@@ -6,7 +6,7 @@
 #include "draw_chain.h"
 #include "draw_play.h"
 #include "editor.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "plays/play.h"
 #include "ui/voz.h"
 #include "vm/vm.h"

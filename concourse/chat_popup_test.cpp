@@ -1,9 +1,9 @@
 // The chat popup of the set-up screens: when F8 opens it, the stored lines
 // it shows, sending, the entry's limit, and closing it both ways.
-#include "frame/chat_popup.h"
+#include "frontframe/chat_popup.h"
 
 #include "concourse_testutil.h"
-#include "frame/screens.h"
+#include "frontframe/screens.h"
 #include "headless.h"
 
 using frontendtest::Concourse;

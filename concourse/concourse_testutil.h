@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame.h"
-#include "frame/frame_testutil.h"
-#include "frame/display_routines.h"
+#include "frontframe/frame.h"
+#include "frontframe/frame_testutil.h"
+#include "frontframe/display_routines.h"
 #include "front_end.h"
-#include "launcher/display.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/game_setup.h"
 #include "league/league.h"

@@ -5,10 +5,10 @@
 // locks the sides the local user may not take.
 #include <cstring>
 
-#include "frame/chat_popup.h"
-#include "frame/help.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/chat_popup.h"
+#include "frontframe/help.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "league/game_setup.h"
 #include "league/league.h"
 #include "league/logo_cells.h"

@@ -13,7 +13,7 @@
 #include "league/logo_cells.h"
 #include "league/quick_start.h"
 #include "league/team.h"
-#include "frame/help.h"
+#include "frontframe/help.h"
 #include "testing/game_in.h"
 
 using frontendtest::Concourse;

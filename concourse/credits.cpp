@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/host.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/host/host.h"
 #include "screens.h"
 #include "sound/waves.h"
 #include "ui/fx.h"

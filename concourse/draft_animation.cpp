@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "draft_room.h"
-#include "frame/frame.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/screens.h"
 #include "league/draft_order.h"
 #include "ui/voz.h"
 #include "vm/screen.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "draft_room.h"
-#include "frame/frame.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/screens.h"
 #include "league/draft_order.h"
 #include "league/league.h"
 #include "league/team.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "draft_room.h"
-#include "frame/display_routines.h"
-#include "frame/frame.h"
-#include "frame/report_pages.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/frame.h"
+#include "frontframe/report_pages.h"
+#include "frontframe/screens.h"
 #include "league/editor_handoff.h"
 #include "league/game_setup.h"
 #include "league/league.h"

@@ -11,8 +11,8 @@
 
 #include "draft_room_testutil.h"
 #include "draft_room.h"
-#include "frame/display_routines.h"
-#include "frame/report_pages.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/report_pages.h"
 #include "league/draft_order.h"
 #include "league/league.h"
 #include "league/playerpool.h"

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/frame.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "league/checkpoint.h"
 #include "league/draft_order.h"
 #include "league/editor_handoff.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "draft_room_testutil.h"
-#include "frame/display_routines.h"
+#include "frontframe/display_routines.h"
 #include "draft_room.h"
 #include "schedule_screens.h"
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 #include "league/draft_order.h"
 #include "league/league.h"
 #include "league/playerpool.h"

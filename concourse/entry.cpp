@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/frame.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/screens.h"
 #include "front_end.h"
-#include "frame/display_routines.h"
+#include "frontframe/display_routines.h"
 #include "io/files.h"
-#include "launcher/ini.h"
-#include "launcher/display.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/host/ini.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/fatal.h"
 #include "league/game_results.h"

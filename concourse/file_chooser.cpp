@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "frame/chooser_list.h"
-#include "frame/screens.h"
+#include "frontframe/chooser_list.h"
+#include "frontframe/screens.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "sound/waves.h"
 #include "ui/fx.h"
 #include "ui/gadgets.h"

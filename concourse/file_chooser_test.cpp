@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame_testutil.h"
-#include "frame/screens.h"
+#include "frontframe/frame_testutil.h"
+#include "frontframe/screens.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "paths.h"
 #include "sound/test_util.h"
 #include "sound/waves.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "frame/stadium_art.h"
+#include "frontframe/stadium_art.h"
 
 // The entry the chain calls (QXMain); returns the next module number. It
 // enters (run folder, command line, the shared state, the window procedure,

@@ -18,9 +18,9 @@
 
 #include "golden/golden.h"
 #include "headless.h"
-#include "launcher/display.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/draft_order.h"
 #include "league/game_setup.h"
 #include "league/handoff_layout.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame.h"
-#include "frame/help.h"
+#include "frontframe/frame.h"
+#include "frontframe/help.h"
 #include "concourse_testutil.h"
-#include "launcher/display.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "platform/paths.h"
 #include "league/game_setup.h"

@@ -12,7 +12,7 @@
 #include "setup_screens.h"
 #include "headless.h"
 #include "ground_rules.h"
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 #include "league/cities.h"
 #include "league/handoff_layout.h"
 #include "league/league.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/chooser_list.h"
-#include "frame/file_info.h"
-#include "frame/frame_input.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/chooser_list.h"
+#include "frontframe/file_info.h"
+#include "frontframe/frame_input.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "front_end.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "league/game_setup.h"
 #include "screens.h"
 #include "setup_screens.h"

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "frame/report.h"
-#include "frame/report_pages.h"
-#include "frame/screens.h"
+#include "frontframe/report.h"
+#include "frontframe/report_pages.h"
+#include "frontframe/screens.h"
 #include "io/playerfile.h"
 #include "league/conference.h"
 #include "league/draft_order.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/display_routines.h"
-#include "frame/report.h"
-#include "frame/report_pages.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/report.h"
+#include "frontframe/report_pages.h"
 #include "io/playerfile.h"
 #include "league/conference.h"
 #include "league/draft_order.h"
@@ -25,7 +25,7 @@
 #include "league/statistic.h"
 #include "league/team.h"
 #include "league/team_news.h"
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 #include "outside_reader.h"
 #include "platform/printing.h"
 #include "season_office.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/help.h"
-#include "frame/screens.h"
+#include "frontframe/help.h"
+#include "frontframe/screens.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/league.h"
 #include "league/quick_start.h"
 #include "setup_screens.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "frame/chooser_list.h"
+#include "frontframe/chooser_list.h"
 #include "io/lists.h"
 
 class CRequester;

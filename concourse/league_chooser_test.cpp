@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame.h"
-#include "frame/frame_testutil.h"
-#include "frame/help.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/frame_testutil.h"
+#include "frontframe/help.h"
+#include "frontframe/screens.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/league.h"
 #include "platform/paths.h"
 #include "ui/gadgets.h"

@@ -4,14 +4,14 @@
 // end, and the games played elsewhere taken in with their match-ups.
 #include <cstring>
 
-#include "frame/frame.h"
-#include "frame/frame_input.h"
-#include "frame/help.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/frame_input.h"
+#include "frontframe/help.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "front_end.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/calender.h"
 #include "league/cities.h"
 #include "league/editor_handoff.h"

@@ -1,9 +1,9 @@
 // The league menu, the hub of one league's screens, with its name popup and
 // the team popup.
-#include "frame/frame.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/ini.h"
+#include "frontframe/frame.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/host/ini.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/league_screens.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "frame/report.h"
-#include "frame/report_pages.h"
-#include "frame/screens.h"
+#include "frontframe/report.h"
+#include "frontframe/report_pages.h"
+#include "frontframe/screens.h"
 #include "honours.h"
 #include "io/playerfile.h"
 #include "league/conference.h"

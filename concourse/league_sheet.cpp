@@ -3,8 +3,8 @@
 // to the league's text reports and its printed report pages.
 #include <cstdio>
 
-#include "frame/report_pages.h"
-#include "frame/screens.h"
+#include "frontframe/report_pages.h"
+#include "frontframe/screens.h"
 #include "honours.h"
 #include "screens.h"
 #include "team_office.h"

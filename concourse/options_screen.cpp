@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "frame/frame.h"
-#include "frame/report.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/report.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "ground_rules.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/quick_start.h"

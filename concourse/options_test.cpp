@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "launcher/display.h"
-#include "launcher/ini.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/ini.h"
 #include "league/league.h"
 #include "league/league_maker.h"
 #include "league/quick_start.h"
@@ -20,7 +20,7 @@
 #include "options.h"
 #include "sound/music.h"
 #include "sound/waves.h"
-#include "frame/display_routines.h"
+#include "frontframe/display_routines.h"
 #include "league_chooser.h"
 #include "ui/fx.h"
 

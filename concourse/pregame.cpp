@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/chat_popup.h"
-#include "frame/frame.h"
-#include "frame/help.h"
-#include "frame/plan_chooser.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/host.h"
+#include "frontframe/chat_popup.h"
+#include "frontframe/frame.h"
+#include "frontframe/help.h"
+#include "frontframe/plan_chooser.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/host/host.h"
 #include "league/calender.h"
 #include "league/cities.h"
 #include "league/game_setup.h"

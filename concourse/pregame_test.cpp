@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/display_routines.h"
-#include "frame/help.h"
-#include "frame/plan_chooser.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/help.h"
+#include "frontframe/plan_chooser.h"
 #include "league/cities.h"
 #include "league/league.h"
 #include "league/league_maker.h"

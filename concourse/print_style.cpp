@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "frame/page_style.h"
-#include "frame/report_files.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "frontframe/page_style.h"
+#include "frontframe/report_files.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "options.h"
 #include "screens.h"
 #include "ui/fx.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "concourse_testutil.h"
-#include "frame/page_style.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "frontframe/page_style.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "options.h"
 #include "tests/desktop_sandbox.h"
 #include "ui/gadgets.h"

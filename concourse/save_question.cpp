@@ -1,6 +1,6 @@
 // The team editors' question whether to keep their changes (requester 150):
 // yes, no or cancel, handed to the asker's routine.
-#include "frame/screens.h"
+#include "frontframe/screens.h"
 #include "screens.h"
 #include "ui/requester.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/display_routines.h"
-#include "launcher/glue.h"
+#include "frontframe/display_routines.h"
+#include "vosk/host/glue.h"
 #include "league/game_results.h"
 #include "league/game_setup.h"
 #include "league/handoff_layout.h"

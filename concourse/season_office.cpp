@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/display_routines.h"
-#include "frame/frame.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/frame.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "league/cities.h"
 #include "league/editor_handoff.h"
 #include "league/game_results.h"

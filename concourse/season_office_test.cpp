@@ -13,8 +13,8 @@
 
 #include "concourse_testutil.h"
 #include "league/team_data.h"
-#include "frame/display_routines.h"
-#include "launcher/ini.h"
+#include "frontframe/display_routines.h"
+#include "vosk/host/ini.h"
 #include "schedule_screens.h"
 #include "league/game_results.h"
 #include "league/handoff_layout.h"

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/chat_popup.h"
-#include "frame/display_routines.h"
-#include "frame/frame.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/chat_popup.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/frame.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "front_end.h"
 #include "ground_rules.h"
 #include "io/files.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/cities.h"
 #include "league/editor_handoff.h"
 #include "league/game_results.h"

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/game_setup.h"
 #include "league/league.h"
 #include "league/quick_start.h"

@@ -8,16 +8,16 @@
 #include <cstring>
 #include <string>
 
-#include "frame/help.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/help.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "league/logo_cells.h"
 #include "league/league.h"
 #include "league/quick_start.h"
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/team.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league_chooser.h"
 #include "setup_screens.h"
 #include "twoplayer/multiplayer.h"

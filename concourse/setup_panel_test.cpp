@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/help.h"
-#include "launcher/ini.h"
+#include "frontframe/help.h"
+#include "vosk/host/ini.h"
 #include "league/league.h"
 #include "league/league_maker.h"
 #include "league/logo_cells.h"

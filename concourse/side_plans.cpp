@@ -2,7 +2,7 @@
 // a screen, and where the front end's choosers put the one chosen.
 #include <cstdio>
 
-#include "frame/plan_chooser.h"
+#include "frontframe/plan_chooser.h"
 #include "io/files.h"
 #include "league/game_setup.h"
 #include "league/gameplan.h"

@@ -2,13 +2,13 @@
 // this order at every exit.
 #include <string>
 
-#include "frame/display_routines.h"
-#include "frame/frame.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
-#include "frame/frame_input.h"
-#include "frame/game_stats.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/frame.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
+#include "frontframe/frame_input.h"
+#include "frontframe/game_stats.h"
+#include "frontframe/screens.h"
 #include "front_end.h"
 #include "screens.h"
 #include "team_office.h"

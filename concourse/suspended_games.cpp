@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "head_to_head.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "league/game_results.h"
 #include "league/game_setup.h"
 #include "schedule_screens.h"

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "frame/display_routines.h"
-#include "frame/frame.h"
-#include "frame/frame_input.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/frame.h"
+#include "frontframe/frame_input.h"
+#include "frontframe/screens.h"
 #include "front_end.h"
 #include "honours.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/quick_start.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "frame/screens.h"
+#include "frontframe/screens.h"
 #include "screens.h"
 #include "ui/requester.h"
 

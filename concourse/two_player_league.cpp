@@ -4,12 +4,12 @@
 // link) the two machines' league files compared before the controllers.
 #include <cstring>
 
-#include "frame/chat_popup.h"
-#include "frame/frame.h"
-#include "frame/screens.h"
+#include "frontframe/chat_popup.h"
+#include "frontframe/frame.h"
+#include "frontframe/screens.h"
 #include "head_to_head.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "league/cities.h"
 #include "league/editor_handoff.h"
 #include "league/game_setup.h"

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/frame.h"
-#include "frame/frame_input.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/frame_input.h"
+#include "frontframe/screens.h"
 #include "hurryup.h"
 #include "io/files.h"
-#include "launcher/display.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/fatal.h"
 #include "league/league.h"
 #include "league/random.h"

@@ -1,9 +1,9 @@
 // The match-up's helmets: each side's gadget names its archive; while the
 // league's teams are as shipped each team shows its own cell, otherwise the
 // generic cell in the club's colours over the side's fixed ranges.
-#include "frame/help.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/help.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "hurryup.h"
 #include "league/league.h"
 #include "league/logo_cells.h"

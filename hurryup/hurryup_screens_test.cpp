@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "frame/frame_testutil.h"
-#include "frame/screens.h"
+#include "frontframe/frame_testutil.h"
+#include "frontframe/screens.h"
 #include "hurryup.h"
 #include "league/league.h"
 #include "league/logo_cells.h"
 #include "league/team.h"
-#include "frame/help.h"
+#include "frontframe/help.h"
 #include "ui/voz.h"
 #include "ui/gadgets.h"
 

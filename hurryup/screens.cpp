@@ -4,12 +4,12 @@
 // cancelling (603).
 #include <cstdio>
 
-#include "frame/frame.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "hurryup.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/team.h"
 #include "ui/fx.h"
 #include "ui/requester.h"

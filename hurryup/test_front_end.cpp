@@ -18,7 +18,7 @@
 #include <string>
 
 #include "io/files.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "league/game_setup.h"
 #include "league/league.h"
 #include "league/roster.h"

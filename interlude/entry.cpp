@@ -3,14 +3,14 @@
 // key), and the shut-down.
 #include <cstdio>
 
-#include "frame/frame.h"
-#include "frame/frame_input.h"
-#include "frame/game_stats.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/frame_input.h"
+#include "frontframe/game_stats.h"
+#include "frontframe/screens.h"
 #include "interlude.h"
-#include "launcher/display.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/fatal.h"
 #include "league/league.h"
 #include "league/random.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/frame.h"
+#include "frontframe/frame.h"
 #include "interlude.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/fatal.h"
 #include "league/game_setup.h"
 #include "league/handoff_layout.h"

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/chat_popup.h"
-#include "frame/frame.h"
-#include "frame/game_stats.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/chat_popup.h"
+#include "frontframe/frame.h"
+#include "frontframe/game_stats.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "interlude.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/handoff_layout.h"
 #include "league/league.h"
 #include "league/roster.h"

@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/plan_chooser.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/plan_chooser.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "interlude.h"
 #include "io/files.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "league/league.h"
 #include "league/team.h"
 #include "paths.h"

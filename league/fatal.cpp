@@ -8,7 +8,7 @@
 
 #include "io/files.h"
 #include "io/mono.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "paths.h"
 
 ModuleShutdownFn ModuleShutdownHook = nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "testutil.h"
 
 using leaguetest::u16;

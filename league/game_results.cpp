@@ -14,7 +14,7 @@
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "io/mono.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league.h"
 #include "paths.h"
 #include "player.h"

@@ -10,7 +10,7 @@
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "io/mono.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "league.h"
 #include "paths.h"
 #include "random.h"

@@ -12,7 +12,7 @@
 #include "editor_handoff.h"
 #include "handoff_layout.h"
 #include "io/blockfile.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "league.h"
 #include "league_maker.h"
 #include "random.h"

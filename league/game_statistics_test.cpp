@@ -13,7 +13,7 @@
 #include "handoff_layout.h"
 #include "io/awardkeys.h"
 #include "io/awards.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "player.h"
 #include "statfile.h"
 #include "testutil.h"

@@ -20,7 +20,7 @@
 #include "io/files.h"
 #include "io/text_copy.h"
 #include "io/mono.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "paths.h"
 #include "pools.h"
 #include "team_news.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "playerpool.h"
 #include "team_news.h"
 #include "trades.h"

@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "fatal.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "io/files.h"
 #include "cities.h"
 #include "league.h"

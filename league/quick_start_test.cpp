@@ -8,7 +8,7 @@
 
 #include "game_setup.h"
 #include "league.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league_maker.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "fatal.h"
 #include "io/ciphers.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "paths.h"
 #include "random.h"
 #include "win.h"

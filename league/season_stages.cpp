@@ -14,7 +14,7 @@
 #include "checkpoint.h"
 #include "io/files.h"
 #include "io/mono.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league.h"
 #include "paths.h"
 #include "new_season_plan.h"

@@ -19,7 +19,7 @@
 #include "cities.h"
 #include "handoff_layout.h"
 #include "io/awards.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league.h"
 #include "player_ids.h"
 #include "playerpool.h"

@@ -18,7 +18,7 @@
 #include "tests/temp_dir.h"
 
 #include "io/files.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "player.h"
 #include "pools.h"
 #include "random.h"

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 #include "paths.h"
 #include "tether_frames.h"
 #include "twoplayer/filexfer.h"

@@ -2,13 +2,13 @@
 // The window procedure it installs (ActionWndProc) and everything else live
 // in scrimmage_game; the display of an unattended game, over the front
 // end's frame, is installed here.
-#include "concourse/frame/screens.h"
-#include "scrimmage/field/camera_screen.h"
-#include "scrimmage/field/replay_playback.h"
-#include "scrimmage/frame/action_module.h"
-#include "scrimmage/frame/game_flow.h"
-#include "scrimmage/frame/playsel_screen.h"
-#include "scrimmage/frame/unattended_display.h"
+#include "frontframe/screens.h"
+#include "scrimmage/game/field/camera_screen.h"
+#include "scrimmage/game/field/replay_playback.h"
+#include "scrimmage/game/frame/action_module.h"
+#include "scrimmage/game/frame/game_flow.h"
+#include "scrimmage/game/frame/playsel_screen.h"
+#include "scrimmage/display/unattended_display.h"
 
 namespace {
 

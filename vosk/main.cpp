@@ -1,7 +1,7 @@
 // The program: everything it does lives in libvosk.
 #include <string>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 
 int main(int argc, char** argv) {
   // The command line as one string, the way the modules read it.

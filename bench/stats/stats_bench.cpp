@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "io/awards.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/game_statistics.h"
 #include "league/handoff_layout.h"
 #include "league/player.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "ui/winfont.h"
 #include "vm/screen.h"
 #include "vm/vm.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "io/files.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/team.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "frame/frame.h"
-#include "frame/report.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "frame/value_texts.h"
-#include "launcher/host.h"
+#include "frontframe/frame.h"
+#include "frontframe/report.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "frontframe/value_texts.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/team.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/value_texts.h"
-#include "launcher/ini.h"
+#include "frontframe/value_texts.h"
+#include "vosk/host/ini.h"
 #include "league/league.h"
 #include "league/league_screens.h"
 #include "league/team.h"

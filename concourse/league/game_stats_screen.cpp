@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/frame.h"
-#include "frame/game_stats.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "frontframe/frame.h"
+#include "frontframe/game_stats.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/game_setup.h"
 #include "league/league.h"

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/display_routines.h"
-#include "frame/game_stats.h"
-#include "frame/help.h"
-#include "frame/report_pages.h"
-#include "launcher/ini.h"
-#include "frame/string_arena.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/game_stats.h"
+#include "frontframe/help.h"
+#include "frontframe/report_pages.h"
+#include "vosk/host/ini.h"
+#include "frontframe/string_arena.h"
 #include "league/handoff_layout.h"
 #include "league/logo_cells.h"
 #include "league/quick_start.h"

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "frame/report.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/report.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "leader_categories.h"
 #include "league/league.h"
 #include "league/player.h"

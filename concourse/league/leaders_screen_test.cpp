@@ -12,7 +12,7 @@
 
 #include "concourse_testutil.h"
 #include "golden/golden.h"
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 #include "league/leader_categories.h"
 #include "league/league.h"
 #include "league/league_screens.h"

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "frame/frame.h"
-#include "frame/report_pages.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/report_pages.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "honours.h"
 #include "io/files.h"
 #include "league/conference.h"
 #include "league/editor_handoff.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/fatal.h"
 #include "league/game_setup.h"
 #include "league/league.h"

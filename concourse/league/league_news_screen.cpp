@@ -10,15 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "frame/frame.h"
-#include "frame/report_pages.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/report_pages.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "honours.h"
 #include "io/playerfile.h"
 #include "league/conference.h"
 #include "league/editor_handoff.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/league.h"
 #include "league/player.h"
 #include "league/roster.h"

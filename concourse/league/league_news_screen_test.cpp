@@ -21,7 +21,7 @@
 #include "league/team.h"
 #include "league/team_news.h"
 #include "league/trades.h"
-#include "frame/report_pages.h"
+#include "frontframe/report_pages.h"
 
 using frontendtest::Concourse;
 using frontendtest::enabledButtons;

@@ -1,6 +1,6 @@
 // The team tab popups of the league screens: seven team screens and Back.
-#include "frame/frame.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/screens.h"
 #include "league_screens.h"
 #include "screens.h"
 #include "season_office.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/frame.h"
-#include "frame/screens.h"
+#include "frontframe/frame.h"
+#include "frontframe/screens.h"
 #include "io/lists.h"
 #include "league/conference.h"
 #include "league/league.h"

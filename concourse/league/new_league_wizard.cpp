@@ -8,12 +8,12 @@
 #include <initializer_list>
 #include <string>
 
-#include "frame/chooser_list.h"
-#include "frame/frame.h"
-#include "frame/screens.h"
-#include "frame/value_texts.h"
+#include "frontframe/chooser_list.h"
+#include "frontframe/frame.h"
+#include "frontframe/screens.h"
+#include "frontframe/value_texts.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/team.h"

@@ -1,7 +1,7 @@
 // The team chooser popup: one of the league's teams picked by its city.
-#include "frame/frame.h"
-#include "frame/screens.h"
-#include "launcher/host.h"
+#include "frontframe/frame.h"
+#include "frontframe/screens.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/team.h"

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "frame/display_routines.h"
-#include "frame/help.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/help.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/team.h"

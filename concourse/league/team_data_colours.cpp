@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frame/screen_routines.h"
+#include "frontframe/screen_routines.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/team.h"

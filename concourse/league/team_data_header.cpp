@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "frame/report.h"
-#include "frame/screen_routines.h"
+#include "frontframe/report.h"
+#include "frontframe/screen_routines.h"
 #include "league/draft_order.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"

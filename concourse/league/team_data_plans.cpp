@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame.h"
+#include "frontframe/frame.h"
 #include "front_end.h"
-#include "frame/plan_chooser.h"
-#include "launcher/host.h"
+#include "frontframe/plan_chooser.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/gameplan.h"
 #include "league/league.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "file_chooser.h"
-#include "frame/help.h"
-#include "frame/report.h"
-#include "frame/screens.h"
+#include "frontframe/help.h"
+#include "frontframe/report.h"
+#include "frontframe/screens.h"
 #include "league/draft_order.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"

@@ -19,8 +19,8 @@
 
 #include "concourse_testutil.h"
 #include "file_chooser.h"
-#include "frame/report.h"
-#include "launcher/ini.h"
+#include "frontframe/report.h"
+#include "vosk/host/ini.h"
 #include "league/draft_order.h"
 #include "league/league.h"
 #include "league/roster.h"

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
-#include "frame/chooser_list.h"
-#include "frame/display_routines.h"
-#include "frame/frame.h"
-#include "frame/report.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/chooser_list.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/frame.h"
+#include "frontframe/report.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "league/cities.h"
 #include "league/editor_handoff.h"
 #include "league/calender.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/report.h"
+#include "frontframe/report.h"
 #include "front_end.h"
 #include "league/editor_handoff.h"
 #include "league/game_setup.h"

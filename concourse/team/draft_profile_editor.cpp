@@ -9,11 +9,11 @@
 #include <new>
 #include <string>
 
-#include "frame/file_browser.h"
-#include "frame/help.h"
-#include "frame/screens.h"
+#include "frontframe/file_browser.h"
+#include "frontframe/help.h"
+#include "frontframe/screens.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/draft_order.h"
 #include "league/fatal.h"
 #include "league/team.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/file_browser.h"
-#include "launcher/host.h"
+#include "frontframe/file_browser.h"
+#include "vosk/host/host.h"
 #include "headless.h"
 #include "league/draft_order.h"
 #include "team_data_editor_testutil.h"

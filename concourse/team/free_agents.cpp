@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "front_office.h"
-#include "frame/screens.h"
-#include "frame/display_routines.h"
+#include "frontframe/screens.h"
+#include "frontframe/display_routines.h"
 #include "io/mono.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"

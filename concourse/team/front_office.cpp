@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/display_routines.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "io/mono.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <new>
 
-#include "frame/frame_input.h"
-#include "frame/screens.h"
-#include "launcher/host.h"
+#include "frontframe/frame_input.h"
+#include "frontframe/screens.h"
+#include "vosk/host/host.h"
 #include "league/fatal.h"
 #include "league/game_setup.h"
 #include "league/team.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame_input.h"
-#include "launcher/host.h"
+#include "frontframe/frame_input.h"
+#include "vosk/host/host.h"
 #include "team_data_editor_testutil.h"
 #include "ui/gadgets.h"
 

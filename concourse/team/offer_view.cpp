@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/screens.h"
+#include "frontframe/screens.h"
 #include "front_office.h"
 #include "io/mono.h"
 #include "league/editor_handoff.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "frame/screens.h"
+#include "frontframe/screens.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/player.h"

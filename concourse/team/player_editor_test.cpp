@@ -13,7 +13,7 @@
 
 #include "golden/golden.h"
 #include "headless.h"
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 #include "league/league.h"
 #include "league/player.h"
 #include "league/roster.h"

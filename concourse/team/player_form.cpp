@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "frame/display_routines.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/screens.h"
 #include "league/fatal.h"
 #include "league/player.h"
 #include "league/roster.h"

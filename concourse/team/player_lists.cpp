@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frame/display_routines.h"
+#include "frontframe/display_routines.h"
 #include "league/league.h"
 #include "league/player.h"
 #include "league/roster.h"

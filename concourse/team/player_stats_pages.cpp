@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "frame/report.h"
-#include "frame/screens.h"
+#include "frontframe/report.h"
+#include "frontframe/screens.h"
 #include "league/editor_handoff.h"
 #include "league/league.h"
 #include "league/player.h"

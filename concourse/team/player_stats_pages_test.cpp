@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/report.h"
+#include "frontframe/report.h"
 #include "league/league.h"
 #include "league/player.h"
 #include "league/roster.h"

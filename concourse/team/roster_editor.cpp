@@ -8,9 +8,9 @@
 #include <cstring>
 #include <new>
 
-#include "frame/display_routines.h"
-#include "frame/file_browser.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/file_browser.h"
+#include "frontframe/screens.h"
 #include "io/files.h"
 #include "league/fatal.h"
 #include "league/game_setup.h"

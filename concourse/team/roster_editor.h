@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "frame/screen_routines.h"
+#include "frontframe/screen_routines.h"
 #include "io/lists.h"
 
 class CRequester;

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "frame/display_routines.h"
-#include "frame/file_browser.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/file_browser.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "league/fatal.h"
 #include "league/league.h"
 #include "league/player.h"

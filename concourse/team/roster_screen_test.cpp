@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/report.h"
+#include "frontframe/report.h"
 #include "io/playerfile.h"
 #include "golden/golden.h"
 #include "league/league.h"

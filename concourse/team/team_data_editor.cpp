@@ -11,10 +11,10 @@
 #include <string>
 
 #include "draft_profile_editor.h"
-#include "frame/display_routines.h"
+#include "frontframe/display_routines.h"
 #include "jersey_screen.h"
-#include "frame/file_browser.h"
-#include "frame/screens.h"
+#include "frontframe/file_browser.h"
+#include "frontframe/screens.h"
 #include "league/cities.h"
 #include "league/conference.h"
 #include "league/draft_order.h"

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "frame/file_browser.h"
-#include "frame/file_info.h"
-#include "frame/help.h"
-#include "frame/screens.h"
+#include "frontframe/file_browser.h"
+#include "frontframe/file_info.h"
+#include "frontframe/help.h"
+#include "frontframe/screens.h"
 #include "io/files.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "league/gameplan.h"
 #include "league/team.h"
 #include "team_data_editor.h"

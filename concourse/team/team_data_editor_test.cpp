@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/display_routines.h"
-#include "frame/file_browser.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/file_browser.h"
+#include "frontframe/screens.h"
 #include "league/cities.h"
 #include "league/draft_order.h"
 #include "league/league.h"

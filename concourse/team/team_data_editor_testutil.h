@@ -10,8 +10,8 @@
 
 #include "concourse_testutil.h"
 #include "draft_profile_editor.h"
-#include "frame/file_browser.h"
-#include "frame/screens.h"
+#include "frontframe/file_browser.h"
+#include "frontframe/screens.h"
 #include "league/league.h"
 #include "league/team.h"
 #include "screens.h"

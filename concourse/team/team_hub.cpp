@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/display_routines.h"
-#include "frame/frame.h"
-#include "frame/plan_chooser.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "launcher/host.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/frame.h"
+#include "frontframe/plan_chooser.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "vosk/host/host.h"
 #include "league/editor_handoff.h"
 #include "league/gameplan.h"
 #include "league/league.h"

@@ -12,7 +12,7 @@
 
 #include "concourse_testutil.h"
 #include "io/blockfile.h"
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 #include "league/handoff_layout.h"
 #include "league/league.h"
 #include "league/quick_start.h"

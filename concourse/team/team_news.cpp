@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "frame/display_routines.h"
-#include "frame/report.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/report.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
 #include "io/text_copy.h"
 #include "league/editor_handoff.h"
 #include "league/game_setup.h"

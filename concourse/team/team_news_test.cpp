@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/report.h"
+#include "frontframe/report.h"
 #include "league/game_results.h"
 #include "league/game_setup.h"
 #include "league/league.h"

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <new>
 
-#include "frame/display_routines.h"
-#include "frame/report.h"
-#include "frame/screen_routines.h"
-#include "frame/screens.h"
-#include "frame/string_arena.h"
+#include "frontframe/display_routines.h"
+#include "frontframe/report.h"
+#include "frontframe/screen_routines.h"
+#include "frontframe/screens.h"
+#include "frontframe/string_arena.h"
 #include "io/lists.h"
 #include "league/editor_handoff.h"
 #include "league/fatal.h"

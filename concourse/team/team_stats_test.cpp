@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "concourse_testutil.h"
-#include "frame/report.h"
+#include "frontframe/report.h"
 #include "golden/golden.h"
-#include "launcher/ini.h"
+#include "vosk/host/ini.h"
 #include "league/league.h"
 #include "league/roster.h"
 #include "league/schedule.h"

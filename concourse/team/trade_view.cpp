@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/screens.h"
+#include "frontframe/screens.h"
 #include "front_office.h"
 #include "io/lists.h"
 #include "league/editor_handoff.h"

@@ -10,7 +10,7 @@
 
 #include "concourse_testutil.h"
 #include "golden/golden.h"
-#include "frame/report.h"
+#include "frontframe/report.h"
 #include "league/league.h"
 #include "league/roster.h"
 #include "league/team.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "frame/display_routines.h"
+#include "frontframe/display_routines.h"
 #include "league/league.h"
 #include "league/player.h"
 #include "league/roster.h"

@@ -24,7 +24,7 @@
 
 #include "headless.h"
 #include "io/blockfile.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "league/editor_handoff.h"
 #include "league/handoff_layout.h"
 #include "twoplayer/multiplayer.h"

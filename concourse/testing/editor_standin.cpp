@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 
 extern "C" __attribute__((visibility("default"))) int QXMain() {
   {

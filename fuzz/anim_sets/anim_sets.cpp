@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "vm/vm.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/field/models.h"
-#include "scrimmage/field/pipeline.h"
+#include "scrimmage/game/field/models.h"
+#include "scrimmage/game/field/pipeline.h"
 #include "vm/vm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/saved_game.h"
+#include "scrimmage/game/frame/saved_game.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/help.h"
+#include "frontframe/help.h"
 
 namespace {
 void check(bool ok) {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/page_style.h"
-#include "frame/report.h"
-#include "frame/report_files.h"
+#include "frontframe/page_style.h"
+#include "frontframe/report.h"
+#include "frontframe/report_files.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../fuzz_support.h"
-#include "launcher/host.h"
+#include "fuzz/fuzz_support.h"
+#include "vosk/host/host.h"
 #include "multiplayer.h"
 #include "scripted_xfer.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "../fuzz_support.h"
-#include "launcher/host.h"
+#include "fuzz/fuzz_support.h"
+#include "vosk/host/host.h"
 #include "multiplayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

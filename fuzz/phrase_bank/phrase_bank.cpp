@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "launcher/glue.h"
-#include "launcher/ini.h"
-#include "scrimmage/field/announcer.h"
-#include "scrimmage/field/announcer_clips.h"
-#include "scrimmage/frame/files.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/ini.h"
+#include "scrimmage/game/field/announcer.h"
+#include "scrimmage/announcer_names/announcer_clips.h"
+#include "scrimmage/base/frame/files.h"
 #include "tools/datpack/datpack_core.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/playsel_screen.h"
+#include "scrimmage/game/frame/playsel_screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PlaySelLayouts l;

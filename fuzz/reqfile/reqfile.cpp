@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "ui/reqfile.h"
 #include "ui/requester.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/files.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/files.h"
 
 using fuzz::check;
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/box.h"
-#include "scrimmage/frame/requester_kit.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/game/frame/box.h"
+#include "scrimmage/game/frame/requester_kit.h"
 
 using fuzz::check;
 

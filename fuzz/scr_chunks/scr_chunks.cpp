@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/chunks.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/base/frame/chunks.h"
 #include "tools/datpack/datpack_core.h"
 
 using fuzz::check;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/flic.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/game/frame/flic.h"
 
 using fuzz::check;
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/fonts.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/base/frame/fonts.h"
 #include "vm/vm.h"
 
 using fuzz::check;

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/lz.h"
-#include "scrimmage/frame/screens.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/lz.h"
+#include "scrimmage/base/frame/screens.h"
 #include "vm/vm.h"
 
 using fuzz::check;

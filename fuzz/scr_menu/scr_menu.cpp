@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/menu.h"
+#include "scrimmage/game/frame/menu.h"
 
 using fuzz::check;
 

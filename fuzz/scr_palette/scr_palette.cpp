@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/palettes.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/base/frame/palettes.h"
 
 using fuzz::check;
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/shapes.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/base/frame/shapes.h"
 #include "vm/vm.h"
 
 using fuzz::check;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/tt_script.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/game/frame/tt_script.h"
 #include "vm/vm.h"
 
 using fuzz::check;

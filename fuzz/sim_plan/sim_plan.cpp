@@ -14,7 +14,7 @@
 #include "plays/coaching_profile.h"
 #include "plays/game_plan.h"
 #include "plays/stock_library.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"
 

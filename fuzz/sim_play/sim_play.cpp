@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "plays/stock_library.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "scrimmage/sim/play_ref.h"
 
 using fuzz::check;

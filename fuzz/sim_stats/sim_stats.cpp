@@ -7,7 +7,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "league/handoff_layout.h"
-#include "scrimmage/frame/test_support.h"
+#include "scrimmage/base/frame/test_support.h"
 #include "scrimmage/sim/game_setup.h"
 #include "scrimmage/sim/situation.h"
 #include "scrimmage/sim/stats.h"

@@ -12,9 +12,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "plays/stock_library.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/timers.h"
 #include "scrimmage/sim/field_tick.h"
 #include "scrimmage/sim/game_driver.h"
 #include "scrimmage/sim/headless_services.h"

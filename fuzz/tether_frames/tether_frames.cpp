@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../fuzz_support.h"
+#include "fuzz/fuzz_support.h"
 #include "tether_frames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

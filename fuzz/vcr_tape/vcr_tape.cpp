@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "scrimmage/field/replay_ring.h"
-#include "scrimmage/field/tape_files.h"
+#include "scrimmage/game/field/replay_ring.h"
+#include "scrimmage/game/field/tape_files.h"
 #include "scrimmage/sim/game_setup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

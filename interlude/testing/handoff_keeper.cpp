@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/win.h"
 
 namespace {

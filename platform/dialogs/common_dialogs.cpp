@@ -1,5 +1,5 @@
 // The open and print dialogs, made from the platform's templates.
-#include "../common_dialogs.h"
+#include "platform/common_dialogs.h"
 
 #include <dirent.h>
 #include <fnmatch.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "../paths.h"
+#include "platform/paths.h"
 #include "controls_internal.h"
 #include "resources.h"
 

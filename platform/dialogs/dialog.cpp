@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-#include "../headless.h"
+#include "platform/headless.h"
 #include "dialogs.h"
 #include "look.h"
 #include "resources.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "../controls.h"
-#include "../internal.h"
+#include "platform/controls.h"
+#include "platform/internal.h"
 
 namespace platform {
 

@@ -20,7 +20,7 @@
 #include "dialogs/resources.h"
 #include "tests/golden/golden.h"
 #include "headless.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "paths.h"
 #include "tests/temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../internal.h"
+#include "platform/internal.h"
 
 namespace platform::look {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "../internal.h"
+#include "platform/internal.h"
 
 namespace platform::resources {
 

@@ -4,7 +4,7 @@
 
 #include <strings.h>
 
-#include "../controls.h"
+#include "platform/controls.h"
 
 namespace platform::resources {
 

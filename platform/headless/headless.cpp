@@ -118,9 +118,9 @@
 #include <string>
 #include <vector>
 
-#include "../dialogs/dialogs.h"
-#include "../headless.h"
-#include "../internal.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/headless.h"
+#include "platform/internal.h"
 
 namespace platform {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "../internal.h"
+#include "platform/internal.h"
 
 namespace platform {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "../internal.h"
-#include "../paths.h"
-#include "../sound.h"
+#include "platform/internal.h"
+#include "platform/paths.h"
+#include "platform/sound.h"
 #include "vosk/io/bytes.h"
 
 namespace platform::sound {

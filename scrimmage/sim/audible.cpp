@@ -12,8 +12,8 @@
 #include "play_setup.h"
 #include "plan.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 #include "snap.h"
 #include "twoplayer/multiplayer.h"
 

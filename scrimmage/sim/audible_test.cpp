@@ -8,7 +8,7 @@
 #include "play_ref.h"
 #include "play_setup.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 #include "snap.h"
 #include "test_squads.h"
 

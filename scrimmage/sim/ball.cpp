@@ -8,7 +8,7 @@
 #include "movement.h"
 #include "play_events.h"
 #include "play_setup.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "scrimmage/field/display_object.h"
-#include "scrimmage/field/geometry.h"
+#include "scrimmage/base/field/display_object.h"
+#include "scrimmage/base/field/geometry.h"
 
 namespace sim {
 

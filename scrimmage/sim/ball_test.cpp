@@ -10,8 +10,8 @@
 
 #include "movement.h"
 #include "play_events.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 #include "test_field.h"
 
 namespace {

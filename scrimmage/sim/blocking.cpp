@@ -11,8 +11,8 @@
 #include "movement.h"
 #include "play_events.h"
 #include "play_setup.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 #include "tackle.h"
 
 namespace sim {

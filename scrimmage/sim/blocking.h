@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "scrimmage/field/geometry.h"
+#include "scrimmage/base/field/geometry.h"
 
 namespace sim {
 

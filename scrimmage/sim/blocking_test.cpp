@@ -7,8 +7,8 @@
 #include "field_tick.h"
 #include "game_driver.h"
 #include "movement.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 #include "test_plays.h"
 #include "test_squads.h"
 

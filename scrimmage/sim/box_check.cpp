@@ -10,7 +10,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "play_result.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/frame/fatal.h"
 
 namespace sim {
 

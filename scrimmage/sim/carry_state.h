@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "scrimmage/field/geometry.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/field/geometry.h"
+#include "scrimmage/base/frame/timers.h"
 
 namespace sim {
 

@@ -3,7 +3,7 @@
 // "Roster" ...) and the line.
 #pragma once
 
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/frame/fatal.h"
 
 #define SIM_CHECK(module, condition)                \
   do {                                              \

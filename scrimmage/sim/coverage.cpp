@@ -11,7 +11,7 @@
 #include "passing.h"
 #include "play_events.h"
 #include "play_setup.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

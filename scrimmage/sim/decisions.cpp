@@ -6,7 +6,7 @@
 #include "checks.h"
 #include "game_driver.h"
 #include "play_setup.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

@@ -7,8 +7,8 @@
 
 #include "game_driver.h"
 #include "players.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "shipped_game.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "play_end.h"
 #include "play_ref.h"
 #include "play_setup.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "shipped_folder.h"
 
 namespace {

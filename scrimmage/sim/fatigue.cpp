@@ -7,9 +7,9 @@
 #include "game_driver.h"
 #include "lockstep.h"
 #include "summary.h"
-#include "scrimmage/field/field_palette.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/field/field_palette.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

@@ -10,10 +10,10 @@
 #include "game_driver.h"
 #include "summary.h"
 #include "headless_services.h"
-#include "scrimmage/field/field_palette.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/field/field_palette.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 #include "shipped_game.h"
 
 namespace {

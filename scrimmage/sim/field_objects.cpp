@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "game_driver.h"
-#include "scrimmage/frame/player_tag.h"
+#include "scrimmage/base/frame/player_tag.h"
 #include "situation.h"
 
 namespace sim {

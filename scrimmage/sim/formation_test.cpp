@@ -9,7 +9,7 @@
 #include "game_driver.h"
 #include "headless_services.h"
 #include "movement.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "test_field.h"
 #include "test_players.h"
 

@@ -20,9 +20,9 @@
 #include "fatigue.h"
 #include "play_events.h"
 #include "snap.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/random.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/random.h"
+#include "scrimmage/base/frame/timers.h"
 #include "tackle.h"
 
 namespace sim {

@@ -8,7 +8,7 @@
 #include "league/handoff_layout.h"
 #include "league/league.h"
 #include "league/team.h"
-#include "scrimmage/frame/controls.h"
+#include "scrimmage/base/frame/controls.h"
 
 namespace sim {
 

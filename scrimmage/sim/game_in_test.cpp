@@ -10,7 +10,7 @@
 #include "league/handoff_layout.h"
 #include "shipped_folder.h"
 #include "test_plays.h"
-#include "scrimmage/frame/controls.h"
+#include "scrimmage/base/frame/controls.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "io/blockfile.h"
 #include "io/files.h"
 #include "league/handoff_layout.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 #include "toss.h"
 #include "vm/vm.h"
 

@@ -4,7 +4,7 @@
 
 #include "checks.h"
 #include "game_driver.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 #include "twoplayer/multiplayer.h"
 
 namespace sim {

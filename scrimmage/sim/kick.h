@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "scrimmage/field/geometry.h"
+#include "scrimmage/base/field/geometry.h"
 
 class RandomGenerator;
 

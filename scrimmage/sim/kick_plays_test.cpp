@@ -15,8 +15,8 @@
 #include "play_calling.h"
 #include "play_end.h"
 #include "play_setup.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/random.h"
 #include "shipped_game.h"
 #include "test_state_hash.h"
 

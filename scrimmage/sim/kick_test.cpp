@@ -6,8 +6,8 @@
 
 #include "game_driver.h"
 #include "headless_services.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace {
 

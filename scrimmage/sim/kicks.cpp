@@ -10,8 +10,8 @@
 #include "passing.h"
 #include "play_events.h"
 #include "play_setup.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

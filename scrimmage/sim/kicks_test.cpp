@@ -9,9 +9,9 @@
 #include "movement.h"
 #include "play_events.h"
 #include "play_setup.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 #include "test_squads.h"
 
 namespace sim {

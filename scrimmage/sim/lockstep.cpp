@@ -5,10 +5,10 @@
 #include <cstdlib>
 
 #include "game_driver.h"
-#include "launcher/glue.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
-#include "scrimmage/frame/timers.h"
+#include "vosk/host/glue.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
+#include "scrimmage/base/frame/timers.h"
 #include "twoplayer/multiplayer.h"
 #include "win.h"
 

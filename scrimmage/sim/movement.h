@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "players.h"
-#include "scrimmage/field/geometry.h"
+#include "scrimmage/base/field/geometry.h"
 
 namespace sim {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 #include "test_field.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "pacing.h"
 
 #include "game_driver.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/timers.h"
 #include "twoplayer/multiplayer.h"
 #include "win.h"
 

@@ -7,7 +7,7 @@
 
 #include "game_driver.h"
 #include "headless_services.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/timers.h"
 #include "win.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "carry_state.h"
-#include "scrimmage/field/geometry.h"
+#include "scrimmage/base/field/geometry.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include "game_driver.h"
 #include "movement.h"
 #include "play_events.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 #include "tackle.h"
 #include "test_squads.h"
 

@@ -13,9 +13,9 @@
 #include "play_events.h"
 #include "play_log.h"
 #include "platform/win.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
+#include "scrimmage/base/frame/timers.h"
 #include "summary.h"
 
 namespace sim {

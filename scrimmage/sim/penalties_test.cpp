@@ -9,8 +9,8 @@
 
 #include "game_driver.h"
 #include "play_events.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 #include "summary.h"
 #include "test_field.h"
 

@@ -14,10 +14,10 @@
 #include "plays/coaching_profile.h"
 #include "plays/stock_library.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/chunks.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/chunks.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

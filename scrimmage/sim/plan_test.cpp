@@ -13,9 +13,9 @@
 #include "plays/coaching_profile.h"
 #include "plays/game_plan.h"
 #include "plays/stock_library.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 #include "shipped_game.h"
 #include "test_plays.h"
 

@@ -7,9 +7,9 @@
 #include "game_driver.h"
 #include "plan.h"
 #include "plays/coaching_profile.h"
-#include "scrimmage/frame/chunks.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/chunks.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include "headless_services.h"
 #include "play_events.h"
 #include "summary.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 #include "test_field.h"
 #include "wind.h"
 

@@ -9,8 +9,8 @@
 #include "movement.h"
 #include "play_setup.h"
 #include "summary.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/timers.h"
 
 namespace sim {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game_driver.h"
-#include "scrimmage/frame/text.h"
+#include "scrimmage/base/frame/text.h"
 
 namespace sim {
 

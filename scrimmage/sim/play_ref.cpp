@@ -13,13 +13,13 @@
 #include "checks.h"
 #include "platform/paths.h"
 #include "game_setup.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "plays/game_plan.h"
 #include "plays/play_format.h"
 #include "plays/stock_library.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/files.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/files.h"
 
 namespace sim {
 

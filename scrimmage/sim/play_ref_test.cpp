@@ -9,7 +9,7 @@
 #include "game_setup.h"
 #include "players.h"
 #include "plays/play_format.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "shipped_game.h"
 #include "test_plays.h"
 

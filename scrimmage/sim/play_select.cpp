@@ -8,9 +8,9 @@
 #include "io/files.h"
 #include "lockstep.h"
 #include "play_calling.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
+#include "scrimmage/base/frame/timers.h"
 #include "twoplayer/multiplayer.h"
 
 namespace sim {

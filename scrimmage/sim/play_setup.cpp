@@ -6,9 +6,9 @@
 #include "fatigue.h"
 #include "game_driver.h"
 #include "play_result.h"
-#include "scrimmage/field/geometry.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/field/geometry.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "scrimmage/field/display_object.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/field/display_object.h"
+#include "scrimmage/base/frame/timers.h"
 
 namespace sim {
 

@@ -8,11 +8,11 @@
 
 #include "game_driver.h"
 #include "plan.h"
-#include "scrimmage/field/anim.h"
+#include "scrimmage/base/field/anim.h"
 #include "play_calling.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 #include "shipped_game.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "play_result.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/timers.h"
 #include <string>
 #include <vector>
 

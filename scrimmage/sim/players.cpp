@@ -9,8 +9,8 @@
 #include "lockstep.h"
 #include "think.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

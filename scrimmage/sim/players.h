@@ -17,10 +17,10 @@
 
 #include "play_ref.h"
 #include "roster.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/field/display_object.h"
-#include "scrimmage/field/geometry.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/field/display_object.h"
+#include "scrimmage/base/field/geometry.h"
+#include "scrimmage/base/frame/timers.h"
 
 namespace sim {
 

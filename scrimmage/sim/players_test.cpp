@@ -9,10 +9,10 @@
 #include "game_driver.h"
 #include "movement.h"
 #include "play_setup.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/random.h"
 #include "test_made_players.h"
 
 namespace {

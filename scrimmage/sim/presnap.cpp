@@ -9,8 +9,8 @@
 #include "formation.h"
 #include "game_driver.h"
 #include "movement.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

@@ -10,7 +10,7 @@
 #include "io/ciphers.h"
 #include "io/files.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/files.h"
+#include "scrimmage/base/frame/files.h"
 
 namespace sim {
 

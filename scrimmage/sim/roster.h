@@ -16,7 +16,7 @@
 
 #include "io/playerfile.h"
 #include "league/player.h"  // the ratings in their order (RatingIndex)
-#include "scrimmage/frame/chunks.h"
+#include "scrimmage/base/frame/chunks.h"
 
 class AFILE;
 

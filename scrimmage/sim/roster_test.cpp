@@ -16,8 +16,8 @@
 #include "plays/coaching_profile.h"
 #include "plays/stock_library.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/test_support.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/test_support.h"
 #include "shipped_game.h"
 
 namespace {

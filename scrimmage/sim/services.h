@@ -15,7 +15,7 @@
 
 #include "kick.h"
 #include "play_result.h"
-#include "scrimmage/field/geometry.h"
+#include "scrimmage/base/field/geometry.h"
 
 namespace sim {
 
@@ -45,7 +45,7 @@ struct ModuleExit {
 };
 
 // What a tick's controls gave: each side's control word (kCtl... of
-// scrimmage/frame/controls.h), from whatever feeds the side (a keyboard, a
+// scrimmage/base/frame/controls.h), from whatever feeds the side (a keyboard, a
 // joystick, the mouse, the computer's own presses, the other machine), and
 // the key of the poll (a scan code, 0 for none).
 struct TickInput {

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/timers.h"
 
 class AFILE;
 

@@ -6,8 +6,8 @@
 
 #include "game_setup.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/test_support.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/test_support.h"
 
 namespace {
 

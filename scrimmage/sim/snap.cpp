@@ -14,8 +14,8 @@
 #include "play_ref.h"
 #include "play_setup.h"
 #include "plan.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/random.h"
 #include "twoplayer/multiplayer.h"
 #include "win.h"
 

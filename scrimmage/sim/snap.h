@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "roster.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/timers.h"
 
 namespace sim {
 

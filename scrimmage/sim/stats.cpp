@@ -7,7 +7,7 @@
 #include "checks.h"
 #include "field_objects.h"
 #include "io/files.h"
-#include "scrimmage/frame/memory.h"
+#include "scrimmage/base/frame/memory.h"
 #include "situation.h"
 
 namespace sim {

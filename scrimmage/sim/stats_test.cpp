@@ -17,8 +17,8 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/fatal.h"
-#include "scrimmage/frame/test_support.h"
+#include "scrimmage/base/frame/fatal.h"
+#include "scrimmage/base/frame/test_support.h"
 #include "shipped_folder.h"
 
 namespace {

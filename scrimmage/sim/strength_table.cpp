@@ -9,7 +9,7 @@
 #include "game_in.h"
 #include "headless_services.h"
 #include "io/playerfile.h"
-#include "scrimmage/frame/files.h"
+#include "scrimmage/base/frame/files.h"
 #include "stats.h"
 
 namespace sim {

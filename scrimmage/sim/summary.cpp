@@ -12,7 +12,7 @@
 #include "play_log.h"
 #include "platform/win.h"
 #include "players.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/frame/timers.h"
 
 namespace sim {
 

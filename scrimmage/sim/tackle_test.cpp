@@ -11,7 +11,7 @@
 #include "summary.h"
 #include "passing.h"
 #include "play_events.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 #include "stats.h"
 #include "test_squads.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game_driver.h"
-#include "scrimmage/field/anim.h"
+#include "scrimmage/base/field/anim.h"
 #include "shipped_game.h"
 #include "test_plays.h"
 

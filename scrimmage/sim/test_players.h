@@ -3,7 +3,7 @@
 #pragma once
 
 #include "players.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

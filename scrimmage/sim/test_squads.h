@@ -10,8 +10,8 @@
 #include "field_tick.h"
 #include "game_driver.h"
 #include "movement.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/timers.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/timers.h"
 #include "shipped_game.h"
 
 namespace sim {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "game_driver.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

@@ -11,7 +11,7 @@
 #include "lockstep.h"
 #include "movement.h"
 #include "play_events.h"
-#include "scrimmage/frame/controls.h"
+#include "scrimmage/base/frame/controls.h"
 #include "vosk/twoplayer/multiplayer.h"
 
 namespace sim {

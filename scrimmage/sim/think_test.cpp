@@ -9,9 +9,9 @@
 #include "movement.h"
 #include "passing.h"
 #include "play_setup.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/controls.h"
-#include "scrimmage/frame/fatal.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/controls.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "test_made_players.h"
 
 namespace {

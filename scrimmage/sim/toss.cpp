@@ -2,7 +2,7 @@
 
 #include "game_driver.h"
 #include "io/files.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

@@ -7,7 +7,7 @@
 #include "game_driver.h"
 #include "headless_services.h"
 #include "io/files.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 #include "tests/temp_dir.h"
 
 namespace {

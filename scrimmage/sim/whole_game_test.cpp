@@ -15,8 +15,8 @@
 #include "league/handoff_layout.h"
 #include "play_result.h"
 #include "play_setup.h"
-#include "scrimmage/frame/timers.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/timers.h"
+#include "scrimmage/base/frame/random.h"
 #include "shipped_folder.h"
 #include "tests/temp_dir.h"
 

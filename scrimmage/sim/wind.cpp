@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game_driver.h"
-#include "scrimmage/frame/random.h"
+#include "scrimmage/base/frame/random.h"
 
 namespace sim {
 

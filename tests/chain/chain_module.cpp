@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "launcher/glue.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "io/mono.h"
 #include "headless.h"
 #include "vm/screen.h"

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "../run_vosk.h"
+#include "tests/run_vosk.h"
 
 using ridgeback::test::RunFolder;
 using ridgeback::test::runVosk;

@@ -21,7 +21,7 @@
 #include <sstream>
 #include <string>
 
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "twoplayer/multiplayer.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "common_dialogs.h"
 #include "controls.h"
 #include "headless.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "win.h"
 
 namespace {

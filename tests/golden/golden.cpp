@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "headless.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../temp_dir.h"
-#include "display.h"
-#include "glue.h"
+#include "tests/temp_dir.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
 #include "headless.h"
-#include "host.h"
+#include "vosk/host/host.h"
 #include "controls.h"
-#include "ini.h"
+#include "vosk/host/ini.h"
 #include "vosk/io/bytes.h"
 #include "multiplayer.h"
 #include "scripted_xfer.h"

@@ -32,10 +32,10 @@
 
 #include "controls.h"
 #include "resident.h"
-#include "glue.h"
+#include "vosk/host/glue.h"
 #include "headless.h"
-#include "host.h"
-#include "ini.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "multiplayer.h"
 #include "paths.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "../temp_dir.h"
+#include "tests/temp_dir.h"
 #include "relay.h"
 #include "spawn_peer.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "../temp_dir.h"
-#include "ini.h"
+#include "tests/temp_dir.h"
+#include "vosk/host/ini.h"
 #include "relay.h"
 #include "resident.h"
 #include "tether_frames.h"

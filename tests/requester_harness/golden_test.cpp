@@ -3,7 +3,7 @@
 
 #include "golden/golden.h"
 #include "harness.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "vm/screen.h"
 
 using harness::RequesterHarness;

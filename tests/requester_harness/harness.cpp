@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "golden/golden.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
 #include "ui/winfont.h"

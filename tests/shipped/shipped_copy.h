@@ -16,8 +16,8 @@
 #include <system_error>
 
 #include "io/files.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "platform/win.h"
 
 namespace shipped {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "datpack_core.h"
-#include "scrimmage/frame/archive.h"
+#include "scrimmage/base/frame/archive.h"
 #include "tools/toolfiles/toolfiles.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "scrimmage/frame/archive.h"
+#include "scrimmage/base/frame/archive.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/files.h"
+#include "scrimmage/base/frame/files.h"
 
 namespace datpack {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "platform/controls.h"
 #include "platform/dialogs/resources.h"
 #include "platform/win.h"

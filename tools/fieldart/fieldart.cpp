@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fieldart_core.h"
-#include "scrimmage/field/field_palette.h"
+#include "scrimmage/base/field/field_palette.h"
 #include "tools/scrimart/scrimart_core.h"
 #include "tools/toolfiles/toolfiles.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scrimmage/field/field_palette.h"
+#include "scrimmage/base/field/field_palette.h"
 #include "vosk/io/bytes.h"
 
 using nlohmann::json;

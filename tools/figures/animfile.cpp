@@ -2,8 +2,8 @@
 
 #include "model.h"
 
-#include "scrimmage/field/anim.h"
-#include "scrimmage/frame/lz.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/frame/lz.h"
 
 namespace figures {
 

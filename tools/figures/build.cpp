@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "scrimmage/field/anim.h"
+#include "scrimmage/base/field/anim.h"
 
 namespace figures {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "scrimmage/field/anim.h"
+#include "scrimmage/base/field/anim.h"
 
 using nlohmann::json;
 

@@ -10,7 +10,7 @@
 #include "choreo.h"
 #include "model.h"
 #include "raster.h"
-#include "scrimmage/frame/palettes.h"
+#include "scrimmage/base/frame/palettes.h"
 #include "tools/flcenc/flcenc_core.h"
 #include "tools/scrimart/scrimart_core.h"
 #include "tools/toolfiles/toolfiles.h"

@@ -12,8 +12,8 @@
 #include "choreo.h"
 #include "model.h"
 #include "raster.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/field/field_palette.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/field/field_palette.h"
 
 using namespace figures;
 

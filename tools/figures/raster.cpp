@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "scrimmage/field/anim.h"
-#include "scrimmage/field/field_palette.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/field/field_palette.h"
 
 namespace figures {
 

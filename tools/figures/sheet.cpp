@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "launcher/host.h"
-#include "scrimmage/field/anim.h"
-#include "scrimmage/field/field_palette.h"
-#include "scrimmage/frame/archive.h"
-#include "scrimmage/frame/fatal.h"
+#include "vosk/host/host.h"
+#include "scrimmage/base/field/anim.h"
+#include "scrimmage/base/field/field_palette.h"
+#include "scrimmage/base/frame/archive.h"
+#include "scrimmage/base/frame/fatal.h"
 #include "tools/scrimart/scrimart_core.h"
 #include "vm/vm.h"
 

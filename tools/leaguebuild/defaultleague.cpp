@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "io/files.h"
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "league/league.h"
 #include "league/roster.h"
 #include "league/random.h"

@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "scrimmage/field/announcer_clips.h"
-#include "scrimmage/frame/archive.h"
+#include "scrimmage/announcer_names/announcer_clips.h"
+#include "scrimmage/base/frame/archive.h"
 #include "tools/toolfiles/toolfiles.h"
 
 namespace phrasebank {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scrimmage/field/announcer_clips.h"
+#include "scrimmage/announcer_names/announcer_clips.h"
 #include "tools/datpack/datpack_core.h"
 #include "tools/toolfiles/toolfiles.h"
 

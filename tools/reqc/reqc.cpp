@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "reqjson.h"
 #include "ui/reqfile.h"
 #include "ui/requester.h"

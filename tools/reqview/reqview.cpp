@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/display.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "platform/paths.h"
 #include "platform/win.h"
 #include "ui/winfont.h"

@@ -48,8 +48,8 @@
 #include "scene.h"
 #include "scrimart_core.h"
 #include "tools/toolfiles/toolfiles.h"
-#include "scrimmage/frame/lz.h"
-#include "scrimmage/frame/palettes.h"
+#include "scrimmage/base/frame/lz.h"
+#include "scrimmage/base/frame/palettes.h"
 
 using nlohmann::json;
 using namespace scrimart;

@@ -9,11 +9,11 @@
 
 #include "headless.h"
 #include "vosk/io/bytes.h"
-#include "scrimmage/frame/lz.h"
-#include "scrimmage/frame/memory.h"
-#include "scrimmage/frame/palettes.h"
-#include "scrimmage/frame/screens.h"
-#include "scrimmage/frame/shapes.h"
+#include "scrimmage/base/frame/lz.h"
+#include "scrimmage/base/frame/memory.h"
+#include "scrimmage/base/frame/palettes.h"
+#include "scrimmage/base/frame/screens.h"
+#include "scrimmage/base/frame/shapes.h"
 
 namespace scrimart {
 

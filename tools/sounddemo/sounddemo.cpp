@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/glue.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "platform/sound.h"
 #include "sound/music.h"
 #include "sound/streamer.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "awardkeys.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "paths.h"
 #include "win.h"
 

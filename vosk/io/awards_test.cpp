@@ -4,7 +4,7 @@
 #include <string>
 
 #include "awardkeys.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "testdirs.h"
 
 using iotest::writeFile;

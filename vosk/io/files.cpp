@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "paths.h"
 #include "win.h"
 

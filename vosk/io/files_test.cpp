@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "paths.h"
 #include "testdirs.h"
 #include "win.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "joystick.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "platform/joystick.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "io/mono.h"
-#include "launcher/glue.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "platform/paths.h"
 #include "streamer.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "music.h"
 #include "streamer.h"
 #include "test_util.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 #include "platform/paths.h"
 #include "streamer.h"
 #include "music_fixture.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "vosk/io/bytes.h"
 
 namespace soundtest {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "io/mono.h"
-#include "launcher/host.h"
-#include "launcher/ini.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "platform/paths.h"
 #include "riff.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../launcher/display.h"
-#include "../launcher/host.h"
-#include "../io/text_copy.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
+#include "vosk/io/text_copy.h"
 #include "link_bytes.h"
 #include "multiplayer.h"
 #include "paths.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../io/mono.h"
-#include "../launcher/host.h"
+#include "vosk/io/mono.h"
+#include "vosk/host/host.h"
 #include "multiplayer.h"
 #include "paths.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../io/mono.h"
+#include "vosk/io/mono.h"
 #include "vosk/io/bytes.h"
 #include "multiplayer.h"
 

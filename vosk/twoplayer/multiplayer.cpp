@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../io/mono.h"
-#include "../launcher/display.h"
-#include "../launcher/glue.h"
-#include "../launcher/host.h"
-#include "../vm/vm.h"
+#include "vosk/io/mono.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
+#include "vosk/vm/vm.h"
 #include "link_bytes.h"
 #include "vosk/io/bytes.h"
 #include "paths.h"

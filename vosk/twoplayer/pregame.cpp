@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../launcher/host.h"
+#include "vosk/host/host.h"
 #include "link_bytes.h"
 #include "vosk/io/bytes.h"
 #include "multiplayer.h"

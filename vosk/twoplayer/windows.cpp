@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../launcher/display.h"
-#include "../launcher/host.h"
-#include "../launcher/ini.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
+#include "vosk/host/ini.h"
 #include "controls.h"
 #include "multiplayer.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "requester.h"
 #include "uihost.h"
 #include "vm/screen.h"

@@ -8,7 +8,7 @@
 
 #include "golden/golden.h"
 #include "headless.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "requester.h"
 #include "uitest_archive.h"
 #include "vm/screen.h"

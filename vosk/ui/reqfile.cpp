@@ -7,8 +7,8 @@
 #include <strings.h>
 
 #include "gadgets.h"
+#include "vosk/host/glue.h"
 #include "io/blockfile.h"
-#include "launcher/glue.h"
 #include "platform/paths.h"
 
 tag_struct requester_tags = {0, 0, nullptr, nullptr};

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "gadgets.h"
-#include "launcher/display.h"
-#include "launcher/host.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
 #include "reqfile.h"
 #include "twoplayer/multiplayer.h"
 #include "uihost.h"

@@ -9,7 +9,7 @@
 
 #include "gadgets.h"
 #include "golden/golden.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "reqjson.h"
 #include "twoplayer/multiplayer.h"
 #include "vm/vm.h"

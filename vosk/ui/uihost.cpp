@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "sound/waves.h"
 #include "vm/screen.h"
 #include "vm/vm.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 
 namespace uitest {
 

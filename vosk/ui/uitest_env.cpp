@@ -2,7 +2,7 @@
 // disc: fonts, pointer pictures and archives that are not beside them.
 #include <cstdlib>
 
-#include "launcher/glue.h"
+#include "vosk/host/glue.h"
 
 namespace {
 const bool kDataDisc = [] {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "reqfile.h"
 #include "uihost.h"
 #include "vosk/io/bytes.h"

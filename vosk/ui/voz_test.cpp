@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "uitest_archive.h"
 
 namespace {

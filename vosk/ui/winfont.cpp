@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/glue.h"
-#include "launcher/host.h"
+#include "vosk/host/glue.h"
+#include "vosk/host/host.h"
 #include "platform/paths.h"
 #include "vm/screen.h"
 #include "vm/vm.h"

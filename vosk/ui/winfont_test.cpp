@@ -8,7 +8,7 @@
 #include <string>
 
 #include "golden/golden.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "vm/vm.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "../launcher/host.h"
+#include "vosk/host/host.h"
 #include "dib_layout.h"
 #include "paths.h"
 #include "vm.h"

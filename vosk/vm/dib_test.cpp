@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dib_layout.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "screen.h"
 #include "tests/golden/golden.h"
 #include "vm.h"

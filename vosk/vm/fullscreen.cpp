@@ -3,8 +3,8 @@
 // buffer of our own whose flip shows it through the full-screen palette.
 #include <cstring>
 
-#include "../io/mono.h"
-#include "../launcher/host.h"
+#include "vosk/io/mono.h"
+#include "vosk/host/host.h"
 #include "screen.h"
 #include "vm.h"
 

@@ -2,9 +2,9 @@
 // utilities: centring, bringing the program forward, emptying the queue.
 #include <vector>
 
-#include "../launcher/display.h"
-#include "../launcher/host.h"
-#include "../twoplayer/multiplayer.h"
+#include "vosk/startup/display.h"
+#include "vosk/host/host.h"
+#include "vosk/twoplayer/multiplayer.h"
 #include "screen.h"
 #include "vm.h"
 

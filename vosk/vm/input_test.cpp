@@ -3,7 +3,7 @@
 #include <string>
 
 #include "headless.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "screen.h"
 #include "tests/golden/golden.h"
 #include "twoplayer/multiplayer.h"

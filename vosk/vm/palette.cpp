@@ -1,7 +1,7 @@
 // The program palette: modules set entries 10-245 with 8-bit values, the
 // action game entries 1-254 with 6-bit values; the twenty static colours
 // (0-9, 246-255) belong to the system and stay as they are.
-#include "../launcher/host.h"
+#include "vosk/host/host.h"
 #include "screen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../launcher/host.h"
+#include "vosk/host/host.h"
 #include "vm.h"
 
 namespace {

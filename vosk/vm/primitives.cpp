@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "../launcher/host.h"
+#include "vosk/host/host.h"
 #include "screen.h"
 #include "vm.h"
 

@@ -1,7 +1,7 @@
 // vm_restore: the display handed back for a box that ends the program.
 #include <gtest/gtest.h>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "screen.h"
 #include "tests/golden/golden.h"
 #include "vm.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../launcher/host.h"
-#include "../io/mono.h"
+#include "vosk/host/host.h"
+#include "vosk/io/mono.h"
 #include "dib_layout.h"
 #include "vm.h"
 #include "platform/win.h"

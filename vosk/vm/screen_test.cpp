@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "headless.h"
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "screen.h"
 #include "tests/golden/golden.h"
 #include "vm.h"

@@ -2,7 +2,7 @@
 // transparent. In the action game the pixel rule is the game's choice.
 #include <cstring>
 
-#include "../launcher/host.h"
+#include "vosk/host/host.h"
 #include "vm.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "launcher/host.h"
+#include "vosk/host/host.h"
 #include "screen.h"
 #include "tests/golden/golden.h"
 #include "vm.h"

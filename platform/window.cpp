@@ -453,10 +453,14 @@ bool WaitForInput(uint32_t ms) {
   uint64_t due = UINT64_MAX;
   for (auto& t : s.timers) due = std::min(due, t.due);
   if (due <= now) return true;
-  uint64_t wait = ms;
-  if (due != UINT64_MAX) wait = std::min<uint64_t>(wait, (due - now + 999) / 1000);
+  const uint64_t end = std::min<uint64_t>(now + (uint64_t)ms * 1000, due);
   presentWindows();
-  backend().waitEvents((uint32_t)wait);
+  // The backend's wait may end early with nothing for the queue: waited on
+  // until the limit or the timer, so a timer that ends the wait is due.
+  do {
+    backend().waitEvents((uint32_t)((end - now + 999) / 1000));
+    now = backend().nowMicros();
+  } while (s.queue.empty() && !s.quit && now < end);
   return !s.queue.empty();
 }
 

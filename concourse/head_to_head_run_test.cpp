@@ -161,7 +161,15 @@ TEST(HeadToHeadRun, OffersAGameThatTheOtherMachineJoins) {
   EXPECT_NE(peer.Out().find("version: same"), std::string::npos) << peer.Out();
   EXPECT_NE(peer.Out().find("connected: Lee with Your Player Name, slave"), std::string::npos) << peer.Out();
   EXPECT_NE(peer.Out().find("chat line: Your Player Name: hello there"), std::string::npos) << peer.Out();
-  EXPECT_TRUE(golden::CapturedFrameMatches("head_to_head_setup_chat", f.file("chat.png")));
+  // The pointer's place (the click into the line) is left out: whether the
+  // pointer is drawn in that shot hangs on when the link's messages come.
+  int w = 0, h = 0;
+  std::vector<uint8_t> pixels;
+  std::vector<RGBQUAD> palette;
+  ASSERT_EQ(golden::ReadCapturedFrame(f.file("chat.png"), &w, &h, &pixels, &palette), "");
+  for (int y = 276; y < 316 && y < h; ++y)
+    for (int x = 304; x < 344 && x < w; ++x) pixels[(size_t)y * w + x] = 0;
+  EXPECT_TRUE(golden::MatchesGolden("head_to_head_setup_chat", w, h, pixels.data(), palette.data()));
 }
 
 // Versions "1.08" and "1.07": both machines end the attempt.

@@ -88,13 +88,12 @@ void playMusic() {
   // generator, whose count seeds a two-player game, and the focus goes
   // with the link's wait popups, which show by how long a wait takes.
   if (trackPlaying && !playCD::stillPlaying()) {
-    MusicCycleNext(FrameMusic, true);
+    MusicCycleNext(FrameMusic);
     delete trackPlaying;
     trackPlaying = nullptr;
   }
   if (!trackPlaying) {
     trackPlaying = playCD::playTrack(FrameMusic.track, GlueApp.GetCD());
-    FrameMusic.started = 1;
   }
 }
 
@@ -111,8 +110,8 @@ DWORD TickClock() {
   return runningTotal;
 }
 
-void MusicCycleNext(MusicCycle& m, bool stopped) {
-  if (stopped) ++m.count;
+void MusicCycleNext(MusicCycle& m) {
+  ++m.count;
   bool all = true;
   for (uint8_t p : m.played) all = all && p;
   if (all || m.count >= 5) {

@@ -47,12 +47,10 @@ struct MusicCycle {
   uint8_t played[5];
   uint8_t count;     // themes that ran to their end in this cycle
   int16_t track;     // the theme to start (0 at load)
-  uint8_t started;   // a theme has been started in this load
   DWORD lastFrame;   // TickClock of the last frame
 };
 extern MusicCycle FrameMusic;
 // Draws the next theme into cycle.track: one not yet played in this cycle,
-// the cycle cleared first when all five are marked or five have ended.
-// stopped: the last theme ran to its end (else it was taken away, as a
-// focus loss does).
-void MusicCycleNext(MusicCycle& cycle, bool stopped);
+// Counts the theme that just ended; the cycle is cleared first when all
+// five are marked or five have ended.
+void MusicCycleNext(MusicCycle& cycle);

@@ -107,7 +107,7 @@ TEST(MusicRotation, EveryThemeOnceInACycle) {
   // four, every later cycle all five, none twice.
   std::vector<std::set<int>> cycles(1);
   for (int i = 0; i < 24; ++i) {
-    MusicCycleNext(m, true);
+    MusicCycleNext(m);
     ASSERT_GE(m.track, 0);
     ASSERT_LE(m.track, 4);
     if (m.count == 0) cycles.emplace_back();
@@ -116,22 +116,6 @@ TEST(MusicRotation, EveryThemeOnceInACycle) {
   ASSERT_GE(cycles.size(), 4u);
   EXPECT_EQ(cycles[0].size(), 4u);
   for (size_t c = 1; c + 1 < cycles.size(); ++c) EXPECT_EQ(cycles[c].size(), 5u) << c;
-}
-
-TEST(MusicRotation, SurvivesFiveFocusLosses) {
-  SeedRandom(3);
-  MusicCycle m{};
-  // Each focus loss takes the theme away: a new one is drawn, none ended.
-  for (int i = 0; i < 12; ++i) {
-    MusicCycleNext(m, false);
-    EXPECT_EQ(m.count, 0);
-  }
-  std::set<int> seen;
-  for (int i = 0; i < 5; ++i) {
-    MusicCycleNext(m, true);
-    seen.insert(m.track);
-  }
-  EXPECT_GE(seen.size(), 4u);
 }
 
 TEST_F(FrontEnd, FrameInputKeysButtonsAndJoysticks) {

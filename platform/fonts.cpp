@@ -263,10 +263,46 @@ FT_Face setSize(FontState* f, const Sized& s) {
 // at 10 pixels to the em in one-bit drawing ("O" reads as "D"); there the
 // auto-hinter draws it, in its light form, which fits the rows only and so
 // keeps the advances within a pixel of the face's own.
-bool autoHinted(FT_Face face) {
-  return face->size->metrics.y_ppem == 10 && face->family_name && face->style_name &&
-         std::strcmp(face->family_name, kCondensed.family) == 0 &&
+bool condensedBook(FT_Face face) {
+  return face->family_name && face->style_name && std::strcmp(face->family_name, kCondensed.family) == 0 &&
          std::strcmp(face->style_name, kCondensed.style[0]) == 0;
+}
+
+bool autoHinted(FT_Face face) { return face->size->metrics.y_ppem == 10 && condensedBook(face); }
+
+// One-bit drawing of the condensed face also fills the rounded corners of
+// its figures at small sizes, and an "8" reads as "B" in a table of numbers. A corner of a
+// figure's ink the outline covers less than this (of 255) is round there,
+// and is left clear; square corners (the foot of a "1", the top of a "7")
+// are covered well above it.
+constexpr int kRoundCorner = 160;
+
+void roundDigitCorners(FT_Face face, unsigned char c, FT_Int32 load, Glyph* g) {
+  if (g->width < 3 || g->rows < 3) return;
+  if (FT_Load_Char(face, c, load) != 0 || FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return;
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap& grey = slot->bitmap;
+  if (grey.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+  auto coverage = [&](int col, int row) {
+    const int x = col + g->left - slot->bitmap_left, y = row - g->top + slot->bitmap_top;
+    if (x < 0 || y < 0 || x >= (int)grey.width || y >= (int)grey.rows) return 0;
+    return (int)grey.buffer[(ptrdiff_t)y * grey.pitch + x];
+  };
+  int left = g->width, right = -1, top = g->rows, bottom = -1;
+  for (int row = 0; row < g->rows; ++row)
+    for (int col = 0; col < g->width; ++col)
+      if (g->on[(size_t)row * g->width + col]) {
+        left = std::min(left, col);
+        right = std::max(right, col);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+      }
+  if (right - left < 2 || bottom - top < 2) return;
+  for (int row : {top, bottom})
+    for (int col : {left, right}) {
+      uint8_t& on = g->on[(size_t)row * g->width + col];
+      if (on && coverage(col, row) < kRoundCorner) on = 0;
+    }
 }
 
 const Glyph& glyphOf(FontState* f, Sized& s, unsigned char c) {
@@ -295,6 +331,7 @@ const Glyph& glyphOf(FontState* f, Sized& s, unsigned char c) {
                                               ? (src[col >> 3] & (0x80 >> (col & 7))) != 0
                                               : src[col] >= 128;
   }
+  if (condensedBook(face) && c >= '0' && c <= '9') roundDigitCorners(face, c, load, &g);
   s.advance[c] = g.advance;
   return g;
 }

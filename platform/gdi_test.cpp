@@ -695,12 +695,12 @@ TEST(Fonts, WhatIsMeasuredIsWhatIsDrawn) {
 // The toolkit's condensed face at its cell heights from 12 up (at 10 the
 // zero is three pixels wide, too narrow for a round corner): the round
 // letters keep the left corners of their ink empty and the square ones
-// filled, so "O", "Q", "C", "G" and "0" never read as "D".
+// filled, so "O", "Q", "C", "G" and "0" never read as "D", nor "8" as "B".
 TEST(Fonts, RoundLettersStayRoundInTheCondensedFace) {
   const struct {
     char letter;
     bool round;
-  } letters[] = {{'O', true}, {'Q', true}, {'C', true}, {'G', true},  {'0', true},
+  } letters[] = {{'O', true}, {'Q', true}, {'C', true}, {'G', true},  {'0', true}, {'8', true},
                  {'D', false}, {'E', false}, {'B', false}, {'P', false}};
   for (int height : {12, 14, 16}) {
     Canvas c(24, 24);

@@ -319,6 +319,53 @@ int16_t backward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex
   }
 }
 
+// How many entries ahead of a walk the records are asked for: their places
+// in the data file follow the order they were added in, not the key's, so
+// each would otherwise be a wait on memory of its own.
+constexpr int kReadAhead = 12;
+
+// A prefetch kept: loops of nothing but prefetches are otherwise taken out
+// as doing nothing.
+inline void askFor(const uint8_t* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
+// Asks the processor for the records of the entries after i of a leaf (all
+// up to the distance when the walk has just come to the leaf, else the one
+// that comes into reach) and, on coming to a leaf, for the next leaf's
+// bytes. Only hints: read through the data file's map when there is one.
+
+inline void readAhead(const Slot& s, const Ref& r, int i, bool entered) {
+  if (s.isamData < 0) return;
+  const Slot& d = eng.files[s.isamData];
+  if (!d.map) return;
+  // The map may reach past the file's end, where a touch is a fault.
+  uint64_t dataEnd = d.mapLen < d.extent ? d.mapLen : d.extent;
+  int n = r.count();
+  int from = entered ? i + 1 : i + kReadAhead;
+  int to = i + kReadAhead < n ? i + kReadAhead : n - 1;
+  for (int j = from; j <= to; ++j) {
+    uint32_t at = r.ptr(j);
+    if (at < dataEnd) askFor(d.map + at);
+  }
+  const Slot& h = eng.files[s.host];
+  uint32_t right = rd32(r.p);
+  uint64_t nodesEnd = h.mapLen < h.extent ? h.mapLen : h.extent;
+  if (!h.map || right == 0 || (uint64_t)right + h.hdr.nodeSize > nodesEnd) return;
+  const uint8_t* next = h.map + right;
+  if (entered) {
+    for (uint32_t o = 0; o < h.hdr.nodeSize; o += 64) askFor(next + o);
+  } else if (int j = i + kReadAhead - n; j >= 0) {
+    // The distance reaches into the next leaf: its entries as the file
+    // holds them (a leaf changed in its buffer since only asks for the
+    // wrong bytes).
+    Ref q{next, r.kl, r.esize, true, r.dups};
+    if (next[17] == 1 && j < q.count() && kNodeHead + (j + 1) * r.esize <= (int)h.hdr.nodeSize)
+      if (uint32_t at = q.ptr(j); at < dataEnd) askFor(d.map + at);
+  }
+}
+
 // Makes entry i of the leaf at pos (its image p) the member's current
 // position and copies its key out.
 uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found) {
@@ -329,10 +376,12 @@ uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found
   size_t kl = (size_t)s.keyLen();
   s.curNode = pos;
   s.curEntry = i;
-  if (s.walkLeaf != p) {
+  bool entered = s.walkLeaf != p;
+  if (entered) {
     s.walkLeaf = p;
     s.walkBuffer = -1;  // found when a step takes the leaf again
   }
+  readAhead(s, r, i, entered);
   s.walkChanges = nodeChanges;
   if (s.curKey.size() == kl) copyBytes(s.curKey.data(), k, kl);
   else s.curKey.assign(k, k + kl);

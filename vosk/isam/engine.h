@@ -136,9 +136,10 @@ inline int16_t fail(int16_t code) {
   ISAM_ERROR = code;
   return code;
 }
-inline int16_t ok() { return fail(0); }
+inline int16_t ok() { return fail(kIsamOk); }
 
-// Slot checks: 0 or the code (47, 22, 26, 48).
+// Slot checks: 0 or the code (kIsamNotSetUp, kIsamBadFileNumber, kIsamNotOpen,
+// kIsamWrongFileKind).
 int16_t checkSlot(int fileno);
 int16_t checkIndex(int keyno);
 int16_t checkData(int datno);

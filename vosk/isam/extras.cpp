@@ -21,7 +21,7 @@ namespace {
 int16_t nodeAt(int keyno, uint32_t pos, std::vector<uint8_t>& out) {
   const uint8_t* p;
   if (int16_t e = getNode(keyno, pos, &p)) return e;
-  if (rd32(p + 4) == kFreeMark) return fail(69);
+  if (rd32(p + 4) == kFreeMark) return fail(kIsamBadNode);
   out.assign(p, p + eng.files[eng.files[keyno].host].hdr.nodeSize);
   return 0;
 }
@@ -47,7 +47,7 @@ int16_t rightmostLeaf(int keyno, uint32_t* out) {
   std::vector<uint8_t> n;
   uint32_t steps = 0, limit = nodeLimit(keyno);
   while (true) {
-    if (++steps > limit) return fail(69);
+    if (++steps > limit) return fail(kIsamBadNode);
     if (int16_t e = nodeAt(keyno, pos, n)) return e;
     if (rd32(&n[0]) != 0) {
       pos = rd32(&n[0]);
@@ -66,7 +66,7 @@ int16_t newNode(int keyno, uint32_t* pos) {
   if (h.hdr.freeHead != 0 && !s.hdr.noReuse) {
     const uint8_t* p;
     uint32_t head = h.hdr.freeHead;
-    if (getNode(keyno, head, &p) || rd32(p + 4) != kFreeMark) return fail(25);
+    if (getNode(keyno, head, &p) || rd32(p + 4) != kFreeMark) return fail(kIsamFreeChainBroken);
     h.hdr.freeHead = rd32(p);
     *pos = head;
     return 0;
@@ -151,7 +151,7 @@ int16_t buildInner(int keyno) {
     if (n[17] == 1) break;
     uint32_t first = childOf(s, n, 0);
     for (uint32_t p = level, steps = 0; p != 0; p = rd32(&n[0])) {
-      if (++steps > limit) return fail(69);
+      if (++steps > limit) return fail(kIsamBadNode);
       if (int16_t e = nodeAt(keyno, p, n)) return e;
       inner.push_back(p);
     }
@@ -159,9 +159,9 @@ int16_t buildInner(int keyno) {
   }
   std::vector<std::pair<std::vector<uint8_t>, uint32_t>> entries;
   for (uint32_t p = level, steps = 0; p != 0;) {
-    if (++steps > limit) return fail(69);
+    if (++steps > limit) return fail(kIsamBadNode);
     if (int16_t e = nodeAt(keyno, p, n)) return e;
-    if (n[17] != 1) return fail(69);
+    if (n[17] != 1) return fail(kIsamBadNode);
     const uint8_t* h = &n[kNodeHead + s.hdr.leafHighOff];
     entries.push_back({std::vector<uint8_t>(h, h + kl), p});
     p = rd32(&n[0]);
@@ -170,7 +170,7 @@ int16_t buildInner(int keyno) {
   // Refused before anything changes when the levels would pass what the walks allow.
   int levels = 0;
   for (size_t n = entries.size(); n > 1; n = (n + cap - 1) / cap) ++levels;
-  if (levels > kMaxLevels) return fail(69);
+  if (levels > kMaxLevels) return fail(kIsamBadNode);
   for (uint32_t p : inner)
     if (int16_t e = releaseNode(keyno, p)) return e;
   while (entries.size() > 1) {
@@ -224,7 +224,7 @@ int16_t fractionOf(int keyno, const uint8_t* key, double* out) {
     scale /= c;
     pos = childOf(s, n, i);
   }
-  return fail(69);
+  return fail(kIsamBadNode);
 }
 
 // ---------------------------------------------------------------- resources
@@ -240,10 +240,10 @@ int16_t readRes(int datno, uint32_t pos, Res* r, std::vector<uint8_t>* data = nu
   Slot& d = eng.files[datno];
   uint32_t first = headerArea(d);
   if (pos < first || (pos - first) % d.hdr.recLen || (uint64_t)pos + kResHead + 8 > (uint64_t)d.hdr.logEnd + 1)
-    return fail(407);
+    return fail(kIsamBadResource);
   uint8_t h[kResHead + 8];
   if (int16_t e = readData(datno, pos, h, sizeof h)) return e;
-  if (h[0] != 0xFE || h[1] != 0xFE) return fail(407);
+  if (h[0] != 0xFE || h[1] != 0xFE) return fail(kIsamBadResource);
   r->pos = pos;
   r->alloc = rd32(h + 2);
   r->len = rd32(h + 6);
@@ -253,7 +253,7 @@ int16_t readRes(int datno, uint32_t pos, Res* r, std::vector<uint8_t>* data = nu
   r->number = rd32(h + 26);
   if (r->alloc < kResHead + 8 || r->alloc % d.hdr.recLen || (uint64_t)pos + r->alloc > (uint64_t)d.hdr.logEnd + 1 ||
       (uint64_t)kResHead + r->len > r->alloc || r->len < 9)
-    return fail(407);
+    return fail(kIsamBadResource);
   std::vector<uint8_t> body(r->len);
   if (int16_t e = readData(datno, pos + kResHead, body.data(), r->len)) return e;
   size_t z = 8;
@@ -271,7 +271,7 @@ int16_t chain(int datno, std::vector<Res>* out) {
   out->clear();
   uint32_t pos = d.hdr.resAnchor, limit = chainLimit(datno);
   do {
-    if (out->size() > limit) return fail(407);
+    if (out->size() > limit) return fail(kIsamBadResource);
     Res r;
     if (int16_t e = readRes(datno, pos, &r)) return e;
     out->push_back(r);
@@ -321,7 +321,7 @@ int16_t freeRes(int datno, uint32_t pos, uint32_t bytes) {
 
 int16_t resCheck(int16_t datno) {
   if (int16_t e = checkData(datno)) return e;
-  if (eng.files[datno].hdr.resAnchor == 0) return fail(401);
+  if (eng.files[datno].hdr.resAnchor == 0) return fail(kIsamNoResources);
   return 0;
 }
 
@@ -371,11 +371,11 @@ extern "C" {
 static int16_t loadKeys(int16_t keyno, void* key, int32_t position, int16_t mode) {
   if (int16_t e = checkSlot(keyno)) return e;
   Slot& s = eng.files[keyno];
-  if (!s.isIndex()) return fail(48);
-  if (eng.files[s.host].openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(62);
-  if (mode < 0 || mode > 2) return fail(58);
-  if (mode == 0 && loadingKey >= 0 && loadingKey != keyno) return fail(58);
-  if (mode != 0 && loadingKey != keyno) return fail(58);
+  if (!s.isIndex()) return fail(kIsamWrongFileKind);
+  if (eng.files[s.host].openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(kIsamSharedOrReadOnly);
+  if (mode < 0 || mode > 2) return fail(kIsamBadLoadMode);
+  if (mode == 0 && loadingKey >= 0 && loadingKey != keyno) return fail(kIsamBadLoadMode);
+  if (mode != 0 && loadingKey != keyno) return fail(kIsamBadLoadMode);
   if (mode == 2) {
     loadingKey = -1;
     if (int16_t e = beginChange(keyno)) return e;
@@ -383,8 +383,8 @@ static int16_t loadKeys(int16_t keyno, void* key, int32_t position, int16_t mode
     if (int16_t e = endChange(keyno)) return e;
     return ok();
   }
-  if (!key) return fail(33);
-  if (position == 0) return fail(28);
+  if (!key) return fail(kIsamNullBuffer);
+  if (position == 0) return fail(kIsamKeyPositionZero);
   if (int16_t e = beginChange(keyno)) return e;
   int kl = s.keyLen();
   std::vector<uint8_t> full(kl);
@@ -401,7 +401,7 @@ static int16_t loadKeys(int16_t keyno, void* key, int32_t position, int16_t mode
     }
     loadingKey = keyno;
   }
-  if (!loadLast.empty() && cmp(full.data(), loadLast.data(), kl) <= 0) return fail(59);
+  if (!loadLast.empty() && cmp(full.data(), loadLast.data(), kl) <= 0) return fail(kIsamLoadOutOfOrder);
   if (int16_t e = appendLoaded(keyno, full.data(), (uint32_t)position)) return e;
   loadLast = full;
   if (int16_t e = endChange(keyno)) return e;
@@ -415,14 +415,14 @@ int16_t LOADKEY(int16_t keyno, void* key, int32_t position, int16_t mode) {
 
 int32_t FRCKEY(int16_t keyno, void* idxval, int16_t percent) {
   if (checkIndex(keyno)) return 0;
-  if (percent < 0 || percent > 100) return fail(60), 0;
+  if (percent < 0 || percent > 100) return fail(kIsamBadPercent), 0;
   const Slot& s = eng.files[keyno];
   if (s.hdr.root == 0) return ok(), 0;
   double frac = percent / 100.0;
   uint32_t pos = s.hdr.root;
   std::vector<uint8_t> n;
   for (int d = 0;; ++d) {
-    if (d > kMaxLevels + 1) return fail(69), 0;
+    if (d > kMaxLevels + 1) return fail(kIsamBadNode), 0;
     if (nodeAt(keyno, pos, n)) return 0;
     int c = rd16(&n[8]);
     if (n[17] == 1) break;
@@ -450,7 +450,7 @@ int32_t FRCKEY(int16_t keyno, void* idxval, int16_t percent) {
 
 int32_t ESTKEY(int16_t keyno, void* key1, void* key2) {
   if (checkIndex(keyno)) return 0;
-  if (!key1 || !key2) return fail(33), 0;
+  if (!key1 || !key2) return fail(kIsamNullBuffer), 0;
   const Slot& s = eng.files[keyno];
   if (s.hdr.root == 0) return ok(), 0;
   double a, b;
@@ -478,14 +478,14 @@ int32_t GETFIL(int16_t fileno, int16_t item) {
     case 12: return h.hdr.nodeSize;
     case 13: return s.hdr.memberNo;
     case 14: return s.hdr.fillByte;
-    default: fail(116); return -1;
+    default: fail(kIsamBadMode); return -1;
   }
 }
 
 int16_t GETNAM(int16_t fileno, char* buffer, int32_t length, int16_t) {
   if (int16_t e = checkSlot(fileno)) return e;
   const std::string& n = eng.files[fileno].name;
-  if (!buffer || length <= 0 || (size_t)length < n.size() + 1) return fail(153);
+  if (!buffer || length <= 0 || (size_t)length < n.size() + 1) return fail(kIsamNameBufferShort);
   std::memcpy(buffer, n.c_str(), n.size() + 1);
   return ok();
 }
@@ -493,8 +493,8 @@ int16_t GETNAM(int16_t fileno, char* buffer, int32_t length, int16_t) {
 int16_t PUTFIL(int16_t fileno, uint16_t mode) {
   if (int16_t e = checkSlot(fileno)) return e;
   Slot& h = eng.files[eng.files[fileno].host];
-  if (h.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(62);
-  if (mode & (ISAM_VLENGTH | ISAM_SUPERFILE | ISAM_TRNLOG | ISAM_PREIMG)) return fail(53);
+  if (h.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(kIsamSharedOrReadOnly);
+  if (mode & (ISAM_VLENGTH | ISAM_SUPERFILE | ISAM_TRNLOG | ISAM_PREIMG)) return fail(kIsamBadFileMode);
   h.openMode = (uint16_t)((mode | (h.hdr.keptMode & kKeptModes)) & ~(ISAM_DATA_OPEN | ISAM_ACCEPT_UNCLEAN));
   if (h.openMode & ISAM_CHECKLOCK) h.openMode |= ISAM_PERMANENT;
   h.hdr.mode = (uint16_t)(h.openMode & ~(ISAM_SHARED | ISAM_READONLY));
@@ -505,8 +505,8 @@ int16_t PUTFIL(int16_t fileno, uint16_t mode) {
 
 static int16_t setFillByte(int16_t keyno, const unsigned char* fill) {
   if (int16_t e = checkSlot(keyno)) return e;
-  if (!eng.files[keyno].isIndex()) return fail(401);
-  if (!fill) return fail(33);
+  if (!eng.files[keyno].isIndex()) return fail(kIsamNoResources);
+  if (!fill) return fail(kIsamNullBuffer);
   eng.files[keyno].hdr.fillByte = *fill;
   if (int16_t e = beginChange(keyno)) return e;
   if (int16_t e = writeHeaders(eng.files[keyno].host)) return e;
@@ -534,24 +534,24 @@ int16_t TMPNAME(char* buffer, int32_t length) {
   for (int i = 0; i < 10000; ++i) {
     std::snprintf(name, sizeof name, "ISAM%04d.TMP", i);
     if (platform::fileExists(name)) continue;
-    if (!buffer || length < (int32_t)std::strlen(name) + 1) return fail(153);
+    if (!buffer || length < (int32_t)std::strlen(name) + 1) return fail(kIsamNameBufferShort);
     std::memcpy(buffer, name, std::strlen(name) + 1);
     return ok();
   }
-  return fail(155);
+  return fail(kIsamNoTempName);
 }
 
-int16_t GETIFIL(int16_t, void*, uint32_t) { return fail(401); }
-int16_t GETDODA(int16_t, uint32_t, void*, int16_t) { return fail(401); }
-int16_t PUTDODA(int16_t, void*, uint16_t) { return fail(401); }
-int16_t GETALTSEQ(int16_t, void*) { return fail(401); }
-int16_t SETALTSEQ(int16_t, void*) { return fail(401); }
+int16_t GETIFIL(int16_t, void*, uint32_t) { return fail(kIsamNoResources); }
+int16_t GETDODA(int16_t, uint32_t, void*, int16_t) { return fail(kIsamNoResources); }
+int16_t PUTDODA(int16_t, void*, uint16_t) { return fail(kIsamNoResources); }
+int16_t GETALTSEQ(int16_t, void*) { return fail(kIsamNoResources); }
+int16_t SETALTSEQ(int16_t, void*) { return fail(kIsamNoResources); }
 
 int16_t OPNRFIL(int16_t fileno, const char*, uint16_t) {
   if (eng.ready && fileno >= 0 && fileno < eng.slots && eng.files[fileno].used &&
       eng.files[fileno].host == fileno)
     CLSFIL(fileno, 0);
-  fail(401);
+  fail(kIsamNoResources);
   return -1;
 }
 
@@ -580,7 +580,7 @@ int16_t DELRFIL(int16_t datno) {
   if (int16_t e = checkData(datno)) return e;
   std::vector<int> hosts = unitFiles(datno);
   for (int h : hosts)
-    if (eng.files[h].openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(56);
+    if (eng.files[h].openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(kIsamDeleteRefused);
   int16_t first = 0;
   for (int h : hosts) {
     int16_t e = DELFIL((int16_t)h);
@@ -594,8 +594,8 @@ int16_t DELRFIL(int16_t datno) {
 static int16_t enableResources(int16_t datno) {
   if (int16_t e = checkData(datno)) return e;
   Slot& d = eng.files[datno];
-  if (d.hdr.resAnchor != 0) return fail(400);
-  if (d.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(402);
+  if (d.hdr.resAnchor != 0) return fail(kIsamResourceAnchorExists);
+  if (d.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(kIsamResourcesRefused);
   if (int16_t e = beginChange(datno)) return e;
   uint8_t body[9] = {0};
   uint32_t bytes = resBytes(datno, sizeof body), pos;
@@ -613,8 +613,8 @@ int16_t ENARES(int16_t datno) {
 
 static int16_t addResource(int16_t datno, void* resource, uint32_t length) {
   if (int16_t e = resCheck(datno)) return e;
-  if (!validBody(resource, length)) return fail(33);
-  if (eng.files[datno].openMode & ISAM_READONLY) return fail(54);
+  if (!validBody(resource, length)) return fail(kIsamNullBuffer);
+  if (eng.files[datno].openMode & ISAM_READONLY) return fail(kIsamReadOnly);
   std::vector<uint8_t> body(static_cast<uint8_t*>(resource), static_cast<uint8_t*>(resource) + length);
   uint32_t type = rd32(&body[0]), number = rd32(&body[4]);
   std::vector<Res> all;
@@ -633,7 +633,7 @@ static int16_t addResource(int16_t datno, void* resource, uint32_t length) {
   }
   size_t at = all.size();  // insert before all[at % size]
   for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i].type == type && all[i].number == number) return fail(405);
+    if (all[i].type == type && all[i].number == number) return fail(kIsamResourceExists);
     if (i > 0 && (all[i].type > type || (all[i].type == type && all[i].number > number))) {
       at = i;
       break;
@@ -663,13 +663,13 @@ static int16_t findRes(int16_t datno, uint32_t type, uint32_t number, std::vecto
       *index = i;
       return 0;
     }
-  return fail(408);
+  return fail(kIsamNoSuchResource);
 }
 
 static int16_t deleteResource(int16_t datno, void* resource) {
   if (int16_t e = resCheck(datno)) return e;
-  if (!resource) return fail(33);
-  if (eng.files[datno].openMode & ISAM_READONLY) return fail(54);
+  if (!resource) return fail(kIsamNullBuffer);
+  if (eng.files[datno].openMode & ISAM_READONLY) return fail(kIsamReadOnly);
   const uint8_t* p = static_cast<const uint8_t*>(resource);
   std::vector<Res> all;
   size_t i = 0;
@@ -690,8 +690,8 @@ int16_t DELRES(int16_t datno, void* resource) {
 
 static int16_t updateResource(int16_t datno, void* resource, uint32_t length) {
   if (int16_t e = resCheck(datno)) return e;
-  if (!validBody(resource, length)) return fail(33);
-  if (eng.files[datno].openMode & ISAM_READONLY) return fail(54);
+  if (!validBody(resource, length)) return fail(kIsamNullBuffer);
+  if (eng.files[datno].openMode & ISAM_READONLY) return fail(kIsamReadOnly);
   const uint8_t* p = static_cast<const uint8_t*>(resource);
   std::vector<Res> all;
   size_t i = 0;
@@ -722,7 +722,7 @@ int32_t GETRES(int16_t datno, void* resource, void* buffer, uint32_t length, int
   std::vector<Res> all;
   if (chain(datno, &all)) return 0;
   const uint8_t* p = static_cast<const uint8_t*>(resource);
-  if (!p && mode != 8) return fail(33), 0;
+  if (!p && mode != 8) return fail(kIsamNullBuffer), 0;
   size_t found = 0;
   switch (mode) {
     case 2:
@@ -730,14 +730,14 @@ int32_t GETRES(int16_t datno, void* resource, void* buffer, uint32_t length, int
     case 32:
       for (size_t i = 1; i < all.size() && !found; ++i)
         if (all[i].type == rd32(p) && (mode == 4 || all[i].number == rd32(p + 4))) found = i;
-      if (!found) return fail(403), 0;
+      if (!found) return fail(kIsamResourceMissing), 0;
       if (mode == 32) {
-        if (found + 1 >= all.size()) return fail(408), 0;
+        if (found + 1 >= all.size()) return fail(kIsamNoSuchResource), 0;
         ++found;
       }
       break;
     case 8:
-      if (all.size() < 2) return fail(408), 0;
+      if (all.size() < 2) return fail(kIsamNoSuchResource), 0;
       found = 1;
       break;
     case 16: {
@@ -745,25 +745,25 @@ int32_t GETRES(int16_t datno, void* resource, void* buffer, uint32_t length, int
       size_t n = std::strlen(name);
       for (size_t i = 1; i < all.size() && !found; ++i)
         if (all[i].name.size() == n && std::memcmp(all[i].name.data(), name, n) == 0) found = i;
-      if (!found) return fail(403), 0;
+      if (!found) return fail(kIsamResourceMissing), 0;
       break;
     }
     default:
-      return fail(406), 0;
+      return fail(kIsamBadResourceMode), 0;
   }
   Res r;
   std::vector<uint8_t> body;
   if (readRes(datno, all[found].pos, &r, &body)) return 0;
   uint32_t n = r.len < length ? r.len : length;
   if (buffer && n) std::memcpy(buffer, body.data(), n);
-  fail(r.len > length ? 404 : 0);
+  fail(r.len > length ? kIsamResourceCut : kIsamOk);
   return (int32_t)r.pos;
 }
 
 // ---------------------------------------------------------------- transactions
 
 int32_t TRANBEG(int16_t mode) {
-  if (tranOpen) return fail(70), 0;
+  if (tranOpen) return fail(kIsamTransactionOpen), 0;
   tranOpen = true;
   savePoint = 0;
   if (mode & 0x0002) LKISAM(2);
@@ -772,27 +772,27 @@ int32_t TRANBEG(int16_t mode) {
 }
 
 int16_t TRANEND(int16_t keepLocks) {
-  if (!tranOpen) return fail(71);
+  if (!tranOpen) return fail(kIsamNoTransaction);
   tranOpen = false;
   if (!keepLocks) isamReleaseLocks();
   return ok();
 }
 
 int16_t TRANABT(void) {
-  if (!tranOpen) return fail(71);
+  if (!tranOpen) return fail(kIsamNoTransaction);
   tranOpen = false;
   isamReleaseLocks();
   return ok();
 }
 
 int16_t TRANSAV(void) {
-  if (!tranOpen) return fail(71), 0;
+  if (!tranOpen) return fail(kIsamNoTransaction), 0;
   ok();
   return ++savePoint;
 }
 
 int16_t TRANRST(int16_t n) {
-  if (!tranOpen) return fail(71);
+  if (!tranOpen) return fail(kIsamNoTransaction);
   if (n < 0) savePoint = (int16_t)(savePoint + n < 0 ? 0 : savePoint + n);
   else savePoint = n;
   return ok();

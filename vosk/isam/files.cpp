@@ -141,22 +141,22 @@ static void setIndexGeometry(Header& h) {
 // ---------------------------------------------------------------- slots
 
 int16_t checkSlot(int fileno) {
-  if (!eng.ready) return fail(47);
-  if (fileno < 0 || fileno >= eng.slots) return fail(22);
-  if (!eng.files[fileno].used) return fail(26);
-  if (eng.files[fileno].isIndex() && eng.files[fileno].hdr.keyLen == 0) return fail(165);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (fileno < 0 || fileno >= eng.slots) return fail(kIsamBadFileNumber);
+  if (!eng.files[fileno].used) return fail(kIsamNotOpen);
+  if (eng.files[fileno].isIndex() && eng.files[fileno].hdr.keyLen == 0) return fail(kIsamMemberMissing);
   return 0;
 }
 
 int16_t checkIndex(int keyno) {
   if (int16_t e = checkSlot(keyno)) return e;
-  if (!eng.files[keyno].isIndex()) return fail(48);
+  if (!eng.files[keyno].isIndex()) return fail(kIsamWrongFileKind);
   return 0;
 }
 
 int16_t checkData(int datno) {
   if (int16_t e = checkSlot(datno)) return e;
-  if (eng.files[datno].isIndex()) return fail(48);
+  if (eng.files[datno].isIndex()) return fail(kIsamWrongFileKind);
   return 0;
 }
 
@@ -220,7 +220,7 @@ static int16_t fdOf(int host, int* fd) {
   if (s.fd < 0) {
     if (eng.platformOpen >= kMaxPlatformOpen) closeLeastRecent();
     s.fd = openPath(s.path, (s.openMode & ISAM_READONLY) != 0, &s.fdReadOnly);
-    if (s.fd < 0) return fail(38);
+    if (s.fd < 0) return fail(kIsamCannotReopen);
   }
   *fd = s.fd;
   return 0;
@@ -261,7 +261,7 @@ static int16_t pwriteAll(int host, uint64_t off, const void* buf, uint32_t len) 
   while (len > 0) {
     ssize_t n = ::pwrite(fd, p, len, (off_t)off);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(37);
+    if (n <= 0) return fail(kIsamWriteFailed);
     p += n;
     off += (uint32_t)n;
     len -= (uint32_t)n;
@@ -276,7 +276,7 @@ static int16_t preadAll(int host, uint64_t off, void* buf, uint32_t len) {
   while (len > 0) {
     ssize_t n = ::pread(fd, p, len, (off_t)off);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return fail(36);
+    if (n < 0) return fail(kIsamReadFailed);
     if (n == 0) {
       std::memset(p, 0xFF, len);
       return 0;
@@ -327,13 +327,13 @@ static int16_t flushFile(int host) {
     if (::close(s.fd) != 0) {
       s.fd = -1;
       --eng.platformOpen;
-      return fail(49);
+      return fail(kIsamCannotFlush);
     }
     s.fd = -1;
     --eng.platformOpen;
   }
   s.fd = openPath(s.path, (s.openMode & ISAM_READONLY) != 0, &s.fdReadOnly);
-  if (s.fd < 0) return fail(49);
+  if (s.fd < 0) return fail(kIsamCannotFlush);
   return 0;
 }
 
@@ -538,8 +538,8 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
   int host = s.host;
   Slot& h = eng.files[host];
   uint32_t ns = h.hdr.nodeSize;
-  if (pos < headerArea(h) || (uint64_t)pos + ns - 1 > h.hdr.logEnd) return fail(69);
-  if ((ns & (ns - 1)) == 0 ? (pos & (ns - 1)) != 0 : pos % ns != 0) return fail(69);
+  if (pos < headerArea(h) || (uint64_t)pos + ns - 1 > h.hdr.logEnd) return fail(kIsamBadNode);
+  if ((ns & (ns - 1)) == 0 ? (pos & (ns - 1)) != 0 : pos % ns != 0) return fail(kIsamBadNode);
   // The node just used is the one most often asked for again.
   int i = nodes.mru;
   if (i < 0 || nodes.bufs[i].host != host || nodes.bufs[i].off != pos) i = nodes.find(host, pos, ns);
@@ -555,7 +555,7 @@ int16_t getNode(int keyno, uint32_t pos, const uint8_t** out) {
   // asked for by another. Checked once for each until it changes.
   const uint8_t* n = nodes.data(i);
   if (nodes.bufs[i].checkedFor != keyno) {
-    if (viewNode(n).left != kFreeMark && (n[16] != s.hdr.memberNo || !nodeSane(s, n))) return fail(69);
+    if (viewNode(n).left != kFreeMark && (n[16] != s.hdr.memberNo || !nodeSane(s, n))) return fail(kIsamBadNode);
     nodes.bufs[i].checkedFor = keyno;
   }
   *out = n;
@@ -746,8 +746,8 @@ int16_t writeHeaders(int host) {
 int16_t beginChange(int fileno) {
   Slot& s = eng.files[fileno];
   Slot& h = eng.files[s.host];
-  if (h.openMode & ISAM_READONLY) return fail(54);
-  if (h.openMode & ISAM_TRNLOG) return fail(99);
+  if (h.openMode & ISAM_READONLY) return fail(kIsamReadOnly);
+  if (h.openMode & ISAM_TRNLOG) return fail(kIsamNeedsTransactions);
   h.changed = true;
   if (h.openMode & ISAM_WRITETHRU) {
     eng.writeThrough = true;
@@ -814,7 +814,7 @@ int16_t growFile(int host, uint32_t bytes, uint32_t* pos) {
   Slot& s = eng.files[host];
   Header& h = s.hdr;
   uint64_t newLog = (uint64_t)h.logEnd + bytes;
-  if (newLog > kMaxOffset) return fail(39);
+  if (newLog > kMaxOffset) return fail(kIsamFileTooLarge);
   *pos = h.logEnd + 1;
   if (newLog > h.physEnd) {
     uint64_t ext = h.extSize;
@@ -931,16 +931,16 @@ static void dropNewFile(Slot& s, int fd, const std::string& path) {
 }
 
 int16_t createDataSlot(int16_t datno, const char* name, uint16_t recordLength, uint16_t extension, uint16_t mode) {
-  if (!eng.ready) return fail(47);
-  if (datno < 0 || datno >= eng.slots) return fail(22);
-  if (eng.files[datno].used) return fail(46);
-  if (!name || !*name) return fail(130);
-  if (recordLength <= 4) return fail(21);
-  if (mode & (ISAM_VLENGTH | ISAM_SUPERFILE)) return fail(53);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (datno < 0 || datno >= eng.slots) return fail(kIsamBadFileNumber);
+  if (eng.files[datno].used) return fail(kIsamFileNumberInUse);
+  if (!name || !*name) return fail(kIsamEmptyName);
+  if (recordLength <= 4) return fail(kIsamRecordTooShort);
+  if (mode & (ISAM_VLENGTH | ISAM_SUPERFILE)) return fail(kIsamBadFileMode);
   if ((mode & ISAM_PREIMG) && extension == 0) extension = 0x4000;
   std::string path = platform::hostPath(name);
   int fd = createPath(path);
-  if (fd < 0) return fail(errno == EEXIST ? 19 : 17);
+  if (fd < 0) return fail(errno == EEXIST ? kIsamDataExists : kIsamCannotCreateData);
   Slot& s = startSlot(datno, name, path, fd, kData);
   s.hdr.recLen = recordLength;
   s.hdr.extSize = extension;
@@ -958,7 +958,7 @@ int16_t createDataSlot(int16_t datno, const char* name, uint16_t recordLength, u
   if (fileWrite(datno, 0, buf.data(), area) != 0) {
     dropNewFile(s, fd, path);
     s = Slot();
-    return fail(17);
+    return fail(kIsamCannotCreateData);
   }
   s.recBuf.assign(recordLength, 0);
   s.flushSize = s.extent;
@@ -967,8 +967,8 @@ int16_t createDataSlot(int16_t datno, const char* name, uint16_t recordLength, u
 
 // Key length and type checks shared by index files and members.
 static int16_t checkKey(int16_t keyLength, int16_t keyType, int16_t duplicates) {
-  if (keyLength >= 256 || keyLength <= 0 || (duplicates && keyLength <= 4)) return fail(45);
-  if (keyType & 0x000F) return fail(52);
+  if (keyLength >= 256 || keyLength <= 0 || (duplicates && keyLength <= 4)) return fail(kIsamKeyTooLong);
+  if (keyType & 0x000F) return fail(kIsamBadKeyType);
   Header h;
   h.nodeSize = (uint16_t)eng.nodeSize;
   h.keyLen = (uint16_t)keyLength;
@@ -978,23 +978,23 @@ static int16_t checkKey(int16_t keyLength, int16_t keyType, int16_t duplicates) 
   Slot probe;
   probe.hdr = h;
   probe.hdr.kind = kIndex;
-  if (leafCapacity(probe) < 3 || innerCapacity(probe) < 3) return fail(20);
+  if (leafCapacity(probe) < 3 || innerCapacity(probe) < 3) return fail(kIsamKeyTooLongForNode);
   return 0;
 }
 
 int16_t createIndexSlot(int16_t keyno, const char* name, int16_t keyLength, int16_t keyType, int16_t duplicates,
                         int16_t members, uint16_t extension, uint16_t mode) {
-  if (!eng.ready) return fail(47);
-  if (members < 0 || members > kMaxMembers) return fail(23);
-  if (keyno < 0 || keyno + members >= eng.slots) return fail(22);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (members < 0 || members > kMaxMembers) return fail(kIsamBadMember);
+  if (keyno < 0 || keyno + members >= eng.slots) return fail(kIsamBadFileNumber);
   for (int j = 0; j <= members; ++j)
-    if (eng.files[keyno + j].used) return fail(46);
-  if (!name || !*name) return fail(130);
+    if (eng.files[keyno + j].used) return fail(kIsamFileNumberInUse);
+  if (!name || !*name) return fail(kIsamEmptyName);
   if (int16_t e = checkKey(keyLength, keyType, duplicates)) return e;
-  if (mode & (ISAM_TRNLOG | ISAM_PREIMG | ISAM_VLENGTH | ISAM_SUPERFILE)) return fail(53);
+  if (mode & (ISAM_TRNLOG | ISAM_PREIMG | ISAM_VLENGTH | ISAM_SUPERFILE)) return fail(kIsamBadFileMode);
   std::string path = platform::hostPath(name);
   int fd = createPath(path);
-  if (fd < 0) return fail(errno == EEXIST ? 18 : 16);
+  if (fd < 0) return fail(errno == EEXIST ? kIsamIndexExists : kIsamCannotCreateIndex);
   Slot& s = startSlot(keyno, name, path, fd, kIndex);
   s.hdr.nodeSize = (uint16_t)eng.nodeSize;
   s.hdr.extSize = extension;
@@ -1028,7 +1028,7 @@ int16_t createIndexSlot(int16_t keyno, const char* name, int16_t keyLength, int1
   if (fileWrite(keyno, 0, buf.data(), area) != 0 || writeHeaders(keyno) != 0) {
     dropNewFile(s, fd, path);
     for (int j = 0; j <= members; ++j) eng.files[keyno + j] = Slot();
-    return fail(16);
+    return fail(kIsamCannotCreateIndex);
   }
   s.flushSize = s.extent;
   return ok();
@@ -1041,14 +1041,14 @@ static void loneUnit(int host) {
 }
 
 int16_t openFileSlot(int16_t fileno, const char* name, uint16_t mode) {
-  if (!eng.ready) return fail(47);
-  if (fileno < 0 || fileno >= eng.slots) return fail(22);
-  if (eng.files[fileno].used) return fail(46);
-  if (!name || !*name) return fail(130);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (fileno < 0 || fileno >= eng.slots) return fail(kIsamBadFileNumber);
+  if (eng.files[fileno].used) return fail(kIsamFileNumberInUse);
+  if (!name || !*name) return fail(kIsamEmptyName);
   std::string path = platform::hostPath(name);
   bool gotReadOnly = false;
   int fd = openPath(path, (mode & ISAM_READONLY) != 0, &gotReadOnly);
-  if (fd < 0) return fail(12);
+  if (fd < 0) return fail(kIsamCannotOpen);
   auto refuse = [&](int16_t code) {
     ::close(fd);
     --eng.platformOpen;
@@ -1153,9 +1153,9 @@ extern "C" {
 
 int16_t INTREEX(int16_t buffers, int16_t slots, int16_t sectors, int16_t dataBuffers, uint16_t profile, int16_t,
                 int16_t, int16_t) {
-  if (eng.ready) return fail(125);
+  if (eng.ready) return fail(kIsamSetUpTwice);
   // Node sizes are kept in 16-bit header fields.
-  if (sectors <= 0 || sectors > 511 || slots < 0 || buffers < 0) return fail(11);
+  if (sectors <= 0 || sectors > 511 || slots < 0 || buffers < 0) return fail(kIsamBadSetup);
   if (buffers < 1) buffers = 1;  // nodes are copied out while an operation works on several
   if (dataBuffers <= 0) dataBuffers = 100;
   eng.buffers = buffers;
@@ -1170,7 +1170,7 @@ int16_t INTREEX(int16_t buffers, int16_t slots, int16_t sectors, int16_t dataBuf
     pages.init(dataBuffers, eng.nodeSize);
   } catch (...) {
     freeEngine();
-    return fail(10);
+    return fail(kIsamNoMemory);
   }
   eng.ready = true;
   isamReset();
@@ -1182,7 +1182,7 @@ int16_t INTREE(int16_t buffers, int16_t slots, int16_t sectors) {
 }
 
 int16_t STPUSR(void) {
-  if (!eng.ready) return fail(410);
+  if (!eng.ready) return fail(kIsamStopNotSetUp);
   // Nothing written is lost: open files are closed first.
   for (int i = 0; i < eng.slots; ++i)
     if (eng.files[i].used && eng.files[i].host == i) CLSFIL((int16_t)i, 0);
@@ -1215,13 +1215,13 @@ int16_t CREIDX(int16_t keyno, const char* name, int16_t keyLength, int16_t keyTy
 }
 
 int16_t CREMEM(int16_t keyno, int16_t keyLength, int16_t keyType, int16_t duplicates, int16_t member) {
-  if (!eng.ready) return fail(47);
-  if (keyno < 0 || keyno >= eng.slots) return fail(22);
-  if (member < 1 || member > kMaxMembers || keyno - member < 0) return fail(23);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (keyno < 0 || keyno >= eng.slots) return fail(kIsamBadFileNumber);
+  if (member < 1 || member > kMaxMembers || keyno - member < 0) return fail(kIsamBadMember);
   Slot& h = eng.files[keyno - member];
   Slot& m = eng.files[keyno];
-  if (!h.used || !h.isIndex() || h.host != keyno - member || h.hdr.members < member) return fail(23);
-  if (!m.used || m.host != keyno - member || m.hdr.keyLen != 0) return fail(46);
+  if (!h.used || !h.isIndex() || h.host != keyno - member || h.hdr.members < member) return fail(kIsamBadMember);
+  if (!m.used || m.host != keyno - member || m.hdr.keyLen != 0) return fail(kIsamFileNumberInUse);
   if (int16_t e = checkKey(keyLength, keyType, duplicates)) return e;
   m.hdr.keyLen = (uint16_t)keyLength;
   m.hdr.keyType = (uint8_t)keyType;
@@ -1236,13 +1236,13 @@ int16_t CREMEM(int16_t keyno, int16_t keyLength, int16_t keyType, int16_t duplic
 int16_t OPNFILX(int16_t fileno, const char* name, uint16_t mode, const char*) { return OPNFIL(fileno, name, mode); }
 
 int16_t OPNFIL(int16_t fileno, const char* name, uint16_t mode) {
-  if (!eng.ready) return fail(47);
-  if (fileno < 0 || fileno >= eng.slots) return fail(22);
-  if (eng.files[fileno].used) return fail(46);
-  if (!name || !*name) return fail(130);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (fileno < 0 || fileno >= eng.slots) return fail(kIsamBadFileNumber);
+  if (eng.files[fileno].used) return fail(kIsamFileNumberInUse);
+  if (!name || !*name) return fail(kIsamEmptyName);
   std::string path = platform::hostPath(name);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && openHostOf(st.st_dev, st.st_ino) >= 0) return fail(46);
+  if (::stat(path.c_str(), &st) == 0 && openHostOf(st.st_dev, st.st_ino) >= 0) return fail(kIsamFileNumberInUse);
   // A crash since the last flush point is undone before the header is read.
   if (!(mode & ISAM_READONLY))
     if (int16_t e = restoreJournal(journalFor(path), {path})) return e;
@@ -1252,11 +1252,11 @@ int16_t OPNFIL(int16_t fileno, const char* name, uint16_t mode) {
 }
 
 int16_t CLSFIL(int16_t fileno, uint16_t) {
-  if (!eng.ready) return fail(47);
-  if (fileno < 0 || fileno >= eng.slots) return fail(22);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (fileno < 0 || fileno >= eng.slots) return fail(kIsamBadFileNumber);
   Slot& s = eng.files[fileno];
-  if (!s.used) return fail(26);
-  if (s.host != fileno) return fail(23);
+  if (!s.used) return fail(kIsamNotOpen);
+  if (s.host != fileno) return fail(kIsamBadMember);
   // The whole unit reaches its flush point: its journal covers all of it.
   int16_t first = 0;
   if (s.unit >= 0) {
@@ -1279,7 +1279,7 @@ int16_t CLSFIL(int16_t fileno, uint16_t) {
     int r = ::close(s.fd);
     --eng.platformOpen;
     s.fd = -1;
-    if (r != 0 && !first) first = 24;
+    if (r != 0 && !first) first = kIsamCannotClose;
   }
   for (int j = 0; j <= members; ++j) {
     isamForget(fileno + j);
@@ -1289,15 +1289,15 @@ int16_t CLSFIL(int16_t fileno, uint16_t) {
 }
 
 int16_t DELFIL(int16_t fileno) {
-  if (!eng.ready) return fail(47);
-  if (fileno < 0 || fileno >= eng.slots) return fail(22);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (fileno < 0 || fileno >= eng.slots) return fail(kIsamBadFileNumber);
   Slot& s = eng.files[fileno];
-  if (!s.used) return fail(26);
-  if (s.host != fileno) return fail(23);
-  if (s.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(56);
+  if (!s.used) return fail(kIsamNotOpen);
+  if (s.host != fileno) return fail(kIsamBadMember);
+  if (s.openMode & (ISAM_SHARED | ISAM_READONLY)) return fail(kIsamDeleteRefused);
   std::string path = s.path;
   if (int16_t e = CLSFIL(fileno, 0)) return e;
-  if (::unlink(path.c_str()) != 0) return fail(55);
+  if (::unlink(path.c_str()) != 0) return fail(kIsamCannotDelete);
   return ok();
 }
 
@@ -1316,13 +1316,13 @@ static bool wholeRecords(const Slot& s, uint32_t pos) {
 }
 
 static int16_t checkPosition(const Slot& s, int32_t position) {
-  if (position == 0) return fail(29);
+  if (position == 0) return fail(kIsamPositionZero);
   uint32_t pos = (uint32_t)position;
   // The first slot (headerArea) is the first multiple of the record length
   // past the header: a multiple of it at or past the header is a slot.
   if (position < 0 || pos < (uint32_t)kHeaderSize || !wholeRecords(s, pos) ||
       (uint64_t)pos + s.hdr.recLen - 1 > s.hdr.logEnd)
-    return fail(30);
+    return fail(kIsamPositionPastEnd);
   return 0;
 }
 
@@ -1331,7 +1331,7 @@ static int32_t newRecord(int16_t datno) {
   Slot& s = eng.files[datno];
   if (beginChange(datno)) return 0;
   if (s.hdr.serial + 1 == 0) {
-    fail(44);
+    fail(kIsamSerialOverflow);
     return 0;
   }
   uint32_t pos;
@@ -1340,13 +1340,13 @@ static int32_t newRecord(int16_t datno) {
   } else {
     pos = s.hdr.freeHead;
     if (checkPosition(s, (int32_t)pos)) {
-      fail(31);
+      fail(kIsamDeletedChainBroken);
       return 0;
     }
     uint8_t b[5];
     if (readData(datno, pos, b, 5)) return 0;
     if (b[0] != 0xFF) {
-      fail(31);
+      fail(kIsamDeletedChainBroken);
       return 0;
     }
     s.hdr.freeHead = rd32(b + 1);
@@ -1368,10 +1368,10 @@ static int16_t returnRecord(int16_t datno, int32_t position) {
   Slot& s = eng.files[datno];
   if (int16_t e = checkPosition(s, position)) return e;
   uint32_t pos = (uint32_t)position;
-  if (pos == s.hdr.freeHead) return fail(32);
+  if (pos == s.hdr.freeHead) return fail(kIsamAlreadyDeleted);
   uint8_t b[5];
   if (int16_t e = readData(datno, pos, b, 1)) return e;
-  if (b[0] == 0xFF) return fail(32);  // returning it twice would loop the chain
+  if (b[0] == 0xFF) return fail(kIsamAlreadyDeleted);  // returning it twice would loop the chain
   if (int16_t e = beginChange(datno)) return e;
   b[0] = 0xFF;
   wr32(b + 1, s.hdr.freeHead);
@@ -1394,7 +1394,7 @@ int16_t RETREC(int16_t datno, int32_t position) {
 
 int16_t isam::readRecord(int datno, uint32_t position, void* buffer) {
   Slot& s = eng.files[datno];
-  if (position > (uint32_t)INT32_MAX) return fail(30);
+  if (position > (uint32_t)INT32_MAX) return fail(kIsamPositionPastEnd);
   if (int16_t e = checkPosition(s, (int32_t)position)) return e;
   int16_t e;
   if (mappedRead(datno, position, buffer, s.hdr.recLen, &e)) return e;
@@ -1405,7 +1405,7 @@ extern "C" {
 
 int16_t REDREC(int16_t datno, int32_t position, void* buffer) {
   if (int16_t e = checkData(datno)) return e;
-  if (!buffer) return fail(33);
+  if (!buffer) return fail(kIsamNullBuffer);
   Slot& s = eng.files[datno];
   if (int16_t e = checkPosition(s, position)) return e;
   if (int16_t e = readData(datno, (uint32_t)position, buffer, s.hdr.recLen)) return e;
@@ -1414,7 +1414,7 @@ int16_t REDREC(int16_t datno, int32_t position, void* buffer) {
 
 static int16_t writeRecord(int16_t datno, int32_t position, void* buffer) {
   if (int16_t e = checkData(datno)) return e;
-  if (!buffer) return fail(33);
+  if (!buffer) return fail(kIsamNullBuffer);
   Slot& s = eng.files[datno];
   if (int16_t e = checkPosition(s, position)) return e;
   if (int16_t e = beginChange(datno)) return e;

@@ -1,6 +1,6 @@
 // The keyed record files' error codes: what every call returns and leaves
 // in ISAM_ERROR. The numbers are the engine's interface and never change;
-// only those the engine gives, and 82 that callers meet, are named.
+// every code the engine gives is named here, and 82 that callers meet.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,7 @@ enum IsamError : int16_t {
   kIsamRecordTooShort = 21,
   kIsamBadFileNumber = 22,
   kIsamBadMember = 23,
+  kIsamCannotClose = 24,         // the platform did not close the file
   kIsamFreeChainBroken = 25,
   kIsamNotOpen = 26,
   kIsamKeyPositionZero = 28,
@@ -55,7 +56,7 @@ enum IsamError : int16_t {
   kIsamLoadOutOfOrder = 59,
   kIsamBadPercent = 60,
   kIsamSharedOrReadOnly = 62,
-  kIsamForeignNode = 69,
+  kIsamBadNode = 69,             // freed, of another member, past the file, or a walk longer than the file
   kIsamTransactionOpen = 70,
   kIsamNoTransaction = 71,
   kIsamBadKeyNumber = 80,
@@ -64,11 +65,16 @@ enum IsamError : int16_t {
   kIsamNoCurrentRecord = 100,
   kIsamNoRecord = 101,
   kIsamTooManySlots = 104,
+  kIsamIndexNotRestored = 105,   // a failed update could not take its index changes back
+  kIsamBadIndexCount = 107,
+  kIsamBadSegmentCount = 109,
   kIsamLockMode = 112,
   kIsamNoUndoMemory = 113,
   kIsamRecordDeleted = 114,
+  kIsamKeyNotSegments = 115,     // the key length is not the segments' sum
   kIsamBadMode = 116,
   kIsamOtherSetKey = 118,
+  kIsamMembersDiffer = 124,      // the index file's members are not the definition's
   kIsamSetUpTwice = 125,
   kIsamEmptyName = 130,
   kIsamNameBufferShort = 153,
@@ -78,6 +84,7 @@ enum IsamError : int16_t {
   kIsamSetTableInUse = 184,
   kIsamSetTableMemory = 185,
   kIsamBadSetNumber = 186,
+  kIsamBadSegmentMode = 199,
   kIsamResourceAnchorExists = 400,
   kIsamNoResources = 401,      // also: the operation needs an index
   kIsamResourcesRefused = 402,
@@ -89,5 +96,7 @@ enum IsamError : int16_t {
   kIsamNoSuchResource = 408,
   kIsamStopNotSetUp = 410,    // stopping an engine never set up
   kIsamBatchUnsupported = 422,
+  kIsamBadSegment = 433,         // a segment before the record or of no length
   kIsamSegmentPastRecord = 445,
+  kIsamSegmentModeUnsupported = 446,
 };

@@ -576,6 +576,63 @@ TEST_F(Isam, WalkGoesOnAfterChangesBetweenItsSteps) {
   }
 }
 
+// A walk over a damaged index whose links lead past the ends of its files:
+// the first leaf's right link past the index file's end (the files are
+// mapped further than they reach), or an entry ahead past the data file's
+// end. The walk ends with the error where it meets the damage, having given
+// every record before it.
+TEST_F(Isam, WalkOverLinksPastTheEndsOfTheFiles) {
+  enum Damage { kRightLinkPastTheIndex, kEntryPastTheData };
+  struct Case {
+    const char* name;
+    Damage damage;
+    bool set;
+    int16_t error;
+  } cases[] = {
+      {"right link", kRightLinkPastTheIndex, false, 69},
+      {"right link, set", kRightLinkPastTheIndex, true, 69},
+      {"entry", kEntryPastTheData, false, 30},
+      {"entry, set", kEntryPastTheData, true, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CLISAM();
+    std::remove("stats.dat");
+    std::remove("stats.idx");
+    ASSERT_EQ(INTISAM(6, 4, 4), 0);
+    StatDb db;
+    ASSERT_EQ(CREIFIL(&db.def), 0);
+    for (uint16_t id = 1; id <= 100; ++id) ASSERT_EQ(ADDREC(0, statRecord(1, id).data()), 0);
+    std::vector<uint8_t> rec(20);
+    ASSERT_EQ(FRSREC(1, rec.data()), 0);
+    uint32_t leaf = isam::eng.files[1].curNode;
+    ASSERT_EQ(CLIFIL(&db.def), 0);
+    auto b = readFile("stats.idx");
+    ASSERT_LT(b.size(), 8192u);
+    int count = u16(b, leaf + 8);
+    ASSERT_GT(count, 20);
+    int damagedAt = count;  // records given before the damage
+    if (c.damage == kRightLinkPastTheIndex) {
+      for (int i = 0; i < 4; ++i) b[leaf + i] = (uint8_t)(8192 >> (8 * i));
+    } else {
+      damagedAt = 15;
+      uint32_t past = 100000;  // a whole record's place, far past the end
+      past -= past % 20;
+      for (int i = 0; i < 4; ++i) b[leaf + 18 + 8 * damagedAt + i] = (uint8_t)(past >> (8 * i));
+    }
+    writeFile("stats.idx", b);
+    ASSERT_EQ(OPNIFIL(&db.def), 0);
+    int given = 0;
+    int16_t e = c.set ? FRSSET(1, statKey(1, 0).data(), rec.data(), 2) : FRSREC(1, rec.data());
+    for (; e == 0; e = c.set ? NXTSET(1, rec.data()) : NXTREC(1, rec.data())) {
+      ++given;
+      EXPECT_EQ(u16(rec, 2), given);
+    }
+    EXPECT_EQ(e, c.error);
+    EXPECT_EQ(given, damagedAt);
+  }
+}
+
 TEST_F(Isam, UncleanFileAndTheAcceptMode) {
   ASSERT_EQ(INTISAM(6, 4, 4), 0);
   StatDb db;

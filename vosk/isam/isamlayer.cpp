@@ -66,14 +66,14 @@ inline void noteLock(int datno, uint32_t pos, bool added) {
   try {
     lockList.push_back({datno, pos, added});
   } catch (...) {
-    fail(113);
+    fail(kIsamNoUndoMemory);
   }
 }
 
 int16_t checkModes(const SegmentDef& g) {
   int m = g.mode & 15;
-  if (m >= 12) return 199;
-  if ((m >= 4 && m <= 7) || m == 11) return 446;
+  if (m >= 12) return kIsamBadSegmentMode;
+  if ((m >= 4 && m <= 7) || m == 11) return kIsamSegmentModeUnsupported;
   return 0;
 }
 
@@ -131,7 +131,7 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
     // and unsigned integers (the common segments) without the call.
     for (size_t n = 0; n < count; ++n) {
       const int off = segs[n].offset, len = segs[n].length, mode = segs[n].mode;
-      if (off < 0 || len < 0 || (uint32_t)(off + len) > reclen) return fail(445);
+      if (off < 0 || len < 0 || (uint32_t)(off + len) > reclen) return fail(kIsamSegmentPastRecord);
       uint8_t* o = out + at;
       const uint8_t* r = rec + off;
       if (mode == 1) {
@@ -157,7 +157,7 @@ int16_t frmkey(int keyno, const uint8_t* rec, uint32_t pos, uint8_t* out, bool* 
   } else {
     for (size_t n = 0; n < count; ++n) {
       const SegmentDef& g = segs[n];
-      if (g.offset < 0 || g.length < 0 || (uint32_t)g.offset + g.length > reclen) return fail(445);
+      if (g.offset < 0 || g.length < 0 || (uint32_t)g.offset + g.length > reclen) return fail(kIsamSegmentPastRecord);
       std::memcpy(out + at, rec + g.offset, g.length);
       at += g.length;
     }
@@ -179,7 +179,7 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
   Slot& d = eng.files[datno];
   uint8_t* rec = d.recBuf.data();
   if (int16_t e = readRecord(datno, pos, rec)) return isamFail(e, datno);
-  if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
+  if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(kIsamRecordDeleted, datno);
   uint8_t key[256];
   if (keyno >= 0) {
     const IsamIndex& ix = indexes[keyno];
@@ -194,11 +194,11 @@ static int16_t takeRecord(int datno, int keyno, uint32_t pos, const uint8_t* fou
         const uint8_t* t = found + x.keyLen() - 4;
         same &= ((uint32_t)t[0] << 24 | t[1] << 16 | t[2] << 8 | t[3]) == pos;
       }
-      if (!same) return isamFail(160, keyno);
+      if (!same) return isamFail(kIsamRecordUnlikeKey, keyno);
     } else {
       bool none;
       if (int16_t e = frmkey(keyno, rec, pos, key, &none)) return isamFail(e, keyno);
-      if (none || order(key, found, x.keyLen()) != 0) return isamFail(160, keyno);
+      if (none || order(key, found, x.keyLen()) != 0) return isamFail(kIsamRecordUnlikeKey, keyno);
     }
   }
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
@@ -242,44 +242,44 @@ using namespace isam;
 namespace isam {
 
 int16_t indexCheck(int16_t keyno) {
-  if (!eng.ready) return isamFail(47, keyno);
-  if (keyno < 0 || keyno >= eng.slots) return isamFail(22, keyno);
-  if (!eng.files[keyno].used) return isamFail(26, keyno);
-  if (!isIsamIndex(keyno)) return isamFail(48, keyno);
+  if (!eng.ready) return isamFail(kIsamNotSetUp, keyno);
+  if (keyno < 0 || keyno >= eng.slots) return isamFail(kIsamBadFileNumber, keyno);
+  if (!eng.files[keyno].used) return isamFail(kIsamNotOpen, keyno);
+  if (!isIsamIndex(keyno)) return isamFail(kIsamWrongFileKind, keyno);
   return 0;
 }
 
 int16_t dataCheck(int16_t datno) {
-  if (!eng.ready) return isamFail(47, datno);
-  if (datno < 0 || datno >= eng.slots) return isamFail(22, datno);
-  if (!eng.files[datno].used) return isamFail(26, datno);
-  if (eng.files[datno].isIndex()) return isamFail(48, datno);
+  if (!eng.ready) return isamFail(kIsamNotSetUp, datno);
+  if (datno < 0 || datno >= eng.slots) return isamFail(kIsamBadFileNumber, datno);
+  if (!eng.files[datno].used) return isamFail(kIsamNotOpen, datno);
+  if (eng.files[datno].isIndex()) return isamFail(kIsamWrongFileKind, datno);
   return 0;
 }
 
 // Validates one index definition against the record length.
 int16_t checkIndexDef(const IndexDef& d, uint16_t reclen) {
-  if (d.segmentCount >= 8) return 109;
-  if (d.segmentCount <= 0 || !d.segments) return 109;
-  if (d.keyLength <= 0 || d.keyLength >= 256) return 45;
+  if (d.segmentCount >= 8) return kIsamBadSegmentCount;
+  if (d.segmentCount <= 0 || !d.segments) return kIsamBadSegmentCount;
+  if (d.keyLength <= 0 || d.keyLength >= 256) return kIsamKeyTooLong;
   int sum = 0;
   for (int i = 0; i < d.segmentCount; ++i) {
     const SegmentDef& g = d.segments[i];
-    if (g.offset < 0 || g.length <= 0) return 433;
+    if (g.offset < 0 || g.length <= 0) return kIsamBadSegment;
     if (int16_t e = checkModes(g)) return e;
-    if ((uint32_t)g.offset + g.length > reclen) return 445;
+    if ((uint32_t)g.offset + g.length > reclen) return kIsamSegmentPastRecord;
     sum += g.length;
   }
-  if (sum != (d.duplicates == 1 ? d.keyLength - 4 : d.keyLength)) return 115;
+  if (sum != (d.duplicates == 1 ? d.keyLength - 4 : d.keyLength)) return kIsamKeyNotSegments;
   return 0;
 }
 
 int16_t checkDef(const FileDef* def) {
-  if (!def || !def->fileName) return 130;
-  if (!*def->fileName) return 130;
-  if (std::strlen(def->fileName) + 4 > 255) return 130;
-  if (def->indexCount > 15) return 107;
-  if (def->indexCount < 0 || (def->indexCount > 0 && !def->indexes)) return 107;
+  if (!def || !def->fileName) return kIsamEmptyName;
+  if (!*def->fileName) return kIsamEmptyName;
+  if (std::strlen(def->fileName) + 4 > 255) return kIsamEmptyName;
+  if (def->indexCount > 15) return kIsamBadIndexCount;
+  if (def->indexCount < 0 || (def->indexCount > 0 && !def->indexes)) return kIsamBadIndexCount;
   for (int i = 0; i < def->indexCount; ++i)
     if (int16_t e = checkIndexDef(def->indexes[i], def->recordLength)) return e;
   return 0;
@@ -334,11 +334,11 @@ int16_t slotFor(const FileDef* def, int* datno) {
   int need = 1 + def->indexCount;
   if (def->dataFileNumber >= 0) {
     *datno = def->dataFileNumber;
-    if (*datno + need > eng.slots) return 22;
+    if (*datno + need > eng.slots) return kIsamBadFileNumber;
     return 0;
   }
   int16_t n = AVLFILNUM((int16_t)need);
-  if (n < 0) return 46;
+  if (n < 0) return kIsamFileNumberInUse;
   *datno = n;
   return 0;
 }
@@ -410,7 +410,7 @@ extern "C" {
 
 int16_t INTISAMX(int16_t buffers, int16_t slots, int16_t sectors, int16_t dataBuffers, uint16_t profile, int16_t a,
                  int16_t b, int16_t c) {
-  if (slots > 50) return fail(104);
+  if (slots > 50) return fail(kIsamTooManySlots);
   if (int16_t e = INTREEX(buffers, slots, sectors, dataBuffers, profile, a, b, c)) return e;
   isamReset();
   return ok();
@@ -438,7 +438,7 @@ int16_t CLISAM(void) {
 int16_t CREIFILX(FileDef* def, const char*, const char*, int32_t) { return CREIFIL(def); }
 
 int16_t CREIFIL(FileDef* def) {
-  if (!eng.ready) return fail(47);
+  if (!eng.ready) return fail(kIsamNotSetUp);
   if (int16_t e = checkDef(def)) return fail(e);
   int datno;
   if (int16_t e = slotFor(def, &datno)) return fail(e);
@@ -457,7 +457,7 @@ int16_t CREIFIL(FileDef* def) {
       continue;
     }
     ISAM_FILE = (int16_t)(f == 0 ? datno : datno + 1);
-    return fail(f == 0 ? 19 : 18);
+    return fail(f == kIsamOk ? kIsamDataExists : kIsamIndexExists);
   }
   for (const std::string& name : finals) platform::removeFile((name + kTempSuffix).c_str());
   if (int16_t e = createDataSlot((int16_t)datno, (finals[0] + kTempSuffix).c_str(), def->recordLength,
@@ -497,7 +497,7 @@ int16_t CREIFIL(FileDef* def) {
     size_t f = (n + 1) % made.size();
     const std::string& name = finals[f];
     if (!updateFile((name + kTempSuffix).c_str(), name.c_str())) {
-      e = f == 0 ? 17 : 16;
+      e = f == 0 ? kIsamCannotCreateData : kIsamCannotCreateIndex;
       ISAM_FILE = (int16_t)made[f];
       break;
     }
@@ -516,7 +516,7 @@ int16_t CREIFIL(FileDef* def) {
 int16_t OPNIFILX(FileDef* def, const char*, const char*, int32_t) { return OPNIFIL(def); }
 
 int16_t OPNIFIL(FileDef* def) {
-  if (!eng.ready) return fail(47);
+  if (!eng.ready) return fail(kIsamNotSetUp);
   if (int16_t e = checkDef(def)) return fail(e);
   std::vector<int> opened;
   int datno;
@@ -524,14 +524,14 @@ int16_t OPNIFIL(FileDef* def) {
   if (dataOpen) {
     datno = def->assignedNumber;
     if (int16_t e = dataCheck((int16_t)datno)) return e;
-    if (datno + def->indexCount >= eng.slots) return isamFail(22, datno);
+    if (datno + def->indexCount >= eng.slots) return isamFail(kIsamBadFileNumber, datno);
   } else {
     if (int16_t e = slotFor(def, &datno)) return fail(e);
     ISAM_FILE = (int16_t)datno;
     std::string data = dataName(def);
     struct stat st;
     if (::stat(platform::hostPath(data.c_str()).c_str(), &st) == 0 && openHostOf(st.st_dev, st.st_ino) >= 0)
-      return fail(46);
+      return fail(kIsamFileNumberInUse);
     // A crash since the last flush point is undone before anything is read.
     if (!(def->dataMode & ISAM_READONLY)) {
       std::vector<std::string> files = pairPaths(def);
@@ -543,7 +543,7 @@ int16_t OPNIFIL(FileDef* def) {
   }
   if (eng.files[datno].hdr.recLen != def->recordLength) {
     undoFiles(opened, false);
-    return isamFail(13, datno);
+    return isamFail(kIsamBadHeader, datno);
   }
   std::vector<int> indexHosts;
   for (int i = 0; i < def->indexCount; ++i) {
@@ -553,12 +553,12 @@ int16_t OPNIFIL(FileDef* def) {
     if (!e) {
       opened.push_back(k);
       indexHosts.push_back(k);
-      if (eng.files[k].hdr.members != membersAfter(def, i)) e = 124;
+      if (eng.files[k].hdr.members != membersAfter(def, i)) e = kIsamMembersDiffer;
       for (int j = 0; !e && j <= membersAfter(def, i); ++j) {
         const IndexDef& d = def->indexes[i + j];
         const Slot& m = eng.files[k + j];
-        if (m.hdr.keyLen == 0) e = 165;
-        else if (m.hdr.keyLen != d.keyLength || (m.hdr.dups != 0) != (d.duplicates == 1)) e = 13;
+        if (m.hdr.keyLen == 0) e = kIsamMemberMissing;
+        else if (m.hdr.keyLen != d.keyLength || (m.hdr.dups != 0) != (d.duplicates == 1)) e = kIsamBadHeader;
       }
     }
     if (e) {
@@ -580,8 +580,8 @@ int16_t OPNIFIL(FileDef* def) {
 }
 
 int16_t CLIFIL(FileDef* def) {
-  if (!eng.ready) return fail(47);
-  if (!def) return fail(33);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (!def) return fail(kIsamNullBuffer);
   int datno = def->assignedNumber;
   if (int16_t e = dataCheck((int16_t)datno)) return e;
   int16_t first = 0;
@@ -599,15 +599,15 @@ int16_t CLIFIL(FileDef* def) {
 }
 
 int16_t DELIFIL(FileDef* def) {
-  if (!eng.ready) return fail(47);
-  if (!def) return fail(33);
+  if (!eng.ready) return fail(kIsamNotSetUp);
+  if (!def) return fail(kIsamNullBuffer);
   int datno = def->assignedNumber;
   if (int16_t e = dataCheck((int16_t)datno)) return e;
   std::vector<int> hosts{datno};
   for (int i = 0; i < def->indexCount; ++i)
     if (startsFile(def, i)) hosts.push_back(datno + 1 + i);
   for (int h : hosts)
-    if (eng.files[h].openMode & (ISAM_SHARED | ISAM_READONLY)) return isamFail(56, h);
+    if (eng.files[h].openMode & (ISAM_SHARED | ISAM_READONLY)) return isamFail(kIsamDeleteRefused, h);
   int16_t first = 0;
   for (int h : hosts) {
     int16_t e = DELFIL((int16_t)h);
@@ -617,20 +617,24 @@ int16_t DELIFIL(FileDef* def) {
   return isamFail(first, datno);
 }
 
-int16_t CREISAM(const char*) { return fail(43); }
-int16_t OPNISAM(const char*) { return fail(43); }
-int16_t CREISAMX(const char*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return fail(43); }
-int16_t OPNISAMX(const char*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) { return fail(43); }
+int16_t CREISAM(const char*) { return fail(kIsamNotThisEngine); }
+int16_t OPNISAM(const char*) { return fail(kIsamNotThisEngine); }
+int16_t CREISAMX(const char*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {
+  return fail(kIsamNotThisEngine);
+}
+int16_t OPNISAMX(const char*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {
+  return fail(kIsamNotThisEngine);
+}
 
 // ---------------------------------------------------------------- records
 
 static int16_t addRecord(int16_t datno, void* record) {
   if (int16_t e = dataCheck(datno)) return e;
-  if (!record) return isamFail(33, datno);
+  if (!record) return isamFail(kIsamNullBuffer, datno);
   Slot& d = eng.files[datno];
   uint8_t* rec = static_cast<uint8_t*>(record);
   // A record starting like a deleted or resource record could never be read back.
-  if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
+  if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(kIsamRecordDeleted, datno);
   int32_t pos = NEWREC(datno);
   if (pos == 0) return isamFail(ISAM_ERROR, datno);
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k)
@@ -662,7 +666,7 @@ static int16_t addRecord(int16_t datno, void* record) {
       if (frmkey(added[a], rec, (uint32_t)pos, key, &none) || deleteKey(added[a], key, (uint32_t)pos)) undone = false;
     }
     if (RETREC(datno, pos)) undone = false;
-    return isamFail(undone ? err : 105, errFile);
+    return isamFail(undone ? err : (int16_t)kIsamIndexNotRestored, errFile);
   }
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];
@@ -674,7 +678,7 @@ static int16_t addRecord(int16_t datno, void* record) {
   d.curPos = (uint32_t)pos;
   d.curRec.assign(rec, rec + d.hdr.recLen);
   noteLock(datno, (uint32_t)pos, true);
-  return isamFail(0, datno);
+  return isamFail(kIsamOk, datno);
 }
 
 int16_t ADDREC(int16_t datno, void* record) {
@@ -684,11 +688,11 @@ int16_t ADDREC(int16_t datno, void* record) {
 
 static int16_t rewriteRecord(int16_t datno, void* record) {
   if (int16_t e = dataCheck(datno)) return e;
-  if (!record) return isamFail(33, datno);
+  if (!record) return isamFail(kIsamNullBuffer, datno);
   Slot& d = eng.files[datno];
-  if (d.curPos == 0) return isamFail(100, datno);
+  if (d.curPos == 0) return isamFail(kIsamNoCurrentRecord, datno);
   uint8_t* rec = static_cast<uint8_t*>(record);
-  if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
+  if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(kIsamRecordDeleted, datno);
   uint32_t pos = d.curPos;
   struct Change {
     int k;
@@ -722,7 +726,7 @@ static int16_t rewriteRecord(int16_t datno, void* record) {
       err = insertKey(k, c.newKey, pos, 0);
       if (err) {
         errFile = k;
-        if (c.removed && insertKey(k, c.oldKey, pos, 0)) err = 105;
+        if (c.removed && insertKey(k, c.oldKey, pos, 0)) err = kIsamIndexNotRestored;
         break;
       }
       c.inserted = true;
@@ -734,13 +738,13 @@ static int16_t rewriteRecord(int16_t datno, void* record) {
     if (err) errFile = datno;
   }
   if (err) {
-    bool undone = err != 105;
+    bool undone = err != kIsamIndexNotRestored;
     for (int i = doneCount - 1; i >= 0; --i) {
       const Change& c = done[i];
       if (c.inserted && deleteKey(c.k, c.newKey, pos)) undone = false;
       if (c.removed && insertKey(c.k, c.oldKey, pos, 0)) undone = false;
     }
-    return isamFail(undone ? err : 105, errFile);
+    return isamFail(undone ? err : (int16_t)kIsamIndexNotRestored, errFile);
   }
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];
@@ -751,7 +755,7 @@ static int16_t rewriteRecord(int16_t datno, void* record) {
     if (!none) x.isamKey.assign(key, key + x.keyLen());
   }
   d.curRec.assign(rec, rec + d.hdr.recLen);
-  return isamFail(0, datno);
+  return isamFail(kIsamOk, datno);
 }
 
 int16_t RWTREC(int16_t datno, void* record) {
@@ -762,7 +766,7 @@ int16_t RWTREC(int16_t datno, void* record) {
 static int16_t deleteRecord(int16_t datno) {
   if (int16_t e = dataCheck(datno)) return e;
   Slot& d = eng.files[datno];
-  if (d.curPos == 0) return isamFail(100, datno);
+  if (d.curPos == 0) return isamFail(kIsamNoCurrentRecord, datno);
   uint32_t pos = d.curPos;
   struct Removed {
     int k;
@@ -793,11 +797,11 @@ static int16_t deleteRecord(int16_t datno) {
     bool undone = true;
     for (int i = removedCount - 1; i >= 0; --i)
       if (insertKey(removed[i].k, removed[i].key, pos, 0)) undone = false;
-    return isamFail(undone ? err : 105, errFile);
+    return isamFail(undone ? err : (int16_t)kIsamIndexNotRestored, errFile);
   }
   d.curPos = 0;
   d.curRec.clear();
-  return isamFail(0, datno);
+  return isamFail(kIsamOk, datno);
 }
 
 int16_t DELREC(int16_t datno) {
@@ -809,7 +813,7 @@ int16_t DELREC(int16_t datno) {
 // without its position tail.
 static int16_t targetSearch(int16_t keyno, void* target, void* record, SearchMode mode) {
   if (int16_t e = indexCheck(keyno)) return e;
-  if (!target) return isamFail(33, keyno);
+  if (!target) return isamFail(kIsamNullBuffer, keyno);
   Slot& s = eng.files[keyno];
   if (!(eng.profile & 1))
     if (!TFRMKEY(keyno, target)) return isamFail(ISAM_ERROR, keyno);
@@ -827,7 +831,7 @@ static int16_t targetSearch(int16_t keyno, void* target, void* record, SearchMod
     std::memcpy(key, target, kl);
     pos = search(keyno, key, mode, found);
   }
-  if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, keyno);
+  if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : (int16_t)kIsamNoRecord, keyno);
   return takeRecord(s.isamData, keyno, pos, found, record);
 }
 
@@ -843,7 +847,7 @@ static int16_t physicalStep(int16_t datno, uint32_t pos, int dir, void* record) 
   uint32_t first = headerArea(d), rl = d.hdr.recLen;
   uint64_t end = usedEnd(datno);
   uint32_t slots = end > first ? (uint32_t)((end - first) / rl) : 0;
-  if (slots == 0) return isamFail(101, datno);
+  if (slots == 0) return isamFail(kIsamNoRecord, datno);
   uint64_t lastStart = first + (uint64_t)(slots - 1) * rl;
   int64_t at;
   if (pos == 0) at = dir > 0 ? first : (int64_t)lastStart;
@@ -864,34 +868,34 @@ static int16_t physicalStep(int16_t datno, uint32_t pos, int dir, void* record) 
     if (rec[0] != 0xFF && rec[0] != 0xFE) return takeRecord(datno, -1, (uint32_t)at, nullptr, record);
     at += dir > 0 ? (int64_t)rl : -(int64_t)rl;
   }
-  return isamFail(101, datno);
+  return isamFail(kIsamNoRecord, datno);
 }
 
 static int16_t keyStep(int16_t fileno, void* record, int which) {
-  if (!eng.ready) return isamFail(47, fileno);
-  if (fileno < 0 || fileno >= eng.slots) return isamFail(22, fileno);
-  if (!eng.files[fileno].used) return isamFail(26, fileno);
+  if (!eng.ready) return isamFail(kIsamNotSetUp, fileno);
+  if (fileno < 0 || fileno >= eng.slots) return isamFail(kIsamBadFileNumber, fileno);
+  if (!eng.files[fileno].used) return isamFail(kIsamNotOpen, fileno);
   Slot& s = eng.files[fileno];
   if (!s.isIndex()) {
     uint32_t from = 0;
     if (which >= 2) {
-      if (s.curPos == 0) return isamFail(100, fileno);
+      if (s.curPos == 0) return isamFail(kIsamNoCurrentRecord, fileno);
       from = s.curPos;
     }
     return physicalStep(fileno, from, (which == 0 || which == 2) ? 1 : -1, record);
   }
-  if (!isIsamIndex(fileno)) return isamFail(48, fileno);
+  if (!isIsamIndex(fileno)) return isamFail(kIsamWrongFileKind, fileno);
   uint8_t found[256];
   uint32_t pos;
   switch (which) {
     case 0: pos = firstKey(fileno, found); break;
     case 1: pos = lastKey(fileno, found); break;
     default:
-      if (!s.isamKeyValid) return isamFail(100, fileno);
+      if (!s.isamKeyValid) return isamFail(kIsamNoCurrentRecord, fileno);
       alignLowLevel(fileno, s.isamKey.data());
       pos = which == 2 ? nextKey(fileno, found) : prevKey(fileno, found);
   }
-  if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, fileno);
+  if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : (int16_t)kIsamNoRecord, fileno);
   return takeRecord(s.isamData, fileno, pos, found, record);
 }
 
@@ -903,18 +907,18 @@ int16_t PRVREC(int16_t fileno, void* record) { return keyStep(fileno, record, 3)
 int16_t RRDREC(int16_t datno, void* record) {
   if (int16_t e = dataCheck(datno)) return e;
   Slot& d = eng.files[datno];
-  if (d.curPos == 0) return isamFail(100, datno);
+  if (d.curPos == 0) return isamFail(kIsamNoCurrentRecord, datno);
   uint8_t* rec = d.recBuf.data();
   if (int16_t e = REDREC(datno, (int32_t)d.curPos, rec)) return isamFail(e, datno);
-  if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(114, datno);
+  if (rec[0] == 0xFF || rec[0] == 0xFE) return isamFail(kIsamRecordDeleted, datno);
   d.curRec.assign(rec, rec + d.hdr.recLen);
   if (record) std::memcpy(record, rec, d.hdr.recLen);
-  return isamFail(0, datno);
+  return isamFail(kIsamOk, datno);
 }
 
 int16_t UPDCURI(int16_t datno, int16_t mode) {
   if (int16_t e = dataCheck(datno)) return e;
-  if (mode < 0 || mode > 2) return isamFail(116, datno);
+  if (mode < 0 || mode > 2) return isamFail(kIsamBadMode, datno);
   Slot& d = eng.files[datno];
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];
@@ -929,7 +933,7 @@ int16_t UPDCURI(int16_t datno, int16_t mode) {
       std::swap(x.isamKeyValid, x.isamSavedValid);
     }
   }
-  return isamFail(0, datno);
+  return isamFail(kIsamOk, datno);
 }
 
 int16_t SETCURI(int16_t datno, int32_t position, void* record, uint32_t length) {
@@ -947,13 +951,13 @@ int16_t SETCURI(int16_t datno, int32_t position, void* record, uint32_t length) 
     x.isamKeyValid = record && !none;
     if (x.isamKeyValid) x.isamKey.assign(key, key + x.keyLen());
   }
-  return isamFail(0, datno);
+  return isamFail(kIsamOk, datno);
 }
 
 int32_t GETCURP(int16_t datno) {
   if (dataCheck(datno)) return 0;
   Slot& d = eng.files[datno];
-  isamFail(d.curPos ? 0 : 100, datno);
+  isamFail(d.curPos ? kIsamOk : kIsamNoCurrentRecord, datno);
   return (int32_t)d.curPos;
 }
 
@@ -961,22 +965,22 @@ void* GETCURK(int16_t keyno, void* key, uint32_t* length) {
   if (indexCheck(keyno)) return nullptr;
   Slot& x = eng.files[keyno];
   if (!x.isamKeyValid) {
-    isamFail(100, keyno);
+    isamFail(kIsamNoCurrentRecord, keyno);
     return nullptr;
   }
   if (!key) {
-    isamFail(33, keyno);
+    isamFail(kIsamNullBuffer, keyno);
     return nullptr;
   }
   std::memcpy(key, x.isamKey.data(), x.keyLen());
   if (length) *length = (uint32_t)x.keyLen();
-  isamFail(0, keyno);
+  isamFail(kIsamOk, keyno);
   return key;
 }
 
 void* TFRMKEY(int16_t keyno, void* target) {
   if (!isIsamIndex(keyno) || !target) {
-    fail(80);
+    fail(kIsamBadKeyNumber);
     return nullptr;
   }
   const IsamIndex& ix = indexes[keyno];
@@ -995,8 +999,8 @@ void* TFRMKEY(int16_t keyno, void* target) {
 
 int16_t cttseg(int16_t mode, unsigned char* b, int16_t length, const unsigned char* altSeq) {
   int m = mode & 15;
-  if (m >= 12) return 199;
-  if ((m >= 4 && m <= 7) || m == 11) return 446;
+  if (m >= 12) return kIsamBadSegmentMode;
+  if ((m >= 4 && m <= 7) || m == 11) return kIsamSegmentModeUnsupported;
   if (length <= 0) return 0;
   bool descending = (mode & 0x10) != 0;
   auto reverse = [&] {
@@ -1032,7 +1036,7 @@ int16_t cttseg(int16_t mode, unsigned char* b, int16_t length, const unsigned ch
 }
 
 int16_t LKISAM(int16_t mode) {
-  if (!eng.ready) return fail(47);
+  if (!eng.ready) return fail(kIsamNotSetUp);
   auto hasAdded = [] {
     for (auto& e : lockList)
       if (e.added) return true;
@@ -1054,7 +1058,7 @@ int16_t LKISAM(int16_t mode) {
     case 2:
     case 3:
     case 4:
-      if (lockMode != mode && hasAdded()) return fail(112);
+      if (lockMode != mode && hasAdded()) return fail(kIsamLockMode);
       lockPrev = lockMode;
       lockMode = mode;
       return ok();
@@ -1066,13 +1070,13 @@ int16_t LKISAM(int16_t mode) {
     case 7:
     case 8: {
       int m = mode == 6 ? 2 : mode == 7 ? 4 : 3;
-      if (lockMode != 5 && lockMode != m && hasAdded()) return fail(112);
+      if (lockMode != 5 && lockMode != m && hasAdded()) return fail(kIsamLockMode);
       lockPrev = lockMode;
       lockMode = m;
       return ok();
     }
     default:
-      return fail(112);
+      return fail(kIsamLockMode);
   }
 }
 
@@ -1081,11 +1085,11 @@ int16_t LKISAM(int16_t mode) {
 
 static int16_t startSet(int16_t keyno, void* target, void* record, int16_t significant, bool fromEnd) {
   if (int16_t e = indexCheck(keyno)) return e;
-  if (significant < 0) return isamFail(116, keyno);
+  if (significant < 0) return isamFail(kIsamBadMode, keyno);
   Slot& s = eng.files[keyno];
   int kl = s.keyLen();
   if (significant > kl) significant = (int16_t)kl;
-  if (significant > 0 && !target) return isamFail(33, keyno);
+  if (significant > 0 && !target) return isamFail(kIsamNullBuffer, keyno);
   cur.keyno = -1;
   if (target && !(eng.profile & 1))
     if (!TFRMKEY(keyno, target)) return isamFail(ISAM_ERROR, keyno);
@@ -1093,7 +1097,8 @@ static int16_t startSet(int16_t keyno, void* target, void* record, int16_t signi
   std::memset(key, fromEnd ? 0xFF : 0x00, kl);
   if (significant > 0) std::memcpy(key, target, significant);
   uint32_t pos = search(keyno, key, fromEnd ? kLE : kGE, found);
-  if (pos == 0 || order(found, key, significant) != 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, keyno);
+  if (pos == 0 || order(found, key, significant) != 0)
+    return isamFail(ISAM_ERROR ? ISAM_ERROR : (int16_t)kIsamNoRecord, keyno);
   SetState st;
   st.keyno = keyno;
   st.sig = significant;
@@ -1113,14 +1118,14 @@ int16_t LSTSET(int16_t keyno, void* target, void* record, int16_t significant) {
 
 static int16_t stepSet(int16_t keyno, void* record, bool forward) {
   if (int16_t e = indexCheck(keyno)) return e;
-  if (cur.keyno != keyno) return isamFail(118, keyno);
+  if (cur.keyno != keyno) return isamFail(kIsamOtherSetKey, keyno);
   Slot& s = eng.files[keyno];
   int kl = s.keyLen();
   alignLowLevel(keyno, cur.last);
   uint8_t found[256];
   uint32_t pos = forward ? nextKey(keyno, found) : prevKey(keyno, found);
-  if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : 101, keyno);
-  if (order(found, cur.prefix, cur.sig) != 0) return isamFail(101, keyno);
+  if (pos == 0) return isamFail(ISAM_ERROR ? ISAM_ERROR : (int16_t)kIsamNoRecord, keyno);
+  if (order(found, cur.prefix, cur.sig) != 0) return isamFail(kIsamNoRecord, keyno);
   copyBytes(cur.last, found, (size_t)kl);
   return takeRecord(s.isamData, keyno, pos, found, record);
 }
@@ -1130,10 +1135,10 @@ int16_t PRVSET(int16_t keyno, void* record) { return stepSet(keyno, record, fals
 
 int16_t MIDSET(int16_t keyno, void* record, int16_t significant) {
   if (int16_t e = indexCheck(keyno)) return e;
-  if (significant < 0) return isamFail(116, keyno);
+  if (significant < 0) return isamFail(kIsamBadMode, keyno);
   Slot& s = eng.files[keyno];
   Slot& d = eng.files[s.isamData];
-  if (d.curPos == 0 || !s.isamKeyValid) return isamFail(100, keyno);
+  if (d.curPos == 0 || !s.isamKeyValid) return isamFail(kIsamNoCurrentRecord, keyno);
   int kl = s.keyLen();
   if (significant > kl) significant = (int16_t)kl;
   SetState st;
@@ -1143,16 +1148,16 @@ int16_t MIDSET(int16_t keyno, void* record, int16_t significant) {
   std::memcpy(st.last, s.isamKey.data(), kl);
   cur = st;
   if (record) std::memcpy(record, d.curRec.data(), d.curRec.size());
-  return isamFail(0, keyno);
+  return isamFail(kIsamOk, keyno);
 }
 
 int16_t ALCSET(int16_t count) {
-  if (!setTable.empty()) return fail(184);
-  if (count <= 0) return fail(185);
+  if (!setTable.empty()) return fail(kIsamSetTableInUse);
+  if (count <= 0) return fail(kIsamSetTableMemory);
   try {
     setTable.assign(count, SetState());
   } catch (...) {
-    return fail(185);
+    return fail(kIsamSetTableMemory);
   }
   setCurrent = 0;
   setTable[0] = cur;
@@ -1160,7 +1165,7 @@ int16_t ALCSET(int16_t count) {
 }
 
 int16_t CHGSET(int16_t number) {
-  if (number < 0 || number >= (int)setTable.size()) return fail(186);
+  if (number < 0 || number >= (int)setTable.size()) return fail(kIsamBadSetNumber);
   setTable[setCurrent] = cur;
   setCurrent = number;
   cur = setTable[number];
@@ -1174,6 +1179,6 @@ int16_t FRESET(void) {
   return ok();
 }
 
-int16_t BATSET(int16_t, void*, void*, uint32_t, uint16_t) { return fail(422); }
+int16_t BATSET(int16_t, void*, void*, uint32_t, uint16_t) { return fail(kIsamBatchUnsupported); }
 
 }  // extern "C"

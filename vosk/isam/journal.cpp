@@ -75,12 +75,12 @@ int16_t startJournal(Unit& u) {
   int fd = ::open(u.journal.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   bool fresh = fd >= 0;
   if (!fresh && errno == EEXIST) fd = ::open(u.journal.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return fail(37);
+  if (fd < 0) return fail(kIsamWriteFailed);
   // Held until the journal is removed: another process must not put back
   // the images of a session that is still running.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || (!fresh && ::ftruncate(fd, 0) != 0)) {
     ::close(fd);
-    return fail(37);
+    return fail(kIsamWriteFailed);
   }
   std::vector<uint8_t> b(kJournalMagic, kJournalMagic + 4);
   PutLe16(b, kJournalVersion);
@@ -96,7 +96,7 @@ int16_t startJournal(Unit& u) {
   if (!WriteAll(fd, b.data(), b.size())) {
     ::close(fd);
     ::unlink(u.journal.c_str());
-    return fail(37);
+    return fail(kIsamWriteFailed);
   }
   u.fd = fd;
   u.end = b.size();
@@ -201,7 +201,7 @@ int16_t journalBlocks(int host, uint64_t off, uint32_t len) {
     wr32(&record[16], n);
     if (int16_t e = fileRead(host, at, &record[kRecordHead], n)) return e;
     wr32(&record[kRecordHead + n], checksum(record.data(), kRecordHead + n));
-    if (!WriteAll(u.fd, record.data(), record.size())) return fail(37);
+    if (!WriteAll(u.fd, record.data(), record.size())) return fail(kIsamWriteFailed);
     u.end += record.size();
     if (word >= s.journaled.size()) s.journaled.resize(word + 1, 0);
     s.journaled[word] |= bit;
@@ -226,7 +226,7 @@ int16_t flushUnit(int unit) {
   if (first) return fail(first);
   if (u.fd >= 0) {
     // Removing the journal is the moment the new state counts.
-    if (::unlink(u.journal.c_str()) != 0 && errno != ENOENT) return fail(49);
+    if (::unlink(u.journal.c_str()) != 0 && errno != ENOENT) return fail(kIsamCannotFlush);
     ::close(u.fd);
     u.fd = -1;
     u.end = 0;
@@ -245,21 +245,21 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
   struct stat js;
   if (::stat(journal.c_str(), &js) != 0 || !S_ISREG(js.st_mode)) return 0;  // no journal there
   int fd = ::open(journal.c_str(), O_RDWR | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? 0 : fail(12);
+  if (fd < 0) return errno == ENOENT ? 0 : fail(kIsamCannotOpen);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
-    return fail(14);  // its session is still running
+    return fail(kIsamNotClosed);  // its session is still running
   }
   std::vector<uint8_t> j;
   struct stat st;
   if (::fstat(fd, &st) != 0) {
     ::close(fd);
-    return fail(12);
+    return fail(kIsamCannotOpen);
   }
   j.resize((size_t)st.st_size);
   if (st.st_size > 0 && ::pread(fd, j.data(), j.size(), 0) != (ssize_t)j.size()) {
     ::close(fd);
-    return fail(12);
+    return fail(kIsamCannotOpen);
   }
   auto forget = [&] {
     ::unlink(journal.c_str());
@@ -309,7 +309,7 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
     if (!known || open) {
       closeFiles();
       ::close(fd);
-      return fail(f < 0 ? 12 : open ? 46 : 14);
+      return fail(f < kIsamOk ? kIsamCannotOpen : open ? kIsamFileNumberInUse : kIsamNotClosed);
     }
   }
   // A file cut short since its flush point (outside the engine: it never
@@ -322,7 +322,7 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
     if (::fstat(fds[i], &fs) != 0) {
       closeFiles();
       ::close(fd);
-      return fail(12);
+      return fail(kIsamCannotOpen);
     }
     now[i] = fs.st_size > 0 ? (uint64_t)fs.st_size : 0;
   }
@@ -339,7 +339,7 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
     if (put && ::pwrite(fds[index], r + kRecordHead, put, (off_t)off) != (ssize_t)put) {
       closeFiles();
       ::close(fd);
-      return fail(37);
+      return fail(kIsamWriteFailed);
     }
     at += kRecordHead + n + 4;
   }
@@ -349,7 +349,7 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
     if (::fstat(fds[i], &fs) == 0 && (uint64_t)fs.st_size > sizes[i] && ::ftruncate(fds[i], (off_t)sizes[i]) != 0) {
       closeFiles();
       ::close(fd);
-      return fail(37);
+      return fail(kIsamWriteFailed);
     }
   }
   closeFiles();

@@ -63,11 +63,11 @@ struct DataImage {
 };
 
 int16_t makeImage(const std::vector<uint8_t>& old, uint16_t recordLength, DataImage* img) {
-  if (old.size() < (size_t)kHeaderSize) return fail(13);
+  if (old.size() < (size_t)kHeaderSize) return fail(kIsamBadHeader);
   Header h;
   h.decode(old.data());
-  if (h.id != kFileId) return fail(43);
-  if (h.kind != kData || h.members != 0 || h.recLen != recordLength || h.option > 6) return fail(13);
+  if (h.id != kFileId) return fail(kIsamNotThisEngine);
+  if (h.kind != kData || h.members != 0 || h.recLen != recordLength || h.option > 6) return fail(kIsamBadHeader);
   h.nodeSize = h.keyLen = 0;  // index fields, 0 in a data file
   Slot probe;
   probe.hdr = h;
@@ -135,7 +135,7 @@ struct KeyRef {
 int16_t rebuildInto(FileDef* def, int datno, DataImage& img, const std::vector<std::string>& temps,
                     std::vector<int>* hosts, int32_t* keptOut, int32_t* droppedOut) {
   uint16_t strip = ISAM_SHARED | ISAM_READONLY | ISAM_DATA_OPEN | ISAM_ACCEPT_UNCLEAN;
-  if (!writeWhole(platform::hostPath(temps[0].c_str()), img.bytes)) return fail(17);
+  if (!writeWhole(platform::hostPath(temps[0].c_str()), img.bytes)) return fail(kIsamCannotCreateData);
   if (int16_t e = openFileSlot((int16_t)datno, temps[0].c_str(), def->dataMode & ~strip)) return e;
   hosts->push_back(datno);
   int host = -1;
@@ -201,9 +201,9 @@ int16_t rebuildInto(FileDef* def, int datno, DataImage& img, const std::vector<s
     if (!list.empty())
       if (int16_t e = LOADKEY((int16_t)k, nullptr, 0, 2)) return e;
     TreeReport r = checkTree(k);
-    if (!r.ok || r.keys != list.size()) return fail(69);
+    if (!r.ok || r.keys != list.size()) return fail(kIsamBadNode);
   }
-  if (DATENT((int16_t)datno) != kept) return fail(31);
+  if (DATENT((int16_t)datno) != kept) return fail(kIsamDeletedChainBroken);
   if (int16_t e = flushUnit(eng.files[datno].unit)) return e;
   *keptOut = kept;
   *droppedOut = dropped;
@@ -219,23 +219,23 @@ using namespace isam;
 extern "C" {
 
 int16_t REPAIRIFIL(FileDef* def, int32_t* kept, int32_t* dropped) {
-  if (!eng.ready) return fail(47);
+  if (!eng.ready) return fail(kIsamNotSetUp);
   if (int16_t e = checkDef(def)) return fail(e);
   int datno;
   if (int16_t e = slotFor(def, &datno)) return fail(e);
   for (int k = datno; k <= datno + def->indexCount; ++k)
-    if (eng.files[k].used) return fail(46);
+    if (eng.files[k].used) return fail(kIsamFileNumberInUse);
   ISAM_FILE = (int16_t)datno;
   std::string data = dataName(def), dataPath = platform::hostPath(data.c_str());
   struct stat st;
-  if (::stat(dataPath.c_str(), &st) != 0) return fail(12);
-  if (openHostOf(st.st_dev, st.st_ino) >= 0) return fail(46);
+  if (::stat(dataPath.c_str(), &st) != 0) return fail(kIsamCannotOpen);
+  if (openHostOf(st.st_dev, st.st_ino) >= 0) return fail(kIsamFileNumberInUse);
   // What a journal holds is the better state: it goes back first.
   std::vector<std::string> files = pairPaths(def);
   if (int16_t e = restoreJournal(pairJournal(def), files)) return e;
   if (int16_t e = restoreJournal(journalFor(dataPath), files)) return e;
   std::vector<uint8_t> old;
-  if (!readWhole(dataPath, &old)) return fail(36);
+  if (!readWhole(dataPath, &old)) return fail(kIsamReadFailed);
   DataImage img;
   if (int16_t e = makeImage(old, def->recordLength, &img)) return e;
   old.clear();
@@ -264,7 +264,7 @@ int16_t REPAIRIFIL(FileDef* def, int32_t* kept, int32_t* dropped) {
   for (size_t f = 0; f < finals.size(); ++f)
     if (!updateFile(temps[f].c_str(), finals[f].c_str())) {
       for (size_t g = f; g < finals.size(); ++g) platform::removeFile(temps[g].c_str());
-      return fail(f == 0 ? 17 : 16);
+      return fail(f == kIsamOk ? kIsamCannotCreateData : kIsamCannotCreateIndex);
     }
   if (kept) *kept = k;
   if (dropped) *dropped = d;

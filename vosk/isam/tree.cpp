@@ -164,7 +164,7 @@ uint32_t stepLimit(int keyno) { return nodeLimit(keyno); }
 int16_t fetch(int keyno, uint32_t pos, Node& n) {
   const uint8_t* p;
   if (int16_t e = getNode(keyno, pos, &p)) return e;
-  if (rd32(p + 4) == kFreeMark) return fail(69);  // a freed node inside the tree
+  if (rd32(p + 4) == kFreeMark) return fail(kIsamBadNode);  // a freed node inside the tree
   n.load(eng.files[keyno], pos, p);
   return 0;
 }
@@ -242,21 +242,21 @@ int16_t descend(int keyno, const uint8_t* key, Path* path, uint32_t* leaf, int* 
   int levels = 0;
   int kl = s.keyLen();
   while (true) {
-    if (++steps > limit) return fail(69);
+    if (++steps > limit) return fail(kIsamBadNode);
     const uint8_t* p;
     if (int16_t e = getNode(keyno, pos, &p)) return e;
-    if (rd32(p + 4) == kFreeMark) return fail(69);
+    if (rd32(p + 4) == kFreeMark) return fail(kIsamBadNode);
     Ref r = refOf(keyno, p);
     int n = r.count();
     if (!r.leaf) {
       if (order(key, r.key(n - 1), kl) > 0) {
         uint32_t right = rd32(p);
-        if (right == 0) return fail(69);
+        if (right == 0) return fail(kIsamBadNode);
         pos = right;
         continue;
       }
       int i = lowerBound(r, key);
-      if (++levels > kMaxLevels) return fail(69);
+      if (++levels > kMaxLevels) return fail(kIsamBadNode);
       if (path) path->push_back({pos, i});
       pos = r.ptr(i);
       continue;
@@ -277,10 +277,10 @@ int16_t descend(int keyno, const uint8_t* key, Path* path, uint32_t* leaf, int* 
 int16_t forward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex) {
   uint32_t steps = 0, limit = stepLimit(keyno);
   while (pos != 0) {
-    if (++steps > limit) return fail(69);
+    if (++steps > limit) return fail(kIsamBadNode);
     const uint8_t* p;
     if (int16_t e = getNode(keyno, pos, &p)) return e;
-    if (rd32(p + 4) == kFreeMark || p[17] != 1) return fail(69);
+    if (rd32(p + 4) == kFreeMark || p[17] != 1) return fail(kIsamBadNode);
     if (i < rd16(p + 8)) {
       *outPos = pos;
       *outIndex = i;
@@ -297,7 +297,7 @@ int16_t forward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex)
 int16_t backward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex) {
   uint32_t steps = 0, limit = stepLimit(keyno);
   while (true) {
-    if (++steps > limit) return fail(69);
+    if (++steps > limit) return fail(kIsamBadNode);
     if (i > 0) {
       *outPos = pos;
       *outIndex = i - 1;
@@ -312,10 +312,57 @@ int16_t backward(int keyno, uint32_t pos, int i, uint32_t* outPos, int* outIndex
     }
     const uint8_t* q;
     if (int16_t e = getNode(keyno, left, &q)) return e;
-    if (rd32(q + 4) == kFreeMark || q[17] != 1) return fail(69);
-    if (rd32(q) != pos) return fail(34);
+    if (rd32(q + 4) == kFreeMark || q[17] != 1) return fail(kIsamBadNode);
+    if (rd32(q) != pos) return fail(kIsamNodeChainBroken);
     pos = left;
     i = rd16(q + 8);
+  }
+}
+
+// How many entries ahead of a walk the records are asked for: their places
+// in the data file follow the order they were added in, not the key's, so
+// each would otherwise be a wait on memory of its own.
+constexpr int kReadAhead = 12;
+
+// A prefetch kept: loops of nothing but prefetches are otherwise taken out
+// as doing nothing.
+inline void askFor(const uint8_t* p) {
+  __builtin_prefetch(p);
+  asm volatile("" : : "r"(p));
+}
+
+// Asks the processor for the records of the entries after i of a leaf (all
+// up to the distance when the walk has just come to the leaf, else the one
+// that comes into reach) and, on coming to a leaf, for the next leaf's
+// bytes. Only hints: read through the data file's map when there is one.
+
+inline void readAhead(const Slot& s, const Ref& r, int i, bool entered) {
+  if (s.isamData < 0) return;
+  const Slot& d = eng.files[s.isamData];
+  if (!d.map) return;
+  // The map may reach past the file's end, where a touch is a fault.
+  uint64_t dataEnd = d.mapLen < d.extent ? d.mapLen : d.extent;
+  int n = r.count();
+  int from = entered ? i + 1 : i + kReadAhead;
+  int to = i + kReadAhead < n ? i + kReadAhead : n - 1;
+  for (int j = from; j <= to; ++j) {
+    uint32_t at = r.ptr(j);
+    if (at < dataEnd) askFor(d.map + at);
+  }
+  const Slot& h = eng.files[s.host];
+  uint32_t right = rd32(r.p);
+  uint64_t nodesEnd = h.mapLen < h.extent ? h.mapLen : h.extent;
+  if (!h.map || right == 0 || (uint64_t)right + h.hdr.nodeSize > nodesEnd) return;
+  const uint8_t* next = h.map + right;
+  if (entered) {
+    for (uint32_t o = 0; o < h.hdr.nodeSize; o += 64) askFor(next + o);
+  } else if (int j = i + kReadAhead - n; j >= 0) {
+    // The distance reaches into the next leaf: its entries as the file
+    // holds them (a leaf changed in its buffer since only asks for the
+    // wrong bytes).
+    Ref q{next, r.kl, r.esize, true, r.dups};
+    if (next[17] == 1 && j < q.count() && kNodeHead + (j + 1) * r.esize <= (int)h.hdr.nodeSize)
+      if (uint32_t at = q.ptr(j); at < dataEnd) askFor(d.map + at);
   }
 }
 
@@ -329,10 +376,12 @@ uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found
   size_t kl = (size_t)s.keyLen();
   s.curNode = pos;
   s.curEntry = i;
-  if (s.walkLeaf != p) {
+  bool entered = s.walkLeaf != p;
+  if (entered) {
     s.walkLeaf = p;
     s.walkBuffer = -1;  // found when a step takes the leaf again
   }
+  readAhead(s, r, i, entered);
   s.walkChanges = nodeChanges;
   if (s.curKey.size() == kl) copyBytes(s.curKey.data(), k, kl);
   else s.curKey.assign(k, k + kl);
@@ -396,13 +445,13 @@ uint32_t firstKey(int keyno, uint8_t* found) {
   if (pos == 0) return 0;
   for (int levels = 0;; ++levels) {
     if (levels > kMaxLevels) {
-      fail(69);
+      fail(kIsamBadNode);
       return 0;
     }
     const uint8_t* p;
     if (getNode(keyno, pos, &p)) return 0;
     if (rd32(p + 4) == kFreeMark) {
-      fail(69);
+      fail(kIsamBadNode);
       return 0;
     }
     if (p[17] == 1) break;
@@ -423,13 +472,13 @@ uint32_t lastKey(int keyno, uint8_t* found) {
   int n = 0;
   while (true) {
     if (++steps > limit || levels > kMaxLevels) {
-      fail(69);
+      fail(kIsamBadNode);
       return 0;
     }
     const uint8_t* p;
     if (getNode(keyno, pos, &p)) return 0;
     if (rd32(p + 4) == kFreeMark) {
-      fail(69);
+      fail(kIsamBadNode);
       return 0;
     }
     if (rd32(p) != 0) {  // the last child lies at the right end of the level
@@ -477,7 +526,7 @@ static inline __attribute__((always_inline)) const uint8_t* currentLeaf(int keyn
 uint32_t nextKey(int keyno, uint8_t* found) {
   Slot& s = eng.files[keyno];
   if (s.curKey.empty()) {
-    fail(100);
+    fail(kIsamNoCurrentRecord);
     return 0;
   }
   const uint8_t* p = currentLeaf(keyno);
@@ -502,7 +551,7 @@ uint32_t nextKey(int keyno, uint8_t* found) {
 uint32_t prevKey(int keyno, uint8_t* found) {
   Slot& s = eng.files[keyno];
   if (s.curKey.empty()) {
-    fail(100);
+    fail(kIsamNoCurrentRecord);
     return 0;
   }
   const uint8_t* p = currentLeaf(keyno);
@@ -533,8 +582,8 @@ int16_t allocNode(int keyno, uint32_t* pos) {
   if (h.hdr.freeHead != 0 && !s.hdr.noReuse) {
     const uint8_t* p;
     uint32_t head = h.hdr.freeHead;
-    if (getNode(keyno, head, &p)) return fail(25);
-    if (rd32(p + 4) != kFreeMark) return fail(25);
+    if (getNode(keyno, head, &p)) return fail(kIsamFreeChainBroken);
+    if (rd32(p + 4) != kFreeMark) return fail(kIsamFreeChainBroken);
     h.hdr.freeHead = rd32(p);
     *pos = head;
     return 0;
@@ -587,7 +636,7 @@ int16_t findChild(int keyno, Node& parent, uint32_t child, int hint, int* index)
         *index = i;
         return 0;
       }
-    if (parent.right() == 0 || ++steps > limit) return fail(69);
+    if (parent.right() == 0 || ++steps > limit) return fail(kIsamBadNode);
     if (int16_t e = fetch(keyno, parent.right(), parent)) return e;
     hint = -1;
   }
@@ -616,7 +665,7 @@ int16_t checkDepth(int keyno, Path& path) {
     if (int16_t e = getNode(keyno, path[d].pos, &p)) return e;
     if (!innerFull(keyno, p)) return 0;
   }
-  return fail(69);
+  return fail(kIsamBadNode);
 }
 
 // Writes node n, splitting it when it overflowed, and carries the split up
@@ -688,12 +737,12 @@ int16_t leftNeighbour(int keyno, int depth, uint32_t pos, Node& out) {
   Node n;
   for (int d = 0; d < depth; ++d) {
     if (int16_t e = fetch(keyno, at, n)) return e;
-    if (n.leaf()) return fail(69);
+    if (n.leaf()) return fail(kIsamBadNode);
     at = n.ptr(0);
   }
   uint32_t steps = 0, limit = stepLimit(keyno);
   while (at != 0 && at != pos) {
-    if (++steps > limit) return fail(69);
+    if (++steps > limit) return fail(kIsamBadNode);
     if (int16_t e = fetch(keyno, at, n)) return e;
     if (n.right() == pos) {
       out = n;
@@ -701,7 +750,7 @@ int16_t leftNeighbour(int keyno, int depth, uint32_t pos, Node& out) {
     }
     at = n.right();
   }
-  return fail(69);
+  return fail(kIsamBadNode);
 }
 
 // Removes the entry for child from the inner node at path[d] and carries the
@@ -756,7 +805,7 @@ int16_t removeFromInner(int keyno, Path& path, int d, uint32_t child) {
 
 int16_t insertKey(int keyno, const uint8_t* key, uint32_t pos, int addMode) {
   Slot& s = eng.files[keyno];
-  if (pos == 0) return fail(28);
+  if (pos == 0) return fail(kIsamKeyPositionZero);
   int kl = s.keyLen();
   uint8_t full[256], e[260];
   fullKey(s, key, pos, full);
@@ -786,7 +835,7 @@ int16_t insertKey(int keyno, const uint8_t* key, uint32_t pos, int addMode) {
   if (int16_t err = descend(keyno, full, &path, &leaf, &i)) return err;
   Node n;
   if (int16_t err = fetch(keyno, leaf, n)) return err;
-  if (i < n.count() && order(n.key(i), full, kl) == 0) return fail(2);
+  if (i < n.count() && order(n.key(i), full, kl) == 0) return fail(kIsamDuplicateKey);
   n.insertAt(i, e);
   if (!fits(keyno, n))
     if (int16_t err = checkDepth(keyno, path)) return err;
@@ -803,7 +852,7 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
   int kl = s.keyLen();
   uint8_t full[256];
   fullKey(s, key, pos, full);
-  if (s.hdr.root == 0) return fail(4);
+  if (s.hdr.root == 0) return fail(kIsamKeyMissing);
   // A delete of the entry the member stands on (a lookup just found it)
   // that leaves its leaf some entries needs no way down, and is made in the
   // leaf's buffer: only a leaf that empties changes the nodes above it.
@@ -814,7 +863,7 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
     const Ref r = refOf(keyno, here);
     const int at = s.curEntry, count = r.count();
     if (order(r.key(at), full, kl) == 0) {
-      if (r.ptr(at) != pos) return fail(3);
+      if (r.ptr(at) != pos) return fail(kIsamKeyElsewhere);
       uint8_t* b = const_cast<uint8_t*>(here);
       const int ns = nodeSizeOf(keyno), ho = (int)highOffset(keyno), es = r.esize;
       uint8_t* e = b + kNodeHead + at * es;
@@ -836,8 +885,8 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
   if (int16_t e = descend(keyno, full, &path, &leaf, &i)) return e;
   Node n;
   if (int16_t e = fetch(keyno, leaf, n)) return e;
-  if (i >= n.count() || order(n.key(i), full, kl) != 0) return fail(4);
-  if (n.ptr(i) != pos) return fail(3);
+  if (i >= n.count() || order(n.key(i), full, kl) != 0) return fail(kIsamKeyMissing);
+  if (n.ptr(i) != pos) return fail(kIsamKeyElsewhere);
   n.removeAt(i);
   if (n.count() == 0 && n.left() != 0 && n.right() != 0 && !s.hdr.noReuse && !path.empty()) {
     Node l, r;
@@ -866,24 +915,24 @@ extern "C" {
 int16_t ADDKEY(int16_t keyno, void* key, int32_t position, int16_t addMode) {
   Call c;
   if (int16_t e = checkIndex(keyno)) return c.done(e);
-  if (!key) return c.done(fail(33));
+  if (!key) return c.done(fail(kIsamNullBuffer));
   return c.done(insertKey(keyno, static_cast<uint8_t*>(key), (uint32_t)position, addMode));
 }
 
 int16_t DELCHK(int16_t keyno, void* key, int32_t position) {
   Call c;
   if (int16_t e = checkIndex(keyno)) return c.done(e);
-  if (!key) return c.done(fail(33));
+  if (!key) return c.done(fail(kIsamNullBuffer));
   return c.done(deleteKey(keyno, static_cast<uint8_t*>(key), (uint32_t)position));
 }
 
 int16_t DELBLD(int16_t keyno, void* key) {
   Call c;
   if (int16_t e = checkIndex(keyno)) return c.done(e);
-  if (!key) return c.done(fail(33));
-  if (eng.files[keyno].dups()) return c.done(fail(5));
+  if (!key) return c.done(fail(kIsamNullBuffer));
+  if (eng.files[keyno].dups()) return c.done(fail(kIsamDeleteNeedsPosition));
   uint32_t pos = search(keyno, static_cast<uint8_t*>(key), kEQ, nullptr);
-  if (pos == 0) return c.done(ISAM_ERROR ? ISAM_ERROR : fail(4));
+  if (pos == 0) return c.done(ISAM_ERROR ? ISAM_ERROR : fail(kIsamKeyMissing));
   return c.done(deleteKey(keyno, static_cast<uint8_t*>(key), pos));
 }
 
@@ -895,7 +944,7 @@ int32_t IDXENT(int16_t keyno) {
 
 static int32_t keySearch(int16_t keyno, void* target, void* idxval, SearchMode mode) {
   if (checkIndex(keyno)) return 0;
-  if (!target) return fail(33), 0;
+  if (!target) return fail(kIsamNullBuffer), 0;
   uint8_t found[256];
   uint32_t pos = search(keyno, static_cast<uint8_t*>(target), mode, found);
   if (pos && idxval) std::memcpy(idxval, found, (size_t)eng.files[keyno].keyLen());

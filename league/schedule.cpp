@@ -243,23 +243,25 @@ bool Schedule::SameGroup(uint8_t a, uint8_t b, bool division) {
   return ca == cb && (!division || da == db);
 }
 
-int32_t Schedule::StreakBefore(uint8_t id, int week) {
-  uint16_t streak = 0;
-  for (int w = 0; w < week && w < TotalWeeks(); ++w) {
-    const ScheduleWeek& wk = record_->weeks[w];
-    for (int g = 0; g < wk.count; ++g) {
-      const ScheduleGame& game = wk.games[g];
-      const int side = SideOf(game, id);
-      if (side < 0 || game.open) continue;
-      const int own = side ? game.points1 : game.points0, opp = side ? game.points0 : game.points1;
-      streak = NextStreak(streak, own > opp ? 1 : own < opp ? -1 : 0);
-      break;
-    }
+uint16_t Schedule::StreakAfterWeek(uint16_t streak, uint8_t id, int week) const {
+  const ScheduleWeek& wk = record_->weeks[week];
+  for (int g = 0; g < wk.count; ++g) {
+    const ScheduleGame& game = wk.games[g];
+    const int side = SideOf(game, id);
+    if (side < 0 || game.open) continue;
+    const int own = side ? game.points1 : game.points0, opp = side ? game.points0 : game.points1;
+    return NextStreak(streak, own > opp ? 1 : own < opp ? -1 : 0);
   }
   return streak;
 }
 
-bool Schedule::WeekCount(int kind, uint8_t id, int week, int32_t* value) {
+int32_t Schedule::StreakBefore(uint8_t id, int week) {
+  uint16_t streak = 0;
+  for (int w = 0; w < week && w < TotalWeeks(); ++w) streak = StreakAfterWeek(streak, id, w);
+  return streak;
+}
+
+bool Schedule::WeekCount(int kind, uint8_t id, int week, int32_t* value, const uint16_t* before) {
   *value = 0;
   if (!WeekExists(week)) return false;
   const ScheduleWeek& wk = record_->weeks[week];
@@ -283,8 +285,8 @@ bool Schedule::WeekCount(int kind, uint8_t id, int week, int32_t* value) {
     case kCountPointsFor: *value = own; break;
     case kCountPointsAgainst: *value = opp; break;
     case kCountStreak: {
-      const int32_t before = StreakBefore(id, week);
-      *value = NextStreak((uint16_t)before, result) - before;
+      const int32_t streak = before ? *before : StreakBefore(id, week);
+      *value = NextStreak((uint16_t)streak, result) - streak;
       break;
     }
     case kCountHomeWin: case kCountHomeLoss: case kCountHomeTie:
@@ -312,9 +314,13 @@ uint16_t Schedule::CountWeekForTeam(int kind, uint8_t id, int week) {
 
 int32_t Schedule::SumCount(int kind, uint8_t id) {
   int32_t sum = 0;
+  // The streak before each week is carried from the week before, not
+  // counted again from the first week for each.
+  uint16_t streak = 0;
   for (int w = 0; w < record_->regularWeeks; ++w) {
     int32_t v;
-    if (WeekCount(kind, id, w, &v)) sum += v;
+    if (WeekCount(kind, id, w, &v, &streak)) sum += v;
+    if (kind == kCountStreak && w < TotalWeeks()) streak = StreakAfterWeek(streak, id, w);
   }
   return sum;
 }

@@ -127,9 +127,12 @@ class Schedule {
   // The count of one kind for the team's game of that week, signed (the
   // streak change can be negative); false for a missing week or an open
   // game. No game that week counts 0.
-  bool WeekCount(int kind, uint8_t id, int week, int32_t* value);
+  // before, when given, is the team's streak before that week.
+  bool WeekCount(int kind, uint8_t id, int week, int32_t* value, const uint16_t* before = nullptr);
   int32_t SumCount(int kind, uint8_t id);
   int32_t StreakBefore(uint8_t id, int week);
+  // The streak after one more week (the team's first finished game in it).
+  uint16_t StreakAfterWeek(uint16_t streak, uint8_t id, int week) const;
   bool SameGroup(uint8_t a, uint8_t b, bool division);
   int32_t TieBreakNumber(uint8_t a, uint8_t b, int kind);
 

@@ -497,6 +497,13 @@ TEST_F(ScheduleTest, ASeasonOfEverySizeFromTheShippedTemplates) {
       while ((w = s.FindCurrentWeek()) >= 0 && w < regular)
         for (int g = 0; g < s.GetInfo(1, w); ++g) s.SetResult(w, g, (uint8_t)(RandomAbs() % 6 * 7), (uint8_t)(RandomAbs() % 6 * 7), 0);
       ASSERT_EQ(w, regular);
+      // A season's streak is the sum of its weeks' changes, each counted
+      // from the season's start.
+      for (auto& [id, n] : games) {
+        int32_t sum = 0;
+        for (int week = 0; week < regular; ++week) sum += (int16_t)s.CountWeekForTeam(kCountStreak, (uint8_t)id, week);
+        EXPECT_EQ(s.CountForTeam(kCountStreak, (uint8_t)id), (uint16_t)sum) << "team " << id;
+      }
       // Each play-off week is built before it is played; no undecided side
       // is left, no team plays twice, the better seed is at home.
       std::set<int> alive;

@@ -213,14 +213,10 @@ Statfile::PendingRecord* Statfile::Pending(int16_t type, int16_t id) {
 int16_t Statfile::WritePending() {
   int16_t result = 0;
   for (PendingRecord& p : pending_) {
-    int16_t r;
-    if (p.position) {
-      // The record found at the batch's first add, rewritten where it is.
-      r = SETCURI(def_.dataFileNumber, p.position, p.stored, kStatRecordSize);
-      if (r == 0) r = RWTREC(def_.dataFileNumber, p.record);
-    } else {
-      r = ADDREC(def_.dataFileNumber, p.record);
-    }
+    if (!p.changed) continue;
+    // Rewritten where it is, as the engine holds it.
+    int16_t r = SETCURI(def_.dataFileNumber, p.position, p.stored, kStatRecordSize);
+    if (r == 0) r = RWTREC(def_.dataFileNumber, p.record);
     if (r != 0 && result == 0) result = r;
   }
   pending_.clear();
@@ -241,15 +237,26 @@ int16_t Statfile::Add(Statistic& statistic, int16_t type, int16_t id) {
   if (batch_) {
     if (PendingRecord* p = Pending(type, id)) {
       statistic.Accumulate(p->record);
+      p->changed = true;
       return 0;
     }
     PendingRecord p{};
-    if (EQLREC(def_.dataFileNumber + 1, key, record) == 0 && (p.position = GETCURP(def_.dataFileNumber)) != 0) {
+    int16_t r = 0;
+    if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) {
       std::memcpy(p.stored, record, sizeof record);
       std::memcpy(p.record, record, sizeof record);
       statistic.Accumulate(p.record);
+      p.changed = true;
     } else {
+      // A new record is added at once, as it would be without the batch, so
+      // that the records come in the same order.
       statistic.SetKeysAndToRecord(p.record, type, id);
+      if ((r = ADDREC(def_.dataFileNumber, p.record)) != 0) return r;
+      std::memcpy(p.stored, p.record, sizeof p.record);
+    }
+    if ((p.position = GETCURP(def_.dataFileNumber)) == 0) {
+      // Not held: written now.
+      return p.changed ? RWTREC(def_.dataFileNumber, p.record) : r;
     }
     pendingAt_.emplace(PendingKey(type, id), pending_.size());
     pending_.push_back(p);

@@ -141,14 +141,15 @@ class Statfile {
 
   // A game's intake adds to the same team and award records dozens of
   // times: while a batch is open, Add and GetRecord work on a copy of each
-  // record it touched, and the batch's end writes each once, new records in
-  // the order they were first added (so the pair's files come out as they
-  // would one add at a time). Every other reading or change writes the
-  // batch out first.
+  // record it touched, and the batch's end rewrites each changed one once.
+  // A new record is added at its first add, as without the batch, so that
+  // the pair's files come out the same. Every other reading or change
+  // writes the batch out first.
   struct PendingRecord {
     uint8_t record[kStatRecordSize];
-    uint8_t stored[kStatRecordSize];  // as found, for the engine's keys
-    int32_t position;                 // 0 for a record not in the file yet
+    uint8_t stored[kStatRecordSize];  // as the file holds it
+    int32_t position;
+    bool changed;
   };
   void BeginBatch() { ++batch_; }
   void EndBatch();

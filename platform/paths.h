@@ -31,6 +31,17 @@ int removeFile(const char* path);
 int renameFile(const char* from, const char* to);
 bool fileExists(const char* path);
 
+// The same work on host paths already resolved, keeping the names held for
+// their folder current (a change made around these makes the next look
+// without case in that folder read it whole again).
+int linkHostFile(const std::string& from, const std::string& to);
+int unlinkHostFile(const std::string& host);
+// open(2) with O_CREAT among the flags.
+int createHostFile(const std::string& host, int flags, int mode);
+// Whether the host file's folder may hold its name, without case: false
+// only when the folder was read and has no such name.
+bool folderMayHold(const std::string& host);
+
 // Writes a whole file under path + ".tmp" and then renames it over path, so
 // a failed or interrupted write leaves the old file as it was (the
 // temporary is removed on failure). False when any step fails.

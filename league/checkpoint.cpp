@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -55,26 +56,35 @@ bool Exists(const std::string& path) {
   return ::stat(Host(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether a league's folder may hold a file: each look for a missing file
+// The names in a league's folder, taken once: each look for a missing file
 // through the host's path mapping goes over the folder's names to rule out
-// another spelling, and a checkpoint looks for some thirty files. The names
-// are the ones the path mapping holds for the folder, read again only when
-// the folder changed behind this program.
+// another spelling, and a checkpoint looks for some thirty files. They are
+// the names the path mapping holds for the folder (read again only when
+// the folder changed behind this program).
 class FolderNames {
  public:
   explicit FolderNames(const std::string& anyFileInFolder) {
     const std::string host = Host(anyFileInFolder);
     const size_t slash = host.rfind('/');
-    dir_ = slash == std::string::npos ? "." : slash == 0 ? "" : host.substr(0, slash);
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    read_ = platform::folderNameList(dir, &names_);
+    for (std::string& n : names_) n = Lower(n);
   }
-  // Whether the file may be there (always, when the folder cannot be read).
+  // Whether the file may be there (always, when the folder could not be read).
   bool MayHave(const std::string& path) const {
+    if (!read_) return true;
     const size_t cut = path.find_last_of("\\/:");
-    return platform::folderMayHold(dir_ + "/" + (cut == std::string::npos ? path : path.substr(cut + 1)));
+    const std::string leaf = Lower(cut == std::string::npos ? path : path.substr(cut + 1));
+    return std::find(names_.begin(), names_.end(), leaf) != names_.end();
   }
 
  private:
-  std::string dir_;
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = (char)std::tolower((unsigned char)c);
+    return s;
+  }
+  std::vector<std::string> names_;
+  bool read_ = false;
 };
 
 // A file copied whole through the kernel rather than through this program's

@@ -342,17 +342,21 @@ uint16_t Schedule::CountForTeam(int kind, uint8_t id) { return (uint16_t)SumCoun
 void Schedule::CountsForTeam(uint8_t id, int32_t (&counts)[kCountKinds]) {
   for (int32_t& c : counts) c = 0;
   uint16_t streak = 0;
+  uint8_t ownConference = 0, ownDivision = 0;
+  const bool own = league_ && league_->TeamGroup(id, &ownConference, &ownDivision);
   for (int w = 0; w < record_->regularWeeks; ++w) {
     const ScheduleGame* game;
     int side;
     if (TeamWeekGame(id, w, &game, &side) && game) {
-      // The other team's groups are looked up once for the game's kinds.
+      // The other team's groups are looked up once for the game's kinds,
+      // the team's own once for the season.
       const uint8_t other = side ? game->team0 : game->team1;
-      int known[2] = {-1, -1};
+      int otherKnown = -1;
+      uint8_t otherConference = 0, otherDivision = 0;
       auto same = [&](bool division) {
-        int& k = known[division ? 0 : 1];
-        if (k < 0) k = SameGroup(id, other, division) ? 1 : 0;
-        return k == 1;
+        if (!own) return false;
+        if (otherKnown < 0) otherKnown = league_->TeamGroup(other, &otherConference, &otherDivision) ? 1 : 0;
+        return otherKnown == 1 && otherConference == ownConference && (!division || otherDivision == ownDivision);
       };
       for (int kind = 0; kind < kCountKinds; ++kind) counts[kind] += GameCount(kind, *game, side, streak, same);
     }

@@ -324,6 +324,15 @@ int createHostFile(const std::string& host, int flags, int mode) {
   return fd;
 }
 
+bool folderNameList(const std::string& hostDir, std::vector<std::string>* names) {
+  std::lock_guard<std::mutex> hold(folderLock());
+  const FolderNames* f = folderNames(hostDir.empty() ? "." : hostDir);
+  if (!f) return false;
+  names->clear();
+  for (const std::string& n : f->names) names->push_back(hasHighByte(n) ? ProgramName(n) : n);
+  return true;
+}
+
 bool folderMayHold(const std::string& host) {
   const size_t slash = host.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);

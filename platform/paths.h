@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +42,9 @@ int createHostFile(const std::string& host, int flags, int mode);
 // Whether the host file's folder may hold its name, without case: false
 // only when the folder was read and has no such name.
 bool folderMayHold(const std::string& host);
+// The names of a host folder as held for the looks without case (read
+// when it changed behind this program); false when it cannot be read.
+bool folderNameList(const std::string& hostDir, std::vector<std::string>* names);
 
 // Writes a whole file under path + ".tmp" and then renames it over path, so
 // a failed or interrupted write leaves the old file as it was (the

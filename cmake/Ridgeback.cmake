@@ -13,6 +13,10 @@ function(ridgeback_module target filename)
   add_library(${target} MODULE ${ARGN})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${filename} SUFFIX ".so")
   ridgeback_fresh_globals(${target})
+  # A module's calls to its own functions are bound when it is linked, not
+  # looked up by name at each load (thousands of them for the larger ones,
+  # and a season loads the modules again every week).
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   target_link_libraries(${target} PRIVATE vosk_lib)
 endfunction()
 

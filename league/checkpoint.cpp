@@ -1,6 +1,5 @@
 #include "checkpoint.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -57,20 +56,19 @@ bool Exists(const std::string& path) {
   return ::stat(Host(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The names in a league's folder, read once: each look for a missing file
-// through the host's path mapping reads the whole folder to rule out
-// another spelling, and a checkpoint looks for some thirty files.
+// The names in a league's folder, taken once: each look for a missing file
+// through the host's path mapping goes over the folder's names to rule out
+// another spelling, and a checkpoint looks for some thirty files. They are
+// the names the path mapping holds for the folder (read again only when
+// the folder changed behind this program).
 class FolderNames {
  public:
   explicit FolderNames(const std::string& anyFileInFolder) {
     const std::string host = Host(anyFileInFolder);
     const size_t slash = host.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-    if (DIR* d = ::opendir(dir.c_str())) {
-      while (dirent* e = ::readdir(d)) names_.push_back(Lower(e->d_name));
-      ::closedir(d);
-      read_ = true;
-    }
+    read_ = platform::folderNameList(dir, &names_);
+    for (std::string& n : names_) n = Lower(n);
   }
   // Whether the file may be there (always, when the folder could not be read).
   bool MayHave(const std::string& path) const {
@@ -95,7 +93,7 @@ class FolderNames {
 bool CopyAside(const std::string& hostCopy, const std::string& hostFile) {
   const int in = ::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
-  const int fd = ::open(hostCopy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = platform::createHostFile(hostCopy, O_WRONLY | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
     ::close(in);
     return false;
@@ -127,7 +125,7 @@ bool CopyAside(const std::string& hostCopy, const std::string& hostFile) {
   }
   ::close(in);
   ok = ::close(fd) == 0 && ok;
-  if (!ok) ::unlink(hostCopy.c_str());
+  if (!ok) platform::unlinkHostFile(hostCopy);
   return ok;
 }
 
@@ -179,7 +177,7 @@ void RemoveStaleCopies(const char* folder, const char* name) {
     if (names.MayHave(copy) && Exists(copy)) stale.push_back(copy);
   }
   if (stale.empty() && !(names.MayHave(temp) && Exists(temp))) return;
-  const int fd = ::open(Host(temp).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = platform::createHostFile(Host(temp), O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && !Exists(list)) {
     for (const std::string& copy : stale) platform::removeFile(copy.c_str());
@@ -213,7 +211,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
   // The list is locked under its temporary name before the copies are made,
   // so that no other program takes them for ones a stopped run left.
   const std::string temp = list + ".tmp";
-  int fd = ::open(Host(temp).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = platform::createHostFile(Host(temp), O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
   if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
     ::close(fd);
     fd = -1;
@@ -240,7 +238,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     }
     if (present) {
       const std::string hostCopy = hostFile + ".ckp";
-      whole = (!WrittenInPlace(i) && ::link(hostFile.c_str(), hostCopy.c_str()) == 0) || CopyAside(hostCopy, hostFile);
+      whole = (!WrittenInPlace(i) && platform::linkHostFile(hostFile, hostCopy) == 0) || CopyAside(hostCopy, hostFile);
       // Only a copy made here is removed with the work's: a name that was
       // there already is not this work's.
       if (whole) copies.push_back(hostCopy);
@@ -254,7 +252,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
   }
   if (fd < 0) {
     platform::removeFile(temp.c_str());
-    for (const std::string& copy : copies) ::unlink(copy.c_str());
+    for (const std::string& copy : copies) platform::unlinkHostFile(copy);
     mono.printf("%s: the league's files cannot be copied aside; this work has no checkpoint\n", list.c_str());
     return;
   }
@@ -287,7 +285,7 @@ LeagueCheckpoint::~LeagueCheckpoint() {
   // Removing the list is the moment the work counts as done.
   platform::removeFile(list_.c_str());
   ::close(fd_);
-  for (const std::string& copy : copies_) ::unlink(copy.c_str());
+  for (const std::string& copy : copies_) platform::unlinkHostFile(copy);
   std::vector<std::string>& held = Held();
   held.erase(std::remove(held.begin(), held.end(), Host(list_)), held.end());
 }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -62,6 +63,33 @@ class Checkpoint : public leaguetest::LeagueFixture {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the child's work had no checkpoint";
+  }
+
+  // Runs work on the league's players in a child, under a checkpoint: the
+  // child stops inside the work, or, given then, after the checkpoint's end
+  // and then's checks. A code the work or then returns ends the child with
+  // it; codes says what each means.
+  void PlayersWorkInChild(const std::function<int(PlayerRdWr&)>& work, const std::function<int()>& then,
+                          const char* codes) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      League l(dir_.c_str(), "lt", 1);
+      l.LoadAllRosters();
+      PlayerRdWr* p = l.GetPlayerFile();
+      if (!p || !p->IsOpen()) ::_exit(5);
+      {
+        LeagueCheckpoint c(l);
+        if (!c.Active()) ::_exit(3);
+        if (const int code = work(*p)) ::_exit(code);
+        if (!then) ::_exit(0);
+      }
+      ::_exit(then());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "5: no player file; 3: no checkpoint; " << codes;
   }
 
   bool AnyCopyLeft() const {
@@ -163,36 +191,25 @@ TEST_F(Checkpoint, AListHeldByARunningProgramIsNotPutBack) {
 TEST_F(Checkpoint, WorkWhoseLastWriteFailsIsUndoneWhenTheLeagueIsNextRead) {
   writeFile(dir_ + "/lt.lgc", "");
   const auto before = Folder();
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    League l(dir_.c_str(), "lt", 1);
-    l.LoadAllRosters();
-    PlayerRdWr* p = l.GetPlayerFile();
-    if (!p || !p->IsOpen()) ::_exit(5);
-    {
-      LeagueCheckpoint c(l);
-      if (!c.Active()) ::_exit(3);
-      writeFile(dir_ + "/pyr.before", readFile(dir_ + "/lt.pyr"));
-      replaceFile(dir_ + "/lt.lge", "half done");
-      replaceFile(dir_ + "/lt.tmn", "news of the work");
-      ::unlink((dir_ + "/lt.lgc").c_str());
-      std::memset(p->Record(), 0, PlayerRdWr::kRecordSize);
-      p->Record()[0] = PlayerRdWr::kFirstId;  // a player signed in the work
-      if (p->Write() != PlayerRdWr::kRecordSize) ::_exit(6);
-      ::signal(SIGXFSZ, SIG_IGN);
-      struct rlimit limit = {16, 16};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (!exists(dir_ + "/lt.ckp")) ::_exit(7);
-    if (RestoreLeagueCheckpoint(dir_.c_str(), "lt") != 0) ::_exit(8);
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "5-6: no player file to write; 3: no checkpoint; 7: the list went; 8: put back "
-                                       "under the league in use";
+  ASSERT_NO_FATAL_FAILURE(PlayersWorkInChild(
+      [&](PlayerRdWr& p) {
+        writeFile(dir_ + "/pyr.before", readFile(dir_ + "/lt.pyr"));
+        replaceFile(dir_ + "/lt.lge", "half done");
+        replaceFile(dir_ + "/lt.tmn", "news of the work");
+        ::unlink((dir_ + "/lt.lgc").c_str());
+        std::memset(p.Record(), 0, PlayerRdWr::kRecordSize);
+        p.Record()[0] = PlayerRdWr::kFirstId;  // a player signed in the work
+        if (p.Write() != PlayerRdWr::kRecordSize) return 6;
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = {16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return 0;
+      },
+      [&] {
+        if (!exists(dir_ + "/lt.ckp")) return 7;
+        return RestoreLeagueCheckpoint(dir_.c_str(), "lt") != 0 ? 8 : 0;
+      },
+      "6: the record not written; 7: the list went; 8: put back under the league in use"));
   EXPECT_TRUE(exists(dir_ + "/lt.ckp"));
   League l;
   EXPECT_EQ(l.ReadLeagueChecked(dir_.c_str(), "lt", 1), 0) << l.ReadError();
@@ -231,36 +248,26 @@ TEST_F(Checkpoint, EveryFileIsPutBackHoweverTheWorkChangedIt) {
       {"lt.tmn", "made"},       {"lt.pyr", "written in place"}, {"lt.rst", "replaced twice"},
   };
   const auto before = Folder();
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    League l(dir_.c_str(), "lt", 1);
-    l.LoadAllRosters();
-    PlayerRdWr* p = l.GetPlayerFile();
-    if (!p || !p->IsOpen()) ::_exit(5);
-    LeagueCheckpoint c(l);
-    if (!c.Active()) ::_exit(3);
-    for (const auto& w : cases) {
-      const std::string path = dir_ + "/" + w.file, work = w.work;
-      if (work == "replaced") replaceFile(path, "replaced");
-      if (work == "removed") ::unlink(path.c_str());
-      if (work == "made") replaceFile(path, "made");
-      if (work == "replaced twice") {
-        replaceFile(path, "once");
-        replaceFile(path, "twice");
-      }
-      if (work == "written in place") {
-        std::memset(p->Record(), 0, PlayerRdWr::kRecordSize);
-        p->Record()[0] = PlayerRdWr::kFirstId;
-        if (p->Write() != PlayerRdWr::kRecordSize || p->Flush() != 0) ::_exit(6);
-      }
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "5-6: no player file to write; 3: no checkpoint";
+  ASSERT_NO_FATAL_FAILURE(PlayersWorkInChild(
+      [&](PlayerRdWr& p) {
+        for (const auto& w : cases) {
+          const std::string path = dir_ + "/" + w.file, work = w.work;
+          if (work == "replaced") replaceFile(path, "replaced");
+          if (work == "removed") ::unlink(path.c_str());
+          if (work == "made") replaceFile(path, "made");
+          if (work == "replaced twice") {
+            replaceFile(path, "once");
+            replaceFile(path, "twice");
+          }
+          if (work == "written in place") {
+            std::memset(p.Record(), 0, PlayerRdWr::kRecordSize);
+            p.Record()[0] = PlayerRdWr::kFirstId;
+            if (p.Write() != PlayerRdWr::kRecordSize || p.Flush() != 0) return 6;
+          }
+        }
+        return 0;
+      },
+      nullptr, "6: the record not written"));
   ASSERT_TRUE(exists(dir_ + "/lt.ckp"));
   ASSERT_NE(Folder(), before) << "the work changed nothing";
   EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 1);

@@ -143,6 +143,7 @@ void Statfile::ReadTeamStatistics(const GameStatistics& game, int8_t team0, int8
   bool full = flag == 0 && mode == 0;
   StatLeague* league = StatisticsLeague();
   const int8_t ids[2] = {team0, team1};
+  BeginBatch();
   for (int s = 0; s < 2; ++s) {
     int16_t own = ids[s], opp = ids[1 - s];
     int8_t ownScore = GameIntake.score[s], oppScore = GameIntake.score[1 - s];
@@ -223,6 +224,7 @@ void Statfile::ReadTeamStatistics(const GameStatistics& game, int8_t team0, int8
     }
     ChoosePlayerOfGame();
   }
+  EndBatch();
 }
 
 void Statfile::ChoosePlayerOfGame() {

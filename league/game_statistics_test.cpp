@@ -1,6 +1,7 @@
 #include "game_statistics.h"
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -374,6 +375,27 @@ TEST_F(Intake, TotalsScoresAndPenalties) {
   Enter(db, g, 1, 2);
   EXPECT_EQ(Values(db, 110, 1), (std::vector<int>{22, 8, 12, 2}));
   EXPECT_EQ(Values(db, 16, 101, 1), (std::vector<int>{4}));
+}
+
+// A side's lines all add to its team's records: one record each for the
+// game, summed (the longest the longest), and a second game rewrites them
+// where they are rather than adding any again.
+TEST_F(Intake, ManyLinesAddUpInOneRecordEach) {
+  Statfile db(".", "lg");
+  Game g({7}, {3});
+  for (int16_t p = 101; p <= 112; ++p) g.add(0, Line((uint16_t)p, 0, {1, (int16_t)(p - 100), (int16_t)(p - 100), 0}));
+  Enter(db, g, 1, 2);
+  for (int type : {kStatRush + 96, kStatRush + 130}) EXPECT_EQ(Values(db, type, 1), (std::vector<int>{12, 78, 12, 0}));
+  for (int type : {kStatRush + 164, kStatRush + 198}) EXPECT_EQ(Values(db, type, 2), (std::vector<int>{12, 78, 12, 0}));
+  EXPECT_EQ(Values(db, kStatRush, 105), (std::vector<int>{1, 5, 5, 0}));
+  ASSERT_EQ(db.Flush(), 0);
+  const auto size = std::filesystem::file_size("lg.dat");
+  Enter(db, g, 1, 2);
+  ASSERT_EQ(db.Flush(), 0);
+  EXPECT_EQ(std::filesystem::file_size("lg.dat"), size) << "a record was added again";
+  EXPECT_EQ(RecordsOf(db, kStatRush + 96, 4), (std::map<int, std::vector<int>>{{1, {24, 156, 12, 0}}}));
+  EXPECT_EQ(RecordsOf(db, kStatRush + 64, 4).size(), 12u);
+  EXPECT_EQ(Values(db, kStatRush + 64, 112), (std::vector<int>{2, 24, 12, 0}));
 }
 
 TEST_F(Intake, DamagedStreamAddsNothing) {

@@ -8,6 +8,8 @@
 #include "schedule_templates.h"
 #include "team.h"
 
+static_assert((int)kStandingsKinds == (int)kCountKinds, "a team's standings are the schedule's counts");
+
 namespace {
 
 constexpr int kBlockHead = 3;
@@ -243,64 +245,76 @@ bool Schedule::SameGroup(uint8_t a, uint8_t b, bool division) {
   return ca == cb && (!division || da == db);
 }
 
-int32_t Schedule::StreakBefore(uint8_t id, int week) {
-  uint16_t streak = 0;
-  for (int w = 0; w < week && w < TotalWeeks(); ++w) {
-    const ScheduleWeek& wk = record_->weeks[w];
-    for (int g = 0; g < wk.count; ++g) {
-      const ScheduleGame& game = wk.games[g];
-      const int side = SideOf(game, id);
-      if (side < 0 || game.open) continue;
-      const int own = side ? game.points1 : game.points0, opp = side ? game.points0 : game.points1;
-      streak = NextStreak(streak, own > opp ? 1 : own < opp ? -1 : 0);
-      break;
-    }
+uint16_t Schedule::StreakAfterWeek(uint16_t streak, uint8_t id, int week) const {
+  const ScheduleWeek& wk = record_->weeks[week];
+  for (int g = 0; g < wk.count; ++g) {
+    const ScheduleGame& game = wk.games[g];
+    const int side = SideOf(game, id);
+    if (side < 0 || game.open) continue;
+    const int own = side ? game.points1 : game.points0, opp = side ? game.points0 : game.points1;
+    return NextStreak(streak, own > opp ? 1 : own < opp ? -1 : 0);
   }
   return streak;
 }
 
-bool Schedule::WeekCount(int kind, uint8_t id, int week, int32_t* value) {
-  *value = 0;
-  if (!WeekExists(week)) return false;
-  const ScheduleWeek& wk = record_->weeks[week];
-  const ScheduleGame* game = nullptr;
-  int side = -1;
-  for (int g = 0; g < wk.count && side < 0; ++g) {
-    side = SideOf(wk.games[g], id);
-    if (side >= 0) game = &wk.games[g];
-  }
-  if (!game) return true;
-  if (game->open) return false;
-  const int own = side ? game->points1 : game->points0;
-  const int opp = side ? game->points0 : game->points1;
-  const uint8_t other = side ? game->team0 : game->team1;
+int32_t Schedule::StreakBefore(uint8_t id, int week) {
+  uint16_t streak = 0;
+  for (int w = 0; w < week && w < TotalWeeks(); ++w) streak = StreakAfterWeek(streak, id, w);
+  return streak;
+}
+
+namespace {
+
+// One game's count of a kind, the team on side (its streak before the game
+// given), and whether the other team is of its division and conference.
+template <class Same>
+int32_t GameCount(int kind, const ScheduleGame& game, int side, uint16_t before, Same&& same) {
+  const int own = side ? game.points1 : game.points0;
+  const int opp = side ? game.points0 : game.points1;
   const int result = own > opp ? 1 : own < opp ? -1 : 0;
   auto pick = [&](int first) { return result == 1 ? first == 0 : result == -1 ? first == 1 : first == 2; };
   switch (kind) {
-    case kCountWin: *value = result == 1; break;
-    case kCountLoss: *value = result == -1; break;
-    case kCountTie: *value = result == 0; break;
-    case kCountPointsFor: *value = own; break;
-    case kCountPointsAgainst: *value = opp; break;
-    case kCountStreak: {
-      const int32_t before = StreakBefore(id, week);
-      *value = NextStreak((uint16_t)before, result) - before;
-      break;
-    }
+    case kCountWin: return result == 1;
+    case kCountLoss: return result == -1;
+    case kCountTie: return result == 0;
+    case kCountPointsFor: return own;
+    case kCountPointsAgainst: return opp;
+    case kCountStreak: return NextStreak(before, result) - (int32_t)before;
     case kCountHomeWin: case kCountHomeLoss: case kCountHomeTie:
-      *value = side == 0 && pick(kind - kCountHomeWin);
-      break;
+      return side == 0 && pick(kind - kCountHomeWin);
     case kCountAwayWin: case kCountAwayLoss: case kCountAwayTie:
-      *value = side == 1 && pick(kind - kCountAwayWin);
-      break;
+      return side == 1 && pick(kind - kCountAwayWin);
     case kCountDivisionWin: case kCountDivisionLoss: case kCountDivisionTie:
-      *value = pick(kind - kCountDivisionWin) && SameGroup(id, other, true);
-      break;
+      return pick(kind - kCountDivisionWin) && same(true);
     case kCountConferenceWin: case kCountConferenceLoss: case kCountConferenceTie:
-      *value = pick(kind - kCountConferenceWin) && SameGroup(id, other, false);
-      break;
-    default: *value = 0;
+      return pick(kind - kCountConferenceWin) && same(false);
+    default: return 0;
   }
+}
+
+}  // namespace
+
+bool Schedule::TeamWeekGame(uint8_t id, int week, const ScheduleGame** game, int* side) const {
+  *game = nullptr;
+  *side = -1;
+  if (!WeekExists(week)) return false;
+  const ScheduleWeek& wk = record_->weeks[week];
+  for (int g = 0; g < wk.count && *side < 0; ++g) {
+    *side = SideOf(wk.games[g], id);
+    if (*side >= 0) *game = &wk.games[g];
+  }
+  return !*game || !(*game)->open;
+}
+
+bool Schedule::WeekCount(int kind, uint8_t id, int week, int32_t* value, const uint16_t* before) {
+  *value = 0;
+  const ScheduleGame* game;
+  int side;
+  if (!TeamWeekGame(id, week, &game, &side)) return false;
+  if (!game) return true;
+  const uint8_t other = side ? game->team0 : game->team1;
+  const uint16_t streak = kind != kCountStreak ? 0 : before ? *before : (uint16_t)StreakBefore(id, week);
+  *value = GameCount(kind, *game, side, streak, [&](bool division) { return SameGroup(id, other, division); });
   return true;
 }
 
@@ -312,14 +326,43 @@ uint16_t Schedule::CountWeekForTeam(int kind, uint8_t id, int week) {
 
 int32_t Schedule::SumCount(int kind, uint8_t id) {
   int32_t sum = 0;
+  // The streak before each week is carried from the week before, not
+  // counted again from the first week for each.
+  uint16_t streak = 0;
   for (int w = 0; w < record_->regularWeeks; ++w) {
     int32_t v;
-    if (WeekCount(kind, id, w, &v)) sum += v;
+    if (WeekCount(kind, id, w, &v, &streak)) sum += v;
+    if (kind == kCountStreak && w < TotalWeeks()) streak = StreakAfterWeek(streak, id, w);
   }
   return sum;
 }
 
 uint16_t Schedule::CountForTeam(int kind, uint8_t id) { return (uint16_t)SumCount(kind, id); }
+
+void Schedule::CountsForTeam(uint8_t id, int32_t (&counts)[kCountKinds]) {
+  for (int32_t& c : counts) c = 0;
+  uint16_t streak = 0;
+  uint8_t ownConference = 0, ownDivision = 0;
+  const bool own = league_ && league_->TeamGroup(id, &ownConference, &ownDivision);
+  for (int w = 0; w < record_->regularWeeks; ++w) {
+    const ScheduleGame* game;
+    int side;
+    if (TeamWeekGame(id, w, &game, &side) && game) {
+      // The other team's groups are looked up once for the game's kinds,
+      // the team's own once for the season.
+      const uint8_t other = side ? game->team0 : game->team1;
+      int otherKnown = -1;
+      uint8_t otherConference = 0, otherDivision = 0;
+      auto same = [&](bool division) {
+        if (!own) return false;
+        if (otherKnown < 0) otherKnown = league_->TeamGroup(other, &otherConference, &otherDivision) ? 1 : 0;
+        return otherKnown == 1 && otherConference == ownConference && (!division || otherDivision == ownDivision);
+      };
+      for (int kind = 0; kind < kCountKinds; ++kind) counts[kind] += GameCount(kind, *game, side, streak, same);
+    }
+    if (w < TotalWeeks()) streak = StreakAfterWeek(streak, id, w);
+  }
+}
 
 int32_t Schedule::TieBreakNumber(uint8_t a, uint8_t b, int kind) {
   switch (kind) {

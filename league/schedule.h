@@ -110,6 +110,8 @@ class Schedule {
   int16_t GetPlayoffCode() const;
   uint16_t CountWeekForTeam(int kind, uint8_t id, int week);
   uint16_t CountForTeam(int kind, uint8_t id);
+  // Every kind's CountForTeam at once, in one walk of the season.
+  void CountsForTeam(uint8_t id, int32_t (&counts)[kCountKinds]);
   uint8_t CompareTeams(uint8_t a, uint8_t b, int kind);
   // The ids of the standings-sorted list with the final's runner-up and
   // then its champion moved to the front (the list itself keeps its
@@ -127,9 +129,15 @@ class Schedule {
   // The count of one kind for the team's game of that week, signed (the
   // streak change can be negative); false for a missing week or an open
   // game. No game that week counts 0.
-  bool WeekCount(int kind, uint8_t id, int week, int32_t* value);
+  // before, when given, is the team's streak before that week.
+  bool WeekCount(int kind, uint8_t id, int week, int32_t* value, const uint16_t* before = nullptr);
+  // The team's game of the week: false for a missing week or an open game;
+  // a null game when it has none that week.
+  bool TeamWeekGame(uint8_t id, int week, const ScheduleGame** game, int* side) const;
   int32_t SumCount(int kind, uint8_t id);
   int32_t StreakBefore(uint8_t id, int week);
+  // The streak after one more week (the team's first finished game in it).
+  uint16_t StreakAfterWeek(uint16_t streak, uint8_t id, int week) const;
   bool SameGroup(uint8_t a, uint8_t b, bool division);
   int32_t TieBreakNumber(uint8_t a, uint8_t b, int kind);
 

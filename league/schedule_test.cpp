@@ -205,7 +205,12 @@ TEST_F(ScheduleTest, CountsOfATeamsGames) {
                {kCountHomeTie, 1},      {kCountAwayWin, 1},      {kCountAwayLoss, 1},     {kCountAwayTie, 0},
                {kCountDivisionWin, 2},  {kCountDivisionLoss, 0}, {kCountDivisionTie, 0},  {kCountConferenceWin, 2},
                {kCountConferenceLoss, 1}, {kCountConferenceTie, 0}};
-  for (const Case& c : cases) EXPECT_EQ(s->CountForTeam(c.kind, 1), c.expect) << "kind " << c.kind;
+  int32_t counts[kCountKinds];
+  s->CountsForTeam(1, counts);
+  for (const Case& c : cases) {
+    EXPECT_EQ(s->CountForTeam(c.kind, 1), c.expect) << "kind " << c.kind;
+    EXPECT_EQ(counts[c.kind], c.expect) << "all kinds at once, kind " << c.kind;
+  }
   // Week by week; a team without a game counts 0, a missing week 0xFFFF.
   EXPECT_EQ(s->CountWeekForTeam(kCountWin, 1, 0), 1);
   EXPECT_EQ(s->CountWeekForTeam(kCountWin, 2, 1), 0);
@@ -223,6 +228,11 @@ TEST_F(ScheduleTest, AnOpenGameCountsNothing) {
   EXPECT_EQ(s->CountWeekForTeam(kCountLoss, 1, 1), kNoCount);
   EXPECT_EQ(s->CountForTeam(kCountWin, 1), 1);
   EXPECT_EQ(s->CountForTeam(kCountPointsAgainst, 1), 0);
+  int32_t counts[kCountKinds];
+  s->CountsForTeam(1, counts);
+  EXPECT_EQ(counts[kCountWin], 1);
+  EXPECT_EQ(counts[kCountLoss], 0);
+  EXPECT_EQ(counts[kCountPointsAgainst], 0);
   delete s;
 }
 
@@ -497,6 +507,18 @@ TEST_F(ScheduleTest, ASeasonOfEverySizeFromTheShippedTemplates) {
       while ((w = s.FindCurrentWeek()) >= 0 && w < regular)
         for (int g = 0; g < s.GetInfo(1, w); ++g) s.SetResult(w, g, (uint8_t)(RandomAbs() % 6 * 7), (uint8_t)(RandomAbs() % 6 * 7), 0);
       ASSERT_EQ(w, regular);
+      // A season's streak is the sum of its weeks' changes, each counted
+      // from the season's start.
+      for (auto& [id, n] : games) {
+        int32_t sum = 0;
+        for (int week = 0; week < regular; ++week) sum += (int16_t)s.CountWeekForTeam(kCountStreak, (uint8_t)id, week);
+        EXPECT_EQ(s.CountForTeam(kCountStreak, (uint8_t)id), (uint16_t)sum) << "team " << id;
+        // All kinds at once count as each kind alone.
+        int32_t counts[kCountKinds];
+        s.CountsForTeam((uint8_t)id, counts);
+        for (int kind = 0; kind < kCountKinds; ++kind)
+          EXPECT_EQ((uint16_t)counts[kind], s.CountForTeam(kind, (uint8_t)id)) << "team " << id << " kind " << kind;
+      }
       // Each play-off week is built before it is played; no undecided side
       // is left, no team plays twice, the better seed is at home.
       std::set<int> alive;

@@ -87,6 +87,7 @@ Statfile::Statfile(const char* folder, const char* name, int16_t)
 
 Statfile::~Statfile() {
   if (!open_) return;
+  WritePending();
   open_ = 0;
   --openCount;
   for (size_t i = 0; i < openPairs.size(); ++i)
@@ -141,7 +142,11 @@ bool Statfile::RepairPair(int16_t refused) {
   return true;
 }
 
-int16_t Statfile::Flush() { return FLUSHFIL(def_.dataFileNumber); }
+int16_t Statfile::Flush() {
+  const int16_t pending = WritePending();
+  const int16_t r = FLUSHFIL(def_.dataFileNumber);
+  return r ? r : pending;
+}
 
 namespace {
 
@@ -164,6 +169,7 @@ int16_t Statfile::NoteGameTakenIn(int week, int game) {
   uint8_t record[kStatRecordSize] = {};
   SetStatRecordWord(record, 0, kStatGameTakenIn);
   SetStatRecordWord(record, 1, id);
+  WritePending();
   return ADDREC(def_.dataFileNumber, record);
 }
 
@@ -193,12 +199,69 @@ void Statfile::KeepDamagedPair() {
   MessageBoxA(nullptr, text, "Statistics", MB_OK | MB_ICONEXCLAMATION);
 }
 
+namespace {
+
+uint32_t PendingKey(int16_t type, int16_t id) { return (uint32_t)(uint16_t)type << 16 | (uint16_t)id; }
+
+}  // namespace
+
+Statfile::PendingRecord* Statfile::Pending(int16_t type, int16_t id) {
+  auto at = pendingAt_.find(PendingKey(type, id));
+  return at == pendingAt_.end() ? nullptr : &pending_[at->second];
+}
+
+int16_t Statfile::WritePending() {
+  int16_t result = 0;
+  for (PendingRecord& p : pending_) {
+    if (!p.changed) continue;
+    // Rewritten where it is, as the engine holds it.
+    int16_t r = SETCURI(def_.dataFileNumber, p.position, p.stored, kStatRecordSize);
+    if (r == 0) r = RWTREC(def_.dataFileNumber, p.record);
+    if (r != 0 && result == 0) result = r;
+  }
+  pending_.clear();
+  pendingAt_.clear();
+  return result;
+}
+
+void Statfile::EndBatch() {
+  if (batch_ > 0 && --batch_ == 0) WritePending();
+}
+
 int16_t Statfile::Add(Statistic& statistic, int16_t type, int16_t id) {
   // No record is kept for id 0 (no player, no team), and the key is whole
   // before the engine reads its four bytes.
   if (id == 0) return kStatNoId;
   uint8_t key[4] = {}, record[kStatRecordSize] = {};
   MakeStatKey(key, type, id);
+  if (batch_) {
+    if (PendingRecord* p = Pending(type, id)) {
+      statistic.Accumulate(p->record);
+      p->changed = true;
+      return 0;
+    }
+    PendingRecord p{};
+    int16_t r = 0;
+    if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) {
+      std::memcpy(p.stored, record, sizeof record);
+      std::memcpy(p.record, record, sizeof record);
+      statistic.Accumulate(p.record);
+      p.changed = true;
+    } else {
+      // A new record is added at once, as it would be without the batch, so
+      // that the records come in the same order.
+      statistic.SetKeysAndToRecord(p.record, type, id);
+      if ((r = ADDREC(def_.dataFileNumber, p.record)) != 0) return r;
+      std::memcpy(p.stored, p.record, sizeof p.record);
+    }
+    if ((p.position = GETCURP(def_.dataFileNumber)) == 0) {
+      // Not held: written now.
+      return p.changed ? RWTREC(def_.dataFileNumber, p.record) : r;
+    }
+    pendingAt_.emplace(PendingKey(type, id), pending_.size());
+    pending_.push_back(p);
+    return 0;
+  }
   if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) {
     statistic.Accumulate(record);
     return RWTREC(def_.dataFileNumber, record);
@@ -220,6 +283,10 @@ Statistic* Statfile::GetStatistic(int16_t type, int16_t id) {
 int16_t Statfile::GetRecord(int16_t type, int16_t id, uint8_t* record) {
   std::memset(record, 0, kStatRecordSize);
   if (id == 0) return 0;
+  if (const PendingRecord* p = batch_ ? Pending(type, id) : nullptr) {
+    std::memcpy(record, p->record, kStatRecordSize);
+    return 1;
+  }
   uint8_t key[4] = {};
   MakeStatKey(key, type, id);
   if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) return 1;
@@ -228,6 +295,7 @@ int16_t Statfile::GetRecord(int16_t type, int16_t id, uint8_t* record) {
 }
 
 int32_t Statfile::ReadStatList(GenList<Statistic>* list, int16_t type, int16_t id) {
+  WritePending();
   uint8_t key[4] = {}, record[kStatRecordSize];
   int16_t length = MakeStatKey(key, type, id);
   int16_t keyno = def_.dataFileNumber + 1;
@@ -245,6 +313,7 @@ int32_t Statfile::ReadStatList(GenList<Statistic>* list, int16_t type, int16_t i
 }
 
 void Statfile::ForEachRecord(int16_t type, const std::function<void(const uint8_t* record)>& each) {
+  WritePending();
   uint8_t key[4] = {}, record[kStatRecordSize];
   const int16_t length = MakeStatKey(key, type, 0);
   const int16_t keyno = def_.dataFileNumber + 1;
@@ -252,6 +321,7 @@ void Statfile::ForEachRecord(int16_t type, const std::function<void(const uint8_
 }
 
 void Statfile::DeleteRange(int16_t type, int16_t id) {
+  WritePending();
   uint8_t key[4] = {}, record[kStatRecordSize];
   int16_t length = MakeStatKey(key, type, id);
   int16_t keyno = def_.dataFileNumber + 1;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "io/lists.h"
 #include "isam/isam.h"
@@ -137,6 +139,23 @@ class Statfile {
   // A bonus to a player's award points: types 14, 46 and 78, or 78 alone.
   void AddBonus(uint16_t playerId, int16_t bonus, int careerOnly);
 
+  // A game's intake adds to the same team and award records dozens of
+  // times: while a batch is open, Add and GetRecord work on a copy of each
+  // record it touched, and the batch's end rewrites each changed one once.
+  // A new record is added at its first add, as without the batch, so that
+  // the pair's files come out the same. Every other reading or change
+  // writes the batch out first.
+  struct PendingRecord {
+    uint8_t record[kStatRecordSize];
+    uint8_t stored[kStatRecordSize];  // as the file holds it
+    int32_t position;
+    bool changed;
+  };
+  void BeginBatch() { ++batch_; }
+  void EndBatch();
+  int16_t WritePending();
+  PendingRecord* Pending(int16_t type, int16_t id);
+
   int16_t mode_;
   char name_[300];
   char kept_[300];
@@ -144,6 +163,9 @@ class Statfile {
   StatisticsPair pair_;
   FileDef& def_;
   int open_;
+  int batch_ = 0;
+  std::vector<PendingRecord> pending_;
+  std::unordered_map<uint32_t, size_t> pendingAt_;
 };
 
 // Open databases of the module.

@@ -227,8 +227,15 @@ class Team {
   template <class Schedule>
   void ComputeStandings(Schedule& schedule) {
     if (d_->standings[kWins] != kStaleStandings) return;
-    for (int kind = 0; kind < kStandingsKinds; ++kind)
-      d_->standings[kind] = (uint16_t)schedule.CountForTeam(kind, GetId());
+    if constexpr (requires(int32_t (&counts)[kStandingsKinds]) { schedule.CountsForTeam(GetId(), counts); }) {
+      // All kinds in one walk of the season.
+      int32_t counts[kStandingsKinds];
+      schedule.CountsForTeam(GetId(), counts);
+      for (int kind = 0; kind < kStandingsKinds; ++kind) d_->standings[kind] = (uint16_t)counts[kind];
+    } else {
+      for (int kind = 0; kind < kStandingsKinds; ++kind)
+        d_->standings[kind] = (uint16_t)schedule.CountForTeam(kind, GetId());
+    }
   }
   int32_t GetWinPercentage() const;
 

@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -301,6 +302,50 @@ int renameFile(const char* from, const char* to) {
 }
 
 bool fileExists(const char* path) { return exists(hostPath(path)); }
+
+int linkHostFile(const std::string& from, const std::string& to) {
+  NameChange added(to);
+  const int r = ::link(from.c_str(), to.c_str());
+  if (r == 0) added.done(true);
+  return r;
+}
+
+int unlinkHostFile(const std::string& host) {
+  NameChange gone(host);
+  const int r = ::unlink(host.c_str());
+  if (r == 0) gone.done(false);
+  return r;
+}
+
+int createHostFile(const std::string& host, int flags, int mode) {
+  NameChange added(host);
+  const int fd = ::open(host.c_str(), flags | O_CREAT, mode);
+  if (fd >= 0) added.done(true);
+  return fd;
+}
+
+bool folderNameList(const std::string& hostDir, std::vector<std::string>* names) {
+  std::lock_guard<std::mutex> hold(folderLock());
+  const FolderNames* f = folderNames(hostDir.empty() ? "." : hostDir);
+  if (!f) return false;
+  names->clear();
+  for (const std::string& n : f->names) names->push_back(hasHighByte(n) ? ProgramName(n) : n);
+  return true;
+}
+
+bool folderMayHold(const std::string& host) {
+  const size_t slash = host.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  const std::string leaf = slash == std::string::npos ? host : host.substr(slash + 1);
+  std::lock_guard<std::mutex> hold(folderLock());
+  const FolderNames* f = folderNames(dir);
+  if (!f) return true;
+  for (const std::string& n : f->names)
+    if (::strcasecmp(n.c_str(), leaf.c_str()) == 0 ||
+        (hasHighByte(n) && ::strcasecmp(ProgramName(n).c_str(), leaf.c_str()) == 0))
+      return true;
+  return false;
+}
 
 bool writeWholeFile(const char* path, const void* data, size_t size) {
   if (!path) return false;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +31,20 @@ FILE* openFile(const char* path, const char* mode);
 int removeFile(const char* path);
 int renameFile(const char* from, const char* to);
 bool fileExists(const char* path);
+
+// The same work on host paths already resolved, keeping the names held for
+// their folder current (a change made around these makes the next look
+// without case in that folder read it whole again).
+int linkHostFile(const std::string& from, const std::string& to);
+int unlinkHostFile(const std::string& host);
+// open(2) with O_CREAT among the flags.
+int createHostFile(const std::string& host, int flags, int mode);
+// Whether the host file's folder may hold its name, without case: false
+// only when the folder was read and has no such name.
+bool folderMayHold(const std::string& host);
+// The names of a host folder as held for the looks without case (read
+// when it changed behind this program); false when it cannot be read.
+bool folderNameList(const std::string& hostDir, std::vector<std::string>* names);
 
 // Writes a whole file under path + ".tmp" and then renames it over path, so
 // a failed or interrupted write leaves the old file as it was (the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -155,6 +156,35 @@ TEST(Paths, FolderNamesFollowEveryChange) {
   std::filesystem::create_directory(d.path + "/sub");
   d.write("sub/plan.pln", "z");
   EXPECT_EQ(platform::hostPath(inSub.c_str()), d.path + "/sub/plan.pln");
+}
+
+// The calls on host paths keep the held names right: each look without
+// case after them sees the change.
+TEST(Paths, HostPathCallsKeepTheFolderNames) {
+  TempDir d;
+  const std::string file = d.path + "/Lt.pyr", copy = d.path + "/Lt.pyr.ckp", list = d.path + "/Lt.ckp.tmp";
+  EXPECT_FALSE(platform::folderMayHold(d.path + "/LT.PYR"));
+  const int fd = platform::createHostFile(file, O_WRONLY | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  EXPECT_TRUE(platform::folderMayHold(d.path + "/LT.PYR"));
+  EXPECT_EQ(platform::hostPath((d.path + "/LT.PYR").c_str()), file);
+  ASSERT_EQ(platform::linkHostFile(file, copy), 0);
+  EXPECT_TRUE(platform::folderMayHold(d.path + "/lt.PYR.ckp"));
+  EXPECT_EQ(platform::hostPath((d.path + "/LT.PYR.CKP").c_str()), copy);
+  const int listFd = platform::createHostFile(list, O_WRONLY | O_TRUNC | O_CLOEXEC, 0644);
+  ASSERT_GE(listFd, 0);
+  ::close(listFd);
+  EXPECT_EQ(platform::hostPath((d.path + "/lt.CKP.tmp").c_str()), list);
+  ASSERT_EQ(platform::unlinkHostFile(copy), 0);
+  EXPECT_FALSE(platform::folderMayHold(d.path + "/lt.pyr.ckp"));
+  EXPECT_EQ(platform::hostPath((d.path + "/LT.PYR.CKP").c_str()), d.path + "/LT.PYR.CKP");
+  EXPECT_TRUE(platform::folderMayHold(d.path + "/LT.PYR")) << "the other name of the file stays";
+  // A failed call changes nothing: the link's name is taken, the removed name is gone.
+  EXPECT_NE(platform::linkHostFile(file, list), 0);
+  EXPECT_NE(platform::unlinkHostFile(copy), 0);
+  EXPECT_EQ(platform::hostPath((d.path + "/LT.CKP.TMP").c_str()), list);
+  EXPECT_TRUE(platform::folderMayHold("/nonexistent-folder/x")) << "a folder that cannot be read may hold anything";
 }
 
 // Host names as the program reads them: UTF-8 as its letters, letters past

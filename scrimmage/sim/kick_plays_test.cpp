@@ -354,19 +354,22 @@ TEST_F(KickPlays, TheKneelIsTakenBehindTheLineWithoutAFumble) {
     }
 }
 
-// Onside kicks against the kickoff return unit and deep kicks against the
-// hands team, from the kickers' 30: the kickers recover most onside kicks
-// the return unit does not expect, and a deep kick over the hands team is
+// Onside kicks against the kickoff return unit and the hands team, and deep
+// kicks against the hands team, from the kickers' 30: the kickers recover
+// most onside kicks the return unit does not expect, some of those the hands
+// team does (what its front row fails to catch in the air, the kickers
+// chasing the roll fall on), and a deep kick over the hands team is
 // fielded by its deep man, never taken by the kickers (his move up left
 // nobody back, and the kickers fell on the ball deep in the receivers'
 // end).
-TEST_F(KickPlays, OnsideAndDeepKicksAgainstTheLineUpThatDoesNotExpectThem) {
+TEST_F(KickPlays, OnsideAndDeepKicksAgainstBothLineUps) {
   constexpr int kOnside = kCallSpecial + 2, kDeep = kCallSpecial + 3;
   struct Case {
     int kick, receive;
     int leastPercent, mostPercent;  // kickers' recoveries
   } cases[] = {
       {kOnside, kDeep, 35, 100},
+      {kOnside, kOnside, 15, 30},
       {kDeep, kOnside, 0, 0},
   };
   constexpr int kSeeds = 40;

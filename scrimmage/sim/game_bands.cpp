@@ -120,7 +120,7 @@ std::vector<Band> ActionGameBands(const GameTotals& t) {
       {"third-down conversion percentage", share(t.thirdMade, t.thirdTries), 34, 42, true, "%.1f"},
       {"punts", t.punts / tg, 4.5, 5.8, true, "%.2f"},
       {"fair catches (percentage of punts)", share(t.fairCatches, t.punts), 15, 35, false, "%.1f"},
-      {"punt-return touchdowns", t.puntReturnTouchdowns / tg, 0, 0.1, false, "%.3f"},
+      {"punt-return touchdowns", t.puntReturnTouchdowns / tg, 0, 0.1, true, "%.3f"},
       {"extra-point percentage", share(t.patsMade, t.pats), 96, 99, false, "%.1f"},
       {"accepted penalties", t.penalties / tg, 4.5, 7, false, "%.2f"},
       {"offensive pass interference (percentage of the flags)", share(t.offensiveInterference, t.flags), 0, 10, true,

@@ -119,7 +119,7 @@ std::vector<Band> ActionGameBands(const GameTotals& t) {
       {"runs for a loss (percentage of carries)", share(t.runsForLoss, t.runs), 10, 18, false, "%.1f"},
       {"third-down conversion percentage", share(t.thirdMade, t.thirdTries), 34, 42, true, "%.1f"},
       {"punts", t.punts / tg, 4.5, 5.8, true, "%.2f"},
-      {"fair catches (percentage of punts)", share(t.fairCatches, t.punts), 15, 35, false, "%.1f"},
+      {"fair catches (percentage of punts)", share(t.fairCatches, t.punts), 15, 35, true, "%.1f"},
       {"punt-return touchdowns", t.puntReturnTouchdowns / tg, 0, 0.1, true, "%.3f"},
       {"extra-point percentage", share(t.patsMade, t.pats), 96, 99, false, "%.1f"},
       {"accepted penalties", t.penalties / tg, 4.5, 7, false, "%.2f"},

@@ -220,8 +220,10 @@ TEST_F(KickPlays, APuntIsKickedAndFielded) {
   ASSERT_GE(kickTick, 0) << "never punted";
   EXPECT_EQ(kickState, kBallPuntInAir);
   ASSERT_NE(returner, nullptr);
-  // Team 1 punts toward -y from behind its line, 35 yards at least.
-  EXPECT_LT(fromY, g.situation.ballSpot + 1400);
+  // Team 1 punts toward -y from behind its line (the punter lines up 16
+  // yards deep), 35 yards at least.
+  EXPECT_GT(fromY, g.situation.ballSpot + 900);
+  EXPECT_LT(fromY, g.situation.ballSpot + 1530);
   EXPECT_GE(Distance({fromX, fromY}, {landX, landY}), 3150 - 2);
   EXPECT_LT(landY, fromY);
   ExpectAlike(kPuntPlay, 4, first, kTicks);

@@ -220,8 +220,10 @@ TEST_F(KickPlays, APuntIsKickedAndFielded) {
   ASSERT_GE(kickTick, 0) << "never punted";
   EXPECT_EQ(kickState, kBallPuntInAir);
   ASSERT_NE(returner, nullptr);
-  // Team 1 punts toward -y from behind its line, 35 yards at least.
-  EXPECT_LT(fromY, g.situation.ballSpot + 1400);
+  // Team 1 punts toward -y from behind its line (the punter lines up 16
+  // yards deep), 35 yards at least.
+  EXPECT_GT(fromY, g.situation.ballSpot + 900);
+  EXPECT_LT(fromY, g.situation.ballSpot + 1530);
   EXPECT_GE(Distance({fromX, fromY}, {landX, landY}), 3150 - 2);
   EXPECT_LT(landY, fromY);
   ExpectAlike(kPuntPlay, 4, first, kTicks);
@@ -354,19 +356,22 @@ TEST_F(KickPlays, TheKneelIsTakenBehindTheLineWithoutAFumble) {
     }
 }
 
-// Onside kicks against the kickoff return unit and deep kicks against the
-// hands team, from the kickers' 30: the kickers recover most onside kicks
-// the return unit does not expect, and a deep kick over the hands team is
+// Onside kicks against the kickoff return unit and the hands team, and deep
+// kicks against the hands team, from the kickers' 30: the kickers recover
+// most onside kicks the return unit does not expect, some of those the hands
+// team does (what its front row fails to catch in the air, the kickers
+// chasing the roll fall on), and a deep kick over the hands team is
 // fielded by its deep man, never taken by the kickers (his move up left
 // nobody back, and the kickers fell on the ball deep in the receivers'
 // end).
-TEST_F(KickPlays, OnsideAndDeepKicksAgainstTheLineUpThatDoesNotExpectThem) {
+TEST_F(KickPlays, OnsideAndDeepKicksAgainstBothLineUps) {
   constexpr int kOnside = kCallSpecial + 2, kDeep = kCallSpecial + 3;
   struct Case {
     int kick, receive;
     int leastPercent, mostPercent;  // kickers' recoveries
   } cases[] = {
       {kOnside, kDeep, 35, 100},
+      {kOnside, kOnside, 15, 30},
       {kDeep, kOnside, 0, 0},
   };
   constexpr int kSeeds = 40;

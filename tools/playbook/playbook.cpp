@@ -330,9 +330,9 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
       c.Add(kCatRunMiddle, 6);
       c.Add(kCatRandomRun, 4);
     } else if (b.fieldZone == 2 && b.yardsBand == 1) {
-      // Fourth and 2-5 there: behind in the score more often.
-      c.Add(kCatPunt, trailing ? 6 : 8);
-      c.Add(kCatRandomShort, trailing ? 4 : style == 1 ? 1 : 2);
+      // Fourth and 2-5 there: behind in the score more often than not.
+      c.Add(kCatPunt, trailing ? 4 : 7);
+      c.Add(kCatRandomShort, trailing ? 6 : style == 1 ? 2 : 3);
     } else {
       c.Add(kCatPunt, style == 2 && b.fieldZone == 2 ? 9 : 10);
       if (style == 2 && b.fieldZone == 2) c.Add(kCatFakePuntPass, 1);

@@ -290,14 +290,18 @@ handoff::GdiBlock GoodGdi() {
   return gdi;
 }
 
-void ActionRun::PrepareKeyboardGame(RunFolder& f, int side, bool arcade) {
+// The game.in of a watched exhibition one side of which a person plays at
+// keyboard 1, calling its own plays.
+std::string KeyboardGameIn(int side, bool arcade) {
   handoff::GdiBlock gdi = GoodGdi();
   gdi.gameSim = 1;
   gdi.side[side].inputDevice = 16;
   gdi.side[side].playCalling = 1;
   if (arcade) gdi.side[side].arcade = 1;
-  Prepare(f, Block("GDI:", handoff::WriteGdi(gdi)));
+  return Block("GDI:", handoff::WriteGdi(gdi));
 }
+
+void ActionRun::PrepareKeyboardGame(RunFolder& f, int side, bool arcade) { Prepare(f, KeyboardGameIn(side, arcade)); }
 
 TEST_F(ActionRun, ADamagedGameInIsRefusedAndLeftAsItWas) {
   struct Case {
@@ -1494,16 +1498,57 @@ TEST_F(ActionRun, ARefereesSignalBoxStandsWholeBesideHisClip) {
                      << clipLeft << "," << clipTop << " " << clipWidth << " x " << clipHeight;
 }
 
+// A person calling plays at keyboard 1 in a watched exhibition, keys
+// pressed as a hand presses them: each key again and again at its own
+// pace, held for a while or tapped shorter than a poll. Until the game
+// ends the keys go on (a run that has ended reads no more of them).
+struct KeyHabit {
+  int vk;
+  int everyMs;
+  int holdMs;
+  int firstMs;
+  int withVk = 0;  // a key held round each press (the second button)
+};
+
+struct KeyboardPattern {
+  const char* what;
+  const char* seed;
+  int side;
+  std::vector<KeyHabit> habits;
+  int leaveMs = 0;  // Escape and Y from then on, leaving the game; 0 plays it to its end
+};
+
+constexpr int kEnterKey = 13, kCtrlKey = 17, kUpKey = 38, kDownKey = 40, kRightKey = 39;
+
+std::string PatternScript(const KeyboardPattern& p, int untilMs) {
+  TimedScript s;
+  for (const KeyHabit& h : p.habits)
+    for (int ms = h.firstMs; ms + h.holdMs + 60 < untilMs; ms += h.everyMs) {
+      if (h.withVk) s.key(ms - 60, h.withVk, h.holdMs + 120);
+      s.key(ms, h.vk, h.holdMs);
+    }
+  return s.text();
+}
+
+// The person of the recorded keyboard game: the home side, six-minute
+// quarters.
+const KeyboardPattern kRecordedKeyboardGame = {
+    "recorded", "/S7", 1, {{kEnterKey, 400, 50, 2000}, {kUpKey, 3000, 600, 2500}, {kRightKey, 7000, 4, 2300}}};
+constexpr int kPatternUntilMs = 4 * 3600 * 1000;
+
 // Seeded games keep the result bytes they were recorded with
 // (tests/golden/seeded_*.out): unattended games with the computer on both
-// sides and a watched one. A change to how the ticks take their controls or
-// play their sounds must not move a byte; a change to a rule of the game
-// records them again (RIDGEBACK_UPDATE_GOLDEN=1).
+// sides, a watched one, and a watched one whose home side a person plays
+// at keyboard 1, calling its plays. A change to how the ticks take their
+// controls or play their sounds, or to how the keys reach the play
+// calling, must not move a byte; a change to a rule of the game records
+// them again (RIDGEBACK_UPDATE_GOLDEN=1).
 TEST_F(ActionRun, SeededGamesKeepTheirRecordedResultBytes) {
   struct Case {
     const char* golden;
     std::string in;
     const char* seed;
+    std::string script = "";
   };
   std::vector<Case> cases;
   cases.push_back({"seeded_unattended_first.out", OneGameIn(kFirst), "/S5"});
@@ -1512,6 +1557,8 @@ TEST_F(ActionRun, SeededGamesKeepTheirRecordedResultBytes) {
   watched.gameSim = 1;
   watched.qtrLength = 0;
   cases.push_back({"seeded_watched.out", Block("GDI:", handoff::WriteGdi(watched)), "/S5"});
+  cases.push_back({"seeded_keyboard.out", KeyboardGameIn(kRecordedKeyboardGame.side, false),
+                   kRecordedKeyboardGame.seed, PatternScript(kRecordedKeyboardGame, kPatternUntilMs)});
 
   // Two runs at a time, each a whole game.
   for (size_t first = 0; first < cases.size(); first += 2) {
@@ -1524,6 +1571,7 @@ TEST_F(ActionRun, SeededGamesKeepTheirRecordedResultBytes) {
       Prepare(f, cases[k].in);
       VoskOptions o;
       o.args = {cases[k].seed};
+      o.script = cases[k].script;
       o.env = {"ASAN_OPTIONS=detect_leaks=0"};
       errors[k - first] = f.file(".errors");
       pids[k - first] = ridgeback::test::startVosk(f, o, errors[k - first]);
@@ -1543,5 +1591,76 @@ TEST_F(ActionRun, SeededGamesKeepTheirRecordedResultBytes) {
       EXPECT_GE(b.periods, 4);
       EXPECT_TRUE(golden::MatchesGoldenFile(cases[k].golden, f.read("round1.out")));
     }
+  }
+}
+
+// No call a person makes at the keys stops the game with a fault: each
+// pattern plays its whole game, or (leaveMs) plays on until the person
+// leaves it. The home side's patterns get the person's calls made (up
+// leads to "READY - BREAK!" on its panel). On the road side's panel right
+// leads from the last play to the page buttons of pages 9-16, where up
+// and right keep the focus, so that fire pages on, on the special-teams
+// lists as well; keys that never make a person's offence ready hold the
+// game at that down for good, so those patterns leave the game.
+TEST_F(ActionRun, APersonCallingPlaysAtTheKeyboardPlaysAWholeGame) {
+  constexpr int kLeaveMs = 480000;
+  const std::vector<KeyboardPattern> patterns = {
+      // The recorded keyboard game's keys (that game plays to its end in
+      // SeededGamesKeepTheirRecordedResultBytes), with the second button
+      // and up now and then: it pages back, from the first page round to
+      // the last.
+      {"enter, up held, right tapped, the second button and up", "/S7", 1,
+       {{kEnterKey, 400, 50, 2000}, {kUpKey, 3000, 600, 2500}, {kRightKey, 7000, 4, 2300}, {kUpKey, 13000, 4, 6200, kCtrlKey}}},
+      {"quicker, up held shorter, the second button and up", "/S11", 1,
+       {{kEnterKey, 300, 30, 2000}, {kUpKey, 2500, 400, 2100}, {kRightKey, 5000, 4, 3300}, {kUpKey, 9000, 4, 4700, kCtrlKey}}},
+      {"up tapped, right held long", "/S5", 1,
+       {{kEnterKey, 500, 80, 2000}, {kUpKey, 2000, 4, 2700}, {kRightKey, 11000, 900, 4100}}},
+      {"road side: fire each second, up held 600 ms, right tapped", "/S7", 0,
+       {{kEnterKey, 1000, 50, 2000}, {kUpKey, 3000, 600, 2500}, {kRightKey, 7000, 4, 2300}}, kLeaveMs},
+      {"road side: fire quicker, down held now and then", "/S7", 0,
+       {{kEnterKey, 400, 50, 2000}, {kUpKey, 3000, 600, 2500}, {kRightKey, 7000, 4, 2300}, {kDownKey, 6000, 1500, 4100}},
+       kLeaveMs},
+      {"road side: right more often", "/S11", 0,
+       {{kEnterKey, 400, 50, 2000}, {kUpKey, 3000, 600, 2500}, {kRightKey, 5000, 4, 2300}, {kDownKey, 8000, 1500, 4900}},
+       kLeaveMs},
+  };
+  std::vector<RunFolder> folders(patterns.size());
+  std::vector<pid_t> pids(patterns.size());
+  std::vector<std::string> errors(patterns.size());
+  for (size_t k = 0; k < patterns.size(); ++k) {
+    RunFolder& f = folders[k];
+    PrepareKeyboardGame(f, patterns[k].side, false);
+    VoskOptions o;
+    o.args = {patterns[k].seed};
+    const KeyboardPattern& p = patterns[k];
+    o.script = PatternScript(p, p.leaveMs ? p.leaveMs : kPatternUntilMs);
+    if (p.leaveMs) {
+      // As APersonAtTheKeyboardCallsPlaysAndLeaves leaves its game.
+      o.script += std::to_string(p.leaveMs) + " every 1000 key ESCAPE,RETURN until box OK to quit the game?\n";
+      for (int n = 1; n <= 4; ++n) o.script += "+700 key 89\n";
+    }
+    o.env = {"ASAN_OPTIONS=detect_leaks=0"};
+    errors[k] = f.file(".errors");
+    pids[k] = ridgeback::test::startVosk(f, o, errors[k]);
+  }
+  for (size_t k = 0; k < patterns.size(); ++k) {
+    SCOPED_TRACE(patterns[k].what);
+    RunFolder& f = folders[k];
+    const VoskResult r = ridgeback::test::waitVosk(pids[k], errors[k], 900);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.errors.find("assert failed"), std::string::npos) << r.errors;
+    if (patterns[k].leaveMs) {
+      EXPECT_FALSE(f.exists("game.out"));
+      EXPECT_TRUE(f.exists("game.sav")) << r.errors;
+      continue;
+    }
+    const std::string log = f.read("rounds.log");
+    EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
+    handoff::GdoBlock b;
+    if (!OneGameOut(f, &b)) {
+      ADD_FAILURE() << "no whole game: " << log << r.errors;
+      continue;
+    }
+    EXPECT_GE(b.periods, 4);
   }
 }

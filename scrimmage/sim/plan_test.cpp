@@ -665,6 +665,29 @@ TEST_F(Plans, ListsAndCodes) {
   EXPECT_EQ(g.personnel[1].calledPlay, &CurrentPlaySlot(g, 1));
 }
 
+// The pages run to 16 on every list, a special list's positions to 12: the
+// positions of its later pages (a person pages on with the page buttons or
+// the second button) name no play, and a call of one is refused.
+TEST_F(Plans, PositionsPastASpecialListNameNoPlay) {
+  Down(1, 3, 10, 30);
+  for (int32_t list : {kListKickoff, kListConversion, kListDown, kListFreeKick}) {
+    SCOPED_TRACE(list);
+    g.call.listType = list;
+    for (int team = 0; team < 2; ++team) {
+      SetPlayList(g, team, list);
+      for (int p : {kListPositions, kListPositions + 1, 4 * 15, 4 * 15 + 3, 127}) {
+        EXPECT_EQ(PlayForCode(g, team, p), nullptr) << p;
+        EXPECT_FALSE(ApplyCall(g, team, kCallSpecial + p, false)) << p;
+      }
+      EXPECT_EQ(PlayForCode(g, team, -1), nullptr);
+    }
+  }
+  // The regular list still gives its plan slots there.
+  g.call.listType = kListDown;
+  SetPlayList(g, 1, kListRegular);
+  EXPECT_NE(PlayForCode(g, 1, 4 * 15), nullptr);
+}
+
 }  // namespace
 
 namespace {

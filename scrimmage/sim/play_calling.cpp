@@ -297,7 +297,10 @@ const PlayRef* PlayForCode(GameDriver& g, int team, int p) {
       record.flags &= (uint8_t)~PlayCallRecord::kSlotMissing;
     return ref;
   }
-  SIM_CHECK(kSelectModule, record.listType > 0 && record.listType <= kListFreeKick && p >= 0 && p < kListPositions);
+  SIM_CHECK(kSelectModule, record.listType > 0 && record.listType <= kListFreeKick);
+  // The pages run to 16 on every list: past a special list's twelve
+  // positions a page shows no play, as its empty positions do.
+  if (p < 0 || p >= kListPositions) return nullptr;
   const int e = kSpecialList[record.listType][p];
   if (e == 0) return nullptr;
   SIM_CHECK(kSelectModule, e <= kMaxSpecialKind);

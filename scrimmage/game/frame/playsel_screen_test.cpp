@@ -179,6 +179,41 @@ TEST_F(PlaySelScreenTest, FourthDownOpensTheSpecialTeamsList) {
   for (int t = 0; t < 2; ++t) EXPECT_EQ(g().calls[t].page, 0) << t;
 }
 
+// On fourth down the person's panel opens on the special-teams list, whose
+// twelve positions fill three pages; the page buttons and the second
+// button page through all sixteen. The later pages show empty cells and
+// call nothing.
+TEST_F(PlaySelScreenTest, PagesPastTheSpecialTeamsListShowNoPlays) {
+  g().situation.down = 3;
+  openAndDraw(sim::kListRegular);
+  g().select.activeTeam = 0;
+  ActiveSide = 0;
+  BoxLayout* l = PlaySel().layouts.panel[0].get();
+  ASSERT_TRUE(g().calls[0].flags & sim::PlayCallRecord::kSpecialShown);
+  const sim::PlayRef* called = g().personnel[0].calledPlay;
+  std::vector<std::vector<uint8_t>> cells(16);
+  for (int page = 0; page < 16; ++page) {
+    SCOPED_TRACE(page);
+    BoxSelectRegion(l, page < 8 ? 11 + page : 15 + page);
+    ASSERT_NO_THROW(PageButtonClicked(kRegionPressed));
+    EXPECT_EQ(g().calls[0].page, page);
+    for (int k = 0; k < 4; ++k) {
+      const std::vector<uint8_t> c = crop(rect(0, 19 + k));
+      cells[page].insert(cells[page].end(), c.begin(), c.end());
+    }
+    if (page < 3) continue;
+    BoxSelectRegion(l, 19);
+    ASSERT_NO_THROW(EXPECT_EQ(PlayCellClicked(kRegionPressed), 0));
+    EXPECT_EQ(g().personnel[0].calledPlay, called);
+  }
+  EXPECT_NE(cells[0], cells[3]);
+  for (int page = 4; page < 16; ++page) EXPECT_EQ(cells[page], cells[3]) << page;
+  // The second button with up on the first page goes round to the last.
+  SetPage(0);
+  ASSERT_NO_THROW(SetPage(g().calls[0].page - 1));
+  EXPECT_EQ(g().calls[0].page, 15);
+}
+
 TEST_F(PlaySelScreenTest, TheSuggestionIsOutlined) {
   openAndDraw(sim::kListRegular);
   // The computer coach's call for team 0 on its page: shown with the

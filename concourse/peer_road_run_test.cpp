@@ -342,7 +342,8 @@ constexpr char kAsked[] = "please choose:";
 // The road to the flag goes by the seeded game's draws, which each frame of
 // the play calling takes: a person's key must meet the same frame on every
 // run. His copy's clock also runs while it waits on the other copy, as long
-// as the other takes, so both scripts stand still in those waits.
+// as the other takes, so both scripts stand still in those waits. (The
+// front end's time to the kick-off still follows the other copy's pace.)
 constexpr char kHoldInLinkWaits[] = "linkwait hold";
 
 // The offering copy's person presses the key each second until the first

@@ -339,22 +339,43 @@ namespace {
 // The question a flag puts to the team fouled against, as its box is titled.
 constexpr char kAsked[] = "please choose:";
 
+// The road to the flag goes by the seeded game's draws, which each frame of
+// the play calling takes: a person's key must meet the same frame on every
+// run. His copy's clock also runs while it waits on the other copy, as long
+// as the other takes, so both scripts stand still in those waits. (The
+// front end's time to the kick-off still follows the other copy's pace.)
+constexpr char kHoldInLinkWaits[] = "linkwait hold";
+
 // The offering copy's person presses the key each second until the first
 // flag's question is put to him (in this seeded game the joining copy's team
 // draws the first flag that has a choice), and a frame of the question is
 // kept as soon as it is on the screen.
 Script ToTheAcceptQuestion() {
   Script s = ToTheKickOff(true, "home");
+  s.line(kHoldInLinkWaits);
   s.line(std::string("+0 every 1000 key RETURN until box ") + kAsked);
   s.line("+0 present 2 shot home-asked.png");
   return s;
 }
 
+// The joining copy's person: the key each second through the game, as in
+// the exhibition, his script standing still in the waits on the other copy.
+Script RoadToTheFinalScreen() {
+  Script road = ToTheGame(false, "road");
+  road.line(kHoldInLinkWaits);
+  road.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+  road.await(kHalftime, kOtherMs).press(kHalftime, kLeave, 500);
+  road.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
+  road.await(kFinal, kOtherMs).shot("road-final.png", 1500).press(kFinal, kLeave, 500);
+  road.await(kMenu, kOtherMs);
+  return road;
+}
+
 // Waits, looking often, until the offering copy's frame of the question is
 // written: the question stands for a few seconds of its copy's clock only.
-// The question comes early in the first quarter; when it does not
-// come in time (the game went another way) both copies are ended, as the
-// offering copy's person would wait on it for ever.
+// The question comes early in the first quarter; when it does not come in
+// time both copies are ended, as the offering copy's person would wait on it
+// for ever, and the test fails.
 bool WaitForTheQuestion(const RunFolder& f, const pid_t* pids) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   while (std::chrono::steady_clock::now() < end) {
@@ -364,14 +385,6 @@ bool WaitForTheQuestion(const RunFolder& f, const pid_t* pids) {
   for (int i = 0; i < 2; ++i) kill(pids[i], SIGKILL);
   return false;
 }
-
-// The seeded game reaches its flag only when both copies keep their usual
-// pace: on a machine loaded enough the link's real-time waits change the
-// front end's draws, hence the seed, and the game goes another way. Then
-// there is nothing to check, which the test reports as skipped.
-#define SKIP_UNLESS_ASKED(r, f)                                                                          \
-  if ((r).started && !(r).during && !(f).exists("home-asked.png"))                                     \
-  GTEST_SKIP() << "the seeded game went another way: no flag's question within five minutes"
 
 uintmax_t SizeOf(const RunFolder& f, const std::string& name) {
   std::error_code ec;
@@ -402,12 +415,7 @@ TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
   home.await(kFinal, kOtherMs).shot("home-final.png", 1500).press(kFinal, kLeave, 500);
   home.await(kMenu, kOtherMs);
   QuitFromMenu(home);
-  Script road = ToTheGame(false, "road");
-  road.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
-  road.await(kHalftime, kOtherMs).press(kHalftime, kLeave, 500);
-  road.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
-  road.await(kFinal, kOtherMs).shot("road-final.png", 1500).press(kFinal, kLeave, 500);
-  road.await(kMenu, kOtherMs);
+  Script road = RoadToTheFinalScreen();
   QuitFromMenu(road);
   pid_t pids[2] = {-1, -1};
   long long heldMs = -1;
@@ -428,10 +436,11 @@ TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
         return true;
       },
       pids);
-  SKIP_UNLESS_ASKED(r, p.home);
   ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
   EXPECT_GE(heldMs, 60000);
-  // The joining copy played no tick while it waited on the answer.
+  // The joining copy played no tick while it waited on the answer (the
+  // size is the same on every run: the game goes the same way).
+  std::printf("the joining copy waits on the answer after %ju bytes of tick hashes\n", roadTicksHeld);
   EXPECT_GT(roadTicksHeld, 0u);
   EXPECT_EQ(roadTicksLater, roadTicksHeld);
   const char lost[] = "The connection to the other player has been lost.";
@@ -456,6 +465,7 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGame
   Script home = ToTheAcceptQuestion();
   home.line("+0 await requester 9999 86400000");
   Script road = ToTheGame(false, "road");
+  road.line(kHoldInLinkWaits);
   road.line(std::string("+0 ") + kEvery + std::to_string(kMenu));
   road.shot("road-menu.png", 1000);
   QuitFromMenu(road);
@@ -473,7 +483,6 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGame
         return true;
       },
       pids);
-  SKIP_UNLESS_ASKED(r, p.home);
   ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
   EXPECT_EQ(r.road.status, 0) << r.road.errors;
   EXPECT_NE(r.road.errors.find(lost), std::string::npos) << r.road.errors;
@@ -481,6 +490,7 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGame
   EXPECT_LT(toldAfterMs, 240000);
   std::printf("the lost connection told %lld ms after the kill\n", toldAfterMs);
   // The joining copy was waiting on the answer: it played no tick after.
+  std::printf("the joining copy waits on the answer after %ju bytes of tick hashes\n", roadTicksAtTheKill);
   EXPECT_GT(roadTicksAtTheKill, 0u);
   EXPECT_EQ(SizeOf(p.road, "ticks.txt"), roadTicksAtTheKill);
   EXPECT_TRUE(p.road.exists("road-menu.png"));

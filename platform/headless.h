@@ -53,4 +53,9 @@ void dialogShown(HWND dialog, const std::string& templateName);
 // The message boxes shown so far, as "caption: text".
 const std::vector<std::string>& messageBoxes();
 
+// The program begins (true) or ends (false) a wait on the other machine of
+// a two-player link: a script with "linkwait hold" stands still meanwhile.
+// Nothing on the other backends.
+void noteLinkWait(bool waiting);
+
 }  // namespace platform::headless

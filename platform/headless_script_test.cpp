@@ -341,6 +341,80 @@ TEST(HeadlessScript, EveryWithSeveralKeysPressesThemInTurn) {
   DestroyWindow(w);
 }
 
+// "linkwait hold": while the program waits on the other machine (the waits
+// nested in it counting once) the script stands still, and its lines come
+// after the wait as long after it as they were due after its start; an
+// "every" presses nothing in the wait and keeps its step after it. Without
+// the line they come in the wait.
+TEST(HeadlessScript, LinkWaitHoldStandsTheScriptStillInTheWaitsOnTheOtherMachine) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = KeepKeys;
+  wc.lpszClassName = "LinkWaitSteps";
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, "LinkWaitSteps", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetFocus(w);
+  pump(10);
+  namespace hl = platform::headless;
+  for (const bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "held" : "not held");
+    hl::clearScript();
+    got.clear();
+    if (hold) hl::addScriptLine("linkwait hold");
+    const uint64_t now = hl::nowMillis();
+    hl::addScriptLine(std::to_string(now + 100) + " post " + std::to_string(WM_USER + 1));
+    hl::addScriptLine("+200 post " + std::to_string(WM_USER + 2));
+    pump(60);
+    hl::noteLinkWait(true);
+    hl::noteLinkWait(true);
+    pump(400);
+    hl::noteLinkWait(false);
+    pump(400);
+    EXPECT_EQ(got.size(), hold ? 0u : 2u) << "the lines due in the wait";
+    hl::noteLinkWait(false);
+    if (!hold) continue;
+    pump(30);
+    EXPECT_TRUE(got.empty()) << "40 ms still to go";
+    pump(20);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, (UINT)WM_USER + 1);
+    pump(150);
+    EXPECT_EQ(got.size(), 1u) << "the next one keeps its distance";
+    pump(100);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].message, (UINT)WM_USER + 2);
+  }
+  // An "every" in a held wait.
+  hl::clearScript();
+  hl::addScriptLine("linkwait hold");
+  keyTimes = KeyTimes{};
+  show({});
+  hl::addScriptLine(std::to_string(hl::nowMillis() + 10) + " every 300 key P until requester 631");
+  pump(320);
+  ASSERT_EQ(keyTimes.down.size(), 2u);
+  hl::noteLinkWait(true);
+  const DWORD waited = GetTickCount();
+  pump(1000);
+  hl::noteLinkWait(false);
+  EXPECT_EQ(keyTimes.down.size(), 2u) << "no press in the wait";
+  // The second press went down 10 ms before the wait: it is held through
+  // it, and goes up 40 ms after it.
+  EXPECT_EQ(keyTimes.up.size(), 1u);
+  pump(400);
+  ASSERT_GE(keyTimes.up.size(), 2u);
+  EXPECT_GE(keyTimes.up[1] - keyTimes.down[1], 1050u);
+  EXPECT_LE(keyTimes.up[1] - keyTimes.down[1], 1070u);
+  ASSERT_EQ(keyTimes.down.size(), 3u);
+  EXPECT_GE(keyTimes.down[2], waited + 1000);
+  EXPECT_GE(keyTimes.down[2] - keyTimes.down[1], 1290u) << "its step with the wait left out";
+  EXPECT_LE(keyTimes.down[2] - keyTimes.down[1], 1320u);
+  show({631});
+  pump(100);
+  hl::clearScript();
+  show({});
+  DestroyWindow(w);
+}
+
 TEST(HeadlessScript, PressClicksTheCentreTheLocatorGives) {
   window();
   pump(10);

@@ -61,6 +61,15 @@
 //                                  and presses OK, or presses Cancel
 //   freespace BYTES | fail         the free space every disk reports from
 //                                  now on, or a query that fails
+//   linkwait hold                  from the start, wherever the line stands:
+//                                  while the program waits on the other
+//                                  machine the script's clock stands still
+//                                  (no line is due, no "every" key goes
+//                                  down, no present or poll is counted) and
+//                                  the later lines move on by the wait's
+//                                  length, so that a line meets the same
+//                                  step of the program however long the
+//                                  other machine takes to answer
 //   The platform's dialogs, D a template's id or name (as "dialog: D ..."
 //   on standard error names it), C a control's id; each works through the
 //   mouse and keys, so a disabled, hidden or covered control does nothing
@@ -198,8 +207,8 @@ class Headless : public Backend {
   void waitEvents(uint32_t ms) override {
     uint64_t target = now_ + (uint64_t)(ms ? ms : 1) * 1000;
     // A held line is not due: the clock moves on in the program's own steps.
-    if (!events_.empty() && !waiting_)
-      target = std::min(target, std::max(now_, start_ + events_.front().timeMs * 1000));
+    if (!events_.empty() && !waiting_ && !scriptHeld())
+      target = std::min(target, std::max(now_, origin() + events_.front().timeMs * 1000));
     uint64_t due = nextDueMicros();
     if (due != UINT64_MAX) target = std::min(target, std::max(due, now_));
     if (target == now_) target = now_ + 1;  // always some progress
@@ -233,7 +242,7 @@ class Headless : public Backend {
 
   void present(HWND w) override {
     idleUs_ = 0;
-    if (presents_.empty()) return;
+    if (presents_.empty() || scriptHeld()) return;
     std::vector<Event> due;
     for (auto it = presents_.begin(); it != presents_.end();) {
       if (--it->timeMs == 0) {
@@ -328,6 +337,15 @@ class Headless : public Backend {
       answers_.push_back({cap, buttonFromName(text), text});
       return;
     }
+    if (strcasecmp(first.c_str(), "linkwait") == 0) {
+      std::string v;
+      in >> v;
+      if (strcasecmp(v.c_str(), "hold") == 0)
+        holdLinkWaits_ = true;
+      else
+        std::fprintf(stderr, "headless: script: linkwait needs hold: %s\n", line.c_str());
+      return;
+    }
     if (strcasecmp(first.c_str(), "freespace") == 0) {
       std::string v;
       in >> v;
@@ -362,7 +380,7 @@ class Headless : public Backend {
   // The pointer is read: the poll lines count it and the ones at their
   // count act (timeMs holds the reads still to come).
   void pointerRead() override {
-    if (polls_.empty() || inPoll_) return;
+    if (polls_.empty() || inPoll_ || scriptHeld()) return;
     inPoll_ = true;
     std::vector<Event> due;
     for (auto it = polls_.begin(); it != polls_.end();) {
@@ -392,6 +410,8 @@ class Headless : public Backend {
     answers_.clear();
     dialogAnswers_.clear();
     lastTime_ = 0;
+    holdLinkWaits_ = false;
+    heldUs_ = 0;
     waiting_ = false;
     everyStarted_ = everyHeld_ = false;
     boxesTaken_ = boxes_.size();
@@ -402,7 +422,20 @@ class Headless : public Backend {
   // a message box (runs check that none of those came).
   void noteBox(const char* caption, const char* text) { boxes_.push_back(std::string(caption) + ": " + text); }
   void advance(uint32_t ms) { sleepMs(ms); }
-  uint64_t millis() const { return (now_ - start_) / 1000; }
+
+  // The program waits on the other machine (nested waits count once).
+  void linkWait(bool on) {
+    if (on) {
+      if (linkWaits_++ == 0) linkWaitFrom_ = now_;
+      return;
+    }
+    if (linkWaits_ == 0 || --linkWaits_ > 0 || !holdLinkWaits_) return;
+    const uint64_t held = now_ - linkWaitFrom_;
+    heldUs_ += held;
+    everyNext_ += held;
+    everyUp_ += held;
+  }
+  uint64_t millis() const { return (now_ - origin()) / 1000; }
   ScriptedJoystick* joystick(int n) { return n >= 0 && n < 2 ? &joysticks_[n] : nullptr; }
 
  private:
@@ -416,8 +449,14 @@ class Headless : public Backend {
     while (std::getline(in, line)) addLine(line);
   }
 
+  // Where the script's times count from: the start, moved on by the waits
+  // on the other machine it stood still in.
+  uint64_t origin() const { return start_ + heldUs_; }
+  bool scriptHeld() const { return holdLinkWaits_ && linkWaits_ > 0; }
+
   void deliverDue() {
-    while (!events_.empty() && start_ + events_.front().timeMs * 1000 <= now_) {
+    if (scriptHeld()) return;
+    while (!events_.empty() && origin() + events_.front().timeMs * 1000 <= now_) {
       if (isWait(events_.front()) && !waitOver()) return;
       if (events_.front().verb == "every" && !everyOver()) return;
       Event e = events_.front();
@@ -439,7 +478,7 @@ class Headless : public Backend {
     const char* caption = print ? "Print" : "Open";
     auto at = [&](const std::string& verb, const std::string& rest, uint64_t ms) {
       Event e;
-      e.timeMs = (now_ - start_) / 1000 + ms;
+      e.timeMs = (now_ - origin()) / 1000 + ms;
       e.verb = verb;
       e.rest = rest;
       std::istringstream words(rest);
@@ -500,7 +539,7 @@ class Headless : public Backend {
     for (auto it = dialogAnswers_.begin(); it != dialogAnswers_.end(); ++it) {
       if (strcasecmp(it->first.c_str(), name.c_str()) != 0) continue;
       Event e;
-      e.timeMs = (now_ - start_) / 1000;
+      e.timeMs = (now_ - origin()) / 1000;
       e.verb = "dialogpress";
       e.args = {name, it->second};
       e.rest = name + " " + it->second;
@@ -608,7 +647,7 @@ class Headless : public Backend {
   // it held them.
   void releaseHeldLine(const Event& e) {
     waiting_ = false;
-    uint64_t due = start_ + e.timeMs * 1000;
+    uint64_t due = origin() + e.timeMs * 1000;
     uint64_t late = now_ > due ? (now_ - due) / 1000 : 0;
     for (Event& later : events_) later.timeMs += late;
     lastTime_ += late;
@@ -948,7 +987,7 @@ class Headless : public Backend {
   void later(const std::string& verb, const Event& e, uint32_t ms) {
     Event f = e;
     f.verb = verb;
-    f.timeMs = (now_ - start_) / 1000 + ms;
+    f.timeMs = (now_ - origin()) / 1000 + ms;
     auto pos = std::upper_bound(events_.begin(), events_.end(), f.timeMs,
                                 [](uint64_t v, const Event& ev) { return v < ev.timeMs; });
     events_.insert(pos, f);
@@ -1323,6 +1362,12 @@ class Headless : public Backend {
   int everyVk_ = 0;          // the key pressed last
   size_t everyPresses_ = 0;  // presses so far: the next key in turn
   uint64_t waitStart_ = 0;
+  // "linkwait hold": whether the script stands still in the program's waits
+  // on the other machine, how deep the program is in them, since when, and
+  // how long the script has stood still in all.
+  bool holdLinkWaits_ = false;
+  int linkWaits_ = 0;
+  uint64_t linkWaitFrom_ = 0, heldUs_ = 0;
   static constexpr int64_t kFreeSpaceReal = -1, kFreeSpaceFails = -2;
   int64_t freeSpace_ = kFreeSpaceReal;
 };
@@ -1347,6 +1392,7 @@ ScriptedJoystick* scriptedJoystick(int n) {
 void noteMessage(const char* caption, const char* text) {
   if (auto* h = headlessBackend()) h->noteBox(caption ? caption : "", text ? text : "");
 }
+
 
 Backend* makeHeadlessBackend() {
   gHeadless = new Headless;
@@ -1387,6 +1433,10 @@ void clearScript() {
 
 void dialogShown(HWND dialog, const std::string& name) {
   if (auto* h = platform::headlessBackend()) h->dialogShown(dialog, name);
+}
+
+void noteLinkWait(bool waiting) {
+  if (auto* h = platform::headlessBackend()) h->linkWait(waiting);
 }
 
 uint64_t nowMillis() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "vosk/io/mono.h"
+#include "platform/headless.h"
 #include "vosk/host/host.h"
 #include "multiplayer.h"
 #include "paths.h"
@@ -159,12 +160,14 @@ GenericMultiPlayer::WaitScope::WaitScope(GenericMultiPlayer* l) : link(l) {
   if (link->waitDepth_++ == 0) {
     link->waitStart_ = GetTickCount();
     if (link->xfer_) link->xfer_->SetWaiting(true);
+    platform::headless::noteLinkWait(true);
   }
 }
 GenericMultiPlayer::WaitScope::~WaitScope() {
   if (--link->waitDepth_ == 0) {
     if (link->xfer_) link->xfer_->SetWaiting(false);
     link->WaitEnded();
+    platform::headless::noteLinkWait(false);
   }
 }
 

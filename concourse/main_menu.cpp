@@ -14,6 +14,10 @@
 #include "league/game_setup.h"
 #include "league/webpage.h"
 #include "platform/paths.h"
+#include "requesters/0504-main-menu.h"
+#include "requesters/0601-head-to-head-menu.h"
+#include "requesters/0621-play-menu.h"
+#include "requesters/0800-quit-popup.h"
 #include "frontframe/display_routines.h"
 #include "options.h"
 #include "screens.h"
@@ -28,18 +32,28 @@ const char kWebLinkFile[] = "qx98.url";
 
 namespace {
 
+namespace menu = req_main_menu;
+namespace play_menu = req_play_menu;
+namespace head_menu = req_head_to_head_menu;
+namespace quit_popup = req_quit_popup;
+
 // Main-menu gadgets.
-constexpr int kTitleGraphic = 24, kAnimation = 27, kQuickStart = 29, kPlay = 30, kHeadToHead = 31, kWebLink = 32,
-              kQuit = 34, kOpeningGroup = 35, kOptions = 59;
+constexpr int kTitleGraphic = menu::kTitleGraphic, kAnimation = menu::kAnimation, kQuickStart = menu::kQuickStart,
+              kPlay = menu::kPlay, kHeadToHead = menu::kHeadToHead, kWebLink = menu::kWebLink, kQuit = menu::kQuit,
+              kOpeningGroup = menu::kOpeningGroup, kOptions = menu::kOptions;
 const int16_t kMenuButtons[] = {kQuickStart, kPlay, kHeadToHead, kWebLink, kOptions, kQuit, -1};
+// The play and head-to-head popups share the numbers of their games.
+constexpr int kExhibition = play_menu::kExhibition, kLeague = play_menu::kLeague, kRosters = play_menu::kRosters,
+              kSuspended = play_menu::kSuspended;
+static_assert(head_menu::kExhibition == kExhibition && head_menu::kLeague == kLeague);
 // Gadgets whose screens are not in the program yet: shown disabled.
-constexpr int kExhibition = 1, kLeague = 2, kRosters = 3, kSuspended = 4;
 const int16_t kMenuNotYet[] = {-1};
 const int16_t kPlayMenuNotYet[] = {-1};
 const int16_t kHeadToHeadNotYet[] = {-1};
 const int16_t kQuitPopupNotYet[] = {-1};
-constexpr int kPopupExit = 99;
-constexpr int kQuitYes = 1, kQuitStay = 2, kQuitCredits = 3;
+constexpr int kPopupExit = play_menu::kBack;
+static_assert(head_menu::kBack == kPopupExit);
+constexpr int kQuitYes = quit_popup::kQuit, kQuitStay = quit_popup::kStay, kQuitCredits = quit_popup::kCredits;
 
 // msg.dat: the free space of the working folder's disk cannot be read.
 constexpr int kNoFreeSpace = 42;

@@ -64,9 +64,15 @@ constexpr int kRegularRows = 18, kPlayoffRows = 4;
 constexpr int kProBowl = 2, kRatingsEditor = 3, kExtrasBack = 4, kPopupExit = 600, kCompleteRosters = 1,
               kRostersClose = 2;
 
-constexpr int kRunsCaption = 500;
-const int16_t kRevealWithRuns[] = {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63, -1};
-const int16_t kRevealPlain[] = {75, 76, 77, 78, 79, 80, 117, 81, 63, -1};
+constexpr int kRunsCaption = week_screen::kRestCaption;
+const int16_t kRevealWithRuns[] = {week_screen::kToLeague,     week_screen::kToInformation, week_screen::kToThisWeek,
+                                   week_screen::kToKickOff,    week_screen::kToReports,     week_screen::kToOffice,
+                                   week_screen::kToLeaders,    week_screen::kRestUnattended, week_screen::kRestFast,
+                                   week_screen::kTeams,        week_screen::kMainMenu,      -1};
+const int16_t kRevealPlain[] = {week_screen::kToLeague,  week_screen::kToInformation, week_screen::kToThisWeek,
+                                week_screen::kToKickOff, week_screen::kToReports,     week_screen::kToOffice,
+                                week_screen::kToLeaders, week_screen::kTeams,         week_screen::kMainMenu,
+                                -1};
 // The screens of later work: shown disabled until they are in the program.
 const int16_t kTeamPopupNotYet[] = {-1};
 
@@ -813,7 +819,7 @@ void ScheduleWeekScreen() {
   teamScreen = nullptr;
   popup = nullptr;
   SetScreenHandler(WeekScreenHandler);
-  for (int n : {75, 76, 77, 78, 79, 80, 117, 104, 92, 81, 63}) showGadget(r, n, false);
+  for (const int16_t* n = kRevealWithRuns; *n != -1; ++n) showGadget(r, *n, false);
   showGadget(r, 1, false);
   // The season runs' caption goes with their buttons: hidden from the
   // first picture on, not only once they are revealed.
@@ -822,7 +828,8 @@ void ScheduleWeekScreen() {
   SlideInGadget(find(r, 1), 1);
   RevealGadgets(r, GlueApp.GetSimSeason() ? kRevealWithRuns : kRevealPlain);
   showGadget(r, kRunsCaption, GlueApp.GetSimSeason());
-  if (CGadget* g = find(r, 77); g && g->isBool()) static_cast<CBoolGadget*>(g)->setToggleState(1, 0);
+  if (CGadget* g = find(r, week_screen::kToThisWeek); g && g->isBool())
+    static_cast<CBoolGadget*>(g)->setToggleState(1, 0);
   if (CGadget* g = find(r, kWeekLeagueName); g && CurrentLeague) {
     g->setFont(3);
     g->setString(CurrentLeague->GetLeagueName());
@@ -915,16 +922,16 @@ void WeekScreenHandler(int16_t gadget) {
       FreeScheduleScreenState();
       LeagueMenuScreen();
       break;
-    case 76:
+    case week_screen::kToInformation:
       LeagueInfoScreen();
       break;
-    case 78:
+    case week_screen::kToKickOff:
       BeginSeasonScreen();
       break;
-    case 79:
+    case week_screen::kToReports:
       LeagueReportsScreen();
       break;
-    case 117:
+    case week_screen::kToLeaders:
       LeagueLeadersScreen();
       break;
     case kWeekToOffice:

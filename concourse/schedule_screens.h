@@ -7,6 +7,8 @@
 #include <string>
 
 #include "league/week_names.h"
+#include "requesters/0604-week-screen.h"
+#include "requesters/0605-week-table.h"
 
 class CRequester;
 class League;
@@ -14,10 +16,10 @@ class Schedule;
 class Team;
 class QuickStart;
 
-constexpr int kWeekScreen = 604, kWeekTable = 605, kOldWeekScreen = 13, kTeamScheduleScreen = 9, kExtrasPopup = 110,
-              kProBowlFailed = 147, kScheduleTeamPopup = 655, kRostersPopup = 670, kWaitNotice = 94,
-              kResultsScreen = 622, kStatsResetNotice = 623, kMatchupPopup = 624, kWeekEndPopup = 625,
-              kNothingNotice = 626;
+constexpr int kWeekScreen = req_week_screen::kRequester, kWeekTable = req_week_table::kRequester,
+              kOldWeekScreen = 13, kTeamScheduleScreen = 9, kExtrasPopup = 110, kProBowlFailed = 147,
+              kScheduleTeamPopup = 655, kRostersPopup = 670, kWaitNotice = 94, kResultsScreen = 622,
+              kStatsResetNotice = 623, kMatchupPopup = 624, kWeekEndPopup = 625, kNothingNotice = 626;
 
 // The one record of the schedule screens and the launch.
 struct ScheduleState {
@@ -86,12 +88,21 @@ constexpr int kTableRows = 15;
 extern const int16_t kPlayBoxes[kTableRows];
 extern const int16_t kSimBoxes[kTableRows];
 extern const int16_t kFastBoxes[kTableRows];
-// Gadgets of the week screen and its table.
-constexpr int kWeekPrint = 4, kWeekPlay = 5, kWeekSim = 6, kWeekFast = 7, kTickPlay = 8, kTickSim = 9, kTickFast = 10,
-              kWeekClose = 63, kWeekTitle = 68, kWeekToMenu = 75, kWeekTeams = 81, kWeekToOffice = 80, kRestFast = 92,
-              kRestUnattended = 104, kWeekList = 235, kWeekDate = 466, kWeekLeagueName = 637, kHomeNames = 157,
-              kRoadNames = 154, kHomeStatus = 158, kRoadStatus = 155, kPausedLegend = 306, kPausedLegend2 = 307,
-              kFirstRowFrame = 376;
+// Gadgets of the week screen and its table, as their sources name them
+// (one handler serves both, whose numbers do not meet).
+namespace week_screen = req_week_screen;
+namespace week_table = req_week_table;
+constexpr int kWeekPrint = week_table::kPrint, kWeekPlay = week_table::kPlay, kWeekSim = week_table::kSim,
+              kWeekFast = week_table::kFast, kTickPlay = week_table::kTickPlay, kTickSim = week_table::kTickSim,
+              kTickFast = week_table::kTickFast, kWeekClose = week_screen::kMainMenu,
+              kWeekTitle = week_table::kWeekTitle, kWeekToMenu = week_screen::kToLeague,
+              kWeekTeams = week_screen::kTeams, kWeekToOffice = week_screen::kToOffice,
+              kRestFast = week_screen::kRestFast, kRestUnattended = week_screen::kRestUnattended,
+              kWeekList = week_table::kWeekList, kWeekDate = week_table::kWeekDate,
+              kWeekLeagueName = week_screen::kLeagueName, kHomeNames = week_table::kHomeNames,
+              kRoadNames = week_table::kRoadNames, kHomeStatus = week_table::kHomeStatus,
+              kRoadStatus = week_table::kRoadStatus, kPausedLegend = week_table::kPausedLegend,
+              kPausedLegend2 = week_table::kPausedLegend2, kFirstRowFrame = week_table::kFirstRowFrame;
 
 void WeekScreenHandler(int16_t gadget);
 void OldWeekScreenHandler(int16_t gadget);

@@ -25,6 +25,17 @@
 #include "league/schedule.h"
 #include "league/team.h"
 #include "paths.h"
+#include "requesters/0833-season-office.h"
+#include "requesters/0834-new-season.h"
+#include "requesters/0835-injured-reserve.h"
+#include "requesters/0836-college-draft.h"
+#include "requesters/0837-second-draft.h"
+#include "requesters/0839-training-split.h"
+#include "requesters/0840-games-elsewhere.h"
+#include "requesters/0841-office-league-tab.h"
+#include "requesters/0842-office-team-tab.h"
+#include "requesters/0845-no-results.h"
+#include "requesters/0846-camp-complete.h"
 #include "schedule_screens.h"
 #include "screens.h"
 #include "team/team_screens.h"
@@ -36,17 +47,30 @@ int32_t OfficePanelState = -1;
 
 namespace {
 
-// Gadgets of requester 833.
-constexpr int kTitle = 1, kTitleLinked = 22, kLeagueName = 3, kNewSeason = 4, kCollegeDraft = 5, kSecondDraft = 6,
-              kTrainingCamp = 7, kWeekFiles = 8, kHonours = 9, kTeamTab = 10, kToMainMenu = 11, kLeagueTab = 23;
+namespace office = req_season_office;
+namespace league_tab = req_office_league_tab;
+namespace team_tab = req_office_team_tab;
+
+// Gadgets of the office screen.
+constexpr int kTitle = office::kTitle, kTitleLinked = office::kTitleLinked, kLeagueName = office::kLeagueName,
+              kNewSeason = office::kNewSeason, kCollegeDraft = office::kCollegeDraft,
+              kSecondDraft = office::kSecondDraft, kTrainingCamp = office::kTrainingCamp,
+              kWeekFiles = office::kWeekFiles, kHonours = office::kHonours, kTeamTab = office::kTeamTab,
+              kToMainMenu = office::kToMainMenu, kLeagueTab = office::kLeagueTab;
 const int16_t kReveal[] = {kNewSeason, kCollegeDraft, kSecondDraft, kTrainingCamp, kWeekFiles, kHonours,
                            kLeagueTab, kTeamTab, kToMainMenu, -1};
 constexpr int kNameFont = 3;
-// Panel gadgets.
-constexpr int kBeginSeason = 1, kTeamList = 1, kBringBack = 6, kGiveSplit = 6, kFinishCamp = 3,
-              kCollectResults = 1, kWriteFiles = 2, kNoResultsClose = 1;
-constexpr int kCollegeStart = 16, kCollegeContinue = 12, kSecondStart = 19, kSecondContinue = 15;
-constexpr int kTabExit = 1000;
+// Panel gadgets. The injured-reserve and training panels share the
+// double click on their team list.
+constexpr int kBeginSeason = req_new_season::kBeginSeason, kTeamList = req_injured_reserve::kTeamList,
+              kBringBack = req_injured_reserve::kBringBack, kGiveSplit = req_training_split::kGiveSplit,
+              kFinishCamp = req_camp_complete::kFinishCamp, kCollectResults = req_games_elsewhere::kCollectResults,
+              kWriteFiles = req_games_elsewhere::kWriteFiles, kNoResultsClose = req_no_results::kClose;
+static_assert(req_training_split::kTeamList == kTeamList);
+constexpr int kCollegeStart = req_college_draft::kStart, kCollegeContinue = req_college_draft::kContinue,
+              kSecondStart = req_second_draft::kStart, kSecondContinue = req_second_draft::kContinue;
+constexpr int kTabExit = league_tab::kBack;
+static_assert(team_tab::kBack == kTabExit);
 // The screens behind these are not in the program yet: shown disabled.
 const int16_t kTeamTabNotYet[] = {-1};
 
@@ -216,12 +240,12 @@ void leagueTabHandler(int16_t gadget) {
   closeTab();
   void (*screen)() = nullptr;
   switch (gadget) {
-    case 2: screen = LeagueMenuScreen; break;
-    case 3: screen = LeagueInfoScreen; break;
-    case 4: screen = ScheduleWeekScreen; break;
-    case 5: screen = BeginSeasonScreen; break;
-    case 6: screen = LeagueReportsScreen; break;
-    case 12: screen = LeagueLeadersScreen; break;
+    case league_tab::kLeagueMenu: screen = LeagueMenuScreen; break;
+    case league_tab::kInformation: screen = LeagueInfoScreen; break;
+    case league_tab::kThisWeek: screen = ScheduleWeekScreen; break;
+    case league_tab::kBeginSeason: screen = BeginSeasonScreen; break;
+    case league_tab::kReports: screen = LeagueReportsScreen; break;
+    case league_tab::kLeaders: screen = LeagueLeadersScreen; break;
     default: return;
   }
   LeaveSeasonOffice();
@@ -232,8 +256,8 @@ void leagueTabHandler(int16_t gadget) {
 void teamTabHandler(int16_t gadget) {
   closeTab();
   MakeDefaultTeamCurrent();
-  // Gadgets 8-14 are the team screens in their popup order.
-  if (void (*screen)() = TeamScreenOfRole(gadget - 7)) {
+  // The team screens in their popup order, from Team Data on.
+  if (void (*screen)() = TeamScreenOfRole(gadget - team_tab::kTeamData + 1)) {
     LeaveSeasonOffice();
     screen();
   }

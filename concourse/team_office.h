@@ -6,23 +6,42 @@
 #include <cstdint>
 
 #include "league/trades.h"
+#include "requesters/0021-team-office-news.h"
+#include "requesters/0084-team-office.h"
+#include "requesters/0086-offer-to-team.h"
+#include "requesters/0087-trade-refused-slot.h"
+#include "requesters/0088-own-offer.h"
+#include "requesters/0159-trade-refused-room.h"
 
 class Team;
 class TeamNews;
 
-constexpr int kTeamOfficeMenu = 84, kTeamOfficeNews = 21, kIncomingOffer = 86, kOwnOffer = 88,
-              kTradeRefused = 87, kTradeRefusedRoom = 159, kRosterIncomplete = 70;
+constexpr int kTeamOfficeMenu = req_team_office::kRequester, kTeamOfficeNews = req_team_office_news::kRequester,
+              kIncomingOffer = req_offer_to_team::kRequester, kOwnOffer = req_own_offer::kRequester,
+              kTradeRefused = req_trade_refused_slot::kRequester,
+              kTradeRefusedRoom = req_trade_refused_room::kRequester, kRosterIncomplete = 70;
 
 // Gadgets of the menu (84).
-constexpr int kOfficeMenuTeamData = 2, kOfficeMenuRepeat = 4, kOfficeMenuRoster = 6, kOfficeMenuPlayEditor = 11,
-              kOfficeMenuSchedule = 12, kOfficeMenuSeasonChoice = 14, kOfficeMenuStandings = 16, kOfficeMenuNews = 18,
-              kOfficeMenuWeekSchedule = 20;
+constexpr int kOfficeMenuTeamData = req_team_office::kTeamData, kOfficeMenuRepeat = req_team_office::kRepeat,
+              kOfficeMenuRoster = req_team_office::kRoster, kOfficeMenuPlayEditor = req_team_office::kPlayEditor,
+              kOfficeMenuSchedule = req_team_office::kSchedule,
+              kOfficeMenuSeasonChoice = req_team_office::kSeasonChoice,
+              kOfficeMenuStandings = req_team_office::kStandings, kOfficeMenuNews = req_team_office::kNews,
+              kOfficeMenuWeekSchedule = req_team_office::kWeekSchedule;
 // Gadgets of the news (21).
-constexpr int kOfficeNewsBack = 9, kOfficeNewsPrint = 17, kOfficeNewsCity = 24, kOfficeNewsLines = 28, kOfficeNewsUp = 29, kOfficeNewsDown = 30,
-              kOfficeNewsSlider = 31;
-// Gadgets of the offer screens (86, 88) and the notices (87, 159).
-constexpr int kOfferDecline = 22, kOfferWithdraw = 22, kOfferText = 23, kOfferAccept = 24;
-constexpr int kNoticeFirst = 14, kNoticeSecond = 16;
+constexpr int kOfficeNewsBack = req_team_office_news::kBack, kOfficeNewsPrint = req_team_office_news::kPrint,
+              kOfficeNewsCity = req_team_office_news::kCity, kOfficeNewsLines = req_team_office_news::kLines,
+              kOfficeNewsUp = req_team_office_news::kUp, kOfficeNewsDown = req_team_office_news::kDown,
+              kOfficeNewsSlider = req_team_office_news::kSlider;
+// Gadgets of the offer screens (86, 88) and the notices (87, 159), which
+// share the numbers of their text and reasons.
+constexpr int kOfferDecline = req_offer_to_team::kDecline, kOfferWithdraw = req_own_offer::kWithdraw,
+              kOfferText = req_offer_to_team::kText, kOfferAccept = req_offer_to_team::kAccept;
+static_assert(req_own_offer::kText == kOfferText);
+constexpr int kNoticeFirst = req_trade_refused_slot::kFirstReason,
+              kNoticeSecond = req_trade_refused_slot::kSecondReason;
+static_assert(req_trade_refused_room::kFirstReason == kNoticeFirst &&
+              req_trade_refused_room::kSecondReason == kNoticeSecond);
 
 namespace teamoffice {
 

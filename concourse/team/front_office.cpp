@@ -15,6 +15,7 @@
 #include "league/league_screens.h"
 #include "league/schedule.h"
 #include "league/team.h"
+#include "requesters/0556-front-office-league-jump.h"
 #include "league/team_data.h"
 #include "league/team_news.h"
 #include "league/trades.h"
@@ -36,7 +37,7 @@ const int16_t kRevealed[] = {kToTeamData, kToRoster, kToStats, kToNews,   kToHub
                              kToCamp,     kToLeague, kToMenu,  kOfficeTrades, kOfficeFreeAgents, kOfficeNewsButton,
                              -1};
 const int16_t kTabsNotYet[] = {-1};
-constexpr int kJumpExit = 600;
+constexpr int kJumpExit = req_front_office_league_jump::kBack;
 constexpr int kListFont = 1, kRowColour = 255, kRowSelected = 251;
 // Popup 651: the chains of an offer to the user (accept, reject) and of his
 // own proposal (withdraw); the columns of the two sides.

@@ -21,6 +21,11 @@
 #include "league/player.h"
 #include "league/roster.h"
 #include "league/team.h"
+#include "requesters/0509-team-roster-header.h"
+#include "requesters/0513-team-roster-units.h"
+#include "requesters/0514-team-roster-positions.h"
+#include "requesters/0550-team-roster.h"
+#include "requesters/0553-team-data-league-tabs.h"
 #include "league/team_data.h"
 #include "league/team_news.h"
 #include "league/trades.h"
@@ -44,16 +49,24 @@ void (*RosterScreenPlayerEditor)(RosPlayer* player) = PlayerEditor;
 
 namespace {
 
+namespace roster_frame = req_team_roster_550;
+namespace roster_header = req_team_roster_header;
+
 // Gadgets of 550.
-constexpr int kTitle = 1, kLinkTitle = 2, kToDraft = 4, kOwnTab = 5, kToStats = 6, kToNews = 7, kToHub = 8,
-              kToOffice = 9, kToCamp = 10, kToLeague = 11, kToMenu = 15;
+constexpr int kTitle = roster_frame::kTitle, kLinkTitle = roster_frame::kLinkTitle,
+              kToDraft = roster_frame::kToDraft, kOwnTab = roster_frame::kOwnTab, kToStats = roster_frame::kToStats,
+              kToNews = roster_frame::kToNews, kToHub = roster_frame::kToHub, kToOffice = roster_frame::kToOffice,
+              kToCamp = roster_frame::kToCamp, kToLeague = roster_frame::kToLeague, kToMenu = roster_frame::kToMenu;
 const int16_t kTabs[] = {kToDraft, kOwnTab, kToStats, kToNews, kToHub, kToOffice, kToCamp, kToLeague, kToMenu, -1};
-constexpr int kJumpExit = 999;
+constexpr int kJumpExit = req_team_data_league_tabs::kBack;
 // Gadgets of 509.
-constexpr int kLogo = 2, kLeagueName = 3, kTeamName = 4, kViewButton = 5, kPositionButton = 6, kViewLabel = 7,
-              kPositionLabel = 8;
-// 513, 514.
-constexpr int kViewList = 1, kPositionList = 2, kChooserFont = 13;
+constexpr int kLogo = roster_header::kLogo, kLeagueName = roster_header::kLeagueName,
+              kTeamName = roster_header::kTeamName, kViewButton = roster_header::kViewButton,
+              kPositionButton = roster_header::kPositionButton, kViewLabel = roster_header::kViewLabel,
+              kPositionLabel = roster_header::kPositionLabel;
+// 513, 514; the choosers' exit is the one their opening adds.
+constexpr int kViewList = req_team_roster_units::kViewList, kPositionList = req_team_roster_positions::kPositionList,
+              kChooserFont = 13, kChooserExit = 999;
 // 511: counts, sort buttons, toggles, columns.
 constexpr int kCountFirst = 1, kDepthCaption = 83;
 const int kSortButtons[5] = {5, 4, 6, 7, 78};
@@ -723,7 +736,7 @@ void RosterScreen() {
   state.originalTeams = CurrentLeague ? CurrentLeague->GetBuiltInTeams() : 1;
   ShowLeagueNameFitted(header, kLeagueName);
   for (int n : {kRosterViewChooser, kRosterPositionChooser}) {
-    CRequester* c = OpenPopupWithExit(n, 999);
+    CRequester* c = OpenPopupWithExit(n, kChooserExit);
     c->setHandleFunc(rosterscreen::ChooserHandler);
     c->Hide();
     if (CListGadget* l = listOf(c, n == kRosterViewChooser ? kViewList : kPositionList)) {
@@ -841,7 +854,7 @@ void ChooserHandler(int16_t gadget) {
     positions->Hide();
     const bool offence = IsOffenceView(state.view);
     if (row >= 0 && row < (offence ? 6 : 5)) setView((offence ? kViewOffence : kViewDefence) + row);
-  } else if (gadget == 999) {
+  } else if (gadget == kChooserExit) {
     if (views) views->Hide();
     if (positions) positions->Hide();
   }

@@ -18,6 +18,7 @@
 #include "league/league.h"
 #include "league/schedule.h"
 #include "league/team.h"
+#include "requesters/0553-team-data-league-tabs.h"
 #include "league/league_screens.h"
 #include "league/team_data.h"
 #include "screens.h"
@@ -37,7 +38,7 @@ const int16_t kNewsTabs[] = {kNewsToDraft, kNewsToRoster, kNewsToStats, kNewsOwn
                              kNewsToCamp, kNewsToLeague, kNewsToMenu, -1};
 const int16_t kNewsTabsNotYet[] = {-1};
 // Popup 553: the league screens, and those not in the program yet.
-constexpr int kNewsJumpExit = 999;
+constexpr int kNewsJumpExit = req_team_data_league_tabs::kBack;
 constexpr int kListFont = 12, kNewsFont = 13, kRowColour = 255, kRowSelected = 251;
 constexpr uint16_t kNoTeamGame = 0xFFFF;
 const char kNewsBanner[] = "* * * * * *  N  E  W  S * * * * * *";

@@ -21,6 +21,9 @@
 #include "league/logo_cells.h"
 #include "league/quick_start.h"
 #include "league/team.h"
+#include "requesters/0553-team-data-league-tabs.h"
+#include "requesters/0555-team-hub-league-jump.h"
+#include "requesters/0556-front-office-league-jump.h"
 #include "league/team_data.h"
 #include "platform/paths.h"
 #include "screens.h"
@@ -155,17 +158,35 @@ void (*TeamScreenOfRole(int role))() {
   }
 }
 
+namespace {
+
+namespace jump = req_team_data_league_tabs;
+namespace hub_jump = req_team_hub_league_jump;
+
+// The league popups share their numbers but for the hub's leaders.
+constexpr bool SameJumps(int menu, int info, int week, int begin, int reports, int office) {
+  return menu == jump::kLeagueMenu && info == jump::kLeagueInfo && week == jump::kWeek &&
+         begin == jump::kBeginSeason && reports == jump::kReports && office == jump::kSeasonOffice;
+}
+namespace office_jump = req_front_office_league_jump;
+static_assert(SameJumps(hub_jump::kLeagueMenu, hub_jump::kLeagueInfo, hub_jump::kWeek, hub_jump::kBeginSeason,
+                        hub_jump::kReports, hub_jump::kSeasonOffice));
+static_assert(SameJumps(office_jump::kLeagueMenu, office_jump::kLeagueInfo, office_jump::kWeek,
+                        office_jump::kBeginSeason, office_jump::kReports, office_jump::kSeasonOffice) &&
+              (int)office_jump::kLeaders == (int)jump::kLeaders);
+
+}  // namespace
+
 void (*LeagueJumpTarget(int gadget))() {
   switch (gadget) {
-    case 1: return LeagueMenuScreen;
-    case 2: return LeagueInfoScreen;
-    case 3: return ScheduleWeekScreen;
-    case 4: return BeginSeasonScreen;
-    case 5: return LeagueReportsScreen;
-    case 6: return SeasonOffice;
-    // The leaders are 13 on most of these popups, 26 on the hub's.
-    case 13:
-    case 26: return LeagueLeadersScreen;
+    case jump::kLeagueMenu: return LeagueMenuScreen;
+    case jump::kLeagueInfo: return LeagueInfoScreen;
+    case jump::kWeek: return ScheduleWeekScreen;
+    case jump::kBeginSeason: return BeginSeasonScreen;
+    case jump::kReports: return LeagueReportsScreen;
+    case jump::kSeasonOffice: return SeasonOffice;
+    case jump::kLeaders:
+    case hub_jump::kLeaders: return LeagueLeadersScreen;
     default: return nullptr;
   }
 }

@@ -23,6 +23,7 @@
 #include "league/statfile.h"
 #include "league/statistic.h"
 #include "league/team.h"
+#include "requesters/0553-team-data-league-tabs.h"
 #include "league/team_data.h"
 #include "screens.h"
 #include "setup_screens.h"
@@ -41,7 +42,7 @@ constexpr int kTitle = 1, kLinkTitle = 2, kToDraft = 4, kToRoster = 5, kOwnTab =
               kToOffice = 9, kToCamp = 10, kToLeague = 11, kToMenu = 15;
 const int16_t kTabs[] = {kToDraft, kToRoster, kOwnTab, kToNews, kToHub, kToOffice, kToCamp, kToLeague, kToMenu, -1};
 const int16_t kTabsNotYet[] = {-1};
-constexpr int kJumpExit = 999;
+constexpr int kJumpExit = req_team_data_league_tabs::kBack;
 // Gadgets of 590 and 591.
 constexpr int kPanelLogo = 2, kPanelLeague = 3, kPanelTeam = 17, kPanelRecord = 21;
 constexpr int kModeTitle = 1, kRankTitle = 2, kRankFirst = 3, kRankLast = 8, kCategoryFirst = 9, kCategoryLast = 17,

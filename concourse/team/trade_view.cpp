@@ -28,8 +28,11 @@
 namespace {
 
 // Gadgets of 638.
-constexpr int kLeagueName = 1, kSideHeader = 2, kGroupHeader = 100, kTeamName = 121, kSideList = 122,
-              kGroupList = 123, kSideToggle = 99, kGroupToggle = 101;
+namespace trade_roster = req_front_office_trade_roster;
+constexpr int kLeagueName = trade_roster::kLeagueName, kSideHeader = trade_roster::kSideHeader,
+              kGroupHeader = trade_roster::kGroupHeader, kTeamName = trade_roster::kTeamName,
+              kSideList = trade_roster::kSideList, kGroupList = trade_roster::kGroupList,
+              kSideToggle = trade_roster::kSideToggle, kGroupToggle = trade_roster::kGroupToggle;
 const int16_t kRosterColumns[kPlayerColumns] = {108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120};
 const int16_t kBlockColumns[kPlayerColumns] = {140, 141, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152};
 const PlayerSortButtons kSortButtons = {{9, 10, 11, 12, 13, 14, 15, 16}, {5, 4, 6, 7}};

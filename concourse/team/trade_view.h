@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+#include "requesters/0638-front-office-trade-roster.h"
+#include "requesters/0639-front-office-trading-block.h"
+#include "requesters/0640-front-office-offers.h"
+#include "requesters/0641-front-office-offer-sides.h"
 #include "trade_slots.h"
 
 class RosPlayer;
@@ -14,9 +18,17 @@ class TradeOfferList;
 template <class T>
 class GenList;
 
-constexpr int kTradeRoster = 638, kTradingBlock = 639, kOfferList = 640, kOfferSides = 641, kWantedSections = 650;
-constexpr int kFindOffers = 32, kEmptyBlock = 33, kRemoveFromBlock = 31;
-constexpr int kDropOffer = 14, kProposeOffer = 15, kBackToTrades = 16, kOffersList = 11;
+constexpr int kTradeRoster = req_front_office_trade_roster::kRequester,
+              kTradingBlock = req_front_office_trading_block::kRequester,
+              kOfferList = req_front_office_offers::kRequester,
+              kOfferSides = req_front_office_offer_sides::kRequester, kWantedSections = 650;
+constexpr int kFindOffers = req_front_office_trading_block::kFindOffers,
+              kEmptyBlock = req_front_office_trading_block::kEmptyBlock,
+              kRemoveFromBlock = req_front_office_trading_block::kRemoveFromBlock;
+constexpr int kDropOffer = req_front_office_offer_sides::kDropOffer,
+              kProposeOffer = req_front_office_offer_sides::kProposeOffer,
+              kBackToTrades = req_front_office_offer_sides::kBackToTrades,
+              kOffersList = req_front_office_offers::kOffersList;
 
 // One side of the trade shown: its team (null when none), three players
 // (null for an empty slot) and, for side A, the wanted sections.

@@ -19,6 +19,7 @@
 #include "league/league.h"
 #include "league/roster.h"
 #include "league/team.h"
+#include "requesters/0542-training-league-jump.h"
 #include "league/league_screens.h"
 #include "league/team_data.h"
 #include "screens.h"
@@ -44,7 +45,7 @@ constexpr int kCampTitle = 2, kCampToDraft = 4, kCampToRoster = 5, kCampToStats 
 const int16_t kCampRevealed[] = {kCampToDraft, kCampToRoster, kCampToStats, kCampToNews, kCampToHub, kCampToOffice,
                                  kCampOwnTab, kCampToLeague, kCampToMenu, kTrainingStore, kTrainingDefaults, -1};
 const int16_t kCampTabsNotYet[] = {-1};
-constexpr int kCampJumpExit = 999;
+constexpr int kCampJumpExit = req_training_league_jump::kBack;
 constexpr int kStoreAnyway = 3, kStay = 4;
 constexpr int kLeagueNameFont = 6, kCellFont = 1, kCellChars = 5, kCellSelected = 251, kCellColour = 255;
 constexpr uint16_t kReadOnly = 0x80;
@@ -217,13 +218,13 @@ void toLeaders() { ensureLeagueThen(LeagueLeadersScreen); }
 
 void (*jumpTarget(int gadget))() {
   switch (gadget) {
-    case 1: return toLeagueMenu;
-    case 2: return toInfo;
-    case 3: return toWeek;
-    case 4: return toBeginSeason;
-    case 5: return toReports;
-    case 6: return toOffice;
-    case 13: return toLeaders;
+    case req_training_league_jump::kLeagueMenu: return toLeagueMenu;
+    case req_training_league_jump::kLeagueInfo: return toInfo;
+    case req_training_league_jump::kWeek: return toWeek;
+    case req_training_league_jump::kBeginSeason: return toBeginSeason;
+    case req_training_league_jump::kReports: return toReports;
+    case req_training_league_jump::kSeasonOffice: return toOffice;
+    case req_training_league_jump::kLeaders: return toLeaders;
     default: return nullptr;
   }
 }

@@ -447,7 +447,7 @@ bool ApplyAudible(PLAYER& caller) {
 bool SpeakAudible(PLAYER& p) {
   GameDriver& g = p.game();
   AudibleSide& a = g.audibles[p.team & 1];
-  const uint16_t w = !ComputerSide(p.team) ? g.input.side[p.team & 1] : 0;
+  const uint16_t w = !ComputerSide(g, p.team) ? g.input.side[p.team & 1] : 0;
   if ((w & (kCtlButton1 | kCtlWasButton1)) == kCtlButton1 && (w & kCtlButton2)) g.frame.RequestTimeout(p.team);
   p.Brake();
   p.TurnToward(p.ForwardHeading());
@@ -478,7 +478,7 @@ bool ComputerAudible(FieldTeam& side, int* choice) {
   GameDriver& g = *side.driver;
   *choice = -1;
   if (!side.onField || g.lineUp.playKind != kFieldScrimmage || g.setup.Practice()) return false;
-  if (!ComputerSide(side.team) || !(side.flags & FieldTeam::kMayAudible)) return false;
+  if (!ComputerSide(g, side.team) || !(side.flags & FieldTeam::kMayAudible)) return false;
   if (!ProfileFlagClear(g, side.team)) return false;
   if (side.team == g.situation.offence) return OffenceComputerAudible(g, side, choice);
   return DefenceComputerAudible(g, side, choice);

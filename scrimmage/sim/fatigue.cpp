@@ -128,7 +128,7 @@ void UpdateFatigue(GameDriver& g, int steps) {
   if (steps == 1) {
     const int floorQuarter = std::min<int>(g.situation.quarter, 3);
     for (int t = 0; t < 2; ++t) {
-      const bool computer = ComputerSide(t);
+      const bool computer = ComputerSide(g, t);
       for (const OnFieldRecord& rec : g.personnel[t].records) {
         if (rec.id == 0) continue;  // no player in the spot yet
         RosterSlot& s = g.rosters[t].slots[rec.slot];
@@ -344,7 +344,7 @@ void ReapplyGameSettings(GameDriver& g) {
   if (!g.setup.Unattended()) LoadFieldPalette();
   ApplySoundOptions(g);
   for (int t = 0; t < 2; ++t)
-    g.sides[t].arcade = !ComputerSide(t) ? g.setup.team[t].arcade : 0;
+    g.sides[t].arcade = !ComputerSide(g, t) ? g.setup.team[t].arcade : 0;
   ApplyFieldCondition(g);
 }
 

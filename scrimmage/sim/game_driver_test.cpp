@@ -596,6 +596,54 @@ TEST_F(Driver, EveryTickTakesOneInputRecordAndItsSoundsGoToThePresentation) {
   EXPECT_TRUE(heard(183)) << "the kick";
 }
 
+// A frame that says who feeds each side, whatever the controls hold.
+class FeedingFrame : public HeadlessFrameServices {
+ public:
+  Feeder FeederOf(int team) override { return feeders[team & 1]; }
+  Feeder feeders[2] = {Feeder::kComputer, Feeder::kComputer};
+};
+
+// The rules ask the frame who feeds a side, never the controller kinds: a
+// side the frame gives a person is a person's with both controllers on the
+// computer, and the other machine's side is no computer side outside a
+// link.
+TEST_F(Driver, WhetherASidePlaysByTheComputerIsTheFramesAnswer) {
+  SetSideController(0, kControllerComputer);
+  SetSideController(1, kControllerComputer);
+  FeedingFrame frame;
+  HeadlessPresentationServices presentation;
+  GameDriver g(frame, presentation);
+  const struct {
+    Feeder feeder;
+    bool computer;
+  } cases[] = {{Feeder::kComputer, true}, {Feeder::kPerson, false}, {Feeder::kOtherMachine, false}};
+  for (const auto& c : cases) {
+    frame.feeders[1] = c.feeder;
+    EXPECT_EQ(ComputerSide(g, 1), c.computer) << (int)c.feeder;
+    EXPECT_TRUE(ComputerSide(g, 0)) << "the other side is left as it was";
+    EXPECT_FALSE(RemoteSideHasCalled(g, 1)) << "no link, no call of the other machine";
+  }
+}
+
+// The headless frame reads its answer from the side's controller: the
+// computer's, a person's by any of the devices, the other machine's.
+TEST_F(Driver, TheHeadlessFrameNamesWhoFeedsEachControllerKind) {
+  HeadlessFrameServices frame;
+  const struct {
+    int kind;
+    Feeder feeder;
+  } cases[] = {{kControllerComputer, Feeder::kComputer},    {kControllerJoystick1, Feeder::kPerson},
+               {kControllerJoystick2, Feeder::kPerson},     {kControllerKeyboard1, Feeder::kPerson},
+               {kControllerKeyboard2, Feeder::kPerson},     {kControllerMouse, Feeder::kPerson},
+               {kControllerRemote, Feeder::kOtherMachine}};
+  for (const auto& c : cases) {
+    frame.SetSideController(1, c.kind);
+    EXPECT_EQ(frame.FeederOf(1), c.feeder) << c.kind;
+    EXPECT_EQ(frame.FeederOf(3), c.feeder) << "team 3 is side 1";
+  }
+  frame.SetSideController(1, kControllerComputer);
+}
+
 TEST_F(Driver, TheTickLineCarriesTheCounterTheHashAndTheQuarter) {
   ridgeback::test::TempDir dir;
   const std::string path = dir.file("ticks.txt");

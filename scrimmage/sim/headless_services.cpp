@@ -64,6 +64,14 @@ void HeadlessFrameServices::SetSideController(int team, int kind) {
   AssignSideController(team, kind);
 }
 
+Feeder HeadlessFrameServices::FeederOf(int team) {
+  switch (GetSideController(team & 1)) {
+    case kControllerComputer: return Feeder::kComputer;
+    case kControllerRemote: return Feeder::kOtherMachine;
+    default: return Feeder::kPerson;
+  }
+}
+
 void HeadlessPresentationServices::PlayBlockSound() {
   // The pick a heard blocking sound takes, so that the presentation
   // generator draws alike heard or not.

@@ -27,6 +27,7 @@ class HeadlessFrameServices : public FrameServices {
   void ClearControls() override;
   void ResetControls() override;
   void SetSideController(int team, int kind) override;
+  Feeder FeederOf(int team) override;
   void HandleKeyCommand(int) override {}
   // Nobody presses anything here.
   bool AnyKeyOrButton() override {

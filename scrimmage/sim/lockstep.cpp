@@ -6,7 +6,6 @@
 
 #include "game_driver.h"
 #include "vosk/host/glue.h"
-#include "scrimmage/base/frame/controls.h"
 #include "scrimmage/base/frame/random.h"
 #include "scrimmage/base/frame/timers.h"
 #include "twoplayer/multiplayer.h"
@@ -121,14 +120,14 @@ uint8_t SteeringHeading(GameDriver& g, int team) {
   return g.presentation.CameraHeading();
 }
 
-bool ComputerSide(int team) {
-  const int kind = GetSideController(team & 1);
-  if (kind == kControllerRemote && AMultiPlayer.IsActive()) return remoteOnComputer;
-  return kind == kControllerComputer;
+bool ComputerSide(const GameDriver& g, int team) {
+  const Feeder feeder = g.frame.FeederOf(team & 1);
+  if (feeder == Feeder::kOtherMachine && AMultiPlayer.IsActive()) return remoteOnComputer;
+  return feeder == Feeder::kComputer;
 }
 
-bool RemoteSideHasCalled(int team) {
-  return AMultiPlayer.IsActive() && GetSideController(team & 1) == kControllerRemote &&
+bool RemoteSideHasCalled(const GameDriver& g, int team) {
+  return AMultiPlayer.IsActive() && g.frame.FeederOf(team & 1) == Feeder::kOtherMachine &&
          AMultiPlayer.GetSyncInput() == 255;
 }
 

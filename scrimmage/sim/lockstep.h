@@ -45,15 +45,15 @@ void AgreeAfterPlay(GameDriver& g);
 // camera.
 uint8_t SteeringHeading(GameDriver& g, int team);
 
-// Whether the side plays by the computer's rules. A side of the other
-// machine counts as that machine has it (SetRemoteSideOnComputer); without
-// a link the controller says.
-bool ComputerSide(int team);
+// Whether the side plays by the computer's rules, as the frame says who
+// feeds it. A side of the other machine counts as that machine has it
+// (SetRemoteSideOnComputer); without a link only the computer's side does.
+bool ComputerSide(const GameDriver& g, int team);
 void SetRemoteSideOnComputer(bool computer);
 
 // The other machine's side has called its play in this call (its last
 // lockstep frame said so); its ready bit comes only with the exchange.
-bool RemoteSideHasCalled(int team);
+bool RemoteSideHasCalled(const GameDriver& g, int team);
 
 // The state of the tick as one number: the players' and the ball's
 // positions, headings and states, the generator's draw count, the game

@@ -42,7 +42,7 @@ bool IsControlled(const PLAYER& p) { return p.fieldTeam && p.fieldTeam->controll
 bool Held(const PLAYER& p) { return (p.anim.flags & AnimState::kHeld) != 0; }
 int AbsDelta(int a, int b) { return std::abs(HeadingDelta((uint8_t)a, (uint8_t)b)); }
 int Ahead(const PLAYER& p, FieldPoint point) { return (point.y - p.y) * p.ForwardSign(); }
-bool PersonAtControls(const GameDriver&, int team) { return !ComputerSide(team & 1); }
+bool PersonAtControls(const GameDriver& g, int team) { return !ComputerSide(g, team & 1); }
 bool IsLob(int kind) { return kind == kFlightLob; }
 FieldPoint LandingPoint(const GameDriver& g) { return {g.ball.landX, g.ball.landY}; }
 bool BallFlyingFree(const GameDriver& g) { return !g.ball.carrier && g.ball.holdState == kHoldFlying && g.ball.inFlight; }

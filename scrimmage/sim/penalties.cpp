@@ -83,7 +83,7 @@ const char* SideText(const GameDriver& g, int team, const GameSituation& snap) {
   return offence ? "offense" : "defense";
 }
 
-bool Computer(int team) { return ComputerSide(team); }
+bool Computer(const GameDriver& g, int team) { return ComputerSide(g, team); }
 
 // The players of a side that is on the field.
 int SidePlayers(GameDriver& g, int team, PLAYER** out) {
@@ -265,7 +265,7 @@ void PickPreSnapFoul(GameDriver& g) {
   int sum = 0;
   for (int i = 0; i < n; ++i) sum += players[i]->ratings[kDiscipline];
   int a = (105 - sum / n) / 10;
-  const bool human = !Computer(team);
+  const bool human = !Computer(g, team);
   const int lead = g.situation.Team(team).total - g.situation.Team(team ^ 1).total;
   if (!g.setup.Practice() && human && lead > 13) a += a / 4;
   if (SimulationRandom.Random(100) >= a / 2) return;
@@ -423,7 +423,7 @@ void WatchPassContact(GameDriver& g, PLAYER& a, PLAYER& b) {
   if (a.team == b.team) return;
   PLAYER& fault = a.team == target->team ? b : a;
   int chance;
-  const bool controlled = fault.fieldTeam && fault.fieldTeam->controlled == &fault && !Computer(fault.team);
+  const bool controlled = fault.fieldTeam && fault.fieldTeam->controlled == &fault && !Computer(g, fault.team);
   if (controlled) {
     chance = fault.contactChecked ? 31 : 5;
   } else {
@@ -773,7 +773,7 @@ bool RefereeCall(GameDriver& g, int32_t code, int team) {
       accepted = true;
     } else {
       body += "Accept: " + p.acceptText + "\nDecline: " + p.declineText;
-      if (Computer(chooser) && !defaultAccept) {
+      if (Computer(g, chooser) && !defaultAccept) {
         accepted = false;
       } else {
         // Asked on the machine of the choosing team; a linked machine takes

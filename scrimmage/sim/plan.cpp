@@ -275,7 +275,7 @@ std::string StockPlanName(GameDriver& g, int team, int side) {
       const int other = (team & 1) ^ 1;
       const PlanSlot& o = g.plans[SlotIndex(other, 1)];
       leaning = o.stockLeaning ? 'P' : 'R';
-      if (!ComputerSide(other)) letter = (char)('A' + o.stockLetter);
+      if (!ComputerSide(g, other)) letter = (char)('A' + o.stockLetter);
     }
   }
   std::string name = side ? "STOCK\\OFF" : "STOCK\\DEF";

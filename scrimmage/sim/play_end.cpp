@@ -66,7 +66,7 @@ bool Held(const PLAYER& p) { return (p.anim.flags & AnimState::kHeld) != 0; }
 int YardLine(int16_t y) { return std::max(50 - (std::abs(y) + 45) / kUnitsPerYard, 1); }
 
 void CrowdFor(GameDriver& g, int team) {
-  if (g.setup.soundOptions & kSoundCrowd) g.presentation.PlayCrowdReaction(!ComputerSide(team));
+  if (g.setup.soundOptions & kSoundCrowd) g.presentation.PlayCrowdReaction(!ComputerSide(g, team));
 }
 
 // The opponent nearest the spot in the team's own end zone is credited with
@@ -1014,9 +1014,9 @@ bool ChoicePrompt(GameDriver& g, const char* title, int kind, int seconds, int t
   const int count = kind == 1 ? 2 : 1;
   // Two machines wait for their person; a machine whose own side plays by
   // the computer has nobody to ask, and the other machine is not held.
-  if (AMultiPlayer.IsActive() && ComputerSide(AMultiPlayer.GetTeamIndex())) return count == 1;
+  if (AMultiPlayer.IsActive() && ComputerSide(g, AMultiPlayer.GetTeamIndex())) return count == 1;
   int16_t timeout = AMultiPlayer.IsActive() ? 0 : (int16_t)(seconds * 3 / 2);
-  if (team >= 0 && ComputerSide(team)) timeout = 0;
+  if (team >= 0 && ComputerSide(g, team)) timeout = 0;
   return g.frame.AskChoice(title, kButtons[kind == 1], count, count - 1, timeout) == 0;
 }
 

@@ -122,11 +122,11 @@ bool ComputerTeamReady(GameDriver& g, int team) {
   const int offence = g.situation.offence;
   if (team != offence) {
     if (st.notedPlayClock && st.notedPlayClock - p > 10) return true;
-    if (!(g.calls[offence].flags & PlayCallRecord::kReady) && !RemoteSideHasCalled(offence)) return false;
+    if (!(g.calls[offence].flags & PlayCallRecord::kReady) && !RemoteSideHasCalled(g, offence)) return false;
     if (g.call.killClock) return true;
   }
   if (st.readyTime[team] >= p) return true;
-  if (!(g.calls[team ^ 1].flags & PlayCallRecord::kReady) && !ComputerSide(team ^ 1))
+  if (!(g.calls[team ^ 1].flags & PlayCallRecord::kReady) && !ComputerSide(g, team ^ 1))
     return false;
   ExpireFrameTimer();
   return false;

@@ -102,8 +102,8 @@ void PLAYER::InitFromSlot(int slot) {
   // plays the defence has seen work weaker.
   int c = 0;
   const GameSituation& s = g.situation;
-  if (g.lineUp.playKind == kFieldScrimmage && ComputerSide(s.defence) &&
-      !ComputerSide(s.offence)) {
+  if (g.lineUp.playKind == kFieldScrimmage && ComputerSide(g, s.defence) &&
+      !ComputerSide(g, s.offence)) {
     const int toGoal = kGoalLine - s.ballSpot * s.AttackSign();
     const int e = (s.down == 3 || toGoal <= 5 * kUnitsPerYard) ? 10 : 0;
     if (!offence) {

@@ -3,8 +3,9 @@
 // field presentation: the controls come in through the frame, one record a
 // tick, and the sounds go out through the presentation. Of the frame's base
 // library it calls the clocks, timers, generators, files, geometry,
-// animation states and the field palette directly, and reads the side
-// controllers (never a device).
+// animation states and the field palette directly. Who feeds a side (the
+// computer, a person here, the other machine) it asks the frame; the
+// devices behind a person it never learns.
 //
 // Each contract has a headless implementation (headless_services.h) that
 // does what an unattended game needs and draws nothing; the action module
@@ -53,6 +54,11 @@ struct TickInput {
   int key = 0;
 };
 
+// Who feeds a side's control word, as far as the rules care: the computer,
+// a person at this machine (by whatever device), or the other machine of a
+// two-player game.
+enum class Feeder : uint8_t { kComputer, kPerson, kOtherMachine };
+
 class FrameServices {
  public:
   virtual ~FrameServices() = default;
@@ -89,6 +95,9 @@ class FrameServices {
   virtual void ResetControls() = 0;
   // A side's controller (a ControllerKind) from now on.
   virtual void SetSideController(int team, int kind) = 0;
+  // Who feeds the side now (team 0 or 1), after any change of its
+  // controller made by the frame's screens too.
+  virtual Feeder FeederOf(int team) = 0;
   // The in-game key command of a tick (a scan code, 0 for none).
   virtual void HandleKeyCommand(int key) = 0;
   // Pumps the messages and reads the controls (which takes the key of the

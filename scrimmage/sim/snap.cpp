@@ -48,11 +48,11 @@ bool Held2(uint16_t w) { return (w & kCtlButton2) != 0; }
 bool Unsynced() { return AMultiPlayer.IsActive() && !AMultiPlayer.FrameSync(); }
 bool TwoPlayer() { return AMultiPlayer.IsActive() != 0; }
 
-bool PersonControls(int team) { return !ComputerSide(team) && !Unsynced(); }
+bool PersonControls(const GameDriver& g, int team) { return !ComputerSide(g, team) && !Unsynced(); }
 
 // The buttons of a side a person plays; a computer side's word (the
 // automatic answers of the screens) presses nothing here.
-uint16_t PersonInput(const GameDriver& g, int team) { return !ComputerSide(team) ? g.input.side[team & 1] : 0; }
+uint16_t PersonInput(const GameDriver& g, int team) { return !ComputerSide(g, team) ? g.input.side[team & 1] : 0; }
 
 int Rnd(int n) { return SimulationRandom.Random(n); }
 
@@ -255,7 +255,7 @@ void RunCadence(OPLAYER& p) {
     case 7: {
       if (CheckPreSnapInput(g)) return;
       cad.step = 8;
-      if (PersonControls(offence)) return;
+      if (PersonControls(g, offence)) return;
       g.situation.playClock.Update();
       const int c = g.situation.playClock.Seconds();
       cad.snapSecond = (int16_t)std::max(c - Rnd(4) - 1, 3);
@@ -273,7 +273,7 @@ void RunCadence(OPLAYER& p) {
     }
     case 8: {
       if (CheckPreSnapInput(g)) return;
-      if (PersonControls(offence) || !MotionAllowsSnap(g) || cad.snapSecond == -1) return;
+      if (PersonControls(g, offence) || !MotionAllowsSnap(g) || cad.snapSecond == -1) return;
       if (!KickOrTry(g)) {
         g.situation.playClock.Update();
         const int lost = g.situation.playClock.Seconds() - cad.snapSecond;

@@ -188,7 +188,7 @@ void OffenceAfterSnap(OPLAYER& p) {
 void KickerBeforeKick(OPLAYER& p) {
   GameDriver& g = p.game();
   const bool unsynced = AMultiPlayer.IsActive() && !AMultiPlayer.FrameSync();
-  if (!ComputerSide(p.team) && !unsynced) {
+  if (!ComputerSide(g, p.team) && !unsynced) {
     const uint16_t w = g.input.side[p.team];
     if (!(w & kCtlButton1) || (w & kCtlWasButton1)) return;
   }

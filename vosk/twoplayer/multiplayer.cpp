@@ -27,6 +27,17 @@ constexpr const char* kLinkTempFiles[] = {"QXOff1~.pln", "QXOff1~.prf", "QXDef1~
                                           "QXLge~.lge",  "QXLge~.pyr",  "QXSub~.tmp",  "QXPlay~.tmp",
                                           "QXSubR~.tmp", "QXXfer~.tmp"};
 
+// The link as the input layer asks for it, handed in as the program loads.
+class LinkForInput : public InputLink {
+ public:
+  LinkForInput() { SetInputLink(this); }
+  bool GameLinked() const override { return iMultiPlayerType != MP_NONE; }
+  void LookForMessages() override {
+    if (AMultiPlayer.IsInitialized() || AMultiPlayer.IsOver()) AMultiPlayer.LookForMessages();
+  }
+};
+LinkForInput linkForInput;
+
 }  // namespace
 
 MultiPlayer::MultiPlayer() : status_(0) {

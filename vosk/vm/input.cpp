@@ -4,7 +4,6 @@
 
 #include "vosk/startup/display.h"
 #include "vosk/host/host.h"
-#include "vosk/twoplayer/multiplayer.h"
 #include "screen.h"
 #include "vm.h"
 
@@ -20,6 +19,8 @@ uint16_t writeIndex = 0, readIndex = 0;
 bool shiftDown = false;
 
 constexpr int kShowNoActivate = 4;
+
+InputLink* inputLink = nullptr;
 
 // The oldest key of the ring with its Shift bit, or -1 when empty.
 int takeKey() {
@@ -41,7 +42,7 @@ int vm_setkey(int vk, int flags) {
   if (released) return 0;
   keyRing[writeIndex] = (uint16_t)((vk & 0xFF) | (shiftDown ? 0x100 : 0));
   writeIndex = (uint16_t)((writeIndex + 1) % kRing);
-  if (vk == VK_F1 && iMultiPlayerType == MP_NONE) {
+  if (vk == VK_F1 && !(inputLink && inputLink->GameLinked())) {
     PrepareForGDIWindow();
     WinHelpA(hwndApp, szHelpPath, HELP_CONTENTS, 0);
   }
@@ -176,5 +177,9 @@ void WaitForMessageQueueToEmpty(int poll) {
     DispatchMessageA(&msg);
     if (fExitting) break;
   }
-  if (poll && (AMultiPlayer.IsInitialized() || AMultiPlayer.IsOver())) AMultiPlayer.LookForMessages();
+  if (poll && inputLink) inputLink->LookForMessages();
 }
+
+void SetInputLink(InputLink* link) { inputLink = link; }
+
+InputLink* GetInputLink() { return inputLink; }

@@ -6,10 +6,18 @@
 #include "vosk/host/host.h"
 #include "screen.h"
 #include "tests/golden/golden.h"
-#include "twoplayer/multiplayer.h"
 #include "vm.h"
 
 namespace {
+
+// A link that says what it is told and counts the looks for its messages.
+class FakeLink : public InputLink {
+ public:
+  bool GameLinked() const override { return linked; }
+  void LookForMessages() override { ++looks; }
+  bool linked = false;
+  int looks = 0;
+};
 
 class Input : public ::testing::Test {
  protected:
@@ -18,10 +26,11 @@ class Input : public ::testing::Test {
     while (vm_getkey()) {
     }
     vm_setkey(VK_SHIFT, 0x8000);
-    iMultiPlayerType = MP_NONE;
+    programLink = GetInputLink();
   }
-  void TearDown() override { iMultiPlayerType = MP_NONE; }
+  void TearDown() override { SetInputLink(programLink); }
   static short scan(int vk) { return (short)((MapVirtualKeyA((UINT)vk, 0) & 0xFF) << 8); }
+  InputLink* programLink = nullptr;
 };
 
 TEST_F(Input, ShiftIsKeptWithTheKey) {
@@ -184,17 +193,43 @@ TEST_F(Input, KeyJoyIsKeyboardTwosDirections) {
 }
 
 TEST_F(Input, HelpOnlyOutsideATwoPlayerGame) {
+  FakeLink link;
+  SetInputLink(&link);
   fSWCursorOn = 1;
   fCursorOn = 0;
-  iMultiPlayerType = MP_NETWORK;
+  link.linked = true;
   vm_setkey(VK_F1, 0);
   EXPECT_EQ(fSWCursorOn, 1);  // nothing left the screen for help
   EXPECT_EQ(vm_getkey(), scan(VK_F1));
-  iMultiPlayerType = MP_NONE;
+  link.linked = false;
   vm_setkey(VK_F1, 0);
   EXPECT_EQ(fSWCursorOn, 0);  // the program made way for the help window
   EXPECT_EQ(fCursorOn, 1);
   vm_getkey();
+  SetInputLink(nullptr);
+  fSWCursorOn = 1;
+  fCursorOn = 0;
+  vm_setkey(VK_F1, 0);
+  EXPECT_EQ(fSWCursorOn, 0) << "without a link there is no linked game";
+  vm_getkey();
+}
+
+TEST_F(Input, OnlyAPollingEmptyQueueLooksForTheLinksMessages) {
+  FakeLink link;
+  SetInputLink(&link);
+  WaitForMessageQueueToEmpty(0);
+  EXPECT_EQ(link.looks, 0);
+  WaitForMessageQueueToEmpty(1);
+  EXPECT_EQ(link.looks, 1);
+  SetInputLink(nullptr);
+  WaitForMessageQueueToEmpty(1);  // no link, nothing to look at
+  EXPECT_EQ(link.looks, 1);
+}
+
+// The program's link hands itself in as it loads, outside any linked game.
+TEST_F(Input, TheProgramsLinkIsHandedIn) {
+  ASSERT_NE(programLink, nullptr);
+  EXPECT_FALSE(programLink->GameLinked());
 }
 
 TEST_F(Input, Mouse) {

@@ -275,3 +275,17 @@ void CenterWindow(HWND wnd);
 void TakeControl();
 void WaitForMessageQueueToEmpty(int poll);
 }
+
+// What the input layer needs of the two-player link, handed in by the link
+// so that this layer knows nothing of it: whether a linked game is on (F1
+// then opens no help window over it) and the look for the link's messages
+// once the queue is emptied with poll set. Without one, no link.
+class InputLink {
+ public:
+  virtual ~InputLink() = default;
+  virtual bool GameLinked() const = 0;
+  virtual void LookForMessages() = 0;
+};
+// The link from now on (null for none); the last one set.
+void SetInputLink(InputLink* link);
+InputLink* GetInputLink();

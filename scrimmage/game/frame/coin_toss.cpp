@@ -225,7 +225,7 @@ void TossAnswer(sim::GameDriver& game, int chooser, int choice, const char* text
   ArmComputerSides();
   char question[160];
   int answer = 0;
-  const bool computer = sim::ComputerSide(other);
+  const bool computer = sim::ComputerSide(game, other);
   if (choice == sim::kTossReceive || choice == sim::kTossKick) {
     std::snprintf(question, sizeof question, "%s: %s chooses to %s. Choose goal to defend.",
                   game.setup.team[other].name, game.setup.team[chooser].name,

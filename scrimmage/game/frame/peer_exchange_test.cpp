@@ -411,8 +411,8 @@ TEST_F(PeerSession, TheSlaveTakesTheMastersRulesAndTellsWhetherItsSidePlaysByThe
   EXPECT_EQ(Get16(answers[0], 6), 1);
   // The other machine's side is a person's there: not the computer here.
   SetSideController(1, kControllerRemote);
-  EXPECT_FALSE(sim::ComputerSide(1));
-  EXPECT_TRUE(sim::ComputerSide(0));
+  EXPECT_FALSE(sim::ComputerSide(g(), 1));
+  EXPECT_TRUE(sim::ComputerSide(g(), 0));
 }
 
 TEST_F(PeerSession, AClosedConnectionEndsTheSetUpAsALostConnection) {

@@ -45,6 +45,19 @@ void pump(DWORD ms) {
   }
 }
 
+// A window of its own class with the focus, its first messages taken.
+HWND FocusedWindow(WNDPROC proc, const char* className) {
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = proc;
+  wc.lpszClassName = className;
+  RegisterClassA(&wc);
+  HWND w = CreateWindowExA(0, className, "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(w, SW_SHOW);
+  SetFocus(w);
+  pump(10);
+  return w;
+}
+
 bool located(int requester, int gadget, int* x, int* y) {
   if (requester != 504 || gadget != 30) return false;
   *x = 95;
@@ -212,14 +225,7 @@ LRESULT KeepKeys(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST(HeadlessScript, EveryPressesItsKeyUntilTheRequesterIsShown) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = KeepKeys;
-  wc.lpszClassName = "EverySteps";
-  RegisterClassA(&wc);
-  HWND w = CreateWindowExA(0, "EverySteps", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-  ShowWindow(w, SW_SHOW);
-  SetFocus(w);
-  pump(10);
+  HWND w = FocusedWindow(KeepKeys, "EverySteps");
   got.clear();
   keyTimes = KeyTimes{};
   show({});
@@ -275,14 +281,7 @@ LRESULT KeepKeysAndPosts(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 TEST(HeadlessScript, EveryUntilABoxPressesUntilTheBoxIsShown) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = KeepKeysAndPosts;
-  wc.lpszClassName = "EveryUntilBox";
-  RegisterClassA(&wc);
-  HWND w = CreateWindowExA(0, "EveryUntilBox", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-  ShowWindow(w, SW_SHOW);
-  SetFocus(w);
-  pump(10);
+  HWND w = FocusedWindow(KeepKeysAndPosts, "EveryUntilBox");
   keysDown.clear();
   keysHeld = 0;
   got.clear();
@@ -314,14 +313,7 @@ TEST(HeadlessScript, EveryUntilABoxPressesUntilTheBoxIsShown) {
 }
 
 TEST(HeadlessScript, EveryWithSeveralKeysPressesThemInTurn) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = KeepKeyOrder;
-  wc.lpszClassName = "EveryInTurn";
-  RegisterClassA(&wc);
-  HWND w = CreateWindowExA(0, "EveryInTurn", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-  ShowWindow(w, SW_SHOW);
-  SetFocus(w);
-  pump(10);
+  HWND w = FocusedWindow(KeepKeyOrder, "EveryInTurn");
   keysDown.clear();
   keysHeld = 0;
   show({});
@@ -347,14 +339,7 @@ TEST(HeadlessScript, EveryWithSeveralKeysPressesThemInTurn) {
 // "every" presses nothing in the wait and keeps its step after it. Without
 // the line they come in the wait.
 TEST(HeadlessScript, LinkWaitHoldStandsTheScriptStillInTheWaitsOnTheOtherMachine) {
-  WNDCLASSA wc{};
-  wc.lpfnWndProc = KeepKeys;
-  wc.lpszClassName = "LinkWaitSteps";
-  RegisterClassA(&wc);
-  HWND w = CreateWindowExA(0, "LinkWaitSteps", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-  ShowWindow(w, SW_SHOW);
-  SetFocus(w);
-  pump(10);
+  HWND w = FocusedWindow(KeepKeys, "LinkWaitSteps");
   namespace hl = platform::headless;
   for (const bool hold : {false, true}) {
     SCOPED_TRACE(hold ? "held" : "not held");

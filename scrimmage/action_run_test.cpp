@@ -67,6 +67,19 @@ std::vector<std::vector<uint8_t>> GdoPayloads(const std::string& bytes) { return
   return ::testing::AssertionSuccess();
 }
 
+// The run's one round ended well and left a whole game in game.out.
+bool ExpectAWholeGame(const RunFolder& f, const VoskResult& r) {
+  const std::string log = f.read("rounds.log");
+  EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
+  handoff::GdoBlock b;
+  if (!OneGameOut(f, &b)) {
+    ADD_FAILURE() << "no whole game: " << log << r.errors;
+    return false;
+  }
+  EXPECT_GE(b.periods, 4);
+  return true;
+}
+
 struct Game {
   sim::GameInSide home, road;
   int qtr = 0;
@@ -1581,14 +1594,7 @@ TEST_F(ActionRun, SeededGamesKeepTheirRecordedResultBytes) {
       RunFolder& f = folders[k - first];
       const VoskResult r = ridgeback::test::waitVosk(pids[k - first], errors[k - first], 600);
       EXPECT_EQ(r.status, 0) << r.errors;
-      const std::string log = f.read("rounds.log");
-      EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
-      handoff::GdoBlock b;
-      if (!OneGameOut(f, &b)) {
-        ADD_FAILURE() << "no whole game: " << log << r.errors;
-        continue;
-      }
-      EXPECT_GE(b.periods, 4);
+      if (!ExpectAWholeGame(f, r)) continue;
       EXPECT_TRUE(golden::MatchesGoldenFile(cases[k].golden, f.read("round1.out")));
     }
   }
@@ -1654,13 +1660,6 @@ TEST_F(ActionRun, APersonCallingPlaysAtTheKeyboardPlaysAWholeGame) {
       EXPECT_TRUE(f.exists("game.sav")) << r.errors;
       continue;
     }
-    const std::string log = f.read("rounds.log");
-    EXPECT_NE(log.find("round=1 exit=0"), std::string::npos) << log << r.errors;
-    handoff::GdoBlock b;
-    if (!OneGameOut(f, &b)) {
-      ADD_FAILURE() << "no whole game: " << log << r.errors;
-      continue;
-    }
-    EXPECT_GE(b.periods, 4);
+    ExpectAWholeGame(f, r);
   }
 }

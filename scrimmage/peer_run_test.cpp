@@ -116,9 +116,14 @@ class PeerRun : public shipped::ShippedFolder {
     }
     EXPECT_EQ(ticks[0].size(), ticks[1].size()) << "the ticks part at line " << line + 1;
     EXPECT_TRUE(ticks[0] == ticks[1]) << "the ticks part at line " << line + 1;
-    // The whole game: both statistics modules saw its final result.
-    for (int k = 0; k < 2; ++k)
-      EXPECT_NE(f[k].read("statistics.log").find("kind=0 periods=4"), std::string::npos) << f[k].read("statistics.log");
+    // The whole game: both statistics modules saw its final result, after
+    // four periods or an overtime.
+    for (int k = 0; k < 2; ++k) {
+      const std::string log = f[k].read("statistics.log");
+      EXPECT_TRUE(log.find("kind=0 periods=4") != std::string::npos ||
+                  log.find("kind=0 periods=5") != std::string::npos)
+          << log;
+    }
     EXPECT_EQ(f[0].read("round1.out"), f[1].read("round1.out"));
     EXPECT_FALSE(f[0].read("round1.out").empty());
   }

@@ -497,6 +497,15 @@ TEST_F(Isam, RecordMarkedDeletedOrNotMatchingItsKey) {
   EXPECT_EQ(EQLREC(1, statKey(1, 1).data(), rec.data()), 114);
 }
 
+// The engine started again on empty statistics files.
+void NewStatFiles(StatDb& db) {
+  CLISAM();
+  std::remove("stats.dat");
+  std::remove("stats.idx");
+  ASSERT_EQ(INTISAM(6, 4, 4), 0);
+  ASSERT_EQ(CREIFIL(&db.def), 0);
+}
+
 // A walk in key order goes on from its current key whatever changed between
 // two of its steps: a record rewritten under it (a modified data page), its
 // leaf split by adds, its current record deleted, the leaves ahead emptied.
@@ -513,12 +522,8 @@ TEST_F(Isam, WalkGoesOnAfterChangesBetweenItsSteps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CLISAM();
-    std::remove("stats.dat");
-    std::remove("stats.idx");
-    ASSERT_EQ(INTISAM(6, 4, 4), 0);
     StatDb db;
-    ASSERT_EQ(CREIFIL(&db.def), 0);
+    ASSERT_NO_FATAL_FAILURE(NewStatFiles(db));
     std::map<uint16_t, int16_t> model;  // id -> v0, all of type 1
     std::map<uint16_t, int32_t> where;
     for (uint16_t id = 2; id <= 400; id += 2) {
@@ -596,12 +601,8 @@ TEST_F(Isam, WalkOverLinksPastTheEndsOfTheFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CLISAM();
-    std::remove("stats.dat");
-    std::remove("stats.idx");
-    ASSERT_EQ(INTISAM(6, 4, 4), 0);
     StatDb db;
-    ASSERT_EQ(CREIFIL(&db.def), 0);
+    ASSERT_NO_FATAL_FAILURE(NewStatFiles(db));
     for (uint16_t id = 1; id <= 100; ++id) ASSERT_EQ(ADDREC(0, statRecord(1, id).data()), 0);
     std::vector<uint8_t> rec(20);
     ASSERT_EQ(FRSREC(1, rec.data()), 0);

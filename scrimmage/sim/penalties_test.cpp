@@ -584,6 +584,53 @@ TEST_F(Penalties, TheFoulTeamOfThePlayByDown) {
   }
 }
 
+TEST_F(Penalties, TheRandomFoulsComeInWholeStepsOfTheMeanDiscipline) {
+  // ((105 - mean discipline) / 10) / 2 in 100, in whole numbers: every mean
+  // from 46 to 65 gives 2, from 66 to 85 1, above 85 none.
+  struct Case {
+    int discipline, percent;
+  };
+  const Case cases[] = {{86, 0}, {85, 1}, {66, 1}, {65, 2}, {46, 2}, {45, 3}, {5, 5}};
+  constexpr int kRolls = 10000;
+  g.routines.formationFixUp = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.discipline);
+    Clear();
+    std::vector<PLAYER*> line, front;
+    for (int i = 0; i < 5; ++i) {
+      line.push_back(&Add(0, (int16_t)(i * 100 - 200), -50));
+      line.back()->positionCode = kCodeG;
+      front.push_back(&Add(1, (int16_t)(i * 100 - 200), 50));
+      front.back()->positionCode = kCodeDT;
+    }
+    for (PLAYER* p : line) p->ratings[kDiscipline] = (uint8_t)c.discipline;
+    for (PLAYER* p : front) p->ratings[kDiscipline] = (uint8_t)c.discipline;
+    SimulationRandom.Seed(7);
+    int jumpers = 0, fouls = 0;
+    for (int i = 0; i < kRolls; ++i) {
+      ResetPenalties(g);
+      g.penalty.foulTeam = g.situation.offence;
+      PickFalseStartPlayer(g);
+      jumpers += g.penalty.falseStartPlayer != nullptr;
+      // The defence's pre-snap foul is an offside or a personal foul, both
+      // flagged at once.
+      ResetPenalties(g);
+      g.penalty.foulTeam = g.situation.defence;
+      PickPreSnapFoul(g);
+      fouls += g.penalty.flagDown;
+      for (PLAYER* p : front) p->y = 50;
+    }
+    const int expected = kRolls * c.percent / 100;
+    if (c.percent == 0) {
+      EXPECT_EQ(jumpers, 0);
+      EXPECT_EQ(fouls, 0);
+    } else {
+      EXPECT_NEAR(jumpers, expected, 45);
+      EXPECT_NEAR(fouls, expected, 45);
+    }
+  }
+}
+
 TEST_F(Penalties, PickWeightedPlayerTakesOneOfTheThreeLowest) {
   Clear();
   PLAYER* line[6];

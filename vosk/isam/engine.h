@@ -24,8 +24,11 @@ constexpr uint8_t kFlagClean = 0;
 constexpr uint8_t kFlagUpdating = 255;
 constexpr uint8_t kFlagRecovered = 'R';
 constexpr uint8_t kFlagDamaged = 'c';
-// Blocks of a file whose old images the journal keeps.
-constexpr uint32_t kJournalBlock = 4096;
+// Blocks of a file whose old images the journal keeps: a node's size, so
+// that a node or a few records changed cost no more than their own block.
+constexpr uint32_t kJournalBlock = 512;
+// The longest record a journal may hold (journals of 4096-byte blocks too).
+constexpr uint32_t kJournalLongestRecord = 4096;
 // The largest node an engine can be set up with (sectors below 512).
 constexpr int kMaxNodeSize = 511 * 128;
 
@@ -205,6 +208,12 @@ int16_t joinUnit(int to, const std::vector<int>& hosts);
 // Takes a host out of its unit (after the unit's flush point).
 void leaveUnit(int host);
 int16_t journalBlocks(int host, uint64_t off, uint32_t len);
+// The same for several ranges of one file, their records in one write.
+struct Range {
+  uint64_t off;
+  uint32_t len;
+};
+int16_t journalRanges(int host, const Range* ranges, size_t count);
 // A flush point: every change of the unit written, the update flags
 // cleared, the journal removed.
 int16_t flushUnit(int unit);

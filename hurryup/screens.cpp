@@ -148,7 +148,9 @@ void ShowResult(const fastsim::FastGame& game, int periods) {
     if (scores[s] > scores[1 - s]) g->swapBitmaps(0, 1);
     g->Show(1);
   }
-  DrawAllRequesters(nullptr, 1);
+  // Only the row's fields change, and no colours: they alone are drawn
+  // again, not the whole screen for each game.
+  UpdateAllRequesters(nullptr, 1);
 }
 
 void EnableContinue() {

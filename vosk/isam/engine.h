@@ -88,6 +88,17 @@ struct Slot {
   const uint8_t* walkLeaf = nullptr;
   int walkBuffer = -1;
   uint64_t walkChanges = 0;
+  // Where the last search for a key the index lacks ended (the key, its
+  // leaf and entry, the inner nodes passed), while nodeChanges stays
+  // missChanges: adding that key next starts there instead of searching
+  // the tree again (a record looked for and then added).
+  uint64_t missChanges = 0;
+  std::vector<uint8_t> missKey;
+  uint32_t missLeaf = 0;
+  int missEntry = 0;
+  int missLevels = 0;
+  uint32_t missPos[kMaxLevels + 2] = {};
+  int missIndex[kMaxLevels + 2] = {};
 
   // ISAM layer.
   bool isam = false;

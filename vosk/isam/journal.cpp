@@ -180,6 +180,16 @@ int16_t joinUnit(int to, const std::vector<int>& hosts) {
   return 0;
 }
 
+namespace {
+
+// The blocks of a journal write that did not happen are not in the journal.
+int16_t unmark(Slot& s, int16_t error) {
+  for (uint64_t b : taken) s.journaled[(size_t)(b / 64)] &= ~(1ull << (b % 64));
+  return error;
+}
+
+}  // namespace
+
 int16_t journalBlocks(int host, uint64_t off, uint32_t len) {
   const Range r{off, len};
   return journalRanges(host, &r, 1);
@@ -203,7 +213,10 @@ int16_t journalRanges(int host, const Range* ranges, size_t count) {
       size_t word = (size_t)(b / 64);
       uint64_t bit = 1ull << (b % 64);
       if (word < s.journaled.size() && (s.journaled[word] & bit)) continue;
-      if (std::find(taken.begin(), taken.end(), b) != taken.end()) continue;
+      // Marked at once, so that a block in two ranges goes once; unmarked
+      // again when the write fails.
+      if (word >= s.journaled.size()) s.journaled.resize(word + 1, 0);
+      s.journaled[word] |= bit;
       uint64_t at = b * kJournalBlock;
       uint32_t n = (uint32_t)(s.flushSize - at < kJournalBlock ? s.flushSize - at : kJournalBlock);
       const size_t head = record.size();
@@ -215,21 +228,16 @@ int16_t journalRanges(int host, const Range* ranges, size_t count) {
       wr32(r + 8, (uint32_t)at);
       wr32(r + 12, (uint32_t)(at >> 32));
       wr32(r + 16, n);
-      if (int16_t e = fileRead(host, at, r + kRecordHead, n)) return e;
-      wr32(r + kRecordHead + n, checksum(r, kRecordHead + n));
       taken.push_back(b);
+      if (int16_t e = fileRead(host, at, r + kRecordHead, n)) return unmark(s, e);
+      wr32(r + kRecordHead + n, checksum(r, kRecordHead + n));
     }
   }
   if (taken.empty()) return 0;
   if (u.fd < 0)
-    if (int16_t e = startJournal(u)) return e;
-  if (!WriteAll(u.fd, record.data(), record.size())) return fail(kIsamWriteFailed);
+    if (int16_t e = startJournal(u)) return unmark(s, e);
+  if (!WriteAll(u.fd, record.data(), record.size())) return unmark(s, fail(kIsamWriteFailed));
   u.end += record.size();
-  for (uint64_t b : taken) {
-    size_t word = (size_t)(b / 64);
-    if (word >= s.journaled.size()) s.journaled.resize(word + 1, 0);
-    s.journaled[word] |= 1ull << (b % 64);
-  }
   return 0;
 }
 

@@ -420,7 +420,9 @@ void WeekEndProgress(const char* city) {
       g->setFont(3);
       g->setString(city ? city : "");
     }
-    DrawAllRequesters(nullptr, 1);
+    // Only the city's line changes: it alone is drawn again, over its piece
+    // of the popup's background, rather than the whole screen for each team.
+    UpdateAllRequesters(nullptr, 1);
   }
   oneTick();
 }

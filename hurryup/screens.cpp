@@ -127,7 +127,19 @@ void ShowMatchup(Team* home, Team* road, int row) {
     setText(g, teams[s]->GetNickname(), kNicknameFont);
     FitGadgetTextFont(g);
   }
-  DrawAllRequesters(nullptr, 1);
+  // Only the helmets, the nicknames and the row's cities change: they alone
+  // are drawn again. The helmets' pictures bring their own colours, which
+  // a whole draw takes after drawing (the away side's, then the home
+  // side's): so they are taken here.
+  CRequester::selectPalette(1);
+  for (int16_t n : {kRoadHelmet, kHomeHelmet})
+    if (CGadget* g = gadget(matchup, n)) {
+      // The new helmet goes over the popup's background, not the old one.
+      g->Invalidate();
+      CRequester::setPaletteEntries(g->getBitmap(0));
+    }
+  CRequester::selectPalette(0);
+  UpdateAllRequesters(nullptr, 1);
 }
 
 void ShowResult(const fastsim::FastGame& game, int periods) {
@@ -148,7 +160,9 @@ void ShowResult(const fastsim::FastGame& game, int periods) {
     if (scores[s] > scores[1 - s]) g->swapBitmaps(0, 1);
     g->Show(1);
   }
-  DrawAllRequesters(nullptr, 1);
+  // Only the row's fields change, and no colours: they alone are drawn
+  // again, not the whole screen for each game.
+  UpdateAllRequesters(nullptr, 1);
 }
 
 void EnableContinue() {

@@ -13,6 +13,7 @@
 
 #include "io/files.h"
 #include "io/mono.h"
+#include "io/playerfile.h"
 #include "league.h"
 #include "paths.h"
 #include "statfile.h"
@@ -30,11 +31,25 @@ constexpr int kStatisticsExtensions = 2;
 
 bool IsStatistics(int index) { return index >= kCheckpointExtensionCount - kStatisticsExtensions; }
 
-// The player file and the statistics pair are written in place, so their
-// copies must hold their bytes. Every other file of a league is only
-// replaced whole (a temporary renamed over it), so a second name for the
-// file as it stands keeps it as it was, at no cost of copying.
-bool WrittenInPlace(int index) { return IsStatistics(index) || std::strcmp(kCheckpointExtensions[index], ".pyr") == 0; }
+bool IsPlayers(int index) { return std::strcmp(kCheckpointExtensions[index], ".pyr") == 0; }
+
+// The player file and the statistics pair are written in place, so what is
+// kept of them must hold their bytes: the statistics pair is copied, the
+// player file keeps the old bytes of the records the work changes. Every
+// other file of a league is only replaced whole (a temporary renamed over
+// it), so a second name for the file as it stands keeps it as it was, at
+// no cost of copying.
+bool WrittenInPlace(int index) { return IsStatistics(index) || IsPlayers(index); }
+
+// The player file's keep file, made new beside it: from now on every write
+// of the file in this program keeps the old bytes of what it changes there.
+bool KeepPlayers(const std::string& hostKeep, const std::string& hostFile) {
+  const int fd = platform::createHostFile(hostKeep, O_WRONLY | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  if (playerkeep::Start(fd, hostFile)) return true;
+  platform::unlinkHostFile(hostKeep);
+  return false;
+}
 
 // The lists this module holds, by host path: a checkpoint inside another of
 // the same league leaves the work to the outer one.
@@ -131,8 +146,11 @@ bool CopyAside(const std::string& hostCopy, const std::string& hostFile) {
 
 // A copy goes back over its file. A second name of a file the work did not
 // replace is the file itself: a rename between two names of one file does
-// nothing, so that name is removed instead.
+// nothing, so that name is removed instead. The player file's kept records
+// go back into it (a whole copy, as older runs made, is renamed).
 bool PutBack(const std::string& copy, const std::string& file) {
+  if (playerkeep::IsKeepFile(Host(copy)))
+    return playerkeep::PutBack(Host(copy), Host(file)) && platform::removeFile(copy.c_str()) == 0;
   struct stat a, b;
   if (::stat(Host(copy).c_str(), &a) == 0 && ::stat(Host(file).c_str(), &b) == 0 && a.st_dev == b.st_dev &&
       a.st_ino == b.st_ino)
@@ -238,7 +256,12 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     }
     if (present) {
       const std::string hostCopy = hostFile + ".ckp";
-      whole = (!WrittenInPlace(i) && platform::linkHostFile(hostFile, hostCopy) == 0) || CopyAside(hostCopy, hostFile);
+      if (IsPlayers(i)) {
+        whole = KeepPlayers(hostCopy, hostFile);
+        if (whole) keptPlayers_ = hostFile;
+      } else {
+        whole = (!WrittenInPlace(i) && platform::linkHostFile(hostFile, hostCopy) == 0) || CopyAside(hostCopy, hostFile);
+      }
       // Only a copy made here is removed with the work's: a name that was
       // there already is not this work's.
       if (whole) copies.push_back(hostCopy);
@@ -251,6 +274,7 @@ void LeagueCheckpoint::Begin(const char* folder, const char* name, bool withStat
     fd = -1;
   }
   if (fd < 0) {
+    StopKeepingPlayers();
     platform::removeFile(temp.c_str());
     for (const std::string& copy : copies) platform::unlinkHostFile(copy);
     mono.printf("%s: the league's files cannot be copied aside; this work has no checkpoint\n", list.c_str());
@@ -282,12 +306,21 @@ LeagueCheckpoint::~LeagueCheckpoint() {
     mono.printf("%s: the work is not counted as done; the league is put back when next read\n", list_.c_str());
     return;
   }
-  // Removing the list is the moment the work counts as done.
+  // Removing the list is the moment the work counts as done. (When it is
+  // not, the player file's records go on being kept: the next start puts
+  // back the file as it was before the work.)
   platform::removeFile(list_.c_str());
   ::close(fd_);
+  StopKeepingPlayers();
   for (const std::string& copy : copies_) platform::unlinkHostFile(copy);
   std::vector<std::string>& held = Held();
   held.erase(std::remove(held.begin(), held.end(), Host(list_)), held.end());
+}
+
+void LeagueCheckpoint::StopKeepingPlayers() {
+  if (keptPlayers_.empty()) return;
+  playerkeep::Stop(keptPlayers_);
+  keptPlayers_.clear();
 }
 
 int16_t RestoreLeagueCheckpoint(const char* folder, const char* name) {

@@ -3,8 +3,9 @@
 // checkpoint. Before the work starts each of the league's files is kept
 // aside ("<name><ext>.ckp") and then the list of them ("<name>.ckp") is put
 // in place; when the work is done the list goes, and the copies with it.
-// The player file and the statistics pair, written in place, are copied;
-// every other file is only ever replaced whole (a temporary renamed over
+// The statistics pair, written in place, is copied; the player file, also
+// written in place, keeps the old bytes of each record the work changes
+// (io/playerfile.h, playerkeep); every other file is only ever replaced whole (a temporary renamed over
 // it), so a second name (a hard link) keeps it, and a file that must be
 // written in place has to join the copied ones. A
 // league read while a list is left (the program was stopped part-way) gets
@@ -46,11 +47,13 @@ class LeagueCheckpoint {
 
  private:
   void Begin(const char* folder, const char* name, bool withStatistics);
+  void StopKeepingPlayers();
 
   League& league_;
   bool withStatistics_;
   std::string list_;
   std::vector<std::string> copies_;  // by their host paths
+  std::string keptPlayers_;          // the player file whose records are kept (host path)
   int fd_ = -1;
 };
 

@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,19 @@ class Checkpoint : public leaguetest::LeagueFixture {
     for (const auto& e : std::filesystem::directory_iterator(dir_))
       files[e.path().filename().string()] = readFile(e.path().string());
     return files;
+  }
+
+  // Players 100 to 100 + count - 1 in the player file, so that opening it
+  // keeps its keys.
+  void FillPlayers(int count) {
+    PlayerRdWr p;
+    ASSERT_EQ(p.Open((dir_ + "/lt.pyr").c_str()), 1);
+    for (int id = PlayerRdWr::kFirstId; id < PlayerRdWr::kFirstId + count; ++id) {
+      std::memset(p.Record(), id, PlayerRdWr::kRecordSize);
+      p.Record()[0] = (uint8_t)id;
+      p.Record()[1] = (uint8_t)(id >> 8);
+      ASSERT_EQ(p.Write(), PlayerRdWr::kRecordSize);
+    }
   }
 
   std::string league_;
@@ -281,6 +298,169 @@ TEST_F(Checkpoint, EveryFileIsPutBackHoweverTheWorkChangedIt) {
   }
   EXPECT_EQ(after, before);
   EXPECT_FALSE(AnyCopyLeft());
+}
+
+// The player file is written in place by whichever of this program's
+// player-file objects: each way the work may change it is undone.
+TEST_F(Checkpoint, ThePlayerFileIsPutBackHoweverItWasWritten) {
+  ASSERT_NO_FATAL_FAILURE(FillPlayers(5));
+  const std::string path = dir_ + "/lt.pyr";
+  auto put = [](PlayerRdWr& p, int id, int fill) {
+    std::memset(p.Record(), fill, PlayerRdWr::kRecordSize);
+    p.Record()[0] = (uint8_t)id;
+    p.Record()[1] = (uint8_t)(id >> 8);
+    return p.Write() == PlayerRdWr::kRecordSize && p.Flush() == 0;
+  };
+  const struct {
+    const char* how;
+    std::function<bool(PlayerRdWr&)> work;
+  } cases[] = {
+      {"one record twice", [&](PlayerRdWr& p) { return put(p, 101, 1) && put(p, 101, 2); }},
+      {"records past the end", [&](PlayerRdWr& p) { return put(p, 140, 3) && put(p, 120, 4); }},
+      {"through another object",
+       [&](PlayerRdWr&) {
+         PlayerRdWr other;
+         return other.Open(path.c_str()) == 1 && put(other, 102, 5) && put(other, 130, 6);
+       }},
+      {"made anew",
+       [&](PlayerRdWr&) {
+         PlayerRdWr other;
+         return other.Create(path.c_str()) == 1 && put(other, 100, 7);
+       }},
+      {"through the league's object and another",
+       [&](PlayerRdWr& p) {
+         PlayerRdWr other;
+         return put(p, 103, 8) && other.Open(path.c_str()) == 1 && put(other, 103, 9) && put(p, 104, 10);
+       }},
+  };
+  for (const auto& c : cases) {
+    const auto before = Folder();
+    ASSERT_NO_FATAL_FAILURE(PlayersWorkInChild([&](PlayerRdWr& p) { return c.work(p) ? 0 : 6; }, nullptr,
+                                               "6: the work's writes failed"));
+    ASSERT_NE(readFile(path), before.at("lt.pyr")) << c.how << ": the work changed nothing";
+    EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 1) << c.how;
+    EXPECT_EQ(Folder(), before) << c.how;
+    EXPECT_FALSE(AnyCopyLeft()) << c.how;
+  }
+}
+
+// What keeps the player file's records, as a stopped run leaves it: cut
+// short in the last record (that record was never written over), or a
+// whole copy of the file, as runs before the records were kept left it.
+TEST_F(Checkpoint, AKeptPlayerFileCutShortOrCopiedWholeIsPutBack) {
+  ASSERT_NO_FATAL_FAILURE(FillPlayers(5));
+  const std::string path = dir_ + "/lt.pyr";
+  const std::string before = readFile(path);
+  ASSERT_NO_FATAL_FAILURE(PlayersWorkInChild(
+      [&](PlayerRdWr& p) {
+        std::memset(p.Record(), 0x33, PlayerRdWr::kRecordSize);
+        p.Record()[0] = PlayerRdWr::kFirstId;
+        p.Record()[1] = 0;
+        return p.Write() == PlayerRdWr::kRecordSize && p.Flush() == 0 ? 0 : 6;
+      },
+      nullptr, "6: the record not written"));
+  const std::string kept = readFile(path + ".ckp"), list = readFile(dir_ + "/lt.ckp"), changed = readFile(path);
+  ASSERT_GT(kept.size(), 30u) << "no record kept";
+  // A record cut short after the one the work wrote.
+  writeFile(path + ".ckp", kept + std::string("\x78\0\0\0\x3c\0", 6) + "cut");
+  EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 1);
+  EXPECT_EQ(readFile(path), before);
+  // A whole copy.
+  writeFile(path, changed);
+  writeFile(path + ".ckp", before);
+  writeFile(dir_ + "/lt.ckp", list);
+  EXPECT_EQ(RestoreLeagueCheckpoint(dir_.c_str(), "lt"), 1);
+  EXPECT_EQ(readFile(path), before);
+  EXPECT_FALSE(AnyCopyLeft());
+}
+
+// Work after work, each under its checkpoint, killed at random moments:
+// after each kill and the next read's putting back, the league's whole set
+// of files is that of the end of one of the steps, never older than the
+// last one finished, and no copy is left.
+TEST_F(Checkpoint, WorkKilledAtRandomLeavesTheFilesOfOneStep) {
+  constexpr int kSteps = 40;
+  ASSERT_NO_FATAL_FAILURE(FillPlayers(30));
+  const std::string start = dir_ + ".start";
+  std::filesystem::copy(dir_, start);
+  // Each step replaces the league file and the news, and writes a few
+  // players in place, some past the file's end.
+  auto step = [&](League& l, int k) {
+    PlayerRdWr* p = l.GetPlayerFile();
+    LeagueCheckpoint c(l);
+    if (!c.Active()) return false;
+    replaceFile(dir_ + "/lt.lge", "step " + std::to_string(k));
+    if (k % 3 == 0) replaceFile(dir_ + "/lt.tmn", "news " + std::to_string(k));
+    std::mt19937 draw((unsigned)k);
+    for (int n = 0; n < 12; ++n) {
+      const int id = PlayerRdWr::kFirstId + (int)(draw() % (20 + 3 * k));
+      std::memset(p->Record(), (int)draw(), PlayerRdWr::kRecordSize);
+      p->Record()[0] = (uint8_t)id;
+      p->Record()[1] = (uint8_t)(id >> 8);
+      if (p->Write() != PlayerRdWr::kRecordSize) return false;
+    }
+    return true;
+  };
+  auto open = [&](League& l) {
+    l.LoadAllRosters();
+    return l.GetPlayerFile() && l.GetPlayerFile()->IsOpen();
+  };
+  std::vector<std::map<std::string, std::string>> states{Folder()};
+  const auto began = std::chrono::steady_clock::now();
+  {
+    League l(dir_.c_str(), "lt", 1);
+    ASSERT_TRUE(open(l));
+    for (int k = 1; k <= kSteps; ++k) {
+      ASSERT_TRUE(step(l, k)) << k;
+      states.push_back(Folder());
+    }
+  }
+  const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began);
+  const int kills = std::getenv("RIDGEBACK_CHECKPOINT_KILLS") ? std::atoi(std::getenv("RIDGEBACK_CHECKPOINT_KILLS")) : 30;
+  std::mt19937 when(7);
+  std::set<int> reached;
+  for (int kill = 0; kill < kills; ++kill) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::copy(start, dir_);
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      League l(dir_.c_str(), "lt", 1);
+      if (!open(l)) ::_exit(5);
+      for (int k = 1; k <= kSteps; ++k) {
+        if (!step(l, k)) ::_exit(3);
+        const char b = (char)k;
+        if (::write(done[1], &b, 1) != 1) ::_exit(4);
+      }
+      ::_exit(0);
+    }
+    ::close(done[1]);
+    // The child's reads of the league come first: a kill falls in the work.
+    std::this_thread::sleep_for(std::chrono::microseconds(when() % (2 * whole.count() + 1000)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    int finished = 0;
+    char b;
+    while (::read(done[0], &b, 1) == 1) finished = b;
+    ::close(done[0]);
+    RestoreLeagueCheckpoint(dir_.c_str(), "lt");
+    const auto now = Folder();
+    int at = -1;
+    for (int k = finished; k <= kSteps && at < 0; ++k)
+      if (now == states[(size_t)k]) at = k;
+    if (at < 0)
+      for (const auto& [name, bytes] : now) {
+        const auto was = states[(size_t)finished].find(name);
+        if (was == states[(size_t)finished].end() || was->second != bytes) ADD_FAILURE() << name << " differs";
+      }
+    ASSERT_GE(at, 0) << "kill " << kill << ": the files are of no step from " << finished << " on";
+    reached.insert(at);
+  }
+  std::filesystem::remove_all(start);
+  std::printf("%d kills: the files of %zu different steps\n", kills, reached.size());
 }
 
 }  // namespace

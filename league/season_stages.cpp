@@ -519,6 +519,11 @@ int16_t League::CompleteCpuRosters() {
   if (d_->stage < 9 || d_->stage > 12) return 1;
   LeagueWorkScope scope(this);
   LeagueCheckpoint checkpoint(*this);
+  // The work is one under its checkpoint: the league is saved once at its
+  // end rather than after each signing.
+  const uint8_t saving = d_->saveEnabled;
+  d_->saveEnabled = 0;
+  bool signed_ = false;
   int16_t result = 1;
   GenList<Team> order(0, 0);
   GetTeams(&order);
@@ -539,8 +544,11 @@ int16_t League::CompleteCpuRosters() {
       }
       GetPlayerPool(1, 1);
       FillRosterFromPool(t);
+      signed_ = true;
     }
   }
+  d_->saveEnabled = saving;
+  if (signed_) Save();
   if (d_->freeAgents) {
     d_->freeAgents->Save(path_, fileName_);
     FreePoolPositionLists();

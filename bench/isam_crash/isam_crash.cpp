@@ -1,5 +1,5 @@
 // Crash harness of the statistics database. A worker process takes games
-// into a statistics pair as the league does (INTISAM(6, 8, 4), 20-byte
+// into a statistics pair as the league does (StartStatisticsEngine, 20-byte
 // records, the data file and its index): each game adds into records
 // (rewriting those that exist), now and then clears a statistic type, and
 // ends with a flush point; sessions of a few games open and close the pair.

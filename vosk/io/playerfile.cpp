@@ -1,14 +1,183 @@
 #include "playerfile.h"
 
+#include <fcntl.h>
 #include <stdio_ext.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "bytes.h"
 #include "ciphers.h"
+
+// ---- keeping old records ---------------------------------------------------------
+
+namespace {
+
+constexpr char kKeepHead[] = "player records kept 1\n";
+constexpr size_t kKeepHeadSize = sizeof kKeepHead - 1;
+constexpr int kSlot = PlayerRdWr::kRecordSize;
+
+struct Keeping {
+  std::string file;  // host path
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int keep = -1;      // the keep file, appended to
+  int read = -1;      // the player file, for its old bytes
+  uint64_t size = 0;  // the player file's length when the keeping began
+  std::vector<bool> kept;  // by slot
+};
+
+// This program's keepings (one for each league whose work is under way).
+std::vector<Keeping>& Keepings() {
+  static std::vector<Keeping> keepings;
+  return keepings;
+}
+
+Keeping* KeepingOf(dev_t dev, ino_t ino) {
+  for (Keeping& k : Keepings())
+    if (k.dev == dev && k.ino == ino) return &k;
+  return nullptr;
+}
+
+// The old bytes of the slots in [at, at + n) not kept yet, in one write.
+bool KeepSlots(Keeping& k, uint64_t at, uint64_t n) {
+  std::vector<uint8_t> out;
+  std::vector<size_t> slots;
+  const uint64_t end = std::min(at + n, k.size);
+  for (uint64_t slot = at / kSlot; slot * kSlot < end; ++slot) {
+    if (slot < k.kept.size() && k.kept[slot]) continue;
+    const uint64_t from = slot * kSlot;
+    const uint16_t length = (uint16_t)std::min<uint64_t>(kSlot, k.size - from);
+    const size_t head = out.size();
+    out.resize(head + 6 + length);
+    PutLe32(&out[head], (uint32_t)from);
+    PutLe16(&out[head + 4], length);
+    for (size_t got = 0; got < length;) {
+      const ssize_t r = ::pread(k.read, &out[head + 6 + got], length - got, (off_t)(from + got));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      got += (size_t)r;
+    }
+    slots.push_back((size_t)slot);
+  }
+  if (slots.empty()) return true;
+  if (!WriteAll(k.keep, out.data(), out.size())) return false;
+  if (k.kept.size() <= slots.back()) k.kept.resize(slots.back() + 1, false);
+  for (size_t slot : slots) k.kept[slot] = true;
+  return true;
+}
+
+bool IdentityOf(int fd, dev_t* dev, ino_t* ino) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return false;
+  *dev = st.st_dev;
+  *ino = st.st_ino;
+  return true;
+}
+
+}  // namespace
+
+namespace playerkeep {
+
+bool Start(int keep, const std::string& hostFile) {
+  Keeping k;
+  k.file = hostFile;
+  k.keep = keep;
+  k.read = ::open(hostFile.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  bool ok = k.read >= 0 && ::fstat(k.read, &st) == 0 && !KeepingOf(st.st_dev, st.st_ino);
+  if (ok) {
+    k.dev = st.st_dev;
+    k.ino = st.st_ino;
+    k.size = (uint64_t)st.st_size;
+    uint8_t head[kKeepHeadSize + 8];
+    std::memcpy(head, kKeepHead, kKeepHeadSize);
+    PutLe32(head + kKeepHeadSize, (uint32_t)k.size);
+    PutLe32(head + kKeepHeadSize + 4, (uint32_t)(k.size >> 32));
+    ok = WriteAll(keep, head, sizeof head);
+  }
+  if (!ok) {
+    if (k.read >= 0) ::close(k.read);
+    ::close(keep);
+    return false;
+  }
+  Keepings().push_back(std::move(k));
+  return true;
+}
+
+void Stop(const std::string& hostFile) {
+  std::vector<Keeping>& all = Keepings();
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i].file == hostFile) {
+      ::close(all[i].keep);
+      ::close(all[i].read);
+      all.erase(all.begin() + (long)i);
+      return;
+    }
+}
+
+namespace {
+
+// The keep file's bytes, when it reads as one.
+bool ReadKeep(const std::string& hostKeep, std::string* bytes) {
+  const int fd = ::open(hostKeep.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes->clear();
+  char buf[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+    if (n > 0) bytes->append(buf, (size_t)n);
+  ::close(fd);
+  return n == 0 && bytes->size() >= kKeepHeadSize + 8 && bytes->compare(0, kKeepHeadSize, kKeepHead) == 0;
+}
+
+}  // namespace
+
+bool IsKeepFile(const std::string& hostKeep) {
+  const int fd = ::open(hostKeep.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[kKeepHeadSize];
+  const bool is = ::pread(fd, head, sizeof head, 0) == (ssize_t)sizeof head && std::memcmp(head, kKeepHead, sizeof head) == 0;
+  ::close(fd);
+  return is;
+}
+
+bool PutBack(const std::string& hostKeep, const std::string& hostFile) {
+  std::string bytes;
+  if (!ReadKeep(hostKeep, &bytes)) return false;
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  const uint64_t size = GetLe32(b + kKeepHeadSize) | (uint64_t)GetLe32(b + kKeepHeadSize + 4) << 32;
+  struct Slot {
+    uint32_t at;
+    uint16_t length;
+    size_t from;
+  };
+  std::vector<Slot> slots;
+  for (size_t at = kKeepHeadSize + 8; at + 6 <= bytes.size();) {
+    const Slot s{GetLe32(b + at), GetLe16(b + at + 4), at + 6};
+    if (s.from + s.length > bytes.size()) break;  // cut short: never written over
+    if (s.length > kSlot || s.at + (uint64_t)s.length > size) return false;
+    slots.push_back(s);
+    at = s.from + s.length;
+  }
+  const int fd = ::open(hostFile.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = true;
+  // A slot is kept once; from the last back all the same, so that the
+  // oldest bytes are the ones that stay.
+  for (auto s = slots.rbegin(); s != slots.rend() && ok; ++s)
+    ok = ::pwrite(fd, b + s->from, s->length, (off_t)s->at) == (ssize_t)s->length;
+  ok = ok && ::ftruncate(fd, (off_t)size) == 0;
+  ok = ::close(fd) == 0 && ok;
+  return ok;
+}
+
+}  // namespace playerkeep
 
 // ---- Encryption -----------------------------------------------------------------
 
@@ -52,6 +221,7 @@ int16_t PlayerRdWr::Open(const char* path) {
     maxId_ = 0;
     return 0;
   }
+  if (!IdentityOf(fileno(file_.stream()), &dev_, &ino_)) dev_ = 0, ino_ = 0;
   int32_t limit = file_.size() / kRecordSize + (kFirstId - 1);
   // Ids are 16-bit: a longer file holds no more players.
   maxId_ = (int16_t)(limit > 32767 ? 32767 : limit);
@@ -59,7 +229,7 @@ int16_t PlayerRdWr::Open(const char* path) {
   uint8_t keys[2];
   if (maxId_ < kFirstId) {
     cipher_.GetInit(keys[0], keys[1]);
-    if (file_.write(keys, 2) != 2) {
+    if (!KeepOld(0, 2) || file_.write(keys, 2) != 2) {
       file_.close();
       maxId_ = 0;
       return 0;
@@ -73,6 +243,20 @@ int16_t PlayerRdWr::Open(const char* path) {
 }
 
 int16_t PlayerRdWr::Create(const char* path) {
+  // A file being kept loses all its bytes here: they are kept first.
+  if (!Keepings().empty()) {
+    file_.close();
+    if (file_.open(path, "rb")) {
+      dev_t dev;
+      ino_t ino;
+      Keeping* k = IdentityOf(fileno(file_.stream()), &dev, &ino) ? KeepingOf(dev, ino) : nullptr;
+      file_.close();
+      if (k && !KeepSlots(*k, 0, k->size)) {
+        maxId_ = 0;
+        return 0;
+      }
+    }
+  }
   if (!file_.create(path)) {
     maxId_ = 0;
     return 0;
@@ -117,7 +301,7 @@ int16_t PlayerRdWr::Write() {
   // The id limit is 16-bit and signed, so the last id is 32766.
   if (id < kFirstId || id > 32766) return 0;
   int32_t at = (id - (kFirstId - 1)) * kRecordSize;
-  if (file_.seek(at, 0) != at) return 0;
+  if (!KeepOld(at, kRecordSize) || file_.seek(at, 0) != at) return 0;
   uint8_t buf[kRecordSize];
   std::memcpy(buf, record_, kRecordSize);
   cipher_.Encrypt(buf, kRecordSize);
@@ -129,6 +313,12 @@ int16_t PlayerRdWr::Write() {
     std::memcpy(image_.data() + at, buf, kRecordSize);
   }
   return kRecordSize;
+}
+
+bool PlayerRdWr::KeepOld(int32_t at, int32_t n) {
+  if (Keepings().empty()) return true;
+  Keeping* k = KeepingOf(dev_, ino_);
+  return !k || KeepSlots(*k, (uint64_t)at, (uint64_t)n);
 }
 
 bool PlayerRdWr::LoadImage() {

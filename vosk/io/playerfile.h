@@ -3,7 +3,10 @@
 // (id - 99) x 60, the two key bytes of the cipher at the start of the file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "files.h"
@@ -95,7 +98,12 @@ class PlayerRdWr {
   // bulk; false when it could not be read (records are then read one by one).
   bool LoadImage();
 
+  // Keeps what the bytes at [at, at + n) were, when they are being kept.
+  bool KeepOld(int32_t at, int32_t n);
+
   uint8_t record_[kRecordSize];
+  dev_t dev_ = 0;  // the open file's identity, for keeping its old records
+  ino_t ino_ = 0;
   int bulk_ = 0;
   bool imageRead_ = false;
   std::vector<uint8_t> image_;
@@ -103,3 +111,28 @@ class PlayerRdWr {
   Encryption cipher_;
   int16_t maxId_;
 };
+
+// While work that may have to be undone writes a player file in place, the
+// bytes of each 60-byte slot it changes are kept, as they stood when the
+// keeping began, in a keep file beside it: every PlayerRdWr of this program
+// that writes the file (known by its identity) appends a slot's old bytes
+// once, before its own change of it can reach the file, and a file made
+// anew there has all of its old bytes kept first. Putting them back and
+// cutting the file to its old length gives the file as it was, at the cost
+// of the slots changed rather than of a copy of the whole file.
+//
+// Keep file: "player records kept 1\n", the file's old length (u64), then
+// for each slot its offset (u32), its length (u16) and its old bytes. A slot
+// cut short at the end was never written over.
+namespace playerkeep {
+// Starts keeping for the player file at hostFile into keep, a new empty file
+// open for writing, which it then owns. False (keep closed) when it cannot.
+bool Start(int keep, const std::string& hostFile);
+// Stops the keeping that began for hostFile; the keep file stays.
+void Stop(const std::string& hostFile);
+// Whether a file reads as a keep file.
+bool IsKeepFile(const std::string& hostKeep);
+// Gives the player file back what the keep file holds: false when the keep
+// file does not read as one or the player file cannot be written.
+bool PutBack(const std::string& hostKeep, const std::string& hostFile);
+}  // namespace playerkeep

@@ -24,8 +24,11 @@ constexpr uint8_t kFlagClean = 0;
 constexpr uint8_t kFlagUpdating = 255;
 constexpr uint8_t kFlagRecovered = 'R';
 constexpr uint8_t kFlagDamaged = 'c';
-// Blocks of a file whose old images the journal keeps.
-constexpr uint32_t kJournalBlock = 4096;
+// Blocks of a file whose old images the journal keeps: a node's size, so
+// that a node or a few records changed cost no more than their own block.
+constexpr uint32_t kJournalBlock = 512;
+// The longest record a journal may hold (journals of 4096-byte blocks too).
+constexpr uint32_t kJournalLongestRecord = 4096;
 // The largest node an engine can be set up with (sectors below 512).
 constexpr int kMaxNodeSize = 511 * 128;
 
@@ -85,6 +88,17 @@ struct Slot {
   const uint8_t* walkLeaf = nullptr;
   int walkBuffer = -1;
   uint64_t walkChanges = 0;
+  // Where the last search for a key the index lacks ended (the key, its
+  // leaf and entry, the inner nodes passed), while nodeChanges stays
+  // missChanges: adding that key next starts there instead of searching
+  // the tree again (a record looked for and then added).
+  uint64_t missChanges = 0;
+  std::vector<uint8_t> missKey;
+  uint32_t missLeaf = 0;
+  int missEntry = 0;
+  int missLevels = 0;
+  uint32_t missPos[kMaxLevels + 2] = {};
+  int missIndex[kMaxLevels + 2] = {};
 
   // ISAM layer.
   bool isam = false;
@@ -205,6 +219,12 @@ int16_t joinUnit(int to, const std::vector<int>& hosts);
 // Takes a host out of its unit (after the unit's flush point).
 void leaveUnit(int host);
 int16_t journalBlocks(int host, uint64_t off, uint32_t len);
+// The same for several ranges of one file, their records in one write.
+struct Range {
+  uint64_t off;
+  uint32_t len;
+};
+int16_t journalRanges(int host, const Range* ranges, size_t count);
 // A flush point: every change of the unit written, the update flags
 // cleared, the journal removed.
 int16_t flushUnit(int unit);

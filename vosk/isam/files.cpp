@@ -512,6 +512,25 @@ void dropFileBuffers(int host, bool write) {
 }
 
 static int16_t flushFileBuffers(int host, int16_t* first) {
+  // The old images of all that goes out go to the journal in one write.
+  const Slot& s = eng.files[host];
+  if (s.unit >= 0) {
+    static std::vector<Range> out;
+    out.clear();
+    for (int i = 0; i < nodes.size; ++i)
+      if (nodes.bufs[i].host == host && nodes.bufs[i].modified && nodes.bufs[i].off < s.flushSize)
+        out.push_back({nodes.bufs[i].off, s.hdr.nodeSize});
+    for (int i = 0; i < pages.size; ++i) {
+      const Cache::Buf& b = pages.bufs[i];
+      if (b.host == host && b.modified && b.dirtyHi > b.dirtyLo && b.off + b.dirtyLo < s.flushSize)
+        out.push_back({(uint64_t)b.off + b.dirtyLo, b.dirtyHi - b.dirtyLo});
+    }
+    if (out.size() > 1)
+      if (int16_t e = journalRanges(host, out.data(), out.size())) {
+        if (!*first) *first = e;
+        return *first;
+      }
+  }
   for (int i = 0; i < nodes.size; ++i)
     if (nodes.bufs[i].host == host && nodes.bufs[i].modified)
       if (int16_t e = writeBackNode(i)) if (!*first) *first = e;

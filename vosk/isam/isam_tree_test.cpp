@@ -3,7 +3,9 @@
 // and the status log.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "isam/engine.h"
@@ -255,6 +257,69 @@ TEST_F(Tree, KeySearchesAcrossLeaves) {
   t = key(30);
   EXPECT_EQ(DELBLD(1, t.data()), 0);
   EXPECT_EQ(EQLKEY(1, t.data()), 0);
+}
+
+// A key looked for and missed is then added: the add starts where the
+// search ended, unless the tree changed in between (here the leaf split,
+// the key's leaf emptied and freed, another key added or deleted beside
+// it); whichever, every key lands in order and the tree stays sound.
+TEST_F(Tree, AnAddAfterAMissedSearchLandsInOrderHoweverTheTreeChangedBetween) {
+  const struct {
+    const char* between;
+    std::function<void()> work;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"a key added beside it", [this] { add(1003); }},
+      {"the leaf split", [this] {
+         for (uint32_t v = 1003; v < 1100; v += 2) add(v);
+       }},
+      {"a key deleted beside it",
+       [] {
+         auto k = key(1000);
+         ASSERT_EQ(DELCHK(1, k.data(), 140 + 20 * 1000), 0);
+       }},
+      {"the key's leaf emptied",
+       [] {
+         for (uint32_t v = 900; v <= 1200; v += 10) {
+           auto k = key(v);
+           ASSERT_EQ(DELCHK(1, k.data(), (int32_t)(140 + 20 * v)), 0) << v;
+         }
+       }},
+      {"another key missed", [] {
+         auto k = key(1501);
+         ASSERT_EQ(EQLKEY(1, k.data()), 0);
+       }},
+  };
+  make();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.between);
+    if (&c != cases) {
+      ASSERT_EQ(CREDAT(0, "t.dat", 20, 4096, 0), 0);
+      ASSERT_EQ(CREIDX(1, "t.idx", 4, 0, 0, 0, 4096, 0), 0);
+    }
+    for (uint32_t v = 10; v <= 2000; v += 10) add(v);
+    auto k = key(1001);
+    ASSERT_EQ(EQLKEY(1, k.data()), 0);
+    c.work();
+    add(1001);
+    expectSound();
+    EXPECT_EQ(EQLKEY(1, k.data()), 140 + 20 * 1001);
+    // The keys in order, each once.
+    uint8_t f[4];
+    uint32_t last = 0;
+    int n = 0;
+    for (int32_t p = FRSKEY(1, f); p; p = NXTKEY(1, f), ++n) {
+      const uint32_t v = (uint32_t)f[0] << 24 | f[1] << 16 | f[2] << 8 | f[3];
+      EXPECT_GT(v, last);
+      EXPECT_EQ(p, (int32_t)(140 + 20 * v));
+      last = v;
+    }
+    EXPECT_EQ(n, IDXENT(1));
+    ASSERT_EQ(CLSFIL(1, 0), 0);
+    ASSERT_EQ(CLSFIL(0, 0), 0);
+    std::remove("t.dat");
+    std::remove("t.idx");
+  }
 }
 
 TEST_F(Tree, BackwardStepOverABrokenLink) {

@@ -103,7 +103,8 @@ int16_t startJournal(Unit& u) {
   return 0;
 }
 
-std::vector<uint8_t> record;  // one record on its way to the journal
+std::vector<uint8_t> record;  // the records of one write on their way to the journal
+std::vector<uint64_t> taken;  // their blocks
 
 }  // namespace
 
@@ -115,6 +116,8 @@ void resetUnits() {
   eng.units.clear();
   record.clear();
   record.shrink_to_fit();
+  taken.clear();
+  taken.shrink_to_fit();
 }
 
 void leaveUnit(int host) {
@@ -177,35 +180,64 @@ int16_t joinUnit(int to, const std::vector<int>& hosts) {
   return 0;
 }
 
+namespace {
+
+// The blocks of a journal write that did not happen are not in the journal.
+int16_t unmark(Slot& s, int16_t error) {
+  for (uint64_t b : taken) s.journaled[(size_t)(b / 64)] &= ~(1ull << (b % 64));
+  return error;
+}
+
+}  // namespace
+
 int16_t journalBlocks(int host, uint64_t off, uint32_t len) {
+  const Range r{off, len};
+  return journalRanges(host, &r, 1);
+}
+
+int16_t journalRanges(int host, const Range* ranges, size_t count) {
   Slot& s = eng.files[host];
   Unit& u = eng.units[s.unit];
   if (u.journal.empty()) return 0;
-  uint64_t end = off + len < s.flushSize ? off + len : s.flushSize;
-  for (uint64_t b = off / kJournalBlock; b * kJournalBlock < end; ++b) {
-    size_t word = (size_t)(b / 64);
-    uint64_t bit = 1ull << (b % 64);
-    if (word < s.journaled.size() && (s.journaled[word] & bit)) continue;
-    if (u.fd < 0)
-      if (int16_t e = startJournal(u)) return e;
-    uint64_t at = b * kJournalBlock;
-    uint32_t n = (uint32_t)(s.flushSize - at < kJournalBlock ? s.flushSize - at : kJournalBlock);
-    uint16_t index = 0;
-    while (index < u.hosts.size() && u.hosts[index] != host) ++index;
-    record.resize(kRecordHead + n + 4);
-    std::memcpy(record.data(), kRecordMagic, 4);
-    wr16(&record[4], index);
-    wr16(&record[6], 0);
-    wr32(&record[8], (uint32_t)at);
-    wr32(&record[12], (uint32_t)(at >> 32));
-    wr32(&record[16], n);
-    if (int16_t e = fileRead(host, at, &record[kRecordHead], n)) return e;
-    wr32(&record[kRecordHead + n], checksum(record.data(), kRecordHead + n));
-    if (!WriteAll(u.fd, record.data(), record.size())) return fail(kIsamWriteFailed);
-    u.end += record.size();
-    if (word >= s.journaled.size()) s.journaled.resize(word + 1, 0);
-    s.journaled[word] |= bit;
+  uint16_t index = 0;
+  while (index < u.hosts.size() && u.hosts[index] != host) ++index;
+  // Every block's record goes out in one write before any of the blocks is
+  // changed: a write cut short leaves records whole up to a last one cut,
+  // whose block was never overwritten.
+  record.clear();
+  taken.clear();
+  for (size_t k = 0; k < count; ++k) {
+    const uint64_t off = ranges[k].off;
+    const uint64_t end = off + ranges[k].len < s.flushSize ? off + ranges[k].len : s.flushSize;
+    for (uint64_t b = off / kJournalBlock; b * kJournalBlock < end; ++b) {
+      size_t word = (size_t)(b / 64);
+      uint64_t bit = 1ull << (b % 64);
+      if (word < s.journaled.size() && (s.journaled[word] & bit)) continue;
+      // Marked at once, so that a block in two ranges goes once; unmarked
+      // again when the write fails.
+      if (word >= s.journaled.size()) s.journaled.resize(word + 1, 0);
+      s.journaled[word] |= bit;
+      uint64_t at = b * kJournalBlock;
+      uint32_t n = (uint32_t)(s.flushSize - at < kJournalBlock ? s.flushSize - at : kJournalBlock);
+      const size_t head = record.size();
+      record.resize(head + kRecordHead + n + 4);
+      uint8_t* r = &record[head];
+      std::memcpy(r, kRecordMagic, 4);
+      wr16(r + 4, index);
+      wr16(r + 6, 0);
+      wr32(r + 8, (uint32_t)at);
+      wr32(r + 12, (uint32_t)(at >> 32));
+      wr32(r + 16, n);
+      taken.push_back(b);
+      if (int16_t e = fileRead(host, at, r + kRecordHead, n)) return unmark(s, e);
+      wr32(r + kRecordHead + n, checksum(r, kRecordHead + n));
+    }
   }
+  if (taken.empty()) return 0;
+  if (u.fd < 0)
+    if (int16_t e = startJournal(u)) return unmark(s, e);
+  if (!WriteAll(u.fd, record.data(), record.size())) return unmark(s, fail(kIsamWriteFailed));
+  u.end += record.size();
   return 0;
 }
 
@@ -332,7 +364,7 @@ int16_t restoreJournal(const std::string& journal, const std::vector<std::string
     uint16_t index = rd16(r + 4);
     uint64_t off = get64(r + 8);
     uint32_t n = rd32(r + 16);
-    if (index >= fds.size() || n > kJournalBlock || at + kRecordHead + n + 4 > j.size()) break;
+    if (index >= fds.size() || n > kJournalLongestRecord || at + kRecordHead + n + 4 > j.size()) break;
     if (off > sizes[index] || sizes[index] - off < n) break;  // old bytes lie below the flush point
     if (rd32(r + kRecordHead + n) != checksum(r, kRecordHead + n)) break;
     uint32_t put = off >= now[index] ? 0 : (uint32_t)std::min<uint64_t>(n, now[index] - off);

@@ -404,7 +404,8 @@ uint32_t search(int keyno, const uint8_t* key, SearchMode mode, uint8_t* found) 
   if (s.hdr.root == 0) return 0;
   uint32_t leaf;
   int i;
-  if (descend(keyno, key, nullptr, &leaf, &i)) return 0;
+  Path path;
+  if (descend(keyno, key, mode == kEQ ? &path : nullptr, &leaf, &i)) return 0;
   const uint8_t* p;
   if (getNode(keyno, leaf, &p)) return 0;
   Ref r = refOf(keyno, p);
@@ -414,7 +415,18 @@ uint32_t search(int keyno, const uint8_t* key, SearchMode mode, uint8_t* found) 
   int at = 0;
   switch (mode) {
     case kEQ:
-      if (!exact) return 0;
+      if (!exact) {
+        s.missKey.assign(key, key + s.keyLen());
+        s.missLeaf = leaf;
+        s.missEntry = i;
+        s.missLevels = path.n;
+        for (int k = 0; k < path.n; ++k) {
+          s.missPos[k] = path.step[k].pos;
+          s.missIndex[k] = path.step[k].entry;
+        }
+        s.missChanges = nodeChanges;
+        return 0;
+      }
       pos = leaf;
       at = i;
       break;
@@ -832,7 +844,15 @@ int16_t insertKey(int keyno, const uint8_t* key, uint32_t pos, int addMode) {
   Path path;
   uint32_t leaf;
   int i;
-  if (int16_t err = descend(keyno, full, &path, &leaf, &i)) return err;
+  if (s.missChanges == nodeChanges && (int)s.missKey.size() == kl && cmp(s.missKey.data(), full, kl) == 0) {
+    // No node has changed since the search that missed this key ended here.
+    for (int k = 0; k < s.missLevels; ++k) path.push_back({s.missPos[k], s.missIndex[k]});
+    leaf = s.missLeaf;
+    i = s.missEntry;
+  } else if (int16_t err = descend(keyno, full, &path, &leaf, &i)) {
+    return err;
+  }
+  s.missChanges = 0;
   Node n;
   if (int16_t err = fetch(keyno, leaf, n)) return err;
   if (i < n.count() && order(n.key(i), full, kl) == 0) return fail(kIsamDuplicateKey);

@@ -335,7 +335,6 @@ inline void askFor(const uint8_t* p) {
 // up to the distance when the walk has just come to the leaf, else the one
 // that comes into reach) and, on coming to a leaf, for the next leaf's
 // bytes. Only hints: read through the data file's map when there is one.
-
 inline void readAhead(const Slot& s, const Ref& r, int i, bool entered) {
   if (s.isamData < 0) return;
   const Slot& d = eng.files[s.isamData];

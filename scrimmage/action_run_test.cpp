@@ -1424,7 +1424,7 @@ TEST_F(ActionRun, AFlagsQuestionStandsWholeBesideTheRefereesClip) {
       "+0 present 20 shot asked-later.png\n"
       "+8000 every 1000 key ESCAPE,RETURN until box OK to quit the game?\n"
       "+700 key 89\n+700 key 89\n+700 key 89\n+700 key 89\n";
-  VoskResult r = Run(f, {"/S6"}, script);  // a seed whose game has a foul with a choice early
+  VoskResult r = Run(f, {"/S2"}, script);  // a seed whose game has a foul with a choice early
   KeepFrames(f, "flag-question-");
   ASSERT_EQ(r.status, 0) << r.errors;
   ASSERT_TRUE(f.exists("asked.png")) << "no flag's question came: " << r.errors;

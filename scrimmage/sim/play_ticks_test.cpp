@@ -124,8 +124,10 @@ class PlayTicks : public ShippedGame {
 };
 
 TEST_F(PlayTicks, AStockRunRunsTickByTickAlikeFromOneSeed) {
-  // The first first-down call of a handoff run whose back ends past the
-  // line (a defender can reach the snap taker, or the back, first).
+  // The first first-down call of a handoff run whose back ends a yard or
+  // more past the line (a defender can reach the snap taker, or the back,
+  // first; one brought down at the line is down a few ticks after the
+  // handoff).
   uint16_t seed = 0;
   for (uint16_t s = 1; s < 200 && !seed; ++s) {
     StartFresh();
@@ -134,7 +136,7 @@ TEST_F(PlayTicks, AStockRunRunsTickByTickAlikeFromOneSeed) {
     ReleasePlay(g);
     if (!handoff) continue;
     Run(s, 60);
-    if (runner && runner->YardsPastLine() > 0) seed = s;
+    if (runner && runner->YardsPastLine() >= kUnitsPerYard) seed = s;
     StartFresh();
   }
   ASSERT_NE(seed, 0) << "no handoff run among the shipped plans' first-down calls";

@@ -381,16 +381,16 @@ Script WaitingToTheFinalScreen(bool offers) {
   return ToTheMenu(s, Who(offers));
 }
 
-// The asked copy, the other copy and their process ids' places.
+// The asked copy's folder and the other's, and the asked copy's place among
+// the process ids.
 struct Roles {
   const RunFolder& asked;
   const RunFolder& waiting;
-  int askedPid, waitingPid;
+  int askedPid;
   explicit Roles(const Pair& p)
       : asked(kAskedOffers ? p.home : p.road),
         waiting(kAskedOffers ? p.road : p.home),
-        askedPid(kAskedOffers ? 0 : 1),
-        waitingPid(kAskedOffers ? 1 : 0) {}
+        askedPid(kAskedOffers ? 0 : 1) {}
   const VoskResult& waitingResult(const PairResult& r) const { return kAskedOffers ? r.road : r.home; }
 };
 

@@ -342,57 +342,73 @@ constexpr char kAsked[] = "please choose:";
 // The road to the flag goes by the seeded game's draws, which each frame of
 // the play calling takes: a person's key must meet the same frame on every
 // run. His copy's clock also runs while it waits on the other copy, as long
-// as the other takes, so both scripts stand still in those waits. (The
-// front end's time to the kick-off still follows the other copy's pace.)
+// as the other takes, so both scripts stand still in those waits.
 constexpr char kHoldInLinkWaits[] = "linkwait hold";
 
-// The offering copy's person presses the key each second until the first
-// flag's question is put to him (in this seeded game the joining copy's team
-// draws the first flag that has a choice), and a frame of the question is
-// kept as soon as it is on the screen.
-Script ToTheAcceptQuestion() {
-  Script s = ToTheKickOff(true, "home");
+// In this seeded game the offering copy's team draws the first flag that has
+// a choice: the joining copy's person is asked to accept or decline.
+constexpr bool kAskedOffers = false;
+
+std::string Who(bool offers) { return offers ? "home" : "road"; }
+
+// The asked copy's person presses the key each second from the kick-off
+// until the first flag's question is put to him, and a frame of the question
+// is kept as soon as it is on the screen.
+Script ToTheAcceptQuestion(bool offers) {
+  Script s = ToTheKickOff(offers, Who(offers));
   s.line(kHoldInLinkWaits);
   s.line(std::string("+0 every 1000 key RETURN until box ") + kAsked);
-  s.line("+0 present 2 shot home-asked.png");
+  s.line("+0 present 2 shot " + Who(offers) + "-asked.png");
   return s;
 }
 
-// The joining copy's person: the key each second through the game, as in
-// the exhibition, his script standing still in the waits on the other copy.
-Script RoadToTheFinalScreen() {
-  Script road = ToTheGame(false, "road");
-  road.line(kHoldInLinkWaits);
-  road.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
-  road.await(kHalftime, kOtherMs).press(kHalftime, kLeave, 500);
-  road.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
-  road.await(kFinal, kOtherMs).shot("road-final.png", 1500).press(kFinal, kLeave, 500);
-  road.await(kMenu, kOtherMs);
-  return road;
+// Through half time to the final screen and the main menu, the key each
+// second.
+Script& ToTheMenu(Script& s, const std::string& who) {
+  s.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
+  s.await(kHalftime, kOtherMs).press(kHalftime, kLeave, 500);
+  s.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
+  s.await(kFinal, kOtherMs).shot(who + "-final.png", 1500).press(kFinal, kLeave, 500);
+  s.await(kMenu, kOtherMs);
+  return s;
 }
 
-// Waits, looking often, until the offering copy's frame of the question is
+// The other copy's person: the key each second through the game, as in the
+// exhibition, his script standing still in the waits on the asked copy.
+Script WaitingToTheFinalScreen(bool offers) {
+  Script s = ToTheGame(offers, Who(offers));
+  s.line(kHoldInLinkWaits);
+  return ToTheMenu(s, Who(offers));
+}
+
+// The asked copy's folder and the other's, and the asked copy's place among
+// the process ids.
+struct Roles {
+  const RunFolder& asked;
+  const RunFolder& waiting;
+  int askedPid;
+  explicit Roles(const Pair& p)
+      : asked(kAskedOffers ? p.home : p.road),
+        waiting(kAskedOffers ? p.road : p.home),
+        askedPid(kAskedOffers ? 0 : 1) {}
+  const VoskResult& waitingResult(const PairResult& r) const { return kAskedOffers ? r.road : r.home; }
+};
+
+// Waits, looking often, until the asked copy's frame of the question is
 // written: the question stands for a few seconds of its copy's clock only.
-// The question comes early in the first quarter; when it does not come in
-// time both copies are ended, as the offering copy's person would wait on it
-// for ever.
+// The question comes in the first quarter; when it does not come in time
+// both copies are ended, as the asked copy's person would wait on it for
+// ever, and the test fails.
 bool WaitForTheQuestion(const RunFolder& f, const pid_t* pids) {
+  const std::string frame = Who(kAskedOffers) + "-asked.png";
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
   while (std::chrono::steady_clock::now() < end) {
-    if (f.exists("home-asked.png")) return true;
+    if (f.exists(frame)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   for (int i = 0; i < 2; ++i) kill(pids[i], SIGKILL);
   return false;
 }
-
-// Held in the link's waits, the question came in 55 of 56 runs under load;
-// in the one other no question came within five minutes and no connection
-// was lost (the front end's time to the kick-off still follows the other
-// copy's pace). Then there is nothing to check, which is reported as skipped.
-#define SKIP_UNLESS_ASKED(r, f)                                                                          \
-  if ((r).started && !(r).during && !(f).exists("home-asked.png"))                                     \
-  GTEST_SKIP() << "the seeded game went another way: no flag's question within five minutes"
 
 uintmax_t SizeOf(const RunFolder& f, const std::string& name) {
   std::error_code ec;
@@ -400,14 +416,27 @@ uintmax_t SizeOf(const RunFolder& f, const std::string& name) {
   return ec ? 0 : n;
 }
 
+// The size of a file once it has stayed the same for a second (ten seconds
+// at most).
+uintmax_t SettledSize(const RunFolder& f, const std::string& name) {
+  uintmax_t size = SizeOf(f, name);
+  for (int still = 0, looks = 0; still < 10 && looks < 100; ++looks) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const uintmax_t now = SizeOf(f, name);
+    still = now == size ? still + 1 : 0;
+    size = now;
+  }
+  return size;
+}
+
 }  // namespace
 
-// A flag's accept-or-decline question put to the offering copy's person:
-// the joining copy waits on his answer. His copy is held a real minute with
-// the question up (sending nothing at all, well within the silence limit),
-// and then he leaves the question a minute of his clock, so that it takes
-// its default when its time runs out; the joining copy waits all along,
-// takes the answer, and the game goes on to its end on both alike.
+// A flag's accept-or-decline question put to one copy's person: the other
+// copy waits on his answer. His copy is held a real minute with the question
+// up (sending nothing at all, well within the silence limit), and then he
+// leaves the question a minute of his clock, so that it takes its default
+// when its time runs out; the other copy waits all along, takes the answer,
+// and the game goes on to its end on both alike.
 TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
   // The copies in a process group of their own under this test: a stopped
   // process is hung up on when a process of its group ends while the group
@@ -415,96 +444,105 @@ TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
   // test's processes may share it).
   ASSERT_TRUE(getpgrp() == getpid() || setpgid(0, 0) == 0);
   Pair p(false);
-  Script home = ToTheAcceptQuestion();
-  home.line("+60000 shot home-after-question.png");
-  home.line(std::string("+0 ") + kEvery + std::to_string(kHalftime));
-  home.await(kHalftime, kOtherMs).press(kHalftime, kLeave, 500);
-  home.line(std::string("+1000 ") + kEvery + std::to_string(kFinal));
-  home.await(kFinal, kOtherMs).shot("home-final.png", 1500).press(kFinal, kLeave, 500);
-  home.await(kMenu, kOtherMs);
-  QuitFromMenu(home);
-  Script road = RoadToTheFinalScreen();
-  QuitFromMenu(road);
+  const Roles roles(p);
+  const std::string asked = Who(kAskedOffers), waiting = Who(!kAskedOffers);
+  Script question = ToTheAcceptQuestion(kAskedOffers);
+  question.line("+60000 shot " + asked + "-after-question.png");
+  QuitFromMenu(ToTheMenu(question, asked));
+  Script other = WaitingToTheFinalScreen(!kAskedOffers);
+  QuitFromMenu(other);
   pid_t pids[2] = {-1, -1};
   long long heldMs = -1;
-  uintmax_t roadTicksHeld = 0, roadTicksLater = 0;
+  uintmax_t waitingTicksHeld = 0, waitingTicksLater = 0;
   PairResult r = Play(
-      p, home, road, "minute-at-a-flag",
+      p, kAskedOffers ? question : other, kAskedOffers ? other : question, "minute-at-a-flag",
       [&] {
-        if (!WaitForTheQuestion(p.home, pids)) return false;
-        kill(pids[0], SIGSTOP);
+        if (!WaitForTheQuestion(roles.asked, pids)) return false;
+        kill(pids[roles.askedPid], SIGSTOP);
         const auto held = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        roadTicksHeld = SizeOf(p.road, "ticks.txt");
+        waitingTicksHeld = SizeOf(roles.waiting, "ticks.txt");
         std::this_thread::sleep_for(std::chrono::seconds(58));
-        roadTicksLater = SizeOf(p.road, "ticks.txt");
-        kill(pids[0], SIGCONT);
+        waitingTicksLater = SizeOf(roles.waiting, "ticks.txt");
+        kill(pids[roles.askedPid], SIGCONT);
         heldMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - held)
                      .count();
         return true;
       },
       pids);
-  SKIP_UNLESS_ASKED(r, p.home);
-  ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
+  ASSERT_TRUE(r.started) << r.home.errors;
+  ASSERT_TRUE(r.during) << "no flag's question to the " << asked << " copy's person within five minutes\n"
+                        << r.home.errors << r.road.errors;
   EXPECT_GE(heldMs, 60000);
-  // The joining copy played no tick while it waited on the answer (the
-  // size is the same on every run: the game goes the same way).
-  std::printf("the joining copy waits on the answer after %ju bytes of tick hashes\n", roadTicksHeld);
-  EXPECT_GT(roadTicksHeld, 0u);
-  EXPECT_EQ(roadTicksLater, roadTicksHeld);
+  // The other copy played no tick while it waited on the answer (the size
+  // is the same on every run: the game goes the same way).
+  std::printf("the %s copy waits on the answer after %ju bytes of tick hashes\n", waiting.c_str(),
+              waitingTicksHeld);
+  EXPECT_GT(waitingTicksHeld, 0u);
+  EXPECT_EQ(waitingTicksLater, waitingTicksHeld);
   const char lost[] = "The connection to the other player has been lost.";
   for (const VoskResult* v : {&r.home, &r.road}) {
     EXPECT_EQ(v->status, 0) << v->errors;
     EXPECT_EQ(v->errors.find(lost), std::string::npos) << v->errors;
     EXPECT_EQ(Count(v->errors, "tournament result "), 1u) << v->errors;
   }
-  EXPECT_TRUE(p.home.exists("home-after-question.png"));
+  EXPECT_TRUE(roles.asked.exists(asked + "-after-question.png"));
   EXPECT_TRUE(p.home.exists("home-final.png"));
   EXPECT_TRUE(p.road.exists("road-final.png"));
   EXPECT_TRUE(p.home.read("ticks.txt") == p.road.read("ticks.txt")) << "the ticks differ";
   EXPECT_TRUE(InQuarter(p.home, 3));
 }
 
-// The offering copy killed while its person has a flag's question up: the
-// joining copy, waiting on the answer, tells the lost connection well
-// within the silence limit of 240 s, leaves the game for the main menu and
-// ends from it, the broken-off game kept.
+// The asked copy killed while its person has a flag's question up (held
+// there, stopped, until the other copy waits on the answer): the other
+// copy tells the lost connection well within the silence limit of 240 s,
+// leaves the game for the main menu and ends from it, the broken-off game
+// kept.
 TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGameAsLost) {
+  // A process group of its own, as for the minute at the question: the
+  // asked copy is stopped before it is killed.
+  ASSERT_TRUE(getpgrp() == getpid() || setpgid(0, 0) == 0);
   Pair p(false);
-  Script home = ToTheAcceptQuestion();
-  home.line("+0 await requester 9999 86400000");
-  Script road = ToTheGame(false, "road");
-  road.line(kHoldInLinkWaits);
-  road.line(std::string("+0 ") + kEvery + std::to_string(kMenu));
-  road.shot("road-menu.png", 1000);
-  QuitFromMenu(road);
+  const Roles roles(p);
+  const std::string asked = Who(kAskedOffers), waiting = Who(!kAskedOffers);
+  Script question = ToTheAcceptQuestion(kAskedOffers);
+  question.line("+0 await requester 9999 86400000");
+  Script other = ToTheGame(!kAskedOffers, waiting);
+  other.line(kHoldInLinkWaits);
+  other.line(std::string("+0 ") + kEvery + std::to_string(kMenu));
+  other.shot(waiting + "-menu.png", 1000);
+  QuitFromMenu(other);
   pid_t pids[2] = {-1, -1};
   const char lost[] = "The connection to the other player has been lost.";
   long long toldAfterMs = -1;
-  uintmax_t roadTicksAtTheKill = 0;
+  uintmax_t ticksAtTheKill = 0;
   PairResult r = Play(
-      p, home, road, "killed-at-a-flag",
+      p, kAskedOffers ? question : other, kAskedOffers ? other : question, "killed-at-a-flag",
       [&] {
-        if (!WaitForTheQuestion(p.home, pids)) return false;
-        // Read before the kill: the joining copy waits on the answer by then.
-        roadTicksAtTheKill = SizeOf(p.road, "ticks.txt");
-        toldAfterMs = KillAndTimeTheLostLink(pids[0], p.road, lost);
+        if (!WaitForTheQuestion(roles.asked, pids)) return false;
+        // Held with the question up until the other copy has played the
+        // play's last ticks and waits on the answer, then killed.
+        kill(pids[roles.askedPid], SIGSTOP);
+        ticksAtTheKill = SettledSize(roles.waiting, "ticks.txt");
+        toldAfterMs = KillAndTimeTheLostLink(pids[roles.askedPid], roles.waiting, lost);
         return true;
       },
       pids);
-  SKIP_UNLESS_ASKED(r, p.home);
-  ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
-  EXPECT_EQ(r.road.status, 0) << r.road.errors;
-  EXPECT_NE(r.road.errors.find(lost), std::string::npos) << r.road.errors;
+  ASSERT_TRUE(r.started) << r.home.errors;
+  ASSERT_TRUE(r.during) << "no flag's question to the " << asked << " copy's person within five minutes\n"
+                        << r.home.errors << r.road.errors;
+  const VoskResult& w = roles.waitingResult(r);
+  EXPECT_EQ(w.status, 0) << w.errors;
+  EXPECT_NE(w.errors.find(lost), std::string::npos) << w.errors;
   EXPECT_GE(toldAfterMs, 0);
   EXPECT_LT(toldAfterMs, 240000);
   std::printf("the lost connection told %lld ms after the kill\n", toldAfterMs);
-  // The joining copy was waiting on the answer: it played no tick after.
-  std::printf("the joining copy waits on the answer after %ju bytes of tick hashes\n", roadTicksAtTheKill);
-  EXPECT_GT(roadTicksAtTheKill, 0u);
-  EXPECT_EQ(SizeOf(p.road, "ticks.txt"), roadTicksAtTheKill);
-  EXPECT_TRUE(p.road.exists("road-menu.png"));
-  EXPECT_TRUE(p.road.exists("game.bki"));
+  // The other copy was waiting on the answer: it played no tick after.
+  std::printf("the %s copy waits on the answer after %ju bytes of tick hashes\n", waiting.c_str(), ticksAtTheKill);
+  EXPECT_GT(ticksAtTheKill, 0u);
+  EXPECT_EQ(SizeOf(roles.waiting, "ticks.txt"), ticksAtTheKill);
+  EXPECT_TRUE(roles.waiting.exists(waiting + "-menu.png"));
+  EXPECT_TRUE(roles.waiting.exists("game.bki"));
 }
 
 // The offering copy's person stays on the half-time screen; the joining
@@ -539,7 +577,6 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtHalfTimeEndsTheGameAsLost
         return true;
       },
       pids);
-  SKIP_UNLESS_ASKED(r, p.home);
   ASSERT_TRUE(r.started && r.during) << r.home.errors << r.road.errors;
   EXPECT_EQ(r.road.status, 0) << r.road.errors;
   EXPECT_NE(r.road.errors.find(lost), std::string::npos) << r.road.errors;

@@ -54,8 +54,9 @@ void dialogShown(HWND dialog, const std::string& templateName);
 const std::vector<std::string>& messageBoxes();
 
 // The program begins (true) or ends (false) a wait on the other machine of
-// a two-player link: a script with "linkwait hold" stands still meanwhile.
-// Nothing on the other backends.
+// a two-player link: a script with "linkwait hold" stands still meanwhile,
+// the clock's reads in the wait move it by nothing and the wait lasts whole
+// 17 ms ticks. Nothing on the other backends.
 void noteLinkWait(bool waiting);
 
 }  // namespace platform::headless

@@ -400,6 +400,39 @@ TEST(HeadlessScript, LinkWaitHoldStandsTheScriptStillInTheWaitsOnTheOtherMachine
   DestroyWindow(w);
 }
 
+// Held, a wait on the other machine moves the program's clock only by its
+// sleeps, however often the link reads the clock while the other machine is
+// slow, and lasts whole ticks of 17 ms: the program's tick timers keep their
+// phase against the script's lines whatever the other machine's pace. Not
+// held, it lasts what it took.
+TEST(HeadlessScript, AHeldLinkWaitLastsWholeTicksAndItsClockReadsTakeNoTime) {
+  namespace hl = platform::headless;
+  struct Case {
+    bool hold;
+    DWORD sleepMs;
+    int reads;
+    DWORD lasts;
+  };
+  for (const Case& c : {Case{true, 0, 0, 0}, Case{true, 0, 5000, 0}, Case{true, 1, 3, 17}, Case{true, 17, 0, 17},
+                        Case{true, 50, 100, 51}, Case{true, 1000, 2000, 1003}, Case{false, 0, 5000, 5},
+                        Case{false, 50, 0, 50}}) {
+    SCOPED_TRACE(testing::Message() << (c.hold ? "held " : "not held ") << c.sleepMs << " ms, " << c.reads
+                                    << " reads");
+    hl::clearScript();
+    if (c.hold) hl::addScriptLine("linkwait hold");
+    const DWORD from = GetTickCount();
+    hl::noteLinkWait(true);
+    for (int i = 0; i < c.reads; ++i) GetTickCount();
+    if (c.sleepMs) Sleep(c.sleepMs);
+    hl::noteLinkWait(false);
+    // The read before the wait and the one after each move the clock 1 us.
+    const DWORD took = GetTickCount() - from;
+    EXPECT_GE(took, c.lasts);
+    EXPECT_LE(took, c.lasts + 1);
+  }
+  hl::clearScript();
+}
+
 TEST(HeadlessScript, PressClicksTheCentreTheLocatorGives) {
   window();
   pump(10);

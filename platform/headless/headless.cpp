@@ -69,7 +69,11 @@
 //                                  the later lines move on by the wait's
 //                                  length, so that a line meets the same
 //                                  step of the program however long the
-//                                  other machine takes to answer
+//                                  other machine takes to answer; in such
+//                                  a wait a clock read moves the clock by
+//                                  nothing and the wait lasts whole 17 ms
+//                                  ticks, so that the program's tick timers
+//                                  keep their phase too
 //   The platform's dialogs, D a template's id or name (as "dialog: D ..."
 //   on standard error names it), C a control's id; each works through the
 //   mouse and keys, so a disabled, hidden or covered control does nothing
@@ -143,6 +147,8 @@ struct Event {
 
 constexpr uint32_t kDefaultWaitMs = 60000;
 constexpr int kWaitFailed = 125;
+// The program's timer tick (GetTickCount() / 17).
+constexpr uint64_t kTickUs = 17000;
 
 struct Answer {
   std::string caption;
@@ -219,14 +225,17 @@ class Headless : public Backend {
   }
 
   uint64_t nowMicros() override {
-    // A loop that polls the clock without waiting still sees it move.
-    now_ += 1;
+    // A loop that polls the clock without waiting still sees it move; a
+    // held wait on the other machine moves it only by its sleeps (it polls
+    // as often as the other machine is slow).
+    if (!scriptHeld()) now_ += 1;
     return now_;
   }
   uint64_t peekMicros() override { return now_; }
 
-  void sleepMs(uint32_t ms) override {
-    uint64_t end = now_ + (uint64_t)ms * 1000;
+  void sleepMs(uint32_t ms) override { advanceTo(now_ + (uint64_t)ms * 1000); }
+
+  void advanceTo(uint64_t end) {
     // Multimedia timers fire at their times while the program sleeps.
     for (;;) {
       uint64_t due = nextMmDueMicros();
@@ -430,7 +439,14 @@ class Headless : public Backend {
       return;
     }
     if (linkWaits_ == 0 || --linkWaits_ > 0 || !holdLinkWaits_) return;
-    const uint64_t held = now_ - linkWaitFrom_;
+    // The wait is made whole ticks of the program's 17 ms clock long, so
+    // that the program's ticks and the script's lines keep their phase
+    // however long the other machine took.
+    uint64_t held = now_ - linkWaitFrom_;
+    if (const uint64_t part = held % kTickUs) {
+      advanceTo(now_ + kTickUs - part);
+      held = now_ - linkWaitFrom_;
+    }
     heldUs_ += held;
     everyNext_ += held;
     everyUp_ += held;

@@ -158,9 +158,10 @@ int GenericMultiPlayer::PausePolling(DWORD ms) {
 
 GenericMultiPlayer::WaitScope::WaitScope(GenericMultiPlayer* l) : link(l) {
   if (link->waitDepth_++ == 0) {
+    // Told first: the clock read that starts the wait belongs to it.
+    platform::headless::noteLinkWait(true);
     link->waitStart_ = GetTickCount();
     if (link->xfer_) link->xfer_->SetWaiting(true);
-    platform::headless::noteLinkWait(true);
   }
 }
 GenericMultiPlayer::WaitScope::~WaitScope() {

@@ -312,7 +312,7 @@ LeagueCheckpoint::~LeagueCheckpoint() {
   platform::removeFile(list_.c_str());
   ::close(fd_);
   StopKeepingPlayers();
-  for (const std::string& copy : copies_) platform::unlinkHostFile(copy);
+  platform::unlinkHostFiles(copies_);
   std::vector<std::string>& held = Held();
   held.erase(std::remove(held.begin(), held.end(), Host(list_)), held.end());
 }

@@ -57,9 +57,14 @@ FolderNames* cachedFolder(const struct stat& st) {
 }
 
 // The folder's names, read again when it changed behind this program.
-const FolderNames* folderNames(const std::string& dir) {
+// known is the folder's stat when the caller has just taken it.
+const FolderNames* folderNames(const std::string& dir, const struct stat* known = nullptr) {
   struct stat st;
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  if (known)
+    st = *known;
+  else if (::stat(dir.c_str(), &st) != 0)
+    return nullptr;
+  if (!S_ISDIR(st.st_mode)) return nullptr;
   FolderNames* f = cachedFolder(st);
   if (f && sameTime(f->mtime, st.st_mtim) && sameTime(f->ctime, st.st_ctim)) return f;
   DIR* d = ::opendir(dir.c_str());
@@ -88,9 +93,10 @@ bool hasHighByte(const std::string& s) {
 
 // The entry of dir whose name (as the program reads it) equals name
 // without case, if any.
-bool findNoCase(const std::string& dir, const std::string& name, std::string* found) {
+bool findNoCase(const std::string& dir, const std::string& name, std::string* found,
+                const struct stat* known = nullptr) {
   std::lock_guard<std::mutex> hold(folderLock());
-  const FolderNames* f = folderNames(dir.empty() ? "." : dir);
+  const FolderNames* f = folderNames(dir.empty() ? "." : dir, known);
   if (!f) return false;
   for (const std::string& n : f->names)
     if (::strcasecmp(n.c_str(), name.c_str()) == 0 ||
@@ -101,6 +107,12 @@ bool findNoCase(const std::string& dir, const std::string& name, std::string* fo
   return false;
 }
 
+void splitHost(const std::string& hostFile, std::string* dir, std::string* leaf) {
+  const size_t slash = hostFile.rfind('/');
+  *dir = slash == std::string::npos ? "." : slash == 0 ? "/" : hostFile.substr(0, slash);
+  *leaf = slash == std::string::npos ? hostFile : hostFile.substr(slash + 1);
+}
+
 // A name this program adds to (or takes from) a folder whose names are
 // held: looked at before the change, the list is kept only when it was
 // current then; after it, the list takes the change and the folder's new
@@ -109,9 +121,7 @@ bool findNoCase(const std::string& dir, const std::string& name, std::string* fo
 class NameChange {
  public:
   explicit NameChange(const std::string& hostFile) {
-    const size_t slash = hostFile.rfind('/');
-    dir_ = slash == std::string::npos ? "." : slash == 0 ? "/" : hostFile.substr(0, slash);
-    leaf_ = slash == std::string::npos ? hostFile : hostFile.substr(slash + 1);
+    splitHost(hostFile, &dir_, &leaf_);
     struct stat st;
     if (::stat(dir_.c_str(), &st) != 0) return;
     std::lock_guard<std::mutex> hold(folderLock());
@@ -119,16 +129,30 @@ class NameChange {
     if (folder_ && !(sameTime(folder_->mtime, st.st_mtim) && sameTime(folder_->ctime, st.st_ctim))) folder_ = nullptr;
   }
   void done(bool added) {
+    if (added)
+      changed({leaf_}, {});
+    else
+      changed({}, {leaf_});
+  }
+  // Several names of this folder changed at once (a rename within it, or a
+  // batch of removals): one look at the folder before and one after.
+  void changed(const std::vector<std::string>& added, const std::vector<std::string>& gone) {
     struct stat st;
     if (!folder_ || ::stat(dir_.c_str(), &st) != 0) return;
     std::lock_guard<std::mutex> hold(folderLock());
     if (cachedFolder(st) != folder_) return;
-    auto at = std::find(folder_->names.begin(), folder_->names.end(), leaf_);
-    if (added && at == folder_->names.end()) folder_->names.push_back(leaf_);
-    if (!added && at != folder_->names.end()) folder_->names.erase(at);
+    for (const std::string& leaf : gone) {
+      auto at = std::find(folder_->names.begin(), folder_->names.end(), leaf);
+      if (at != folder_->names.end()) folder_->names.erase(at);
+    }
+    for (const std::string& leaf : added)
+      if (std::find(folder_->names.begin(), folder_->names.end(), leaf) == folder_->names.end())
+        folder_->names.push_back(leaf);
     folder_->mtime = st.st_mtim;
     folder_->ctime = st.st_ctim;
   }
+  const std::string& dir() const { return dir_; }
+  const std::string& leaf() const { return leaf_; }
 
  private:
   std::string dir_, leaf_;
@@ -265,7 +289,7 @@ std::string hostPath(const char* path) {
       const std::string utf8 = HostName(leaf);
       if (utf8 != leaf && exists(head + utf8)) return head + utf8;
       std::string found;
-      if (findNoCase(dir, leaf, &found)) return head + found;
+      if (findNoCase(dir, leaf, &found, &st)) return head + found;
       return head + utf8;  // a new name is written as the host spells it
     }
   }
@@ -292,6 +316,15 @@ int removeFile(const char* path) {
 
 int renameFile(const char* from, const char* to) {
   const std::string source = hostPath(from), target = hostPath(to);
+  std::string sourceDir, sourceLeaf, targetDir, targetLeaf;
+  splitHost(source, &sourceDir, &sourceLeaf);
+  splitHost(target, &targetDir, &targetLeaf);
+  if (sourceDir == targetDir) {
+    NameChange change(source);
+    const int r = std::rename(source.c_str(), target.c_str());
+    if (r == 0) change.changed({targetLeaf}, {sourceLeaf});
+    return r;
+  }
   NameChange gone(source), added(target);
   const int r = std::rename(source.c_str(), target.c_str());
   if (r == 0) {
@@ -315,6 +348,29 @@ int unlinkHostFile(const std::string& host) {
   const int r = ::unlink(host.c_str());
   if (r == 0) gone.done(false);
   return r;
+}
+
+int unlinkHostFiles(const std::vector<std::string>& hosts) {
+  int failed = 0;
+  size_t at = 0;
+  while (at < hosts.size()) {
+    // A run of names in one folder takes one look at it before and after.
+    std::string dir, leaf;
+    splitHost(hosts[at], &dir, &leaf);
+    NameChange change(hosts[at]);
+    std::vector<std::string> gone;
+    for (; at < hosts.size(); ++at) {
+      std::string nextDir;
+      splitHost(hosts[at], &nextDir, &leaf);
+      if (nextDir != dir) break;
+      if (::unlink(hosts[at].c_str()) == 0)
+        gone.push_back(leaf);
+      else
+        ++failed;
+    }
+    change.changed({}, gone);
+  }
+  return failed;
 }
 
 int createHostFile(const std::string& host, int flags, int mode) {

@@ -37,6 +37,8 @@ bool fileExists(const char* path);
 // without case in that folder read it whole again).
 int linkHostFile(const std::string& from, const std::string& to);
 int unlinkHostFile(const std::string& host);
+// Each of the host files, in order; the number that could not be removed.
+int unlinkHostFiles(const std::vector<std::string>& hosts);
 // open(2) with O_CREAT among the flags.
 int createHostFile(const std::string& host, int flags, int mode);
 // Whether the host file's folder may hold its name, without case: false

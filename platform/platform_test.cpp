@@ -187,6 +187,30 @@ TEST(Paths, HostPathCallsKeepTheFolderNames) {
   EXPECT_TRUE(platform::folderMayHold("/nonexistent-folder/x")) << "a folder that cannot be read may hold anything";
 }
 
+// Names removed in a batch, across two folders and with one already gone:
+// each removal is seen by the next look without case, the others' names
+// stay, and the failed one is counted.
+TEST(Paths, ABatchOfRemovalsKeepsEachFolderNames) {
+  TempDir d;
+  std::filesystem::create_directory(d.path + "/sub");
+  for (const char* name : {"A.lge.ckp", "B.lg2.ckp", "Keep.lge", "sub/C.pyr.ckp", "sub/Kept.pyr"}) d.write(name, "x");
+  // The folders' names are held before the removals.
+  EXPECT_EQ(platform::hostPath((d.path + "/KEEP.LGE").c_str()), d.path + "/Keep.lge");
+  EXPECT_EQ(platform::hostPath((d.path + "/sub/KEPT.PYR").c_str()), d.path + "/sub/Kept.pyr");
+  const std::vector<std::string> gone{d.path + "/A.lge.ckp", d.path + "/Missing.ckp", d.path + "/B.lg2.ckp",
+                                      d.path + "/sub/C.pyr.ckp"};
+  EXPECT_EQ(platform::unlinkHostFiles(gone), 1);
+  for (const char* name : {"/a.LGE.CKP", "/B.LG2.CKP", "/sub/c.pyr.CKP"})
+    EXPECT_FALSE(platform::folderMayHold(d.path + name)) << name;
+  EXPECT_FALSE(std::filesystem::exists(d.path + "/sub/C.pyr.ckp"));
+  EXPECT_EQ(platform::hostPath((d.path + "/KEEP.LGE").c_str()), d.path + "/Keep.lge");
+  EXPECT_EQ(platform::hostPath((d.path + "/sub/KEPT.PYR").c_str()), d.path + "/sub/Kept.pyr");
+  // A rename into another folder moves the name between the two held lists.
+  ASSERT_EQ(platform::renameFile((d.path + "/KEEP.LGE").c_str(), (d.path + "/SUB/Moved.lge").c_str()), 0);
+  EXPECT_FALSE(platform::folderMayHold(d.path + "/keep.lge"));
+  EXPECT_EQ(platform::hostPath((d.path + "/sub/MOVED.LGE").c_str()), d.path + "/sub/Moved.lge");
+}
+
 // Host names as the program reads them: UTF-8 as its letters, letters past
 // Latin-1 as the stand-in, any other bytes as Latin-1 already.
 TEST(Paths, HostNamesReadAsLatin1) {

@@ -151,8 +151,6 @@ class NameChange {
     folder_->mtime = st.st_mtim;
     folder_->ctime = st.st_ctim;
   }
-  const std::string& dir() const { return dir_; }
-  const std::string& leaf() const { return leaf_; }
 
  private:
   std::string dir_, leaf_;

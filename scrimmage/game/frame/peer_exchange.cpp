@@ -428,7 +428,10 @@ int16_t ExchangeCalledPlays(sim::GameDriver& g, int32_t listType, int16_t v, boo
   }
   // 4. The outcome.
   if (answer == kPeerDelayOfGame) {
-    g.select.teamConcerned = remote;
+    // The side that ran out flagged the team with the ball (the play
+    // clock is the offence's): the same team here, or the two machines
+    // would enforce the foul against different teams.
+    g.select.teamConcerned = s.offence & 1;
     s.gameClock.Update();
     s.gameClock.Stop();
     return kLoopDelay;

@@ -216,9 +216,14 @@ TEST_F(PeerExchange, TheOtherSidesEventsWhileWaitingEndTheCall) {
     std::function<void(ScriptedXfer&)> queue;
     int16_t v;
     int concerned;  // -1 not looked at
+    int offence = 0;
   };
+  // The delay of game is the offence's, whichever machine's clock ran out,
+  // as the machine that passed it on flags the offence.
+  auto delay = [](ScriptedXfer& x) { x.Queue(MultiPlayer::kFrameSync, Frame(100, 0)); };
   const std::vector<Case> cases = {
-      {"delay of game", [](ScriptedXfer& x) { x.Queue(MultiPlayer::kFrameSync, Frame(100, 0)); }, 4, 1},
+      {"delay of game, this side with the ball", delay, 4, 0, 0},
+      {"delay of game, the other side with the ball", delay, 4, 1, 1},
       {"time-out",
        [](ScriptedXfer& x) {
          Bytes b;
@@ -239,7 +244,7 @@ TEST_F(PeerExchange, TheOtherSidesEventsWhileWaitingEndTheCall) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    Link(true);
+    Link(true, c.offence);
     g().situation.gameClock.Set(400);
     g().situation.gameClock.Run();
     c.queue(*xfer);

@@ -60,6 +60,13 @@ int16_t playClockSeconds() {
   return game().situation.playClock.Seconds();
 }
 
+// With the penalties and the 40-second clock both on, a play clock run out
+// is a delay of game.
+bool bothDelayRules(const sim::GameDriver& g) {
+  return g.setup.Rule(sim::kRulePenalties) && g.setup.Rule(sim::kRuleClock40);
+}
+bool clockRanOutForDelay(const sim::GameDriver& g) { return bothDelayRules(g) && playClockSeconds() == 0; }
+
 void playSound(int wave) { GameSound.Play(wave, 1, 5); }
 
 // The team becomes the active one with its layout current.
@@ -490,6 +497,10 @@ int16_t HandlePanelAction(int region) {
       return 0;
     }
     case kRegionReady: {
+      // Two machines: the frame whose play clock runs out is a delay of
+      // game on both, and the other one may have taken it as one already
+      // without a key; a ready at that frame is too late here as well.
+      if (twoPlayer() && clockRanOutForDelay(g)) break;
       r.flags |= sim::PlayCallRecord::kReady;
       DrawPlayPage();
       if (BoxLayout* l = layoutOf(t)) {
@@ -510,7 +521,7 @@ int16_t HandlePanelAction(int region) {
   }
   const int16_t p = playClockSeconds();
   const int16_t n = g.select.notedPlayClock;
-  const bool bothRules = g.setup.Rule(sim::kRulePenalties) && g.setup.Rule(sim::kRuleClock40);
+  const bool bothRules = bothDelayRules(g);
   if (n) {
     if (!computerTeam(t) && p <= 12) return kLoopChosen;
     if (g.call.killClock) return kLoopChosen;

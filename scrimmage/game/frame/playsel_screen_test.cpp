@@ -451,6 +451,37 @@ TEST_F(PlaySelScreenTest, ThePlayClockRunningOutIsADelayOfGame) {
   EXPECT_FALSE(g().situation.gameClock.IsRunning());
 }
 
+// Two machines see the play clock run out at the same frame: a ready at that
+// frame is the delay of game too, as the other machine takes the frame as
+// one without a key; before it, the ready stands.
+TEST_F(PlaySelScreenTest, OnTwoMachinesAReadyAsThePlayClockRunsOutIsTheDelay) {
+  SetSideController(0, kControllerRemote);
+  SetSideController(1, kControllerKeyboard1);
+  openAndDraw(sim::kListRegular);
+  ScreenGame().twoPlayer = true;
+  g().select.activeTeam = 1;
+  g().setup.groundRules = sim::kRulePenalties | sim::kRuleClock40;
+  struct {
+    int16_t clock;
+    uint8_t rules;
+    int16_t value;
+  } cases[] = {
+      {0, sim::kRulePenalties | sim::kRuleClock40, 4},
+      {1, sim::kRulePenalties | sim::kRuleClock40, 1},
+      {0, sim::kRulePenalties, 1},  // no delay of game without both rules
+  };
+  for (const auto& c : cases) {
+    g().calls[1].flags &= (uint8_t)~sim::PlayCallRecord::kReady;
+    g().setup.groundRules = c.rules;
+    g().situation.playClock.Set(c.clock);
+    g().select.notedPlayClock = 0;
+    EXPECT_EQ(HandlePanelAction(kRegionReady), c.value) << c.clock;
+    EXPECT_EQ((g().calls[1].flags & sim::PlayCallRecord::kReady) != 0, c.value == 1) << c.clock;
+    if (c.value == 4) { EXPECT_EQ(g().select.teamConcerned, g().situation.offence); }
+  }
+  ScreenGame().twoPlayer = false;
+}
+
 // The pad walk of a computer team: words from the click words applied as
 // the loop applies them, until the target is clicked.
 TEST_F(PlaySelScreenTest, ThePadWalksToACellAndToTheListToggle) {

@@ -217,6 +217,11 @@ RestoreResult RestoreGameFile(sim::GameDriver& g, std::string* error, const char
   const sim::DriveRing rings[2] = {g.driveRing[0], g.driveRing[1]};
   if (atSecondHalf) {
     if (auto* flow = dynamic_cast<sim::HeadlessFrameServices*>(&g.frame)) flow->StartSecondHalf();
+    // The kick-off's call starts its play clock afresh, as in the game never
+    // stopped: the clock saved at the half ran on through the second half's
+    // choice for as long as each person took, on each machine of a linked
+    // game its own time.
+    g.situation.restored = 0;
   } else if (g.situation.quarter > 1) {
     sim::ReadTeamPlanNames(g);
   }

@@ -89,11 +89,14 @@ TEST_F(SavedGame, SaveRestoreAndSaveAgainGiveTheSameBytes) {
   EXPECT_FALSE(std::ifstream("first.sav.tmp").good()) << "the temporary is gone";
 }
 
+// At the half's start the kick-off's call starts the play clock afresh, as
+// the game never stopped does; within the half the saved clock goes on.
 TEST_F(SavedGame, TheSecondHalfBeginsWithItsKickChoiceOnlyAtItsStart) {
   struct Case {
     int secondsGone;
     int choices;
-  } cases[] = {{0, 1}, {7, 0}};
+    int playClock;  // at the next call
+  } cases[] = {{0, 1, 40}, {7, 0, 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.secondsGone);
     {
@@ -103,6 +106,7 @@ TEST_F(SavedGame, TheSecondHalfBeginsWithItsKickChoiceOnlyAtItsStart) {
       Begin(g, 0);
       g.situation.quarter = 2;
       g.situation.gameClock.Set((int16_t)(g.setup.quarterMinutes * 60 - c.secondsGone));
+      g.situation.playClock.Set(13);
       ASSERT_TRUE(SaveGameFile(g, "game.sav"));
     }
     CountingFrame frame;
@@ -113,6 +117,8 @@ TEST_F(SavedGame, TheSecondHalfBeginsWithItsKickChoiceOnlyAtItsStart) {
     ASSERT_EQ(RestoreGameFile(g, &error), RestoreResult::kRestored) << error;
     EXPECT_EQ(frame.choices, c.choices);
     EXPECT_EQ(g.situation.quarter, 2);
+    sim::SelectPlays(g, sim::kListKickoff);
+    EXPECT_EQ(g.situation.playClock.Seconds(), c.playClock);
   }
 }
 

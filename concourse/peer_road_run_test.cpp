@@ -21,6 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "io/playerfile.h"
+#include "league/league.h"
+#include "league/player.h"
+#include "league/team.h"
 #include "testing/head_to_head_pair.h"
 #include "tests/shipped/shipped_copy.h"
 
@@ -65,6 +69,10 @@ void PrepareCopy(const RunFolder& f, int port) {
   for (const char* d : {"printout", "webpages/gif", "TAPES/GAME"}) fs::create_directories(f.file(d));
 }
 
+// The row of the first division's list each copy's person picks his team
+// from.
+int TeamRow(bool offers) { return offers ? 1 : 2; }
+
 // From the title to the kick-off: the team picked, the controllers and the
 // pre-game screen passed.
 Script ToTheKickOff(bool offers, const std::string& who) {
@@ -74,7 +82,7 @@ Script ToTheKickOff(bool offers, const std::string& who) {
   else
     s.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
   s.await(kSetup, kOtherMs).shot(who + "-setup.png", 1500);
-  PickTeam(s, offers ? 1 : 2).press(kSetup, 8, 300);
+  PickTeam(s, TeamRow(offers)).press(kSetup, 8, 300);
   s.await(kControllers, kOtherMs).press(kControllers, kControllersOn, 300);
   s.await(kPregame, kOtherMs).shot(who + "-pregame.png", 2500).press(kPregame, kPlay, 300);
   return s;
@@ -309,7 +317,7 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtTheTossEndsTheGameAsLost)
   Script road = ToNetwork("road", true);
   road.press(kNetwork, 20, 300).press(kNetwork, 18, 600);
   road.await(kSetup, kOtherMs);
-  PickTeam(road, 2).press(kSetup, 8, 300);
+  PickTeam(road, TeamRow(false)).press(kSetup, 8, 300);
   road.await(kControllers, kOtherMs).press(kControllers, kControllersOn, 300);
   road.await(kPregame, kOtherMs).press(kPregame, kPlay, 300);
   road.line("+0 await requester 9999 86400000");
@@ -345,12 +353,65 @@ constexpr char kAsked[] = "please choose:";
 // as the other takes, so both scripts stand still in those waits.
 constexpr char kHoldInLinkWaits[] = "linkwait hold";
 
-// The copy whose person is asked: when these tests were last steady, the
-// offering copy's team drew the seeded game's first flag that had a choice,
-// so the joining copy's person was asked to accept or decline.
+// The copy whose person is asked to accept or decline: the joining copy's,
+// as the other copy's team fouls far more often than the shipped players
+// (MakeTheWaitingTeamFoul).
 constexpr bool kAskedOffers = false;
 
 std::string Who(bool offers) { return offers ? "home" : "road"; }
+
+// The league the set-up shows both copies' persons.
+constexpr char kLeague[] = "ROSTA97";
+
+// The player ids of the team a person picks from the first division's list
+// at row (PickTeam): the league's teams with whole rosters in the league's
+// own order, as the set-up lists them.
+std::vector<int> PickedTeamPlayers(const RunFolder& f, int row) {
+  static const bool pools = (League::CreatePools(), true);
+  (void)pools;
+  std::vector<int> ids;
+  auto* league = new League();
+  if (league->ReadLeagueChecked(f.path().c_str(), kLeague, 2) == 0) {
+    GenList<Team> all(0, 0), listed(0, 0);
+    league->GetTeams(&all);
+    for (int16_t r = all.start(); r == kListOk; r = all.fwd())
+      if (Team* t = all.get(); t && t->RosterIsComplete()) {
+        listed.end();
+        listed.linkin(t);
+      }
+    league->SortTeams(&listed, 0);
+    int at = 0;
+    for (int16_t r = listed.start(); r == kListOk; r = listed.fwd()) {
+      Team* t = listed.get();
+      if (t->GetConference() != 0 || t->GetDivision() != 0 || at++ != row) continue;
+      for (const RosterSlot& s : t->GetRoster()->Data()->slots)
+        if (s.id != 0) ids.push_back(s.id);
+    }
+    for (GenList<Team>* l : {&all, &listed})
+      while (l->size() > 0) {
+        l->start();
+        l->linkout();
+      }
+  }
+  delete league;
+  return ids;
+}
+
+// Gives the players the discipline rating of 1, the lowest there is, in
+// the copy's player file: false when a record cannot be read or written.
+bool LowestDiscipline(const RunFolder& f, const std::vector<int>& ids) {
+  PlayerRdWr file;
+  if (!file.Open(f.file(std::string(kLeague) + ".pyr").c_str())) return false;
+  for (int id : ids) {
+    uint8_t player[playerdata::kSize];
+    if (file.Read(id) != PlayerRdWr::kRecordSize) return false;
+    file.GetData(player);
+    player[playerdata::kRatings + kDiscipline] = 1;
+    file.SetData(player);
+    if (file.Write() != PlayerRdWr::kRecordSize) return false;
+  }
+  return file.Flush() == 0 && file.Close() == 1;
+}
 
 // The asked copy's person presses the key each second from the kick-off
 // until the first flag's question is put to him, and a frame of the question
@@ -395,12 +456,23 @@ struct Roles {
   const VoskResult& waitingResult(const PairResult& r) const { return kAskedOffers ? r.road : r.home; }
 };
 
+// The waiting copy's team fouls as often as its players can: each of them
+// has the lowest discipline in both copies' player files (alike, as the
+// link needs). Its pre-snap roll then comes up 5 times in 100 instead of 2
+// when it is the side that may foul, and the flag's question goes to the
+// asked copy's person in the first half of the seeded game.
+void MakeTheWaitingTeamFoul(const Pair& p) {
+  const std::vector<int> ids = PickedTeamPlayers(p.home, TeamRow(!kAskedOffers));
+  ASSERT_GE(ids.size(), 11u) << "the waiting copy's team in " << kLeague;
+  for (const RunFolder* f : {&p.home, &p.road}) ASSERT_TRUE(LowestDiscipline(*f, ids)) << f->path();
+  EXPECT_EQ(p.home.read(std::string(kLeague) + ".pyr"), p.road.read(std::string(kLeague) + ".pyr"));
+}
+
 // Waits, looking often, until the asked copy's frame of the question is
 // written: the question stands for a few seconds of its copy's clock only.
-// The question comes in the first quarter; when it does not come in time
+// The question comes in the second quarter; when it does not come in time
 // both copies are ended, as the asked copy's person would wait on it for
-// ever (and at half time the other on him), and the test has nothing to
-// check.
+// ever (and at half time the other on him), and the test fails.
 bool WaitForTheQuestion(const RunFolder& f, const pid_t* pids) {
   const std::string frame = Who(kAskedOffers) + "-asked.png";
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
@@ -446,6 +518,7 @@ TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
   // test's processes may share it).
   ASSERT_TRUE(getpgrp() == getpid() || setpgid(0, 0) == 0);
   Pair p(false);
+  ASSERT_NO_FATAL_FAILURE(MakeTheWaitingTeamFoul(p));
   const Roles roles(p);
   const std::string asked = Who(kAskedOffers), waiting = Who(!kAskedOffers);
   Script question = ToTheAcceptQuestion(kAskedOffers);
@@ -473,10 +546,7 @@ TEST(PeerRunFrontEnd, AMinuteAtAFlagsQuestionKeepsTheGame) {
       },
       pids);
   ASSERT_TRUE(r.started) << r.home.errors;
-  // The seeded game's first flag with a choice moves with the plays and
-  // the coaching data: a game that brings none within five minutes has
-  // nothing to check here.
-  if (!r.during) GTEST_SKIP() << "no flag's question to the " << asked << " copy's person within five minutes";
+  ASSERT_TRUE(r.during) << "no flag's question to the " << asked << " copy's person within five minutes";
   EXPECT_GE(heldMs, 60000);
   // The other copy played no tick while it waited on the answer (the size
   // is the same on every run: the game goes the same way).
@@ -507,6 +577,7 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGame
   // asked copy is stopped before it is killed.
   ASSERT_TRUE(getpgrp() == getpid() || setpgid(0, 0) == 0);
   Pair p(false);
+  ASSERT_NO_FATAL_FAILURE(MakeTheWaitingTeamFoul(p));
   const Roles roles(p);
   const std::string asked = Who(kAskedOffers), waiting = Who(!kAskedOffers);
   Script question = ToTheAcceptQuestion(kAskedOffers);
@@ -533,10 +604,7 @@ TEST(PeerRunFrontEnd, TheOtherCopyKilledDuringTheWaitAtAFlagsQuestionEndsTheGame
       },
       pids);
   ASSERT_TRUE(r.started) << r.home.errors;
-  // The seeded game's first flag with a choice moves with the plays and
-  // the coaching data: a game that brings none within five minutes has
-  // nothing to check here.
-  if (!r.during) GTEST_SKIP() << "no flag's question to the " << asked << " copy's person within five minutes";
+  ASSERT_TRUE(r.during) << "no flag's question to the " << asked << " copy's person within five minutes";
   const VoskResult& w = roles.waitingResult(r);
   EXPECT_EQ(w.status, 0) << w.errors;
   EXPECT_NE(w.errors.find(lost), std::string::npos) << w.errors;

@@ -365,13 +365,15 @@ constexpr char kLeague[] = "ROSTA97";
 
 // The player ids of the team a person picks from the first division's list
 // at row (PickTeam): the league's teams with whole rosters in the league's
-// own order, as the set-up lists them.
+// own order, as the set-up lists them. The league is only read.
 std::vector<int> PickedTeamPlayers(const RunFolder& f, int row) {
   static const bool pools = (League::CreatePools(), true);
   (void)pools;
   std::vector<int> ids;
   auto* league = new League();
-  if (league->ReadLeagueChecked(f.path().c_str(), kLeague, 2) == 0) {
+  if (league->ReadLeagueChecked(f.path().c_str(), kLeague, 2) != 0) {
+    ADD_FAILURE() << league->ReadError();
+  } else {
     GenList<Team> all(0, 0), listed(0, 0);
     league->GetTeams(&all);
     for (int16_t r = all.start(); r == kListOk; r = all.fwd())
@@ -397,8 +399,8 @@ std::vector<int> PickedTeamPlayers(const RunFolder& f, int row) {
   return ids;
 }
 
-// Gives the players the discipline rating of 1, the lowest there is, in
-// the copy's player file: false when a record cannot be read or written.
+// Gives the players the discipline rating of 1, the lowest a rating takes,
+// in the copy's player file: false when a record cannot be read or written.
 bool LowestDiscipline(const RunFolder& f, const std::vector<int>& ids) {
   PlayerRdWr file;
   if (!file.Open(f.file(std::string(kLeague) + ".pyr").c_str())) return false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -571,6 +572,11 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
   Team* home = nullptr;
   Team* road = nullptr;
   int32_t taken = 0;
+  // The league's part of every game is one piece of work: a run stopped in
+  // it finds the league as it was before the first game, and each game's
+  // statistics say themselves that they are in. One checkpoint for the
+  // week costs one set of links rather than one for each game.
+  std::optional<LeagueCheckpoint> intake;
   for (int n = 1; CurrentGame->LoadGameIn(n, 1, nullptr, nullptr) == 0; ++n) {
     home = CurrentGame->GetTeam(0);
     road = CurrentGame->GetTeam(1);
@@ -588,6 +594,8 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
         league->SaveRosters();
       }
       league->LoadAllRosters();
+      intake.reset();
+      intake.emplace(*league);
     }
     // The results, the awards and the roster work of the intake go to the
     // game's league.
@@ -610,10 +618,9 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
       statistics->NoteGameTakenIn(week, number);
       if (statistics->Flush() != 0) mono.printf("Results: the statistics of game %d cannot be written\n", n);
     }
-    // Then the league's part, whole or not at all: the injuries with the
-    // news and signings they bring, the result, the players and the league
-    // file. A run stopped in it finds the files as they were before it.
-    LeagueCheckpoint checkpoint(*league);
+    // Then the league's part, under the intake's checkpoint: the injuries
+    // with the news and signings they bring, the result, the players and
+    // the league file.
     int32_t periods = ReadGameOut(n, nullptr, playoffs);
     if (periods > 0) {
       RecordResult(*league, *CurrentGame, periods);

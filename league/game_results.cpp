@@ -619,14 +619,13 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
       if (statistics->Flush() != 0) mono.printf("Results: the statistics of game %d cannot be written\n", n);
     }
     // Then the league's part, under the intake's checkpoint: the injuries
-    // with the news and signings they bring, the result, the players and
-    // the league file.
+    // with the news and signings they bring, the result and the players.
+    // The league file is written once, after the last game.
     int32_t periods = ReadGameOut(n, nullptr, playoffs);
     if (periods > 0) {
       RecordResult(*league, *CurrentGame, periods);
       ++taken;
       league->SavePlayers();
-      league->Save();
     } else {
       mono.printf("Results: no result for game %d: %s\n", n, ResultsError().c_str());
     }

@@ -1,10 +1,10 @@
 #include "awards.h"
 
-#include <strings.h>
-
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "awardkeys.h"
 #include "vosk/host/host.h"
@@ -15,18 +15,42 @@ static_assert(kAwardValueCount == AwardValue::kValues, "one value per key");
 
 AwardValue::AwardValue() : values_{}, initialized_(0) {}
 
+namespace {
+
+// Section and key without case, as one name.
+std::string LookName(const char* section, const char* key) {
+  std::string n;
+  for (const char* p = section; *p; ++p) n += (char)std::tolower((unsigned char)*p);
+  n += '\0';
+  for (const char* p = key; *p; ++p) n += (char)std::tolower((unsigned char)*p);
+  return n;
+}
+
+// Every key's position by its name: a game's award points look up some
+// hundreds of keys, each among the 198 by name.
+const std::unordered_map<std::string, int>& Positions() {
+  static const auto* positions = [] {
+    auto* m = new std::unordered_map<std::string, int>;
+    int index = 0;
+    for (const AwardSection& s : kAwardSections) {
+      // The first section of a name holds its keys.
+      if (!m->count(LookName(s.name, "")))
+        for (int k = 0; k < s.count; ++k) m->emplace(LookName(s.name, s.keys[k]), index + k);
+      m->emplace(LookName(s.name, ""), -1);
+      index += s.count;
+    }
+    return m;
+  }();
+  return *positions;
+}
+
+}  // namespace
+
 int AwardValue::IndexOf(const char* section, const char* key) {
   if (!section || !key) return -1;
-  int index = 0;
-  for (const AwardSection& s : kAwardSections) {
-    if (::strcasecmp(s.name, section) == 0) {
-      for (int k = 0; k < s.count; ++k)
-        if (::strcasecmp(s.keys[k], key) == 0) return index + k;
-      return -1;
-    }
-    index += s.count;
-  }
-  return -1;
+  const auto& positions = Positions();
+  const auto at = positions.find(LookName(section, key));
+  return at == positions.end() ? -1 : at->second;
 }
 
 int16_t AwardValue::Get(const char* section, const char* key) const { return GetValue(IndexOf(section, key)); }

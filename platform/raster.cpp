@@ -267,11 +267,14 @@ void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int 
     if (kept && s.rgbFromIndex) {
       // The same picture is put again and again (each step of a screen's
       // effects, each redraw of a progress screen): only the runs that
-      // differ from what the window holds are converted.
+      // differ from what the window holds are taken, to be converted when
+      // they are read.
       for (int ty = y0; ty < y1; ++ty) {
         const uint8_t* in = src->row(sy + ty - dy) + fx;
         uint8_t* held = s.index.data() + (size_t)ty * s.width + x0;
-        if (std::memcmp(held, in, n) == 0) continue;
+        // A row still to be converted is not compared: it is made anew
+        // when it is read either way.
+        if ((ty < s.staleTop || ty >= s.staleBottom) && std::memcmp(held, in, n) == 0) continue;
         std::memcpy(held, in, n);
         s.markStale(ty, ty + 1);
       }

@@ -607,16 +607,19 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
     if (schedule && schedule->SelectGame(week, number) && !schedule->GetGameFlag(1)) continue;
     if (hooks && hooks->eachGame) hooks->eachGame(n, home, road);
     int playoffs = schedule && schedule->GetInfo(2, 0) >= schedule->GetInfo(3, 0) ? 1 : 0;
-    // First the game's statistics with the note that they are in, up to a
-    // flush point; a run cut short after it finds the note and enters them
-    // no more.
+    // First the game's statistics with the note that they are in. Their
+    // flush point comes before the intake's checkpoint ends: a run cut short
+    // before it finds neither these statistics nor the league's part, one
+    // cut short after it finds the notes and enters them no more. Without
+    // that checkpoint each game's statistics have a flush point of their own.
     if (statistics && !statistics->HasGameTakenIn(week, number)) {
       if (ReadGameOut(n, statistics, playoffs, false) <= 0) {
         mono.printf("Results: no result for game %d: %s\n", n, ResultsError().c_str());
         continue;
       }
       statistics->NoteGameTakenIn(week, number);
-      if (statistics->Flush() != 0) mono.printf("Results: the statistics of game %d cannot be written\n", n);
+      if (!intake->Active() && statistics->Flush() != 0)
+        mono.printf("Results: the statistics of game %d cannot be written\n", n);
     }
     // Then the league's part, under the intake's checkpoint: the injuries
     // with the news and signings they bring, the result and the players.
@@ -630,6 +633,8 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
       mono.printf("Results: no result for game %d: %s\n", n, ResultsError().c_str());
     }
   }
+  if (statistics && intake && intake->Active() && statistics->Flush() != 0)
+    mono.printf("Results: the statistics of the games cannot be written\n");
   // The files stay where they are: the front end reads them back and puts
   // them away once.
   CurrentGame->CloseReaders();

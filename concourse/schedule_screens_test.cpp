@@ -2,7 +2,10 @@
 // stage and results, the week names, dates and game lines, the week table's
 // rows, ticks and buttons, the queue of computer games into game.in, the
 // season runs' continuation and the return with results.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -857,6 +860,31 @@ TEST_F(Return, TheIntakeTwiceOnTheSameFilesCountsEveryResultOnce) {
     db->ForEachRecord((int16_t)type, [&](const uint8_t* r) { after.append((const char*)r, kStatRecordSize); });
   CurrentLeague->CloseStatfile();
   EXPECT_EQ(after, before);
+}
+
+// Another program holds the league's checkpoint list: the intake runs
+// without its checkpoint, each game's statistics with a flush point of its
+// own, and still takes every result in with its statistics.
+TEST_F(Return, AnIntakeWithoutItsCheckpointStillTakesEveryResultIn) {
+  char list[700];
+  makeFileName(list, CurrentLeague->GetPath(), CurrentLeague->GetFileName(), ".ckp");
+  const std::string hostList = platform::hostPath(list);
+  queueRows({1, 3});
+  leaguetest::writeFile(hostList, "league checkpoint 1\n");
+  const int held = ::open(hostList.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(TakeInGameResults(nullptr), 2);
+  EXPECT_EQ(playedIn(0), 2);
+  int noted = 0, lines = 0;
+  Statfile* db = CurrentLeague->OpenStatfile(0);
+  db->ForEachRecord(kStatGameTakenIn, [&](const uint8_t*) { ++noted; });
+  for (int type = 96; type < 216; ++type) db->ForEachRecord((int16_t)type, [&](const uint8_t*) { ++lines; });
+  CurrentLeague->CloseStatfile();
+  EXPECT_EQ(noted, 2) << "each game's statistics are noted as in";
+  EXPECT_GT(lines, 0) << "the teams' statistics are in";
+  EXPECT_TRUE(platform::fileExists(list)) << "the other program's list is left alone";
+  ::close(held);
 }
 
 TEST_F(Return, AWeeksLastGameBringsTheWeekEndMoves) {

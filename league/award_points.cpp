@@ -1,5 +1,6 @@
 #include "award_points.h"
 
+#include <cstring>
 #include <string>
 
 #include "game_statistics.h"
@@ -34,10 +35,17 @@ int16_t AwardStep(int16_t x, int16_t threshold, int16_t stepValue, int16_t value
 }
 
 int16_t AwardStepOf(const char* section, const char* name, int16_t x, const char* thresholdKey) {
-  std::string n(name);
-  while (!n.empty() && n.back() == ' ') n.pop_back();
-  std::string t = thresholdKey ? std::string(thresholdKey) : n + "Threshhold";
-  return AwardStep(x, Av(section, t.c_str()), Av(section, (n + "StepValue").c_str()), Av(section, name));
+  // The keys are made on the stack: a game's award points take some
+  // hundreds of steps.
+  char threshold[96], stepValue[96];
+  size_t n = std::strlen(name);
+  while (n > 0 && name[n - 1] == ' ') --n;
+  if (n > 80) n = 80;
+  std::memcpy(threshold, name, n);
+  std::memcpy(threshold + n, "Threshhold", sizeof "Threshhold");
+  std::memcpy(stepValue, name, n);
+  std::memcpy(stepValue + n, "StepValue", sizeof "StepValue");
+  return AwardStep(x, Av(section, thresholdKey ? thresholdKey : threshold), Av(section, stepValue), Av(section, name));
 }
 
 const char* AwardSectionOf(int32_t group) {

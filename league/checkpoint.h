@@ -1,5 +1,5 @@
 // Work that changes several files of a league at once (a season stage, a
-// game's result taken in, a trade, the players' save) runs under a
+// week's results taken in, a trade, the players' save) runs under a
 // checkpoint. Before the work starts each of the league's files is kept
 // aside ("<name><ext>.ckp") and then the list of them ("<name>.ckp") is put
 // in place; when the work is done the list goes, and the copies with it.

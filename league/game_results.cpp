@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -571,6 +572,11 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
   Team* home = nullptr;
   Team* road = nullptr;
   int32_t taken = 0;
+  // The league's part of every game is one piece of work: a run stopped in
+  // it finds the league as it was before the first game, and each game's
+  // statistics say themselves that they are in. One checkpoint for the
+  // week costs one set of links rather than one for each game.
+  std::optional<LeagueCheckpoint> intake;
   for (int n = 1; CurrentGame->LoadGameIn(n, 1, nullptr, nullptr) == 0; ++n) {
     home = CurrentGame->GetTeam(0);
     road = CurrentGame->GetTeam(1);
@@ -588,6 +594,8 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
         league->SaveRosters();
       }
       league->LoadAllRosters();
+      intake.reset();
+      intake.emplace(*league);
     }
     // The results, the awards and the roster work of the intake go to the
     // game's league.
@@ -599,31 +607,34 @@ int32_t TakeInGameResults(const ResultsHooks* hooks) {
     if (schedule && schedule->SelectGame(week, number) && !schedule->GetGameFlag(1)) continue;
     if (hooks && hooks->eachGame) hooks->eachGame(n, home, road);
     int playoffs = schedule && schedule->GetInfo(2, 0) >= schedule->GetInfo(3, 0) ? 1 : 0;
-    // First the game's statistics with the note that they are in, up to a
-    // flush point; a run cut short after it finds the note and enters them
-    // no more.
+    // First the game's statistics with the note that they are in. Their
+    // flush point comes before the intake's checkpoint ends: a run cut short
+    // before it finds neither these statistics nor the league's part, one
+    // cut short after it finds the notes and enters them no more. Without
+    // that checkpoint each game's statistics have a flush point of their own.
     if (statistics && !statistics->HasGameTakenIn(week, number)) {
       if (ReadGameOut(n, statistics, playoffs, false) <= 0) {
         mono.printf("Results: no result for game %d: %s\n", n, ResultsError().c_str());
         continue;
       }
       statistics->NoteGameTakenIn(week, number);
-      if (statistics->Flush() != 0) mono.printf("Results: the statistics of game %d cannot be written\n", n);
+      if (!intake->Active() && statistics->Flush() != 0)
+        mono.printf("Results: the statistics of game %d cannot be written\n", n);
     }
-    // Then the league's part, whole or not at all: the injuries with the
-    // news and signings they bring, the result, the players and the league
-    // file. A run stopped in it finds the files as they were before it.
-    LeagueCheckpoint checkpoint(*league);
+    // Then the league's part, under the intake's checkpoint: the injuries
+    // with the news and signings they bring, the result and the players.
+    // The league file is written once, after the last game.
     int32_t periods = ReadGameOut(n, nullptr, playoffs);
     if (periods > 0) {
       RecordResult(*league, *CurrentGame, periods);
       ++taken;
       league->SavePlayers();
-      league->Save();
     } else {
       mono.printf("Results: no result for game %d: %s\n", n, ResultsError().c_str());
     }
   }
+  if (statistics && intake && intake->Active() && statistics->Flush() != 0)
+    mono.printf("Results: the statistics of the games cannot be written\n");
   // The files stay where they are: the front end reads them back and puts
   // them away once.
   CurrentGame->CloseReaders();

@@ -20,14 +20,19 @@ constexpr int kFreeAgentFileMessage = 24;
 constexpr int kCollegeFileMessage = 23;
 constexpr int kIdRun = 32;
 
-const uint8_t* sortWeights = nullptr;
+// A player with his two ratings, worked out once for a sort rather than at
+// each of its comparisons.
+struct Rated {
+  int32_t weighted;
+  int32_t overall;
+  RosPlayer* player;
+};
 
 int CompareByRating(void* a, void* b, int32_t) {
-  RosPlayer* x = static_cast<RosPlayer*>(a);
-  RosPlayer* y = static_cast<RosPlayer*>(b);
-  int32_t wx = x->GetOverall(sortWeights), wy = y->GetOverall(sortWeights);
-  if (wx != wy) return wx < wy;
-  return x->GetOverall(nullptr) < y->GetOverall(nullptr);
+  const Rated* x = static_cast<const Rated*>(a);
+  const Rated* y = static_cast<const Rated*>(b);
+  if (x->weighted != y->weighted) return x->weighted < y->weighted;
+  return x->overall < y->overall;
 }
 
 // Writes the pool file through a temporary name that then replaces it.
@@ -252,8 +257,21 @@ int16_t CountPlayersAtPosition(GenList<RosPlayer>* list, int32_t code, GenList<R
 void SortPlayersByRating(GenList<RosPlayer>* list) { SortPlayersByWeightedRating(list, kDefaultPositionWeights); }
 
 void SortPlayersByWeightedRating(GenList<RosPlayer>* list, const uint8_t* weights) {
-  sortWeights = weights;
-  ListShellSort(list, 0, CompareByRating);
+  if (!list || list->size() == 0) return;
+  std::vector<Rated> rated;
+  rated.reserve((size_t)list->size());
+  if (list->start() == kListOk) do {
+      RosPlayer* p = list->get();
+      rated.push_back({p->GetOverall(weights), p->GetOverall(nullptr), p});
+    } while (list->fwd() == kListOk);
+  // The same sort as of the players themselves, so equal ratings keep the
+  // order it gave them.
+  ArraySort(rated.data(), (int)rated.size(), 0, CompareByRating, (int)sizeof(Rated));
+  list->start();
+  for (const Rated& r : rated) {
+    list->update(r.player);
+    list->fwd();
+  }
 }
 
 // ---- free agents --------------------------------------------------------------

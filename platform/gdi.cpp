@@ -23,6 +23,7 @@ void Surface::resize(int w, int h) {
   if (keepIndex) index.assign((size_t)w * h, 0);
   rgb.assign((size_t)w * h, 0);
   rgbFromIndex = false;
+  staleTop = staleBottom = 0;
   dirtyTop = 0;
   dirtyBottom = h;
 }
@@ -40,8 +41,31 @@ void Surface::markDirty(int top, int bottom) {
   }
 }
 
+void Surface::markStale(int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, height);
+  if (bottom <= top) return;
+  if (staleBottom <= staleTop) {
+    staleTop = top;
+    staleBottom = bottom;
+  } else {
+    staleTop = std::min(staleTop, top);
+    staleBottom = std::max(staleBottom, bottom);
+  }
+}
+
+void Surface::syncRgb() {
+  const int top = staleTop, bottom = staleBottom;
+  staleTop = staleBottom = 0;
+  const size_t all = (size_t)width * height;
+  if (bottom <= top || !tableReady || index.size() != all || rgb.size() != all) return;
+  const size_t from = (size_t)top * width;
+  convertPixels(index.data() + from, rgb.data() + from, (size_t)(bottom - top) * width, table);
+}
+
 void Surface::ensureIndex() {
   if (keepIndex && index.size() == (size_t)width * height) return;
+  syncRgb();
   index.assign((size_t)width * height, 0);
   rgbFromIndex = false;
   if (tableReady) {
@@ -214,6 +238,11 @@ const RGBQUAD* frameTable(Surface& s) {
     s.tableReady = true;
     s.screenColours = true;
     s.rgbFromIndex = false;
+    if (s.keepIndex && !s.index.empty() && s.index.size() == s.rgb.size()) {
+      // Its 8-bit pixels, shown through the table from now on.
+      s.rgbFromIndex = true;
+      s.markStale(0, s.height);
+    }
   }
   return s.palette.data();
 }

@@ -472,6 +472,14 @@ TEST(Colours, PicturesPutAgainShowTheirOwnColoursEverywhere) {
          BitBlt(dc, 0, 0, 16, 8, b.dc, 0, 0, SRCCOPY);
        },
        0, 16},
+      // Rows put and not yet shown when new colours come: shown in the new.
+      {"part of the window put, then a part in new colours",
+       [&] {
+         BitBlt(dc, 0, 0, 16, 8, a.dc, 0, 0, SRCCOPY);
+         BitBlt(dc, 2, 3, 6, 1, b.dc, 2, 3, SRCCOPY);
+         BitBlt(dc, 10, 0, 4, 2, recoloured.dc, 10, 0, SRCCOPY);
+       },
+       2, 8},
   };
   for (const Step& step : steps) {
     step.put();

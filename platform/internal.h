@@ -46,8 +46,17 @@ struct Surface {
   // Every 32-bit pixel is the table's colour of its 8-bit one: a picture put
   // on it again converts only the rows that differ from what it holds.
   bool rgbFromIndex = false;
+  // Rows whose 32-bit pixels lag their 8-bit ones: a picture put on a
+  // surface that keeps its 8-bit pixels is converted when its colours are
+  // read (shown on a screen, taken as a frame) or its table changes, not at
+  // every blit; a headless run never reads them.
+  int staleTop = 0, staleBottom = 0;
   void resize(int w, int h);
   void markDirty(int top, int bottom);
+  void markStale(int top, int bottom);
+  // Makes the 32-bit pixels of the lagging rows through the table; before
+  // rgb is read or the table is changed.
+  void syncRgb();
   // GDI draws on the 8-bit picture: a backend that keeps none makes it from
   // the colours shown, and keeps it from then on.
   void ensureIndex();
@@ -411,7 +420,7 @@ HWND windowAtPoint(HWND root, POINT p, bool* blocked);
 // click.
 void forgetDoubleClick();
 // What the backend shows of a root window.
-const Surface& shownSurface(HWND root);
+Surface& shownSurface(HWND root);
 // The popups of a root (owned, directly or not), bottom first.
 std::vector<HWND> popupsOf(HWND root);
 std::vector<HWND> childrenOf(HWND wnd);

@@ -1,5 +1,7 @@
 #include "paths.h"
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -204,7 +206,11 @@ std::string HostName(const std::string& program) {
   return out;
 }
 
-std::string hostPath(const char* path) {
+namespace {
+
+// The host's name for a path; without lookUp, as it is spelt (no call to
+// the file system).
+std::string hostPathOf(const char* path, bool lookUp) {
   if (!path) return std::string();
   std::string p(path);
   for (char& c : p)
@@ -274,7 +280,7 @@ std::string hostPath(const char* path) {
     return out;
   };
   std::string plain = build(false);
-  if (exists(plain)) return plain;
+  if (!lookUp || exists(plain)) return plain;
   // Most missing names are new files in a folder spelt as on disk: only the
   // last component is then looked for without case.
   const size_t slash = plain.rfind('/');
@@ -294,10 +300,27 @@ std::string hostPath(const char* path) {
   return build(true);
 }
 
+}  // namespace
+
+std::string hostPath(const char* path) { return hostPathOf(path, true); }
+
 FILE* openFile(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
+  if (!createsFile(mode)) {
+    // Most files are opened as they are spelt: the open itself is the look
+    // that settles it, and only a name it does not find is looked for
+    // without case.
+    const std::string spelt = hostPathOf(path, false);
+    if (FILE* f = std::fopen(spelt.c_str(), mode)) return f;
+    if (errno != ENOENT && errno != ENOTDIR) return nullptr;
+    const std::string host = hostPath(path);
+    if (host == spelt) {
+      errno = ENOENT;
+      return nullptr;
+    }
+    return std::fopen(host.c_str(), mode);
+  }
   const std::string host = hostPath(path);
-  if (!createsFile(mode)) return std::fopen(host.c_str(), mode);
   NameChange change(host);
   FILE* f = std::fopen(host.c_str(), mode);
   if (f) change.done(true);

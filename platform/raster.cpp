@@ -240,15 +240,18 @@ void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int 
     // The window takes the picture's colours; what it already shows is shown
     // through them too, as on a screen of 256 colours.
     bool had = s.tableReady;
+    // A window that showed nothing yet holds 8-bit zeros, shown through the
+    // table like the rest.
+    const bool again = s.keepIndex && !s.index.empty() && s.index.size() == s.rgb.size();
+    if (!again) s.syncRgb();
     s.palette = src->colors;
     s.table.set(s.palette.data());
     s.tableReady = true;
     s.screenColours = false;
-    s.rgbFromIndex = false;
-    if (had && s.keepIndex && !s.index.empty()) {
-      convertPixels(s.index.data(), s.rgb.data(), s.index.size(), s.table);
-      s.rgbFromIndex = s.index.size() == s.rgb.size();
-      s.markDirty(0, s.height);
+    s.rgbFromIndex = again;
+    if (again) {
+      s.markStale(0, s.height);
+      if (had) s.markDirty(0, s.height);
     }
   }
   int top = INT32_MAX, bottom = INT32_MIN;
@@ -264,20 +267,29 @@ void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int 
     if (kept && s.rgbFromIndex) {
       // The same picture is put again and again (each step of a screen's
       // effects, each redraw of a progress screen): only the runs that
-      // differ from what the window holds are converted.
+      // differ from what the window holds are taken, to be converted when
+      // they are read.
       for (int ty = y0; ty < y1; ++ty) {
         const uint8_t* in = src->row(sy + ty - dy) + fx;
         uint8_t* held = s.index.data() + (size_t)ty * s.width + x0;
-        if (std::memcmp(held, in, n) == 0) continue;
-        convertPixels(in, s.rgb.data() + (size_t)ty * s.width + x0, n, s.table);
+        // A row still to be converted is not compared: it is made anew
+        // when it is read either way.
+        if ((ty < s.staleTop || ty >= s.staleBottom) && std::memcmp(held, in, n) == 0) continue;
         std::memcpy(held, in, n);
+        s.markStale(ty, ty + 1);
       }
     } else {
       for (int ty = y0; ty < y1; ++ty) {
         const uint8_t* in = src->row(sy + ty - dy) + fx;
         size_t run = whole ? n * (size_t)(y1 - y0) : n;
-        convertPixels(in, s.rgb.data() + (size_t)ty * s.width + x0, run, s.table);
-        if (s.keepIndex) std::memcpy(s.index.data() + (size_t)ty * s.width + x0, in, run);
+        if (kept && x0 == 0 && (int)n == s.width) {
+          // Whole rows: their 32-bit pixels are made when they are read.
+          std::memcpy(s.index.data() + (size_t)ty * s.width, in, run);
+          s.markStale(ty, whole ? y1 : ty + 1);
+        } else {
+          convertPixels(in, s.rgb.data() + (size_t)ty * s.width + x0, run, s.table);
+          if (s.keepIndex) std::memcpy(s.index.data() + (size_t)ty * s.width + x0, in, run);
+        }
         if (whole) break;
       }
       // A picture over the whole window leaves every pixel converted.

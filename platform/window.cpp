@@ -199,7 +199,7 @@ void presentWindows() {
   }
 }
 
-const Surface& shownSurface(HWND root) { return root->composing ? root->composed : root->surface; }
+Surface& shownSurface(HWND root) { return root->composing ? root->composed : root->surface; }
 
 void noteLayoutChanged() { st().layoutChanged = true; }
 
@@ -268,6 +268,7 @@ void syncToRoot(HWND w) {
   Surface& s = w->surface;
   if (!r.tableReady) return;
   if (!s.tableReady || std::memcmp(s.palette.data(), r.palette.data(), sizeof s.palette) != 0) {
+    s.syncRgb();
     s.palette = r.palette;
     s.table = r.table;
     s.tableReady = true;
@@ -280,10 +281,12 @@ void screenColoursChanged() {
   for (HWND w : st().windows) {
     Surface& s = w->surface;
     if (!s.tableReady || !s.screenColours) continue;
+    const bool again = s.keepIndex && s.index.size() == (size_t)s.width * s.height && s.rgb.size() == s.index.size();
+    if (!again) s.syncRgb();
     s.tableReady = false;
     frameTable(s);
-    if (s.keepIndex && s.index.size() == (size_t)s.width * s.height && s.rgb.size() == s.index.size()) {
-      convertPixels(s.index.data(), s.rgb.data(), s.index.size(), s.table);
+    if (again) {
+      s.markStale(0, s.height);
       s.rgbFromIndex = true;
       s.markDirty(0, s.height);
     }
@@ -375,7 +378,7 @@ void composeRoot(HWND root) {
   out.table = base.table;
   out.tableReady = true;
   out.rgb.resize(out.index.size());
-  convertPixels(out.index.data(), out.rgb.data(), out.index.size(), out.table);
+  out.markStale(0, out.height);
   out.frames = base.frames;
   out.markDirty(0, out.height);
   (void)forced;

@@ -1424,7 +1424,8 @@ bool lastFrame(Frame* out) {
   // Only the headless backend keeps the 8-bit picture.
   if (!w || !out || w->surface.frames == 0 || !w->surface.keepIndex) return false;
   composeRoot(w);
-  const Surface& s = shownSurface(w);
+  Surface& s = shownSurface(w);
+  s.syncRgb();
   out->width = s.width;
   out->height = s.height;
   out->pixels = s.index;

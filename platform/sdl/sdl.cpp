@@ -148,8 +148,9 @@ class Sdl : public Backend {
   void present(HWND w) override {
     if (w != owner_ || !renderer_) return;
     // With dialogs or controls over it, the picture shown is the composed one.
-    const Surface& s = shownSurface(w);
+    Surface& s = shownSurface(w);
     if (s.width <= 0 || s.height <= 0) return;
+    s.syncRgb();
     int top = s.dirtyTop, bottom = s.dirtyBottom;
     if (!texture_ || texW_ != s.width || texH_ != s.height) {
       if (texture_) SDL_DestroyTexture(texture_);

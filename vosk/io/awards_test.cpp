@@ -80,7 +80,10 @@ TEST_F(Awards, EveryKeyPresent) {
   EXPECT_NE(a.Get("Kickers", "PointAfterPercentageThresshold"), 1);
   // Keys that occur in several sections are separate values.
   EXPECT_NE(a.Get("Coaches", "RookieOfYear"), a.Get("AwardBonuses", "RookieOfYear"));
+  // Sections and keys are named without regard to case, as in the file.
+  EXPECT_EQ(AwardValue::IndexOf("KICKERS", "pointafterpercentage "), AwardValue::IndexOf("Kickers", "PointAfterPercentage "));
   EXPECT_EQ(AwardValue::IndexOf("Kickers", "NoSuchKey"), -1);
+  EXPECT_EQ(AwardValue::IndexOf("Kickers", ""), -1);
   EXPECT_EQ(AwardValue::IndexOf("NoSuchSection", "PlaysGame"), -1);
   EXPECT_EQ(a.Get("NoSuchSection", "PlaysGame"), 0);
 }

@@ -328,41 +328,20 @@ int32_t bfind_error(bfile* slot, const bfile* saved) {
   return -1;
 }
 
-namespace {
-
-// A block file is read by seeking from block to block, and the C library
-// asks the kernel for each seek outside its buffer: a file of modest size
-// is read into a buffer that holds it whole, so that its seeks stay there.
-// The buffers are kept by stream until the stream is closed.
-constexpr off_t kWholeBufferLimit = 1 << 20;
-
-std::unordered_map<FILE*, std::unique_ptr<char[]>>& wholeBuffers() {
-  static auto* buffers = new std::unordered_map<FILE*, std::unique_ptr<char[]>>();
-  return *buffers;
-}
-
-void bufferWhole(FILE* fp) {
-  struct stat st;
-  if (::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > kWholeBufferLimit)
-    return;
-  // One byte more, so that the first read finds the end too.
-  const size_t size = (size_t)st.st_size + 1;
-  auto buffer = std::make_unique<char[]>(size);
-  if (std::setvbuf(fp, buffer.get(), _IOFBF, size) == 0) wholeBuffers()[fp] = std::move(buffer);
-}
-
-}  // namespace
+// A block file is read by seeking from block to block: a file of modest
+// size is read into a buffer that holds it whole, so that its seeks stay
+// there.
+constexpr long kWholeBufferLimit = 1 << 20;
 
 FILE* vm_bopen(const char* path) {
   bfile* slot = find_fp(nullptr);
   if (!slot) return nullptr;
   FILE* fp = my_fopen(path, "rb");
   if (!fp) return nullptr;
-  bufferWhole(fp);
+  hostio::bufferWhole(fp, kWholeBufferLimit);
   int32_t size = streamSize(fp);
   if (size < 0) {
     my_fclose(fp);
-    wholeBuffers().erase(fp);
     return nullptr;
   }
   std::memset(slot, 0, sizeof *slot);
@@ -389,7 +368,6 @@ int16_t vm_bclose(FILE* stream) {
   if (!slot) return 0;
   std::memset(slot, 0, sizeof *slot);
   my_fclose(stream);
-  wholeBuffers().erase(stream);
   return 1;
 }
 
@@ -449,7 +427,11 @@ int BFILE::setupSearch() {
   return 1;
 }
 
-int BFILE::xopen(const char* p) { return DOSFILE::xopen(p) ? setupSearch() : 0; }
+int BFILE::xopen(const char* p, long wholeLimit) {
+  if (!DOSFILE::xopen(p)) return 0;
+  if (wholeLimit > 0) hostio::bufferWhole(fp, wholeLimit);
+  return setupSearch();
+}
 
 int BFILE::open(const char* p) { return DOSFILE::open(p, "r+b") ? setupSearch() : 0; }
 

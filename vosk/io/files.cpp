@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ constexpr int kPoolBufferSize = 512;
 struct StreamInfo {
   FILE** holder = nullptr;
   int poolIndex = -1;
+  std::unique_ptr<char[]> whole;  // a buffer that holds the file whole
 };
 
 // Never destroyed: file objects with static storage may close their
@@ -47,13 +49,16 @@ void freePoolBuffer(int index) {
   if (index >= 0 && index < kPoolBuffers) poolUsed[index] = false;
 }
 
-// Forgets the stream and frees its pool buffer, if it had one.
-void forget(FILE* fp) {
+// Forgets the stream and frees its pool buffer, if it had one; a buffer of
+// its own comes back, to be let go once the stream is closed.
+std::unique_ptr<char[]> forget(FILE* fp) {
   auto& m = streams();
   auto it = m.find(fp);
-  if (it == m.end()) return;
+  if (it == m.end()) return nullptr;
   freePoolBuffer(it->second.poolIndex);
+  std::unique_ptr<char[]> whole = std::move(it->second.whole);
   m.erase(it);
+  return whole;
 }
 
 }  // namespace
@@ -64,7 +69,18 @@ void trackStream(FILE* fp, FILE** holder) {
   if (fp) streams()[fp].holder = holder;
 }
 
-void untrackStream(FILE* fp) { forget(fp); }
+void bufferWhole(FILE* fp, long limit) {
+  auto& m = streams();
+  auto it = m.find(fp);
+  struct stat st;
+  if (it == m.end() || ::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+      st.st_size > limit)
+    return;
+  // One byte more, so that the first read finds the end too.
+  const size_t size = (size_t)st.st_size + 1;
+  auto buffer = std::make_unique<char[]>(size);
+  if (std::setvbuf(fp, buffer.get(), _IOFBF, size) == 0) it->second.whole = std::move(buffer);
+}
 
 int pooledBuffersInUse() {
   int n = 0;
@@ -100,7 +116,7 @@ void CloseAllStreams() {
     FILE* fp = it->first;
     FILE** holder = it->second.holder;
     hostio::forgetBlockStream(fp);
-    forget(fp);
+    const auto buffer = forget(fp);
     if (holder && *holder == fp) *holder = nullptr;  // the object sees itself closed
     std::fclose(fp);
   }
@@ -128,7 +144,7 @@ void DOSFILE::close() {
   FILE* f = fp;
   fp = nullptr;
   hostio::forgetBlockStream(f);
-  forget(f);
+  const auto buffer = forget(f);
   std::fclose(f);
 }
 
@@ -412,7 +428,7 @@ int my_fclose(FILE* stream) {
   hostio::forgetBlockStream(stream);
   // The stream is gone after fclose whatever it returns, so its buffer is
   // free again either way.
-  forget(stream);
+  const auto buffer = forget(stream);
   return std::fclose(stream);
 }
 

@@ -97,7 +97,10 @@ struct BlockState {
 class BFILE : public DOSFILE {
  public:
   BFILE();
-  int xopen(const char* path);  // "rb"
+  // "rb"; a file of at most wholeLimit bytes is read into one buffer at its
+  // first read, and its seeks stay there (a file nobody writes while it is
+  // open: the reader sees it as it was then).
+  int xopen(const char* path, long wholeLimit = 0);
   int open(const char* path);   // "r+b"
   int32_t bsize() const { return length; }
   int32_t bfind(const char* path, int n);
@@ -182,7 +185,12 @@ namespace hostio {
 // holder is where an object keeps the stream: CloseAllStreams clears it, so
 // the object sees itself closed.
 void trackStream(FILE* fp, FILE** holder);
-void untrackStream(FILE* fp);
+// A tracked stream that only reads, of a file of at most limit bytes, is
+// given a buffer that holds the file whole, before its first read: a file
+// read by seeking from block to block then costs the kernel one read
+// rather than a seek and a read for each block outside the C library's
+// buffer. The buffer goes when the stream is closed.
+void bufferWhole(FILE* fp, long limit);
 // The block-file table lets go of a stream that is being closed
 // (blockfile.cpp).
 void forgetBlockStream(FILE* fp);

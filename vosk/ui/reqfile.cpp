@@ -270,12 +270,15 @@ int CReqFile::load_tags(const char* path, tag_struct* list) {
 
 int CReqFile::openShipped(const char* name) {
   if (!name) return 0;
-  if (open(name) || xopen(name)) return 1;
+  // A load seeks from block to block over the whole file: read only, it is
+  // held in one buffer rather than read again for each seek.
+  constexpr long kWhole = 1 << 20;
+  if (open(name) || xopen(name, kWhole)) return 1;
   int drive = GlueApp.GetCD();
   if (drive < 0 || drive > 25) return 0;
   char disc[300];
   std::snprintf(disc, sizeof disc, "%c:\\ridgeback98\\%s", 'A' + drive, name);
-  return xopen(disc);
+  return xopen(disc, kWhole);
 }
 
 namespace {

@@ -116,7 +116,7 @@ std::vector<Band> ActionGameBands(const GameTotals& t) {
       {"points", t.points / tg, 17, 21, true, "%.1f"},
       {"completion percentage", share(t.completions, t.attempts), 56, 59, true, "%.1f"},
       {"yards per rush", Ratio(t.rushYards, t.rushes), 3.8, 4.3, true, "%.2f"},
-      {"runs for a loss (percentage of carries)", share(t.runsForLoss, t.runs), 10, 18, false, "%.1f"},
+      {"runs for a loss (percentage of carries)", share(t.runsForLoss, t.runs), 10, 18, true, "%.1f"},
       {"third-down conversion percentage", share(t.thirdMade, t.thirdTries), 34, 42, true, "%.1f"},
       {"punts", t.punts / tg, 4.5, 5.8, true, "%.2f"},
       {"fair catches (percentage of punts)", share(t.fairCatches, t.punts), 15, 35, true, "%.1f"},

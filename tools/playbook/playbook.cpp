@@ -406,7 +406,9 @@ Choices OffenceCall(const SituationBands& b, bool pass, int style, int half, boo
   if (style == 1) c.Move(kCatRandomLong, kCatRandomShort, 1);
   if (style == 2) {
     c.Move(kCatRandomShort, kCatRandomLong, 1);
-    if (b.downBand == 0 && b.fieldZone >= 2 && b.fieldZone <= 3) c.Move(kCatRandomRun, kCatRazzleRun, 1);
+    // A trick run on first down beyond the own 35 only: it loses yards on
+    // two in five.
+    if (b.downBand == 0 && b.fieldZone == 2) c.Move(kCatRandomRun, kCatRazzleRun, 1);
   }
   if (half == 2 && leading && b.minutesBand >= 1) c.Move(kCatRandomMedium, kCatRandomRun, 2);
   return c;
@@ -450,6 +452,12 @@ Choices DefenceCall(const SituationBands& b, bool pass, int style, int half, boo
     c.Add(kCatGoalLineRun, 4);
     c.Add(kCatRunMiddle, 4);
     c.Add(kCatRazzleRun, 2);
+  } else if (b.yardsBand == 1 && b.downBand < 2) {
+    // First and second and 2-5: the run first; runs against the blitzes
+    // lost yards on nearly a third of the carries, so the blitz waits for third.
+    c.Add(kCatRunMiddle, 5);
+    c.Add(SideFront(b), 3);
+    c.Add(kCatShortLeft, 2);
   } else if (b.yardsBand == 1) {
     c.Add(kCatRunMiddle, 4);
     c.Add(kCatShortLeft, 4);

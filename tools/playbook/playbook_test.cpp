@@ -507,6 +507,46 @@ TEST_F(PlaybookToolTest, TheRunFrontsComeAtAPasserWithFiveAtMost) {
   EXPECT_GE(fronts, 12);
 }
 
+// The line of the long, medium and short pass calls reads: on a pass it
+// rushes as the pass rush does, on a run it plays along the line. Rushing
+// upfield on every snap it met the back, or the quarterback before the
+// handoff, behind the line on a quarter of the runs against these calls.
+// A prevent that rushes three and spies the passer with the fourth keeps
+// its rush.
+TEST_F(PlaybookToolTest, ThePassCallsLineReadsTheRun) {
+  ASSERT_NO_FATAL_FAILURE(BuildStock());
+  const StockMap& map = *stock;
+  constexpr uint8_t kLong = 27, kShort = 29;
+  auto has = [](const Play& play, int i, uint16_t command) {
+    for (const LogicBox* b = play.chain[i][1]; b; b = b->next)
+      for (int k = 0; k < b->commands.Used(); ++k)
+        if (b->commands.entries[k].command == command) return true;
+    return false;
+  };
+  auto lineman = [](const Play& play, int i) {
+    return play.slot[i].positionCode == kPosDE || play.slot[i].positionCode == kPosDT;
+  };
+  int calls = 0;
+  for (int n = 0; n < map.count; ++n) {
+    const StockRef& ref = map.refs[n];
+    if (ref.specialKind || ref.kind < kLong || ref.kind > kShort) continue;
+    ASSERT_LE((size_t)ref.offset + ref.length, stockData.size());
+    Play play;
+    StockPlay(ref, play);
+    bool spy = false;
+    for (int i = 0; i < kPlayers; ++i) spy |= lineman(play, i) && has(play, i, kCmdKeyOn);
+    if (spy) continue;
+    ++calls;
+    for (int i = 0; i < kPlayers; ++i) {
+      if (!lineman(play, i)) continue;
+      const LogicBox* b = play.chain[i][1];
+      ASSERT_TRUE(b && b->commands.Used() > 0) << ref.Name();
+      EXPECT_EQ(b->commands.entries[0].command, kCmdReadLine) << ref.Name() << ": lineman " << i;
+    }
+  }
+  EXPECT_GE(calls, 20);
+}
+
 // The computer aims a field goal from the ball's spot and counts its
 // distance from seven yards behind the line: a holder deeper or aside sends
 // the kick from the hash marks wide of where it was aimed (a 22-yard try

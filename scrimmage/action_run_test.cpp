@@ -1619,7 +1619,7 @@ TEST_F(ActionRun, APersonCallingPlaysAtTheKeyboardPlaysAWholeGame) {
        {{kEnterKey, 400, 50, 2000}, {kUpKey, 3000, 600, 2500}, {kRightKey, 7000, 4, 2300}, {kUpKey, 13000, 4, 6200, kCtrlKey}}},
       {"quicker, up held shorter, the second button and up", "/S11", 1,
        {{kEnterKey, 300, 30, 2000}, {kUpKey, 2500, 400, 2100}, {kRightKey, 5000, 4, 3300}, {kUpKey, 9000, 4, 4700, kCtrlKey}}},
-      {"up tapped, right held long", "/S5", 1,
+      {"up tapped, right held long", "/S6", 1,
        {{kEnterKey, 500, 80, 2000}, {kUpKey, 2000, 4, 2700}, {kRightKey, 11000, 900, 4100}}},
       {"road side: fire each second, up held 600 ms, right tapped", "/S7", 0,
        {{kEnterKey, 1000, 50, 2000}, {kUpKey, 3000, 600, 2500}, {kRightKey, 7000, 4, 2300}}, kLeaveMs},

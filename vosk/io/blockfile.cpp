@@ -328,17 +328,14 @@ int32_t bfind_error(bfile* slot, const bfile* saved) {
   return -1;
 }
 
-// A block file is read by seeking from block to block: a file of modest
-// size is read into a buffer that holds it whole, so that its seeks stay
-// there.
-constexpr long kWholeBufferLimit = 1 << 20;
-
 FILE* vm_bopen(const char* path) {
   bfile* slot = find_fp(nullptr);
   if (!slot) return nullptr;
   FILE* fp = my_fopen(path, "rb");
   if (!fp) return nullptr;
-  hostio::bufferWhole(fp, kWholeBufferLimit);
+  // Read by seeking from block to block: held whole, so that its seeks stay
+  // in the buffer.
+  hostio::bufferWhole(fp, hostio::kWholeBufferLimit);
   int32_t size = streamSize(fp);
   if (size < 0) {
     my_fclose(fp);

@@ -191,6 +191,9 @@ void trackStream(FILE* fp, FILE** holder);
 // rather than a seek and a read for each block outside the C library's
 // buffer. The buffer goes when the stream is closed.
 void bufferWhole(FILE* fp, long limit);
+// The size up to which a file read by seeking from block to block is held
+// whole.
+constexpr long kWholeBufferLimit = 1 << 20;
 // The block-file table lets go of a stream that is being closed
 // (blockfile.cpp).
 void forgetBlockStream(FILE* fp);

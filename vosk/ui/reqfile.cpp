@@ -272,13 +272,12 @@ int CReqFile::openShipped(const char* name) {
   if (!name) return 0;
   // A load seeks from block to block over the whole file: read only, it is
   // held in one buffer rather than read again for each seek.
-  constexpr long kWhole = 1 << 20;
-  if (open(name) || xopen(name, kWhole)) return 1;
+  if (open(name) || xopen(name, hostio::kWholeBufferLimit)) return 1;
   int drive = GlueApp.GetCD();
   if (drive < 0 || drive > 25) return 0;
   char disc[300];
   std::snprintf(disc, sizeof disc, "%c:\\ridgeback98\\%s", 'A' + drive, name);
-  return xopen(disc, kWhole);
+  return xopen(disc, hostio::kWholeBufferLimit);
 }
 
 namespace {

@@ -270,7 +270,11 @@ TEST(EditorPlansActionRun, AWatchedExhibitionPlaysToItsEndWithTheEditorsPlanAndP
     }
   }
   EXPECT_GE(homeOffence, 12) << "the home club's scrimmage plays";
-  EXPECT_GE(homeDefence, 6) << "the road club's scrimmage plays of the first half";
+  // The road club has the ball for four scrimmage plays of the first half
+  // (its quarter ends with two touchdowns and their tries, and the home
+  // club keeps the ball for the whole second quarter); both calls of the
+  // defence plan come up among them.
+  EXPECT_GE(homeDefence, 4) << "the road club's scrimmage plays of the first half";
   EXPECT_EQ(offence, (std::set<std::string>{"Run left", "Run middle", "Pass medium left"}));
   EXPECT_EQ(defence, (std::set<std::string>{"Run middle", "Pass short"}));
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "box_check.h"
 #include "game_driver.h"
@@ -70,6 +71,43 @@ TEST_F(GameBands, SeededGamesStayInsideTheWidenedBands) {
       EXPECT_TRUE(band.Inside(1.0)) << band.Row();
     }
   }
+}
+
+// A touchdown as the second quarter runs out (seed 354, the 179th pairing)
+// still has its try before the half ends, and so has every other
+// touchdown but the one that ends an overtime.
+TEST_F(GameBands, ATouchdownAsTheClockRunsOutStillHasItsTry) {
+  const handoff::LdiBlock all = AllRulesOn();
+  GameInSide home, road;
+  PairingOfGame(178, &home, &road);
+  ASSERT_TRUE(WriteOneGameIn("game.in", home, road, 2, &all));
+  std::remove("game.out");
+  struct Play {
+    int quarter;
+    bool tryPlay, touchdown, clockOut;
+  };
+  std::vector<Play> plays;
+  GameDriver g(frame, presentation);
+  const CheckedGame c = PlayCheckedGame(g, frame, 354, [&plays](GameDriver& d) {
+    auto box = d.playObserver;
+    d.playObserver = [&plays, box, &d](const PlayResult& r, const int16_t before[2], int16_t s0, int16_t s1) {
+      if (box) box(r, before, s0, s1);
+      const bool six = s0 - before[0] == 6 || s1 - before[1] == 6;
+      plays.push_back({d.situation.quarter, d.play.tryPlay, six && !d.play.tryPlay,
+                       d.situation.gameClock.Seconds() == 0});
+    };
+  });
+  ASSERT_TRUE(c.played) << c.error;
+  EXPECT_TRUE(c.problems.empty()) << c.problems.front();
+  int atTheHalf = 0;
+  for (size_t i = 0; i < plays.size(); ++i) {
+    if (!plays[i].touchdown || plays[i].quarter > 3) continue;
+    atTheHalf += plays[i].clockOut && plays[i].quarter == 1;
+    ASSERT_LT(i + 1, plays.size()) << "the game ended on a touchdown in quarter " << plays[i].quarter + 1;
+    EXPECT_TRUE(plays[i + 1].tryPlay) << "play " << i + 2 << " follows a touchdown";
+    EXPECT_EQ(plays[i + 1].quarter, plays[i].quarter) << "play " << i + 2 << " is the try";
+  }
+  EXPECT_EQ(atTheHalf, 1) << "the seed's game no longer scores as the half runs out: pick another";
 }
 
 }  // namespace

@@ -45,6 +45,9 @@ bool TwoMinuteWarningDue(GameDriver& g) {
 
 bool PeriodMayEnd(const GameDriver& g) {
   const int q = g.situation.quarter;
+  // A touchdown on the period's last play still has its try: a tie's or a
+  // comeback's point must not be lost to the half time or the final gun.
+  if (g.situation.playKind == kPlayTry) return false;
   return !(g.selectFlags.untimedDown && q != 0 && q != 2);
 }
 

@@ -33,9 +33,7 @@ void CopyText(char* to, size_t width, const char* from) {
 
 // Writes one block of payload at the stream's position.
 bool PutBlock(FILE* f, const char* tag, const std::vector<uint8_t>& payload) {
-  if (!open_block(tag, f)) return false;
-  if (!payload.empty()) my_fwrite(payload.data(), 1, payload.size(), f);
-  return close_block(f) != 0;
+  return put_block(tag, payload.data(), (uint32_t)payload.size(), f) != 0;
 }
 
 }  // namespace

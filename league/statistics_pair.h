@@ -29,9 +29,9 @@ struct StatisticsPair {
 };
 
 // The engine as the league sets it up: eight file slots (four databases),
-// 512-byte nodes, and buffers for the nodes and records a game's intake
-// touches (some 300 blocks), so that they go out together at its flush
-// point, their old images to the journal in one write, rather than one by
-// one as the buffers are taken for others.
-constexpr int16_t kStatNodeBuffers = 128, kStatDataBuffers = 512;
+// 512-byte nodes, and buffers for the nodes and records a week's intake
+// touches (a season's index is some 380 nodes), so that they go out
+// together at its flush point, their old images to the journal in one
+// write, rather than one by one as the buffers are taken for others.
+constexpr int16_t kStatNodeBuffers = 512, kStatDataBuffers = 1024;
 inline int16_t StartStatisticsEngine() { return INTISAMX(kStatNodeBuffers, kStatSlots, 4, kStatDataBuffers, 1, 0, 0, 0); }

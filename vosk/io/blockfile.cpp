@@ -270,6 +270,22 @@ int16_t close_block(FILE* stream) {
   return 1;
 }
 
+int16_t put_block(const char* tag, const void* data, uint32_t n, FILE* stream) {
+  const Writer& w = streamWriter;
+  long pos = stream && w.depth == 0 && n > 0 && validTag(tag) ? std::ftell(stream) : -1;
+  if (pos < 0 || (uint64_t)pos + 8 + n > (uint64_t)kLengthMask) {
+    // Inside another block, or a case open_block and close_block refuse.
+    if (!open_block(tag, stream)) return 0;
+    if (n > 0 && std::fwrite(data, 1, n, stream) != n) return 0;
+    return close_block(stream);
+  }
+  unsigned char head[8];
+  std::memcpy(head, tag, 4);
+  PutLe32(head + 4, n);
+  if (std::fwrite(head, 1, 8, stream) != 8 || std::fwrite(data, 1, n, stream) != n) return 0;
+  return 1;
+}
+
 int16_t open_block(const char* tag, AFILE* file) {
   Writer& w = fileWriter;
   if (!file || !file->isopen() || !validTag(tag) || w.depth >= 2) return 0;

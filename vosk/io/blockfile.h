@@ -48,6 +48,9 @@ struct bfile {
 // blocks open in each.
 int16_t open_block(const char* tag, FILE* stream);
 int16_t close_block(FILE* stream);
+// A whole block of n bytes (open_block, the bytes, close_block), written as
+// one piece when no block is open: no seek back for its length.
+int16_t put_block(const char* tag, const void* data, uint32_t n, FILE* stream);
 int16_t open_block(const char* tag, AFILE* file);
 int16_t close_block(AFILE* file);
 inline int16_t open_block(const char* tag, AFILE& file) { return open_block(tag, &file); }

@@ -290,6 +290,22 @@ TEST_F(Writers, NestedBlocksArePatchedOnClose) {
   EXPECT_EQ(bytes.substr(12, 4), le32(2));
 }
 
+TEST_F(Writers, AWholeBlockIsWhatOpenWriteAndCloseMake) {
+  FILE* fp = my_fopen("w", "wb");
+  ASSERT_NE(fp, nullptr);
+  EXPECT_EQ(put_block("AAA:", "abc", 3, fp), 1);
+  EXPECT_EQ(open_block("BBB:", fp), 1);
+  EXPECT_EQ(put_block("CCC:", "xy", 2, fp), 1);  // inside: its parent is patched
+  EXPECT_EQ(close_block(fp), 1);
+  EXPECT_EQ(put_block("DDDD:", "q", 1, fp), 0);
+  EXPECT_EQ(put_block("DDD:", "q", 1, (FILE*)nullptr), 0);
+  EXPECT_EQ(put_block("EEE:", "", 0, fp), 0);  // empty: stays open, as closing it would leave it
+  my_fputc('z', fp);
+  EXPECT_EQ(close_block(fp), 1);
+  my_fclose(fp);
+  EXPECT_EQ(readFile("w"), leaf("AAA:", "abc") + node("BBB:", leaf("CCC:", "xy")) + leaf("EEE:", "z"));
+}
+
 TEST_F(Writers, FileFormOfTheWriter) {
   DOSFILE f;
   ASSERT_TRUE(f.create("w"));

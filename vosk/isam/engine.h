@@ -4,7 +4,9 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,11 @@ struct Slot {
   int unit = -1;
   uint64_t flushSize = 0;
   std::vector<uint64_t> journaled;
+  // Data files: the free marks of records deleted since the last flush
+  // point (by position), not yet in the file. Reads see them; they go to
+  // the file with their journal records in one write at the flush point,
+  // or before a write that meets one.
+  std::map<uint32_t, std::array<uint8_t, 5>> marks;
 
   // Index state.
   uint32_t curNode = 0;

@@ -302,9 +302,34 @@ int16_t fileRead(int host, uint64_t off, void* buf, uint32_t len) {
   return 0;
 }
 
+static int16_t writeMarks(int host);
+
+// Whether [off, off + len) meets a held free mark of the file.
+static bool meetsMarks(const Slot& s, uint64_t off, uint32_t len) {
+  if (s.marks.empty()) return false;
+  auto it = s.marks.lower_bound(off >= 4 ? (uint32_t)(off - 4) : 0);
+  return it != s.marks.end() && it->first < off + len;
+}
+
+// The held free marks copied over what was read of [off, off + len).
+static void overlayMarks(const Slot& s, uint32_t off, void* buf, uint32_t len) {
+  if (s.marks.empty()) return;
+  uint8_t* p = static_cast<uint8_t*>(buf);
+  const uint64_t end = (uint64_t)off + len;
+  for (auto it = s.marks.lower_bound(off >= 4 ? off - 4 : 0); it != s.marks.end() && it->first < end; ++it)
+    for (uint32_t k = 0; k < 5; ++k) {
+      const uint64_t at = (uint64_t)it->first + k;
+      if (at >= off && at < end) p[at - off] = it->second[k];
+    }
+}
+
 int16_t fileWrite(int host, uint64_t off, const void* buf, uint32_t len) {
   if (len == 0) return 0;
   Slot& s = eng.files[host];
+  // A held mark goes out before a later write over it (a reused slot's
+  // page put out), which it would otherwise undo at the flush point.
+  if (meetsMarks(s, off, len))
+    if (int16_t e = writeMarks(host)) return e;
   if (s.flushSize > off && s.unit >= 0)
     if (int16_t e = journalBlocks(host, off, len)) return e;
   uint64_t end = off + len;
@@ -499,6 +524,8 @@ static int16_t writeBackPage(int i) {
 }
 
 void dropFileBuffers(int host, bool write) {
+  if (write) writeMarks(host);
+  eng.files[host].marks.clear();
   for (int i = 0; i < nodes.size; ++i)
     if (nodes.bufs[i].host == host) {
       if (write) writeBackNode(i);
@@ -525,12 +552,15 @@ static int16_t flushFileBuffers(int host, int16_t* first) {
       if (b.host == host && b.modified && b.dirtyHi > b.dirtyLo && b.off + b.dirtyLo < s.flushSize)
         out.push_back({(uint64_t)b.off + b.dirtyLo, b.dirtyHi - b.dirtyLo});
     }
+    for (const auto& m : s.marks)
+      if (m.first < s.flushSize) out.push_back({m.first, 5});
     if (out.size() > 1)
       if (int16_t e = journalRanges(host, out.data(), out.size())) {
         if (!*first) *first = e;
         return *first;
       }
   }
+  if (int16_t e = writeMarks(host)) if (!*first) *first = e;
   for (int i = 0; i < nodes.size; ++i)
     if (nodes.bufs[i].host == host && nodes.bufs[i].modified)
       if (int16_t e = writeBackNode(i)) if (!*first) *first = e;
@@ -622,6 +652,7 @@ static int16_t loadPage(int host, uint32_t off, int* out) {
     if (int16_t e = writeBackPage(i)) return e;
     pages.unhash(i, pages.pageSize);
     if (int16_t e = fileRead(host, off, pages.data(i), pages.pageSize)) return e;
+    overlayMarks(eng.files[host], off, pages.data(i), pages.pageSize);
     pages.hash(i, host, off, pages.pageSize);
   }
   pages.touch(i);
@@ -657,8 +688,9 @@ static int16_t pagedRead(int host, uint32_t off, void* buf, uint32_t len);
 
 int16_t readData(int host, uint32_t off, void* buf, uint32_t len) {
   int16_t e;
-  if (mappedRead(host, off, buf, len, &e)) return e;
-  return pagedRead(host, off, buf, len);
+  if (!mappedRead(host, off, buf, len, &e)) e = pagedRead(host, off, buf, len);
+  if (!e) overlayMarks(eng.files[host], off, buf, len);
+  return e;
 }
 
 // What mappedRead does not take: page by page, through the cached pages.
@@ -698,6 +730,10 @@ static int16_t pagedRead(int host, uint32_t off, void* buf, uint32_t len) {
 int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool immediate) {
   const uint8_t* p = static_cast<const uint8_t*>(buf);
   uint32_t ps = pages.pageSize;
+  // Reads lay the held marks over what they find: a mark must never be
+  // older than a write over it, kept in a page or not.
+  if (meetsMarks(eng.files[host], off, len))
+    if (int16_t e = writeMarks(host)) return e;
   if (immediate)
     if (int16_t e = fileWrite(host, off, buf, len)) return e;
   while (len > 0) {
@@ -728,6 +764,47 @@ int16_t writeData(int host, uint32_t off, const void* buf, uint32_t len, bool im
     off += n;
     len -= n;
   }
+  return 0;
+}
+
+// A free mark of the data file held for the flush point; a cached page
+// takes it now.
+static void holdMark(int host, uint32_t pos, const uint8_t* b) {
+  Slot& s = eng.files[host];
+  std::memcpy(s.marks[pos].data(), b, 5);
+  const uint32_t ps = pages.pageSize;
+  for (uint32_t off = pos, left = 5; left > 0;) {
+    uint32_t page = off / ps * ps, in = off - page, n = ps - in;
+    if (n > left) n = left;
+    if (int i = pages.find(host, page, ps); i >= 0) std::memcpy(pages.data(i) + in, b + (off - pos), n);
+    off += n;
+    left -= n;
+  }
+}
+
+// The held free marks to the file, their old images in one journal write
+// (none left when a write fails: those not written stay held).
+static int16_t writeMarks(int host) {
+  Slot& s = eng.files[host];
+  if (s.marks.empty()) return 0;
+  std::map<uint32_t, std::array<uint8_t, 5>> held;
+  held.swap(s.marks);
+  if (s.unit >= 0) {
+    static std::vector<Range> out;
+    out.clear();
+    for (const auto& m : held)
+      if (m.first < s.flushSize) out.push_back({m.first, 5});
+    if (!out.empty())
+      if (int16_t e = journalRanges(host, out.data(), out.size())) {
+        held.swap(s.marks);
+        return e;
+      }
+  }
+  for (auto it = held.begin(); it != held.end(); it = held.erase(it))
+    if (int16_t e = fileWrite(host, it->first, it->second.data(), 5)) {
+      s.marks.insert(held.begin(), held.end());
+      return e;
+    }
   return 0;
 }
 
@@ -1394,10 +1471,17 @@ static int16_t returnRecord(int16_t datno, int32_t position) {
   if (int16_t e = beginChange(datno)) return e;
   b[0] = 0xFF;
   wr32(b + 1, s.hdr.freeHead);
-  // Straight to the file (journalled first, as a page put out would be):
-  // a page loaded for five bytes cost a page's copy in and out, and a
-  // modified page kept every read after it off the map.
-  if (int16_t e = writeData(datno, pos, b, 5, true)) return e;
+  if (s.unit >= 0) {
+    // Held until the flush point, where the marks of a week's removals go
+    // to the journal in one write rather than one for each block; a cached
+    // page takes it now, as a write to the file would have given it.
+    holdMark(datno, pos, b);
+  } else {
+    // Straight to the file: a page loaded for five bytes cost a page's
+    // copy in and out, and a modified page kept every read after it off
+    // the map.
+    if (int16_t e = writeData(datno, pos, b, 5, true)) return e;
+  }
   s.hdr.freeHead = pos;
   if (s.hdr.count) --s.hdr.count;
   if (int16_t e = writeHeaders(datno)) return e;
@@ -1416,8 +1500,9 @@ int16_t isam::readRecord(int datno, uint32_t position, void* buffer) {
   if (position > (uint32_t)INT32_MAX) return fail(kIsamPositionPastEnd);
   if (int16_t e = checkPosition(s, (int32_t)position)) return e;
   int16_t e;
-  if (mappedRead(datno, position, buffer, s.hdr.recLen, &e)) return e;
-  return pagedRead(datno, position, buffer, s.hdr.recLen);
+  if (!mappedRead(datno, position, buffer, s.hdr.recLen, &e)) e = pagedRead(datno, position, buffer, s.hdr.recLen);
+  if (!e) overlayMarks(s, position, buffer, s.hdr.recLen);
+  return e;
 }
 
 extern "C" {

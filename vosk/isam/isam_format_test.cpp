@@ -142,6 +142,46 @@ TEST_F(Format, DeletedRecordsFormAStack) {
   EXPECT_EQ(GETFIL(0, 11), 220);
 }
 
+// The free marks of deleted records are held until the flush point: reads
+// and reuse see them at once, and a slot reused and written (its page put
+// out before the flush) keeps its new record rather than the late mark.
+TEST_F(Format, DeletedSlotsReadAsFreeAtOnceAndAReusedSlotKeepsItsRecord) {
+  ASSERT_EQ(INTREEX(6, 4, 4, 2, 0, 0, 0, 0), 0);  // two 512-byte data pages
+  ASSERT_EQ(CREDAT(0, "plain.dat", 20, 0, 0), 0);
+  std::vector<int32_t> p;
+  for (uint16_t i = 0; i < 100; ++i) {
+    p.push_back(NEWREC(0));
+    auto rec = statRecord(1, i);
+    ASSERT_EQ(WRTREC(0, p.back(), rec.data()), 0);
+  }
+  ASSERT_EQ(FLUSHFIL(0), 0);
+  ASSERT_EQ(RETREC(0, p[1]), 0);
+  ASSERT_EQ(RETREC(0, p[2]), 0);
+  std::vector<uint8_t> got(20);
+  ASSERT_EQ(REDREC(0, p[2], got.data()), 0);
+  EXPECT_EQ(got[0], 0xFF);
+  EXPECT_EQ(u32(got, 1), (uint32_t)p[1]);
+  EXPECT_EQ(RETREC(0, p[1]), 32);  // deleted already
+  EXPECT_EQ(NEWREC(0), p[2]);
+  EXPECT_EQ(NEWREC(0), p[1]);
+  auto fresh = statRecord(7, 7, 77);
+  ASSERT_EQ(WRTREC(0, p[1], fresh.data()), 0);
+  // Records in other pages put the reused slot's page out to the file.
+  ASSERT_EQ(REDREC(0, p[60], got.data()), 0);
+  ASSERT_EQ(REDREC(0, p[90], got.data()), 0);
+  ASSERT_EQ(REDREC(0, p[1], got.data()), 0);
+  EXPECT_EQ(got, fresh);
+  ASSERT_EQ(RETREC(0, p[50]), 0);
+  ASSERT_EQ(CLSFIL(0, 0), 0);
+  std::vector<uint8_t> dat = readFile("plain.dat");
+  ASSERT_GE(dat.size(), (size_t)p[99] + 20);
+  EXPECT_EQ(std::vector<uint8_t>(dat.begin() + p[1], dat.begin() + p[1] + 20), fresh);
+  EXPECT_EQ(dat[p[2]], 0xFF);  // reused but never written: still marked
+  EXPECT_EQ(dat[p[50]], 0xFF);
+  EXPECT_EQ(u32(dat, p[50] + 1), 0u);
+  EXPECT_EQ(u32(dat, 4), (uint32_t)p[50]);  // the chain's head
+}
+
 TEST_F(Format, CreateRefusals) {
   ASSERT_EQ(INTREE(6, 6, 4), 0);
   struct Case {

@@ -27,6 +27,8 @@ bool dataKept;
 // Sound effect files are small; anything far larger is not one.
 constexpr long kMaxWaveFile = 64L * 1024 * 1024;
 
+int loadWave(uint16_t n, const char* folder, bool readable);
+
 WAVEINFO* wave(uint16_t n) {
   if (n == kNoWave || !pWaveInfo || n >= iMaxWaves) return nullptr;
   return &pWaveInfo[n];
@@ -232,13 +234,23 @@ void SetSoundVolume(int level) { commonVolume = level == 0 ? DSBVOLUME_MIN : Vol
 
 void LoadAllWaves(const char* folder) {
   uint32_t began = GetTickCount();
-  for (int i = 0; i < iMaxWaves; ++i) LoadWave((uint16_t)i, folder);
+  // Each module start loads every wave: without the folder, each wave's
+  // look failed in five system calls; one look at the folder settles them
+  // all (a wave whose samples were kept still comes back).
+  const bool readable = !folder || platform::fileExists(folder);
+  for (int i = 0; i < iMaxWaves; ++i) loadWave((uint16_t)i, folder, readable);
   mono.printf("Sound load time %lu", (unsigned long)(GetTickCount() - began));
   uint32_t now = GetTickCount();
   for (uint32_t& t : classLastStart) t = now;
 }
 
-int LoadWave(uint16_t n, const char* folder) {
+int LoadWave(uint16_t n, const char* folder) { return loadWave(n, folder, true); }
+
+namespace {
+
+// readable false: the folder is known to be missing, and a wave not yet
+// read fails as its read would.
+int loadWave(uint16_t n, const char* folder, bool readable) {
   if (n == kNoWave) return 1;
   WAVEINFO* w = wave(n);
   if (!w || !lpDS) return 0;
@@ -250,7 +262,7 @@ int LoadWave(uint16_t n, const char* folder) {
   if (!w->pData) {
     std::vector<uint8_t> bytes;
     riff::WaveImage image;
-    if (!readFile(path.c_str(), &bytes) || !riff::readWaveImage(bytes.data(), bytes.size(), &image)) {
+    if (!readable || !readFile(path.c_str(), &bytes) || !riff::readWaveImage(bytes.data(), bytes.size(), &image)) {
       mono.printf("LoadWave - %s", path.c_str());
       return 0;
     }
@@ -299,3 +311,5 @@ int LoadWave(uint16_t n, const char* folder) {
   w->dwLoaded = 1;
   return 1;
 }
+
+}  // namespace

@@ -306,3 +306,21 @@ TEST_F(Waves, FinalSoundAfterSuspendStillFreesTheSamples) {
   FinalSound();
   for (auto& w : table_) EXPECT_EQ(w.pData, nullptr);
 }
+
+TEST_F(Waves, AMissingFolderLoadsNothingAndIsLookedForAgainAtTheNextStart) {
+  const std::string kept = dir_ + "/kept";
+  ASSERT_EQ(::rename(folder().c_str(), kept.c_str()), 0);
+  init();
+  ASSERT_NE(lpDS, nullptr);
+  for (auto& w : table_) {
+    EXPECT_EQ(w.dwLoaded, 0u);
+    EXPECT_EQ(w.pData, nullptr);
+  }
+  EXPECT_EQ(PlayWave(kClick, 0), 1);  // nothing to play, and no failure
+  FinalSound();
+  ASSERT_EQ(::rename(kept.c_str(), folder().c_str()), 0);
+  init();
+  EXPECT_EQ(table_[kClick].dwLoaded, 1u);
+  EXPECT_EQ(table_[kRamp].dwLoaded, 1u);
+  EXPECT_EQ(table_[kMissing].dwLoaded, 0u);
+}

@@ -1,5 +1,6 @@
 // Windows, window classes, the message queue and window timers.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -88,7 +89,7 @@ uint64_t lastPresent = 0;
 
 bool findMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove);
 
-// On a real clock the other copies' socket is looked at this often at most:
+// The other copies' socket is looked at this often at most:
 // a screen at work peeks many times a millisecond, and each look is a
 // system call that makes a socket to find nobody.
 constexpr uint64_t kInstancePollMicros = 10000;
@@ -99,7 +100,15 @@ uint64_t lastInstancePoll = 0;
 bool takeMessage(MSG* out, HWND wnd, UINT first, UINT last, bool remove) {
   backend().pollEvents();
   if (!backend().waitsInRealTime()) {
-    instancePoll();
+    // Headless time moves by its reads, so its pace is taken from the
+    // host's clock, which the program never reads.
+    const uint64_t now = (uint64_t)std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    if (now - lastInstancePoll >= kInstancePollMicros) {
+      lastInstancePoll = now;
+      instancePoll();
+    }
   } else {
     const uint64_t now = backend().nowMicros();
     if (now - lastInstancePoll >= kInstancePollMicros) {

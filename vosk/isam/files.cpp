@@ -410,8 +410,11 @@ struct Cache {
   void init(int n, int page) {
     size = n;
     pageSize = page;
-    chains = (n + 3) / 4;
-    if (chains < 1) chains = 1;
+    // Twice as many chains as buffers, a power of two: a file's nodes or
+    // pages in a row fall in chains of their own, and a lookup (every step
+    // of every search) meets one buffer rather than a list of them.
+    chains = 1;
+    while (chains < 2 * n && chains < (1 << 20)) chains *= 2;
     chainsPow2 = (chains & (chains - 1)) == 0;
     chainMask = (uint32_t)chains - 1;
     bufs.assign(n, Buf());

@@ -106,6 +106,13 @@ struct Slot {
   int missLevels = 0;
   uint32_t missPos[kMaxLevels + 2] = {};
   int missIndex[kMaxLevels + 2] = {};
+  // The current key removed from its entry of curNode by a delete made in
+  // the leaf's buffer, while nodeChanges stays goneChanges: its successor
+  // is at that entry or after it, without searching the tree for it again
+  // (a set walked and deleted record by record).
+  uint64_t goneChanges = 0;
+  uint32_t goneNode = 0;
+  int goneEntry = -1;
 
   // ISAM layer.
   bool isam = false;

@@ -375,6 +375,7 @@ uint32_t pickIn(int keyno, uint32_t pos, const uint8_t* p, int i, uint8_t* found
   size_t kl = (size_t)s.keyLen();
   s.curNode = pos;
   s.curEntry = i;
+  s.goneChanges = 0;
   bool entered = s.walkLeaf != p;
   if (entered) {
     s.walkLeaf = p;
@@ -541,6 +542,17 @@ uint32_t nextKey(int keyno, uint8_t* found) {
     return 0;
   }
   const uint8_t* p = currentLeaf(keyno);
+  if (!p && s.goneChanges == nodeChanges && s.goneNode == s.curNode && s.goneEntry == s.curEntry) {
+    // The current key was deleted from this entry and no node changed
+    // since: the entries after it moved up by one.
+    uint32_t pos;
+    int at;
+    if (forward(keyno, s.curNode, s.curEntry, &pos, &at)) return 0;
+    ok();
+    if (pos == 0) return 0;
+    if (getNode(keyno, pos, &p)) return 0;
+    return pickIn(keyno, pos, p, at, found);
+  }
   if (!p) {
     uint8_t k[256];
     std::memcpy(k, s.curKey.data(), s.curKey.size());
@@ -893,6 +905,9 @@ int16_t deleteKey(int keyno, const uint8_t* key, uint32_t pos) {
       if (end < ho) std::memset(b + end, 0, (size_t)(ho - end));
       if (ho + kl < ns) std::memset(b + ho + kl, 0, (size_t)(ns - ho - kl));
       nodeChangedInPlace(nodeBuffer(here));
+      s.goneChanges = nodeChanges;
+      s.goneNode = s.curNode;
+      s.goneEntry = at;
       if (s.hdr.count) --s.hdr.count;
       if (int16_t err = endChange(keyno)) return err;
       return ok();

@@ -701,6 +701,10 @@ static int16_t rewriteRecord(int16_t datno, void* record) {
   };
   Change done[16];
   int doneCount = 0;
+  // Each index's new key, made once: the current keys are set from them.
+  constexpr int kKept = 4;
+  uint8_t newKeys[kKept][256];
+  bool newNone[kKept];
   int16_t err = 0;
   int errFile = datno;
   for (int k = datno + 1; k <= datno + d.isamIndexCount && !err; ++k) {
@@ -712,6 +716,10 @@ static int16_t rewriteRecord(int16_t datno, void* record) {
     if (err) {
       errFile = k;
       break;
+    }
+    if (const int j = k - datno - 1; j < kKept) {
+      newNone[j] = c.newNone;
+      if (!c.newNone) copyBytes(newKeys[j], c.newKey, (size_t)kl);
     }
     if (c.oldNone == c.newNone && (c.oldNone || order(c.oldKey, c.newKey, kl) == 0)) continue;
     if (!c.oldNone) {
@@ -749,10 +757,16 @@ static int16_t rewriteRecord(int16_t datno, void* record) {
   for (int k = datno + 1; k <= datno + d.isamIndexCount; ++k) {
     Slot& x = eng.files[k];
     uint8_t key[256];
+    const uint8_t* made = key;
     bool none;
-    if (frmkey(k, rec, pos, key, &none)) none = true;
+    if (const int j = k - datno - 1; j < kKept) {
+      none = newNone[j];
+      made = newKeys[j];
+    } else if (frmkey(k, rec, pos, key, &none)) {
+      none = true;
+    }
     x.isamKeyValid = !none;
-    if (!none) x.isamKey.assign(key, key + x.keyLen());
+    if (!none) x.isamKey.assign(made, made + x.keyLen());
   }
   d.curRec.assign(rec, rec + d.hdr.recLen);
   return isamFail(kIsamOk, datno);

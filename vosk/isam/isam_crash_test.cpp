@@ -185,7 +185,8 @@ TEST_F(Crash, KillsAtRandomMomentsNeverLeaveAStateBetweenFlushPoints) {
     isam::TreeReport r = isam::checkTree(1);
     ASSERT_TRUE(r.ok) << r.problem;
     ASSERT_EQ(r.keys, (uint32_t)count);
-    for (int id = 1; id <= count + 40; ++id) ASSERT_EQ(valueOf(1, 5, (uint16_t)id), id <= count ? 7 + id : -1);
+    // The value is a 16-bit field: past 32760 records it reads back negative.
+    for (int id = 1; id <= count + 40; ++id) ASSERT_EQ(valueOf(1, 5, (uint16_t)id), id <= count ? (int16_t)(7 + id) : -1);
     ASSERT_EQ(CLISAM(), 0);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -203,11 +204,39 @@ namespace {
 
 uint32_t PendingKey(int16_t type, int16_t id) { return (uint32_t)(uint16_t)type << 16 | (uint16_t)id; }
 
+// The high bits of the product: they depend on the type and the id alike
+// (one id comes with many types).
+size_t PendingSlot(uint32_t key, size_t slots) { return (size_t)((key * 0x9E3779B97F4A7C15ull) >> 40) & (slots - 1); }
+
 }  // namespace
 
 Statfile::PendingRecord* Statfile::Pending(int16_t type, int16_t id) {
-  auto at = pendingAt_.find(PendingKey(type, id));
-  return at == pendingAt_.end() ? nullptr : &pending_[at->second];
+  const size_t slots = pendingAt_.size();
+  if (slots == 0) return nullptr;
+  const uint32_t key = PendingKey(type, id);
+  for (size_t at = PendingSlot(key, slots);; at = (at + 1) & (slots - 1)) {
+    const uint32_t i = pendingAt_[at];
+    if (i == 0) return nullptr;
+    if (pending_[i - 1].key == key) return &pending_[i - 1];
+  }
+}
+
+void Statfile::NotePending(const PendingRecord& p) {
+  pending_.push_back(p);
+  size_t slots = pendingAt_.size();
+  if (pending_.size() * 2 > slots) {
+    // Grown to keep it at most half full, every record placed again.
+    slots = slots ? slots * 2 : 512;
+    pendingAt_.assign(slots, 0);
+    for (size_t i = 0; i + 1 < pending_.size(); ++i) {
+      size_t at = PendingSlot(pending_[i].key, slots);
+      while (pendingAt_[at] != 0) at = (at + 1) & (slots - 1);
+      pendingAt_[at] = (uint32_t)(i + 1);
+    }
+  }
+  size_t at = PendingSlot(p.key, slots);
+  while (pendingAt_[at] != 0) at = (at + 1) & (slots - 1);
+  pendingAt_[at] = (uint32_t)pending_.size();
 }
 
 int16_t Statfile::WritePending() {
@@ -219,8 +248,8 @@ int16_t Statfile::WritePending() {
     if (r == 0) r = RWTREC(def_.dataFileNumber, p.record);
     if (r != 0 && result == 0) result = r;
   }
+  if (!pending_.empty()) std::fill(pendingAt_.begin(), pendingAt_.end(), 0u);
   pending_.clear();
-  pendingAt_.clear();
   return result;
 }
 
@@ -258,8 +287,8 @@ int16_t Statfile::Add(Statistic& statistic, int16_t type, int16_t id) {
       // Not held: written now.
       return p.changed ? RWTREC(def_.dataFileNumber, p.record) : r;
     }
-    pendingAt_.emplace(PendingKey(type, id), pending_.size());
-    pending_.push_back(p);
+    p.key = PendingKey(type, id);
+    NotePending(p);
     return 0;
   }
   if (EQLREC(def_.dataFileNumber + 1, key, record) == 0) {

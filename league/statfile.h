@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "io/lists.h"
@@ -149,12 +148,14 @@ class Statfile {
     uint8_t record[kStatRecordSize];
     uint8_t stored[kStatRecordSize];  // as the file holds it
     int32_t position;
+    uint32_t key;  // PendingKey
     bool changed;
   };
   void BeginBatch() { ++batch_; }
   void EndBatch();
   int16_t WritePending();
   PendingRecord* Pending(int16_t type, int16_t id);
+  void NotePending(const PendingRecord& p);
 
   int16_t mode_;
   char name_[300];
@@ -165,7 +166,10 @@ class Statfile {
   int open_;
   int batch_ = 0;
   std::vector<PendingRecord> pending_;
-  std::unordered_map<uint32_t, size_t> pendingAt_;
+  // Where each pending record is, by its key: open addressing, 0 empty, else
+  // its place in pending_ plus one. Kept between batches, so that a game's
+  // some hundred records cost no allocation each.
+  std::vector<uint32_t> pendingAt_;
 };
 
 // Open databases of the module.

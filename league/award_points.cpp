@@ -1,5 +1,6 @@
 #include "award_points.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -10,7 +11,54 @@
 
 namespace {
 
-int16_t Av(const char* section, const char* key) { return section ? av.Get(section, key) : 0; }
+// Where a key is among the award values, looked up by name once for each
+// pair of names: every caller here names sections and keys by this file's
+// constant strings, so the same two pointers are the same two names, and a
+// game's award points ask for some thousands of values.
+int PlaceOf(const char* section, const char* key) {
+  struct Seen {
+    const char* section;
+    const char* key;
+    int place;
+  };
+  static Seen seen[1024];
+  Seen& s = seen[((uintptr_t)key >> 1 ^ (uintptr_t)section >> 3) & 1023];
+  if (s.section != section || s.key != key) s = {section, key, AwardValue::IndexOf(section, key)};
+  return s.place;
+}
+
+int16_t Av(const char* section, const char* key) { return section ? av.GetValue(PlaceOf(section, key)) : 0; }
+
+// The names of a step's threshold and step value.
+void StepKeys(const char* name, char* threshold, char* stepValue) {
+  size_t n = std::strlen(name);
+  while (n > 0 && name[n - 1] == ' ') --n;
+  if (n > 80) n = 80;
+  std::memcpy(threshold, name, n);
+  std::memcpy(threshold + n, "Threshhold", sizeof "Threshhold");
+  std::memcpy(stepValue, name, n);
+  std::memcpy(stepValue + n, "StepValue", sizeof "StepValue");
+}
+
+// AwardStepOf for this file's constant names, their places found once.
+int16_t StepOf(const char* section, const char* name, int16_t x, const char* thresholdKey = nullptr) {
+  if (!section) return 0;
+  struct Seen {
+    const char* section;
+    const char* name;
+    const char* thresholdKey;
+    int threshold, step, value;
+  };
+  static Seen seen[256];
+  Seen& s = seen[((uintptr_t)name >> 1 ^ (uintptr_t)section >> 3) & 255];
+  if (s.section != section || s.name != name || s.thresholdKey != thresholdKey) {
+    char threshold[96], stepValue[96];
+    StepKeys(name, threshold, stepValue);
+    s = {section, name, thresholdKey, AwardValue::IndexOf(section, thresholdKey ? thresholdKey : threshold),
+         AwardValue::IndexOf(section, stepValue), AwardValue::IndexOf(section, name)};
+  }
+  return AwardStep(x, av.GetValue(s.threshold), av.GetValue(s.step), av.GetValue(s.value));
+}
 
 // Value i of a record of the database, 0 when the record is missing.
 struct Rec {
@@ -38,13 +86,7 @@ int16_t AwardStepOf(const char* section, const char* name, int16_t x, const char
   // The keys are made on the stack: a game's award points take some
   // hundreds of steps.
   char threshold[96], stepValue[96];
-  size_t n = std::strlen(name);
-  while (n > 0 && name[n - 1] == ' ') --n;
-  if (n > 80) n = 80;
-  std::memcpy(threshold, name, n);
-  std::memcpy(threshold + n, "Threshhold", sizeof "Threshhold");
-  std::memcpy(stepValue, name, n);
-  std::memcpy(stepValue + n, "StepValue", sizeof "StepValue");
+  StepKeys(name, threshold, stepValue);
   return AwardStep(x, Av(section, thresholdKey ? thresholdKey : threshold), Av(section, stepValue), Av(section, name));
 }
 
@@ -98,7 +140,7 @@ void Statfile::AddLineAwardPoints(int side, Statistic& statistic, int16_t kind, 
   AddToGameList(side, playerId);
   const char* sec = AwardSectionOf(g);
   auto V = [&](const char* key) { return Av(sec, key); };
-  auto step = [&](const char* name, int16_t x) { return AwardStepOf(sec, name, x); };
+  auto step = [&](const char* name, int16_t x) { return StepOf(sec, name, x); };
   const int16_t* v = statistic.value;
   int16_t s = g == kPosQB ? v[0] : 0;
   int16_t a = 0;
@@ -227,7 +269,7 @@ void Statfile::AddLineAwardPoints(int side, Statistic& statistic, int16_t kind, 
         plus(W16(V("PointsScored") * v[1]) * 2);
         if (v[0] > 0) {
           int16_t p = W16((int32_t)((double)v[1] / v[0] * 100));
-          plus(AwardStepOf(sec, "PointAfterPercentage ", p, "PointAfterPercentageThresshold"));
+          plus(StepOf(sec, "PointAfterPercentage ", p, "PointAfterPercentageThresshold"));
         }
       } else if (g == kPosQB && v[1] != 0) {
         a = W16(V("TwoPointConversion") * v[1]);
@@ -256,7 +298,7 @@ void Statfile::AddTeamAwardPoints(int side) {
   Rec ownPunt(*this, 102, own), oppPunt(*this, 102, opp);
   int16_t ownLongest = oppRush[2] > ownRush[2] ? 0 : ownRush[2];
   int16_t ownScore = GameIntake.score[side];
-  int16_t winningTeam = av.Get("everybody", "winningTeam");
+  int16_t winningTeam = Av("everybody", "winningTeam");
 
   int16_t bestQB = 0, bestScorer = 0, bestRun = 0;
   uint16_t qb = 0, scorer = 0, runner = 0;
@@ -268,8 +310,8 @@ void Statfile::AddTeamAwardPoints(int side) {
     int32_t g = player->GetPositionGroup();
     const char* sec = AwardSectionOf(g);
     if (!sec) continue;
-    auto V = [&](const char* key) { return av.Get(sec, key); };
-    auto step = [&](const char* name, int16_t x) { return AwardStepOf(sec, name, x); };
+    auto V = [&](const char* key) { return Av(sec, key); };
+    auto step = [&](const char* name, int16_t x) { return StepOf(sec, name, x); };
     int16_t a = W16(V("PlaysGame") + W * winningTeam);
     auto plus = [&](int32_t x) { a = W16(a + W16(x)); };
     switch (g) {
@@ -338,17 +380,17 @@ void Statfile::AddTeamAwardPoints(int side) {
   StatisticHOF& award = StatProto.award;
   if (qb) {
     award.Clear();
-    award.value[2] = av.Get("QuarterBacks", "WinningQB");
+    award.value[2] = Av("QuarterBacks", "WinningQB");
     AddAwardRecord(award, qb, GameIntake.conference);
   }
   if (scorer) {
     award.Clear();
-    award.value[2] = av.Get(AwardSectionOf(scorerGroup), "LeadingScorer");
+    award.value[2] = Av(AwardSectionOf(scorerGroup), "LeadingScorer");
     AddAwardRecord(award, scorer, GameIntake.conference);
   }
   if (runner) {
     award.Clear();
-    award.value[2] = av.Get(AwardSectionOf(runnerGroup), "LongestCarryAdjustment");
+    award.value[2] = Av(AwardSectionOf(runnerGroup), "LongestCarryAdjustment");
     AddAwardRecord(award, runner, GameIntake.conference);
   }
 }

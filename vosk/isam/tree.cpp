@@ -207,6 +207,25 @@ Ref refOf(int keyno, const uint8_t* p) {
 // remain, then a linear scan.
 int lowerBound(const Ref& r, const uint8_t* key) {
   int lo = 0, hi = r.count();
+  if (r.kl == 4) {
+    // Four-byte keys (the statistics'): each comparison one of two words,
+    // in the order order() gives them.
+    const uint8_t* at = r.p + kNodeHead + (r.leaf && r.dups ? 0 : 4);
+    const int es = r.esize;
+    auto word = [](const uint8_t* b) {
+      uint32_t v;
+      __builtin_memcpy(&v, b, 4);
+      return __builtin_bswap32(v);
+    };
+    const uint32_t k = word(key);
+    while (hi - lo > 3) {
+      int mid = (lo + hi) / 2;
+      if (word(at + mid * es) < k) lo = mid + 1;
+      else hi = mid;
+    }
+    while (lo < hi && word(at + lo * es) < k) ++lo;
+    return lo;
+  }
   while (hi - lo > 3) {
     int mid = (lo + hi) / 2;
     if (order(r.key(mid), key, r.kl) < 0) lo = mid + 1;

@@ -160,10 +160,13 @@ TEST_F(Crash, KillsAtRandomMomentsNeverLeaveAStateBetweenFlushPoints) {
       if (INTISAM(6, 8, 4)) _exit(1);
       if (OPNIFIL(&db.def) && CREIFIL(&db.def)) _exit(2);
       for (int batch = (int)DATENT(0) / 40;; ++batch) {
-        if (addRecords(0, 5, (uint16_t)(batch * 40 + 1), (uint16_t)(batch * 40 + 40), 7)) _exit(4);
+        // The ids are 16-bit: once a fast worker has taken them all, the
+        // kills meet rewrites and flush points alone.
+        const bool full = batch * 40 + 40 > 65535;
+        if (!full && addRecords(0, 5, (uint16_t)(batch * 40 + 1), (uint16_t)(batch * 40 + 40), 7)) _exit(4);
         // Rewrites of older records touch pages the journal must keep.
         std::vector<uint8_t> rec(20);
-        auto k = statKey(5, (uint16_t)(batch * 13 % (batch * 40 + 40) + 1));
+        auto k = statKey(5, (uint16_t)(batch * 13 % (full ? (int)DATENT(0) : batch * 40 + 40) + 1));
         if (EQLREC(1, k.data(), rec.data()) == 0) RWTREC(0, rec.data());
         if (FLUSHFIL(0)) _exit(5);
       }
@@ -186,7 +189,8 @@ TEST_F(Crash, KillsAtRandomMomentsNeverLeaveAStateBetweenFlushPoints) {
     ASSERT_TRUE(r.ok) << r.problem;
     ASSERT_EQ(r.keys, (uint32_t)count);
     // The value is a 16-bit field: past 32760 records it reads back negative.
-    for (int id = 1; id <= count + 40; ++id) ASSERT_EQ(valueOf(1, 5, (uint16_t)id), id <= count ? (int16_t)(7 + id) : -1);
+    for (int id = 1; id <= count + 40 && id <= 65535; ++id)
+      ASSERT_EQ(valueOf(1, 5, (uint16_t)id), id <= count ? (int16_t)(7 + id) : -1);
     ASSERT_EQ(CLISAM(), 0);
   }
 }

@@ -404,14 +404,34 @@ bool drawRun(HDC dc, double x, double baseline, const char* text, int count, con
   uint32_t v = pixelFor(dc, r, dc->textColor);
   POINT at = devicePoint(dc, (int)std::lround(x), (int)std::lround(baseline));
   int pen = at.x;
+  // 8-bit bitmaps, the common case, are written here row by row; the rest
+  // pixel by pixel through the raster.
+  const bool plain8 = !r.surface && r.bmp && r.bits == 8;
   for (int i = 0; i < count; ++i) {
     const Glyph& g = glyphOf(f, *s, (unsigned char)text[i]);
     if (!g.missing) {
       int gx = pen + g.left, gy = at.y - g.top;
-      for (int row = 0; row < g.rows; ++row) {
+      const int c0 = std::max(0, (int)r.clip.left - gx), c1 = std::min(g.width, (int)r.clip.right - gx);
+      for (int row = 0; row < g.rows && c0 < c1; ++row) {
+        const int y = gy + row;
+        if (y < r.clip.top || y >= r.clip.bottom) continue;
         const uint8_t* on = g.on.data() + (size_t)row * g.width;
-        for (int col = 0; col < g.width; ++col)
-          if (on[col]) r.put(gx + col, gy + row, v);
+        if (!plain8) {
+          for (int col = c0; col < c1; ++col)
+            if (on[col]) r.set(gx + col, y, v);
+          continue;
+        }
+        uint8_t* out = r.bmp->row(y) + gx;
+        bool any = false;
+        for (int col = c0; col < c1; ++col)
+          if (on[col]) {
+            out[col] = (uint8_t)v;
+            any = true;
+          }
+        if (any) {
+          r.top = std::min(r.top, y);
+          r.bottom = std::max(r.bottom, y + 1);
+        }
       }
     }
     pen += dx ? dx[i] : (g.missing ? 0 : g.advance) + dc->charExtra;

@@ -268,16 +268,27 @@ void presentToWindow(HWND wnd, PlatformObject* src, int dx, int dy, int dw, int 
       // The same picture is put again and again (each step of a screen's
       // effects, each redraw of a progress screen): only the runs that
       // differ from what the window holds are taken, to be converted when
-      // they are read.
+      // they are read. The rows to be converted grow here and are marked
+      // once at the end.
+      int staleTop = s.staleTop, staleBottom = s.staleBottom;
+      bool marked = false;
       for (int ty = y0; ty < y1; ++ty) {
         const uint8_t* in = src->row(sy + ty - dy) + fx;
         uint8_t* held = s.index.data() + (size_t)ty * s.width + x0;
         // A row still to be converted is not compared: it is made anew
         // when it is read either way.
-        if ((ty < s.staleTop || ty >= s.staleBottom) && std::memcmp(held, in, n) == 0) continue;
+        if ((ty < staleTop || ty >= staleBottom) && std::memcmp(held, in, n) == 0) continue;
         std::memcpy(held, in, n);
-        s.markStale(ty, ty + 1);
+        if (staleBottom <= staleTop) {
+          staleTop = ty;
+          staleBottom = ty + 1;
+        } else {
+          staleTop = std::min(staleTop, ty);
+          staleBottom = std::max(staleBottom, ty + 1);
+        }
+        marked = true;
       }
+      if (marked) s.markStale(staleTop, staleBottom);
     } else {
       for (int ty = y0; ty < y1; ++ty) {
         const uint8_t* in = src->row(sy + ty - dy) + fx;

@@ -106,20 +106,30 @@ void CFXBitmap::DrawScaled(int x, int y, int32_t sx, int32_t sy) {
   int64_t dw = (int64_t)m_w * 65536 / fx, dh = (int64_t)m_h * 65536 / fy;
   if (dw > m_w) dw = m_w;
   if (dh > m_h) dh = m_h;
+  // The columns on the screen, worked out once for all rows.
+  int64_t i0 = x < 0 ? -(int64_t)x : 0, i1 = dw < (int64_t)sw - x ? dw : (int64_t)sw - x;
+  for (int64_t i = i0; i < i1; ++i)
+    if (m_x + (i * fx >> 16) >= m_x + m_w) {
+      i1 = i;
+      break;
+    }
+  if (i0 >= i1) return;
+  const bool unit = fx == 65536;
+  const int64_t n = i1 - i0, first = i0 * fx >> 16;
   for (int64_t j = 0; j < dh; ++j) {
     int py = y + (int)j;
     if (py < 0 || py >= sh) continue;
     int64_t srow = m_y + (j * fy >> 16);
     if (srow >= m_y + m_h) break;
-    const unsigned char* src = m_bits + srow * m_pitch;
-    unsigned char* dst = vm_dstptr + (ptrdiff_t)py * sw;
-    for (int64_t i = 0; i < dw; ++i) {
-      int px = x + (int)i;
-      if (px < 0 || px >= sw) continue;
-      int64_t scol = m_x + (i * fx >> 16);
-      if (scol >= m_x + m_w) break;
-      unsigned char v = src[scol];
-      if (v) dst[px] = v;
+    const unsigned char* src = m_bits + srow * m_pitch + m_x + first;
+    unsigned char* dst = vm_dstptr + (ptrdiff_t)py * sw + x + i0;
+    if (unit) {
+      vm_keyedrow(dst, src, (ptrdiff_t)n, 0);
+    } else {
+      for (int64_t k = 0; k < n; ++k) {
+        unsigned char v = src[((i0 + k) * fx >> 16) - first];
+        if (v) dst[k] = v;
+      }
     }
   }
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "golden/golden.h"
 #include "headless.h"
@@ -171,6 +173,44 @@ TEST_F(Effects, BlockingTimerWhoseEffectsFinishAtOnceTicksOnce) {
   EXPECT_TRUE(t.isStopped());
   EXPECT_LT(GetTickCount() - before, 100u);
   EXPECT_EQ(z->getStepValue(), 0);
+}
+
+// The scaler pixel by pixel: each screen pixel's source pixel, clear (0)
+// pixels leaving the screen as it was.
+void scaledByHand(unsigned char* screen, const unsigned char* bits, int bx, int by, int bw, int bh, int pitch, int x,
+                  int y, int64_t fx, int64_t fy) {
+  int64_t dw = std::min<int64_t>(bw * 65536 / fx, bw), dh = std::min<int64_t>(bh * 65536 / fy, bh);
+  for (int64_t j = 0; j < dh; ++j)
+    for (int64_t i = 0; i < dw; ++i) {
+      int64_t px = x + i, py = y + j;
+      if (px < 0 || px >= 640 || py < 0 || py >= 480) continue;
+      unsigned char v = bits[(by + (j * fy >> 16)) * pitch + bx + (i * fx >> 16)];
+      if (v) screen[py * 640 + px] = v;
+    }
+}
+
+TEST_F(Effects, ScaledDrawsMatchThePixelByPixelScalerAtTheEdges) {
+  // A patterned picture with clear pixels, seen through a part of it.
+  const int pitch = 300, rows = 90;
+  std::vector<unsigned char> bits((size_t)pitch * rows);
+  for (size_t k = 0; k < bits.size(); ++k) bits[k] = k % 7 == 0 ? 0 : (unsigned char)(k * 31 % 251 + 1);
+  struct Case {
+    int x, y;
+    int32_t sx, sy;
+  } cases[] = {{100, 80, 65536, 65536},   {-37, -5, 65536, 65536},  {590, 450, 65536, 65536},
+               {10, 10, 2 << 16, 4 << 16}, {-101, 400, 3 << 16, 65536}, {620, -20, 65536, 5 << 16},
+               {50, 60, 98304, 40000},     {-3, 0, -(2 << 16), 0},   {200, 100, 128 << 16, 128 << 16},
+               {0, 0, 1000000, 65536}};
+  std::vector<unsigned char> want(640 * 480);
+  for (const Case& c : cases) {
+    for (size_t k = 0; k < want.size(); ++k) want[k] = (unsigned char)(k % 5 + 200);
+    std::memcpy(vm_dstptr, want.data(), want.size());
+    CFXBitmap b(bits.data(), 13, 7, 250, 70, pitch);
+    b.DrawScaled(c.x, c.y, c.sx, c.sy);
+    int64_t fx = c.sx < 0 ? -(int64_t)c.sx : c.sx, fy = c.sy < 0 ? -(int64_t)c.sy : c.sy;
+    scaledByHand(want.data(), bits.data(), 13, 7, 250, 70, pitch, c.x, c.y, fx ? fx : 1, fy ? fy : 1);
+    EXPECT_EQ(std::memcmp(vm_dstptr, want.data(), want.size()), 0) << c.x << "," << c.y << " " << c.sx << "/" << c.sy;
+  }
 }
 
 TEST_F(Effects, BackgroundBuffersKeepWhatWasSaved) {

@@ -198,6 +198,18 @@ void vm_put(const void* mem, int x, int y, int w, int h) { vm_putex(x, y, mem, 0
 void vm_putex(int x, int y, const void* src, int sx, int sy, int w, int h, int pitch) {
   if (w <= 0 || h <= 0) return;
   const unsigned char* in = static_cast<const unsigned char*>(src);
+  if (w == pitch && w == vm_width) {
+    // Rows as wide as both pictures follow each other: one block, where the
+    // two do not meet.
+    unsigned char* to = vm_dstptr + (ptrdiff_t)y * vm_width + x;
+    const unsigned char* from = in + (ptrdiff_t)sy * pitch + sx;
+    const size_t n = (size_t)w * h;
+    const uintptr_t t = (uintptr_t)to, f = (uintptr_t)from;
+    if (t + n <= f || f + n <= t) {
+      std::memcpy(to, from, n);
+      return;
+    }
+  }
   for (int r = 0; r < h; ++r)
     std::memcpy(vm_dstptr + (ptrdiff_t)(y + r) * vm_width + x, in + (ptrdiff_t)(sy + r) * pitch + sx, (size_t)w);
 }
@@ -206,17 +218,45 @@ void vm_transput(const void* mem, int x, int y, int w, int h, int t) {
   vm_transputex(x, y, mem, 0, 0, w, h, w, t);
 }
 
+namespace {
+
+// Every byte is written (its own value where the key shows through), so
+// the loop vectorizes; a conditional store would not.
+void keyedRowPlain(unsigned char* d, const unsigned char* s, ptrdiff_t n, unsigned char key) {
+  for (ptrdiff_t c = 0; c < n; ++c) d[c] = s[c] != key ? s[c] : d[c];
+}
+
+#if defined(__x86_64__)
+// The same loop over 32 bytes at a time where the processor has them.
+__attribute__((target("avx2"))) void keyedRowWide(unsigned char* d, const unsigned char* s, ptrdiff_t n,
+                                                  unsigned char key) {
+  for (ptrdiff_t c = 0; c < n; ++c) d[c] = s[c] != key ? s[c] : d[c];
+}
+
+bool haveWide() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
+}  // namespace
+
+void vm_keyedrow(unsigned char* d, const unsigned char* s, ptrdiff_t n, unsigned char key) {
+#if defined(__x86_64__)
+  if (n >= 32 && haveWide()) {
+    keyedRowWide(d, s, n, key);
+    return;
+  }
+#endif
+  keyedRowPlain(d, s, n, key);
+}
+
 void vm_transputex(int x, int y, const void* src, int sx, int sy, int w, int h, int pitch, int t) {
   if (w <= 0 || h <= 0) return;
   const unsigned char* in = static_cast<const unsigned char*>(src);
   unsigned char key = (unsigned char)t;
-  for (int r = 0; r < h; ++r) {
-    const unsigned char* s = in + (ptrdiff_t)(sy + r) * pitch + sx;
-    unsigned char* d = vm_dstptr + (ptrdiff_t)(y + r) * vm_width + x;
-    // Every byte is written (its own value where the key shows through), so
-    // the loop vectorizes; a conditional store would not.
-    for (int c = 0; c < w; ++c) d[c] = s[c] != key ? s[c] : d[c];
-  }
+  for (int r = 0; r < h; ++r)
+    vm_keyedrow(vm_dstptr + (ptrdiff_t)(y + r) * vm_width + x, in + (ptrdiff_t)(sy + r) * pitch + sx, w, key);
 }
 
 void vm_copy(int x, int y, int w, int h) {

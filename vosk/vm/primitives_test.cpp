@@ -249,6 +249,37 @@ TEST_F(Primitives, BlocksMoveAndSkip) {
   EXPECT_EQ(vm_getsize(4, 3), 12);
 }
 
+TEST_F(Primitives, KeyedAndWholeRowCopiesMatchByteByByte) {
+  // Widths about the 32-byte runs, a part of a wider picture and whole
+  // screen rows, with the key scattered through the source.
+  std::vector<unsigned char> src(700 * 60);
+  for (size_t k = 0; k < src.size(); ++k) src[k] = k % 5 == 0 ? 9 : (unsigned char)(k * 13 % 256);
+  struct Case {
+    int x, y, sx, sy, w, h, pitch;
+  } cases[] = {{3, 4, 0, 0, 31, 3, 31}, {17, 9, 2, 1, 32, 4, 40}, {600, 470, 5, 2, 33, 10, 700},
+               {1, 2, 3, 4, 71, 5, 700}, {0, 7, 0, 3, 640, 20, 640}, {5, 0, 1, 0, 640, 2, 640}};
+  for (const Case& c : cases)
+    for (int keyed = 0; keyed < 2; ++keyed) {
+      for (size_t k = 0; k < screen.size(); ++k) screen[k] = (unsigned char)(k % 3 + 100);
+      std::vector<unsigned char> want = screen;
+      for (int r = 0; r < c.h; ++r)
+        for (int i = 0; i < c.w; ++i) {
+          unsigned char v = src[(size_t)(c.sy + r) * c.pitch + c.sx + i];
+          size_t to = (size_t)(c.y + r) * 640 + c.x + i;
+          if (to < want.size() && !(keyed && v == 9)) want[to] = v;
+        }
+      if (keyed)
+        vm_transputex(c.x, c.y, src.data(), c.sx, c.sy, c.w, c.h, c.pitch, 9);
+      else
+        vm_putex(c.x, c.y, src.data(), c.sx, c.sy, c.w, c.h, c.pitch);
+      EXPECT_TRUE(screen == want) << c.x << "," << c.y << " " << c.w << "x" << c.h << (keyed ? " keyed" : "");
+    }
+  // Whole rows put from the screen itself one row lower go row by row, as before.
+  for (size_t k = 0; k < screen.size(); ++k) screen[k] = (unsigned char)(k / 640);
+  vm_putex(0, 1, screen.data(), 0, 0, 640, 3, 640);
+  for (int y = 0; y <= 3; ++y) EXPECT_EQ(at(7, y), 0) << y;
+}
+
 TEST_F(Primitives, MoveRunsInReadingOrder) {
   screen[0] = 5;
   vm_move(0, 0, 1, 0, 10, 1);  // overlapping: the first byte spreads

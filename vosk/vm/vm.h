@@ -158,6 +158,8 @@ void vm_put(const void* mem, int x, int y, int w, int h);
 void vm_putex(int x, int y, const void* src, int sx, int sy, int w, int h, int pitch);
 void vm_transput(const void* mem, int x, int y, int w, int h, int t);
 void vm_transputex(int x, int y, const void* src, int sx, int sy, int w, int h, int pitch, int t);
+// One row of a keyed copy: d takes each byte of s but the key.
+void vm_keyedrow(unsigned char* d, const unsigned char* s, ptrdiff_t n, unsigned char key);
 void vm_copy(int x, int y, int w, int h);
 void CopyScreenWidth(int y, int n);
 void vm_move(int sx, int sy, int dx, int dy, int w, int h);

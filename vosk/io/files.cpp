@@ -32,6 +32,8 @@ struct StreamInfo {
   FILE** holder = nullptr;
   int poolIndex = -1;
   std::unique_ptr<char[]> whole;  // a buffer that holds the file whole
+  void (*beforeClose)(void*) = nullptr;
+  void* closeContext = nullptr;
 };
 
 // Never destroyed: file objects with static storage may close their
@@ -67,6 +69,14 @@ namespace hostio {
 
 void trackStream(FILE* fp, FILE** holder) {
   if (fp) streams()[fp].holder = holder;
+}
+
+void beforeClose(FILE* fp, void (*hook)(void*), void* context) {
+  auto& m = streams();
+  auto it = m.find(fp);
+  if (it == m.end()) return;
+  it->second.beforeClose = hook;
+  it->second.closeContext = context;
 }
 
 void bufferWhole(FILE* fp, long limit) {
@@ -115,6 +125,7 @@ void CloseAllStreams() {
     auto it = m.begin();
     FILE* fp = it->first;
     FILE** holder = it->second.holder;
+    if (it->second.beforeClose) it->second.beforeClose(it->second.closeContext);
     hostio::forgetBlockStream(fp);
     const auto buffer = forget(fp);
     if (holder && *holder == fp) *holder = nullptr;  // the object sees itself closed

@@ -185,6 +185,9 @@ namespace hostio {
 // holder is where an object keeps the stream: CloseAllStreams clears it, so
 // the object sees itself closed.
 void trackStream(FILE* fp, FILE** holder);
+// What an object holds back for a tracked stream's file goes out through
+// hook(context) before CloseAllStreams closes the stream.
+void beforeClose(FILE* fp, void (*hook)(void*), void* context);
 // A tracked stream that only reads, of a file of at most limit bytes, is
 // given a buffer that holds the file whole, before its first read: a file
 // read by seeking from block to block then costs the kernel one read

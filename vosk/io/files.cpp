@@ -79,17 +79,17 @@ void beforeClose(FILE* fp, void (*hook)(void*), void* context) {
   it->second.closeContext = context;
 }
 
-void bufferWhole(FILE* fp, long limit) {
+long bufferWhole(FILE* fp, long limit) {
   auto& m = streams();
   auto it = m.find(fp);
   struct stat st;
-  if (it == m.end() || ::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-      st.st_size > limit)
-    return;
+  if (it == m.end() || ::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (st.st_size <= 0 || st.st_size > limit) return (long)st.st_size;
   // One byte more, so that the first read finds the end too.
   const size_t size = (size_t)st.st_size + 1;
   auto buffer = std::make_unique<char[]>(size);
   if (std::setvbuf(fp, buffer.get(), _IOFBF, size) == 0) it->second.whole = std::move(buffer);
+  return (long)st.st_size;
 }
 
 int pooledBuffersInUse() {

@@ -117,7 +117,7 @@ class BFILE : public DOSFILE {
   int32_t length;
 
  private:
-  int setupSearch();
+  int setupSearch(long knownSize = -1);
   int32_t error(const BlockState& saved);
 };
 
@@ -192,8 +192,9 @@ void beforeClose(FILE* fp, void (*hook)(void*), void* context);
 // given a buffer that holds the file whole, before its first read: a file
 // read by seeking from block to block then costs the kernel one read
 // rather than a seek and a read for each block outside the C library's
-// buffer. The buffer goes when the stream is closed.
-void bufferWhole(FILE* fp, long limit);
+// buffer. The buffer goes when the stream is closed. Returns the file's size
+// when it is a plain file (-1 otherwise), for the caller that needs it.
+long bufferWhole(FILE* fp, long limit);
 // The size up to which a file read by seeking from block to block is held
 // whole.
 constexpr long kWholeBufferLimit = 1 << 20;

@@ -209,8 +209,9 @@ std::string HostName(const std::string& program) {
 namespace {
 
 // The host's name for a path; without lookUp, as it is spelt (no call to
-// the file system).
-std::string hostPathOf(const char* path, bool lookUp) {
+// the file system). speltMissing: the caller has just found no file as it
+// is spelt, so that look is not made again.
+std::string hostPathOf(const char* path, bool lookUp, bool speltMissing = false) {
   if (!path) return std::string();
   std::string p(path);
   for (char& c : p)
@@ -280,7 +281,7 @@ std::string hostPathOf(const char* path, bool lookUp) {
     return out;
   };
   std::string plain = build(false);
-  if (!lookUp || exists(plain)) return plain;
+  if (!lookUp || (!speltMissing && exists(plain))) return plain;
   // Most missing names are new files in a folder spelt as on disk: only the
   // last component is then looked for without case.
   const size_t slash = plain.rfind('/');
@@ -313,7 +314,7 @@ FILE* openFile(const char* path, const char* mode) {
     const std::string spelt = hostPathOf(path, false);
     if (FILE* f = std::fopen(spelt.c_str(), mode)) return f;
     if (errno != ENOENT && errno != ENOTDIR) return nullptr;
-    const std::string host = hostPath(path);
+    const std::string host = hostPathOf(path, true, true);
     if (host == spelt) {
       errno = ENOENT;
       return nullptr;

@@ -231,7 +231,17 @@ namespace {
 
 bfile slots[4];
 
-int32_t streamSize(FILE* fp) {
+// The size of a stream just opened, which stands at its start: fstat, where
+// seeking to the end and back cost the C library three seeks and a read.
+// The caller's seek to the start must still reach the C library, so that it
+// knows the stream's place (else each later ftell asks the kernel). Anything
+// but a plain file is measured by seeking. known: the size the caller has
+// just taken, or -1.
+int32_t streamSize(FILE* fp, long known = -1) {
+  if (known >= 0) return known > kLengthMask ? kLengthMask : (int32_t)known;
+  struct stat st;
+  if (::fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode))
+    return st.st_size > kLengthMask ? kLengthMask : (int32_t)st.st_size;
   long cur = std::ftell(fp);
   if (std::fseek(fp, 0, SEEK_END) != 0) return -1;
   long end = std::ftell(fp);
@@ -351,8 +361,8 @@ FILE* vm_bopen(const char* path) {
   if (!fp) return nullptr;
   // Read by seeking from block to block: held whole, so that its seeks stay
   // in the buffer.
-  hostio::bufferWhole(fp, hostio::kWholeBufferLimit);
-  int32_t size = streamSize(fp);
+  const long known = hostio::bufferWhole(fp, hostio::kWholeBufferLimit);
+  int32_t size = streamSize(fp, known);
   if (size < 0) {
     my_fclose(fp);
     return nullptr;
@@ -360,7 +370,8 @@ FILE* vm_bopen(const char* path) {
   std::memset(slot, 0, sizeof *slot);
   slot->fp = fp;
   slot->ends[0] = (int32_t)((uint32_t)size | kBlockHasSubBlocks);
-  reset_bfile(slot);
+  resetState(*slot);
+  std::fseek(fp, 0, SEEK_SET);  // see streamSize
   return fp;
 }
 
@@ -428,22 +439,22 @@ void forgetBlockFile(const AFILE* file) {
 
 BFILE::BFILE() : ends{}, path{}, depth(0), occurrence(0), position(0), length(0) {}
 
-int BFILE::setupSearch() {
-  int32_t size = streamSize(fp);
+int BFILE::setupSearch(long knownSize) {
+  int32_t size = streamSize(fp, knownSize);
   if (size < 0) {
     close();
     return 0;
   }
   ends[0] = (int32_t)((uint32_t)size | kBlockHasSubBlocks);
   resetState(*this);
-  hostio::seekSet(fp, 0);
+  std::fseek(fp, 0, SEEK_SET);  // see streamSize
   return 1;
 }
 
 int BFILE::xopen(const char* p, long wholeLimit) {
   if (!DOSFILE::xopen(p)) return 0;
-  if (wholeLimit > 0) hostio::bufferWhole(fp, wholeLimit);
-  return setupSearch();
+  const long known = wholeLimit > 0 ? hostio::bufferWhole(fp, wholeLimit) : -1;
+  return setupSearch(known);
 }
 
 int BFILE::open(const char* p) { return DOSFILE::open(p, "r+b") ? setupSearch() : 0; }

@@ -32,6 +32,8 @@ struct StreamInfo {
   FILE** holder = nullptr;
   int poolIndex = -1;
   std::unique_ptr<char[]> whole;  // a buffer that holds the file whole
+  void (*beforeClose)(void*) = nullptr;
+  void* closeContext = nullptr;
 };
 
 // Never destroyed: file objects with static storage may close their
@@ -69,17 +71,25 @@ void trackStream(FILE* fp, FILE** holder) {
   if (fp) streams()[fp].holder = holder;
 }
 
-void bufferWhole(FILE* fp, long limit) {
+void beforeClose(FILE* fp, void (*hook)(void*), void* context) {
+  auto& m = streams();
+  auto it = m.find(fp);
+  if (it == m.end()) return;
+  it->second.beforeClose = hook;
+  it->second.closeContext = context;
+}
+
+long bufferWhole(FILE* fp, long limit) {
   auto& m = streams();
   auto it = m.find(fp);
   struct stat st;
-  if (it == m.end() || ::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-      st.st_size > limit)
-    return;
+  if (it == m.end() || ::fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (st.st_size <= 0 || st.st_size > limit) return (long)st.st_size;
   // One byte more, so that the first read finds the end too.
   const size_t size = (size_t)st.st_size + 1;
   auto buffer = std::make_unique<char[]>(size);
   if (std::setvbuf(fp, buffer.get(), _IOFBF, size) == 0) it->second.whole = std::move(buffer);
+  return (long)st.st_size;
 }
 
 int pooledBuffersInUse() {
@@ -115,6 +125,7 @@ void CloseAllStreams() {
     auto it = m.begin();
     FILE* fp = it->first;
     FILE** holder = it->second.holder;
+    if (it->second.beforeClose) it->second.beforeClose(it->second.closeContext);
     hostio::forgetBlockStream(fp);
     const auto buffer = forget(fp);
     if (holder && *holder == fp) *holder = nullptr;  // the object sees itself closed

@@ -117,7 +117,7 @@ class BFILE : public DOSFILE {
   int32_t length;
 
  private:
-  int setupSearch();
+  int setupSearch(long knownSize = -1);
   int32_t error(const BlockState& saved);
 };
 
@@ -185,12 +185,16 @@ namespace hostio {
 // holder is where an object keeps the stream: CloseAllStreams clears it, so
 // the object sees itself closed.
 void trackStream(FILE* fp, FILE** holder);
+// What an object holds back for a tracked stream's file goes out through
+// hook(context) before CloseAllStreams closes the stream.
+void beforeClose(FILE* fp, void (*hook)(void*), void* context);
 // A tracked stream that only reads, of a file of at most limit bytes, is
 // given a buffer that holds the file whole, before its first read: a file
 // read by seeking from block to block then costs the kernel one read
 // rather than a seek and a read for each block outside the C library's
-// buffer. The buffer goes when the stream is closed.
-void bufferWhole(FILE* fp, long limit);
+// buffer. The buffer goes when the stream is closed. Returns the file's size
+// when it is a plain file (-1 otherwise), for the caller that needs it.
+long bufferWhole(FILE* fp, long limit);
 // The size up to which a file read by seeking from block to block is held
 // whole.
 constexpr long kWholeBufferLimit = 1 << 20;

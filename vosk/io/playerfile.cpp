@@ -212,22 +212,27 @@ void Encryption::Decrypt(void* buffer, int n) const {
 
 PlayerRdWr::PlayerRdWr() : record_{}, maxId_(0) {}
 
-PlayerRdWr::~PlayerRdWr() { file_.close(); }
+PlayerRdWr::~PlayerRdWr() {
+  LetGoPending();
+  file_.close();
+}
 
 int16_t PlayerRdWr::Open(const char* path) {
+  LetGoPending();
   imageRead_ = false;
   image_.clear();
   if (!file_.open(path, "r+b")) {
     maxId_ = 0;
     return 0;
   }
+  hostio::beforeClose(file_.stream(), &PlayerRdWr::WritePendingOf, this);
   if (!IdentityOf(fileno(file_.stream()), &dev_, &ino_)) dev_ = 0, ino_ = 0;
   int32_t limit = file_.size() / kRecordSize + (kFirstId - 1);
   // Ids are 16-bit: a longer file holds no more players.
   maxId_ = (int16_t)(limit > 32767 ? 32767 : limit);
-  file_.seek(0, 0);
   uint8_t keys[2];
   if (maxId_ < kFirstId) {
+    file_.seek(0, 0);
     cipher_.GetInit(keys[0], keys[1]);
     if (!KeepOld(0, 2) || file_.write(keys, 2) != 2) {
       file_.close();
@@ -235,7 +240,7 @@ int16_t PlayerRdWr::Open(const char* path) {
       return 0;
     }
     file_.flush();
-  } else if (file_.read(keys, 2) != 2) {
+  } else if (::pread(fileno(file_.stream()), keys, 2, 0) != 2) {  // not through the stream (see Write)
     FatalFileError(__FILE__, __LINE__, 0);
   }
   cipher_.Init(keys[0], keys[1]);
@@ -243,6 +248,7 @@ int16_t PlayerRdWr::Open(const char* path) {
 }
 
 int16_t PlayerRdWr::Create(const char* path) {
+  LetGoPending();
   // A file being kept loses all its bytes here: they are kept first.
   if (!Keepings().empty()) {
     file_.close();
@@ -266,6 +272,7 @@ int16_t PlayerRdWr::Create(const char* path) {
 }
 
 int16_t PlayerRdWr::Close() {
+  LetGoPending();
   imageRead_ = false;
   image_.clear();
   file_.close();
@@ -288,7 +295,7 @@ int16_t PlayerRdWr::Read(int id) {
     return kRecordSize;
   }
   FILE* fp = file_.stream();
-  if (__fwriting(fp) && std::fflush(fp) != 0) return 0;
+  if (!WritePending() || (__fwriting(fp) && std::fflush(fp) != 0)) return 0;
   if (::pread(fileno(fp), buf, kRecordSize, at) != kRecordSize) return 0;
   cipher_.Decrypt(buf, kRecordSize);
   std::memcpy(record_, buf, kRecordSize);
@@ -301,11 +308,13 @@ int16_t PlayerRdWr::Write() {
   // The id limit is 16-bit and signed, so the last id is 32766.
   if (id < kFirstId || id > 32766) return 0;
   int32_t at = (id - (kFirstId - 1)) * kRecordSize;
-  if (!KeepOld(at, kRecordSize) || file_.seek(at, 0) != at) return 0;
-  uint8_t buf[kRecordSize];
+  // The record before this one goes out now, as a seek of the stream sent
+  // it: this one waits for the next write, read, flush or close.
+  if (!KeepOld(at, kRecordSize) || !WritePending()) return 0;
+  uint8_t* buf = pending_;
   std::memcpy(buf, record_, kRecordSize);
   cipher_.Encrypt(buf, kRecordSize);
-  if (file_.write(buf, kRecordSize) != kRecordSize) return 0;
+  pendingAt_ = at;
   if (id >= maxId_) maxId_ = (int16_t)(id + 1);
   if (imageRead_) {
     // A record past the end leaves zeros before it, as in the file.
@@ -313,6 +322,38 @@ int16_t PlayerRdWr::Write() {
     std::memcpy(image_.data() + at, buf, kRecordSize);
   }
   return kRecordSize;
+}
+
+bool PlayerRdWr::WritePending() {
+  if (pendingAt_ < 0) return true;
+  // Written at its place, as Read reads: a seek of the stream cost a system
+  // call, a refill of its buffer and a write a record. Nothing reads through
+  // the stream after Open, so its buffer holds no bytes this could outdate.
+  FILE* fp = file_.stream();
+  if (!fp || (__fwriting(fp) && std::fflush(fp) != 0)) return false;
+  for (int done = 0; done < kRecordSize;) {
+    const ssize_t n = ::pwrite(fileno(fp), pending_ + done, (size_t)(kRecordSize - done), (off_t)(pendingAt_ + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // held for the next try, as the stream held it
+    done += (int)n;
+  }
+  pendingAt_ = -1;
+  return true;
+}
+
+void PlayerRdWr::LetGoPending() {
+  // As closing the stream did: a record that cannot be written is lost.
+  WritePending();
+  pendingAt_ = -1;
+}
+
+void PlayerRdWr::WritePendingOf(void* file) { static_cast<PlayerRdWr*>(file)->WritePending(); }
+
+int16_t PlayerRdWr::Flush() {
+  if (!file_.isopen()) return 0;
+  const bool written = WritePending();
+  const int16_t flushed = (int16_t)file_.flush();
+  return written ? flushed : (int16_t)-1;
 }
 
 bool PlayerRdWr::KeepOld(int32_t at, int32_t n) {
@@ -324,7 +365,7 @@ bool PlayerRdWr::KeepOld(int32_t at, int32_t n) {
 bool PlayerRdWr::LoadImage() {
   if (imageRead_) return true;
   FILE* fp = file_.stream();
-  if (!fp || (__fwriting(fp) && std::fflush(fp) != 0)) return false;
+  if (!fp || !WritePending() || (__fwriting(fp) && std::fflush(fp) != 0)) return false;
   const int32_t size = file_.size();
   if (size < 0) return false;
   image_.resize((size_t)size);

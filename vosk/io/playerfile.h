@@ -70,7 +70,7 @@ class PlayerRdWr {
   int16_t Read(int id);
   int16_t Write();
   // Writes out what the stream holds: 0 on success (also when not open).
-  int16_t Flush() { return file_.isopen() ? (int16_t)file_.flush() : 0; }
+  int16_t Flush();
   void GetData(void* structure) const;
   void SetData(const void* structure);
 
@@ -100,8 +100,16 @@ class PlayerRdWr {
 
   // Keeps what the bytes at [at, at + n) were, when they are being kept.
   bool KeepOld(int32_t at, int32_t n);
+  // The last record written, enciphered, goes to its place: false when it
+  // could not (it is then still held).
+  bool WritePending();
+  // Before the stream is closed or another file opened.
+  void LetGoPending();
+  static void WritePendingOf(void* file);
 
   uint8_t record_[kRecordSize];
+  uint8_t pending_[kRecordSize];
+  int32_t pendingAt_ = -1;  // where pending_ goes; -1 when nothing is held
   dev_t dev_ = 0;  // the open file's identity, for keeping its old records
   ino_t ino_ = 0;
   int bulk_ = 0;

@@ -453,3 +453,46 @@ TEST_F(PlayerFile, BulkReadsGiveWhatSingleReadsGive) {
     }
   }
 }
+
+// The record written last waits in the object, as it waited in the stream:
+// whatever ends that wait, it reaches the file it was written to, and only
+// that file.
+TEST_F(PlayerFile, TheLastRecordReachesItsOwnFileHoweverTheWaitEnds) {
+  const struct {
+    const char* what;
+    void (*end)(PlayerRdWr&);
+  } ends[] = {
+      {"flush", [](PlayerRdWr& p) { ASSERT_EQ(p.Flush(), 0); }},
+      {"close", [](PlayerRdWr& p) { p.Close(); }},
+      {"another file opened", [](PlayerRdWr& p) { ASSERT_EQ(p.Open("other.pyr"), 1); }},
+      {"another file made", [](PlayerRdWr& p) { ASSERT_EQ(p.Create("made.pyr"), 1); }},
+      {"all streams closed", [](PlayerRdWr&) { CloseAllStreams(); }},
+      {"a read", [](PlayerRdWr& p) { ASSERT_EQ(p.Read(100), 60); }},
+  };
+  for (const auto& e : ends) {
+    {
+      PlayerRdWr p;
+      ASSERT_EQ(p.Create("other.pyr"), 1);
+      writePlayers(p, 100, 102, 0);
+    }
+    const std::string other = readFile("other.pyr");
+    PlayerRdWr p;
+    ASSERT_EQ(p.Create("t.pyr"), 1);
+    writePlayers(p, 100, 103, 3);
+    writePlayers(p, 101, 102, 8);
+    e.end(p);
+    const std::string bytes = readFile("t.pyr");
+    ASSERT_EQ(bytes.size(), 4u * 60) << e.what;
+    Encryption c;
+    c.Init((uint8_t)bytes[0], (uint8_t)bytes[1]);
+    for (int id = 100; id < 103; ++id) {
+      uint8_t rec[60];
+      std::memcpy(rec, bytes.data() + (id - 99) * 60, 60);
+      c.Decrypt(rec, 60);
+      EXPECT_EQ(rec[0] | (rec[1] << 8), id) << e.what;
+      EXPECT_EQ(rec[41], (id + (id == 101 ? 8 : 3)) % 15) << e.what << " " << id;
+    }
+    EXPECT_EQ(readFile("other.pyr"), other) << e.what;
+    p.Close();
+  }
+}

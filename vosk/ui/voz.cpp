@@ -1,9 +1,14 @@
 #include "voz.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "vosk/host/glue.h"
 #include "vosk/host/host.h"
@@ -23,6 +28,22 @@ bool plainArchiveName(const char* name) {
   for (const char* p = name; *p; ++p)
     if (*p == '/' || *p == '\\' || *p == ':') return false;
   return std::strstr(name, "..") == nullptr;
+}
+
+// The bytes at [at, at + n) of an archive, read at their place: a seek and
+// a read of the stream cost a system call each, and a cell's pixels were
+// read in pieces. The stream is never read, so no buffer of it goes stale.
+// Returns the bytes read; fewer at the end of the file or on an error.
+int64_t readAt(FILE* fp, void* dst, int64_t n, int64_t at) {
+  auto* p = static_cast<unsigned char*>(dst);
+  int64_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fileno(fp), p + got, (size_t)(n - got), (off_t)(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += r;
+  }
+  return got;
 }
 
 }  // namespace
@@ -71,11 +92,10 @@ void CBOAFile::close() {
 int CBOAFile::LoadFileHeader() {
   std::memset(m_header, 0, sizeof m_header);
   if (!isopen()) return 0;
-  seek(0, 0);
   // A file shorter than the header (an archive without cells) keeps what it
   // has; the count of a damaged header is checked against the file size.
   int32_t n = m_fileSize < kVozHeaderSize ? m_fileSize : kVozHeaderSize;
-  if (n > 0 && read(m_header, (uint16_t)n) != n) std::memset(m_header, 0, sizeof m_header);
+  if (n > 0 && readAt(stream(), m_header, n, 0) != n) std::memset(m_header, 0, sizeof m_header);
   int32_t count = CellCount();
   if (count < 0 || m_fileSize < kVozDirectory || (int64_t)count * 12 > (int64_t)(m_fileSize - kVozDirectory))
     std::memset(m_header + 12, 0, 4);
@@ -100,16 +120,17 @@ int CBOAFile::LoadCellHeaders() {
   if (n <= 0 || !isopen()) return 1;
   auto* entries = static_cast<VOZ_CELL_HEADER*>(std::calloc((size_t)n, sizeof(VOZ_CELL_HEADER)));
   if (!entries) return 0;
-  seek(kVozDirectory, 0);
-  unsigned char raw[12];
+  // The whole directory in one read (its size was checked against the file's).
+  std::vector<unsigned char> raw((size_t)n * 12);
+  const int32_t whole = (int32_t)(readAt(stream(), raw.data(), (int64_t)raw.size(), kVozDirectory) / 12);
   for (int32_t i = 0; i < n; ++i) {
-    if (read(raw, 12) != 12) {
+    if (i >= whole) {
       // A directory cut short holds only the entries read.
       for (int b = 0; b < 4; ++b) m_header[12 + b] = (unsigned char)((uint32_t)i >> (8 * b) & 0xff);
       break;
     }
-    std::memcpy(entries[i].name, raw, 8);
-    entries[i].offset = (uint32_t)GetLeI32(raw + 8);
+    std::memcpy(entries[i].name, &raw[(size_t)i * 12], 8);
+    entries[i].offset = (uint32_t)GetLeI32(&raw[(size_t)i * 12 + 8]);
   }
   m_cellHeaders = entries;
   FixCellHeaderNames();
@@ -144,9 +165,12 @@ int CBOAFile::FindCell(const char* name) {
 VOZ_CELL* CBOAFile::LoadCellEntry(const VOZ_CELL_HEADER* entry, unsigned flags) {
   if (!entry || !isopen()) return nullptr;
   if ((int64_t)entry->offset + kVozCellHeaderSize > m_fileSize) return nullptr;
-  seek((int32_t)entry->offset, 0);
-  unsigned char h[kVozCellHeaderSize];
-  if (read(h, kVozCellHeaderSize) != kVozCellHeaderSize) return nullptr;
+  // The header with what follows it, so that a small cell takes one read.
+  unsigned char h[kVozCellHeaderSize + 8192];
+  const int64_t ahead = (flags & 0x01) ? kVozCellHeaderSize
+                                       : std::min<int64_t>((int64_t)sizeof h, m_fileSize - (int64_t)entry->offset);
+  const int64_t got = readAt(stream(), h, ahead, entry->offset);
+  if (got < kVozCellHeaderSize) return nullptr;
   VOZ_CELL head;
   head.x = GetLeI32(h);
   head.y = GetLeI32(h + 4);
@@ -183,9 +207,11 @@ VOZ_CELL* CBOAFile::LoadCellEntry(const VOZ_CELL_HEADER* entry, unsigned flags) 
     std::memcpy(dst, GetGlobalPalette(), 768);
     cell->flags |= kVozCellPalette;
     dst += 768;
-    seek((int32_t)entry->offset + kVozCellHeaderSize, 0);
   }
-  if (fileData > 0 && hugeread(dst, (int32_t)fileData) != (int32_t)fileData) {
+  const int64_t held = std::min<int64_t>(got - kVozCellHeaderSize, fileData);
+  if (held > 0) std::memcpy(dst, h + kVozCellHeaderSize, (size_t)held);
+  if (fileData > held &&
+      readAt(stream(), dst + held, fileData - held, (int64_t)entry->offset + kVozCellHeaderSize + held) != fileData - held) {
     std::free(cell);
     return nullptr;
   }

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "checkpoint.h"
 #include "fatal.h"
@@ -200,10 +202,21 @@ void League::SortTeams(GenList<Team>* list, int mode) {
 }
 
 void League::ComputeRecords(int markStale) {
+  // The stale teams are counted together in one walk of the season.
+  std::vector<Team*> stale;
+  std::vector<uint8_t> ids;
   ForEachTeam(teams_, [&](Team* t) {
     if (markStale) t->SetWins(kStaleStandings);
-    if (d_->schedule) t->ComputeStandings(*d_->schedule);
+    if (d_->schedule && t->StandingsStale()) {
+      stale.push_back(t);
+      ids.push_back((uint8_t)t->GetId());
+    }
   });
+  if (stale.empty()) return;
+  static_assert((int)kStandingsKinds == (int)kCountKinds);
+  std::unique_ptr<int32_t[][kCountKinds]> counts(new int32_t[stale.size()][kCountKinds]);
+  d_->schedule->CountsForTeams(ids.data(), (int)ids.size(), counts.get());
+  for (size_t i = 0; i < stale.size(); ++i) stale[i]->SetStandings(counts[i]);
 }
 
 void League::CopyTeamFrom(Team* team, const Team& source) {

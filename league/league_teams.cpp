@@ -1,8 +1,8 @@
 // The league's operations on its teams, rosters, players and pools, and its
 // small side files.
+#include <bitset>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <new>
 #include <vector>
@@ -435,15 +435,20 @@ void League::RepairPoolAgainstRosters(PlayerPool& pool, const char* extension) {
   // A player is on one roster or in one pool: one the file holds who is on
   // a roster too stays on the roster and leaves the pool (reported once,
   // written with the pool's next save).
-  std::map<uint16_t, Team*> onRosters;
+  // The rosters' ids as bits: looked up once a pool player.
+  std::bitset<65536> onRosters;
+  bool any = false;
   for (Team* t : TeamsOf(teams_))
     if (Roster* r = t->GetRoster())
       for (const RosterSlot& slot : r->Data()->slots)
-        if (slot.id) onRosters.emplace(slot.id, t);
-  if (onRosters.empty()) return;
+        if (slot.id) {
+          onRosters.set(slot.id);
+          any = true;
+        }
+  if (!any) return;
   std::vector<RosPlayer*> taken;
   for (RosPlayer* p : ElementsOf<RosPlayer>(&pool))
-    if (onRosters.count(p->GetId())) taken.push_back(p);
+    if (onRosters.test(p->GetId())) taken.push_back(p);
   if (taken.empty()) return;
   char path[600];
   FileName(path, extension);
@@ -487,11 +492,9 @@ PlayerPool* League::GetPlayerPool(int kind, int buildLists) {
 
 void League::BuildPositionLists(PlayerPool* pool) {
   for (int i = 0; i < kPoolPositionLists; ++i) {
-    const int16_t count = CountPlayersAtPosition(pool, kPoolListCodes[i], nullptr);
     // Nodes from the heap: players released into the pool are linked in
     // later, and a fixed block sized to the pool's count has no room for
     // them (a short list would drop them without notice).
-    (void)count;
     auto* list = new GenList<RosPlayer>(0, 0);
     CountPlayersAtPosition(pool, kPoolListCodes[i], list);
     SortPlayersByRating(list);

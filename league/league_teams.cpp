@@ -181,11 +181,14 @@ Division* League::GetDivision(int conference, int division) {
 }
 
 Team* League::GetTeam(int id) {
-  Team* found = nullptr;
-  ForEachTeam(teams_, [&](Team* t) {
-    if (!found && t->GetId() == id) found = t;
-  });
-  return found;
+  // The first team with the id: the rest of the list is not walked.
+  zDLCursor c;
+  c.init(&teams_, 0);
+  for (int16_t r = c.start(); r == kListOk; r = c.fwd()) {
+    Team* t = static_cast<Team*>(c.get());
+    if (t->GetId() == id) return t;
+  }
+  return nullptr;
 }
 
 void League::SortTeams(GenList<Team>* list, int mode) {

@@ -18,6 +18,7 @@
 #include "paths.h"
 #include "platform/idle.h"
 #include "sound/music.h"
+#include "team_ratings.h"
 #include "sound/waves.h"
 #include "vm/screen.h"
 #include "vm/vm.h"
@@ -123,6 +124,8 @@ void ModuleShutdown() {
   State.league = nullptr;
   delete State.game;
   State.game = nullptr;
+  delete State.players;
+  State.players = nullptr;
   fastsim::ScoreboardHook = nullptr;
   League::DestroyPools();
   ModuleShutdownHook = nullptr;

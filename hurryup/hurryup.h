@@ -10,6 +10,10 @@
 #include "fastsim.h"
 #include "game_queue.h"
 
+namespace fastsim {
+class PlayerFileKeeper;
+}
+
 class League;
 class Team;
 
@@ -44,6 +48,8 @@ constexpr char kNoGameOutText[] = "Game output file not found.  Unable to contin
 struct Module {
   fastsim::FastGame* game = nullptr;
   League* league = nullptr;
+  // The player file read for one game's teams, kept for the next games.
+  fastsim::PlayerFileKeeper* players = nullptr;
   int gameNumber = 1;
   int row = 0;
   int exitCode = 0;

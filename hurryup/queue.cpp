@@ -19,7 +19,12 @@ namespace hurryup {
 QueueStep readGameSetup(int n, std::string* error) {
   QueuedGame queued;
   const QueueStep step = ReadQueuedGame("game.in", n, &queued, error);
-  if (step != QueueStep::kGame) return step;
+  if (step != QueueStep::kGame) {
+    // The queue's end: the player file is not held past its games.
+    delete State.players;
+    State.players = nullptr;
+    return step;
+  }
   fastsim::FastGame& game = *State.game;
 
   if (State.row == 0) {
@@ -50,12 +55,13 @@ QueueStep readGameSetup(int n, std::string* error) {
   }
   ShowMatchup(teams[0], teams[1], State.row);
 
+  if (!State.players) State.players = new fastsim::PlayerFileKeeper;
   game.qtrLength = (int16_t)queued.qtrLength;
   game.rules = queued.rules;
   for (int s = 0; s < 2; ++s) {
     std::string why;
     if (!fastsim::loadTeamRatings(queued.teamId[s], queued.leaguePath[s].c_str(), queued.leagueName[s].c_str(),
-                                  game.team[s], &why))
+                                  game.team[s], &why, State.players))
       return QueueBroken(error, n, why);
     // A team that cannot take the field is not played.
     if (!fastsim::fieldsATeam(game.team[s], &why))

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include "io/blockfile.h"
 #include "io/ciphers.h"
@@ -12,6 +15,7 @@
 #include "io/playerfile.h"
 #include "league/blocks.h"
 #include "league/fatal.h"
+#include "paths.h"
 
 namespace fastsim {
 
@@ -55,7 +59,8 @@ void setRosterPlayer(RosterPlayer& player, uint16_t id, const uint8_t record[Pla
   applyInjury(player);
 }
 
-bool loadTeamRatings(int teamId, const char* folder, const char* leagueFile, TeamBlock& team, std::string* error) {
+bool loadTeamRatings(int teamId, const char* folder, const char* leagueFile, TeamBlock& team, std::string* error,
+                     PlayerFileKeeper* keeper) {
   for (RosterPlayer& p : team.roster) p = RosterPlayer{};
   team.teamId = (uint16_t)teamId;
   indexRoster(team);
@@ -85,18 +90,72 @@ bool loadTeamRatings(int teamId, const char* folder, const char* leagueFile, Tea
   ScrambleRosterBlock(block, kRosterBytes);
 
   if (!makeFileName(path, folder, leagueFile, ".pyr")) return fail(error, leagueFile, "the league's name is too long");
-  if (!playerFileReadable(path)) return fail(error, path, "the player file cannot be read");
-  PlayerRdWr players;
-  if (!players.Open(path)) return fail(error, path, "the player file cannot be opened");
-  PlayerRdWr::Bulk bulk(&players);
-  for (int k = 0; k < kRosterSize; ++k) {
-    const uint16_t id = (uint16_t)(block[2 + 2 * k] | block[3 + 2 * k] << 8);
-    // An id the file does not hold leaves the slot empty.
-    if (players.Read(id) == PlayerRdWr::kRecordSize) setRosterPlayer(team.roster[k], id, players.Record());
+  auto readPlayers = [&](PlayerRdWr& players) {
+    for (int k = 0; k < kRosterSize; ++k) {
+      const uint16_t id = (uint16_t)(block[2 + 2 * k] | block[3 + 2 * k] << 8);
+      // An id the file does not hold leaves the slot empty.
+      if (players.Read(id) == PlayerRdWr::kRecordSize) setRosterPlayer(team.roster[k], id, players.Record());
+    }
+  };
+  if (PlayerRdWr* held = keeper ? keeper->Held(path) : nullptr) {
+    readPlayers(*held);
+    indexRoster(team);
+    return true;
   }
-  players.Close();
+  // Taken before the file is opened: a change after it makes the next look
+  // open the file again.
+  const std::string signature = keeper ? PlayerFileKeeper::Signature(path) : std::string();
+  if (!playerFileReadable(path)) return fail(error, path, "the player file cannot be read");
+  auto players = std::make_unique<PlayerRdWr>();
+  if (!players->Open(path)) return fail(error, path, "the player file cannot be opened");
+  if (keeper && !signature.empty()) {
+    readPlayers(*keeper->Hold(path, signature, std::move(players)));
+  } else {
+    PlayerRdWr::Bulk bulk(players.get());
+    readPlayers(*players);
+    players->Close();
+  }
   indexRoster(team);
   return true;
+}
+
+PlayerFileKeeper::PlayerFileKeeper() = default;
+PlayerFileKeeper::~PlayerFileKeeper() { Release(); }
+
+std::string PlayerFileKeeper::Signature(const char* path) {
+  struct stat st;
+  if (::stat(platform::hostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+  char text[200];
+  std::snprintf(text, sizeof text, "%llu %llu %lld %lld.%09ld %lld.%09ld", (unsigned long long)st.st_dev,
+                (unsigned long long)st.st_ino, (long long)st.st_size, (long long)st.st_mtim.tv_sec,
+                (long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec, (long)st.st_ctim.tv_nsec);
+  return text;
+}
+
+PlayerRdWr* PlayerFileKeeper::Held(const char* path) {
+  if (!players_) return nullptr;
+  if (path_ != path || Signature(path) != signature_) {
+    Release();
+    return nullptr;
+  }
+  return players_.get();
+}
+
+PlayerRdWr* PlayerFileKeeper::Hold(const char* path, const std::string& signature, std::unique_ptr<PlayerRdWr> players) {
+  Release();
+  path_ = path;
+  signature_ = signature;
+  players_ = std::move(players);
+  bulk_ = std::make_unique<PlayerRdWr::Bulk>(players_.get());
+  return players_.get();
+}
+
+void PlayerFileKeeper::Release() {
+  bulk_.reset();
+  if (players_) players_->Close();
+  players_.reset();
+  path_.clear();
+  signature_.clear();
 }
 
 }  // namespace fastsim

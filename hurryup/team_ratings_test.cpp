@@ -136,6 +136,51 @@ TEST_F(TeamRatings, DamagedOrMissingFilesAreRefusedWithTheirName) {
   EXPECT_NE(error.find("LG.pyr"), std::string::npos) << error;
 }
 
+TEST_F(TeamRatings, AKeptPlayerFileReadsAsOneOpenedEachTimeUntilTheFileChanges) {
+  writeLeague(rosterBlock(1, idsFrom(100)) + rosterBlock(2, idsFrom(150)) + rosterBlock(3, idsFrom(110)));
+  auto same = [](const TeamBlock& a, const TeamBlock& b) {
+    for (int k = 0; k < kRosterSize; ++k)
+      if (a.roster[k].id != b.roster[k].id || a.roster[k].position != b.roster[k].position ||
+          a.roster[k].injury != b.roster[k].injury ||
+          std::memcmp(a.roster[k].ratings, b.roster[k].ratings, sizeof a.roster[k].ratings) != 0)
+        return false;
+    return true;
+  };
+  PlayerFileKeeper keeper;
+  std::string error;
+  for (int team : {1, 2, 3, 1}) {
+    TeamBlock opened, kept;
+    ASSERT_TRUE(load(team, opened, &error)) << error;
+    ASSERT_TRUE(loadTeamRatings(team, dir.path.c_str(), "LG", kept, &error, &keeper)) << error;
+    EXPECT_TRUE(same(opened, kept)) << "team " << team;
+  }
+  // A new file put in its place is read, not the one kept.
+  {
+    PlayerRdWr players;
+    ASSERT_TRUE(players.Create(dir.file("NEW.pyr").c_str()));
+    for (int id = 100; id < 200; ++id) {
+      uint8_t* r = players.Record();
+      std::memset(r, 0, PlayerRdWr::kRecordSize);
+      r[0] = (uint8_t)id;
+      r[41] = 1;
+      for (int k = 42; k < 50; ++k) r[k] = 7;
+      ASSERT_TRUE(players.Write());
+    }
+    players.Close();
+  }
+  ASSERT_EQ(std::rename(dir.file("NEW.pyr").c_str(), dir.file("LG.pyr").c_str()), 0);
+  TeamBlock kept;
+  ASSERT_TRUE(loadTeamRatings(2, dir.path.c_str(), "LG", kept, &error, &keeper)) << error;
+  EXPECT_EQ(kept.roster[0].id, 150);
+  EXPECT_EQ(kept.roster[0].position, 1);
+  EXPECT_EQ(kept.roster[0].ratings[kSpeed], 7);
+  // A file that went is refused as when it is opened each time.
+  std::remove(dir.file("LG.pyr").c_str());
+  error.clear();
+  EXPECT_FALSE(loadTeamRatings(2, dir.path.c_str(), "LG", kept, &error, &keeper));
+  EXPECT_NE(error.find("LG.pyr"), std::string::npos) << error;
+}
+
 TEST_F(TeamRatings, TheThirtyFirstBlockIsTheLastLookedAt) {
   std::string league;
   for (int team = 1; team <= 30; ++team) league += rosterBlock(team, idsFrom(100));

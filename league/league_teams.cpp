@@ -1,9 +1,11 @@
 // The league's operations on its teams, rosters, players and pools, and its
 // small side files.
+#include <bitset>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "checkpoint.h"
 #include "fatal.h"
@@ -179,11 +181,14 @@ Division* League::GetDivision(int conference, int division) {
 }
 
 Team* League::GetTeam(int id) {
-  Team* found = nullptr;
-  ForEachTeam(teams_, [&](Team* t) {
-    if (!found && t->GetId() == id) found = t;
-  });
-  return found;
+  // The first team with the id: the rest of the list is not walked.
+  zDLCursor c;
+  c.init(&teams_, 0);
+  for (int16_t r = c.start(); r == kListOk; r = c.fwd()) {
+    Team* t = static_cast<Team*>(c.get());
+    if (t->GetId() == id) return t;
+  }
+  return nullptr;
 }
 
 void League::SortTeams(GenList<Team>* list, int mode) {
@@ -200,10 +205,21 @@ void League::SortTeams(GenList<Team>* list, int mode) {
 }
 
 void League::ComputeRecords(int markStale) {
+  // The stale teams are counted together in one walk of the season.
+  std::vector<Team*> stale;
+  std::vector<uint8_t> ids;
   ForEachTeam(teams_, [&](Team* t) {
     if (markStale) t->SetWins(kStaleStandings);
-    if (d_->schedule) t->ComputeStandings(*d_->schedule);
+    if (d_->schedule && t->StandingsStale()) {
+      stale.push_back(t);
+      ids.push_back((uint8_t)t->GetId());
+    }
   });
+  if (stale.empty()) return;
+  static_assert((int)kStandingsKinds == (int)kCountKinds);
+  std::unique_ptr<int32_t[][kCountKinds]> counts(new int32_t[stale.size()][kCountKinds]);
+  d_->schedule->CountsForTeams(ids.data(), (int)ids.size(), counts.get());
+  for (size_t i = 0; i < stale.size(); ++i) stale[i]->SetStandings(counts[i]);
 }
 
 void League::CopyTeamFrom(Team* team, const Team& source) {
@@ -422,15 +438,20 @@ void League::RepairPoolAgainstRosters(PlayerPool& pool, const char* extension) {
   // A player is on one roster or in one pool: one the file holds who is on
   // a roster too stays on the roster and leaves the pool (reported once,
   // written with the pool's next save).
-  std::map<uint16_t, Team*> onRosters;
+  // The rosters' ids as bits: looked up once a pool player.
+  std::bitset<65536> onRosters;
+  bool any = false;
   for (Team* t : TeamsOf(teams_))
     if (Roster* r = t->GetRoster())
       for (const RosterSlot& slot : r->Data()->slots)
-        if (slot.id) onRosters.emplace(slot.id, t);
-  if (onRosters.empty()) return;
+        if (slot.id) {
+          onRosters.set(slot.id);
+          any = true;
+        }
+  if (!any) return;
   std::vector<RosPlayer*> taken;
   for (RosPlayer* p : ElementsOf<RosPlayer>(&pool))
-    if (onRosters.count(p->GetId())) taken.push_back(p);
+    if (onRosters.test(p->GetId())) taken.push_back(p);
   if (taken.empty()) return;
   char path[600];
   FileName(path, extension);
@@ -474,11 +495,9 @@ PlayerPool* League::GetPlayerPool(int kind, int buildLists) {
 
 void League::BuildPositionLists(PlayerPool* pool) {
   for (int i = 0; i < kPoolPositionLists; ++i) {
-    const int16_t count = CountPlayersAtPosition(pool, kPoolListCodes[i], nullptr);
     // Nodes from the heap: players released into the pool are linked in
     // later, and a fixed block sized to the pool's count has no room for
     // them (a short list would drop them without notice).
-    (void)count;
     auto* list = new GenList<RosPlayer>(0, 0);
     CountPlayersAtPosition(pool, kPoolListCodes[i], list);
     SortPlayersByRating(list);

@@ -373,9 +373,17 @@ void RosPlayer::SetFormulaScore(double score) { std::memcpy(d_->bytes + kFormula
 // ---- derived values -----------------------------------------------------------
 
 int32_t RosPlayer::GetWeightedRating(const uint8_t* ratings, const uint8_t* weights) const {
-  int position = GetPosition();
   int32_t sum = 0;
-  for (int i = 0; i < kRatingCount; ++i) sum += ratings[i] * WeightOf(weights, position, i);
+  if (!weights) {
+    for (int i = 0; i < kRatingCount; ++i) sum += ratings[i];
+    return sum;
+  }
+  // The position's row of the table, as WeightOf reads it, taken once.
+  static_assert(kRatingCount % 2 == 0, "two ratings a byte");
+  int position = GetPosition();
+  if (position < 0 || position > 14) position = 0;
+  const uint8_t* row = weights + position * 4;
+  for (int i = 0; i < kRatingCount; i += 2) sum += ratings[i] * (row[i / 2] & 0x0F) + ratings[i + 1] * (row[i / 2] >> 4);
   return sum;
 }
 

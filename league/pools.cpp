@@ -29,12 +29,13 @@ void PoolAlloc::Reset() {
   if (!block_) return;
   std::memset(block_, 0, (size_t)count_ * elementSize_);
   // Free elements are chained through their first four bytes, in address
-  // order; the last one ends the chain.
-  for (int i = count_ - 1; i >= 0; --i) {
-    void* e = block_ + (size_t)i * elementSize_;
-    SetLink(e, freeHead_);
-    freeHead_ = e;
+  // order; the last one ends the chain. Element i links to i + 1, whose
+  // 1-based number is i + 2.
+  for (int i = 0; i < count_; ++i) {
+    const uint32_t n = i + 1 < count_ ? (uint32_t)(i + 2) : 0;
+    std::memcpy(block_ + (size_t)i * elementSize_, &n, 4);
   }
+  freeHead_ = count_ ? block_ : nullptr;
 }
 
 // A link is the 1-based element number of the next free element (0 ends

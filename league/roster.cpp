@@ -152,6 +152,70 @@ int ComparePlayers(void* a, void* b, int32_t key) {
   return Order(static_cast<RosPlayer*>(a), static_cast<RosPlayer*>(b), key) > 0 ? 1 : 0;
 }
 
+// A player with the values a key orders by, worked out once before the sort
+// rather than again in each comparison.
+struct Keyed {
+  int32_t first;
+  int32_t second;
+  RosPlayer* player;
+};
+
+// Whether a key orders by values of each player alone (higher first, then
+// the second value higher first); fills them when so.
+bool KeyValues(RosPlayer* p, int key, Keyed* out) {
+  out->player = p;
+  out->second = 0;
+  switch (key) {
+    case 4:
+      out->first = IsPlaceholder(p) ? 0 : 1;
+      out->second = p->GetOverall(nullptr);
+      return true;
+    case 6: {
+      int e = p->GetRating(kEndurance);
+      out->first = p->GetInjuryTime() * 16 / (e ? e : 1) + 1 + (OnInjuredReserve(p) ? 8 : 0);
+      return true;
+    }
+    case 7: out->first = p->GetOverall(sortRoster->GetRatingWeights()); return true;
+    case 8: out->first = p->GetPlayableOverall(sortRoster->GetRatingWeights()); return true;
+    case 9:
+      out->first = p->GetOverall(sortWeights);
+      out->second = p->GetOverall(nullptr);
+      return true;
+    default: return false;
+  }
+}
+
+// The exchange Order gives for those keys: b's values above a's.
+int CompareKeyed(void* a, void* b, int32_t) {
+  const Keyed* x = static_cast<const Keyed*>(a);
+  const Keyed* y = static_cast<const Keyed*>(b);
+  if (x->first != y->first) return x->first < y->first;
+  return x->second < y->second;
+}
+
+// The list sorted by the keys' values: the same sort and comparisons as of
+// the players themselves, so the order is the one ComparePlayers gives.
+bool SortKeyed(GenList<RosPlayer>* list, int key) {
+  const int count = list->size();
+  if (count < 2) return false;
+  std::vector<Keyed> keyed((size_t)count);
+  std::vector<void*> items((size_t)count);
+  list->start();
+  for (int i = 0; i < count; ++i) {
+    RosPlayer* p = list->get();
+    if (!p || !KeyValues(p, key, &keyed[(size_t)i])) return false;
+    items[(size_t)i] = &keyed[(size_t)i];
+    list->fwd();
+  }
+  ArraySort(items.data(), count, key, CompareKeyed, kSortPointers);
+  list->start();
+  for (int i = 0; i < count; ++i) {
+    list->update(static_cast<Keyed*>(items[(size_t)i])->player);
+    list->fwd();
+  }
+  return true;
+}
+
 }  // namespace
 
 // ---- list functions -----------------------------------------------------------
@@ -742,7 +806,7 @@ int16_t Roster::CanTakePlayers(const uint16_t* ids, int start, Roster* from) {
 
 void Roster::SortPlayers(GenList<RosPlayer>* list, int key) {
   sortRoster = this;
-  ListShellSort(list, key, ComparePlayers);
+  if (!list || !SortKeyed(list, key)) ListShellSort(list, key, ComparePlayers);
   sortRoster = nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "blocks.h"
 #include "fatal.h"
@@ -339,28 +340,53 @@ int32_t Schedule::SumCount(int kind, uint8_t id) {
 
 uint16_t Schedule::CountForTeam(int kind, uint8_t id) { return (uint16_t)SumCount(kind, id); }
 
-void Schedule::CountsForTeam(uint8_t id, int32_t (&counts)[kCountKinds]) {
-  for (int32_t& c : counts) c = 0;
-  uint16_t streak = 0;
-  uint8_t ownConference = 0, ownDivision = 0;
-  const bool own = league_ && league_->TeamGroup(id, &ownConference, &ownDivision);
-  for (int w = 0; w < record_->regularWeeks; ++w) {
-    const ScheduleGame* game;
-    int side;
-    if (TeamWeekGame(id, w, &game, &side) && game) {
-      // The other team's groups are looked up once for the game's kinds,
-      // the team's own once for the season.
-      const uint8_t other = side ? game->team0 : game->team1;
-      int otherKnown = -1;
-      uint8_t otherConference = 0, otherDivision = 0;
-      auto same = [&](bool division) {
-        if (!own) return false;
-        if (otherKnown < 0) otherKnown = league_->TeamGroup(other, &otherConference, &otherDivision) ? 1 : 0;
-        return otherKnown == 1 && otherConference == ownConference && (!division || otherDivision == ownDivision);
-      };
-      for (int kind = 0; kind < kCountKinds; ++kind) counts[kind] += GameCount(kind, *game, side, streak, same);
+void Schedule::CountsForTeam(uint8_t id, int32_t (&counts)[kCountKinds]) { CountsForTeams(&id, 1, &counts); }
+
+void Schedule::CountsForTeams(const uint8_t* ids, int n, int32_t (*counts)[kCountKinds]) {
+  // Each team's groups are looked up once for the walk, not once a game.
+  int8_t known[256];
+  uint8_t conference[256], division[256];
+  std::memset(known, -1, sizeof known);
+  auto group = [&](uint8_t id) {
+    if (known[id] < 0) known[id] = league_ && league_->TeamGroup(id, &conference[id], &division[id]) ? 1 : 0;
+    return known[id] == 1;
+  };
+  std::vector<uint16_t> streak((size_t)(n > 0 ? n : 0), 0);
+  for (int i = 0; i < n; ++i)
+    for (int32_t& c : counts[i]) c = 0;
+  // A team's first game of the week and its first finished one, by id, as
+  // TeamWeekGame and StreakAfterWeek find them.
+  int16_t first[256], firstDone[256];
+  for (int w = 0; w < record_->regularWeeks && w < TotalWeeks(); ++w) {
+    const ScheduleWeek& wk = record_->weeks[w];
+    std::memset(first, -1, sizeof first);
+    std::memset(firstDone, -1, sizeof firstDone);
+    for (int g = 0; g < wk.count; ++g) {
+      const ScheduleGame& game = wk.games[g];
+      for (uint8_t t : {game.team0, game.team1}) {
+        if (first[t] < 0) first[t] = (int16_t)g;
+        if (!game.open && firstDone[t] < 0) firstDone[t] = (int16_t)g;
+      }
     }
-    if (w < TotalWeeks()) streak = StreakAfterWeek(streak, id, w);
+    for (int i = 0; i < n; ++i) {
+      const uint8_t id = ids[i];
+      if (first[id] >= 0 && !wk.games[first[id]].open) {
+        const ScheduleGame& game = wk.games[first[id]];
+        const int side = SideOf(game, id);
+        const uint8_t other = side ? game.team0 : game.team1;
+        auto same = [&](bool division_) {
+          if (!group(id) || !group(other)) return false;
+          return conference[other] == conference[id] && (!division_ || division[other] == division[id]);
+        };
+        for (int kind = 0; kind < kCountKinds; ++kind) counts[i][kind] += GameCount(kind, wk.games[first[id]], side, streak[(size_t)i], same);
+      }
+      if (firstDone[id] >= 0) {
+        const ScheduleGame& game = wk.games[firstDone[id]];
+        const int side = SideOf(game, id);
+        const int own = side ? game.points1 : game.points0, opp = side ? game.points0 : game.points1;
+        streak[(size_t)i] = NextStreak(streak[(size_t)i], own > opp ? 1 : own < opp ? -1 : 0);
+      }
+    }
   }
 }
 

@@ -112,6 +112,8 @@ class Schedule {
   uint16_t CountForTeam(int kind, uint8_t id);
   // Every kind's CountForTeam at once, in one walk of the season.
   void CountsForTeam(uint8_t id, int32_t (&counts)[kCountKinds]);
+  // CountsForTeam for n teams in the same walk (counts[i] for ids[i]).
+  void CountsForTeams(const uint8_t* ids, int n, int32_t (*counts)[kCountKinds]);
   uint8_t CompareTeams(uint8_t a, uint8_t b, int kind);
   // The ids of the standings-sorted list with the final's runner-up and
   // then its champion moved to the front (the list itself keeps its

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -519,6 +520,17 @@ TEST_F(ScheduleTest, ASeasonOfEverySizeFromTheShippedTemplates) {
         for (int kind = 0; kind < kCountKinds; ++kind)
           EXPECT_EQ((uint16_t)counts[kind], s.CountForTeam(kind, (uint8_t)id)) << "team " << id << " kind " << kind;
       }
+      // All teams at once (one id twice, and one with no games) count as
+      // each alone.
+      std::vector<uint8_t> ids;
+      for (auto& [id, n] : games) ids.push_back((uint8_t)id);
+      ids.push_back(ids.front());
+      ids.push_back(200);
+      std::unique_ptr<int32_t[][kCountKinds]> together(new int32_t[ids.size()][kCountKinds]);
+      s.CountsForTeams(ids.data(), (int)ids.size(), together.get());
+      for (size_t i = 0; i < ids.size(); ++i)
+        for (int kind = 0; kind < kCountKinds; ++kind)
+          EXPECT_EQ((uint16_t)together[i][kind], s.CountForTeam(kind, ids[i])) << "team " << (int)ids[i] << " kind " << kind;
       // Each play-off week is built before it is played; no undecided side
       // is left, no team plays twice, the better seed is at home.
       std::set<int> alive;

@@ -237,6 +237,11 @@ class Team {
         d_->standings[kind] = (uint16_t)schedule.CountForTeam(kind, GetId());
     }
   }
+  bool StandingsStale() const { return d_->standings[kWins] == kStaleStandings; }
+  // The standings from counts the schedule gave for this team.
+  void SetStandings(const int32_t (&counts)[kStandingsKinds]) {
+    for (int kind = 0; kind < kStandingsKinds; ++kind) d_->standings[kind] = (uint16_t)counts[kind];
+  }
   int32_t GetWinPercentage() const;
 
   GamePlan* GetPlans() { return d_->plans; }

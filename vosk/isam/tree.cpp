@@ -554,6 +554,15 @@ static inline __attribute__((always_inline)) const uint8_t* currentLeaf(int keyn
   return order(r.key(s.curEntry), s.curKey.data(), s.keyLen()) == 0 ? p : nullptr;
 }
 
+// The walk's step into entry `at` of node `pos` (0: past the end).
+static uint32_t enterAt(int keyno, uint32_t pos, int at, uint8_t* found) {
+  ok();
+  if (pos == 0) return 0;
+  const uint8_t* p;
+  if (getNode(keyno, pos, &p)) return 0;
+  return pickIn(keyno, pos, p, at, found);
+}
+
 uint32_t nextKey(int keyno, uint8_t* found) {
   Slot& s = eng.files[keyno];
   if (s.curKey.empty()) {
@@ -567,10 +576,7 @@ uint32_t nextKey(int keyno, uint8_t* found) {
     uint32_t pos;
     int at;
     if (forward(keyno, s.curNode, s.curEntry, &pos, &at)) return 0;
-    ok();
-    if (pos == 0) return 0;
-    if (getNode(keyno, pos, &p)) return 0;
-    return pickIn(keyno, pos, p, at, found);
+    return enterAt(keyno, pos, at, found);
   }
   if (!p) {
     uint8_t k[256];
@@ -584,10 +590,7 @@ uint32_t nextKey(int keyno, uint8_t* found) {
   uint32_t pos;
   int at;
   if (forward(keyno, s.curNode, s.curEntry + 1, &pos, &at)) return 0;
-  ok();
-  if (pos == 0) return 0;
-  if (getNode(keyno, pos, &p)) return 0;
-  return pickIn(keyno, pos, p, at, found);
+  return enterAt(keyno, pos, at, found);
 }
 
 uint32_t prevKey(int keyno, uint8_t* found) {
@@ -608,10 +611,7 @@ uint32_t prevKey(int keyno, uint8_t* found) {
   uint32_t pos;
   int at;
   if (backward(keyno, s.curNode, s.curEntry, &pos, &at)) return 0;
-  ok();
-  if (pos == 0) return 0;
-  if (getNode(keyno, pos, &p)) return 0;
-  return pickIn(keyno, pos, p, at, found);
+  return enterAt(keyno, pos, at, found);
 }
 
 // ---------------------------------------------------------------- node space

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,15 +45,21 @@ class TeamRatings : public ::testing::Test {
     setUseIOBuffFlag(1);
     // Players 100-199: position id % 15, ratings 50 + id % 40; 130 injured
     // for 200 minutes; 131 with a position byte no position has.
+    ASSERT_NO_FATAL_FAILURE(writePlayers("LG.pyr", [](int id, uint8_t* r) {
+      r[41] = (uint8_t)(id == 131 ? 20 : id % 15);
+      if (id == 130) r[36] = 200;
+      for (int k = 42; k < 50; ++k) r[k] = (uint8_t)(50 + id % 40);
+    }));
+  }
+  // Players 100-199 in a new player file, each record's fields set by fill.
+  void writePlayers(const char* name, const std::function<void(int id, uint8_t* record)>& fill) {
     PlayerRdWr players;
-    ASSERT_TRUE(players.Create(dir.file("LG.pyr").c_str()));
+    ASSERT_TRUE(players.Create(dir.file(name).c_str()));
     for (int id = 100; id < 200; ++id) {
       uint8_t* r = players.Record();
       std::memset(r, 0, PlayerRdWr::kRecordSize);
       r[0] = (uint8_t)id;
-      r[41] = (uint8_t)(id == 131 ? 20 : id % 15);
-      if (id == 130) r[36] = 200;
-      for (int k = 42; k < 50; ++k) r[k] = (uint8_t)(50 + id % 40);
+      fill(id, r);
       ASSERT_TRUE(players.Write());
     }
     players.Close();
@@ -155,19 +162,10 @@ TEST_F(TeamRatings, AKeptPlayerFileReadsAsOneOpenedEachTimeUntilTheFileChanges) 
     EXPECT_TRUE(same(opened, kept)) << "team " << team;
   }
   // A new file put in its place is read, not the one kept.
-  {
-    PlayerRdWr players;
-    ASSERT_TRUE(players.Create(dir.file("NEW.pyr").c_str()));
-    for (int id = 100; id < 200; ++id) {
-      uint8_t* r = players.Record();
-      std::memset(r, 0, PlayerRdWr::kRecordSize);
-      r[0] = (uint8_t)id;
-      r[41] = 1;
-      for (int k = 42; k < 50; ++k) r[k] = 7;
-      ASSERT_TRUE(players.Write());
-    }
-    players.Close();
-  }
+  ASSERT_NO_FATAL_FAILURE(writePlayers("NEW.pyr", [](int, uint8_t* r) {
+    r[41] = 1;
+    for (int k = 42; k < 50; ++k) r[k] = 7;
+  }));
   ASSERT_EQ(std::rename(dir.file("NEW.pyr").c_str(), dir.file("LG.pyr").c_str()), 0);
   TeamBlock kept;
   ASSERT_TRUE(loadTeamRatings(2, dir.path.c_str(), "LG", kept, &error, &keeper)) << error;

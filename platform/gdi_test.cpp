@@ -784,23 +784,23 @@ TEST(Text, ClippedTextIsTheUnclippedTextCutToTheRectangle) {
   // Rectangles through the letters at each side, and one past the picture.
   const RECT cuts[] = {{13, 9, 61, 21}, {0, 0, 200, 60}, {30, 14, 31, 40}, {-5, -5, 500, 17}, {70, 0, 70, 60}};
   for (const RECT& cut : cuts) {
-    Canvas whole(200, 60), part(200, 60);
-    for (Canvas* c : {&whole, &part}) {
+    Canvas whole(200, 60), clipped(200, 60);
+    for (Canvas* c : {&whole, &clipped}) {
       SelectObject(c->dc, CreateFontA(-19, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"));
       SetBkMode(c->dc, TRANSPARENT);
       SetTextColor(c->dc, ColourOf(kRed));
     }
     ExtTextOutA(whole.dc, -4, 3, 0, nullptr, "Wagon jQ", 8, nullptr);
-    ExtTextOutA(part.dc, -4, 3, ETO_CLIPPED, &cut, "Wagon jQ", 8, nullptr);
+    ExtTextOutA(clipped.dc, -4, 3, ETO_CLIPPED, &cut, "Wagon jQ", 8, nullptr);
     int differ = 0;
     for (int y = 0; y < 60; ++y)
       for (int x = 0; x < 200; ++x) {
         bool in = x >= cut.left && x < cut.right && y >= cut.top && y < cut.bottom;
-        differ += part.at(x, y) != (in ? whole.at(x, y) : (uint8_t)kWhite);
+        differ += clipped.at(x, y) != (in ? whole.at(x, y) : (uint8_t)kWhite);
       }
     EXPECT_EQ(differ, 0) << cut.left << "," << cut.top << "," << cut.right << "," << cut.bottom;
     EXPECT_GT(whole.count(kRed), 100);
-    for (Canvas* c : {&whole, &part}) DeleteObject(SelectObject(c->dc, GetStockObject(SYSTEM_FONT)));
+    for (Canvas* c : {&whole, &clipped}) DeleteObject(SelectObject(c->dc, GetStockObject(SYSTEM_FONT)));
   }
 }
 

@@ -190,7 +190,7 @@ void scaledByHand(unsigned char* screen, const unsigned char* bits, int bx, int 
 }
 
 TEST_F(Effects, ScaledDrawsMatchThePixelByPixelScalerAtTheEdges) {
-  // A patterned picture with clear pixels, seen through a part of it.
+  // A patterned picture with clear pixels, seen through a window onto it.
   const int pitch = 300, rows = 90;
   std::vector<unsigned char> bits((size_t)pitch * rows);
   for (size_t k = 0; k < bits.size(); ++k) bits[k] = k % 7 == 0 ? 0 : (unsigned char)(k * 31 % 251 + 1);

@@ -250,7 +250,7 @@ TEST_F(Primitives, BlocksMoveAndSkip) {
 }
 
 TEST_F(Primitives, KeyedAndWholeRowCopiesMatchByteByByte) {
-  // Widths about the 32-byte runs, a part of a wider picture and whole
+  // Widths about the 32-byte runs, a strip of a wider picture and whole
   // screen rows, with the key scattered through the source.
   std::vector<unsigned char> src(700 * 60);
   for (size_t k = 0; k < src.size(); ++k) src[k] = k % 5 == 0 ? 9 : (unsigned char)(k * 13 % 256);

@@ -1,6 +1,7 @@
 #include "blockfile.h"
 #include "vosk/io/bytes.h"
 
+#include <stdio_ext.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -233,8 +234,8 @@ bfile slots[4];
 
 // The size of a stream just opened, which stands at its start: fstat, where
 // seeking to the end and back cost the C library three seeks and a read.
-// The caller's seek to the start must still reach the C library, so that it
-// knows the stream's place (else each later ftell asks the kernel). Anything
+// The caller then makes sure the C library knows the stream's place (else
+// each later ftell asks the kernel): see atStart. Anything
 // but a plain file is measured by seeking. known: the size the caller has
 // just taken, or -1.
 int32_t streamSize(FILE* fp, long known = -1) {
@@ -248,6 +249,13 @@ int32_t streamSize(FILE* fp, long known = -1) {
   hostio::seekSet(fp, cur < 0 ? 0 : cur);
   if (end < 0) return -1;
   return end > kLengthMask ? kLengthMask : (int32_t)end;
+}
+
+// A stream just opened, put at its start: a seek only when the C library
+// does not already know that it stands there (see streamSize).
+void atStart(FILE* fp) {
+  if (hostio::knowStart(fp, "rb") && std::ftell(fp) == 0 && !std::feof(fp)) return;
+  std::fseek(fp, 0, SEEK_SET);
 }
 
 }  // namespace
@@ -296,6 +304,40 @@ int16_t put_block(const char* tag, const void* data, uint32_t n, FILE* stream) {
   return 1;
 }
 
+namespace {
+
+// The stream of a disk file being written, or null.
+FILE* writingStream(AFILE* file) {
+  auto* d = dynamic_cast<DOSFILE*>(file);
+  FILE* fp = d ? d->stream() : nullptr;
+  return fp && __fwriting(fp) ? fp : nullptr;
+}
+
+// Where a file being written stands. A disk file's stream answers from its
+// own count: its seek to the same place (tell) would send out the buffer and
+// ask the kernel.
+int32_t placeOf(AFILE* file) {
+  if (FILE* fp = writingStream(file)) {
+    const long pos = std::ftell(fp);
+    if (pos >= 0 && pos <= kLengthMask) return (int32_t)pos;
+  }
+  return file->tell();
+}
+
+// A block's length put into its header while the header is still in the
+// buffer of the stream that writes it (end: where the stream stands); false,
+// with nothing changed, when it is not there.
+bool patchBuffered(AFILE* file, int32_t at, const unsigned char* bytes, int32_t end) {
+  FILE* fp = writingStream(file);
+  if (!fp || !fp->_IO_write_base || fp->_IO_write_ptr < fp->_IO_write_base || std::ftell(fp) != end) return false;
+  const long start = (long)end - (fp->_IO_write_ptr - fp->_IO_write_base);  // the first byte not sent
+  if (at < start || (long)at + 4 > end) return false;
+  std::memcpy(fp->_IO_write_base + (at - start), bytes, 4);
+  return true;
+}
+
+}  // namespace
+
 int16_t open_block(const char* tag, AFILE* file) {
   Writer& w = fileWriter;
   if (!file || !file->isopen() || !validTag(tag) || w.depth >= 2) return 0;
@@ -304,20 +346,24 @@ int16_t open_block(const char* tag, AFILE* file) {
   std::memcpy(header, tag, 4);
   std::memcpy(header + 4, "####", 4);
   if (file->write(header, 8) != 8) return 0;
-  startBlock(w, file->tell(), file);
+  startBlock(w, placeOf(file), file);
   return 1;
 }
 
 int16_t close_block(AFILE* file) {
   Writer& w = fileWriter;
   if (!file || !file->isopen() || w.depth == 0 || w.target != file) return 0;
-  int32_t end = file->tell();
+  int32_t end = placeOf(file);
   uint32_t length;
   if (!innermostLength(w, end, &length)) return 0;
   int32_t at = w.start[w.depth - 1] - 4;
-  if (file->seek(at, 0) != at) return 0;
   unsigned char b[4];
   PutLe32(b, length);
+  if (patchBuffered(file, at, b, end)) {
+    --w.depth;
+    return 1;
+  }
+  if (file->seek(at, 0) != at) return 0;
   bool wrote = file->write(b, 4) == 4;
   bool back = file->seek(end, 0) == end;
   if (!wrote || !back) return 0;
@@ -371,7 +417,7 @@ FILE* vm_bopen(const char* path) {
   slot->fp = fp;
   slot->ends[0] = (int32_t)((uint32_t)size | kBlockHasSubBlocks);
   resetState(*slot);
-  std::fseek(fp, 0, SEEK_SET);  // see streamSize
+  atStart(fp);
   return fp;
 }
 
@@ -447,7 +493,7 @@ int BFILE::setupSearch(long knownSize) {
   }
   ends[0] = (int32_t)((uint32_t)size | kBlockHasSubBlocks);
   resetState(*this);
-  std::fseek(fp, 0, SEEK_SET);  // see streamSize
+  atStart(fp);
   return 1;
 }
 

@@ -117,6 +117,17 @@ int seekSet(FILE* fp, long offset) {
   return std::fseek(fp, offset, SEEK_SET);
 }
 
+bool knowStart(FILE* fp, const char* mode) {
+  if (!fp) return false;
+  constexpr off64_t kUnknown = -1;  // the C library's mark for a place not known yet
+  if (fp->_offset != kUnknown) return true;
+  // Nothing read or written yet, and a fresh descriptor stands at 0.
+  const bool untouched = fp->_IO_read_ptr == fp->_IO_read_end && fp->_IO_write_ptr == fp->_IO_write_base;
+  if (!mode || std::strchr(mode, 'a') || !untouched) return false;
+  fp->_offset = 0;
+  return true;
+}
+
 }  // namespace hostio
 
 void CloseAllStreams() {
@@ -142,6 +153,7 @@ bool DOSFILE::openWith(const char* path, const char* mode) {
   if (!path || !mode) return false;
   fp = platform::openFile(path, mode);
   if (fp) hostio::trackStream(fp, &fp);
+  hostio::knowStart(fp, mode);
   return fp != nullptr;
 }
 
@@ -423,6 +435,7 @@ FILE* my_fopen(const char* path, const char* mode) {
   if (!fp) fp = openFromDataDisc(path, mode);
   if (!fp) return nullptr;
   hostio::trackStream(fp, nullptr);
+  hostio::knowStart(fp, mode);
   if (usePoolBuffers) {
     int i = 0;
     while (i < kPoolBuffers && poolUsed[i]) ++i;

@@ -213,4 +213,9 @@ bool seekInReadBuffer(FILE* fp, long offset);
 // fseek to offset from the start, inside the read-ahead without a system
 // call where it can; 0 when the stream stands there.
 int seekSet(FILE* fp, long offset);
+// A stream just opened in mode stands at the start of its file (unless it
+// appends): the C library is told so, as a seek to the start would tell it.
+// Without it each ftell, and each seek within the buffer, asks the kernel
+// where the file stands. True when the library knows the stream's place.
+bool knowStart(FILE* fp, const char* mode);
 }  // namespace hostio

@@ -1,5 +1,8 @@
 #include "handoff_layout.h"
 
+#include <stdio_ext.h>
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -507,15 +510,23 @@ namespace {
 
 // Whether the top-level blocks of the stream follow one another to its
 // end; a block that runs past the end hides every block behind it.
+// The length of a stream's file. A plain file's is asked of the file: the
+// C library's seek to the end costs a system call, and another to come back.
+long EndOf(FILE* f) {
+  struct stat st;
+  if (!__fwriting(f) && ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode)) return (long)st.st_size;
+  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+  return std::ftell(f);
+}
+
 bool ChainIntact(FILE* f) {
   long keep = std::ftell(f);
-  long end = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
+  long end = EndOf(f);
   long at = 0;
   bool intact = end >= 0;
   while (intact && at < end) {
     uint8_t h[8];
-    if (end - at < 8 || std::fseek(f, at, SEEK_SET) != 0 || std::fread(h, 1, 8, f) != 8) {
+    if (end - at < 8 || hostio::seekSet(f, at) != 0 || std::fread(h, 1, 8, f) != 8) {
       intact = false;
       break;
     }
@@ -523,7 +534,7 @@ bool ChainIntact(FILE* f) {
     if ((long)length > end - at - 8) intact = false;
     at += 8 + (long)length;
   }
-  if (keep >= 0) std::fseek(f, keep, SEEK_SET);
+  if (keep >= 0) hostio::seekSet(f, keep);
   return intact;
 }
 
@@ -543,9 +554,8 @@ int ReadBlockPayload(ReadBFile& file, const char* tag, int n, std::vector<uint8_
   int32_t at = file.Find(tag, n);
   if (at < 0) return NotFound(f, tag, error);
   int32_t length = file.Size();
-  long end = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
-  if (length < 0 || end < 0 || (long)length > end - at || std::fseek(f, at, SEEK_SET) != 0) {
+  const long end = EndOf(f);
+  if (length < 0 || end < 0 || (long)length > end - at || hostio::seekSet(f, at) != 0) {
     if (error) *error = std::string("block ") + tag + " runs past the end of the file";
     return -1;
   }
@@ -555,7 +565,7 @@ int ReadBlockPayload(ReadBFile& file, const char* tag, int n, std::vector<uint8_
     return -1;
   }
   // Leave the stream where the caller expects the block's data.
-  std::fseek(f, at, SEEK_SET);
+  hostio::seekSet(f, at);
   if (out) *out = std::move(bytes);
   return 1;
 }

@@ -30,6 +30,11 @@ struct Keeping {
   int read = -1;      // the player file, for its old bytes
   uint64_t size = 0;  // the player file's length when the keeping began
   std::vector<bool> kept;  // by slot
+  // The file's bytes, read whole at the first slot kept: every later write
+  // of the file in this program keeps its slots first, so the slots not kept
+  // yet still hold these bytes, and a slot costs no read of its own.
+  std::vector<uint8_t> old;
+  bool oldRead = false;
 };
 
 // This program's keepings (one for each league whose work is under way).
@@ -44,8 +49,28 @@ Keeping* KeepingOf(dev_t dev, ino_t ino) {
   return nullptr;
 }
 
+bool ReadAt(int fd, uint8_t* to, size_t n, uint64_t from) {
+  for (size_t got = 0; got < n;) {
+    const ssize_t r = ::pread(fd, to + got, n - got, (off_t)(from + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += (size_t)r;
+  }
+  return true;
+}
+
 // The old bytes of the slots in [at, at + n) not kept yet, in one write.
 bool KeepSlots(Keeping& k, uint64_t at, uint64_t n) {
+  if (!k.oldRead) {
+    k.oldRead = true;
+    // A file too long to hold, or that cannot be read whole, is read a slot
+    // at a time.
+    constexpr uint64_t kHeldWhole = 8u << 20;
+    if (k.size <= kHeldWhole) {
+      k.old.resize((size_t)k.size);
+      if (!ReadAt(k.read, k.old.data(), k.old.size(), 0)) std::vector<uint8_t>().swap(k.old);
+    }
+  }
   std::vector<uint8_t> out;
   std::vector<size_t> slots;
   const uint64_t end = std::min(at + n, k.size);
@@ -57,12 +82,10 @@ bool KeepSlots(Keeping& k, uint64_t at, uint64_t n) {
     out.resize(head + 6 + length);
     PutLe32(&out[head], (uint32_t)from);
     PutLe16(&out[head + 4], length);
-    for (size_t got = 0; got < length;) {
-      const ssize_t r = ::pread(k.read, &out[head + 6 + got], length - got, (off_t)(from + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;
-      got += (size_t)r;
-    }
+    if (from + length <= k.old.size())
+      std::memcpy(&out[head + 6], k.old.data() + from, length);
+    else if (!ReadAt(k.read, &out[head + 6], length, from))
+      return false;
     slots.push_back((size_t)slot);
   }
   if (slots.empty()) return true;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -250,7 +251,41 @@ uint16_t DOSFILE::flush() {
   return (uint16_t)std::fflush(fp);
 }
 
+namespace {
+
+// Bytes copied from one stream's file to the other's by the kernel, where
+// neither stream holds bytes of its own (read ahead, pushed back or not
+// written yet) and the C library knows both places: the files move on and
+// the streams are told so. What is left (none copied where the file system
+// cannot) goes through a buffer.
+int32_t copyInKernel(FILE* from, FILE* to, int32_t n) {
+  constexpr off64_t kUnknown = -1;
+  if (!from || !to || n <= 0 || __fwritable(from) || __freadable(to) || from->_offset == kUnknown ||
+      to->_offset == kUnknown || from->_IO_read_ptr != from->_IO_read_end || (from->_flags & 0x100 /* _IO_IN_BACKUP */) ||
+      to->_IO_write_ptr != to->_IO_write_base || std::ferror(from) || std::ferror(to))
+    return 0;
+  int32_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::copy_file_range(fileno(from), nullptr, fileno(to), nullptr, (size_t)(n - done), 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    done += (int32_t)r;
+  }
+  from->_offset += done;
+  to->_offset += done;
+  return done;
+}
+
+}  // namespace
+
 int32_t DOSFILE::copy(DOSFILE& source, int32_t n) {
+  if (!fp || !source.fp || n <= 0) return 0;
+  const int32_t inKernel = copyInKernel(source.fp, fp, n);
+  if (inKernel == n) return n;
+  return inKernel + copyThroughBuffer(source, n - inKernel);
+}
+
+int32_t DOSFILE::copyThroughBuffer(DOSFILE& source, int32_t n) {
   int32_t bufSize = 16384;
   unsigned char* buf = nullptr;
   while (!(buf = new (std::nothrow) unsigned char[bufSize])) {

@@ -73,6 +73,7 @@ class DOSFILE : public AFILE {
 
  protected:
   bool openWith(const char* path, const char* mode);
+  int32_t copyThroughBuffer(DOSFILE& source, int32_t n);
 
   FILE* fp;
 };

@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -360,6 +361,92 @@ TEST_F(Files, CopyFile) {
   my_fclose(d);
   EXPECT_EQ(readFile("dst6"), data);
   EXPECT_EQ(copyFile((FILE*)nullptr, (FILE*)nullptr), 0);
+}
+
+// A copy goes on from where the source stands, whatever the streams hold
+// (bytes read ahead, bytes not written yet, nothing at all), moves both
+// streams on by what it copied, and stops at the source's end.
+TEST_F(Files, CopyGoesOnFromWhereTheStreamsStand) {
+  std::string data(70000, 0);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = (char)(i * 13 + i / 509);
+  writeFile("src", data);
+  const struct Case {
+    uint16_t readFirst;  // read through the stream before the copy
+    int32_t seekTo;      // then a seek there (-1: none)
+    uint16_t headFirst;  // written to the copy before
+    int32_t n;
+  } cases[] = {{0, -1, 0, 70000}, {0, -1, 0, 100},   {10, -1, 0, 5000},  {0, 4096, 0, 30000},
+               {5, 4096, 0, 300}, {0, -1, 3, 20000}, {0, 69990, 0, 10}, {0, 60000, 2, 20000},
+               {0, 70000, 0, 5},  {4096, -1, 0, 50}};
+  for (const Case& c : cases) {
+    DOSFILE src, dst;
+    ASSERT_TRUE(src.xopen("src"));
+    ASSERT_TRUE(dst.create("dst"));
+    std::vector<char> buf(c.readFirst + 1);
+    if (c.readFirst) {
+      ASSERT_EQ(src.read(buf.data(), c.readFirst), c.readFirst);
+    }
+    const int32_t from = c.seekTo >= 0 ? c.seekTo : c.readFirst;
+    if (c.seekTo >= 0) {
+      ASSERT_EQ(src.seek(c.seekTo, 0), c.seekTo);
+    }
+    const std::string head(c.headFirst, 'h');
+    if (c.headFirst) {
+      ASSERT_EQ(dst.write(head.data(), c.headFirst), c.headFirst);
+    }
+    const int32_t expected = std::min<int32_t>(c.n, (int32_t)data.size() - from);
+    const std::string what = std::to_string(c.readFirst) + " " + std::to_string(c.seekTo) + " " + std::to_string(c.n);
+    EXPECT_EQ(dst.copy(src, c.n), expected) << what;
+    EXPECT_EQ(src.tell(), from + expected) << what;
+    EXPECT_EQ(dst.tell(), c.headFirst + expected) << what;
+    char next = 0;
+    if (from + expected < (int32_t)data.size()) {
+      ASSERT_EQ(src.read(&next, 1), 1) << what;
+      EXPECT_EQ(next, data[(size_t)(from + expected)]) << what;
+    } else {
+      EXPECT_EQ(src.read(&next, 1), 0) << what;
+    }
+    ASSERT_EQ(dst.write("END", 3), 3);
+    dst.close();
+    EXPECT_EQ(readFile("dst"), head + data.substr((size_t)from, (size_t)expected) + "END") << what;
+  }
+}
+
+// A stream just opened knows where it stands, in every mode: at the start,
+// or at the end of the file for one that appends.
+TEST_F(Files, FreshStreamsKnowTheirPlace) {
+  const struct Case {
+    const char* mode;
+    long first;         // ftell before anything
+    const char* write;  // then written
+    long after;         // ftell after
+    const char* file;   // the file at the end
+  } cases[] = {{"rb", 0, "", 0, "abcdef"},          {"wb", 0, "xy", 2, "xy"},         {"r+b", 0, "XY", 2, "XYcdef"},
+               {"w+b", 0, "q", 1, "q"},             {"ab", 6, "gh", 8, "abcdefgh"},   {"a+b", 6, "i", 7, "abcdefi"}};
+  for (const Case& c : cases) {
+    writeFile("place", "abcdef");
+    FILE* fp = my_fopen("place", c.mode);
+    ASSERT_NE(fp, nullptr) << c.mode;
+    // An appending stream stands at the end from its first write on.
+    if (c.mode[0] != 'a') {
+      EXPECT_EQ(my_ftell(fp), c.first) << c.mode;
+    }
+    if (*c.write) my_fwrite(c.write, 1, std::strlen(c.write), fp);
+    EXPECT_EQ(my_ftell(fp), c.after) << c.mode;
+    my_fclose(fp);
+    EXPECT_EQ(readFile("place"), c.file) << c.mode;
+
+    DOSFILE f;
+    writeFile("place", "abcdef");
+    ASSERT_TRUE(f.open("place", c.mode)) << c.mode;
+    if (c.mode[0] != 'a') {
+      EXPECT_EQ(f.tell(), c.first) << c.mode;
+    }
+    if (*c.write) f.write(c.write, (uint16_t)std::strlen(c.write));
+    EXPECT_EQ(f.tell(), c.after) << c.mode;
+    f.close();
+    EXPECT_EQ(readFile("place"), c.file) << c.mode;
+  }
 }
 
 TEST_F(Files, DirectorySearch) {

@@ -323,6 +323,39 @@ TEST_F(Writers, FileFormOfTheWriter) {
   EXPECT_EQ(readFile("w"), node("AAA:", leaf("BBB:", "abc") + leaf("CCC:", "d")));
 }
 
+// A length goes into its header whether the header is still in the
+// stream's buffer or already out in the file, in a file written new and in
+// one opened for update after bytes of its own; the stream then goes on
+// where it stood.
+TEST_F(Writers, FileFormPatchesHeadersInAndOutOfTheBuffer) {
+  const struct Case {
+    const char* mode;
+    size_t before, inner, after;
+  } cases[] = {{"wb", 0, 1, 1},       {"wb", 0, 4000, 3},    {"wb", 0, 4080, 10}, {"wb", 0, 5000, 1},
+               {"wb", 4090, 3, 2},    {"wb", 10, 20000, 7},  {"r+b", 5, 2, 2},    {"r+b", 5000, 6, 9000},
+               {"r+b", 100, 4100, 1}, {"r+b", 4094, 1, 4096}};
+  for (const Case& c : cases) {
+    const std::string lead(c.before, 'p'), inner(c.inner, 'i'), after(c.after, 'a');
+    writeFile("w", lead);
+    DOSFILE f;
+    ASSERT_TRUE(f.open("w", c.mode));
+    if (std::string(c.mode) == "wb") f.write(lead.data(), (uint16_t)lead.size());
+    ASSERT_EQ(f.seek(0, 2), (int32_t)lead.size());
+    EXPECT_EQ(open_block("AAA:", f), 1);
+    EXPECT_EQ(open_block("BBB:", f), 1);
+    ASSERT_EQ(f.hugewrite(inner.data(), (int32_t)inner.size()), (int32_t)inner.size());
+    EXPECT_EQ(close_block(f), 1);
+    ASSERT_EQ(f.hugewrite(after.data(), (int32_t)after.size()), (int32_t)after.size());
+    EXPECT_EQ(close_block(f), 1);
+    const int32_t end = (int32_t)(lead.size() + 16 + inner.size() + after.size());
+    EXPECT_EQ(f.tell(), end) << c.mode << " " << c.before << " " << c.inner;
+    f.write("z", 1);
+    f.close();
+    EXPECT_EQ(readFile("w"), lead + node("AAA:", leaf("BBB:", inner) + after) + "z")
+        << c.mode << " " << c.before << " " << c.inner << " " << c.after;
+  }
+}
+
 TEST_F(Writers, WriteBFileClosesWhatIsOpen) {
   {
     WriteBFile w;

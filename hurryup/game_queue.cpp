@@ -22,7 +22,8 @@ std::string WeekTitle(int week, int regularWeeks, int playoffCode, int* font) {
 
 QueueStep ReadQueuedGame(const char* path, int n, QueuedGame* out, std::string* error) {
   BFILE file;
-  if (!file.xopen(path)) return QueueStep::kEnd;
+  // Read whole at once: the search goes from block to block and back.
+  if (!file.xopen(path, hostio::kWholeBufferLimit)) return QueueStep::kEnd;
   std::vector<uint8_t> gdiBytes, ldiBytes;
   std::string why;
   int32_t at = 0, next = INT32_MAX;

@@ -97,7 +97,8 @@ int32_t CheckGameOut(std::string* refused) {
   if (!CurrentGame) return 0;
   Game& game = *CurrentGame;
   BFILE file;
-  if (!file.xopen("game.out")) return 0;
+  // Read whole at once: each result block is searched for from the start.
+  if (!file.xopen("game.out", hostio::kWholeBufferLimit)) return 0;
   int32_t count = 0;
   for (int n = 1;; ++n) {
     std::vector<uint8_t> bytes;
@@ -156,7 +157,7 @@ const char* SuspendedList::FolderName(int index) const {
 
 int32_t CountGameOutBlocks() {
   BFILE file;
-  if (!file.xopen("game.out")) return 1;
+  if (!file.xopen("game.out", hostio::kWholeBufferLimit)) return 1;
   int32_t n = 1;
   while (file.bfind(handoff::kGdoTag, n) >= 0) ++n;
   file.close();

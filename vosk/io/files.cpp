@@ -264,6 +264,10 @@ int32_t copyInKernel(FILE* from, FILE* to, int32_t n) {
       to->_offset == kUnknown || from->_IO_read_ptr != from->_IO_read_end || (from->_flags & 0x100 /* _IO_IN_BACKUP */) ||
       to->_IO_write_ptr != to->_IO_write_base || std::ferror(from) || std::ferror(to))
     return 0;
+  // Only a source that holds the n bytes: of one that holds fewer the
+  // buffer's pieces copy the whole ones alone.
+  struct stat st;
+  if (::fstat(fileno(from), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size - from->_offset < n) return 0;
   int32_t done = 0;
   while (done < n) {
     const ssize_t r = ::copy_file_range(fileno(from), nullptr, fileno(to), nullptr, (size_t)(n - done), 0);

@@ -257,8 +257,9 @@ namespace {
 // neither stream holds bytes of its own (read ahead, pushed back or not
 // written yet) and the C library knows both places: the files move on and
 // the streams are told so. What is left (none copied where the file system
-// cannot) goes through a buffer.
-int32_t copyInKernel(FILE* from, FILE* to, int32_t n) {
+// cannot) goes through a buffer. fromSize: the source file's length when
+// the caller has just taken it, or -1.
+int32_t copyInKernel(FILE* from, FILE* to, int32_t n, long fromSize = -1) {
   constexpr off64_t kUnknown = -1;
   if (!from || !to || n <= 0 || __fwritable(from) || __freadable(to) || from->_offset == kUnknown ||
       to->_offset == kUnknown || from->_IO_read_ptr != from->_IO_read_end || (from->_flags & 0x100 /* _IO_IN_BACKUP */) ||
@@ -267,7 +268,8 @@ int32_t copyInKernel(FILE* from, FILE* to, int32_t n) {
   // Only a source that holds the n bytes: of one that holds fewer the
   // buffer's pieces copy the whole ones alone.
   struct stat st;
-  if (::fstat(fileno(from), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size - from->_offset < n) return 0;
+  if (fromSize < 0) fromSize = ::fstat(fileno(from), &st) == 0 && S_ISREG(st.st_mode) ? (long)st.st_size : -1;
+  if (fromSize < 0 || fromSize - from->_offset < n) return 0;
   int32_t done = 0;
   while (done < n) {
     const ssize_t r = ::copy_file_range(fileno(from), nullptr, fileno(to), nullptr, (size_t)(n - done), 0);
@@ -569,18 +571,28 @@ void putString(const char* string, FILE* stream) {
   std::fwrite(string, 1, std::strlen(string) + 1, stream);
 }
 
+namespace {
+
+// The whole source (n: the length its size just gave): the kernel's copy
+// need not ask the file's length again.
+int16_t copyMeasured(DOSFILE& destination, DOSFILE& source, int32_t n) {
+  const int32_t inKernel = copyInKernel(source.stream(), destination.stream(), n, n);
+  if (inKernel == n) return 1;
+  return inKernel + destination.copy(source, n - inKernel) == n ? 1 : 0;
+}
+
+}  // namespace
+
 int16_t copyFile(const char* destination, const char* source) {
   DOSFILE src, dst;
   if (!src.xopen(source)) return 0;
   if (!dst.create(destination)) return 0;
-  int32_t n = src.size();
-  return dst.copy(src, n) == n ? 1 : 0;
+  return copyMeasured(dst, src, src.size());
 }
 
 int16_t copyFile(DOSFILE& destination, DOSFILE& source) {
   if (!destination.isopen() || !source.isopen()) return 0;
-  int32_t n = source.size();
-  return destination.copy(source, n) == n ? 1 : 0;
+  return copyMeasured(destination, source, source.size());
 }
 
 int16_t copyFile(FILE* destination, FILE* source) {

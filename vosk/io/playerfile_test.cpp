@@ -1,6 +1,10 @@
 #include "playerfile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <set>
 #include <string>
@@ -128,6 +132,56 @@ TEST_F(PlayerFile, NewFileGrowsByRecords) {
   uint8_t back[66];
   p.GetData(back);
   EXPECT_EQ(std::memcmp(back, s, 66), 0);
+}
+
+// Whatever the work does to a kept player file (records written once or
+// again, through one opening or two, past the old end, the file made new),
+// the keep file gives back the file as it was when the keeping began.
+TEST_F(PlayerFile, KeptRecordsPutTheFileBackAsItWas) {
+  auto writeRecord = [](PlayerRdWr& p, uint16_t id, int32_t group) {
+    uint8_t s[66];
+    fillStructure(s, id, group, 1);
+    p.SetData(s);
+    return p.Write() == 60;
+  };
+  const struct Case {
+    const char* what;
+    std::function<bool(PlayerRdWr&)> work;
+  } cases[] = {
+      {"one record", [&](PlayerRdWr& p) { return p.Open("t.pyr") && writeRecord(p, 105, 3); }},
+      {"records again and out of order",
+       [&](PlayerRdWr& p) {
+         return p.Open("t.pyr") && writeRecord(p, 105, 3) && writeRecord(p, 100, 4) && writeRecord(p, 105, 5) &&
+                writeRecord(p, 140, 6) && p.Read(105) == 60 && writeRecord(p, 139, 7);
+       }},
+      {"two openings",
+       [&](PlayerRdWr& p) {
+         if (!p.Open("t.pyr") || !writeRecord(p, 101, 3)) return false;
+         p.Close();
+         return p.Open("t.pyr") && writeRecord(p, 101, 8) && writeRecord(p, 102, 9);
+       }},
+      {"made new", [&](PlayerRdWr& p) { return p.Create("t.pyr") && writeRecord(p, 100, 2); }},
+  };
+  for (const Case& c : cases) {
+    {
+      PlayerRdWr p;
+      ASSERT_EQ(p.Create("t.pyr"), 1);
+      for (uint16_t id = 100; id < 140; ++id) ASSERT_TRUE(writeRecord(p, id, id % 7));
+    }
+    const std::string before = readFile("t.pyr");
+    ::unlink("t.keep");
+    const int keep = ::open("t.keep", O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+    ASSERT_GE(keep, 0);
+    ASSERT_TRUE(playerkeep::Start(keep, "t.pyr")) << c.what;
+    {
+      PlayerRdWr p;
+      EXPECT_TRUE(c.work(p)) << c.what;
+    }
+    playerkeep::Stop("t.pyr");
+    EXPECT_NE(readFile("t.pyr"), before) << c.what;
+    ASSERT_TRUE(playerkeep::PutBack("t.keep", "t.pyr")) << c.what;
+    EXPECT_EQ(readFile("t.pyr"), before) << c.what;
+  }
 }
 
 TEST_F(PlayerFile, RecordsSitAtTheirIds) {

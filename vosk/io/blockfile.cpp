@@ -3,6 +3,7 @@
 
 #include <stdio_ext.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -324,16 +325,23 @@ int32_t placeOf(AFILE* file) {
   return file->tell();
 }
 
-// A block's length put into its header while the header is still in the
-// buffer of the stream that writes it (end: where the stream stands); false,
-// with nothing changed, when it is not there.
-bool patchBuffered(AFILE* file, int32_t at, const unsigned char* bytes, int32_t end) {
+// A block's length put into its header without moving the stream that
+// writes it (end: where the stream stands): in its buffer while the header
+// is still there, else in the file at its place. The seek back and forth
+// sent the buffer out twice and cost two seeks. False, with nothing
+// changed, where it cannot.
+bool patchInPlace(AFILE* file, int32_t at, const unsigned char* bytes, int32_t end) {
+  constexpr int kAppending = 0x1000;  // _IO_IS_APPENDING: the kernel would put the bytes at the end
   FILE* fp = writingStream(file);
-  if (!fp || !fp->_IO_write_base || fp->_IO_write_ptr < fp->_IO_write_base || std::ftell(fp) != end) return false;
+  if (!fp || (fp->_flags & kAppending) || fp->_IO_write_ptr < fp->_IO_write_base || std::ftell(fp) != end) return false;
   const long start = (long)end - (fp->_IO_write_ptr - fp->_IO_write_base);  // the first byte not sent
-  if (at < start || (long)at + 4 > end) return false;
-  std::memcpy(fp->_IO_write_base + (at - start), bytes, 4);
-  return true;
+  if (at >= start && (long)at + 4 <= end && fp->_IO_write_base) {
+    std::memcpy(fp->_IO_write_base + (at - start), bytes, 4);
+    return true;
+  }
+  // Only a stream that never reads: one that does may hold the old bytes
+  // in what it read before.
+  return !__freadable(fp) && (long)at + 4 <= start && ::pwrite(fileno(fp), bytes, 4, at) == 4;
 }
 
 }  // namespace
@@ -359,7 +367,7 @@ int16_t close_block(AFILE* file) {
   int32_t at = w.start[w.depth - 1] - 4;
   unsigned char b[4];
   PutLe32(b, length);
-  if (patchBuffered(file, at, b, end)) {
+  if (patchInPlace(file, at, b, end)) {
     --w.depth;
     return 1;
   }

@@ -113,6 +113,18 @@ bool seekInReadBuffer(FILE* fp, long offset) {
   return true;
 }
 
+size_t readAt(int fd, void* dst, size_t n, uint64_t at) {
+  auto* p = static_cast<unsigned char*>(dst);
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::pread(fd, p + got, n - got, (off_t)(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += (size_t)r;
+  }
+  return got;
+}
+
 int seekSet(FILE* fp, long offset) {
   if (offset >= 0 && seekInReadBuffer(fp, offset)) return 0;
   return std::fseek(fp, offset, SEEK_SET);

@@ -219,4 +219,7 @@ int seekSet(FILE* fp, long offset);
 // Without it each ftell, and each seek within the buffer, asks the kernel
 // where the file stands. True when the library knows the stream's place.
 bool knowStart(FILE* fp, const char* mode);
+// The bytes of fd at [at, at + n), read at their place without moving the
+// descriptor: the count read, fewer at the end of the file or on an error.
+size_t readAt(int fd, void* dst, size_t n, uint64_t at);
 }  // namespace hostio

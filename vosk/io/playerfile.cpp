@@ -49,16 +49,6 @@ Keeping* KeepingOf(dev_t dev, ino_t ino) {
   return nullptr;
 }
 
-bool ReadAt(int fd, uint8_t* to, size_t n, uint64_t from) {
-  for (size_t got = 0; got < n;) {
-    const ssize_t r = ::pread(fd, to + got, n - got, (off_t)(from + got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    got += (size_t)r;
-  }
-  return true;
-}
-
 // The old bytes of the slots in [at, at + n) not kept yet, in one write.
 bool KeepSlots(Keeping& k, uint64_t at, uint64_t n) {
   if (!k.oldRead) {
@@ -68,7 +58,7 @@ bool KeepSlots(Keeping& k, uint64_t at, uint64_t n) {
     constexpr uint64_t kHeldWhole = 8u << 20;
     if (k.size <= kHeldWhole) {
       k.old.resize((size_t)k.size);
-      if (!ReadAt(k.read, k.old.data(), k.old.size(), 0)) std::vector<uint8_t>().swap(k.old);
+      if (hostio::readAt(k.read, k.old.data(), k.old.size(), 0) != k.old.size()) std::vector<uint8_t>().swap(k.old);
     }
   }
   std::vector<uint8_t> out;
@@ -84,7 +74,7 @@ bool KeepSlots(Keeping& k, uint64_t at, uint64_t n) {
     PutLe16(&out[head + 4], length);
     if (from + length <= k.old.size())
       std::memcpy(&out[head + 6], k.old.data() + from, length);
-    else if (!ReadAt(k.read, &out[head + 6], length, from))
+    else if (hostio::readAt(k.read, &out[head + 6], length, from) != length)
       return false;
     slots.push_back((size_t)slot);
   }
@@ -392,15 +382,9 @@ bool PlayerRdWr::LoadImage() {
   const int32_t size = file_.size();
   if (size < 0) return false;
   image_.resize((size_t)size);
-  size_t got = 0;
-  while (got < image_.size()) {
-    const ssize_t n = ::pread(fileno(fp), image_.data() + got, image_.size() - got, (off_t)got);
-    if (n <= 0) {
-      if (n < 0 && errno == EINTR) continue;
-      image_.clear();
-      return false;
-    }
-    got += (size_t)n;
+  if (hostio::readAt(fileno(fp), image_.data(), image_.size(), 0) != image_.size()) {
+    image_.clear();
+    return false;
   }
   imageRead_ = true;
   return true;

@@ -27,13 +27,7 @@ bool readWhole(const std::string& path, std::vector<uint8_t>* out) {
   bool good = ::fstat(fd, &st) == 0;
   if (good) {
     out->resize((size_t)st.st_size);
-    size_t at = 0;
-    while (good && at < out->size()) {
-      ssize_t n = ::pread(fd, out->data() + at, out->size() - at, (off_t)at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) good = false;
-      else at += (size_t)n;
-    }
+    good = hostio::readAt(fd, out->data(), out->size(), 0) == out->size();
   }
   ::close(fd);
   return good;

@@ -35,15 +35,8 @@ bool plainArchiveName(const char* name) {
 // read in pieces. The stream is never read, so no buffer of it goes stale.
 // Returns the bytes read; fewer at the end of the file or on an error.
 int64_t readAt(FILE* fp, void* dst, int64_t n, int64_t at) {
-  auto* p = static_cast<unsigned char*>(dst);
-  int64_t got = 0;
-  while (got < n) {
-    const ssize_t r = ::pread(fileno(fp), p + got, (size_t)(n - got), (off_t)(at + got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += r;
-  }
-  return got;
+  if (n <= 0) return 0;
+  return (int64_t)hostio::readAt(fileno(fp), dst, (size_t)n, (uint64_t)at);
 }
 
 }  // namespace
